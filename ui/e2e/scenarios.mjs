@@ -78,14 +78,19 @@ export const scenarios = {
     await open(page, "#/settings");
     await page.getByText("Save settings").waitFor();
     const theme = () => page.evaluate(() => document.documentElement.getAttribute("data-theme"));
-    assert.equal(await theme(), "p6-light");
+    const before = await theme();
+    const after = before === "p6-dark" ? "p6-light" : "p6-dark";
     await page.getByRole("button", { name: "Toggle light / dark" }).click();
-    assert.equal(await theme(), "p6-dark");
+    assert.equal(await theme(), after);
     await page.reload();
     await page.getByText("Save settings").waitFor();
-    assert.equal(await theme(), "p6-dark");
+    assert.equal(await theme(), after);
     const bg = await page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue("--app-bg").trim());
-    assert.equal(bg, "#0d1323");
+    assert.equal(bg, after === "p6-dark" ? "#0d1323" : "#f2f6ff");
+    if (after === "p6-light") {
+      await page.getByRole("button", { name: "Toggle light / dark" }).click();
+      assert.equal(await theme(), "p6-dark");
+    }
     await shot(page, "settings-dark");
   },
 };

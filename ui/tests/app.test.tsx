@@ -150,6 +150,13 @@ describe("routing", () => {
     installBridge({});
     renderApp("/project-overview", false);
     await waitFor(() => expect(screen.getByText("No schedule loaded")).toBeTruthy());
+    expect(screen.queryByText("Power BI")).toBeNull();
+  });
+
+  it("shows the Power BI control on a page project's header once a project is selected", async () => {
+    installBridge({ list_datasets: () => [dataset(1, "original", [11])] });
+    renderApp("/project-overview", false);
+    await waitFor(() => expect(screen.getByText("Power BI")).toBeTruthy());
   });
 });
 
