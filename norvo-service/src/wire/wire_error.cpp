@@ -106,39 +106,29 @@ std::string describe_value(const Json& v) {
   return "unit";
 }
 
-namespace {
-std::string join(std::initializer_list<std::string_view> parts) {
-  std::string out;
-  for (auto p : parts) out += p;
-  return out;
-}
-}  // namespace
-
 WireError invalid_type(const Json& found, std::string_view expected) {
-  return Error(join({"invalid type: ", describe_value(found), ", expected ", expected}));
+  return Error(json::invalid_type_message(describe_value(found), expected));
 }
 WireError invalid_value(const Json& found, std::string_view expected) {
-  return Error(join({"invalid value: ", describe_value(found), ", expected ", expected}));
+  return Error(json::invalid_value_message(describe_value(found), expected));
 }
 WireError invalid_length(std::size_t count, std::string_view expected) {
-  return Error(join({"invalid length ", decimal(count), ", expected ", expected}));
+  return Error(json::invalid_length_message(count, expected));
 }
-WireError missing_field(std::string_view key) { return Error(join({"missing field `", key, "`"})); }
-WireError duplicate_field(std::string_view key) { return Error(join({"duplicate field `", key, "`"})); }
+WireError missing_field(std::string_view key) { return Error(json::missing_field_message(key)); }
+WireError duplicate_field(std::string_view key) { return Error(json::duplicate_field_message(key)); }
+
+// Names in backquotes: one alone, two joined by "or", three or more after "one of".
 WireError unknown_variant(std::string_view text, std::span<const std::string_view> names) {
-  std::string out = join({"unknown variant `", text, "`, expected "});
+  if (names.size() >= 3) return Error(json::unknown_variant_message(text, names));
+  std::string out = "unknown variant `";
+  out.append(text).append("`, expected ");
   if (names.empty()) {
     out += "no variants";
   } else if (names.size() == 1) {
-    out += join({"`", names[0], "`"});
-  } else if (names.size() == 2) {
-    out += join({"`", names[0], "` or `", names[1], "`"});
+    out.append("`").append(names[0]).append("`");
   } else {
-    out += "one of ";
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (i) out += ", ";
-      out += join({"`", names[i], "`"});
-    }
+    out.append("`").append(names[0]).append("` or `").append(names[1]).append("`");
   }
   return Error(std::move(out));
 }
