@@ -1,73 +1,24 @@
 #include "norvo/wire/date_text.hpp"
 
-#include <charconv>
 #include <cstdint>
 #include <limits>
 
+#include "norvo/text/datetime_text.hpp"
+
 namespace norvo::wire {
 
-namespace {
-
-void append_padded(std::string& out, uint64_t value, int width) {
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  (void)ec;
-  for (int n = static_cast<int>(end - buf); n < width; ++n) out.push_back('0');
-  out.append(buf, end);
-}
-
-void append_year(std::string& out, int64_t year) {
-  if (year >= 0 && year <= 9999) {
-    append_padded(out, static_cast<uint64_t>(year), 4);
-    return;
-  }
-  out.push_back(year < 0 ? '-' : '+');
-  const uint64_t magnitude = year < 0 ? uint64_t(0) - static_cast<uint64_t>(year) : static_cast<uint64_t>(year);
-  append_padded(out, magnitude, 4);
-}
-
-void append_date(std::string& out, int64_t year, unsigned month, unsigned day) {
-  append_year(out, year);
-  out.push_back('-');
-  append_padded(out, month, 2);
-  out.push_back('-');
-  append_padded(out, day, 2);
-}
-
-}  // namespace
-
 std::string datetime_text(const LocalDateTime& v) {
-  std::string out;
-  out.reserve(32);
-  append_date(out, v.year, v.month, v.day);
-  out.push_back('T');
-  append_padded(out, v.hour, 2);
-  out.push_back(':');
-  append_padded(out, v.minute, 2);
-  out.push_back(':');
   // A leap second may be held as a fraction of one second or more; it is written as second 60.
-  uint32_t second = v.second;
-  uint32_t nanos = v.nanosecond;
-  if (nanos >= 1'000'000'000u) {
-    second += 1;
-    nanos -= 1'000'000'000u;
+  if (v.nanosecond >= 1'000'000'000u) {
+    LocalDateTime leap = v;
+    leap.second = static_cast<uint8_t>(v.second + 1);
+    leap.nanosecond = v.nanosecond - 1'000'000'000u;
+    return payload_datetime_text(leap);
   }
-  append_padded(out, second, 2);
-  if (nanos != 0) {
-    out.push_back('.');
-    if (nanos % 1'000'000 == 0) append_padded(out, nanos / 1'000'000, 3);
-    else if (nanos % 1'000 == 0) append_padded(out, nanos / 1'000, 6);
-    else append_padded(out, nanos, 9);
-  }
-  return out;
+  return payload_datetime_text(v);
 }
 
-std::string date_text(const LocalDate& v) {
-  std::string out;
-  out.reserve(16);
-  append_date(out, v.year, v.month, v.day);
-  return out;
-}
+std::string date_text(const LocalDate& v) { return norvo::date_text(v); }
 
 namespace {
 
