@@ -140,7 +140,7 @@ void PageServer::install_routes() {
     res.set_header("Cache-Control", "no-store");
     res.set_chunked_content_provider(
         "text/event-stream",
-        [this, sub, first = true](size_t, httplib::DataSink& sink) mutable {
+        [sub, first = true](size_t, httplib::DataSink& sink) mutable {
           if (first) {
             first = false;
             const std::string hello = ": connected\nretry: 1000\n\n";
