@@ -1,0 +1,47 @@
+#pragma once
+// Locale-free text forms of numbers, all built on std::to_chars. Every function appends to `out` and
+// allocates nothing beyond the growth of `out`; none depends on a global locale or keeps any state.
+//
+// Three forms of a 64-bit float, decided once for the whole system:
+//
+//  * Payload form (`append_payload_number`): the form of numbers in the stored schedule payload and in
+//    error texts. The fewest significant digits that read back to exactly the same value (shortest round
+//    trip). With e the decimal exponent of the first significant digit (value = d.ddd x 10^e):
+//      - e in -5..15: plain notation; a whole number gets ".0" ("8.0", "1500.0", "1000000000000000.0"),
+//        other values the point in its place ("0.5", "1234.5", "0.00125", "0.00001");
+//      - otherwise scientific: first digit, "." and the other digits when there are any, "e", the sign
+//        of the exponent always written, the exponent without leading zeros ("1e+16", "1e-6",
+//        "1.25e-6", "1.5e+300").
+//    A negative value has a leading "-"; zero is "0.0" and negative zero "-0.0". A value that is not
+//    finite has no payload form: JSON writers write null for it before calling here; if one is passed
+//    anyway it is written "NaN", "inf" or "-inf" so that nothing is lost silently.
+//
+//  * Plain form (`append_plain_number`): std::to_chars shortest round trip as the standard library gives
+//    it ("8", "0.5", "1500.25", "1e+16", "1e-06"), for general text such as messages and labels where
+//    no fixed layout is asked for. Not finite: "nan", "inf", "-inf".
+//
+//  * Error-text form (`append_error_number`): the payload form, so that an error names a value exactly as
+//    the payload would hold it ("floating point `12.0`").
+//
+// Integers: decimal, a leading "-" when negative, no leading zeros, no grouping.
+#include <cstdint>
+#include <string>
+
+namespace norvo {
+
+void append_payload_number(std::string& out, double value);
+void append_plain_number(std::string& out, double value);
+inline void append_error_number(std::string& out, double value) { append_payload_number(out, value); }
+
+void append_int(std::string& out, int64_t value);
+void append_uint(std::string& out, uint64_t value);
+// `value` in decimal with leading zeros up to `width` digits (more digits when the value needs them).
+void append_zero_padded(std::string& out, uint64_t value, unsigned width);
+
+// Convenience forms returning a new string.
+std::string payload_number_text(double value);
+std::string plain_number_text(double value);
+std::string int_text(int64_t value);
+std::string uint_text(uint64_t value);
+
+}  // namespace norvo

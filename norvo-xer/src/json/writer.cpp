@@ -1,0 +1,159 @@
+#include "norvo/json/writer.hpp"
+
+#include <cmath>
+
+#include "norvo/text/datetime_text.hpp"
+#include "norvo/text/number.hpp"
+
+namespace norvo::json {
+
+void write_json_string(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  std::size_t run = 0;  // start of the bytes not yet copied
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.data() + run, i - run);
+    run = i + 1;
+    switch (c) {
+      case '"': out.append("\\\""); break;
+      case '\\': out.append("\\\\"); break;
+      case 0x08: out.append("\\b"); break;
+      case 0x09: out.append("\\t"); break;
+      case 0x0A: out.append("\\n"); break;
+      case 0x0C: out.append("\\f"); break;
+      case 0x0D: out.append("\\r"); break;
+      default:
+        out.append("\\u00");
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0xF]);
+    }
+  }
+  out.append(text.data() + run, text.size() - run);
+  out.push_back('"');
+}
+
+void write_json_number(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out.append("null");
+    return;
+  }
+  append_payload_number(out, value);
+}
+
+void write_json_int(std::string& out, int64_t value) { append_int(out, value); }
+void write_json_uint(std::string& out, uint64_t value) { append_uint(out, value); }
+void write_json_bool(std::string& out, bool value) { out.append(value ? "true" : "false"); }
+void write_json_null(std::string& out) { out.append("null"); }
+
+void write_json_datetime(std::string& out, const LocalDateTime& value) {
+  // The date-time text holds nothing that needs escaping.
+  out.push_back('"');
+  append_payload_datetime(out, value);
+  out.push_back('"');
+}
+
+void JsonObjectWriter::key(std::string_view key) {
+  if (has_key_) out_->push_back(',');
+  has_key_ = true;
+  write_json_string(*out_, key);
+  out_->push_back(':');
+}
+
+void write_string_field(JsonObjectWriter& w, std::string_view key, std::string_view value) {
+  w.key(key);
+  write_json_string(w.out(), value);
+}
+
+void write_opt_string_field(JsonObjectWriter& w, std::string_view key, const std::optional<std::string>& value) {
+  w.key(key);
+  if (value) write_json_string(w.out(), *value);
+  else write_json_null(w.out());
+}
+
+void write_int_field(JsonObjectWriter& w, std::string_view key, int64_t value) {
+  w.key(key);
+  write_json_int(w.out(), value);
+}
+
+void write_opt_int_field(JsonObjectWriter& w, std::string_view key, std::optional<int64_t> value) {
+  w.key(key);
+  if (value) write_json_int(w.out(), *value);
+  else write_json_null(w.out());
+}
+
+void write_uint_field(JsonObjectWriter& w, std::string_view key, uint64_t value) {
+  w.key(key);
+  write_json_uint(w.out(), value);
+}
+
+void write_minute_field(JsonObjectWriter& w, std::string_view key, uint16_t value) {
+  w.key(key);
+  write_json_uint(w.out(), value);
+}
+
+void write_number_field(JsonObjectWriter& w, std::string_view key, double value) {
+  w.key(key);
+  write_json_number(w.out(), value);
+}
+
+void write_opt_number_field(JsonObjectWriter& w, std::string_view key, std::optional<double> value) {
+  w.key(key);
+  if (value) write_json_number(w.out(), *value);
+  else write_json_null(w.out());
+}
+
+void write_bool_field(JsonObjectWriter& w, std::string_view key, bool value) {
+  w.key(key);
+  write_json_bool(w.out(), value);
+}
+
+void write_opt_bool_field(JsonObjectWriter& w, std::string_view key, std::optional<bool> value) {
+  w.key(key);
+  if (value) write_json_bool(w.out(), *value);
+  else write_json_null(w.out());
+}
+
+void write_opt_datetime_field(JsonObjectWriter& w, std::string_view key, const std::optional<LocalDateTime>& value) {
+  w.key(key);
+  if (value) write_json_datetime(w.out(), *value);
+  else write_json_null(w.out());
+}
+
+void write_enum_field(JsonObjectWriter& w, std::string_view key, std::string_view spelling) {
+  write_string_field(w, key, spelling);
+}
+
+void write_string_list_field(JsonObjectWriter& w, std::string_view key, const std::vector<std::string>& values) {
+  w.key(key);
+  write_json_string_array(values, w.out());
+}
+
+void write_warnings_field(JsonObjectWriter& w, const std::vector<std::string>& warnings) {
+  write_string_list_field(w, "warnings", warnings);
+}
+
+void write_json_string_array(const std::vector<std::string>& values, std::string& out) {
+  out.push_back('[');
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) out.push_back(',');
+    write_json_string(out, values[i]);
+  }
+  out.push_back(']');
+}
+
+void write_work_period_json(const std::vector<WorkPeriod>& periods, std::string& out) {
+  out.push_back('[');
+  for (std::size_t i = 0; i < periods.size(); ++i) {
+    if (i) out.push_back(',');
+    out.push_back('{');
+    JsonObjectWriter w(out);
+    write_minute_field(w, "start_min", periods[i].start_min);
+    write_minute_field(w, "end_min", periods[i].end_min);
+    out.push_back('}');
+  }
+  out.push_back(']');
+}
+
+}  // namespace norvo::json

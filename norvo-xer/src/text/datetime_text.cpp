@@ -1,0 +1,210 @@
+#include "norvo/text/datetime_text.hpp"
+
+#include <cstdint>
+#include <limits>
+
+#include "norvo/text/number.hpp"
+
+namespace norvo {
+
+namespace {
+
+void append_year(std::string& out, int64_t year) {
+  if (year >= 0 && year <= 9999) {
+    append_zero_padded(out, static_cast<uint64_t>(year), 4);
+    return;
+  }
+  out.push_back(year < 0 ? '-' : '+');
+  const uint64_t magnitude = year < 0 ? 0 - static_cast<uint64_t>(year) : static_cast<uint64_t>(year);
+  append_zero_padded(out, magnitude, 4);
+}
+
+void append_two(std::string& out, unsigned v) { append_zero_padded(out, v, 2); }
+
+enum class DateError { PrematureEnd, TrailingInput, InvalidCharacters, OutOfRange };
+
+Error date_error(DateError e) {
+  switch (e) {
+    case DateError::PrematureEnd: return Error(std::string(kDatePrematureEnd));
+    case DateError::TrailingInput: return Error(std::string(kDateTrailingInput));
+    case DateError::InvalidCharacters: return Error(std::string(kDateInvalidCharacters));
+    case DateError::OutOfRange: break;
+  }
+  return Error(std::string(kDateOutOfRange));
+}
+
+// Byte length of a Unicode White_Space character at s[i], or 0.
+std::size_t white_space_length(std::string_view s, std::size_t i) {
+  const auto b = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
+  const unsigned c0 = b(0);
+  if ((c0 >= 0x09 && c0 <= 0x0D) || c0 == 0x20) return 1;
+  if (c0 == 0xC2 && (b(1) == 0x85 || b(1) == 0xA0)) return 2;
+  if (c0 == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;
+  if (c0 == 0xE2 && b(1) == 0x80 && ((b(2) >= 0x80 && b(2) <= 0x8A) || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF))
+    return 3;
+  if (c0 == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;
+  if (c0 == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;
+  return 0;
+}
+
+// A cursor over the text with the reading steps of the date-time grammar. Each step returns false and
+// sets `error` when it fails.
+struct Scanner {
+  std::string_view s;
+  std::size_t i = 0;
+  DateError error = DateError::InvalidCharacters;
+
+  bool fail(DateError e) {
+    error = e;
+    return false;
+  }
+  void skip_space() {
+    while (std::size_t n = white_space_length(s, i)) i += n;
+  }
+  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+  // 1..max_digits decimal digits (max_digits 0: unbounded) into a non-negative 64-bit value.
+  bool digits(unsigned max_digits, int64_t& v) {
+    if (i >= s.size()) return fail(DateError::PrematureEnd);
+    if (!is_digit(s[i])) return fail(DateError::InvalidCharacters);
+    v = 0;
+    bool overflow = false;
+    unsigned count = 0;
+    while (i < s.size() && is_digit(s[i]) && (max_digits == 0 || count < max_digits)) {
+      const int d = s[i] - '0';
+      if (v > (std::numeric_limits<int64_t>::max() - d) / 10) overflow = true;
+      else v = v * 10 + d;
+      ++i;
+      ++count;
+    }
+    if (overflow) return fail(DateError::OutOfRange);
+    return true;
+  }
+  bool field(unsigned max_digits, int64_t lo, int64_t hi, int64_t& v) {
+    skip_space();
+    if (!digits(max_digits, v)) return false;
+    if (v < lo || v > hi) return fail(DateError::OutOfRange);
+    return true;
+  }
+  bool year(int64_t& y) {
+    skip_space();
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+      const bool negative = s[i] == '-';
+      ++i;
+      if (!digits(0, y)) return false;
+      if (negative) y = -y;
+      return true;
+    }
+    return digits(4, y);
+  }
+  bool literal(char c) {
+    skip_space();
+    if (i >= s.size()) return fail(DateError::PrematureEnd);
+    if (s[i] != c) return fail(DateError::InvalidCharacters);
+    ++i;
+    return true;
+  }
+  // year "-" month "-" day
+  bool date(int64_t& y, int64_t& m, int64_t& d) {
+    return year(y) && literal('-') && field(2, 1, 12, m) && literal('-') && field(2, 1, 31, d);
+  }
+  bool end() {
+    skip_space();
+    if (i < s.size()) return fail(DateError::TrailingInput);
+    return true;
+  }
+};
+
+}  // namespace
+
+void append_payload_datetime(std::string& out, const LocalDateTime& t) {
+  append_year(out, t.year);
+  out.push_back('-');
+  append_two(out, t.month);
+  out.push_back('-');
+  append_two(out, t.day);
+  out.push_back('T');
+  append_two(out, t.hour);
+  out.push_back(':');
+  append_two(out, t.minute);
+  out.push_back(':');
+  append_two(out, t.second);
+  uint32_t ns = t.nanosecond > 999'999'999u ? 999'999'999u : t.nanosecond;
+  if (ns == 0) return;
+  out.push_back('.');
+  if (ns % 1'000'000 == 0) append_zero_padded(out, ns / 1'000'000, 3);
+  else if (ns % 1'000 == 0) append_zero_padded(out, ns / 1'000, 6);
+  else append_zero_padded(out, ns, 9);
+}
+
+std::string payload_datetime_text(const LocalDateTime& value) {
+  std::string s;
+  append_payload_datetime(s, value);
+  return s;
+}
+
+void append_date(std::string& out, const LocalDate& d) {
+  append_year(out, d.year);
+  out.push_back('-');
+  append_two(out, d.month);
+  out.push_back('-');
+  append_two(out, d.day);
+}
+
+std::string date_text(const LocalDate& value) {
+  std::string s;
+  append_date(s, value);
+  return s;
+}
+
+void append_storage_datetime(std::string& out, const LocalDateTime& t) {
+  append_date(out, t.date());
+  out.push_back(' ');
+  append_two(out, t.hour);
+  out.push_back(':');
+  append_two(out, t.minute);
+  out.push_back(':');
+  append_two(out, t.second);
+}
+
+std::string storage_datetime_text(const LocalDateTime& value) {
+  std::string s;
+  append_storage_datetime(s, value);
+  return s;
+}
+
+Result<LocalDateTime> parse_payload_datetime(std::string_view text) {
+  Scanner sc{text};
+  int64_t y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0, ns = 0;
+  bool ok = sc.date(y, mo, d) && sc.literal('T') && sc.field(2, 0, 23, h) && sc.literal(':') &&
+            sc.field(2, 0, 59, mi) && sc.literal(':') && sc.field(2, 0, 59, se);
+  if (ok && sc.i < text.size() && text[sc.i] == '.') {
+    ++sc.i;
+    const std::size_t start = sc.i;
+    ok = sc.digits(9, ns);
+    if (ok) {
+      for (std::size_t k = sc.i - start; k < 9; ++k) ns *= 10;
+      while (sc.i < text.size() && Scanner::is_digit(text[sc.i])) ++sc.i;  // beyond nanoseconds: dropped
+    }
+  }
+  ok = ok && sc.end();
+  if (!ok) return date_error(sc.error);
+  if (!is_valid_date(y, static_cast<unsigned>(mo), static_cast<unsigned>(d))) return date_error(DateError::OutOfRange);
+  return LocalDateTime{y,
+                       static_cast<uint8_t>(mo),
+                       static_cast<uint8_t>(d),
+                       static_cast<uint8_t>(h),
+                       static_cast<uint8_t>(mi),
+                       static_cast<uint8_t>(se),
+                       static_cast<uint32_t>(ns)};
+}
+
+Result<LocalDate> parse_date(std::string_view text) {
+  Scanner sc{text};
+  int64_t y = 0, mo = 0, d = 0;
+  if (!(sc.date(y, mo, d) && sc.end())) return date_error(sc.error);
+  if (!is_valid_date(y, static_cast<unsigned>(mo), static_cast<unsigned>(d))) return date_error(DateError::OutOfRange);
+  return LocalDate{y, static_cast<uint8_t>(mo), static_cast<uint8_t>(d)};
+}
+
+}  // namespace norvo

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "norvo/json/read_values.hpp"
+#include "norvo/json/reader.hpp"
+#include "norvo/json/writer.hpp"
+
+namespace norvo::json {
+namespace {
+
+TEST(JsonWriter, StringEscapes) {
+  std::string out;
+  write_json_string(out, "q\"b\\n\nt\t\x01\x1f\b\f\r/\xC3\xA9\x7F");
+  EXPECT_EQ(out, "\"q\\\"b\\\\n\\nt\\t\\u0001\\u001f\\b\\f\\r/\xC3\xA9\x7F\"");
+  out.clear();
+  write_json_string(out, std::string("a\0b", 3));
+  EXPECT_EQ(out, "\"a\\u0000b\"");
+}
+
+TEST(JsonWriter, EscapedTextReadsBack) {
+  std::string text;
+  for (int c = 0; c < 0x80; ++c) text.push_back(static_cast<char>(c));
+  text += "\xC3\xA9\xF0\x9F\x98\x80";
+  std::string out;
+  write_json_string(out, text);
+  JsonTextReader r(out);
+  auto back = r.read_string();
+  ASSERT_TRUE(back.ok()) << back.error().message;
+  EXPECT_EQ(*back, text);
+}
+
+TEST(JsonWriter, FieldWriters) {
+  std::string out = "{";
+  JsonObjectWriter w(out);
+  EXPECT_FALSE(w.has_key());
+  write_string_field(w, "s", "x");
+  EXPECT_TRUE(w.has_key());
+  write_opt_string_field(w, "os", std::nullopt);
+  write_opt_string_field(w, "os2", std::string());
+  write_int_field(w, "i", -9223372036854775807 - 1);
+  write_opt_int_field(w, "oi", std::nullopt);
+  write_opt_int_field(w, "oi2", 7);
+  write_uint_field(w, "u", 18446744073709551615u);
+  write_minute_field(w, "m", 1440);
+  write_number_field(w, "n", 8);
+  write_number_field(w, "nan", std::numeric_limits<double>::quiet_NaN());
+  write_opt_number_field(w, "on", std::nullopt);
+  write_opt_number_field(w, "oinf", -std::numeric_limits<double>::infinity());
+  write_opt_number_field(w, "on2", 1e16);
+  write_bool_field(w, "b", true);
+  write_opt_bool_field(w, "ob", std::nullopt);
+  write_opt_bool_field(w, "ob2", false);
+  write_opt_datetime_field(w, "dt", LocalDateTime{2024, 3, 5, 8, 0, 0, 500'000'000});
+  write_opt_datetime_field(w, "odt", std::nullopt);
+  write_enum_field(w, "e", "TaskDependent");
+  write_string_list_field(w, "l", {"a", "b\"c"});
+  write_warnings_field(w, {});
+  out.push_back('}');
+  EXPECT_EQ(out,
+            "{\"s\":\"x\",\"os\":null,\"os2\":\"\",\"i\":-9223372036854775808,\"oi\":null,\"oi2\":7,"
+            "\"u\":18446744073709551615,\"m\":1440,\"n\":8.0,\"nan\":null,\"on\":null,\"oinf\":null,"
+            "\"on2\":1e+16,\"b\":true,\"ob\":null,\"ob2\":false,\"dt\":\"2024-03-05T08:00:00.500\","
+            "\"odt\":null,\"e\":\"TaskDependent\",\"l\":[\"a\",\"b\\\"c\"],\"warnings\":[]}");
+  JsonTextReader r(out);
+  EXPECT_TRUE(r.skip_value().ok());
+  EXPECT_TRUE(r.finish().ok());
+}
+
+TEST(JsonWriter, ListsOfTextsAndWorkPeriods) {
+  std::string out;
+  write_json_string_array({}, out);
+  write_work_period_json({}, out);
+  EXPECT_EQ(out, "[][]");
+  out.clear();
+  write_json_string_array({"a", "\n"}, out);
+  EXPECT_EQ(out, "[\"a\",\"\\n\"]");
+  out.clear();
+  write_work_period_json({{480, 720}, {780, 1440}}, out);
+  EXPECT_EQ(out, "[{\"start_min\":480,\"end_min\":720},{\"start_min\":780,\"end_min\":1440}]");
+}
+
+TEST(JsonWriter, NumbersReadBackExactly) {
+  for (double v : {0.1, 1500.25, 1e15, 1e16, 1e-6, 5e-324, -0.0, 123456.789e-300, 2.0 / 3.0}) {
+    std::string out;
+    write_json_number(out, v);
+    JsonTextReader r(out);
+    auto back = r.read_f64();
+    ASSERT_TRUE(back.ok()) << out;
+    EXPECT_EQ(std::signbit(*back), std::signbit(v)) << out;
+    EXPECT_EQ(*back, v) << out;
+  }
+}
+
+}  // namespace
+}  // namespace norvo::json

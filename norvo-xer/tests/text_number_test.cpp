@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <charconv>
+#include <limits>
+#include <random>
+#include <cstring>
+
+#include "norvo/text/number.hpp"
+
+namespace norvo {
+namespace {
+
+struct NumberCase {
+  double value;
+  const char* payload;
+  const char* plain;
+};
+
+TEST(TextNumber, PayloadAndPlainForms) {
+  const NumberCase cases[] = {
+      {8.0, "8.0", "8"},
+      {0.1, "0.1", "0.1"},
+      {1500.25, "1500.25", "1500.25"},
+      {1500.0, "1500.0", "1500"},
+      {1234.5, "1234.5", "1234.5"},
+      {0.5, "0.5", "0.5"},
+      {0.00125, "0.00125", "0.00125"},
+      {1e15, "1000000000000000.0", "1e+15"},
+      {1e16, "1e+16", "1e+16"},
+      {0.00001, "0.00001", "1e-05"},
+      {0.000001, "1e-6", "1e-06"},
+      {0.00000125, "1.25e-6", "1.25e-06"},
+      {1.5e300, "1.5e+300", "1.5e+300"},
+      {123456789012345678.0, "1.2345678901234568e+17", "123456789012345680"},
+      {999999999999999.9, "999999999999999.9", "999999999999999.9"},
+      {-8.0, "-8.0", "-8"},
+      {-0.00001, "-0.00001", "-1e-05"},
+      {-2.5e-7, "-2.5e-7", "-2.5e-07"},
+      {0.0, "0.0", "0"},
+      {-0.0, "-0.0", "-0"},
+      {5e-324, "5e-324", "5e-324"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308", "1.7976931348623157e+308"},
+      {12.0, "12.0", "12"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(payload_number_text(c.value), c.payload) << c.payload;
+    EXPECT_EQ(plain_number_text(c.value), c.plain) << c.payload;
+  }
+}
+
+TEST(TextNumber, NonFiniteIsNamedNotDropped) {
+  EXPECT_EQ(payload_number_text(std::numeric_limits<double>::quiet_NaN()), "NaN");
+  EXPECT_EQ(payload_number_text(std::numeric_limits<double>::infinity()), "inf");
+  EXPECT_EQ(payload_number_text(-std::numeric_limits<double>::infinity()), "-inf");
+}
+
+TEST(TextNumber, PayloadFormRoundTrips) {
+  std::mt19937_64 rng(42);
+  for (int i = 0; i < 20000; ++i) {
+    uint64_t bits = rng();
+    double v;
+    static_assert(sizeof v == sizeof bits);
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v)) continue;
+    const std::string s = payload_number_text(v);
+    double back = 0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), back);
+    ASSERT_EQ(res.ec, std::errc{}) << s;
+    ASSERT_EQ(res.ptr, s.data() + s.size()) << s;
+    ASSERT_EQ(std::memcmp(&back, &v, sizeof v), 0) << s;
+  }
+}
+
+TEST(TextNumber, Integers) {
+  EXPECT_EQ(int_text(0), "0");
+  EXPECT_EQ(int_text(-42), "-42");
+  EXPECT_EQ(int_text(std::numeric_limits<int64_t>::min()), "-9223372036854775808");
+  EXPECT_EQ(uint_text(std::numeric_limits<uint64_t>::max()), "18446744073709551615");
+  std::string s = "x";
+  append_zero_padded(s, 7, 4);
+  append_zero_padded(s, 12345, 4);
+  append_zero_padded(s, 0, 0);
+  EXPECT_EQ(s, "x0007123450");
+}
+
+}  // namespace
+}  // namespace norvo
