@@ -254,3 +254,43 @@ TEST(ProgramStart, AFixedPortIsUsed) {
 
 }  // namespace
 }  // namespace norvo::test
+
+namespace norvo::test {
+namespace {
+
+TEST(ProgramStart, BrowserModeOpensTheEntryAddressWithXdgOpen) {
+  TempHome home;
+  // A stand-in xdg-open that records the arguments it was given, one a line.
+  const fs::path bin = home.root / "bin";
+  fs::create_directories(bin);
+  const fs::path record = home.root / "opened.txt";
+  {
+    std::ofstream s(bin / "xdg-open");
+    s << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string() << ".tmp'\nmv '"
+      << record.string() << ".tmp' '" << record.string() << "'\n";
+  }
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  Norvo n(home, {}, {{"NORVO_UI", "browser"}, {"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}});
+  auto inst = n.wait_ready();
+  ASSERT_TRUE(inst) << n.process().stderr_text();
+  for (int i = 0; i < 250 && !fs::exists(record); ++i) std::this_thread::sleep_for(20ms);
+  std::ifstream in(record);
+  std::string line, all;
+  int lines = 0;
+  while (std::getline(in, line)) {
+    all = line;
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(all, inst->url);
+  // The page learns that it runs in the browser, without native dialogs.
+  httplib::Client c("127.0.0.1", inst->port);
+  auto bridge = c.Get("/__norvo/bridge.js", bearer(*inst));
+  ASSERT_TRUE(bridge);
+  EXPECT_NE(bridge->body.find("{\"dialogs\":false,\"mode\":\"browser\",\"version\":\"0.2.0\"}"), std::string::npos);
+  EXPECT_EQ(n.stop(), 0);
+}
+
+}  // namespace
+}  // namespace norvo::test
