@@ -156,6 +156,24 @@ TEST_F(ProgramTest, RequestsWithoutTheRightsAreForbiddenAndRunNothing) {
     EXPECT_FALSE(r->has_header("Access-Control-Allow-Origin")) << k.name;
     EXPECT_LT(took, 1s) << k.name << ": the command ran";
   }
+  {
+    // A body over the limit: refused from its announced length, before any of it is sent.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(inst.port));
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const std::string head = "POST /ipc/norvo_call HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(inst.port) +
+                             "\r\nAuthorization: Bearer " + inst.token +
+                             "\r\nContent-Type: application/json\r\nContent-Length: 67108865\r\n\r\n";
+    ASSERT_EQ(send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    char buf[64] = {};
+    const ssize_t n = recv(fd, buf, sizeof buf - 1, 0);
+    close(fd);
+    ASSERT_GT(n, 12);
+    EXPECT_EQ(std::string(buf, 12), "HTTP/1.1 403") << "a body over the limit";
+  }
   for (const char* path : {"/", "/events", "/__norvo/bridge.js"}) {
     auto c = client();
     auto r = c.Get(path);
