@@ -1,0 +1,211 @@
+#include "norvo/cpm/prepared_calendar.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "saturating.hpp"
+
+namespace norvo::cpm {
+namespace {
+
+// The most days one table holds (about 270 years); longer spans walk beyond it.
+constexpr int64_t kMaxTableDays = 100'000;
+
+bool well_formed(const WorkingDay& day) {
+  int64_t last_end = 0;
+  for (const WorkingPeriod& p : day) {
+    if (p.start < last_end || p.start >= p.end || p.end > kMinutesPerDay) return false;
+    last_end = p.end;
+  }
+  return true;
+}
+
+bool whole_day(const WorkingDay& day) {
+  return day.size() == 1 && day[0].start == 0 && day[0].end == kMinutesPerDay;
+}
+
+}  // namespace
+
+int64_t PreparedCalendar::minutes_per_day(const WorkCalendar& calendar) {
+  if (!calendar.has_work_time) return kMinutesPerDay;
+  int64_t week = 0;
+  for (int64_t v : calendar.day_minutes) week = sat::add(week, v);
+  return std::max<int64_t>(1, week / 7);
+}
+
+PreparedCalendar::PreparedCalendar(WorkCalendar calendar, int64_t first_day, int64_t last_day)
+    : cal_(std::move(calendar)) {
+  if (!cal_.has_work_time) {
+    mode_ = Mode::Plain;
+    return;
+  }
+  bool all_day = true;
+  bool regular = true;
+  for (const WorkingDay& day : cal_.week) {
+    all_day = all_day && whole_day(day);
+    regular = regular && well_formed(day);
+  }
+  for (const auto& [d, day] : cal_.exceptions) all_day = all_day && whole_day(day);
+  if (all_day) {
+    mode_ = Mode::Plain;
+    return;
+  }
+
+  first_day = std::max(first_day, day_of(kMinStamp) + 1);
+  last_day = std::min({last_day, day_of(kMaxStamp) - 1, first_day + kMaxTableDays - 1});
+  if (!regular || last_day < first_day) return;
+  auto first_ex = cal_.exceptions.lower_bound(first_day);
+  auto end_ex = cal_.exceptions.upper_bound(last_day);
+  for (auto it = first_ex; it != end_ex; ++it) {
+    if (!well_formed(it->second)) return;
+  }
+
+  auto add_list = [this](const WorkingDay& day) {
+    Span span{static_cast<uint32_t>(pool_.size()), static_cast<uint32_t>(day.size())};
+    for (const WorkingPeriod& p : day) pool_.push_back({static_cast<int32_t>(p.start), static_cast<int32_t>(p.end)});
+    lists_.push_back(span);
+  };
+  for (const WorkingDay& day : cal_.week) add_list(day);
+
+  const size_t days = static_cast<size_t>(last_day - first_day + 1);
+  first_day_ = first_day;
+  lo_stamp_ = first_day * kMinutesPerDay;
+  hi_stamp_ = (last_day + 1) * kMinutesPerDay;
+  day_list_.resize(days);
+  day_cum_.resize(days + 1);
+  int weekday = weekday_of_day(first_day);
+  auto ex = first_ex;
+  int64_t cum = 0;
+  for (size_t i = 0; i < days; ++i) {
+    const int64_t d = first_day + static_cast<int64_t>(i);
+    uint32_t list = static_cast<uint32_t>(weekday);
+    if (ex != end_ex && ex->first == d) {
+      list = static_cast<uint32_t>(lists_.size());
+      add_list(ex->second);
+      ++ex;
+    }
+    day_list_[i] = list;
+    day_cum_[i] = cum;
+    int64_t length = 0;
+    const Span span = lists_[list];
+    for (uint32_t k = 0; k < span.count; ++k) length += pool_[span.first + k].end - pool_[span.first + k].start;
+    if (length > 0) {
+      work_day_.push_back(static_cast<int32_t>(i));
+      work_cum_.push_back(cum);
+    }
+    cum += length;
+    weekday = weekday == 6 ? 0 : weekday + 1;
+  }
+  day_cum_[days] = cum;
+  work_cum_.push_back(cum);
+  total_ = cum;
+
+  const int64_t work_days = static_cast<int64_t>(work_day_.size());
+  const int64_t average = work_days > 0 ? std::max<int64_t>(1, total_ / work_days) : 1;
+  shift_ = 0;
+  while ((int64_t{2} << shift_) <= average) ++shift_;
+  const size_t buckets = static_cast<size_t>(total_ >> shift_) + 1;
+  bucket_.resize(buckets);
+  size_t j = 0;
+  for (size_t k = 0; k < buckets; ++k) {
+    const int64_t w = static_cast<int64_t>(k) << shift_;
+    while (j + 1 < work_cum_.size() && work_cum_[j + 1] <= w) ++j;
+    bucket_[k] = static_cast<uint32_t>(j);
+  }
+  mode_ = Mode::Table;
+}
+
+int64_t PreparedCalendar::worked_before(int64_t t) const {
+  const int64_t day = day_of(t);
+  const size_t i = static_cast<size_t>(day - first_day_);
+  const int64_t offset = t - day * kMinutesPerDay;
+  int64_t worked = day_cum_[i];
+  const Span span = lists_[day_list_[i]];
+  for (uint32_t k = 0; k < span.count; ++k) {
+    const Period p = pool_[span.first + k];
+    if (offset <= p.start) break;
+    worked += std::min<int64_t>(offset, p.end) - p.start;
+  }
+  return worked;
+}
+
+PreparedCalendar::Minute PreparedCalendar::minute_at(int64_t w) const {
+  size_t j = bucket_[static_cast<size_t>(w >> shift_)];
+  while (work_cum_[j + 1] <= w) ++j;
+  int64_t offset = w - work_cum_[j];
+  const int64_t day = first_day_ + work_day_[j];
+  const Span span = lists_[day_list_[static_cast<size_t>(work_day_[j])]];
+  for (uint32_t k = 0; k < span.count; ++k) {
+    const Period p = pool_[span.first + k];
+    const int64_t length = p.end - p.start;
+    if (offset < length) return {day * kMinutesPerDay + p.start + offset, day};
+    offset -= length;
+  }
+  return {day * kMinutesPerDay + kMinutesPerDay, day};  // not reached: the day holds w
+}
+
+int64_t PreparedCalendar::add(int64_t t, int64_t n) const {
+  if (n == 0) return t;
+  if (mode_ == Mode::Plain) return sat::add(t, n);
+  if (mode_ == Mode::Table) {
+    if (n < 0) {
+      if (n != sat::kMin) return subtract(t, -n);
+    } else if (in_table(t)) {
+      const int64_t w = worked_before(t);
+      if (n <= total_ - w) {
+        const Minute last = minute_at(w + n - 1);
+        if (last.day - day_of(t) < kWalkDays) return last.stamp + 1;
+      }
+    }
+  }
+  return add_working_minutes(cal_, t, n);
+}
+
+int64_t PreparedCalendar::subtract(int64_t t, int64_t n) const {
+  if (n == 0) return t;
+  if (mode_ == Mode::Plain) return sat::sub(t, n);
+  if (mode_ == Mode::Table) {
+    if (n < 0) {
+      if (n != sat::kMin) return add(t, -n);
+    } else if (in_table(t)) {
+      const int64_t w = worked_before(t);
+      if (n <= w) {
+        const Minute first = minute_at(w - n);
+        if (day_of(t) - first.day < kWalkDays) return first.stamp;
+      }
+    }
+  }
+  return subtract_working_minutes(cal_, t, n);
+}
+
+int64_t PreparedCalendar::snap_forward(int64_t t) const {
+  if (mode_ == Mode::Plain) return t;
+  if (mode_ == Mode::Table && in_table(t)) {
+    const int64_t w = worked_before(t);
+    if (w < total_) {
+      const Minute next = minute_at(w);
+      return next.day - day_of(t) < kSnapForwardDays ? next.stamp : t;
+    }
+  }
+  return snap_forward_to_work(cal_, t);
+}
+
+int64_t PreparedCalendar::snap_backward(int64_t t) const {
+  if (mode_ == Mode::Plain) return t;
+  if (mode_ == Mode::Table && in_table(t)) {
+    const int64_t w = worked_before(t);
+    if (w > 0) {
+      const Minute previous = minute_at(w - 1);
+      return day_of(t) - previous.day < kSnapBackwardDays ? previous.stamp + 1 : t;
+    }
+  }
+  return snap_backward_to_work(cal_, t);
+}
+
+int64_t PreparedCalendar::between(int64_t a, int64_t b) const {
+  if (mode_ == Mode::Plain) return a <= b ? sat::sub(b, a) : sat::neg(sat::sub(a, b));
+  if (mode_ == Mode::Table && in_table(a) && in_table(b)) return worked_before(b) - worked_before(a);
+  return working_minutes_between(cal_, a, b);
+}
+
+}  // namespace norvo::cpm

@@ -1,0 +1,35 @@
+#pragma once
+// Import of a schedule file (P6 XER or P6 XML export) into a dataset of kind "original".
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "norvo/text/result.hpp"
+
+namespace norvo::core {
+
+struct Service;
+
+// Reads the file whole ("reading {path}" with the system's error as cause) and imports it.
+Result<nlohmann::json> import_file_path(Service& service, std::string_view path);
+
+// Imports file bytes. A file whose SHA-256 is already stored as an "original" dataset answers
+// {"datasetId", "duplicate": true} and stores nothing; otherwise the answer also has parseMs,
+// projects, activities, relationships and warnings. The store's lock is held only for the
+// duplicate checks and the insert, never while reading or parsing.
+Result<nlohmann::json> import_schedule_file(Service& service, std::string_view bytes, const std::string& file_name);
+
+// The file name of a path: its last component, "schedule.xer" when there is none or it is not
+// valid Unicode.
+std::string import_file_name(std::string_view path);
+// The dataset name of a file name: trailing ".xer", ".XER", ".xml", ".XML" removed, in that order,
+// each as often as it occurs.
+std::string import_dataset_name(std::string_view file_name);
+// Whether the P6 XML reader is taken: "APIBusinessObjects" within the first 4096 bytes, or a file
+// name ending in ".xml" in any letter case.
+bool is_p6xml_file(std::string_view bytes, std::string_view file_name);
+
+}  // namespace norvo::core

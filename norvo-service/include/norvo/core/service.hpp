@@ -1,0 +1,89 @@
+#pragma once
+// The service state that every command shares, and the rules of its locks.
+//
+// Each part below has its own lock (see Locked). As a rule one lock is held at a time;
+// they nest only in these orders:
+//   a Monte Carlo job's record lock -> store -> launch record;
+//   an EPPM or bridge session -> store;
+//   store -> launch record (naming the user while recording).
+// The launch record's lock is never held while another is taken; the job map's lock is
+// released before a job's own locks are taken; the dataset cache's lock and the store's
+// lock are never held together.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "norvo/core/locked.hpp"
+#include "norvo/core/store.hpp"
+#include "norvo/model/schedule.hpp"
+#include "norvo/p6/launch.hpp"
+#include "norvo/text/result.hpp"
+
+namespace norvo::connectors {
+// The signed-in P6 EPPM session and the running Integration API bridge; the P6 connector
+// commands define, fill and empty them. The service only keeps the slots.
+struct EppmSession;
+struct BridgeSession;
+}  // namespace norvo::connectors
+
+namespace norvo::core {
+
+struct McJob;         // a background Monte Carlo job
+struct PreparedRun;   // see prepare.hpp
+struct ReconciledRun; // see prepare.hpp
+
+// The last prepared project of one kind. Its key is the dataset, the project, the dataset's
+// imported_at text and the store's write revision of the dataset (which changes with every
+// payload write, also within one second).
+template <class V>
+struct ScheduleMemo {
+  int64_t dataset_id = 0;
+  int64_t project_id = 0;
+  std::string imported_at;
+  uint64_t revision = 0;
+  std::shared_ptr<const V> value;
+};
+
+// At most three loaded schedules, shared read-only with whoever loaded them.
+struct DatasetCache {
+  std::map<int64_t, std::shared_ptr<const Schedule>> entries;
+  // Counts removals per dataset id, so that a load that read the store before a removal
+  // does not put the old schedule back.
+  std::unordered_map<int64_t, uint64_t> removals;
+};
+
+using JobMap = std::map<int64_t, std::shared_ptr<McJob>>;
+
+struct Service {
+  explicit Service(std::filesystem::path dir, Store opened_store, p6::LaunchContext launch_record);
+  Service(const Service&) = delete;
+  Service& operator=(const Service&) = delete;
+
+  const std::filesystem::path data_dir;
+  std::optional<std::filesystem::path> exe_path;
+  Locked<std::optional<ScheduleMemo<PreparedRun>>> run_memo{"run memo"};
+  Locked<std::optional<ScheduleMemo<ReconciledRun>>> critical_memo{"critical-path memo"};
+  Locked<JobMap> jobs{"job map"};
+  Locked<Store> store;
+  Locked<DatasetCache> dataset_cache{"dataset cache"};
+  Locked<p6::LaunchContext> launch;
+  Locked<std::shared_ptr<connectors::EppmSession>> eppm{"P6 EPPM session"};
+  Locked<std::shared_ptr<connectors::BridgeSession>> bridge{"P6 Integration API session"};
+};
+
+// Creates the data folder, opens norvo.db in it and builds the service around it.
+Result<std::shared_ptr<Service>> service_open(const std::filesystem::path& data_dir, p6::LaunchContext launch);
+
+// Replaces the held launch record.
+Status set_launch_context(Service& service, p6::LaunchContext launch);
+
+// The user recorded with runs, baselines, scenarios and risks: the launch record's user
+// (even an empty one), else USERNAME, else USER, each only when valid Unicode; else none.
+// Takes the launch record's lock; a broken launch lock gives none.
+std::optional<std::string> current_user(Service& service);
+
+}  // namespace norvo::core

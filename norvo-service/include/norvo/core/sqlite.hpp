@@ -1,0 +1,156 @@
+#pragma once
+// A thin owner of SQLite connections and prepared statements.
+//
+// Statements bind numbered parameters (?1, ?2, ...). Every failure comes back as an
+// Error carrying SQLite's own message. A Transaction rolls back on every way out that
+// is not an explicit commit.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "norvo/text/result.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace norvo::core {
+
+// The explicit SQL NULL for bind().
+struct SqlNull {};
+inline constexpr SqlNull sql_null{};
+
+// A BLOB parameter (borrowed for the duration of the bind call; SQLite copies it).
+struct BlobRef {
+  std::span<const uint8_t> bytes;
+};
+
+// The storage class of one result cell.
+enum class CellType { Integer, Real, Text, Blob, Null };
+const char* cell_type_name(CellType t);
+
+class Db;
+
+class Statement {
+ public:
+  Statement() = default;
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement();
+
+  // Binding, index from 1.
+  Status bind(int index, int64_t value);
+  Status bind(int index, int value) { return bind(index, static_cast<int64_t>(value)); }
+  Status bind(int index, double value);
+  Status bind(int index, std::string_view text);
+  Status bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
+  Status bind(int index, const char* text) { return bind(index, std::string_view(text)); }
+  Status bind(int index, BlobRef blob);
+  Status bind(int index, SqlNull);
+  template <class T>
+  Status bind(int index, const std::optional<T>& value) {
+    if (!value) return bind(index, sql_null);
+    return bind(index, *value);
+  }
+
+  // Binds every argument in order to ?1, ?2, ...
+  template <class... Args>
+  Status bind_all(const Args&... args) {
+    Status st = ok_status();
+    int index = 0;
+    ((st.ok() ? (st = bind(++index, args), 0) : 0), ...);
+    return st;
+  }
+
+  // One step: true when a row is ready, false when the statement is done.
+  Result<bool> step();
+  // Steps until done; rows are ignored.
+  Status run();
+  Status reset();
+
+  // Cells of the current row. The typed readers fail with a column-type error when the
+  // cell has another storage class; get_real also accepts an integer cell.
+  int column_count() const;
+  std::string column_name(int i) const;
+  CellType column_type(int i) const;
+  Result<int64_t> get_int(int i) const;
+  Result<std::optional<int64_t>> get_opt_int(int i) const;
+  Result<double> get_real(int i) const;
+  Result<std::string> get_text(int i) const;
+  Result<std::optional<std::string>> get_opt_text(int i) const;
+  Result<std::vector<uint8_t>> get_blob(int i) const;
+  // The raw bytes of a TEXT or BLOB cell (valid until the next step); empty for other cells.
+  std::string_view raw_bytes(int i) const;
+  int64_t raw_int(int i) const;
+  double raw_real(int i) const;
+
+  sqlite3_stmt* handle() const { return stmt_; }
+
+ private:
+  friend class Db;
+  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Error column_type_error(int i, CellType found) const;
+  Error last_error() const;
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+class Db {
+ public:
+  Db() = default;
+  Db(Db&& other) noexcept;
+  Db& operator=(Db&& other) noexcept;
+  Db(const Db&) = delete;
+  Db& operator=(const Db&) = delete;
+  ~Db();
+
+  // Opens with the given sqlite3_open_v2 flags. On failure the error is SQLite's reason.
+  static Result<Db> open(const std::string& path, int flags);
+
+  bool is_open() const { return db_ != nullptr; }
+  sqlite3* handle() const { return db_; }
+  void close();
+
+  // Runs one or more statements separated by ";".
+  Status exec(std::string_view sql);
+  Result<Statement> prepare(std::string_view sql);
+  int64_t last_insert_rowid() const;
+  // Rows changed by the last INSERT, UPDATE or DELETE.
+  int64_t changes() const;
+  bool in_transaction() const;
+  Status set_busy_timeout(int milliseconds);
+  Error last_error() const;
+
+ private:
+  explicit Db(sqlite3* db) : db_(db) {}
+  sqlite3* db_ = nullptr;
+};
+
+// "BEGIN DEFERRED" ... commit(). Leaving the scope without a successful commit rolls back
+// (only when the connection is still inside the transaction).
+class Transaction {
+ public:
+  static Result<Transaction> begin(Db& db);
+  Transaction(Transaction&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
+  Transaction& operator=(Transaction&&) = delete;
+  Transaction(const Transaction&) = delete;
+  ~Transaction() { rollback(); }
+
+  // Runs "COMMIT"; when that fails the transaction is rolled back and the commit's error returned.
+  Status commit();
+  void rollback();
+
+ private:
+  explicit Transaction(Db* db) : db_(db) {}
+  Db* db_ = nullptr;
+};
+
+// The commit helper shared by every store that writes several rows as one unit.
+inline Status commit_tx(Transaction& tx) { return tx.commit(); }
+
+}  // namespace norvo::core

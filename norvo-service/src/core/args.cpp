@@ -1,0 +1,156 @@
+#include "norvo/core/args.hpp"
+
+#include <unicode/ustring.h>
+#include <unicode/utypes.h>
+
+#include <limits>
+
+#include "norvo/core/datasets.hpp"
+#include "norvo/core/service.hpp"
+#include "norvo/core/store.hpp"
+#include "norvo/core/text_util.hpp"
+
+namespace norvo::core {
+
+using nlohmann::json;
+
+namespace {
+
+Error missing(std::string_view key) { return Error("missing argument '" + std::string(key) + "'"); }
+
+const json* member(const json& args, std::string_view key) {
+  if (!args.is_object()) return nullptr;
+  auto it = args.find(key);
+  return it == args.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+Result<int64_t> arg_int(const json& args, std::string_view key) {
+  const json* v = member(args, key);
+  if (!v) return missing(key);
+  if (v->is_number_integer() && !v->is_number_unsigned()) return v->get<int64_t>();
+  if (v->is_number_unsigned()) {
+    uint64_t u = v->get<uint64_t>();
+    if (u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return static_cast<int64_t>(u);
+    return missing(key);
+  }
+  if (v->is_string()) {
+    if (auto n = parse_i64_strict(v->get_ref<const std::string&>())) return *n;
+  }
+  return missing(key);
+}
+
+Result<std::string_view> arg_str(const json& args, std::string_view key) {
+  const json* v = member(args, key);
+  if (!v || !v->is_string()) return missing(key);
+  return std::string_view(v->get_ref<const std::string&>());
+}
+
+namespace {
+
+// UTF-8 -> UTF-16, full case mapping of the root locale, back to UTF-8.
+std::string unicode_case(std::string_view text, bool upper) {
+  std::string valid = utf8_lossy(text);
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n16 = 0;
+  u_strFromUTF8(nullptr, 0, &n16, valid.data(), static_cast<int32_t>(valid.size()), &err);
+  if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return valid;
+  std::u16string wide(static_cast<size_t>(n16), u'\0');
+  err = U_ZERO_ERROR;
+  u_strFromUTF8(wide.data(), n16, nullptr, valid.data(), static_cast<int32_t>(valid.size()), &err);
+  if (U_FAILURE(err)) return valid;
+  // A full mapping grows a UTF-16 text at most threefold.
+  std::u16string mapped(wide.size() * 3 + 1, u'\0');
+  err = U_ZERO_ERROR;
+  int32_t nm = upper ? u_strToUpper(mapped.data(), static_cast<int32_t>(mapped.size()), wide.data(), n16, "", &err)
+                     : u_strToLower(mapped.data(), static_cast<int32_t>(mapped.size()), wide.data(), n16, "", &err);
+  if (U_FAILURE(err)) return valid;
+  int32_t n8 = 0;
+  err = U_ZERO_ERROR;
+  u_strToUTF8(nullptr, 0, &n8, mapped.data(), nm, &err);
+  if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return valid;
+  std::string out(static_cast<size_t>(n8), '\0');
+  err = U_ZERO_ERROR;
+  u_strToUTF8(out.data(), n8, nullptr, mapped.data(), nm, &err);
+  if (U_FAILURE(err)) return valid;
+  return out;
+}
+
+}  // namespace
+
+std::string unicode_lower(std::string_view text) { return unicode_case(text, false); }
+std::string unicode_upper(std::string_view text) { return unicode_case(text, true); }
+
+std::string make_project_key(const std::vector<Project>& projects, int64_t project_id) {
+  for (const Project& p : projects) {
+    if (p.id != project_id) continue;
+    if (p.guid) return "guid:" + *p.guid;
+    return "code:" + unicode_lower(p.short_name);
+  }
+  return "pid:" + int_to_string(project_id);
+}
+
+namespace {
+
+std::string source_part(const DatasetRecord& d) {
+  if (d.kind == "baseline") return d.name;
+  if (!d.source_key) {
+    if (d.source_kind == "p6xml") return "P6 XML";
+    return unicode_upper(d.source_kind);
+  }
+  std::string_view key = *d.source_key;
+  if (key.starts_with("eppm:")) return "P6 EPPM";
+  if (key.starts_with("javaapi:")) return "P6 Java API";
+  return "P6 live";
+}
+
+}  // namespace
+
+Result<std::string> dataset_label(Service& service, int64_t dataset_id, int64_t project_id) {
+  std::vector<DatasetRecord> datasets;
+  {
+    auto store = service.store.lock();
+    if (!store) return store.take_error();
+    auto listed = store_list_datasets(**store);
+    if (!listed) return listed.take_error();
+    datasets = std::move(listed).value();
+  }
+  for (const DatasetRecord& d : datasets) {
+    if (d.id != dataset_id) continue;
+    std::string project = "?";
+    for (const DatasetProjectRow& p : d.projects)
+      if (p.project_id == project_id) {
+        project = p.short_name;
+        break;
+      }
+    return project + " \u00B7 " + source_part(d) + " \u00B7 " + d.imported_at;
+  }
+  return Error("dataset " + int_to_string(dataset_id) + " not found");
+}
+
+std::string run_label(Service& service, int64_t dataset_id, int64_t project_id) {
+  std::string label = "Current (engine) \u00B7 ";
+  if (auto d = dataset_label(service, dataset_id, project_id)) label += *d;
+  return label;
+}
+
+std::vector<int64_t> json_int_list(const json& list) {
+  std::vector<int64_t> out;
+  if (!list.is_array()) return out;
+  for (const json& v : list) {
+    if (v.is_number_unsigned()) {
+      uint64_t u = v.get<uint64_t>();
+      if (u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) out.push_back(static_cast<int64_t>(u));
+    } else if (v.is_number_integer()) {
+      out.push_back(v.get<int64_t>());
+    }
+  }
+  return out;
+}
+
+std::string now_minute_label() { return "Snapshot " + now_minute_text(); }
+
+std::string compact_json(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+}  // namespace norvo::core

@@ -1,0 +1,336 @@
+#include "norvo/core/datasets.hpp"
+
+#include <charconv>
+#include <cstdio>
+
+#include "norvo/core/codec.hpp"
+#include "norvo/core/extension_points.hpp"
+#include "norvo/core/args.hpp"
+#include "norvo/core/cache.hpp"
+#include "norvo/core/service.hpp"
+#include "norvo/model/schedule_json.hpp"
+
+namespace norvo::core {
+
+namespace {
+
+void append_padded(std::string& out, uint64_t v, int width) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  for (int n = static_cast<int>(r.ptr - buf); n < width; ++n) out.push_back('0');
+  out.append(buf, r.ptr);
+}
+
+}  // namespace
+
+std::string data_date_text(const LocalDateTime& t) {
+  std::string out;
+  if (t.year >= 0 && t.year <= 9999) {
+    append_padded(out, static_cast<uint64_t>(t.year), 4);
+  } else {
+    out.push_back(t.year < 0 ? '-' : '+');
+    uint64_t mag = t.year < 0 ? 0 - static_cast<uint64_t>(t.year) : static_cast<uint64_t>(t.year);
+    append_padded(out, mag, 4);
+  }
+  out.push_back('-');
+  append_padded(out, t.month, 2);
+  out.push_back('-');
+  append_padded(out, t.day, 2);
+  out.push_back(' ');
+  append_padded(out, t.hour, 2);
+  out.push_back(':');
+  append_padded(out, t.minute, 2);
+  out.push_back(':');
+  append_padded(out, t.second, 2);
+  if (t.nanosecond != 0) {
+    uint32_t ns = std::min<uint32_t>(t.nanosecond, 999'999'999);
+    out.push_back('.');
+    if (ns % 1'000'000 == 0)
+      append_padded(out, ns / 1'000'000, 3);
+    else if (ns % 1'000 == 0)
+      append_padded(out, ns / 1'000, 6);
+    else
+      append_padded(out, ns, 9);
+  }
+  return out;
+}
+
+Result<std::vector<uint8_t>> encode_schedule_payload(const Schedule& schedule) {
+  std::string text = write_schedule_json(schedule);
+  return gzip_compress(text, 1);
+}
+
+Result<Schedule> decode_schedule_payload(std::span<const uint8_t> payload) {
+  auto text = gzip_decompress(payload);
+  if (!text) return text.take_error();
+  return schedule_from_json(*text);
+}
+
+Result<std::optional<int64_t>> store_find_original_by_sha256(Store& store, std::string_view sha256) {
+  auto stmt = store.db.prepare("SELECT id FROM datasets WHERE sha256=?1 AND kind='original'");
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind(1, sha256); !st) return st.take_error();
+  auto row = stmt->step();
+  if (!row) return row.take_error();
+  if (!*row) return std::optional<int64_t>{};
+  auto id = stmt->get_int(0);
+  if (!id) return id.take_error();
+  return std::optional<int64_t>(*id);
+}
+
+namespace {
+
+Status insert_project_rows(Store& store, int64_t dataset_id, const Schedule& schedule) {
+  auto stmt = store.db.prepare(
+      "INSERT INTO dataset_projects(dataset_id,project_id,short_name,name,activity_count,data_date) "
+      "VALUES(?1,?2,?3,?4,?5,?6)");
+  if (!stmt) return stmt.take_error();
+  for (const Project& p : schedule.projects) {
+    int64_t count = 0;
+    for (const Activity& a : schedule.activities)
+      if (a.project_id == p.id) ++count;
+    std::optional<std::string> data_date;
+    if (p.data_date) data_date = data_date_text(*p.data_date);
+    if (Status st = stmt->bind_all(dataset_id, p.id, p.short_name, p.name, count, data_date); !st) return st;
+    if (Status st = stmt->run(); !st) return st;
+    (void)stmt->reset();
+  }
+  return ok_status();
+}
+
+}  // namespace
+
+Result<int64_t> store_insert_dataset_encoded(Store& store, std::string_view kind, std::string_view name,
+                                             const Schedule& schedule, std::span<const uint8_t> payload,
+                                             std::optional<int64_t> parent_dataset_id) {
+  auto tx = Transaction::begin(store.db);
+  if (!tx) return tx.take_error();
+  std::string now = now_text();
+  auto stmt = store.db.prepare(
+      "INSERT INTO datasets(kind,name,source_kind,file_name,sha256,imported_at,p6_version,parent_dataset_id,payload) "
+      "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)");
+  if (!stmt) return stmt.take_error();
+  const SourceInfo& src = schedule.source;
+  if (Status st = stmt->bind_all(kind, name, src.kind, src.file_name, src.sha256, now, src.p6_version,
+                                 parent_dataset_id, BlobRef{payload});
+      !st)
+    return st.take_error();
+  if (Status st = stmt->run(); !st) return st.take_error();
+  int64_t id = store.db.last_insert_rowid();
+  if (Status st = insert_project_rows(store, id, schedule); !st) return st.take_error();
+  if (Status st = commit_tx(*tx); !st) return st.take_error();
+  store.note_dataset_written(id);
+  return id;
+}
+
+Result<int64_t> store_insert_dataset(Store& store, std::string_view kind, std::string_view name,
+                                     const Schedule& schedule, std::optional<int64_t> parent_dataset_id) {
+  auto payload = encode_schedule_payload(schedule);
+  if (!payload) return payload.take_error();
+  return store_insert_dataset_encoded(store, kind, name, schedule, *payload, parent_dataset_id);
+}
+
+Status store_replace_dataset(Store& store, int64_t dataset_id, const Schedule& schedule) {
+  auto payload = encode_schedule_payload(schedule);
+  if (!payload) return payload.take_error();
+  auto tx = Transaction::begin(store.db);
+  if (!tx) return tx.take_error();
+  std::string now = now_text();
+  {
+    auto stmt = store.db.prepare("UPDATE datasets SET payload=?2, imported_at=?3, p6_version=?4 WHERE id=?1");
+    if (!stmt) return stmt.take_error();
+    if (Status st = stmt->bind_all(dataset_id, BlobRef{*payload}, now, schedule.source.p6_version); !st) return st;
+    if (Status st = stmt->run(); !st) return st;
+  }
+  {
+    auto stmt = store.db.prepare("DELETE FROM dataset_projects WHERE dataset_id=?1");
+    if (!stmt) return stmt.take_error();
+    if (Status st = stmt->bind(1, dataset_id); !st) return st;
+    if (Status st = stmt->run(); !st) return st;
+  }
+  if (Status st = insert_project_rows(store, dataset_id, schedule); !st) return st;
+  if (Status st = commit_tx(*tx); !st) return st;
+  store.note_dataset_written(dataset_id);
+  return ok_status();
+}
+
+Status store_set_source_key(Store& store, int64_t dataset_id, std::string_view source_key) {
+  auto stmt = store.db.prepare("UPDATE datasets SET source_key=?2 WHERE id=?1");
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind_all(dataset_id, source_key); !st) return st;
+  return stmt->run();
+}
+
+Result<std::optional<int64_t>> store_dataset_by_source_key(Store& store, std::string_view source_key) {
+  auto stmt = store.db.prepare("SELECT id FROM datasets WHERE source_key=?1 ORDER BY id DESC LIMIT 1");
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind(1, source_key); !st) return st.take_error();
+  auto row = stmt->step();
+  if (!row) return row.take_error();
+  if (!*row) return std::optional<int64_t>{};
+  auto id = stmt->get_int(0);
+  if (!id) return id.take_error();
+  return std::optional<int64_t>(*id);
+}
+
+namespace {
+
+#define NORVO_TRY_ASSIGN(target, expr)      \
+  do {                                      \
+    auto norvo_r_ = (expr);                 \
+    if (!norvo_r_) return norvo_r_.take_error(); \
+    target = std::move(norvo_r_).value();   \
+  } while (0)
+
+Result<DatasetRecord> read_dataset_row(const Statement& s) {
+  DatasetRecord r;
+  NORVO_TRY_ASSIGN(r.id, s.get_int(0));
+  NORVO_TRY_ASSIGN(r.kind, s.get_text(1));
+  NORVO_TRY_ASSIGN(r.name, s.get_text(2));
+  NORVO_TRY_ASSIGN(r.source_kind, s.get_text(3));
+  NORVO_TRY_ASSIGN(r.file_name, s.get_opt_text(4));
+  NORVO_TRY_ASSIGN(r.sha256, s.get_opt_text(5));
+  NORVO_TRY_ASSIGN(r.imported_at, s.get_text(6));
+  NORVO_TRY_ASSIGN(r.p6_version, s.get_opt_text(7));
+  NORVO_TRY_ASSIGN(r.parent_dataset_id, s.get_opt_int(8));
+  NORVO_TRY_ASSIGN(r.payload_bytes, s.get_int(9));
+  NORVO_TRY_ASSIGN(r.source_key, s.get_opt_text(10));
+  return r;
+}
+
+Result<DatasetProjectRow> read_project_row(const Statement& s) {
+  DatasetProjectRow p;
+  NORVO_TRY_ASSIGN(p.project_id, s.get_int(0));
+  NORVO_TRY_ASSIGN(p.short_name, s.get_text(1));
+  NORVO_TRY_ASSIGN(p.name, s.get_opt_text(2));
+  NORVO_TRY_ASSIGN(p.activity_count, s.get_int(3));
+  NORVO_TRY_ASSIGN(p.data_date, s.get_opt_text(4));
+  return p;
+}
+
+#undef NORVO_TRY_ASSIGN
+
+}  // namespace
+
+Result<std::vector<DatasetRecord>> store_list_datasets(Store& store) {
+  std::vector<DatasetRecord> out;
+  {
+    auto stmt = store.db.prepare(
+        "SELECT id,kind,name,source_kind,file_name,sha256,imported_at,p6_version,parent_dataset_id,length(payload),"
+        "source_key FROM datasets ORDER BY id DESC");
+    if (!stmt) return stmt.take_error();
+    for (;;) {
+      auto row = stmt->step();
+      if (!row) return row.take_error();
+      if (!*row) break;
+      auto rec = read_dataset_row(*stmt);
+      if (!rec) return rec.take_error();
+      out.push_back(std::move(rec).value());
+    }
+  }
+  auto stmt = store.db.prepare(
+      "SELECT project_id,short_name,name,activity_count,data_date FROM dataset_projects WHERE dataset_id=?1 "
+      "ORDER BY short_name");
+  if (!stmt) return stmt.take_error();
+  for (DatasetRecord& rec : out) {
+    (void)stmt->reset();
+    if (Status st = stmt->bind(1, rec.id); !st) return st.take_error();
+    for (;;) {
+      auto row = stmt->step();
+      if (!row) return row.take_error();
+      if (!*row) break;
+      auto p = read_project_row(*stmt);
+      if (!p) return p.take_error();
+      rec.projects.push_back(std::move(p).value());
+    }
+  }
+  return out;
+}
+
+Result<std::optional<std::string>> store_dataset_imported_at(Store& store, int64_t dataset_id) {
+  auto stmt = store.db.prepare("SELECT imported_at FROM datasets WHERE id=?1");
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind(1, dataset_id); !st) return st.take_error();
+  auto row = stmt->step();
+  if (!row) return row.take_error();
+  if (!*row) return std::optional<std::string>{};
+  auto text = stmt->get_text(0);
+  if (!text) return text.take_error();
+  return std::optional<std::string>(std::move(text).value());
+}
+
+Result<Schedule> store_load_schedule(Store& store, int64_t dataset_id) {
+  auto stmt = store.db.prepare("SELECT payload FROM datasets WHERE id=?1");
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind(1, dataset_id); !st) return st.take_error();
+  auto row = stmt->step();
+  if (!row) return row.take_error();
+  if (!*row) return Error("dataset " + int_to_string(dataset_id) + " not found");
+  CellType t = stmt->column_type(0);
+  if (t != CellType::Blob && t != CellType::Text) {
+    auto bad = stmt->get_blob(0);
+    return bad.take_error();
+  }
+  std::string_view bytes = stmt->raw_bytes(0);
+  return decode_schedule_payload(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+namespace {
+
+Result<int64_t> count_query(Store& store, const char* sql, int64_t id) {
+  auto stmt = store.db.prepare(sql);
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind(1, id); !st) return st.take_error();
+  auto row = stmt->step();
+  if (!row) return row.take_error();
+  if (!*row) return int64_t{0};
+  return stmt->get_int(0);
+}
+
+}  // namespace
+
+Status store_delete_dataset(Store& store, int64_t dataset_id) {
+  auto dependents = count_query(store, "SELECT count(*) FROM datasets WHERE parent_dataset_id=?1", dataset_id);
+  if (!dependents) return dependents.take_error();
+  if (*dependents > 0)
+    return Error("dataset " + int_to_string(dataset_id) + " has dependent baselines/scenarios; delete those first");
+  auto scenarios = count_query(store, "SELECT count(*) FROM scenarios WHERE dataset_id=?1", dataset_id);
+  if (!scenarios) return scenarios.take_error();
+  if (*scenarios > 0)
+    return Error("this schedule is the base of " + int_to_string(*scenarios) +
+                 " saved scenario(s); delete them in Scenario Manager first");
+  auto stmt = store.db.prepare("DELETE FROM datasets WHERE id=?1");
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind(1, dataset_id); !st) return st;
+  if (Status st = stmt->run(); !st) return st;
+  store.note_dataset_written(dataset_id);
+  return ok_status();
+}
+
+Result<std::vector<DatasetRecord>> list_datasets(Service& service) {
+  auto store = service.store.lock();
+  if (!store) return store.take_error();
+  return store_list_datasets(**store);
+}
+
+Result<nlohmann::json> delete_dataset(Service& service, const nlohmann::json& args) {
+  auto id = arg_int(args, "datasetId");
+  if (!id) return id.take_error();
+  {
+    auto store = service.store.lock();
+    if (!store) return store.take_error();
+    if (Status st = store_delete_dataset(**store, *id); !st) return st.take_error();
+  }
+  // Withdrawn only once the delete has succeeded: a refused delete leaves the publication.
+  if (auto published = bi_published_list(service)) {
+    for (const BiPublished& p : *published)
+      if (p.dataset_id == *id) (void)bi_unpublish_project(service, p.dataset_id, p.project_id);
+  }
+  remove_cached_dataset(service, *id);
+  nlohmann::json answer = nlohmann::json::object();
+  answer["deleted"] = *id;
+  return answer;
+}
+
+}  // namespace norvo::core

@@ -1,0 +1,76 @@
+#include "norvo/core/helpers.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "norvo/core/text_util.hpp"
+
+namespace norvo::core {
+
+namespace {
+
+std::string shortest_real(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  std::string out(buf, r.ptr);
+  // A whole number keeps no fraction ("3"), as the shortest decimal form.
+  return out;
+}
+
+}  // namespace
+
+std::string sql_value_text(const Statement& row, int index) {
+  switch (row.column_type(index)) {
+    case CellType::Null: return std::string();
+    case CellType::Integer: return std::to_string(row.raw_int(index));
+    case CellType::Real: return shortest_real(row.raw_real(index));
+    case CellType::Text:
+    case CellType::Blob: return utf8_lossy(row.raw_bytes(index));
+  }
+  return std::string();
+}
+
+std::optional<std::string> sql_cell_text_opt(const Statement& row, int index) {
+  if (index < 0 || index >= row.column_count()) return std::nullopt;
+  std::string text = sql_value_text(row, index);
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+std::optional<int64_t> sql_value_integer(const Statement& row, int index) {
+  if (index < 0 || index >= row.column_count()) return std::nullopt;
+  switch (row.column_type(index)) {
+    case CellType::Integer: return row.raw_int(index);
+    case CellType::Real: {
+      double v = row.raw_real(index);
+      if (std::isnan(v)) return 0;
+      if (v >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+      if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+      return static_cast<int64_t>(std::trunc(v));
+    }
+    case CellType::Text: return parse_i64_strict(utf8_lossy(row.raw_bytes(index)));
+    case CellType::Blob:
+    case CellType::Null: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::string relationship_kind_display(RelationshipKind kind) { return std::string(spelling(kind)); }
+
+std::vector<std::pair<std::string, nlohmann::json>> loaded_dataset_markers(
+    const std::vector<wire::DatasetRecord>& datasets, std::string_view prefix) {
+  std::vector<std::pair<std::string, nlohmann::json>> out;
+  for (const auto& d : datasets) {
+    if (!d.source_key || !std::string_view(*d.source_key).starts_with(prefix)) continue;
+    nlohmann::json marker = nlohmann::json::object();
+    marker["datasetId"] = d.id;
+    marker["loadedAt"] = d.imported_at;
+    out.emplace_back(d.source_key->substr(prefix.size()), std::move(marker));
+  }
+  return out;
+}
+
+}  // namespace norvo::core

@@ -1,0 +1,154 @@
+#include "norvo/core/import.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+#include "norvo/build/schedule_builder.hpp"
+#include "norvo/core/codec.hpp"
+#include "norvo/core/datasets.hpp"
+#include "norvo/core/extension_points.hpp"
+#include "norvo/core/service.hpp"
+#include "norvo/core/text_util.hpp"
+#include "norvo/xer/reader.hpp"
+
+namespace norvo::core {
+
+using nlohmann::json;
+
+namespace {
+
+Result<std::string> read_whole_file(const std::string& path) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  auto fail = [&](int err) {
+    Error e("reading " + path);
+    e.causes.push_back(std::generic_category().message(err));
+    return e;
+  };
+  if (!f) return fail(errno);
+  std::string data;
+  if (std::fseek(f.get(), 0, SEEK_END) == 0) {
+    long size = std::ftell(f.get());
+    if (size > 0) data.reserve(static_cast<size_t>(size));
+    std::rewind(f.get());
+  }
+  char buf[1 << 16];
+  for (;;) {
+    size_t n = std::fread(buf, 1, sizeof buf, f.get());
+    data.append(buf, n);
+    if (n < sizeof buf) {
+      if (std::ferror(f.get())) return fail(errno ? errno : EIO);
+      break;
+    }
+  }
+  return data;
+}
+
+json duplicate_answer(int64_t id) {
+  json a = json::object();
+  a["datasetId"] = id;
+  a["duplicate"] = true;
+  return a;
+}
+
+}  // namespace
+
+std::string import_file_name(std::string_view path) {
+  // The last component, ignoring trailing separators; "." and ".." name no file.
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  size_t slash = path.rfind('/');
+  std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (last.empty() || last == "." || last == ".." || !is_valid_utf8(last)) return "schedule.xer";
+  return std::string(last);
+}
+
+std::string import_dataset_name(std::string_view name) {
+  for (std::string_view suffix : {".xer", ".XER", ".xml", ".XML"})
+    while (name.ends_with(suffix)) name.remove_suffix(suffix.size());
+  return std::string(name);
+}
+
+bool is_p6xml_file(std::string_view bytes, std::string_view file_name) {
+  // The search for an ASCII text finds the same in the raw bytes as in their lossy UTF-8 decoding.
+  if (bytes.substr(0, 4096).find("APIBusinessObjects") != std::string_view::npos) return true;
+  if (file_name.size() > 3) {
+    std::string tail(file_name.substr(file_name.size() - 4));
+    for (char& c : tail)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (tail == ".xml") return true;
+  }
+  return false;
+}
+
+Result<json> import_file_path(Service& service, std::string_view path) {
+  auto bytes = read_whole_file(std::string(path));
+  if (!bytes) return bytes.take_error();
+  return import_schedule_file(service, *bytes, import_file_name(path));
+}
+
+Result<json> import_schedule_file(Service& service, std::string_view bytes, const std::string& file_name) {
+  const std::string digest = sha256_hex(bytes);
+  {
+    auto store = service.store.lock();
+    if (!store) return store.take_error();
+    auto found = store_find_original_by_sha256(**store, digest);
+    if (!found) return found.take_error();
+    if (*found) return duplicate_answer(**found);
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  Schedule schedule;
+  if (is_p6xml_file(bytes, file_name)) {
+    auto read = read_p6xml_schedule(bytes, file_name);
+    if (!read) return Error(file_name + ": " + read.error().message);
+    schedule = std::move(read).value();
+  } else {
+    auto file = read_xer_tables(bytes);
+    if (!file) return Error(file_name + ": " + file.error().message);
+    schedule = build_schedule(*file, file_name);
+  }
+  schedule.source.sha256 = digest;
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  double parse_ms = elapsed.count() < 0 ? 0.0 : std::chrono::duration<double, std::milli>(elapsed).count();
+
+  const std::string name = import_dataset_name(file_name);
+  // Compressed before the lock is taken, so other commands do not wait for it.
+  auto payload = encode_schedule_payload(schedule);
+  if (!payload) return payload.take_error();
+  int64_t id = 0;
+  {
+    auto store = service.store.lock();
+    if (!store) return store.take_error();
+    // Checked again under the lock that inserts: two imports of one file at once give one dataset.
+    auto found = store_find_original_by_sha256(**store, digest);
+    if (!found) return found.take_error();
+    if (*found) return duplicate_answer(**found);
+    auto inserted = store_insert_dataset_encoded(**store, "original", name, schedule, *payload, std::nullopt);
+    if (!inserted) return inserted.take_error();
+    id = *inserted;
+  }
+
+  json projects = json::array();
+  for (const Project& p : schedule.projects) {
+    json row = json::object();
+    row["id"] = p.id;
+    row["shortName"] = p.short_name;
+    row["name"] = p.name ? json(*p.name) : json(nullptr);
+    projects.push_back(std::move(row));
+  }
+  json answer = json::object();
+  answer["datasetId"] = id;
+  answer["duplicate"] = false;
+  answer["parseMs"] = std::isfinite(parse_ms) ? json(parse_ms) : json(nullptr);
+  answer["projects"] = std::move(projects);
+  answer["activities"] = schedule.activities.size();
+  answer["relationships"] = schedule.relationships.size();
+  answer["warnings"] = schedule.warnings;
+  return answer;
+}
+
+}  // namespace norvo::core

@@ -1,0 +1,169 @@
+#include "norvo/core/runs.hpp"
+
+#include <algorithm>
+
+#include "norvo/core/args.hpp"
+#include "norvo/core/codec.hpp"
+
+namespace norvo::core {
+
+using nlohmann::json;
+
+namespace {
+
+std::optional<int64_t> as_stored(std::optional<uint64_t> v) {
+  if (!v) return std::nullopt;
+  return static_cast<int64_t>(*v);
+}
+
+std::optional<uint64_t> as_listed(std::optional<int64_t> v) {
+  if (!v) return std::nullopt;
+  return static_cast<uint64_t>(*v);
+}
+
+json parse_or_null(std::string_view text) {
+  json v = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  return v.is_discarded() ? json(nullptr) : v;
+}
+
+}  // namespace
+
+Result<int64_t> store_insert_run(Store& store, std::string_view run_type, int64_t dataset_id, int64_t project_id,
+                                 const std::optional<std::string>& user, std::string_view engine_version,
+                                 double elapsed_ms, const json& params, const json& summary) {
+  std::string now = now_text();
+  auto stmt = store.db.prepare(
+      "INSERT INTO simulation_runs(run_type,dataset_id,project_id,created_at,user,engine_version,elapsed_ms,params,"
+      "summary) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)");
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind_all(run_type, dataset_id, project_id, now, user, engine_version, elapsed_ms,
+                                 compact_json(params), compact_json(summary));
+      !st)
+    return st.take_error();
+  if (Status st = stmt->run(); !st) return st.take_error();
+  return store.db.last_insert_rowid();
+}
+
+Result<int64_t> store_insert_mc_run(Store& store, std::string_view run_type, int64_t dataset_id, int64_t project_id,
+                                    const std::optional<std::string>& user, std::string_view engine_version,
+                                    double elapsed_ms, const json& params, const json& summary,
+                                    std::optional<uint64_t> seed, std::optional<uint64_t> iterations,
+                                    const json& result) {
+  auto packed = gzip_compress(compact_json(result), 6);
+  if (!packed) return packed.take_error();
+  std::string now = now_text();
+  auto stmt = store.db.prepare(
+      "INSERT INTO simulation_runs(run_type,dataset_id,project_id,created_at,user,engine_version,seed,iterations,"
+      "elapsed_ms,params,summary,results) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12)");
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind_all(run_type, dataset_id, project_id, now, user, engine_version, as_stored(seed),
+                                 as_stored(iterations), elapsed_ms, compact_json(params), compact_json(summary),
+                                 BlobRef{*packed});
+      !st)
+    return st.take_error();
+  if (Status st = stmt->run(); !st) return st.take_error();
+  return store.db.last_insert_rowid();
+}
+
+Result<std::pair<json, json>> store_load_run(Store& store, int64_t run_id) {
+  auto stmt = store.db.prepare("SELECT params, results FROM simulation_runs WHERE id=?1");
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind(1, run_id); !st) return st.take_error();
+  auto row = stmt->step();
+  if (!row) return row.take_error();
+  if (!*row) return Error("run " + int_to_string(run_id) + " not found");
+  json results = nullptr;
+  switch (stmt->column_type(1)) {
+    case CellType::Null: break;
+    case CellType::Blob: {
+      std::string_view b = stmt->raw_bytes(1);
+      auto text = gzip_decompress(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(b.data()), b.size()));
+      if (!text) return text.take_error();
+      try {
+        results = json::parse(*text);
+      } catch (const json::exception& e) {
+        return Error(e.what());
+      }
+      break;
+    }
+    default: {
+      auto bad = stmt->get_blob(1);
+      return bad.take_error();
+    }
+  }
+  json params = nullptr;
+  auto params_text = stmt->get_text(0);
+  if (!params_text) return params_text.take_error();
+  params = parse_or_null(*params_text);
+  return std::pair<json, json>(std::move(params), std::move(results));
+}
+
+Status store_set_run_scenario(Store& store, int64_t run_id, int64_t scenario_id) {
+  auto stmt = store.db.prepare("UPDATE simulation_runs SET scenario_id=?2 WHERE id=?1");
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind_all(run_id, scenario_id); !st) return st;
+  return stmt->run();
+}
+
+#define NORVO_TRY_ASSIGN(target, expr)           \
+  do {                                           \
+    auto norvo_r_ = (expr);                      \
+    if (!norvo_r_) return norvo_r_.take_error(); \
+    target = std::move(norvo_r_).value();        \
+  } while (0)
+
+Result<RunRecord> read_run_row(const Statement& s) {
+  RunRecord r;
+  std::optional<int64_t> seed, iterations;
+  std::string summary;
+  NORVO_TRY_ASSIGN(r.id, s.get_int(0));
+  NORVO_TRY_ASSIGN(r.run_type, s.get_text(1));
+  NORVO_TRY_ASSIGN(r.dataset_id, s.get_int(2));
+  NORVO_TRY_ASSIGN(r.project_id, s.get_int(3));
+  NORVO_TRY_ASSIGN(r.scenario_id, s.get_opt_int(4));
+  NORVO_TRY_ASSIGN(r.created_at, s.get_text(5));
+  NORVO_TRY_ASSIGN(r.user, s.get_opt_text(6));
+  NORVO_TRY_ASSIGN(r.engine_version, s.get_text(7));
+  NORVO_TRY_ASSIGN(seed, s.get_opt_int(8));
+  NORVO_TRY_ASSIGN(iterations, s.get_opt_int(9));
+  NORVO_TRY_ASSIGN(r.elapsed_ms, s.get_real(10));
+  NORVO_TRY_ASSIGN(summary, s.get_text(11));
+  r.seed = as_listed(seed);
+  r.iterations = as_listed(iterations);
+  r.summary = parse_or_null(summary);
+  return r;
+}
+
+#undef NORVO_TRY_ASSIGN
+
+Result<std::vector<RunRecord>> store_run_rows(Store& store, int64_t limit) {
+  auto stmt = store.db.prepare(
+      "SELECT id,run_type,dataset_id,project_id,scenario_id,created_at,user,engine_version,seed,iterations,elapsed_ms,"
+      "summary FROM simulation_runs ORDER BY id DESC LIMIT ?1");
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind(1, limit); !st) return st.take_error();
+  std::vector<RunRecord> out;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return row.take_error();
+    if (!*row) break;
+    auto rec = read_run_row(*stmt);
+    if (!rec) return rec.take_error();
+    out.push_back(std::move(rec).value());
+  }
+  return out;
+}
+
+std::vector<RunRecord> filter_mc_runs(std::vector<RunRecord> runs, int64_t dataset_id, int64_t project_id) {
+  std::erase_if(runs, [&](const RunRecord& r) {
+    return !(r.run_type == "monte-carlo" && r.dataset_id == dataset_id && r.project_id == project_id);
+  });
+  return runs;
+}
+
+std::vector<RunRecord> filter_project_runs(std::vector<RunRecord> runs, int64_t dataset_id, int64_t project_id) {
+  std::erase_if(runs, [&](const RunRecord& r) { return !(r.dataset_id == dataset_id && r.project_id == project_id); });
+  return runs;
+}
+
+}  // namespace norvo::core

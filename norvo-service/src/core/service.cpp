@@ -1,0 +1,60 @@
+#include "norvo/core/service.hpp"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "norvo/core/text_util.hpp"
+
+namespace norvo::core {
+
+Service::Service(std::filesystem::path dir, Store opened_store, p6::LaunchContext launch_record)
+    : data_dir(std::move(dir)),
+      store("store", std::move(opened_store)),
+      launch("launch record", std::move(launch_record)) {}
+
+namespace {
+
+std::optional<std::filesystem::path> running_executable() {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || p.empty()) return std::nullopt;
+  return p;
+}
+
+std::optional<std::string> env_text(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !is_valid_utf8(v)) return std::nullopt;
+  return std::string(v);
+}
+
+}  // namespace
+
+Result<std::shared_ptr<Service>> service_open(const std::filesystem::path& data_dir, p6::LaunchContext launch) {
+  std::error_code ec;
+  std::filesystem::create_directories(data_dir, ec);  // opening the store reports a real problem
+  auto store = store_open(data_dir / "norvo.db");
+  if (!store) return store.take_error();
+  auto service = std::make_shared<Service>(data_dir, std::move(store).value(), std::move(launch));
+  service->exe_path = running_executable();
+  return service;
+}
+
+Status set_launch_context(Service& service, p6::LaunchContext launch) {
+  auto g = service.launch.lock();
+  if (!g) return g.take_error();
+  **g = std::move(launch);
+  return ok_status();
+}
+
+std::optional<std::string> current_user(Service& service) {
+  {
+    auto g = service.launch.lock();
+    if (!g) return std::nullopt;
+    if ((*g)->user) return *(*g)->user;
+  }
+  if (auto v = env_text("USERNAME")) return v;
+  if (auto v = env_text("USER")) return v;
+  return std::nullopt;
+}
+
+}  // namespace norvo::core

@@ -1,0 +1,129 @@
+#include "norvo/core/settings.hpp"
+
+#include "norvo/core/extension_points.hpp"
+#include "norvo/core/service.hpp"
+#include "norvo/core/text_util.hpp"
+
+namespace norvo::core {
+
+using nlohmann::json;
+
+SettingsDocument settings_defaults() {
+  json doc = json::object();
+  doc["appearance"] = {{"theme", "p6-light"}, {"density", "comfortable"}};
+  doc["simulation"] = {{"defaultIterations", 5000},
+                       {"defaultDistribution", "triangular"},
+                       {"defaultSeed", nullptr},
+                       {"maxThreads", 0}};
+  doc["schedule"] = {{"nearCriticalDays", 10}, {"criticalDefinition", "p6"}, {"durationUnit", "days"}};
+  doc["health"] = {{"logicPct", 5.0},
+                   {"leadsMax", 0.0},
+                   {"lagsPct", 5.0},
+                   {"fsPct", 90.0},
+                   {"hardConstraintsPct", 5.0},
+                   {"highFloatDays", 44.0},
+                   {"highFloatPct", 5.0},
+                   {"highDurationDays", 44.0},
+                   {"highDurationPct", 5.0},
+                   {"missedPct", 5.0},
+                   {"cpliMin", 0.95},
+                   {"beiMin", 0.95},
+                   {"longLagDays", 22.0},
+                   {"criticalPathTestDelayDays", 30.0},
+                   {"resourcesScored", false}};
+  doc["formats"] = {{"currency", "USD"}, {"dateFormat", "dd-MMM-yy"}, {"timeFormat", "HH:mm"}};
+  doc["export"] = {{"defaultFormat", "xlsx"}, {"validateXer", true}};
+  doc["storage"] = {{"keepImportedFiles", false}};
+  doc["security"] = {{"readOnlyProduction", true}, {"allowAiAssistant", false}};
+  return doc;
+}
+
+void merge_json(json& target, const json& source) {
+  if (target.is_object() && source.is_object()) {
+    for (auto it = source.begin(); it != source.end(); ++it) merge_json(target[it.key()], it.value());
+    return;
+  }
+  target = source;
+}
+
+Result<std::optional<json>> store_setting_get(Store& store, std::string_view key) {
+  auto stmt = store.db.prepare("SELECT value FROM settings WHERE key=?1");
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind(1, key); !st) return st.take_error();
+  auto row = stmt->step();
+  if (!row) return row.take_error();
+  if (!*row) return std::optional<json>{};
+  auto text = stmt->get_text(0);
+  if (!text) return text.take_error();
+  json value = json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded()) return std::optional<json>{};
+  return std::optional<json>(std::move(value));
+}
+
+Status store_setting_put(Store& store, std::string_view key, const json& value) {
+  auto stmt = store.db.prepare("INSERT OR REPLACE INTO settings(key,value) VALUES(?1,?2)");
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind_all(key, value.dump()); !st) return st;
+  return stmt->run();
+}
+
+Result<SettingsDocument> load_settings(Service& service) {
+  json doc = settings_defaults();
+  std::optional<json> saved;
+  {
+    auto store = service.store.lock();
+    if (!store) return store.take_error();
+    auto got = store_setting_get(**store, "app");
+    if (!got) return got.take_error();
+    saved = std::move(got).value();
+  }
+  if (saved) merge_json(doc, *saved);
+  return doc;
+}
+
+Result<json> settings_get(Service& service) { return load_settings(service); }
+
+Result<json> settings_set(Service& service, const json& args) {
+  // A missing or non-object value would wipe the saved document; it is refused instead.
+  if (!args.is_object() || !args.contains("settings")) return Error("missing argument 'settings'");
+  const json& patch = args["settings"];
+  if (!patch.is_object()) return Error("settings must be a JSON object");
+  {
+    auto store = service.store.lock();
+    if (!store) return store.take_error();
+    auto got = store_setting_get(**store, "app");
+    if (!got) return got.take_error();
+    json saved = got->has_value() ? std::move(**got) : json::object();
+    merge_json(saved, patch);
+    if (Status st = store_setting_put(**store, "app", saved); !st) return st.take_error();
+  }
+  return load_settings(service);
+}
+
+double near_critical_days(Service& service) {
+  auto doc = load_settings(service);
+  if (!doc) return 10.0;
+  const json* v = &*doc;
+  for (const char* key : {"schedule", "nearCriticalDays"}) {
+    if (!v->is_object() || !v->contains(key)) return 10.0;
+    v = &(*v)[key];
+  }
+  return v->is_number() ? v->get<double>() : 10.0;
+}
+
+std::filesystem::path pbi_output_root(Service& service) {
+  auto doc = load_settings(service);
+  if (doc && doc->is_object()) {
+    auto p = doc->find("powerbi");
+    if (p != doc->end() && p->is_object()) {
+      auto r = p->find("root");
+      if (r != p->end() && r->is_string()) {
+        const std::string& text = r->get_ref<const std::string&>();
+        if (!trim_ws(text).empty()) return std::filesystem::path(text);
+      }
+    }
+  }
+  return pbi_default_root();
+}
+
+}  // namespace norvo::core

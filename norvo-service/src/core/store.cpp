@@ -1,0 +1,173 @@
+#include "norvo/core/store.hpp"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <ctime>
+#include <system_error>
+
+#include "norvo/core/text_util.hpp"
+
+namespace norvo::core {
+
+const char* const kSchemaSql =
+    "PRAGMA journal_mode=WAL;"
+    "PRAGMA foreign_keys=ON;"
+    "CREATE TABLE IF NOT EXISTS meta ("
+    " key TEXT PRIMARY KEY,"
+    " value TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS datasets ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " kind TEXT NOT NULL CHECK (kind IN ('original','baseline','scenario')),"
+    " name TEXT NOT NULL,"
+    " source_kind TEXT NOT NULL,"
+    " file_name TEXT,"
+    " sha256 TEXT,"
+    " imported_at TEXT NOT NULL,"
+    " p6_version TEXT,"
+    " parent_dataset_id INTEGER REFERENCES datasets(id),"
+    " payload BLOB NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS dataset_projects ("
+    " dataset_id INTEGER NOT NULL REFERENCES datasets(id) ON DELETE CASCADE,"
+    " project_id INTEGER NOT NULL,"
+    " short_name TEXT NOT NULL,"
+    " name TEXT,"
+    " activity_count INTEGER NOT NULL,"
+    " data_date TEXT,"
+    " PRIMARY KEY (dataset_id, project_id));"
+    "CREATE TABLE IF NOT EXISTS simulation_runs ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " run_type TEXT NOT NULL,"
+    " dataset_id INTEGER NOT NULL REFERENCES datasets(id) ON DELETE CASCADE,"
+    " project_id INTEGER NOT NULL,"
+    " scenario_id INTEGER,"
+    " created_at TEXT NOT NULL,"
+    " user TEXT,"
+    " engine_version TEXT NOT NULL,"
+    " seed INTEGER,"
+    " iterations INTEGER,"
+    " elapsed_ms REAL NOT NULL,"
+    " params TEXT NOT NULL,"
+    " summary TEXT NOT NULL,"
+    " results BLOB);"
+    "CREATE TABLE IF NOT EXISTS settings ("
+    " key TEXT PRIMARY KEY,"
+    " value TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS baselines ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " project_key TEXT NOT NULL,"
+    " dataset_id INTEGER NOT NULL REFERENCES datasets(id) ON DELETE CASCADE,"
+    " project_id INTEGER NOT NULL,"
+    " name TEXT NOT NULL,"
+    " version INTEGER NOT NULL,"
+    " approved INTEGER NOT NULL DEFAULT 0,"
+    " origin TEXT NOT NULL,"
+    " notes TEXT,"
+    " created_at TEXT NOT NULL,"
+    " created_by TEXT,"
+    " source_label TEXT);"
+    "CREATE INDEX IF NOT EXISTS ix_baselines_key ON baselines(project_key);"
+    "CREATE TABLE IF NOT EXISTS scenarios ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " project_key TEXT NOT NULL,"
+    " dataset_id INTEGER NOT NULL REFERENCES datasets(id) ON DELETE CASCADE,"
+    " project_id INTEGER NOT NULL,"
+    " kind TEXT NOT NULL,"
+    " name TEXT NOT NULL,"
+    " description TEXT,"
+    " payload TEXT NOT NULL,"
+    " version INTEGER NOT NULL,"
+    " created_at TEXT NOT NULL,"
+    " updated_at TEXT NOT NULL,"
+    " created_by TEXT,"
+    " last_summary TEXT);"
+    "CREATE INDEX IF NOT EXISTS ix_scenarios_key ON scenarios(project_key);"
+    "CREATE TABLE IF NOT EXISTS risks ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " project_key TEXT NOT NULL,"
+    " payload TEXT NOT NULL,"
+    " created_at TEXT NOT NULL,"
+    " updated_at TEXT NOT NULL,"
+    " created_by TEXT);"
+    "CREATE INDEX IF NOT EXISTS ix_risks_key ON risks(project_key);"
+    "CREATE TABLE IF NOT EXISTS scenario_versions ("
+    " scenario_id INTEGER NOT NULL REFERENCES scenarios(id) ON DELETE CASCADE,"
+    " version INTEGER NOT NULL,"
+    " saved_at TEXT NOT NULL,"
+    " saved_by TEXT,"
+    " name TEXT NOT NULL,"
+    " payload TEXT NOT NULL,"
+    " PRIMARY KEY (scenario_id, version));";
+
+uint64_t Store::dataset_revision(int64_t dataset_id) const {
+  auto it = revisions_.find(dataset_id);
+  return it == revisions_.end() ? 0 : it->second;
+}
+
+void Store::note_dataset_written(int64_t dataset_id) { revisions_[dataset_id] = ++next_revision_; }
+
+namespace {
+
+Status migrate_source_key(Db& db) {
+  auto stmt = db.prepare("SELECT * FROM datasets LIMIT 0");
+  if (!stmt) return stmt.take_error();
+  for (int i = 0; i < stmt->column_count(); ++i)
+    if (stmt->column_name(i) == "source_key") return ok_status();
+  return db.exec(
+      "ALTER TABLE datasets ADD COLUMN source_key TEXT;"
+      "CREATE INDEX IF NOT EXISTS ix_datasets_source_key ON datasets(source_key);");
+}
+
+Status mark_schema_version(Db& db) {
+  auto stmt = db.prepare("INSERT OR REPLACE INTO meta(key,value) VALUES('schema_version', ?1)");
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind(1, kSchemaVersion); !st) return st;
+  return stmt->run();
+}
+
+}  // namespace
+
+Result<Store> store_open(const std::filesystem::path& path) {
+  if (path.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);  // a failure shows when opening
+  }
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  auto db = Db::open(path.string(), flags);
+  if (!db) {
+    Error e("opening " + display_to_string(path));
+    e.causes.push_back(db.error().text());
+    return e;
+  }
+  if (Status st = db->set_busy_timeout(5000); !st) return st.take_error();
+  if (Status st = db->exec(kSchemaSql); !st) return st.take_error();
+  if (Status st = migrate_source_key(*db); !st) return st.take_error();
+  if (Status st = mark_schema_version(*db); !st) return st.take_error();
+  Store store;
+  store.db = std::move(db).value();
+  return store;
+}
+
+namespace {
+
+std::string local_time_text(const char* format) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  size_t n = std::strftime(buf, sizeof buf, format, &tm);
+  return std::string(buf, n);
+}
+
+}  // namespace
+
+std::string now_text() { return local_time_text("%Y-%m-%d %H:%M:%S"); }
+std::string now_minute_text() { return local_time_text("%Y-%m-%d %H:%M"); }
+
+std::string int_to_string(int64_t value) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace norvo::core

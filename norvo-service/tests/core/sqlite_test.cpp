@@ -1,0 +1,81 @@
+#include "norvo/core/sqlite.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace norvo::core {
+namespace {
+
+Db memory_db() {
+  auto db = Db::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  EXPECT_TRUE(db.ok());
+  return std::move(db).value();
+}
+
+TEST(Sqlite, BindsNumberedParametersAndReadsTypedCells) {
+  Db db = memory_db();
+  ASSERT_TRUE(db.exec("CREATE TABLE t(i INTEGER, r REAL, s TEXT, b BLOB, n TEXT)").ok());
+  auto ins = db.prepare("INSERT INTO t VALUES(?1,?2,?3,?4,?5)");
+  ASSERT_TRUE(ins.ok());
+  const uint8_t bytes[] = {0, 1, 2};
+  std::optional<std::string> none;
+  ASSERT_TRUE(ins->bind_all(int64_t{-42}, 2.5, std::string("text"), BlobRef{bytes}, none).ok());
+  ASSERT_TRUE(ins->run().ok());
+  EXPECT_EQ(db.last_insert_rowid(), 1);
+
+  auto q = db.prepare("SELECT i, r, s, b, n FROM t");
+  ASSERT_TRUE(q.ok());
+  auto row = q->step();
+  ASSERT_TRUE(row.ok() && *row);
+  EXPECT_EQ(*q->get_int(0), -42);
+  EXPECT_EQ(*q->get_real(1), 2.5);
+  EXPECT_EQ(*q->get_real(0), -42.0);  // an integer cell reads as a real
+  EXPECT_EQ(*q->get_text(2), "text");
+  EXPECT_EQ(*q->get_blob(3), (std::vector<uint8_t>{0, 1, 2}));
+  EXPECT_FALSE(q->get_opt_text(4)->has_value());
+  auto wrong = q->get_int(2);
+  ASSERT_FALSE(wrong.ok());
+  EXPECT_EQ(wrong.error().message, "Invalid column type Text at index: 2, name: s");
+  EXPECT_FALSE(*q->step());
+}
+
+TEST(Sqlite, TransactionRollsBackUnlessCommitted) {
+  Db db = memory_db();
+  ASSERT_TRUE(db.exec("CREATE TABLE t(x INTEGER)").ok());
+  {
+    auto tx = Transaction::begin(db);
+    ASSERT_TRUE(tx.ok());
+    ASSERT_TRUE(db.exec("INSERT INTO t VALUES(1)").ok());
+    // leaves the scope without commit
+  }
+  EXPECT_FALSE(db.in_transaction());
+  {
+    auto tx = Transaction::begin(db);
+    ASSERT_TRUE(db.exec("INSERT INTO t VALUES(2)").ok());
+    ASSERT_TRUE(commit_tx(*tx).ok());
+  }
+  // A transaction ended by the database itself is not rolled back twice.
+  {
+    auto tx = Transaction::begin(db);
+    ASSERT_TRUE(db.exec("ROLLBACK").ok());
+  }
+  auto q = db.prepare("SELECT group_concat(x) FROM t");
+  ASSERT_TRUE(*q->step());
+  EXPECT_EQ(*q->get_text(0), "2");
+}
+
+TEST(Sqlite, ErrorsCarryTheDatabaseMessage) {
+  Db db = memory_db();
+  auto bad = db.prepare("SELEC 1");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_NE(bad.error().message.find("syntax error"), std::string::npos);
+  ASSERT_TRUE(db.exec("CREATE TABLE t(x INTEGER NOT NULL)").ok());
+  auto ins = db.prepare("INSERT INTO t VALUES(?1)");
+  ASSERT_TRUE(ins->bind(1, sql_null).ok());
+  auto st = ins->run();
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().message, "NOT NULL constraint failed: t.x");
+}
+
+}  // namespace
+}  // namespace norvo::core

@@ -1,0 +1,140 @@
+#include "norvo/core/store.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <set>
+
+#include "core/test_support.hpp"
+
+namespace norvo::core {
+namespace {
+
+using testing::TempDir;
+
+std::string scalar_text(Db& db, const char* sql) {
+  auto q = db.prepare(sql);
+  EXPECT_TRUE(q.ok()) << (q.ok() ? "" : q.error().text());
+  auto row = q->step();
+  EXPECT_TRUE(row.ok() && *row);
+  return std::string(q->raw_bytes(0).empty() ? std::to_string(q->raw_int(0)) : std::string(q->raw_bytes(0)));
+}
+
+std::set<std::string> names_of(Db& db, const char* type) {
+  auto q = db.prepare("SELECT name FROM sqlite_master WHERE type=?1 AND name NOT LIKE 'sqlite_%'");
+  EXPECT_TRUE(q->bind(1, type).ok());
+  std::set<std::string> out;
+  while (*q->step()) out.insert(*q->get_text(0));
+  return out;
+}
+
+TEST(StoreOpen, FreshFolderGetsTheWholeSchema) {
+  TempDir tmp;
+  auto path = tmp.path() / "deeper" / "still" / "norvo.db";
+  auto store = store_open(path);
+  ASSERT_TRUE(store.ok()) << store.error().text();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  Db& db = store->db;
+  EXPECT_EQ(names_of(db, "table"),
+            (std::set<std::string>{"meta", "datasets", "dataset_projects", "simulation_runs", "settings", "baselines",
+                                   "scenarios", "risks", "scenario_versions"}));
+  EXPECT_EQ(names_of(db, "index"),
+            (std::set<std::string>{"ix_baselines_key", "ix_scenarios_key", "ix_risks_key", "ix_datasets_source_key"}));
+  EXPECT_EQ(scalar_text(db, "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(scalar_text(db, "PRAGMA foreign_keys"), "1");
+  EXPECT_EQ(scalar_text(db, "SELECT value FROM meta WHERE key='schema_version'"), "3");
+  EXPECT_EQ(scalar_text(db, "SELECT name FROM pragma_table_info('datasets') ORDER BY cid DESC LIMIT 1"),
+            "source_key");
+}
+
+TEST(StoreOpen, ReopeningChangesNothing) {
+  TempDir tmp;
+  auto path = tmp.path() / "norvo.db";
+  {
+    auto store = store_open(path);
+    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE(store->db.exec("INSERT INTO settings(key,value) VALUES('x','1')").ok());
+  }
+  auto store = store_open(path);
+  ASSERT_TRUE(store.ok()) << store.error().text();
+  EXPECT_EQ(scalar_text(store->db, "SELECT count(*) FROM meta"), "1");
+  EXPECT_EQ(scalar_text(store->db, "SELECT value FROM settings WHERE key='x'"), "1");
+  EXPECT_EQ(scalar_text(store->db, "SELECT count(*) FROM pragma_table_info('datasets') WHERE name='source_key'"), "1");
+}
+
+TEST(StoreOpen, OlderStoreGainsTheSourceKeyColumn) {
+  TempDir tmp;
+  auto path = tmp.path() / "norvo.db";
+  {
+    auto db = Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    ASSERT_TRUE(db.ok());
+    ASSERT_TRUE(db->exec("CREATE TABLE datasets (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, name TEXT "
+                         "NOT NULL, source_kind TEXT NOT NULL, file_name TEXT, sha256 TEXT, imported_at TEXT NOT NULL, "
+                         "p6_version TEXT, parent_dataset_id INTEGER REFERENCES datasets(id), payload BLOB NOT NULL);"
+                         "INSERT INTO datasets(kind,name,source_kind,imported_at,payload) "
+                         "VALUES('original','old','xer','2024-03-01 14:05:09',x'00');")
+                    .ok());
+  }
+  auto store = store_open(path);
+  ASSERT_TRUE(store.ok()) << store.error().text();
+  EXPECT_EQ(scalar_text(store->db, "SELECT count(*) FROM datasets WHERE source_key IS NULL"), "1");
+  EXPECT_EQ(names_of(store->db, "index").count("ix_datasets_source_key"), 1u);
+  EXPECT_EQ(scalar_text(store->db, "SELECT value FROM meta WHERE key='schema_version'"), "3");
+}
+
+TEST(StoreOpen, FailuresNameThePathOrTheDatabaseReason) {
+  TempDir tmp;
+  // A folder that cannot be made: its parent is a file.
+  std::ofstream(tmp.path() / "file") << "x";
+  auto path = tmp.path() / "file" / "norvo.db";
+  auto bad_folder = store_open(path);
+  ASSERT_FALSE(bad_folder.ok());
+  EXPECT_EQ(bad_folder.error().message, "opening " + path.string());
+  EXPECT_EQ(bad_folder.error().causes.size(), 1u);
+
+  // A file that is not a database fails at the first statement, without context.
+  auto junk = tmp.path() / "junk.db";
+  std::ofstream(junk) << std::string(4096, 'j');
+  auto not_db = store_open(junk);
+  ASSERT_FALSE(not_db.ok());
+  EXPECT_EQ(not_db.error().message, "file is not a database");
+}
+
+TEST(StoreSchema, DeletingADatasetCascades) {
+  TempDir tmp;
+  auto store = store_open(tmp.path() / "norvo.db");
+  ASSERT_TRUE(store.ok());
+  ASSERT_TRUE(store->db
+                  .exec("INSERT INTO datasets(id,kind,name,source_kind,imported_at,payload) "
+                        "VALUES(1,'original','a','xer','t',x'00');"
+                        "INSERT INTO dataset_projects VALUES(1,10,'P',NULL,0,NULL);"
+                        "INSERT INTO simulation_runs(run_type,dataset_id,project_id,created_at,engine_version,"
+                        "elapsed_ms,params,summary) VALUES('x',1,10,'t','e',1.0,'{}','{}');"
+                        "INSERT INTO baselines(project_key,dataset_id,project_id,name,version,origin,created_at) "
+                        "VALUES('k',1,10,'b',1,'o','t');"
+                        "INSERT INTO scenarios(id,project_key,dataset_id,project_id,kind,name,payload,version,"
+                        "created_at,updated_at) VALUES(5,'k',1,10,'k','s','{}',1,'t','t');"
+                        "INSERT INTO scenario_versions VALUES(5,1,'t',NULL,'s','{}');"
+                        "DELETE FROM datasets WHERE id=1;")
+                  .ok());
+  for (const char* t : {"dataset_projects", "simulation_runs", "baselines", "scenarios", "scenario_versions"}) {
+    std::string sql = std::string("SELECT count(*) FROM ") + t;
+    EXPECT_EQ(scalar_text(store->db, sql.c_str()), "0") << t;
+  }
+}
+
+TEST(StoreText, IntegersAndTimes) {
+  EXPECT_EQ(int_to_string(0), "0");
+  EXPECT_EQ(int_to_string(3), "3");
+  EXPECT_EQ(int_to_string(-42), "-42");
+  EXPECT_EQ(int_to_string(INT64_MAX), "9223372036854775807");
+  std::string now = now_text();
+  ASSERT_EQ(now.size(), 19u);
+  EXPECT_EQ(now[4], '-');
+  EXPECT_EQ(now[10], ' ');
+  EXPECT_EQ(now[13], ':');
+}
+
+}  // namespace
+}  // namespace norvo::core

@@ -1,0 +1,620 @@
+#pragma once
+// Field tables: one description of a record's JSON form drives both its writer and its reader.
+//
+// A record's JSON form is a list of fields, each with its key, the member it fills, whether the object
+// form needs it, and a codec that writes and reads the member's kind of value. The reader is generic over
+// `json::ValueSource`, so the same table reads the payload text (`JsonTextReader`) and already-parsed
+// values (a source over `nlohmann::json`), with the same messages.
+//
+// Describing a record
+// -------------------
+//   struct Limit { int64_t id = 0; std::optional<std::string> note; double factor = 1.0; Kind kind{}; };
+//
+//   template <> struct norvo::records::Record<Limit> {
+//     static constexpr std::string_view name = "Limit";         // "struct Limit", "struct Limit with 4 elements"
+//     static constexpr auto fields = std::make_tuple(
+//         required_field("id", &Limit::id),                     // object form refuses the record without it
+//         optional_field("note", &Limit::note),                 // absent, like null, gives none
+//         defaulted_field("factor", &Limit::factor),            // absent keeps the member's default
+//         required_field<MyKindCodec>("kind", &Limit::kind));   // a codec of one's own for this field
+//   };
+//
+// The codec of a field is `Codec<MemberType>` unless one is named. Codecs exist for std::string, bool,
+// int64_t, uint64_t (count), uint16_t (minute), double (number), LocalDateTime, std::optional<T> (null for
+// none), std::vector<T> (a JSON array), every enumeration that has `enum_spellings(E)` found by argument
+// lookup (its variants' spellings in declaration order), every described record, and the model's maps
+// (RawOptions, WorkExceptions) and WorkWeek. A codec is a type with
+//   static void write(std::string& out, const T& value);                 // appends the JSON value
+//   template <json::ValueSource S> static Status read(S& src, T& value); // reads exactly one value
+//
+// Then `write_record(out, value)` / `read_record(src, value)` write and read one record, and
+// `write_value` / `read_value` any value that has a codec (a list of records, say).
+//
+// The rules the engine follows (the same for every record):
+//  * Writing: the object form, "{", every field in table order as its key, ":" and its value, separated by
+//    ",", then "}"; nothing is ever left out (none is null), no white space.
+//  * Reading: a JSON object (object form) or a JSON array (array form); anything else fails with the
+//    invalid-type error expecting "struct {name}".
+//  * Object form: keys in any order, compared byte for byte; an unknown key is skipped with its value; a key
+//    of the table met a second time fails at once with "duplicate field `{key}`"; after the closing brace the
+//    first required field not met, in table order, fails with "missing field `{key}`".
+//  * Array form: one value per field in table order, optional fields included (null for none); ending after
+//    n values fails with "invalid length {n}, expected struct {name} with {N} elements"; a value after the
+//    last field fails as the source's end of a fixed array does ("trailing comma", "trailing characters").
+//  * Enumerations: a JSON string equal to a spelling, or an object with exactly one key, a spelling, whose
+//    value is null. Another string or key: "unknown variant `{}`, expected one of ..."; a non-null value in
+//    the one-key object: the invalid-type error expecting "unit"; an empty object, a second key and any other
+//    value: "expected value".
+// The first error ends the read; the record being read is then in an unspecified (but valid) state.
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "norvo/json/messages.hpp"
+#include "norvo/json/read_values.hpp"
+#include "norvo/json/value_source.hpp"
+#include "norvo/json/writer.hpp"
+#include "norvo/model/source.hpp"
+#include "norvo/model/work_period.hpp"
+#include "norvo/text/datetime.hpp"
+#include "norvo/text/datetime_text.hpp"
+#include "norvo/text/number.hpp"
+#include "norvo/text/result.hpp"
+
+namespace norvo::records {
+
+using json::ValueSource;
+
+// Whether the object form needs the key.
+enum class Presence : uint8_t {
+  Required,   // absent: the record is refused (missing field)
+  Optional,   // absent: none, exactly as null (the member is a std::optional)
+  Defaulted,  // absent: the member keeps the value it had before reading
+};
+
+// The codec of a value type; specialised below and by users for types of their own.
+template <class T, class Enable = void>
+struct Codec;
+
+// The description of a record: specialise with `name` and `fields` (see the top of this file).
+template <class R>
+struct Record;
+
+template <class R>
+concept DescribedRecord = requires {
+  { Record<R>::name } -> std::convertible_to<std::string_view>;
+  Record<R>::fields;
+};
+
+// One field of a record's table.
+template <class R, class T, class C>
+struct Field {
+  using record_type = R;
+  using value_type = T;
+  using codec = C;
+  std::string_view key;
+  T R::*member;
+  Presence presence;
+};
+
+namespace detail {
+template <class C, class T>
+using pick_codec = std::conditional_t<std::is_void_v<C>, Codec<T>, C>;
+}  // namespace detail
+
+template <class C = void, class R, class T>
+constexpr Field<R, T, detail::pick_codec<C, T>> required_field(std::string_view key, T R::*member) {
+  return {key, member, Presence::Required};
+}
+template <class C = void, class R, class T>
+constexpr Field<R, T, detail::pick_codec<C, T>> optional_field(std::string_view key, T R::*member) {
+  return {key, member, Presence::Optional};
+}
+template <class C = void, class R, class T>
+constexpr Field<R, T, detail::pick_codec<C, T>> defaulted_field(std::string_view key, T R::*member) {
+  return {key, member, Presence::Defaulted};
+}
+
+// --- Writing and reading any value that has a codec ---
+
+template <class T>
+void write_value(std::string& out, const T& value) {
+  Codec<T>::write(out, value);
+}
+
+template <class T, ValueSource S>
+Status read_value(S& src, T& value) {
+  return Codec<T>::template read<S>(src, value);
+}
+
+template <class T, ValueSource S>
+Result<T> read_value(S& src) {
+  T value{};
+  if (auto st = Codec<T>::template read<S>(src, value); !st) return st.take_error();
+  return value;
+}
+
+// --- Records ---
+
+template <DescribedRecord R>
+constexpr std::size_t field_count() {
+  return std::tuple_size_v<std::remove_cvref_t<decltype(Record<R>::fields)>>;
+}
+
+// "struct {name}": what a value that is neither object nor array was expected to be.
+template <DescribedRecord R>
+std::string record_expected_text() {
+  std::string s = "struct ";
+  s += Record<R>::name;
+  return s;
+}
+
+// "struct {name} with {N} elements": what a short array form was expected to be.
+template <DescribedRecord R>
+std::string record_array_text() {
+  std::string s = record_expected_text<R>();
+  s += " with ";
+  append_uint(s, field_count<R>());
+  s += " elements";
+  return s;
+}
+
+namespace detail {
+
+template <DescribedRecord R, std::size_t... I>
+constexpr std::array<std::string_view, sizeof...(I)> keys_of(std::index_sequence<I...>) {
+  return {std::get<I>(Record<R>::fields).key...};
+}
+
+template <DescribedRecord R>
+inline constexpr auto record_keys = keys_of<R>(std::make_index_sequence<field_count<R>()>{});
+
+template <DescribedRecord R, std::size_t... I>
+constexpr uint64_t required_mask_of(std::index_sequence<I...>) {
+  return ((std::get<I>(Record<R>::fields).presence == Presence::Required ? uint64_t{1} << I : uint64_t{0}) | ... |
+          uint64_t{0});
+}
+
+// The index of `key` in the record's table, or N. `hint` is tried first: a record written by this engine
+// has its keys in table order, so the next key is nearly always the one after the last.
+template <DescribedRecord R>
+std::size_t find_key(std::string_view key, std::size_t hint) {
+  constexpr auto& keys = record_keys<R>;
+  constexpr std::size_t n = keys.size();
+  if (hint < n && keys[hint] == key) return hint;
+  for (std::size_t i = 0; i < n; ++i)
+    if (keys[i] == key) return i;
+  return n;
+}
+
+template <std::size_t I, class R, ValueSource S>
+Status read_field(S& src, R& record) {
+  const auto& f = std::get<I>(Record<R>::fields);
+  using F = std::remove_cvref_t<decltype(f)>;
+  return F::codec::template read<S>(src, record.*(f.member));
+}
+
+template <class R, ValueSource S, std::size_t... I>
+Status read_field_at(S& src, R& record, std::size_t index, std::index_sequence<I...>) {
+  Status st = ok_status();
+  (void)((index == I ? (st = read_field<I>(src, record), true) : false) || ...);
+  return st;
+}
+
+template <class R, ValueSource S, std::size_t... I>
+Status read_array_fields(S& src, R& record, std::index_sequence<I...>) {
+  Status st = ok_status();
+  auto one = [&](auto index_constant) -> bool {
+    constexpr std::size_t index = decltype(index_constant)::value;
+    bool more = false;
+    if (st = src.next_element(more); !st) return false;
+    if (!more) {
+      st = src.fail(json::invalid_length_message(index, record_array_text<R>()));
+      return false;
+    }
+    st = read_field<index>(src, record);
+    return static_cast<bool>(st);
+  };
+  (void)(one(std::integral_constant<std::size_t, I>{}) && ...);
+  return st;
+}
+
+template <class R, std::size_t... I>
+void write_fields(std::string& out, const R& record, std::index_sequence<I...>) {
+  json::JsonObjectWriter w(out);
+  auto one = [&](const auto& f) {
+    using F = std::remove_cvref_t<decltype(f)>;
+    w.key(f.key);
+    F::codec::write(out, record.*(f.member));
+  };
+  (one(std::get<I>(Record<R>::fields)), ...);
+}
+
+}  // namespace detail
+
+// The object form of a described record.
+template <DescribedRecord R>
+void write_record(std::string& out, const R& record) {
+  out += '{';
+  detail::write_fields(out, record, std::make_index_sequence<field_count<R>()>{});
+  out += '}';
+}
+
+// The object form: the source stands just behind "{" (after begin_object).
+template <DescribedRecord R, ValueSource S>
+Status read_record_members(S& src, R& record) {
+  constexpr std::size_t n = field_count<R>();
+  static_assert(n <= 64, "a record's table holds at most 64 fields");
+  constexpr uint64_t required = detail::required_mask_of<R>(std::make_index_sequence<n>{});
+  uint64_t seen = 0;
+  std::size_t hint = 0;
+  std::string key;
+  for (;;) {
+    bool more = false;
+    if (auto st = src.next_key(more, key); !st) return st;
+    if (!more) break;
+    const std::size_t index = detail::find_key<R>(key, hint);
+    if (index == n) {
+      if (auto st = src.read_colon(); !st) return st;
+      if (auto st = src.skip_value(); !st) return st;
+      continue;
+    }
+    const uint64_t bit = uint64_t{1} << index;
+    if (seen & bit) return src.fail(json::duplicate_field_message(key));
+    seen |= bit;
+    hint = index + 1;
+    if (auto st = src.read_colon(); !st) return st;
+    if (auto st = detail::read_field_at(src, record, index, std::make_index_sequence<n>{}); !st) return st;
+  }
+  if (const uint64_t missing = required & ~seen; missing != 0) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (missing & (uint64_t{1} << i)) return src.fail(json::missing_field_message(detail::record_keys<R>[i]));
+  }
+  return ok_status();
+}
+
+// One record in object or array form.
+template <DescribedRecord R, ValueSource S>
+Status read_record(S& src, R& record) {
+  auto kind = src.peek_kind();
+  if (!kind) return kind.take_error();
+  if (*kind == json::ValueKind::Object) {
+    if (auto st = src.begin_object(json::kExpectMap); !st) return st;
+    return read_record_members(src, record);
+  }
+  if (*kind == json::ValueKind::Array) {
+    if (auto st = src.begin_array(json::kExpectSequence); !st) return st;
+    if (auto st = detail::read_array_fields(src, record, std::make_index_sequence<field_count<R>()>{}); !st)
+      return st;
+    return src.end_array();
+  }
+  return src.invalid_type(record_expected_text<R>());
+}
+
+template <DescribedRecord R>
+struct Codec<R> {
+  static void write(std::string& out, const R& value) { write_record(out, value); }
+  template <ValueSource S>
+  static Status read(S& src, R& value) {
+    return read_record(src, value);
+  }
+};
+
+// --- Scalars ---
+
+template <>
+struct Codec<std::string> {
+  static void write(std::string& out, const std::string& value) { json::write_json_string(out, value); }
+  template <ValueSource S>
+  static Status read(S& src, std::string& value) {
+    if constexpr (requires { src.read_string_into(value); }) {
+      return src.read_string_into(value);
+    } else {
+      auto v = src.read_string();
+      if (!v) return v.take_error();
+      value = std::move(v).value();
+      return ok_status();
+    }
+  }
+};
+
+template <>
+struct Codec<bool> {
+  static void write(std::string& out, bool value) { json::write_json_bool(out, value); }
+  template <ValueSource S>
+  static Status read(S& src, bool& value) {
+    auto v = src.read_bool();
+    if (!v) return v.take_error();
+    value = *v;
+    return ok_status();
+  }
+};
+
+// Ids and integers.
+template <>
+struct Codec<int64_t> {
+  static void write(std::string& out, int64_t value) { json::write_json_int(out, value); }
+  template <ValueSource S>
+  static Status read(S& src, int64_t& value) {
+    auto v = src.read_i64();
+    if (!v) return v.take_error();
+    value = *v;
+    return ok_status();
+  }
+};
+
+// Counts.
+template <>
+struct Codec<uint64_t> {
+  static void write(std::string& out, uint64_t value) { json::write_json_uint(out, value); }
+  template <ValueSource S>
+  static Status read(S& src, uint64_t& value) {
+    auto v = src.read_u64();
+    if (!v) return v.take_error();
+    value = *v;
+    return ok_status();
+  }
+};
+
+// Minutes.
+template <>
+struct Codec<uint16_t> {
+  static void write(std::string& out, uint16_t value) { json::write_json_uint(out, value); }
+  template <ValueSource S>
+  static Status read(S& src, uint16_t& value) {
+    auto v = src.read_u16();
+    if (!v) return v.take_error();
+    value = *v;
+    return ok_status();
+  }
+};
+
+// Numbers: a value that is not finite is written as null (and null does not read back here).
+template <>
+struct Codec<double> {
+  static void write(std::string& out, double value) { json::write_json_number(out, value); }
+  template <ValueSource S>
+  static Status read(S& src, double& value) {
+    auto v = src.read_f64();
+    if (!v) return v.take_error();
+    value = *v;
+    return ok_status();
+  }
+};
+
+// Date-times as the payload text in a JSON string.
+template <>
+struct Codec<LocalDateTime> {
+  static void write(std::string& out, const LocalDateTime& value) { json::write_json_datetime(out, value); }
+  template <ValueSource S>
+  static Status read(S& src, LocalDateTime& value) {
+    auto v = json::read_datetime(src);
+    if (!v) return v.take_error();
+    value = *v;
+    return ok_status();
+  }
+};
+
+// Optional values: null for none (and, for numbers, for a value that is not finite).
+template <class T>
+struct Codec<std::optional<T>> {
+  static void write(std::string& out, const std::optional<T>& value) {
+    if (value)
+      Codec<T>::write(out, *value);
+    else
+      json::write_json_null(out);
+  }
+  template <ValueSource S>
+  static Status read(S& src, std::optional<T>& value) {
+    auto null = src.try_null();
+    if (!null) return null.take_error();
+    if (*null) {
+      value.reset();
+      return ok_status();
+    }
+    return Codec<T>::template read<S>(src, value.emplace());
+  }
+};
+
+// --- Enumerations ---
+
+template <class E>
+concept SpelledEnum = std::is_enum_v<E> && requires(E e) {
+  { enum_spellings(e) } -> std::convertible_to<std::span<const std::string_view>>;
+};
+
+template <SpelledEnum E>
+constexpr std::string_view enum_spelling(E value) {
+  return enum_spellings(value)[static_cast<std::size_t>(value)];
+}
+
+// The variant whose spelling is `text` exactly, or none.
+template <SpelledEnum E>
+constexpr std::optional<E> enum_from_spelling(std::string_view text) {
+  const auto& spellings = enum_spellings(E{});
+  for (std::size_t i = 0; i < spellings.size(); ++i)
+    if (spellings[i] == text) return static_cast<E>(i);
+  return std::nullopt;
+}
+
+template <SpelledEnum E>
+struct Codec<E> {
+  static void write(std::string& out, E value) { json::write_json_string(out, enum_spelling(value)); }
+
+  template <ValueSource S>
+  static Status read(S& src, E& value) {
+    const auto& spellings = enum_spellings(E{});
+    auto kind = src.peek_kind();
+    if (!kind) return kind.take_error();
+    if (*kind == json::ValueKind::String) {
+      auto text = src.read_string();
+      if (!text) return text.take_error();
+      return pick(src, *text, value, spellings);
+    }
+    if (*kind == json::ValueKind::Object) {
+      if (auto st = src.begin_object(json::kExpectMap); !st) return st;
+      bool more = false;
+      std::string key;
+      if (auto st = src.next_key(more, key); !st) return st;
+      if (!more) return src.fail("expected value");
+      if (auto st = pick(src, key, value, spellings); !st) return st;
+      if (auto st = src.read_colon(); !st) return st;
+      auto null = src.try_null();
+      if (!null) return null.take_error();
+      if (!*null) return src.invalid_type("unit");
+      return src.end_single_key_object();
+    }
+    return src.fail_peek("expected value");
+  }
+
+ private:
+  template <ValueSource S, class Spellings>
+  static Status pick(S& src, std::string_view text, E& value, const Spellings& spellings) {
+    if (auto e = enum_from_spelling<E>(text)) {
+      value = *e;
+      return ok_status();
+    }
+    return src.fail(json::unknown_variant_message(text, std::span<const std::string_view>(spellings)));
+  }
+};
+
+// --- Lists ---
+
+template <class T>
+struct Codec<std::vector<T>> {
+  static void write(std::string& out, const std::vector<T>& values) {
+    if constexpr (std::is_same_v<T, WorkPeriod>) {
+      json::write_work_period_json(values, out);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      json::write_json_string_array(values, out);
+    } else {
+      out += '[';
+      bool first = true;
+      for (const auto& v : values) {
+        if (!first) out += ',';
+        first = false;
+        Codec<T>::write(out, v);
+      }
+      out += ']';
+    }
+  }
+  template <ValueSource S>
+  static Status read(S& src, std::vector<T>& values) {
+    values.clear();
+    if (auto st = src.begin_array(json::kExpectSequence); !st) return st;
+    for (;;) {
+      bool more = false;
+      if (auto st = src.next_element(more); !st) return st;
+      if (!more) return ok_status();
+      if (auto st = Codec<T>::template read<S>(src, values.emplace_back()); !st) return st;
+    }
+  }
+};
+
+// --- The model's own value forms ---
+
+// The options of a P6 options row: an object of string values, keys in ascending byte order. Reading
+// takes the members in any order; a key given twice keeps its later value.
+template <>
+struct Codec<RawOptions> {
+  static void write(std::string& out, const RawOptions& map) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, value] : map) {
+      if (!first) out += ',';
+      first = false;
+      json::write_json_string(out, key);
+      out += ':';
+      json::write_json_string(out, value);
+    }
+    out += '}';
+  }
+  template <ValueSource S>
+  static Status read(S& src, RawOptions& map) {
+    map.clear();
+    if (auto st = src.begin_object(json::kExpectMap); !st) return st;
+    std::string key;
+    for (;;) {
+      bool more = false;
+      if (auto st = src.next_key(more, key); !st) return st;
+      if (!more) return ok_status();
+      if (auto st = src.read_colon(); !st) return st;
+      std::string value;
+      if (auto st = Codec<std::string>::read(src, value); !st) return st;
+      map.insert_or_assign(key, std::move(value));
+    }
+  }
+};
+
+// A calendar's week: exactly seven lists of work periods.
+template <>
+struct Codec<WorkWeek> {
+  static constexpr std::string_view kExpected = "an array of length 7";
+  static void write(std::string& out, const WorkWeek& week) {
+    out += '[';
+    for (std::size_t i = 0; i < week.size(); ++i) {
+      if (i) out += ',';
+      json::write_work_period_json(week[i], out);
+    }
+    out += ']';
+  }
+  template <ValueSource S>
+  static Status read(S& src, WorkWeek& week) {
+    if (auto st = src.begin_array(kExpected); !st) return st;
+    for (std::size_t i = 0; i < week.size(); ++i) {
+      bool more = false;
+      if (auto st = src.next_element(more); !st) return st;
+      if (!more) return src.fail(json::invalid_length_message(i, kExpected));
+      if (auto st = Codec<std::vector<WorkPeriod>>::read(src, week[i]); !st) return st;
+    }
+    return src.end_array();
+  }
+};
+
+// A calendar's dated exceptions: an object keyed by "%Y-%m-%d" in ascending date order. Reading takes the
+// dates in any order; a date given twice keeps its later list.
+template <>
+struct Codec<WorkExceptions> {
+  static void write(std::string& out, const WorkExceptions& map) {
+    out += '{';
+    bool first = true;
+    for (const auto& [date, periods] : map) {
+      if (!first) out += ',';
+      first = false;
+      out += '"';
+      append_date(out, date);
+      out += "\":";
+      json::write_work_period_json(periods, out);
+    }
+    out += '}';
+  }
+  template <ValueSource S>
+  static Status read(S& src, WorkExceptions& map) {
+    map.clear();
+    if (auto st = src.begin_object(json::kExpectMap); !st) return st;
+    std::string key;
+    for (;;) {
+      bool more = false;
+      if (auto st = src.next_key(more, key); !st) return st;
+      if (!more) return ok_status();
+      auto date = parse_date(key);
+      if (!date) return src.fail(date.error().message);
+      if (auto st = src.read_colon(); !st) return st;
+      std::vector<WorkPeriod> periods;
+      if (auto st = Codec<std::vector<WorkPeriod>>::read(src, periods); !st) return st;
+      map.insert_or_assign(*date, std::move(periods));
+    }
+  }
+};
+
+}  // namespace norvo::records

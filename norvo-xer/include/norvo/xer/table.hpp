@@ -1,0 +1,195 @@
+#pragma once
+// XER-named tables: the common form in which every P6 source hands its data to the schedule builder.
+//
+// A table owns its values in one text buffer with compact per-value offsets instead of one
+// std::string per value, so a 50 MB export does not turn into millions of small allocations.
+// Values are handed out as std::string_view into the table; they stay valid until the table is
+// changed or destroyed.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace norvo {
+
+class XerTable;
+
+// Hash for the field index that also accepts string_view keys without a copy.
+struct XerFieldNameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+using XerFieldIndex = std::unordered_map<std::string, std::size_t, XerFieldNameHash, std::equal_to<>>;
+
+// A view of one row of one table. It refers to the table without owning it and must not outlive it.
+class XerRow {
+ public:
+  XerRow(const XerTable& table, std::size_t index) : table_(&table), index_(index) {}
+
+  const XerTable& table() const { return *table_; }
+  std::size_t index() const { return index_; }
+
+  // The number of values in the row (rows read from a file count their filled-up empty values).
+  std::size_t size() const;
+  // Value number `i` exactly as written; the empty text at or beyond size().
+  std::string_view operator[](std::size_t i) const;
+  // Copies of all values, in order.
+  std::vector<std::string> values() const;
+
+ private:
+  const XerTable* table_;
+  std::size_t index_;
+};
+
+// The rows of a table as a range of XerRow.
+class XerRows {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = XerRow;
+    using difference_type = std::ptrdiff_t;
+    using reference = XerRow;
+    using pointer = void;
+
+    iterator() = default;
+    iterator(const XerTable* t, std::size_t i) : table_(t), index_(i) {}
+    XerRow operator*() const { return XerRow(*table_, index_); }
+    XerRow operator[](difference_type n) const { return XerRow(*table_, index_ + static_cast<std::size_t>(n)); }
+    iterator& operator++() { ++index_; return *this; }
+    iterator operator++(int) { iterator t = *this; ++index_; return t; }
+    iterator& operator--() { --index_; return *this; }
+    iterator operator--(int) { iterator t = *this; --index_; return t; }
+    iterator& operator+=(difference_type n) { index_ += static_cast<std::size_t>(n); return *this; }
+    iterator& operator-=(difference_type n) { index_ -= static_cast<std::size_t>(n); return *this; }
+    friend iterator operator+(iterator a, difference_type n) { return a += n; }
+    friend iterator operator+(difference_type n, iterator a) { return a += n; }
+    friend iterator operator-(iterator a, difference_type n) { return a -= n; }
+    friend difference_type operator-(const iterator& a, const iterator& b) {
+      return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
+    }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.index_ == b.index_; }
+    friend auto operator<=>(const iterator& a, const iterator& b) { return a.index_ <=> b.index_; }
+
+   private:
+    const XerTable* table_ = nullptr;
+    std::size_t index_ = 0;
+  };
+
+  explicit XerRows(const XerTable& table) : table_(&table) {}
+  iterator begin() const { return iterator(table_, 0); }
+  iterator end() const;
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  XerRow operator[](std::size_t i) const { return XerRow(*table_, i); }
+
+ private:
+  const XerTable* table_;
+};
+
+// One named table: its name, its ordered field names with an index from name to position, and
+// its rows of text values.
+class XerTable {
+ public:
+  // The table name (for a table read from a file: the %T name trimmed of white space).
+  std::string name;
+
+  XerTable() = default;
+  explicit XerTable(std::string table_name) : name(std::move(table_name)) {}
+
+  // Field names in order.
+  const std::vector<std::string>& fields() const { return fields_; }
+  // From each field name to its position in fields(); a name given twice maps to its later position.
+  const XerFieldIndex& field_index() const { return field_index_; }
+  // The position of a field, looked up exactly (case-sensitive, not trimmed).
+  std::optional<std::size_t> field_position(std::string_view field) const;
+
+  std::size_t row_count() const { return slots_.size(); }
+  XerRow row(std::size_t i) const { return XerRow(*this, i); }
+  XerRows rows() const { return XerRows(*this); }
+
+  // Appends a row holding exactly the given values.
+  void append_row(std::span<const std::string_view> values);
+  void append_row(std::span<const std::string> values);
+  void append_row(std::initializer_list<std::string_view> values) {
+    append_row(std::span<const std::string_view>(values.begin(), values.size()));
+  }
+
+  // Appends the row whose values are `text` split at every tab (no tab: one value; empty text:
+  // one empty value), held as written. When that gives fewer than `min_size` values the row is
+  // filled up with empty values to `min_size`; the return value says whether that happened.
+  bool append_tab_separated_row(std::string_view text, std::size_t min_size = 0);
+
+  // Makes room for rows whose text takes about `text_bytes` bytes in all, with `values` values
+  // in `rows` rows, so that filling the table does not copy it while it grows.
+  void reserve(std::size_t text_bytes, std::size_t rows, std::size_t values);
+
+  // The bytes of memory the table holds for its rows (for measurements).
+  std::size_t row_storage_bytes() const;
+
+ private:
+  friend class XerRow;
+  friend void set_fields(XerTable& table, std::vector<std::string> fields);
+
+  // Where one row's values lie. A "narrow" row (text and value count, filled-up values included,
+  // each at most 65535) keeps its count and 16-bit value ends relative to its text in ends16_:
+  // [count, end...], or [count, size, end...] when it was filled up. Any other row keeps the same
+  // in 64-bit form in wide_: [count, size, end...]. Values beyond those stored are empty.
+  struct Slot {
+    uint64_t text_begin;  // offset of the row's first value in text_
+    uint64_t ends_begin;  // index of the row's entry in ends16_ or wide_, with the flags below
+  };
+  static constexpr uint64_t kWide = uint64_t{1} << 63;
+  static constexpr uint64_t kPadded = uint64_t{1} << 62;
+  static constexpr uint64_t kIndexMask = kPadded - 1;
+
+  struct SlotView {
+    uint64_t text_begin;
+    std::size_t count;  // values stored
+    std::size_t size;   // values including filled-up empties
+    bool wide;
+    uint64_t first_end;  // index of the first end in ends16_ or wide_
+  };
+  SlotView view(std::size_t row) const;
+  std::string_view value(std::size_t row, std::size_t i) const;
+  std::size_t row_size(std::size_t row) const;
+  void append_split(std::string_view text, std::size_t count, std::size_t size, const std::size_t* ends);
+
+  std::vector<std::string> fields_;
+  XerFieldIndex field_index_;
+  std::string text_;                 // the rows' values, each row's values separated by tabs
+  std::vector<uint16_t> ends16_;     // narrow rows
+  std::vector<uint64_t> wide_;       // wide rows
+  std::vector<Slot> slots_;          // one per row
+};
+
+inline XerRows::iterator XerRows::end() const { return iterator(table_, table_->row_count()); }
+inline std::size_t XerRows::size() const { return table_->row_count(); }
+
+// Replaces the table's field names by `fields` and builds the field index anew from them (a name
+// given twice maps to its later position). Rows already in the table are left as they are.
+void set_fields(XerTable& table, std::vector<std::string> fields);
+
+// A table with this name (copied unchanged), these field names (set with set_fields) and these
+// rows, taken over unchanged: no filling up, no trimming.
+XerTable xer_table_from_rows(std::string name, std::vector<std::string> fields,
+                             const std::vector<std::vector<std::string>>& rows);
+
+// The value of the named field in the row, as written (callers trim where they need to). The name
+// is looked up exactly; an unknown name, a table without field names, or a position at or beyond
+// the end of the row gives the empty text. The view lives as long as the row's table.
+std::string_view xer_row_field(const XerRow& row, std::string_view field);
+
+// The pairs (field name, value), in field order, for every position that both the field list and
+// the row have, leaving out the pairs whose value is empty. Both texts are copies.
+std::vector<std::pair<std::string, std::string>> filled_fields(const XerRow& row);
+
+}  // namespace norvo

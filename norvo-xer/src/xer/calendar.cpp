@@ -1,0 +1,380 @@
+// Interpreting P6 calendar text into a working week and dated exceptions.
+#include "norvo/xer/calendar.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+#include "norvo/text/unicode.hpp"
+
+namespace norvo {
+
+namespace {
+
+// Day 0 of P6's day numbers (the spreadsheet epoch): 1 is 1899-12-31, 45292 is 2024-01-01.
+constexpr int64_t kDayZero = days_from_civil(1899, 12, 30);
+constexpr int64_t kMinYear = -262143;
+constexpr int64_t kMaxYear = 262142;
+
+std::string decimal(std::size_t n) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, n);
+  return std::string(buf, r.ptr);
+}
+
+// The text without any White_Space character or U+007F. Bytes that are not well-formed UTF-8 are kept.
+std::string remove_white_space(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      if (!is_white_space(b) && b != 0x7F) out.push_back(static_cast<char>(b));
+      ++i;
+      continue;
+    }
+    const Utf8Step step = utf8_next(text, i);
+    if (!step.valid || !is_white_space(step.code_point)) out.append(text.substr(i, step.length));
+    i += step.length;
+  }
+  return out;
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// An unsigned decimal number: digits with an optional leading "+", at most `limit`.
+std::optional<uint64_t> read_unsigned(std::string_view s, uint64_t limit) {
+  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+  if (s.empty()) return std::nullopt;
+  uint64_t v = 0;
+  for (const char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+    if (v > limit) return std::nullopt;
+  }
+  return v;
+}
+
+// Characters shown escaped in a parameter list: controls, format characters, separators other
+// than the blank, surrogates, private-use characters and noncharacters.
+bool is_printable(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
+  if (c < 0xA0) return true;
+  if (c == 0xA0 || c == 0xAD || c == 0x1680 || c == 0x180E || c == 0x061C || c == 0x06DD || c == 0x070F ||
+      c == 0x08E2 || c == 0xFEFF || c == 0x110BD || c == 0x110CD || c == 0xE0001)
+    return false;
+  if ((c >= 0x0600 && c <= 0x0605) || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+      (c >= 0x205F && c <= 0x2064) || (c >= 0x2066 && c <= 0x206F) || c == 0x3000 || (c >= 0xD800 && c <= 0xF8FF) ||
+      (c >= 0xFDD0 && c <= 0xFDEF) || (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0x13430 && c <= 0x1343F) ||
+      (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0020 && c <= 0xE007F) ||
+      c >= 0xF0000)
+    return false;
+  if ((c & 0xFFFE) == 0xFFFE) return false;
+  return true;
+}
+
+// The parameter list as shown in warnings: ["s", "08:00", "f"], with quotation marks and
+// backslashes escaped, NUL as \0 and other unprintable characters as \u{hex}. A byte that is not
+// well-formed UTF-8 is shown as U+FFFD.
+std::string show_params(const std::vector<std::string>& params) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "[";
+  for (std::size_t k = 0; k < params.size(); ++k) {
+    if (k > 0) out += ", ";
+    out.push_back('"');
+    const std::string& p = params[k];
+    for (std::size_t i = 0; i < p.size();) {
+      const Utf8Step step = utf8_next(p, i);
+      const char32_t c = step.code_point;
+      i += step.length;
+      if (c == '"' || c == '\\') {
+        out.push_back('\\');
+        out.push_back(static_cast<char>(c));
+      } else if (c == 0) {
+        out += "\\0";
+      } else if (!is_printable(c)) {
+        out += "\\u{";
+        char digits[8];
+        int n = 0;
+        for (char32_t v = c; v != 0 || n == 0; v >>= 4) digits[n++] = kHex[v & 0xF];
+        while (n > 0) out.push_back(digits[--n]);
+        out.push_back('}');
+      } else {
+        append_utf8(out, c);
+      }
+    }
+    out.push_back('"');
+  }
+  out.push_back(']');
+  return out;
+}
+
+// The second text of the first pair (1st and 2nd parameter, 3rd and 4th, ...) whose first text is
+// the single letter `lower` or its capital. `found` says whether such a pair exists; the result is
+// none when it lacks its second text.
+std::optional<std::string_view> pair_value(const std::vector<std::string>& params, char lower, bool& found) {
+  const char upper = static_cast<char>(lower - 'a' + 'A');
+  for (std::size_t i = 0; i < params.size(); i += 2) {
+    const std::string& key = params[i];
+    if (key.size() == 1 && (key[0] == lower || key[0] == upper)) {
+      found = true;
+      if (i + 1 < params.size()) return std::string_view(params[i + 1]);
+      return std::nullopt;
+    }
+  }
+  found = false;
+  return std::nullopt;
+}
+
+// A decimal floating-point number: an optional sign, then digits with an optional decimal point
+// (at least one digit in all) and an optional exponent, or one of inf, infinity and nan in any
+// letter case. Out-of-range magnitudes read as infinity or zero.
+std::optional<double> read_decimal(std::string_view s) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  const std::string_view body = s.substr(i);
+  if (equals_ignoring_ascii_case(body, "inf") || equals_ignoring_ascii_case(body, "infinity")) {
+    return negative ? -kInf : kInf;
+  }
+  if (equals_ignoring_ascii_case(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
+
+  // Check the form, noting the decimal exponent of the first significant digit, which tells an
+  // overflow from an underflow when the value is out of range.
+  const std::size_t int_start = i;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  const std::string_view int_part = s.substr(int_start, i - int_start);
+  std::string_view frac_part;
+  if (i < s.size() && s[i] == '.') {
+    const std::size_t frac_start = ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    frac_part = s.substr(frac_start, i - frac_start);
+  }
+  if (int_part.empty() && frac_part.empty()) return std::nullopt;
+  int64_t exponent = 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool exp_negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) exp_negative = s[i++] == '-';
+    const std::size_t start = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      if (exponent < 1000000) exponent = exponent * 10 + (s[i] - '0');
+      ++i;
+    }
+    if (i == start) return std::nullopt;
+    if (exp_negative) exponent = -exponent;
+  }
+  if (i != s.size()) return std::nullopt;
+
+  // from_chars takes no leading "+"; the form checked above is otherwise one it reads.
+  const std::string_view digits = s.substr(!s.empty() && s[0] == '+' ? 1 : 0);
+  double value = 0;
+  const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    int64_t magnitude;  // decimal exponent of the first significant digit
+    const std::size_t lead = int_part.find_first_not_of('0');
+    if (lead != std::string_view::npos) {
+      magnitude = static_cast<int64_t>(int_part.size() - lead) - 1 + exponent;
+    } else {
+      const std::size_t first = frac_part.find_first_not_of('0');
+      if (first == std::string_view::npos) return negative ? -0.0 : 0.0;
+      magnitude = -static_cast<int64_t>(first) - 1 + exponent;
+    }
+    if (magnitude > 0) return negative ? -kInf : kInf;
+    return negative ? -0.0 : 0.0;
+  }
+  if (r.ec != std::errc() || r.ptr != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+// A number in plain decimals: the shortest form that reads back to the same value, no exponent,
+// no point for a whole number.
+std::string plain_decimal(double v) {
+  char buf[512];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+Result<CalendarNode> parse_calendar_node(std::string_view text, std::size_t& pos, int depth) {
+  if (depth > kMaxCalendarNodeDepth) return Error("calendar nesting too deep");
+  auto expect = [&](char c) -> bool {
+    if (pos < text.size() && text[pos] == c) {
+      ++pos;
+      return true;
+    }
+    return false;
+  };
+  auto expected = [&](char c) {
+    return Error(std::string("expected '") + c + "' at " + decimal(std::min(pos, text.size())));
+  };
+  auto read_until = [&](char stop) {
+    std::size_t end = text.find(stop, pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view piece = text.substr(pos, end - pos);
+    pos = end;
+    return piece;
+  };
+
+  if (!expect('(')) return expected('(');
+  read_until('|');  // the node's id, not kept
+  if (!expect('|')) return expected('|');
+  if (!expect('|')) return expected('|');
+  CalendarNode node;
+  node.name = std::string(read_until('('));
+  if (!expect('(')) return expected('(');
+  const std::string_view params = read_until(')');
+  if (!expect(')')) return expected(')');
+  if (!expect('(')) return expected('(');
+  while (pos < text.size() && text[pos] == '(') {
+    Result<CalendarNode> child = parse_calendar_node(text, pos, depth + 1);
+    if (!child) return child.take_error();
+    node.children.push_back(std::move(child).value());
+  }
+  if (!expect(')')) return expected(')');
+  if (!expect(')')) return expected(')');
+  if (!params.empty()) {
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t bar = params.find('|', start);
+      node.params.emplace_back(params.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+      if (bar == std::string_view::npos) break;
+      start = bar + 1;
+    }
+  }
+  return node;
+}
+
+const CalendarNode* find_calendar_node(const CalendarNode& node, std::string_view name) {
+  // Depth first with an explicit stack, so a tree built by hand of any depth is searched safely.
+  std::vector<const CalendarNode*> stack{&node};
+  while (!stack.empty()) {
+    const CalendarNode* n = stack.back();
+    stack.pop_back();
+    if (equals_ignoring_ascii_case(n->name, name)) return n;
+    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(&*it);
+  }
+  return nullptr;
+}
+
+std::optional<uint16_t> parse_clock_time(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const auto hours = read_unsigned(trim_white_space(text.substr(0, colon)), 65535);
+  const auto minutes = read_unsigned(trim_white_space(text.substr(colon + 1)), 65535);
+  if (!hours || !minutes || *hours > 24 || *minutes > 59) return std::nullopt;
+  return static_cast<uint16_t>(*hours * 60 + *minutes);
+}
+
+std::vector<WorkPeriod> parse_work_periods(const std::vector<CalendarNode>& nodes, std::vector<std::string>& warnings) {
+  std::vector<WorkPeriod> kept;
+  for (const CalendarNode& node : nodes) {
+    bool has_start = false, has_finish = false;
+    const auto start_text = pair_value(node.params, 's', has_start);
+    const auto finish_text = pair_value(node.params, 'f', has_finish);
+    // Minutes, or -1 when the time is missing or does not read.
+    auto minutes = [](const std::optional<std::string_view>& t) -> int {
+      if (!t) return -1;
+      const auto m = parse_clock_time(*t);
+      return m ? static_cast<int>(*m) : -1;
+    };
+    const int start = minutes(start_text);
+    int finish = minutes(finish_text);
+    if (start < 0 || finish < 0) {
+      warnings.push_back("unreadable work period " + show_params(node.params));
+      continue;
+    }
+    if (finish == 0) finish = 1440;  // 00:00 as a finish is the midnight that ends the day
+    if (start < finish) {
+      kept.push_back(WorkPeriod{static_cast<uint16_t>(start), static_cast<uint16_t>(finish)});
+    } else {
+      warnings.push_back("ignored inverted work period " + show_params(node.params));
+    }
+  }
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const WorkPeriod& a, const WorkPeriod& b) { return a.start_min < b.start_min; });
+  std::vector<WorkPeriod> merged;
+  for (const WorkPeriod& p : kept) {
+    if (!merged.empty() && p.start_min <= merged.back().end_min) {
+      merged.back().end_min = std::max(merged.back().end_min, p.end_min);
+    } else {
+      merged.push_back(p);
+    }
+  }
+  return merged;
+}
+
+bool is_missing_week_warning(std::string_view warning) {
+  return warning.find("no DaysOfWeek") != std::string_view::npos;
+}
+
+ParsedCalendarData parse_calendar_data(std::string_view raw) {
+  ParsedCalendarData out;
+  const std::string text = remove_white_space(raw);
+  if (text.empty()) {
+    out.warnings.emplace_back("calendar data is empty");
+    return out;
+  }
+  std::size_t pos = 0;
+  Result<CalendarNode> parsed = parse_calendar_node(text, pos, 0);
+  if (!parsed) {
+    out.warnings.push_back("calendar data could not be parsed: " + parsed.error().text());
+    return out;
+  }
+  const CalendarNode& root = parsed.value();
+
+  if (const CalendarNode* days = find_calendar_node(root, "DaysOfWeek")) {
+    for (const CalendarNode& day : days->children) {
+      const auto number = read_unsigned(day.name, UINT64_MAX / 10);
+      if (number && *number >= 1 && *number <= 7) {
+        out.week[*number - 1] = parse_work_periods(day.children, out.warnings);
+      } else {
+        out.warnings.push_back("unknown weekday node '" + day.name + "'");
+      }
+    }
+  } else {
+    out.warnings.emplace_back("calendar has no DaysOfWeek section");
+  }
+
+  if (const CalendarNode* exceptions = find_calendar_node(root, "Exceptions")) {
+    for (const CalendarNode& exception : exceptions->children) {
+      bool has_day = false;
+      const auto day_text = pair_value(exception.params, 'd', has_day);
+      const auto number = day_text ? read_decimal(*day_text) : std::nullopt;
+      if (!number) {
+        out.warnings.push_back("exception without date " + show_params(exception.params));
+        continue;
+      }
+      const double whole = std::isnan(*number) ? 0.0 : std::floor(*number);
+      // Far beyond the supported years (about ±96 million days) the day count is not converted.
+      bool in_range = std::isfinite(whole) && std::fabs(whole) < 1e12;
+      LocalDate date;
+      if (in_range) {
+        date = civil_from_days(kDayZero + static_cast<int64_t>(whole));
+        in_range = date.year >= kMinYear && date.year <= kMaxYear;
+      }
+      if (!in_range) {
+        out.warnings.push_back("exception date out of range: " + plain_decimal(*number));
+        continue;
+      }
+      out.exceptions[date] = parse_work_periods(exception.children, out.warnings);
+    }
+  }
+  out.parsed = true;
+  return out;
+}
+
+}  // namespace norvo

@@ -1,0 +1,123 @@
+// Ids and date-times of XER fields.
+#include "norvo/xer/values.hpp"
+
+#include <array>
+
+#include "norvo/text/unicode.hpp"
+
+namespace norvo {
+
+std::optional<int64_t> parse_xer_id(std::string_view text) {
+  std::string_view s = trim_white_space(text);
+  bool negative = false;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty()) return std::nullopt;
+  // The magnitude is gathered unsigned so that the most negative value reads too.
+  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  uint64_t value = 0;
+  for (const char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const unsigned digit = static_cast<unsigned>(c - '0');
+    if (value > (limit - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  if (negative) return value == (uint64_t{1} << 63) ? INT64_MIN : -static_cast<int64_t>(value);
+  return static_cast<int64_t>(value);
+}
+
+namespace {
+
+// One date-time form, matched against a whole text. Each numeric conversion reads its digits
+// greedily; every form separates its numbers by non-digits, so no backtracking is needed.
+struct DateTimeParts {
+  int64_t year = 0;
+  unsigned month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+// Reads between `min_digits` and `max_digits` decimal digits at `pos`.
+bool read_number(std::string_view s, std::size_t& pos, std::size_t min_digits, std::size_t max_digits,
+                 unsigned& out) {
+  std::size_t n = 0;
+  unsigned v = 0;
+  while (n < max_digits && pos + n < s.size() && s[pos + n] >= '0' && s[pos + n] <= '9') {
+    v = v * 10 + static_cast<unsigned>(s[pos + n] - '0');
+    ++n;
+  }
+  if (n < min_digits) return false;
+  // A further digit means the field is longer than the form allows.
+  if (pos + n < s.size() && s[pos + n] >= '0' && s[pos + n] <= '9') return false;
+  pos += n;
+  out = v;
+  return true;
+}
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool read_month_name(std::string_view s, std::size_t& pos, unsigned& month) {
+  static constexpr std::array<std::string_view, 12> kNames = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                              "jul", "aug", "sep", "oct", "nov", "dec"};
+  if (pos + 3 > s.size()) return false;
+  const char w[3] = {ascii_lower(s[pos]), ascii_lower(s[pos + 1]), ascii_lower(s[pos + 2])};
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    if (std::string_view(w, 3) == kNames[i]) {
+      month = static_cast<unsigned>(i + 1);
+      pos += 3;
+      return true;
+    }
+  }
+  return false;
+}
+
+// `form` uses the conversions Y m d H M S b y and literal characters.
+std::optional<LocalDateTime> match_form(std::string_view s, std::string_view form) {
+  DateTimeParts p;
+  std::size_t pos = 0;
+  for (std::size_t f = 0; f < form.size(); ++f) {
+    if (form[f] != '%') {
+      if (pos >= s.size() || s[pos] != form[f]) return std::nullopt;
+      ++pos;
+      continue;
+    }
+    const char conv = form[++f];
+    unsigned v = 0;
+    bool ok = false;
+    switch (conv) {
+      case 'Y': ok = read_number(s, pos, 1, 4, v); p.year = v; break;
+      case 'y':
+        ok = read_number(s, pos, 2, 2, v);
+        p.year = v < 70 ? 2000 + v : 1900 + v;
+        break;
+      case 'm': ok = read_number(s, pos, 1, 2, p.month); break;
+      case 'd': ok = read_number(s, pos, 1, 2, p.day); break;
+      case 'H': ok = read_number(s, pos, 1, 2, p.hour); break;
+      case 'M': ok = read_number(s, pos, 1, 2, p.minute); break;
+      case 'S': ok = read_number(s, pos, 1, 2, p.second); break;
+      case 'b': ok = read_month_name(s, pos, p.month); break;
+      default: break;
+    }
+    if (!ok) return std::nullopt;
+  }
+  if (pos != s.size()) return std::nullopt;
+  // Seconds run 0 to 59: a leap second has no place in a zone-less date-time.
+  if (!is_valid_date(p.year, p.month, p.day) || p.hour > 23 || p.minute > 59 || p.second > 59) return std::nullopt;
+  return LocalDateTime{p.year, static_cast<uint8_t>(p.month), static_cast<uint8_t>(p.day), static_cast<uint8_t>(p.hour),
+                       static_cast<uint8_t>(p.minute), static_cast<uint8_t>(p.second), 0};
+}
+
+}  // namespace
+
+std::optional<LocalDateTime> parse_xer_datetime(std::string_view text) {
+  const std::string_view s = trim_white_space(text);
+  if (s.empty()) return std::nullopt;
+  static constexpr std::array<std::string_view, 5> kForms = {"%Y-%m-%d %H:%M", "%Y-%m-%d %H:%M:%S",
+                                                             "%Y-%m-%dT%H:%M:%S", "%d-%b-%y %H:%M", "%Y-%m-%d"};
+  for (const std::string_view form : kForms) {
+    if (auto t = match_form(s, form)) return t;
+  }
+  return std::nullopt;
+}
+
+}  // namespace norvo

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "norvo/xer/table.hpp"
+
+namespace norvo {
+namespace {
+
+TEST(XerTable, FromRowsKeepsRowsUnchanged) {
+  XerTable t = xer_table_from_rows(" T ", {"a", "b", "a"}, {{"1", " 2 "}, {}, {"x", "y", "z", "extra"}});
+  EXPECT_EQ(t.name, " T ");  // the name is copied unchanged
+  ASSERT_EQ(t.row_count(), 3u);
+  EXPECT_EQ(t.row(0).size(), 2u);  // no filling up
+  EXPECT_EQ(t.row(1).size(), 0u);
+  EXPECT_EQ(t.row(2).size(), 4u);
+  EXPECT_EQ(xer_row_field(t.row(0), "b"), " 2 ");
+  EXPECT_EQ(xer_row_field(t.row(0), "a"), "");  // the later "a" is position 2, beyond the row
+  EXPECT_EQ(xer_row_field(t.row(2), "a"), "z");
+  EXPECT_EQ(xer_row_field(t.row(2), "A"), "");  // exact, case-sensitive
+  EXPECT_EQ(xer_row_field(t.row(2), " b"), "");  // not trimmed
+  EXPECT_EQ(xer_row_field(t.row(1), "b"), "");
+}
+
+TEST(XerTable, ValuesMayHoldTabsAndLineBreaks) {
+  XerTable t = xer_table_from_rows("T", {"a", "b"}, {{"x\ty", "line\nbreak"}});
+  EXPECT_EQ(t.row(0).values(), (std::vector<std::string>{"x\ty", "line\nbreak"}));
+}
+
+TEST(XerTable, TableWithoutFieldsGivesEmptyTexts) {
+  XerTable t = xer_table_from_rows("T", {}, {{"1", "2"}});
+  EXPECT_EQ(xer_row_field(t.row(0), ""), "");
+  EXPECT_TRUE(filled_fields(t.row(0)).empty());
+}
+
+TEST(XerTable, SetFieldsRebuildsTheIndex) {
+  XerTable t = xer_table_from_rows("T", {"a", "b"}, {{"1", "2", "3"}});
+  set_fields(t, {"c", "d", "e"});
+  EXPECT_EQ(xer_row_field(t.row(0), "a"), "");
+  EXPECT_EQ(xer_row_field(t.row(0), "e"), "3");
+  EXPECT_EQ(t.field_position("d"), 1u);
+  EXPECT_EQ(t.field_position("a"), std::nullopt);
+}
+
+TEST(XerTable, FilledFieldsLeavesOutEmptyValues) {
+  XerTable t = xer_table_from_rows("SCHEDOPTIONS", {"a", "b", "c", "d"}, {{"1", "", "3"}});
+  const auto pairs = filled_fields(t.row(0));
+  const std::vector<std::pair<std::string, std::string>> expected = {{"a", "1"}, {"c", "3"}};
+  EXPECT_EQ(pairs, expected);
+}
+
+TEST(XerTable, RowsRangeAndTabSeparatedRows) {
+  XerTable t("T");
+  set_fields(t, {"a", "b", "c"});
+  EXPECT_FALSE(t.append_tab_separated_row("1\t2\t3", 3));
+  EXPECT_TRUE(t.append_tab_separated_row("4", 3));
+  EXPECT_FALSE(t.append_tab_separated_row("", 0));
+  std::vector<std::string> firsts;
+  for (XerRow row : t.rows()) firsts.emplace_back(row[0]);
+  EXPECT_EQ(firsts, (std::vector<std::string>{"1", "4", ""}));
+  EXPECT_EQ(t.rows().size(), 3u);
+  EXPECT_EQ(t.row(1).values(), (std::vector<std::string>{"4", "", ""}));
+  EXPECT_EQ(t.row(2).size(), 1u);
+  EXPECT_EQ(t.row(1)[99], "");
+}
+
+TEST(XerTable, CopiesAreIndependent) {
+  XerTable a = xer_table_from_rows("T", {"a"}, {{"1"}});
+  XerTable b = a;
+  b.append_row({"2"});
+  EXPECT_EQ(a.row_count(), 1u);
+  EXPECT_EQ(b.row_count(), 2u);
+  EXPECT_EQ(xer_row_field(b.row(1), "a"), "2");
+}
+
+}  // namespace
+}  // namespace norvo
