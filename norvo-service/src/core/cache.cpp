@@ -6,22 +6,35 @@
 namespace norvo::core {
 
 Result<std::shared_ptr<const Schedule>> load_dataset(Service& service, int64_t dataset_id) {
+  auto loaded = load_dataset_revision(service, dataset_id);
+  if (!loaded) return loaded.take_error();
+  return std::move(loaded->schedule);
+}
+
+Result<uint64_t> current_dataset_revision(Service& service, int64_t dataset_id) {
+  auto store = service.store.lock();
+  if (!store) return store.take_error();
+  return (*store)->dataset_revision(dataset_id);
+}
+
+Result<LoadedDataset> load_dataset_revision(Service& service, int64_t dataset_id) {
   uint64_t removals_before = 0;
   {
     auto cache = service.dataset_cache.lock();
     if (!cache) return cache.take_error();
     auto it = (*cache)->entries.find(dataset_id);
-    if (it != (*cache)->entries.end()) return it->second;
+    if (it != (*cache)->entries.end()) return LoadedDataset{it->second.schedule, it->second.revision};
     auto r = (*cache)->removals.find(dataset_id);
     if (r != (*cache)->removals.end()) removals_before = r->second;
   }
-  std::shared_ptr<const Schedule> schedule;
+  LoadedDataset out;
   {
     auto store = service.store.lock();
     if (!store) return store.take_error();
     auto loaded = store_load_schedule(**store, dataset_id);
     if (!loaded) return loaded.take_error();
-    schedule = std::make_shared<const Schedule>(std::move(loaded).value());
+    out.revision = (*store)->dataset_revision(dataset_id);
+    out.schedule = std::make_shared<const Schedule>(std::move(loaded).value());
   }
   auto cache = service.dataset_cache.lock();
   if (!cache) return cache.take_error();
@@ -31,9 +44,9 @@ Result<std::shared_ptr<const Schedule>> load_dataset(Service& service, int64_t d
   uint64_t removals_now = r == (*cache)->removals.end() ? 0 : r->second;
   if (removals_now == removals_before) {
     if ((*cache)->entries.size() >= kDatasetCacheCapacity) (*cache)->entries.clear();
-    (*cache)->entries[dataset_id] = schedule;
+    (*cache)->entries[dataset_id] = CachedSchedule{out.schedule, out.revision};
   }
-  return schedule;
+  return out;
 }
 
 void remove_cached_dataset(Service& service, int64_t dataset_id) {

@@ -247,18 +247,6 @@ Result<std::vector<DatasetRecord>> store_list_datasets(Store& store) {
   return out;
 }
 
-Result<std::optional<std::string>> store_dataset_imported_at(Store& store, int64_t dataset_id) {
-  auto stmt = store.db.prepare("SELECT imported_at FROM datasets WHERE id=?1");
-  if (!stmt) return stmt.take_error();
-  if (Status st = stmt->bind(1, dataset_id); !st) return st.take_error();
-  auto row = stmt->step();
-  if (!row) return row.take_error();
-  if (!*row) return std::optional<std::string>{};
-  auto text = stmt->get_text(0);
-  if (!text) return text.take_error();
-  return std::optional<std::string>(std::move(text).value());
-}
-
 Result<Schedule> store_load_schedule(Store& store, int64_t dataset_id) {
   auto stmt = store.db.prepare("SELECT payload FROM datasets WHERE id=?1");
   if (!stmt) return stmt.take_error();

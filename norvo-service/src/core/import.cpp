@@ -3,9 +3,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
-#include <memory>
 #include <system_error>
 
 #include "norvo/build/schedule_builder.hpp"
@@ -23,27 +24,29 @@ using nlohmann::json;
 namespace {
 
 Result<std::string> read_whole_file(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
   auto fail = [&](int err) {
     Error e("reading " + path);
     e.causes.push_back(std::generic_category().message(err));
     return e;
   };
-  if (!f) return fail(errno);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   std::string data;
-  if (std::fseek(f.get(), 0, SEEK_END) == 0) {
-    long size = std::ftell(f.get());
-    if (size > 0) data.reserve(static_cast<size_t>(size));
-    std::rewind(f.get());
-  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
   char buf[1 << 16];
   for (;;) {
-    size_t n = std::fread(buf, 1, sizeof buf, f.get());
-    data.append(buf, n);
-    if (n < sizeof buf) {
-      if (std::ferror(f.get())) return fail(errno ? errno : EIO);
-      break;
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
     }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
   }
   return data;
 }

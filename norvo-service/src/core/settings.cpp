@@ -16,21 +16,7 @@ SettingsDocument settings_defaults() {
                        {"defaultSeed", nullptr},
                        {"maxThreads", 0}};
   doc["schedule"] = {{"nearCriticalDays", 10}, {"criticalDefinition", "p6"}, {"durationUnit", "days"}};
-  doc["health"] = {{"logicPct", 5.0},
-                   {"leadsMax", 0.0},
-                   {"lagsPct", 5.0},
-                   {"fsPct", 90.0},
-                   {"hardConstraintsPct", 5.0},
-                   {"highFloatDays", 44.0},
-                   {"highFloatPct", 5.0},
-                   {"highDurationDays", 44.0},
-                   {"highDurationPct", 5.0},
-                   {"missedPct", 5.0},
-                   {"cpliMin", 0.95},
-                   {"beiMin", 0.95},
-                   {"longLagDays", 22.0},
-                   {"criticalPathTestDelayDays", 30.0},
-                   {"resourcesScored", false}};
+  doc["health"] = wire::thresholds_to_json(wire::Thresholds{});
   doc["formats"] = {{"currency", "USD"}, {"dateFormat", "dd-MMM-yy"}, {"timeFormat", "HH:mm"}};
   doc["export"] = {{"defaultFormat", "xlsx"}, {"validateXer", true}};
   doc["storage"] = {{"keepImportedFiles", false}};
@@ -98,6 +84,12 @@ Result<json> settings_set(Service& service, const json& args) {
     if (Status st = store_setting_put(**store, "app", saved); !st) return st.take_error();
   }
   return load_settings(service);
+}
+
+Result<wire::Thresholds> health_thresholds_from_settings(Service& service) {
+  auto doc = load_settings(service);
+  if (!doc) return doc.take_error();
+  return wire::thresholds_from_settings(*doc);
 }
 
 double near_critical_days(Service& service) {

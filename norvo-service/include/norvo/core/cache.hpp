@@ -16,6 +16,16 @@ inline constexpr size_t kDatasetCacheCapacity = 3;
 // empties the cache first). Never holds the cache's and the store's lock together.
 Result<std::shared_ptr<const Schedule>> load_dataset(Service& service, int64_t dataset_id);
 
+// As load_dataset, with the store's write revision of the payload the schedule was read from.
+struct LoadedDataset {
+  std::shared_ptr<const Schedule> schedule;
+  uint64_t revision = 0;
+};
+Result<LoadedDataset> load_dataset_revision(Service& service, int64_t dataset_id);
+
+// The store's current write revision of a dataset (takes the store's lock).
+Result<uint64_t> current_dataset_revision(Service& service, int64_t dataset_id);
+
 // Drops one entry; called after a dataset is deleted or replaced. Holders keep their share.
 void remove_cached_dataset(Service& service, int64_t dataset_id);
 

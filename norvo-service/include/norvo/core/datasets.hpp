@@ -42,8 +42,6 @@ Status store_replace_dataset(Store& store, int64_t dataset_id, const Schedule& s
 Status store_set_source_key(Store& store, int64_t dataset_id, std::string_view source_key);
 Result<std::optional<int64_t>> store_dataset_by_source_key(Store& store, std::string_view source_key);
 Result<std::vector<DatasetRecord>> store_list_datasets(Store& store);
-// The imported_at text of one dataset; none when there is no such dataset.
-Result<std::optional<std::string>> store_dataset_imported_at(Store& store, int64_t dataset_id);
 Result<Schedule> store_load_schedule(Store& store, int64_t dataset_id);
 Status store_delete_dataset(Store& store, int64_t dataset_id);
 

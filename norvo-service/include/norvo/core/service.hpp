@@ -36,21 +36,26 @@ struct McJob;         // a background Monte Carlo job
 struct PreparedRun;   // see prepare.hpp
 struct ReconciledRun; // see prepare.hpp
 
-// The last prepared project of one kind. Its key is the dataset, the project, the dataset's
-// imported_at text and the store's write revision of the dataset (which changes with every
-// payload write, also within one second).
+// The last prepared project of one kind. Its key is the dataset, the project and the store's
+// write revision of the payload it was computed from (see Store::dataset_revision; unlike the
+// dataset's imported_at text it changes with every write, also within one second).
 template <class V>
 struct ScheduleMemo {
   int64_t dataset_id = 0;
   int64_t project_id = 0;
-  std::string imported_at;
   uint64_t revision = 0;
   std::shared_ptr<const V> value;
 };
 
+// A loaded schedule with the store's write revision of the payload it was read from.
+struct CachedSchedule {
+  std::shared_ptr<const Schedule> schedule;
+  uint64_t revision = 0;
+};
+
 // At most three loaded schedules, shared read-only with whoever loaded them.
 struct DatasetCache {
-  std::map<int64_t, std::shared_ptr<const Schedule>> entries;
+  std::map<int64_t, CachedSchedule> entries;
   // Counts removals per dataset id, so that a load that read the store before a removal
   // does not put the old schedule back.
   std::unordered_map<int64_t, uint64_t> removals;

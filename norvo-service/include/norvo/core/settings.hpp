@@ -9,6 +9,7 @@
 
 #include "norvo/core/store.hpp"
 #include "norvo/text/result.hpp"
+#include "norvo/wire/thresholds.hpp"
 
 namespace norvo::core {
 
@@ -36,6 +37,10 @@ Result<nlohmann::json> settings_get(Service& service);
 // settings_set: merges the argument `settings` into the saved document and answers the new
 // merged document. An absent `settings`, or one that is not an object, is refused.
 Result<nlohmann::json> settings_set(Service& service, const nlohmann::json& args);
+
+// The schedule-health thresholds: the settings' `health` section when it reads as thresholds,
+// else the defaults; fails only when the settings cannot be loaded.
+Result<wire::Thresholds> health_thresholds_from_settings(Service& service);
 
 // "/schedule/nearCriticalDays" as a number of days; 10.0 when missing, not a number, or
 // when the settings cannot be read.

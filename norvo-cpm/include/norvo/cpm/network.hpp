@@ -1,0 +1,89 @@
+#pragma once
+// The activity network of one project, prepared once and dated any number of times.
+//
+// prepare_network does everything of a scheduling pass that does not depend on durations: the work
+// calendars (tabulated over the span the project can reach), the calendar of every activity, the kept
+// relationships as predecessor and successor lists, the visiting order, the activities a relationship loop
+// excludes, the position of every activity id and the whole warning list. A CpmNetwork is immutable and may
+// be shared by any number of threads, each dating it with a CpmPass of its own (pass.hpp).
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "norvo/cpm/options.hpp"
+#include "norvo/cpm/prepared_calendar.hpp"
+#include "norvo/cpm/warnings.hpp"
+#include "norvo/model/schedule.hpp"
+
+namespace norvo::cpm {
+
+// Activity id to a duration in hours that replaces the activity's remaining duration.
+using DurationOverrides = std::unordered_map<int64_t, double>;
+
+// A dated constraint that acts on the passes (ALAP, unknown and undated constraints are left out).
+struct NetworkConstraint {
+  ConstraintKind kind = ConstraintKind::StartOn;
+  int64_t date = 0;
+};
+
+struct NetworkActivity {
+  int64_t id = 0;
+  ActivityKind kind = ActivityKind::Task;
+  uint32_t calendar = 0;  // index into CpmNetwork::calendars
+  bool completed = false;
+  bool has_actual_start = false;
+  bool has_actual_finish = false;
+  int64_t actual_start = 0;
+  int64_t actual_finish = 0;
+  uint8_t constraint_count = 0;  // primary first
+  NetworkConstraint constraints[2];
+  int64_t duration = 0;  // minutes, with the overrides given to prepare_network
+
+  bool milestone() const { return kind == ActivityKind::StartMilestone || kind == ActivityKind::FinishMilestone; }
+};
+
+// One kept relationship.
+struct NetworkLink {
+  uint32_t predecessor = 0;  // network positions
+  uint32_t successor = 0;
+  RelationshipKind kind = RelationshipKind::FS;
+  uint32_t lag_calendar = 0;  // index into CpmNetwork::calendars
+  int64_t lag = 0;            // minutes; negative for a lead
+  double lag_hrs = 0.0;       // as stored
+  uint32_t pair = 0;          // the (predecessor, successor) pair it belongs to
+};
+
+struct CpmNetwork {
+  int64_t project_id = 0;
+  CpmOptions options;
+  // One entry per schedule calendar in schedule order, then the continuous fallback. Calendars no activity
+  // or lag uses are left as empty placeholders.
+  std::vector<PreparedCalendar> calendars;
+  uint32_t project_calendar = 0;
+  std::vector<NetworkActivity> activities;  // network order: the schedule's activity order
+  std::vector<NetworkLink> links;           // the schedule's relationship order
+  std::vector<uint32_t> pred_begin;         // links into activity i: pred_links[pred_begin[i] .. pred_begin[i + 1])
+  std::vector<uint32_t> pred_links;
+  std::vector<uint32_t> succ_begin;         // links out of activity i, likewise
+  std::vector<uint32_t> succ_links;
+  std::vector<uint32_t> order;              // visiting order; holds exactly the scheduled activities
+  std::vector<uint8_t> scheduled;           // per activity: 0 when a relationship loop excludes it
+  std::vector<uint32_t> result_links;       // the links a result lists, in its order
+  uint32_t pair_count = 0;
+  std::vector<CpmWarning> warnings;         // every warning of a pass over this network, in result order
+  std::unordered_map<int64_t, uint32_t> positions;  // activity id to position; of two equal ids the later
+
+  size_t size() const { return activities.size(); }
+  std::optional<uint32_t> position_of(int64_t activity_id) const;
+  // The activities' durations as prepared, in network order: the starting point for re-dating.
+  std::vector<int64_t> durations() const;
+  // The duration in minutes that hours give the activity at a position (milestones always 0).
+  int64_t duration_minutes(uint32_t position, double hours) const;
+};
+
+// Prepares the project's network. Reads the schedule only; never fails.
+CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const CpmOptions& options,
+                           const DurationOverrides* duration_overrides = nullptr);
+
+}  // namespace norvo::cpm

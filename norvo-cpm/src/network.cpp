@@ -1,0 +1,340 @@
+#include "norvo/cpm/network.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+#include "norvo/cpm/calendar.hpp"
+#include "saturating.hpp"
+
+namespace norvo::cpm {
+namespace {
+
+int64_t duration_from_hours(ActivityKind kind, double hours) {
+  if (kind == ActivityKind::StartMilestone || kind == ActivityKind::FinishMilestone) return 0;
+  if (std::isnan(hours) || hours < 0.0) return 0;
+  return hours_to_minutes(hours);
+}
+
+// Occurrences of the per-activity warning codes, in the order met.
+struct Notes {
+  std::vector<int64_t> loe_wbs, rsrc_calendar, missing_calendar, alap, unknown_constraint, suspend, external,
+      circular, out_of_sequence;
+};
+
+void push(std::vector<CpmWarning>& warnings, const CpmWarningCode& code, const std::vector<int64_t>& ids,
+          std::string message) {
+  push_cpm_warning(warnings, code.severity, code.code, std::move(message), ids);
+}
+void push(std::vector<CpmWarning>& warnings, const CpmWarningCode& code, const std::vector<int64_t>& ids) {
+  push(warnings, code, ids, std::string(code.message));
+}
+void push_once(std::vector<CpmWarning>& warnings, const CpmWarningCode& code, std::string message) {
+  warnings.push_back(CpmWarning{std::string(code.severity), std::string(code.code), std::move(message), 1, {}});
+}
+
+// The first and last day the passes can be expected to reach, so that the calendars are tabulated there.
+// Dates outside still compute correctly, by walking.
+std::pair<int64_t, int64_t> reach_of(const CpmNetwork& net, const std::vector<WorkCalendar>& calendars,
+                                     const std::vector<uint8_t>& used) {
+  const CpmOptions& o = net.options;
+  int64_t lo = o.data_date, hi = o.data_date;
+  auto take = [&lo, &hi](int64_t t) {
+    if (!stamp_in_range(t)) return;
+    lo = std::min(lo, t);
+    hi = std::max(hi, t);
+  };
+  if (o.project_start) take(*o.project_start);
+  if (o.must_finish_by) take(*o.must_finish_by);
+  for (const NetworkActivity& a : net.activities) {
+    if (a.has_actual_start) take(a.actual_start);
+    if (a.has_actual_finish) take(a.actual_finish);
+    for (uint8_t k = 0; k < a.constraint_count; ++k) take(a.constraints[k].date);
+  }
+  // The longest chain of work and positive lags, counted as if every minute were working time.
+  std::vector<int64_t> chain(net.activities.size(), 0);
+  int64_t longest = 0;
+  for (uint32_t i : net.order) {
+    int64_t start = 0;
+    for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
+      const NetworkLink& l = net.links[net.pred_links[k]];
+      start = std::max(start, sat::add(chain[l.predecessor], std::max<int64_t>(l.lag, 0)));
+    }
+    chain[i] = sat::add(start, net.activities[i].duration);
+    longest = std::max(longest, chain[i]);
+  }
+  int64_t per_day = kMinutesPerDay;
+  for (size_t c = 0; c < calendars.size(); ++c) {
+    if (used[c]) per_day = std::min(per_day, PreparedCalendar::minutes_per_day(calendars[c]));
+  }
+  const int64_t chain_days = std::min<int64_t>(longest / std::max<int64_t>(per_day, 1) + 1, 40'000);
+  const int64_t dd = day_of(o.data_date);
+  const int64_t first = std::max(day_of(lo) - 2 * chain_days - 800, dd - 30'000);
+  const int64_t last = std::min(day_of(hi) + 3 * chain_days + 800, dd + 70'000);
+  return {first, last};
+}
+
+}  // namespace
+
+std::optional<uint32_t> CpmNetwork::position_of(int64_t activity_id) const {
+  auto it = positions.find(activity_id);
+  if (it == positions.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<int64_t> CpmNetwork::durations() const {
+  std::vector<int64_t> out(activities.size());
+  for (size_t i = 0; i < activities.size(); ++i) out[i] = activities[i].duration;
+  return out;
+}
+
+int64_t CpmNetwork::duration_minutes(uint32_t position, double hours) const {
+  return duration_from_hours(activities[position].kind, hours);
+}
+
+CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const CpmOptions& options,
+                           const DurationOverrides* duration_overrides) {
+  CpmNetwork net;
+  net.project_id = project_id;
+  net.options = options;
+  Notes notes;
+
+  // Calendars by id (of two equal ids the later wins); the continuous fallback comes last.
+  std::unordered_map<int64_t, uint32_t> calendar_index;
+  calendar_index.reserve(schedule.calendars.size());
+  for (size_t i = 0; i < schedule.calendars.size(); ++i) {
+    calendar_index.insert_or_assign(schedule.calendars[i].id, static_cast<uint32_t>(i));
+  }
+  const uint32_t fallback = static_cast<uint32_t>(schedule.calendars.size());
+  auto find_calendar = [&calendar_index](std::optional<int64_t> id) -> std::optional<uint32_t> {
+    if (!id) return std::nullopt;
+    auto it = calendar_index.find(*id);
+    if (it == calendar_index.end()) return std::nullopt;
+    return it->second;
+  };
+
+  const Project* project = nullptr;
+  for (const Project& p : schedule.projects) {
+    if (p.id == project_id) {
+      project = &p;
+      break;
+    }
+  }
+  std::optional<uint32_t> project_calendar = project ? find_calendar(project->default_calendar_id) : std::nullopt;
+  net.project_calendar = project_calendar.value_or(fallback);
+  if (!project_calendar) push_once(net.warnings, kNoProjectCalendar, std::string(kNoProjectCalendar.message));
+
+  std::unordered_map<int64_t, int64_t> resource_calendar;
+  for (const Resource& r : schedule.resources) {
+    if (r.calendar_id) resource_calendar.insert_or_assign(r.id, *r.calendar_id);
+  }
+
+  for (const Activity& a : schedule.activities) {
+    if (a.project_id != project_id) continue;
+    if (a.kind == ActivityKind::LevelOfEffort || a.kind == ActivityKind::WbsSummary) {
+      notes.loe_wbs.push_back(a.id);
+      continue;
+    }
+    std::optional<uint32_t> calendar;
+    if (a.kind == ActivityKind::ResourceDependent) {
+      if (a.primary_resource_id) {
+        auto it = resource_calendar.find(*a.primary_resource_id);
+        if (it != resource_calendar.end()) calendar = find_calendar(it->second);
+      }
+      if (!calendar) notes.rsrc_calendar.push_back(a.id);
+    }
+    if (!calendar) {
+      calendar = find_calendar(a.calendar_id);
+      if (!calendar) {
+        calendar = net.project_calendar;
+        notes.missing_calendar.push_back(a.id);
+      }
+    }
+
+    NetworkActivity n;
+    n.id = a.id;
+    n.kind = a.kind;
+    n.calendar = *calendar;
+    n.completed = a.status == ActivityStatus::Completed;
+    double hours = a.remaining_duration_hrs;
+    if (duration_overrides != nullptr) {
+      auto it = duration_overrides->find(a.id);
+      if (it != duration_overrides->end()) hours = it->second;
+    }
+    n.duration = duration_from_hours(a.kind, hours);
+    for (const std::optional<Constraint>* c : {&a.primary_constraint, &a.secondary_constraint}) {
+      if (!c->has_value()) continue;
+      const Constraint& k = **c;
+      if (k.kind == ConstraintKind::AsLateAsPossible) {
+        notes.alap.push_back(a.id);
+      } else if (k.kind == ConstraintKind::Unknown) {
+        notes.unknown_constraint.push_back(a.id);
+      } else if (k.date) {
+        n.constraints[n.constraint_count++] = NetworkConstraint{k.kind, datetime_to_minutes(*k.date)};
+      }
+    }
+    if (a.suspend_date) notes.suspend.push_back(a.id);
+    if (a.actual_start) {
+      n.has_actual_start = true;
+      n.actual_start = datetime_to_minutes(*a.actual_start);
+    }
+    if (a.actual_finish) {
+      n.has_actual_finish = true;
+      n.actual_finish = datetime_to_minutes(*a.actual_finish);
+    }
+    net.positions.insert_or_assign(a.id, static_cast<uint32_t>(net.activities.size()));
+    net.activities.push_back(n);
+  }
+  push(net.warnings, kLoeWbsSummary, notes.loe_wbs);
+  push(net.warnings, kRsrcDependentActivityCalendar, notes.rsrc_calendar);
+  push(net.warnings, kMissingCalendar, notes.missing_calendar);
+  push(net.warnings, kAlap, notes.alap);
+  push(net.warnings, kUnknownConstraint, notes.unknown_constraint);
+  push(net.warnings, kSuspendResume, notes.suspend);
+
+  // Kept relationships: the first of each (predecessor, successor, kind).
+  const size_t n = net.activities.size();
+  if (n > 0) {
+    std::unordered_map<uint64_t, uint32_t> pair_of;
+    std::vector<uint8_t> pair_kinds;
+    std::unordered_set<int64_t> all_ids;
+    bool have_all_ids = false;
+    for (const Relationship& r : schedule.relationships) {
+      auto pred = net.positions.find(r.predecessor_id);
+      auto succ = net.positions.find(r.successor_id);
+      const bool has_pred = pred != net.positions.end();
+      const bool has_succ = succ != net.positions.end();
+      if (has_pred && has_succ) {
+        const uint64_t key = (uint64_t{pred->second} << 32) | succ->second;
+        auto [it, inserted] = pair_of.try_emplace(key, net.pair_count);
+        if (inserted) {
+          pair_kinds.push_back(0);
+          ++net.pair_count;
+        }
+        const uint8_t bit = static_cast<uint8_t>(1u << static_cast<unsigned>(r.kind));
+        if (pair_kinds[it->second] & bit) continue;
+        pair_kinds[it->second] |= bit;
+        NetworkLink l;
+        l.predecessor = pred->second;
+        l.successor = succ->second;
+        l.kind = r.kind;
+        l.lag = hours_to_minutes(r.lag_hrs);
+        l.lag_hrs = r.lag_hrs;
+        l.pair = it->second;
+        switch (options.lag_calendar) {
+          case LagCalendar::Predecessor: l.lag_calendar = net.activities[l.predecessor].calendar; break;
+          case LagCalendar::Successor: l.lag_calendar = net.activities[l.successor].calendar; break;
+          case LagCalendar::TwentyFourHour: l.lag_calendar = fallback; break;
+          case LagCalendar::ProjectDefault: l.lag_calendar = net.project_calendar; break;
+        }
+        net.links.push_back(l);
+      } else if (has_pred != has_succ) {
+        if (r.project_id != r.predecessor_project_id) {
+          notes.external.push_back(r.successor_id);
+          continue;
+        }
+        // Within the project: an end that is an activity of the schedule but not of the network (a level of
+        // effort or WBS summary) is dropped silently; an end that exists nowhere is external.
+        if (!have_all_ids) {
+          all_ids.reserve(schedule.activities.size());
+          for (const Activity& a : schedule.activities) all_ids.insert(a.id);
+          have_all_ids = true;
+        }
+        const int64_t missing = has_pred ? r.successor_id : r.predecessor_id;
+        if (!all_ids.contains(missing)) notes.external.push_back(r.successor_id);
+      }
+    }
+  }
+  push(net.warnings, kExternalRelationships, notes.external);
+
+  // Predecessor and successor lists in relationship order.
+  net.pred_begin.assign(n + 1, 0);
+  net.succ_begin.assign(n + 1, 0);
+  for (const NetworkLink& l : net.links) {
+    ++net.pred_begin[l.successor + 1];
+    ++net.succ_begin[l.predecessor + 1];
+  }
+  for (size_t i = 0; i < n; ++i) {
+    net.pred_begin[i + 1] += net.pred_begin[i];
+    net.succ_begin[i + 1] += net.succ_begin[i];
+  }
+  net.pred_links.resize(net.links.size());
+  net.succ_links.resize(net.links.size());
+  {
+    std::vector<uint32_t> pred_fill(net.pred_begin.begin(), net.pred_begin.end() - 1);
+    std::vector<uint32_t> succ_fill(net.succ_begin.begin(), net.succ_begin.end() - 1);
+    for (uint32_t k = 0; k < net.links.size(); ++k) {
+      net.pred_links[pred_fill[net.links[k].successor]++] = k;
+      net.succ_links[succ_fill[net.links[k].predecessor]++] = k;
+    }
+  }
+
+  // Visiting order: first in, first out over activities whose predecessors are all visited.
+  {
+    std::vector<uint32_t> open(n);
+    for (size_t i = 0; i < n; ++i) open[i] = net.pred_begin[i + 1] - net.pred_begin[i];
+    net.order.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+      if (open[i] == 0) net.order.push_back(i);
+    }
+    for (size_t head = 0; head < net.order.size(); ++head) {
+      const uint32_t i = net.order[head];
+      for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
+        const uint32_t s = net.links[net.succ_links[k]].successor;
+        if (--open[s] == 0) net.order.push_back(s);
+      }
+    }
+  }
+  net.scheduled.assign(n, 0);
+  for (uint32_t i : net.order) net.scheduled[i] = 1;
+  for (size_t i = 0; i < n; ++i) {
+    if (!net.scheduled[i]) notes.circular.push_back(net.activities[i].id);
+  }
+  push(net.warnings, kCircularLogic, notes.circular);
+
+  // Out-of-sequence progress: started while a finish-to-start predecessor has no actual finish.
+  for (size_t i = 0; i < n; ++i) {
+    if (!net.activities[i].has_actual_start) continue;
+    for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
+      const NetworkLink& l = net.links[net.pred_links[k]];
+      if (l.kind == RelationshipKind::FS && !net.activities[l.predecessor].has_actual_finish) {
+        notes.out_of_sequence.push_back(net.activities[i].id);
+        break;
+      }
+    }
+  }
+  const std::string_view handling = options.progress_override ? "progress override"
+                                    : options.retained_logic  ? "retained logic"
+                                                              : "actual dates";
+  push(net.warnings, kOutOfSequence, notes.out_of_sequence, fill_warning_message(kOutOfSequence.message, handling));
+  if (options.float_type != FloatType::Finish) {
+    push_once(net.warnings, kFloatType, fill_warning_message(kFloatType.message, spelling(options.float_type)));
+  }
+
+  for (uint32_t p : net.order) {
+    for (uint32_t k = net.succ_begin[p]; k < net.succ_begin[p + 1]; ++k) {
+      const uint32_t s = net.links[net.succ_links[k]].successor;
+      if (net.scheduled[s] && !net.activities[s].completed) net.result_links.push_back(net.succ_links[k]);
+    }
+  }
+
+  // Work calendars: those the network uses, tabulated over the days it can reach.
+  std::vector<uint8_t> used(schedule.calendars.size() + 1, 0);
+  for (const NetworkActivity& a : net.activities) used[a.calendar] = 1;
+  for (const NetworkLink& l : net.links) used[l.lag_calendar] = 1;
+  used[fallback] = 1;
+  std::vector<WorkCalendar> work(schedule.calendars.size() + 1);
+  for (size_t c = 0; c < schedule.calendars.size(); ++c) {
+    if (used[c]) work[c] = work_calendar_from(schedule.calendars[c], options.ignore_calendar_exceptions);
+  }
+  work[fallback] = continuous_calendar();
+  const auto [first_day, last_day] = reach_of(net, work, used);
+  net.calendars.reserve(work.size());
+  for (size_t c = 0; c < work.size(); ++c) {
+    net.calendars.emplace_back(std::move(work[c]), used[c] ? first_day : 1, used[c] ? last_day : 0);
+  }
+  return net;
+}
+
+}  // namespace norvo::cpm

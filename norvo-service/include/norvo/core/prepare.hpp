@@ -1,0 +1,45 @@
+#pragma once
+// Preparing one project of a dataset for an analysis run, with one-entry memos of the last
+// prepared project.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "norvo/cpm/reconcile.hpp"
+#include "norvo/cpm/result.hpp"
+#include "norvo/model/schedule.hpp"
+#include "norvo/text/result.hpp"
+
+namespace norvo::core {
+
+struct Service;
+
+// A project prepared for the analyses, shared read-only.
+struct PreparedRun {
+  Schedule stored_schedule;  // the project alone, with P6's own dates
+  Schedule engine_schedule;  // the same with the base engine run's dates written in
+  cpm::CpmResult base_result;
+};
+
+// The engine run of a project and its reconciliation with P6's dates, shared read-only.
+struct ReconciledRun {
+  cpm::CpmResult result;
+  cpm::ReconcileReport report;
+};
+
+// A copy of the schedule with the engine's dates written into the project's activities, and the
+// engine result; none when the project yields no engine options.
+Result<std::optional<std::pair<Schedule, cpm::CpmResult>>> schedule_dataset_project(const Schedule& schedule,
+                                                                                    int64_t project_id);
+
+// The prepared run of a project; fails with "project has no data date; it cannot be scheduled".
+Result<std::shared_ptr<const PreparedRun>> prepare_run_schedule(Service& service, int64_t dataset_id,
+                                                                int64_t project_id);
+
+// The dataset's whole schedule with the reconciled engine run of a project; fails with
+// "project has no data date".
+Result<std::pair<std::shared_ptr<const Schedule>, std::shared_ptr<const ReconciledRun>>> prepare_critical_schedule(
+    Service& service, int64_t dataset_id, int64_t project_id);
+
+}  // namespace norvo::core

@@ -1,0 +1,437 @@
+#pragma once
+// Reading configuration records out of command values.
+//
+// A wire record is described by a field table of the schedule model's record engine
+// (norvo/model/record_engine.hpp) whose fields use the wire codecs below; the object form is the engine's
+// own, so both readers give the same texts. What the command boundary adds:
+//  * the array form lets fields with a default be left off at the end: a short array takes their
+//    defaults, and fails "invalid length {i}, expected struct {Name} with {N} elements" only at the first
+//    field i that has none (a record whose every field has a default reads from any shorter array);
+//  * counts, read like u64 but named "usize" in their texts;
+//  * date-times and dates in the forms of date_text.hpp;
+//  * enumerations from a string or a one-member object, with "string or map", "map with a single key",
+//    "unit" and the unknown-variant list ("`a`", "`a` or `b`", "one of `a`, `b`, `c`");
+//  * fixed-length lists ("an array of length 7") and maps from text to number ("a map", "f64").
+//
+// Describing a wire record:
+//   template <> struct norvo::records::Record<Scope> {
+//     static constexpr std::string_view name = "Scope";
+//     static constexpr auto fields = std::make_tuple(
+//         wire::required("kind", &Scope::kind),
+//         wire::optional("wbsId", &Scope::wbs_id),
+//         wire::defaulted("activities", &Scope::activities), ...);
+//   };
+// `wire::required` / `optional` / `defaulted` pick `WireCodec<T>` for the member's type; name another
+// codec as the first template argument where the type alone does not tell (`wire::required<CountCodec>`).
+// A defaulted field takes the value the member has in a value-initialised record.
+//
+// Then `read_wire_record<R>(value)` reads one record from a JSON value, and `read_wire_value<T>(value)`
+// any value that has a wire codec (a list of records, say). Records nested in a wire record are read by
+// the same rules, with the same texts; an error deep inside ends the whole reading with its text
+// unchanged, and nothing of the partly read record is kept.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "norvo/json/messages.hpp"
+#include "norvo/json/value_source.hpp"
+#include "norvo/model/record_engine.hpp"
+#include "norvo/text/datetime.hpp"
+#include "norvo/text/result.hpp"
+#include "norvo/wire/date_text.hpp"
+#include "norvo/wire/json.hpp"
+#include "norvo/wire/value_view.hpp"
+#include "norvo/wire/wire_error.hpp"
+
+namespace norvo::wire {
+
+using json::ValueSource;
+using records::DescribedRecord;
+using records::Presence;
+
+template <class T, class Enable = void>
+struct WireCodec;
+
+// "struct {Name}" and "struct {Name} with {N} elements".
+template <DescribedRecord R>
+std::string struct_text() {
+  return records::record_expected_text<R>();
+}
+template <DescribedRecord R>
+std::string struct_with_elements_text() {
+  return records::record_array_text<R>();
+}
+
+// --- Field declarations for wire tables ---
+
+template <class C = void, class R, class T>
+constexpr auto required(std::string_view key, T R::*member) {
+  using Codec = std::conditional_t<std::is_void_v<C>, WireCodec<T>, C>;
+  return records::Field<R, T, Codec>{key, member, Presence::Required};
+}
+template <class C = void, class R, class T>
+constexpr auto optional(std::string_view key, T R::*member) {
+  using Codec = std::conditional_t<std::is_void_v<C>, WireCodec<T>, C>;
+  return records::Field<R, T, Codec>{key, member, Presence::Optional};
+}
+template <class C = void, class R, class T>
+constexpr auto defaulted(std::string_view key, T R::*member) {
+  using Codec = std::conditional_t<std::is_void_v<C>, WireCodec<T>, C>;
+  return records::Field<R, T, Codec>{key, member, Presence::Defaulted};
+}
+
+// --- Records ---
+
+namespace detail {
+
+// The array form: the source stands just behind "[".
+template <DescribedRecord R, ValueSource S, std::size_t... I>
+Status read_array_form(S& src, R& record, std::index_sequence<I...>) {
+  Status st = ok_status();
+  bool ended = false;
+  auto one = [&](auto index_constant) -> bool {
+    constexpr std::size_t index = decltype(index_constant)::value;
+    const auto& f = std::get<index>(records::Record<R>::fields);
+    using F = std::remove_cvref_t<decltype(f)>;
+    if (!ended) {
+      bool more = false;
+      if (st = src.next_element(more); !st) return false;
+      ended = !more;
+    }
+    if (ended) {
+      if (f.presence == Presence::Defaulted) return true;
+      st = src.fail(json::invalid_length_message(index, struct_with_elements_text<R>()));
+      return false;
+    }
+    st = F::codec::template read<S>(src, record.*(f.member));
+    return static_cast<bool>(st);
+  };
+  (void)(one(std::integral_constant<std::size_t, I>{}) && ...);
+  if (!st) return st;
+  return ended ? ok_status() : src.end_array();
+}
+
+}  // namespace detail
+
+// One record in object or array form, by the rules at the top of this file.
+template <DescribedRecord R, ValueSource S>
+Status read_wire_record(S& src, R& record) {
+  auto kind = src.peek_kind();
+  if (!kind) return kind.take_error();
+  if (*kind == json::ValueKind::Object) {
+    if (auto st = src.begin_object(json::kExpectMap); !st) return st;
+    return records::read_record_members(src, record);
+  }
+  if (*kind == json::ValueKind::Array) {
+    if (auto st = src.begin_array(json::kExpectSequence); !st) return st;
+    return detail::read_array_form(src, record, std::make_index_sequence<records::field_count<R>()>{});
+  }
+  return src.invalid_type(struct_text<R>());
+}
+
+template <class T, ValueSource S>
+Status read_wire_value(S& src, T& value) {
+  return WireCodec<T>::template read<S>(src, value);
+}
+
+// A whole JSON value read as T (a record, a list, ...). Buffered: the value is the set-aside part of an
+// object that another reader shares (see buffered_part), whose over-long arrays are reported as
+// "expected {M} elements in sequence".
+template <class T>
+Result<T> read_wire_value(const Json& value, JsonValueView::Copy copy = JsonValueView::Copy::Direct) {
+  if (!json_depth_within(value)) return Error("recursion limit exceeded");
+  JsonValueView src(value, copy);
+  T out{};
+  if (auto st = WireCodec<T>::template read<JsonValueView>(src, out); !st) return st.take_error();
+  return out;
+}
+
+template <DescribedRecord R>
+Result<R> read_wire_record(const Json& value, JsonValueView::Copy copy = JsonValueView::Copy::Direct) {
+  return read_wire_value<R>(value, copy);
+}
+
+// The members of an object that its own reader does not take (its `own_keys`), in key order: the part
+// that a scenario edit's operation or a recovery configuration's compression part is read from.
+Json buffered_part(const Json& object, std::initializer_list<std::string_view> own_keys);
+
+// --- Codecs ---
+
+// The engine's codecs serve texts, yes/no, ids (i64), u64, u16 and numbers unchanged.
+template <class T, class Enable>
+struct WireCodec {
+  template <ValueSource S>
+  static Status read(S& src, T& value) {
+    return records::Codec<T>::template read<S>(src, value);
+  }
+};
+
+template <DescribedRecord R>
+struct WireCodec<R> {
+  template <ValueSource S>
+  static Status read(S& src, R& value) {
+    return read_wire_record(src, value);
+  }
+};
+
+// Null for none; any other value read by the element's codec.
+template <class T>
+struct WireCodec<std::optional<T>> {
+  template <ValueSource S>
+  static Status read(S& src, std::optional<T>& value) {
+    auto null = src.try_null();
+    if (!null) return null.take_error();
+    if (*null) {
+      value.reset();
+      return ok_status();
+    }
+    return WireCodec<T>::template read<S>(src, value.emplace());
+  }
+};
+
+// A list, "a sequence"; each element by the element codec `E`.
+template <class T, class E = WireCodec<T>>
+struct ListCodec {
+  template <ValueSource S>
+  static Status read(S& src, std::vector<T>& values) {
+    values.clear();
+    if (auto st = src.begin_array(json::kExpectSequence); !st) return st;
+    for (;;) {
+      bool more = false;
+      if (auto st = src.next_element(more); !st) return st;
+      if (!more) return ok_status();
+      if (auto st = E::template read<S>(src, values.emplace_back()); !st) return st;
+    }
+  }
+};
+
+template <class T>
+struct WireCodec<std::vector<T>> : ListCodec<T> {};
+
+// A list of exactly N elements, "an array of length N".
+template <class T, std::size_t N, class E = WireCodec<T>>
+struct FixedListCodec {
+  static std::string expected() { return "an array of length " + std::to_string(N); }
+  template <ValueSource S>
+  static Status read(S& src, std::array<T, N>& values) {
+    if (auto st = src.begin_array(expected()); !st) return st;
+    for (std::size_t i = 0; i < N; ++i) {
+      bool more = false;
+      if (auto st = src.next_element(more); !st) return st;
+      if (!more) return src.fail(json::invalid_length_message(i, expected()));
+      if (auto st = E::template read<S>(src, values[i]); !st) return st;
+    }
+    return src.end_array();
+  }
+};
+
+template <class T, std::size_t N>
+struct WireCodec<std::array<T, N>> : FixedListCodec<T, N> {};
+
+// A count: a JSON integer from 0 to 2^64-1, named "usize" in its texts.
+struct CountCodec {
+  static constexpr std::string_view kExpected = "usize";
+  template <ValueSource S>
+  static Status read(S& src, uint64_t& value) {
+    auto v = src.read_u64();
+    if (!v) return Error(renamed(v.error().message));
+    value = *v;
+    return ok_status();
+  }
+  template <ValueSource S>
+  static Status read(S& src, std::optional<uint64_t>& value) {
+    auto null = src.try_null();
+    if (!null) return null.take_error();
+    if (*null) {
+      value.reset();
+      return ok_status();
+    }
+    return read(src, value.emplace());
+  }
+
+ private:
+  // The source's texts end in ", expected u64" (a text source adds its place behind it).
+  static std::string renamed(std::string message) {
+    constexpr std::string_view from = ", expected u64";
+    const auto at = message.rfind(from);
+    if (at != std::string::npos) message.replace(at + 11, 3, "usize");
+    return message;
+  }
+};
+
+// A date-time in a JSON string, "a formatted date and time string"; a text that does not read fails
+// with the date parser's message alone.
+template <>
+struct WireCodec<LocalDateTime> {
+  static constexpr std::string_view kExpected = "a formatted date and time string";
+  template <ValueSource S>
+  static Status read(S& src, LocalDateTime& value) {
+    auto kind = src.peek_kind();
+    if (!kind) return kind.take_error();
+    if (*kind != json::ValueKind::String) return src.invalid_type(kExpected);
+    auto text = src.read_string();
+    if (!text) return text.take_error();
+    auto parsed = parse_datetime_text(*text);
+    if (!parsed) return src.fail(parsed.error().message);
+    value = *parsed;
+    return ok_status();
+  }
+};
+
+// A date in a JSON string, "a formatted date string".
+template <>
+struct WireCodec<LocalDate> {
+  static constexpr std::string_view kExpected = "a formatted date string";
+  template <ValueSource S>
+  static Status read(S& src, LocalDate& value) {
+    auto kind = src.peek_kind();
+    if (!kind) return kind.take_error();
+    if (*kind != json::ValueKind::String) return src.invalid_type(kExpected);
+    auto text = src.read_string();
+    if (!text) return text.take_error();
+    auto parsed = parse_date_text(*text);
+    if (!parsed) return src.fail(parsed.error().message);
+    value = *parsed;
+    return ok_status();
+  }
+};
+
+// A map from text to number: "a map" for the whole, "f64" for a value. A key given twice (only a text
+// source can hold one) keeps its later value.
+template <>
+struct WireCodec<std::map<std::string, double>> {
+  template <ValueSource S>
+  static Status read(S& src, std::map<std::string, double>& map) {
+    map.clear();
+    if (auto st = src.begin_object(json::kExpectMap); !st) return st;
+    std::string key;
+    for (;;) {
+      bool more = false;
+      if (auto st = src.next_key(more, key); !st) return st;
+      if (!more) return ok_status();
+      if (auto st = src.read_colon(); !st) return st;
+      auto v = src.read_f64();
+      if (!v) return v.take_error();
+      map.insert_or_assign(key, *v);
+    }
+  }
+};
+
+// The unknown-variant text for a list of names: "`a`", "`a` or `b`", "one of `a`, `b`, `c`".
+std::string unknown_variant_text(std::string_view text, std::span<const std::string_view> names);
+
+// An enumeration: a JSON string equal to one of the names (exactly), or an object of one member whose
+// key is a name and whose value is null. `Names` gives `static constexpr std::array<std::string_view, N>
+// names` in declaration order; by default the enumeration's `enum_spellings(E)`.
+template <class E>
+struct SpelledNames {
+  static constexpr const auto& names = enum_spellings(E{});
+};
+
+template <class E, class Names = SpelledNames<E>>
+struct EnumCodec {
+  static constexpr std::string_view kExpected = "string or map";
+
+  static std::optional<E> from_name(std::string_view text) {
+    const auto& names = Names::names;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == text) return static_cast<E>(i);
+    return std::nullopt;
+  }
+
+  template <ValueSource S>
+  static Status read(S& src, E& value) {
+    auto kind = src.peek_kind();
+    if (!kind) return kind.take_error();
+    if (*kind == json::ValueKind::String) {
+      auto text = src.read_string();
+      if (!text) return text.take_error();
+      return pick(src, *text, value);
+    }
+    if (*kind != json::ValueKind::Object) return src.invalid_type(kExpected);
+    if (auto st = src.begin_object(kExpected); !st) return st;
+    bool more = false;
+    std::string key;
+    if (auto st = src.next_key(more, key); !st) return st;
+    if (!more) return src.fail(json::invalid_value_message("map", "map with a single key"));
+    if (auto st = pick(src, key, value); !st) return st;
+    if (auto st = src.read_colon(); !st) return st;
+    auto null = src.try_null();
+    if (!null) return null.take_error();
+    if (!*null) return src.invalid_type("unit");
+    if (auto st = src.next_key(more, key); !st) return st;
+    if (more) return src.fail(json::invalid_value_message("map", "map with a single key"));
+    return ok_status();
+  }
+
+ private:
+  template <ValueSource S>
+  static Status pick(S& src, std::string_view text, E& value) {
+    if (auto e = from_name(text)) {
+      value = *e;
+      return ok_status();
+    }
+    const auto& names = Names::names;
+    return src.fail(unknown_variant_text(text, std::span<const std::string_view>(names.data(), names.size())));
+  }
+};
+
+template <class E>
+struct WireCodec<E, std::enable_if_t<records::SpelledEnum<E>>> : EnumCodec<E> {};
+
+// --- Values that other readers name ---
+
+// A list of texts: "a sequence", each element "a string".
+Result<std::vector<std::string>> string_list_from_value(const Json& value);
+// A list of signed 64-bit integers: "a sequence", each element "i64".
+Result<std::vector<int64_t>> int_list_from_value(const Json& value);
+// A map from text to number: "a map", each value "f64" (integers converted).
+Result<std::map<std::string, double>> object_from_value(const Json& value);
+// A non-negative integer: "u64".
+Result<uint64_t> value_as_u64(const Json& value);
+// A signed 64-bit integer: "i64".
+Result<int64_t> value_as_i64(const Json& value);
+// A number: "f64".
+Result<double> value_as_f64(const Json& value);
+
+// Array-form steps of a hand-written record reader, the array already entered with begin_array: each
+// gives none when the array has no further element (and has then been left), else reads the element.
+template <ValueSource S>
+Result<std::optional<std::vector<std::string>>> next_string_list_element(S& src) {
+  bool more = false;
+  if (auto st = src.next_element(more); !st) return st.take_error();
+  if (!more) return std::optional<std::vector<std::string>>{};
+  std::vector<std::string> out;
+  if (auto st = ListCodec<std::string>::read(src, out); !st) return st.take_error();
+  return std::optional<std::vector<std::string>>{std::move(out)};
+}
+
+template <ValueSource S>
+Result<std::optional<bool>> next_bool_element(S& src) {
+  bool more = false;
+  if (auto st = src.next_element(more); !st) return st.take_error();
+  if (!more) return std::optional<bool>{};
+  auto v = src.read_bool();
+  if (!v) return v.take_error();
+  return std::optional<bool>{*v};
+}
+
+template <ValueSource S>
+Result<std::optional<double>> next_number_element(S& src) {
+  bool more = false;
+  if (auto st = src.next_element(more); !st) return st.take_error();
+  if (!more) return std::optional<double>{};
+  auto v = src.read_f64();
+  if (!v) return v.take_error();
+  return std::optional<double>{*v};
+}
+
+}  // namespace norvo::wire
