@@ -1,0 +1,44 @@
+#pragma once
+// Reading command arguments.
+//
+// Required readers fail with "missing argument '{key}'" (also when the key is present with a
+// value of the wrong form); optional readers never fail: a value of another JSON type than the
+// one asked for counts as absent, and the command's default applies. A non-object argument
+// value holds no key at all.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "norvo/core/args.hpp"
+#include "norvo/text/result.hpp"
+
+namespace norvo::commands {
+
+// A JSON integer in the signed 64-bit range (positive ones arrive as unsigned), or a text of an
+// optional single "+" or "-" and one or more decimal digits in that range. Floats are refused.
+using core::arg_int;
+// A JSON text, unchanged (not trimmed, may be empty).
+using core::arg_str;
+
+// The member under the key; nullptr when absent or when the arguments are not an object.
+const nlohmann::json* arg_member(const nlohmann::json& args, std::string_view key);
+
+// A JSON integer in the signed 64-bit range; a decimal text does not count.
+std::optional<int64_t> opt_int(const nlohmann::json& args, std::string_view key);
+// A JSON integer from 0 to the unsigned 64-bit maximum.
+std::optional<uint64_t> opt_u64(const nlohmann::json& args, std::string_view key);
+// A JSON text.
+std::optional<std::string> opt_str(const nlohmann::json& args, std::string_view key);
+// True only for the JSON literal true.
+bool flag(const nlohmann::json& args, std::string_view key);
+// True for every value but the JSON literal false (absence included).
+bool flag_unless_false(const nlohmann::json& args, std::string_view key);
+
+// The same rules applied to one value rather than to a member of the arguments.
+std::optional<int64_t> json_opt_int(const nlohmann::json& value);
+std::optional<uint64_t> json_opt_u64(const nlohmann::json& value);
+
+}  // namespace norvo::commands

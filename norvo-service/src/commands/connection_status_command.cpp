@@ -1,0 +1,175 @@
+// connection_status: how the program reaches P6 data, as far as this build can tell.
+//
+// The P6 desktop integration and the P6 connectors are not part of this build yet, so no P6
+// Professional installation or database alias is found and no EPPM or Integration API session
+// can exist; the standalone database comes from the settings or from the database P6 named.
+#include <filesystem>
+#include <system_error>
+
+#include "handlers.hpp"
+#include "norvo/core/datasets.hpp"
+#include "norvo/core/settings.hpp"
+#include "norvo/core/text_util.hpp"
+#include "norvo/wire/reply_values.hpp"
+#include "wire_adapters.hpp"
+
+namespace norvo::commands::handlers {
+
+namespace {
+
+Json diagnostic(std::string_view level, std::string message) {
+  Json d = Json::object();
+  wire::json_field_string(d, "level", level);
+  wire::json_field_string(d, "message", message);
+  return d;
+}
+
+Json method(std::string_view id, std::string_view name, std::string_view status, std::string_view note) {
+  Json m = Json::object();
+  wire::json_field_string(m, "id", id);
+  wire::json_field_string(m, "name", name);
+  wire::json_field_string(m, "status", status);
+  wire::json_field_string(m, "note", note);
+  return m;
+}
+
+bool exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::path(path), ec) && !ec;
+}
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// The standalone P6 database the live features would read: the settings' "/p6/dbPath", else the
+// database P6 named when it is an existing SQLite file.
+std::optional<std::string> standalone_db_path(Call& call, const p6::LaunchContext& launch) {
+  if (auto settings = core::load_settings(call.service)) {
+    const Json& doc = *settings;
+    if (doc.is_object() && doc.contains("p6") && doc["p6"].is_object() && doc["p6"].contains("dbPath")) {
+      const Json& v = doc["p6"]["dbPath"];
+      if (v.is_string() && !core::trim_ws(v.get_ref<const std::string&>()).empty()) {
+        const std::string path = v.get<std::string>();
+        return exists(path) ? std::optional(path) : std::nullopt;
+      }
+    }
+  }
+  if (launch.databaseName) {
+    const std::string lower = ascii_lower(*launch.databaseName);
+    std::error_code ec;
+    if ((lower.ends_with(".db") || lower.ends_with(".sqlite")) &&
+        std::filesystem::is_regular_file(std::filesystem::path(*launch.databaseName), ec))
+      return launch.databaseName;
+  }
+  return std::nullopt;
+}
+
+// Whether a session slot holds a session; an unusable slot holds none.
+template <class Slot>
+bool slot_filled(Slot& slot) {
+  auto held = slot.lock();
+  return held && static_cast<bool>(**held);
+}
+
+Json session_status(bool connected) {
+  Json s = Json::object();
+  wire::json_field_bool(s, "connected", connected);
+  return s;
+}
+
+}  // namespace
+
+Result<Json> connection_status(Call& call, const Json&) {
+  p6::LaunchContext launch;
+  {
+    auto held = call.service.launch.lock();
+    if (!held) return held.take_error();
+    launch = p6::clone_launch_context(**held);
+  }
+
+  std::optional<std::string> last_sync;
+  {
+    auto store = call.service.store.lock();
+    if (!store) return store.take_error();
+    auto datasets = core::store_list_datasets(**store);
+    if (!datasets) return datasets.take_error();
+    if (!datasets->empty()) last_sync = datasets->front().imported_at;
+  }
+
+  Json diagnostics = Json::array();
+  diagnostics.push_back(diagnostic(
+      "warning", "No P6 Professional settings folders found under %APPDATA%\\Oracle\\Primavera P6\\P6 Professional."));
+  if (!launch.unresolvedTokens.empty()) {
+    std::string joined;
+    for (const std::string& t : launch.unresolvedTokens) joined += (joined.empty() ? "" : ", ") + t;
+    diagnostics.push_back(diagnostic("info", "P6 did not substitute: " + joined));
+  }
+  if (launch.discardedSecretParameter)
+    diagnostics.push_back(diagnostic("warning",
+                                     "A password parameter was passed on the command line and was discarded. "
+                                     "Remove it from the Tools-menu registration."));
+  if (launch.aliasName && launch.launchedFromP6)
+    diagnostics.push_back(diagnostic("warning",
+                                     "The database alias passed by P6 was not found in PrmBootStrapV2.xml; live "
+                                     "loading is unavailable for this alias."));
+
+  const std::optional<std::string> db_path = standalone_db_path(call, launch);
+  const bool eppm_connected = slot_filled(call.service.eppm);
+  const bool java_connected = slot_filled(call.service.bridge);
+
+  std::string integration = "XER / XML file import";
+  if (eppm_connected)
+    integration = "P6 EPPM REST API (read-only)";
+  else if (java_connected)
+    integration = "P6 Integration API (read-only)";
+  else if (db_path)
+    integration = "P6 Standalone database (live, read-only)";
+
+  Json methods = Json::array();
+  methods.push_back(method("xer", "XER file import", "available",
+                           "Works for every deployment; export from P6 (File \u2192 Export) or open any .xer."));
+  methods.push_back(method("p6-sqlite", "P6 Professional Standalone (SQLite)", db_path ? "available" : "not-detected",
+                           "Read-only direct read of the local standalone database. Experimental: verify against a "
+                           "P6 export first."));
+  methods.push_back(method("eppm-rest", "P6 EPPM REST API", eppm_connected ? "connected" : "available",
+                           "Sign in to the P6 web tier (user name + password, or an OAuth token). Respects P6 "
+                           "security; read-only GETs. The password is used once and never stored."));
+  methods.push_back(method("p6xml", "P6 XML import", "available",
+                           "Import a P6 XML export (File \u2192 Export \u2192 Primavera PM XML) with Import XER / XML "
+                           "or drag and drop."));
+  methods.push_back(method("integration-api", "P6 Integration API (Java)", java_connected ? "connected" : "beta",
+                           "For sites with the P6 Integration API installed (local or remote mode). Norvo runs its "
+                           "own read-only bridge with Java; no compiling needed."));
+  methods.push_back(method("enterprise-db", "Direct enterprise database read", "not-supported",
+                           "Bypasses P6 application security; not used by design."));
+
+  Json projects = Json::object();
+  wire::json_field_string_list(projects, "ids", launch.projectIds);
+  wire::json_field_string_list(projects, "codes", launch.projectCodes);
+  wire::json_field_opt_string(projects, "selected", launch.selectedProjectId);
+
+  Json out = Json::object();
+  wire::json_field_string(out, "state", launch.launchedFromP6 ? "launched-from-p6" : "standalone");
+  wire::json_field_value(out, "launch", adapters::launch_context_json(launch));
+  wire::json_field_value(out, "p6Versions", Json::array());
+  wire::json_field_opt_string(out, "databaseAlias", launch.aliasName);
+  wire::json_field_opt_string(out, "databaseName", launch.databaseName);
+  out["databaseType"] = nullptr;
+  wire::json_field_opt_string(out, "standaloneDbPath", db_path);
+  wire::json_field_opt_string(out, "currentUser", core::current_user(call.service));
+  wire::json_field_value(out, "currentProjects", std::move(projects));
+  wire::json_field_string(out, "integrationMethod", integration);
+  wire::json_field_opt_string(out, "lastSuccessfulSync", last_sync);
+  wire::json_field_value(out, "methods", std::move(methods));
+  wire::json_field_value(out, "installations", Json::array());
+  wire::json_field_value(out, "diagnostics", std::move(diagnostics));
+  wire::json_field_value(out, "eppm", session_status(eppm_connected));
+  wire::json_field_value(out, "javaApi", session_status(java_connected));
+  return out;
+}
+
+}  // namespace norvo::commands::handlers

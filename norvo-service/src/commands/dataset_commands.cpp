@@ -1,0 +1,40 @@
+// list_datasets, import_xer_path, import_summary and delete_dataset.
+#include "handlers.hpp"
+#include "norvo/commands/args.hpp"
+#include "norvo/core/cache.hpp"
+#include "norvo/core/datasets.hpp"
+#include "norvo/core/import.hpp"
+#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/stored_records_json.hpp"
+#include "wire_adapters.hpp"
+
+namespace norvo::commands::handlers {
+
+Result<Json> list_datasets(Call& call, const Json&) {
+  auto records = core::list_datasets(call.service);
+  if (!records) return records.take_error();
+  return wire::dataset_record_to_json(*records);
+}
+
+Result<Json> import_xer_path(Call& call, const Json& args) {
+  auto path = arg_str(args, "path");
+  if (!path) return path.take_error();
+  return core::import_file_path(call.service, *path);
+}
+
+Result<Json> import_summary(Call& call, const Json& args) {
+  auto id = arg_int(args, "datasetId");
+  if (!id) return id.take_error();
+  auto schedule = core::load_dataset(call.service, *id);
+  if (!schedule) return schedule.take_error();
+  const Schedule& s = **schedule;
+  Json out = Json::object();
+  wire::json_field_value(out, "source", adapters::source_info_json(s.source));
+  wire::json_field_value(out, "tables", adapters::table_summaries_json(s.tables));
+  wire::json_field_string_list(out, "warnings", s.warnings);
+  return out;
+}
+
+Result<Json> delete_dataset(Call& call, const Json& args) { return core::delete_dataset(call.service, args); }
+
+}  // namespace norvo::commands::handlers

@@ -1,0 +1,155 @@
+#include <algorithm>
+#include <string>
+
+#include "handlers.hpp"
+#include "norvo/commands/catalogue.hpp"
+#include "norvo/commands/service_call.hpp"
+
+namespace norvo::commands {
+
+namespace {
+
+struct Entry {
+  std::string_view name;
+  Handler handler;  // null: the command's subsystem is not part of this build yet
+};
+
+namespace h = handlers;
+
+constexpr std::array<Entry, kCommandCount> kCatalogue{{
+    // Datasets, import, settings and information.
+    {"list_datasets", h::list_datasets},
+    {"import_xer_path", h::import_xer_path},
+    {"import_summary", h::import_summary},
+    {"delete_dataset", h::delete_dataset},
+    {"settings_get", h::settings_get},
+    {"settings_set", h::settings_set},
+    {"app_info", h::app_info},
+    {"launch_context", h::launch_context},
+    {"open_path", h::open_path},
+    {"write_text_file", h::write_text_file},
+    {"connection_status", h::connection_status},
+    {"versions", h::versions},
+    {"list_runs", h::list_runs},
+    // Baselines.
+    {"baseline_create", nullptr},
+    {"baseline_update", nullptr},
+    {"baseline_delete", nullptr},
+    {"baseline_register", nullptr},
+    {"baseline_import_p6", nullptr},
+    // Analyses.
+    {"schedule_health", nullptr},
+    {"project_overview", nullptr},
+    {"critical_paths", nullptr},
+    {"critical_trace", nullptr},
+    {"compare_versions", nullptr},
+    {"progress_forecast", nullptr},
+    {"delay_analysis", nullptr},
+    {"schedule_view", nullptr},
+    {"activity_detail", nullptr},
+    {"cpm_reconcile", h::cpm_reconcile},
+    {"productivity_insights", nullptr},
+    // Scenarios.
+    {"scenario_save", nullptr},
+    {"scenario_list", nullptr},
+    {"scenario_get", nullptr},
+    {"scenario_delete", nullptr},
+    {"scenario_duplicate", nullptr},
+    {"scenario_restore", nullptr},
+    {"scenario_run", nullptr},
+    {"scenario_compare", nullptr},
+    {"scenario_context", nullptr},
+    // Risk register.
+    {"risk_list", h::risk_list},
+    {"risk_save", h::risk_save},
+    {"risk_delete", h::risk_delete},
+    // Monte Carlo jobs.
+    {"mc_start", nullptr},
+    {"mc_status", nullptr},
+    {"mc_cancel", nullptr},
+    {"mc_run", nullptr},
+    {"mc_runs", nullptr},
+    {"mc_run_result", nullptr},
+    {"mc_config_get", nullptr},
+    {"mc_config_set", nullptr},
+    // Planners.
+    {"productivity_run", nullptr},
+    {"compression_run", nullptr},
+    {"recovery_run", nullptr},
+    {"resource_loading", nullptr},
+    {"resource_level", nullptr},
+    {"turnaround_run", nullptr},
+    // Power BI.
+    {"powerbi_sync", nullptr},
+    {"powerbi_export", nullptr},
+    {"powerbi_status", nullptr},
+    {"powerbi_unpublish", nullptr},
+    // P6 registration and environment.
+    {"p6_environment", nullptr},
+    {"p6_register", nullptr},
+    {"p6_unregister", nullptr},
+    // P6 EPPM.
+    {"eppm_connect", nullptr},
+    {"eppm_disconnect", nullptr},
+    {"eppm_status", nullptr},
+    {"eppm_projects", nullptr},
+    {"eppm_open", nullptr},
+    // P6 Integration API.
+    {"java_detect", nullptr},
+    {"java_connect", nullptr},
+    {"java_disconnect", nullptr},
+    {"java_status", nullptr},
+    {"java_projects", nullptr},
+    {"java_open", nullptr},
+    // P6 databases and live sources.
+    {"p6_db_projects", nullptr},
+    {"p6_db_load", nullptr},
+    {"p6_live_source", nullptr},
+    {"p6_live_tree", nullptr},
+    {"p6_live_open", nullptr},
+    {"source_refresh", nullptr},
+}};
+
+constexpr std::array<std::string_view, kCommandCount> names_of(const std::array<Entry, kCommandCount>& entries) {
+  std::array<std::string_view, kCommandCount> out{};
+  for (std::size_t i = 0; i < kCommandCount; ++i) out[i] = entries[i].name;
+  return out;
+}
+
+constexpr std::array<std::string_view, kCommandCount> kNames = names_of(kCatalogue);
+
+constexpr bool names_unique() {
+  for (std::size_t i = 0; i < kCommandCount; ++i)
+    for (std::size_t j = i + 1; j < kCommandCount; ++j)
+      if (kNames[i] == kNames[j]) return false;
+  return true;
+}
+static_assert(names_unique(), "a command name is listed twice");
+
+const Entry* find_entry(std::string_view name) {
+  // Exact comparison: same length, same bytes.
+  auto it = std::find_if(kCatalogue.begin(), kCatalogue.end(), [&](const Entry& e) { return e.name == name; });
+  return it == kCatalogue.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+const std::array<std::string_view, kCommandCount>& command_names() { return kNames; }
+
+bool is_command_name(std::string_view name) { return find_entry(name) != nullptr; }
+
+bool is_command_available(std::string_view name) {
+  const Entry* e = find_entry(name);
+  return e && e->handler;
+}
+
+Result<Json> dispatch_command(core::Service& service, const ShellContext& shell, std::string_view cmd,
+                              const Json& args) {
+  const Entry* entry = find_entry(cmd);
+  if (!entry) return Error("unknown command '" + std::string(cmd) + "'");
+  if (!entry->handler) return Error("command '" + std::string(cmd) + "' is not available yet");
+  Call call{service, shell};
+  return entry->handler(call, args);
+}
+
+}  // namespace norvo::commands

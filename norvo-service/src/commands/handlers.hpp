@@ -1,0 +1,30 @@
+#pragma once
+// The command handlers of this build, one per command name.
+#include "norvo/commands/call.hpp"
+
+namespace norvo::commands::handlers {
+
+// Datasets, import, settings and information.
+Result<Json> list_datasets(Call& call, const Json& args);
+Result<Json> import_xer_path(Call& call, const Json& args);
+Result<Json> import_summary(Call& call, const Json& args);
+Result<Json> delete_dataset(Call& call, const Json& args);
+Result<Json> settings_get(Call& call, const Json& args);
+Result<Json> settings_set(Call& call, const Json& args);
+Result<Json> app_info(Call& call, const Json& args);
+Result<Json> launch_context(Call& call, const Json& args);
+Result<Json> open_path(Call& call, const Json& args);
+Result<Json> write_text_file(Call& call, const Json& args);
+Result<Json> connection_status(Call& call, const Json& args);
+Result<Json> versions(Call& call, const Json& args);
+Result<Json> list_runs(Call& call, const Json& args);
+
+// Analyses.
+Result<Json> cpm_reconcile(Call& call, const Json& args);
+
+// Risk register.
+Result<Json> risk_list(Call& call, const Json& args);
+Result<Json> risk_save(Call& call, const Json& args);
+Result<Json> risk_delete(Call& call, const Json& args);
+
+}  // namespace norvo::commands::handlers

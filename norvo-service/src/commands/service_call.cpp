@@ -1,0 +1,52 @@
+#include "norvo/commands/service_call.hpp"
+
+#include <exception>
+#include <string>
+
+#include "norvo/bi/publish_port.hpp"
+#include "norvo/commands/republish.hpp"
+
+namespace norvo::commands {
+
+namespace {
+
+// Refreshes the published projects that the command touched. Every failure is dropped: the
+// next republish or an explicit Power BI sync brings the copies up to date.
+void republish(core::Service& service, std::string_view cmd, const Json& args, const Json& reply) {
+  if (!republish_sections(cmd, reply)) return;
+  auto published = bi::bi_published_list(service);
+  if (!published) return;
+  for (const RepublishTarget& t : plan_republish(cmd, args, reply, *published)) {
+    try {
+      (void)bi::bi_publish_project(service, t.dataset_id, t.project_id, t.sections);
+    } catch (const std::exception&) {
+      // A publish that breaks down is as silent as one that fails.
+    }
+  }
+}
+
+}  // namespace
+
+Result<Json> service_call(core::Service& service, const ShellContext& shell, std::string_view cmd,
+                          const Json& args) {
+  Result<Json> reply = [&]() -> Result<Json> {
+    try {
+      return dispatch_command(service, shell, cmd, args);
+    } catch (const std::exception& e) {
+      return Error("internal error in command '" + std::string(cmd) + "'", {e.what()});
+    }
+  }();
+  if (!reply) return reply;
+  try {
+    republish(service, cmd, args, *reply);
+  } catch (const std::exception&) {
+  }
+  return reply;
+}
+
+Result<Json> service_call(core::Service& service, std::string_view cmd, const Json& args) {
+  const ShellContext no_shell;
+  return service_call(service, no_shell, cmd, args);
+}
+
+}  // namespace norvo::commands

@@ -1,0 +1,246 @@
+// versions: everything a project can be compared with, each with its version reference.
+//
+// Reading P6 baselines needs the P6 database reader, which is not part of this build yet: a
+// project opened live from a P6 database gets a note saying so instead of its P6 baselines.
+#include <algorithm>
+
+#include "handlers.hpp"
+#include "norvo/commands/args.hpp"
+#include "norvo/core/args.hpp"
+#include "norvo/core/cache.hpp"
+#include "norvo/core/datasets.hpp"
+#include "norvo/core/store.hpp"
+#include "norvo/wire/reply_values.hpp"
+
+namespace norvo::commands::handlers {
+
+namespace {
+
+constexpr const char* kP6BaselineNote =
+    "P6 baselines are listed for projects opened live from a P6 database. For XER files, import the baseline XER or "
+    "create a Norvo baseline.";
+
+struct Baseline {
+  int64_t id = 0, dataset_id = 0, project_id = 0, version = 0;
+  bool approved = false;
+  std::string name, origin, created_at;
+  std::optional<std::string> notes, created_by, source_label, source_key, data_date;
+};
+
+struct Scenario {
+  int64_t id = 0, version = 0;
+  std::string name, kind, updated_at;
+};
+
+template <class T>
+Status take(Result<T> cell, T& into) {
+  if (!cell) return cell.take_error();
+  into = std::move(*cell);
+  return ok_status();
+}
+
+Result<std::vector<Baseline>> baseline_rows(core::Store& store, const std::string& key) {
+  auto stmt = store.db.prepare(
+      "SELECT b.id,b.dataset_id,b.project_id,b.name,b.version,b.approved,b.origin,b.notes,b.created_at,b.created_by,"
+      "b.source_label,d.source_key,dp.data_date FROM baselines b JOIN datasets d ON d.id=b.dataset_id "
+      "LEFT JOIN dataset_projects dp ON dp.dataset_id=b.dataset_id AND dp.project_id=b.project_id "
+      "WHERE b.project_key=?1 ORDER BY b.version DESC");
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind(1, key); !st) return st.take_error();
+  std::vector<Baseline> out;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return row.take_error();
+    if (!*row) break;
+    Baseline b;
+    int64_t approved = 0;
+    for (Status st : {take(stmt->get_int(0), b.id), take(stmt->get_int(1), b.dataset_id),
+                      take(stmt->get_int(2), b.project_id), take(stmt->get_text(3), b.name),
+                      take(stmt->get_int(4), b.version), take(stmt->get_int(5), approved),
+                      take(stmt->get_text(6), b.origin), take(stmt->get_opt_text(7), b.notes),
+                      take(stmt->get_text(8), b.created_at), take(stmt->get_opt_text(9), b.created_by),
+                      take(stmt->get_opt_text(10), b.source_label), take(stmt->get_opt_text(11), b.source_key),
+                      take(stmt->get_opt_text(12), b.data_date)})
+      if (!st) return st.take_error();
+    b.approved = approved != 0;
+    out.push_back(std::move(b));
+  }
+  return out;
+}
+
+Result<std::vector<Scenario>> scenario_rows(core::Store& store, const std::string& key) {
+  auto stmt = store.db.prepare(
+      "SELECT id,name,kind,version,updated_at FROM scenarios WHERE project_key=?1 ORDER BY updated_at DESC");
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind(1, key); !st) return st.take_error();
+  std::vector<Scenario> out;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return row.take_error();
+    if (!*row) break;
+    Scenario s;
+    for (Status st : {take(stmt->get_int(0), s.id), take(stmt->get_text(1), s.name), take(stmt->get_text(2), s.kind),
+                      take(stmt->get_int(3), s.version), take(stmt->get_text(4), s.updated_at)})
+      if (!st) return st.take_error();
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+std::string ref(std::string_view kind, int64_t a, int64_t b) {
+  return std::string(kind) + ":" + core::int_to_string(a) + ":" + core::int_to_string(b);
+}
+
+// The project's scheduled finish in a schedule, or none.
+std::optional<LocalDateTime> scheduled_finish(const Schedule& s, int64_t project_id) {
+  for (const Project& p : s.projects)
+    if (p.id == project_id) return p.scheduled_end;
+  return std::nullopt;
+}
+
+Json baseline_json(const Baseline& b) {
+  Json o = Json::object();
+  wire::json_field_i64(o, "id", b.id);
+  wire::json_field_i64(o, "datasetId", b.dataset_id);
+  wire::json_field_i64(o, "projectId", b.project_id);
+  wire::json_field_string(o, "name", b.name);
+  wire::json_field_i64(o, "version", b.version);
+  wire::json_field_bool(o, "approved", b.approved);
+  wire::json_field_string(o, "origin", b.origin);
+  wire::json_field_opt_string(o, "notes", b.notes);
+  wire::json_field_string(o, "createdAt", b.created_at);
+  wire::json_field_opt_string(o, "createdBy", b.created_by);
+  wire::json_field_opt_string(o, "sourceLabel", b.source_label);
+  wire::json_field_opt_string(o, "sourceKey", b.source_key);
+  wire::json_field_opt_string(o, "dataDate", b.data_date);
+  return o;
+}
+
+}  // namespace
+
+Result<Json> versions(Call& call, const Json& args) {
+  auto dataset_id = arg_int(args, "datasetId");
+  if (!dataset_id) return dataset_id.take_error();
+  auto project_id = arg_int(args, "projectId");
+  if (!project_id) return project_id.take_error();
+  core::Service& service = call.service;
+
+  auto current = core::load_dataset(service, *dataset_id);
+  if (!current) return current.take_error();
+  const std::string key = core::make_project_key((*current)->projects, *project_id);
+
+  std::vector<Baseline> baselines;
+  std::vector<core::DatasetRecord> datasets;
+  {
+    auto store = service.store.lock();
+    if (!store) return store.take_error();
+    auto rows = baseline_rows(**store, key);
+    if (!rows) return rows.take_error();
+    baselines = std::move(*rows);
+  }
+  {
+    auto store = service.store.lock();
+    if (!store) return store.take_error();
+    auto rows = core::store_list_datasets(**store);
+    if (!rows) return rows.take_error();
+    datasets = std::move(*rows);
+  }
+
+  // Other dataset projects; those of the same project (same key) first, then by label.
+  struct Other {
+    bool same_project;
+    std::string label;
+    Json entry;
+  };
+  std::vector<Other> others;
+  std::optional<std::string> current_source_key;
+  for (const core::DatasetRecord& d : datasets) {
+    if (d.id == *dataset_id) current_source_key = d.source_key;
+    const bool is_baseline =
+        std::any_of(baselines.begin(), baselines.end(), [&](const Baseline& b) { return b.dataset_id == d.id; });
+    if (is_baseline) continue;
+    for (const core::DatasetProjectRow& p : d.projects) {
+      if (d.id == *dataset_id && p.project_id == *project_id) continue;
+      bool same = false;
+      if (auto loaded = core::load_dataset(service, d.id))
+        same = core::make_project_key((*loaded)->projects, p.project_id) == key;
+      auto label = core::dataset_label(service, d.id, p.project_id);
+      if (!label) return label.take_error();
+      Json e = Json::object();
+      wire::json_field_string(e, "ref", ref("ds", d.id, p.project_id));
+      wire::json_field_string(e, "label", *label);
+      wire::json_field_string(e, "shortName", p.short_name);
+      wire::json_field_opt_string(e, "name", p.name);
+      wire::json_field_opt_string(e, "dataDate", p.data_date);
+      wire::json_field_bool(e, "sameProject", same);
+      wire::json_field_string(e, "kind", d.kind);
+      others.push_back({same, *label, std::move(e)});
+    }
+  }
+  std::stable_sort(others.begin(), others.end(), [](const Other& a, const Other& b) {
+    if (a.same_project != b.same_project) return a.same_project;
+    return a.label < b.label;
+  });
+
+  Json p6_note = kP6BaselineNote;
+  if (current_source_key && current_source_key->starts_with("p6sqlite|"))
+    p6_note = "Could not read P6 baselines: reading P6 databases is not available in this build";
+
+  auto current_label = core::dataset_label(service, *dataset_id, *project_id);
+  if (!current_label) return current_label.take_error();
+
+  Json baseline_list = Json::array();
+  for (const Baseline& b : baselines) {
+    std::optional<LocalDateTime> finish;
+    if (auto loaded = core::load_dataset(service, b.dataset_id)) finish = scheduled_finish(**loaded, b.project_id);
+    Json e = Json::object();
+    wire::json_field_string(e, "ref", ref("ds", b.dataset_id, b.project_id));
+    wire::json_field_value(e, "baseline", baseline_json(b));
+    wire::json_field_opt_datetime(e, "finish", finish);
+    baseline_list.push_back(std::move(e));
+  }
+
+  std::vector<Scenario> scenarios;
+  {
+    auto store = service.store.lock();
+    if (!store) return store.take_error();
+    auto rows = scenario_rows(**store, key);
+    if (!rows) return rows.take_error();
+    scenarios = std::move(*rows);
+  }
+  Json scenario_list = Json::array();
+  for (const Scenario& s : scenarios) {
+    Json e = Json::object();
+    wire::json_field_string(e, "ref", "sc:" + core::int_to_string(s.id));
+    wire::json_field_i64(e, "id", s.id);
+    wire::json_field_string(e, "name", s.name);
+    wire::json_field_string(e, "kind", s.kind);
+    wire::json_field_i64(e, "version", s.version);
+    wire::json_field_string(e, "updatedAt", s.updated_at);
+    scenario_list.push_back(std::move(e));
+  }
+
+  Json current_ref = Json::object();
+  wire::json_field_string(current_ref, "ref", ref("ds", *dataset_id, *project_id));
+  wire::json_field_string(current_ref, "label", *current_label);
+  Json engine_ref = Json::object();
+  wire::json_field_string(engine_ref, "ref", ref("eng", *dataset_id, *project_id));
+  wire::json_field_string(engine_ref, "label", core::run_label(service, *dataset_id, *project_id));
+
+  Json other_list = Json::array();
+  for (Other& o : others) other_list.push_back(std::move(o.entry));
+
+  Json out = Json::object();
+  wire::json_field_string(out, "projectKey", key);
+  wire::json_field_value(out, "current", std::move(current_ref));
+  wire::json_field_value(out, "engine", std::move(engine_ref));
+  wire::json_field_opt_datetime(out, "currentFinish", scheduled_finish(**current, *project_id));
+  wire::json_field_value(out, "baselines", std::move(baseline_list));
+  wire::json_field_value(out, "others", std::move(other_list));
+  wire::json_field_value(out, "p6Baselines", Json::array());
+  wire::json_field_value(out, "p6Note", std::move(p6_note));
+  wire::json_field_value(out, "scenarios", std::move(scenario_list));
+  return out;
+}
+
+}  // namespace norvo::commands::handlers
