@@ -1,5 +1,8 @@
 #include "page_commands.hpp"
 
+#include "upload.hpp"
+#include "user_folders.hpp"
+
 #include <cstdlib>
 #include <exception>
 #include <future>
@@ -54,7 +57,8 @@ PageCommands::PageCommands(const AppConfig& config, ServicePort& service, Blocki
 
 bool PageCommands::is_page_command(const std::string& name) {
   return name == "norvo_call" || name == "update_status" || name == "update_set_auto" ||
-         name == "update_check" || name == "update_install" || name == "dialog_open" || name == "dialog_save";
+         name == "update_check" || name == "update_install" || name == "dialog_open" || name == "dialog_save" ||
+         name == "import_upload";
 }
 
 void PageCommands::stop_accepting() {
@@ -78,6 +82,7 @@ PageReply PageCommands::route_command(const std::string& name, const nlohmann::j
     }
     if (name == "dialog_open") return dialog_open(args);
     if (name == "dialog_save") return dialog_save(args);
+    if (name == "import_upload") return import_upload(args);
     return PageReply::failure("unknown page command '" + name + "'");
   } catch (...) {
     return PageReply::failure(describe_exception(std::current_exception()));
@@ -97,8 +102,7 @@ std::optional<std::string> PageCommands::refuse_unchosen_write(const std::string
   if (cmd != "write_text_file" || !args.is_object() || !args.contains("path") || !args["path"].is_string())
     return std::nullopt;  // the service reports missing arguments itself
   const std::string path = args["path"].get<std::string>();
-  std::lock_guard lock(saved_lock_);
-  if (saved_paths_.contains(path)) return std::nullopt;
+  if (service_.saved_paths && service_.saved_paths->is_allowed(path)) return std::nullopt;
   return "writing " + path + ": files are written only where you chose to save them in the save dialog";
 }
 
@@ -159,11 +163,23 @@ PageReply PageCommands::dialog_save(const nlohmann::json& args) {
   if (!dialogs_) return PageReply::failure("the open and save dialogs are not available in the browser");
   auto r = dialogs_->save(args.is_object() ? args : nlohmann::json::object());
   if (!r.ok()) return PageReply::failure(r.error().text());
-  if (r->is_string()) {
-    std::lock_guard lock(saved_lock_);
-    saved_paths_.insert(r->get<std::string>());
-  }
+  if (r->is_string() && service_.saved_paths) service_.saved_paths->allow(r->get<std::string>());
   return PageReply::value(std::move(r).value());
+}
+
+// The browser's file input: the page sends the chosen file's base name and its bytes; they are
+// written into a private folder of their own, imported from there like a file the open dialog named,
+// and removed again whatever the import answered.
+PageReply PageCommands::import_upload(const nlohmann::json& args) {
+  auto upload = read_upload(args);
+  if (!upload.ok()) return PageReply::failure(upload.error().text());
+  auto parent = private_runtime_folder(config_.identifier);
+  if (!parent.ok()) return PageReply::failure(parent.error().text());
+  auto staged = stage_upload(*upload, *parent);
+  if (!staged.ok()) return PageReply::failure(staged.error().text());
+  PageReply reply = run_service_call("import_xer_path", nlohmann::json{{"path", staged->file.string()}});
+  remove_staged_upload(*staged);
+  return reply;
 }
 
 }  // namespace norvo::app

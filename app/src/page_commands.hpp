@@ -2,7 +2,6 @@
 // The page's commands: the service call, the update commands and the dialogs.
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -48,14 +47,13 @@ class PageCommands {
   PageReply update_set_auto(const nlohmann::json& args);
   PageReply dialog_open(const nlohmann::json& args);
   PageReply dialog_save(const nlohmann::json& args);
+  PageReply import_upload(const nlohmann::json& args);
   std::optional<std::string> refuse_unchosen_write(const std::string& cmd, const nlohmann::json& args);
 
   const AppConfig& config_;
   ServicePort& service_;
   BlockingPool& pool_;
   DialogService* dialogs_;
-  std::mutex saved_lock_;
-  std::set<std::string> saved_paths_;  // paths returned by the save dialog during this run
   std::mutex state_lock_;
   bool accepting_ = true;
 };

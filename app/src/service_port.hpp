@@ -2,10 +2,12 @@
 // The program's boundary to the service: the command entry, the launch record and the shutdown of jobs.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "norvo/commands/save_dialog_paths.hpp"
 #include "norvo/p6/launch.hpp"
 #include "norvo/text/result.hpp"
 
@@ -21,6 +23,8 @@ struct ServicePort {
   std::function<void(const p6::LaunchContext&)> set_launch_context;
   // Cancels the service's running jobs and waits for them; called once, before the program exits.
   std::function<void()> shutdown;
+  // The files the save dialog returned in this run: write_text_file writes only to these.
+  std::shared_ptr<commands::SaveDialogPaths> saved_paths = std::make_shared<commands::SaveDialogPaths>();
 };
 
 // Opens the service in the data folder with the launch record (the folder is created when missing).

@@ -21,7 +21,7 @@
 #include "browser_open.hpp"
 #include "event_hub.hpp"
 #include "instance_guard.hpp"
-#include "launch_json.hpp"
+#include "norvo/wire/launch_json.hpp"
 #include "main_loop.hpp"
 #include "norvo/p6/launch.hpp"
 #include "page_commands.hpp"
@@ -251,7 +251,7 @@ int run_program(int argc, char** argv) {
       const p6::LaunchContext next = p6::parse_launch_args(rest);
       if (service.set_launch_context) service.set_launch_context(p6::clone_launch_context(next));
       events.emit("norvo://launch",
-                  launch_record_json(next).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+                  wire::launch_context_to_json(next).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
       raise_window();
     });
   });

@@ -180,8 +180,20 @@ TEST_F(ProgramTest, RequestsWithoutTheRightsAreForbiddenAndRunNothing) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 403) << path;
   }
-  // The data folder holds nothing new.
-  EXPECT_TRUE(fs::is_empty(home.data / "com.brantel.norvo"));
+  // A refused data-changing command changes nothing either.
+  const json change = {{"cmd", "settings_set"}, {"args", {{"settings", {{"schedule", {{"nearCriticalDays", 99}}}}}}}};
+  {
+    auto c = client();
+    auto r = c.Post("/ipc/norvo_call", change.dump(), "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 403);
+  }
+  auto [status, settings] = page_command(inst, "norvo_call", {{"cmd", "settings_get"}});
+  ASSERT_EQ(status, 200);
+  EXPECT_NE(settings["data"]["schedule"]["nearCriticalDays"], 99);
+  // The data folder holds the store and nothing else.
+  for (const auto& entry : fs::directory_iterator(home.data / "com.brantel.norvo"))
+    EXPECT_EQ(entry.path().filename().string().rfind("norvo.db", 0), 0u) << entry.path();
 }
 
 TEST_F(ProgramTest, TwoSlowCallsOverlap) {
@@ -216,7 +228,7 @@ TEST(ProgramStart, TestCommandsAreOffByDefault) {
   auto inst = n.wait_ready();
   ASSERT_TRUE(inst) << n.process().stderr_text();
   auto [status, reply] = page_command(*inst, "norvo_call", {{"cmd", "test_sleep"}, {"args", {{"ms", 1}}}});
-  EXPECT_EQ(reply["error"], "command 'test_sleep' is not available yet");
+  EXPECT_EQ(reply["error"], "unknown command 'test_sleep'");
   EXPECT_EQ(n.stop(), 0);
 }
 

@@ -1,0 +1,65 @@
+// The program's service: norvo.db in the data folder and the command entry over it.
+// With NORVO_TEST_COMMANDS=1 in the environment the port also offers test_sleep {ms}, a command that
+// only waits; the program's own tests use it to show that calls overlap. It is off by default.
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "norvo/commands/service_call.hpp"
+#include "norvo/core/service.hpp"
+#include "service_port.hpp"
+
+namespace norvo::app {
+
+namespace {
+
+struct PortState {
+  std::shared_ptr<core::Service> service;
+  std::shared_ptr<commands::SaveDialogPaths> saved_paths;
+  std::atomic<bool> stopping{false};
+  bool test_commands = false;
+};
+
+Result<nlohmann::json> test_sleep(const PortState& s, const nlohmann::json& args) {
+  if (!args.is_object() || !args.contains("ms") || !args["ms"].is_number_unsigned())
+    return Error("missing argument 'ms'");
+  const auto ms = args["ms"].get<uint64_t>();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::min<uint64_t>(ms, 60000));
+  while (std::chrono::steady_clock::now() < until) {
+    if (s.stopping) return Error("cancelled");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return nlohmann::json{{"slept", ms}};
+}
+
+}  // namespace
+
+Result<ServicePort> open_service_port(const std::filesystem::path& data_folder, const p6::LaunchContext& launch) {
+  auto opened = core::service_open(data_folder, p6::clone_launch_context(launch));
+  if (!opened.ok()) return opened.take_error();
+
+  auto state = std::make_shared<PortState>();
+  state->service = std::move(opened).value();
+  state->saved_paths = std::make_shared<commands::SaveDialogPaths>();
+  const char* flag = std::getenv("NORVO_TEST_COMMANDS");
+  state->test_commands = flag && std::string(flag) == "1";
+
+  ServicePort port;
+  port.saved_paths = state->saved_paths;
+  port.call = [state](const std::string& cmd, const nlohmann::json& args) -> Result<nlohmann::json> {
+    if (state->test_commands && cmd == "test_sleep") return test_sleep(*state, args);
+    commands::ShellContext shell;
+    shell.save_dialog_paths = state->saved_paths.get();
+    return commands::service_call(*state->service, shell, cmd, args);
+  };
+  port.set_launch_context = [state](const p6::LaunchContext& ctx) {
+    (void)core::set_launch_context(*state->service, p6::clone_launch_context(ctx));
+  };
+  // Calls still running see the flag; background jobs of the service hold their own cancel flags.
+  port.shutdown = [state] { state->stopping = true; };
+  return port;
+}
+
+}  // namespace norvo::app
