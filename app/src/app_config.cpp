@@ -1,0 +1,25 @@
+#include "app_config.hpp"
+
+#include "embedded_files.hpp"
+
+namespace norvo::app {
+
+Result<AppConfig> build_app_context() {
+  AppConfig c;
+  c.product_name = "Norvo Project Simulator";
+  c.main_binary_name = "norvo";
+  c.version = "0.2.0";
+  c.identifier = "com.brantel.norvo";
+  c.description = "Norvo Project Simulator \xE2\x80\x94 Primavera P6 external tools suite (desktop shell)";
+  c.window.title = c.product_name;
+  for (const auto& f : embedded_page_files()) c.files.emplace(std::string(f.path), f.bytes);
+  if (!c.files.contains("/index.html")) return Error("the embedded page has no /index.html");
+  return c;
+}
+
+std::string content_security_policy(int port) {
+  return "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; connect-src http://127.0.0.1:" +
+         std::to_string(port);
+}
+
+}  // namespace norvo::app

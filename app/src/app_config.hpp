@@ -1,0 +1,39 @@
+#pragma once
+// The fixed description of the program: identity, window, page policy, updater settings and page files.
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "norvo/text/result.hpp"
+
+namespace norvo::app {
+
+struct WindowConfig {
+  std::string label = "main";
+  std::string page = "index.html";
+  std::string title;
+  int width = 1500;
+  int height = 950;
+  int min_width = 1100;
+  int min_height = 700;
+};
+
+struct AppConfig {
+  std::string product_name;
+  std::string main_binary_name;
+  std::string version;
+  std::string identifier;
+  std::string description;
+  WindowConfig window;
+  std::string updater_endpoint;  // empty: this build has no release feed
+  std::string updater_pubkey;    // empty: this build has no update key
+  std::map<std::string, std::string_view, std::less<>> files;  // page file path -> bytes
+};
+
+// Builds the configuration with its table of page files; fails when the page files are unusable.
+Result<AppConfig> build_app_context();
+
+// The content security policy of the page served from http://127.0.0.1:{port}.
+std::string content_security_policy(int port);
+
+}  // namespace norvo::app

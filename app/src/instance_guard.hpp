@@ -1,0 +1,52 @@
+#pragma once
+// One running instance per user: a lock file and a Unix socket in the private runtime folder. A later
+// start hands its command line to the running instance over the socket and ends.
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "norvo/text/result.hpp"
+
+namespace norvo::app {
+
+// A later start's command line: its arguments with its program path first, and its working folder.
+struct ForwardedStart {
+  std::vector<std::string> args;
+  std::string cwd;
+};
+
+class InstanceGuard {
+ public:
+  ~InstanceGuard();
+  InstanceGuard(const InstanceGuard&) = delete;
+  InstanceGuard& operator=(const InstanceGuard&) = delete;
+
+  // Starts accepting later starts; the handler runs on the guard's own thread, once per start, in order.
+  void listen(std::function<void(ForwardedStart)> handler);
+  // Stops accepting, removes the socket and releases the lock.
+  void stop();
+
+ private:
+  friend Result<std::unique_ptr<InstanceGuard>> acquire_instance_guard(const std::filesystem::path&,
+                                                                      const ForwardedStart&, bool*);
+  InstanceGuard() = default;
+  void accept_loop(std::function<void(ForwardedStart)> handler);
+
+  std::filesystem::path socket_path_;
+  int lock_fd_ = -1;
+  int listen_fd_ = -1;
+  int wake_fd_[2] = {-1, -1};
+  std::thread thread_;
+  std::atomic<bool> stopped_{false};
+};
+
+// Becomes the running instance (the guard), or hands `start` to the instance that runs already and sets
+// *forwarded (the result is then empty). Waits up to 5 s for an instance that is still starting.
+Result<std::unique_ptr<InstanceGuard>> acquire_instance_guard(const std::filesystem::path& runtime_folder,
+                                                             const ForwardedStart& start, bool* forwarded);
+
+}  // namespace norvo::app

@@ -1,0 +1,169 @@
+#include "page_commands.hpp"
+
+#include <cstdlib>
+#include <exception>
+#include <future>
+#include <memory>
+
+namespace norvo::app {
+
+namespace {
+
+std::string trim_ascii_lower(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || (s.front() >= '\t' && s.front() <= '\r'))) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || (s.back() >= '\t' && s.back() <= '\r'))) s.remove_suffix(1);
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+
+std::string describe_exception(std::exception_ptr ep) {
+  try {
+    std::rethrow_exception(ep);
+  } catch (const std::exception& e) {
+    return std::string("the command failed unexpectedly: ") + e.what();
+  } catch (...) {
+    return "the command failed unexpectedly";
+  }
+}
+
+}  // namespace
+
+nlohmann::json PageReply::to_json() const {
+  if (ok) return nlohmann::json{{"ok", true}, {"data", data}};
+  return nlohmann::json{{"ok", false}, {"error", error}};
+}
+
+std::optional<std::string> updates_disabled_reason(const AppConfig& config) {
+  // This platform has no administrator policy for updates; the environment and the key remain.
+  if (const char* v = std::getenv("NORVO_DISABLE_UPDATES")) {
+    const std::string s = trim_ascii_lower(v);
+    if (s == "1" || s == "on" || s == "yes" || s == "true")
+      return "Turned off by the NORVO_DISABLE_UPDATES setting on this PC.";
+  }
+  const std::string key = trim_ascii_lower(config.updater_pubkey);
+  if (key.empty() || config.updater_pubkey.find("REPLACE_WITH_UPDATER_PUBLIC_KEY") != std::string::npos)
+    return "This build of Norvo was made without an update key, so it can't check for updates.";
+  return std::nullopt;
+}
+
+PageCommands::PageCommands(const AppConfig& config, ServicePort& service, BlockingPool& pool,
+                           DialogService* dialogs)
+    : config_(config), service_(service), pool_(pool), dialogs_(dialogs) {}
+
+bool PageCommands::is_page_command(const std::string& name) {
+  return name == "norvo_call" || name == "update_status" || name == "update_set_auto" ||
+         name == "update_check" || name == "update_install" || name == "dialog_open" || name == "dialog_save";
+}
+
+void PageCommands::stop_accepting() {
+  std::lock_guard lock(state_lock_);
+  accepting_ = false;
+}
+
+PageReply PageCommands::route_command(const std::string& name, const nlohmann::json& args) {
+  try {
+    {
+      std::lock_guard lock(state_lock_);
+      if (!accepting_) return PageReply::failure("Norvo is shutting down");
+    }
+    if (name == "norvo_call") return norvo_call(args);
+    if (name == "update_status") return update_status();
+    if (name == "update_set_auto") return update_set_auto(args);
+    if (name == "update_check" || name == "update_install") {
+      if (auto reason = updates_disabled_reason(config_)) return PageReply::failure(*reason);
+      return PageReply::failure(name == "update_check" ? "Couldn't check for updates: this build has no updater"
+                                                       : "Check for updates first.");
+    }
+    if (name == "dialog_open") return dialog_open(args);
+    if (name == "dialog_save") return dialog_save(args);
+    return PageReply::failure("unknown page command '" + name + "'");
+  } catch (...) {
+    return PageReply::failure(describe_exception(std::current_exception()));
+  }
+}
+
+PageReply PageCommands::norvo_call(const nlohmann::json& args) {
+  if (!args.is_object() || !args.contains("cmd") || !args["cmd"].is_string())
+    return PageReply::failure("norvo_call needs the text argument 'cmd'");
+  const std::string cmd = args["cmd"].get<std::string>();
+  const nlohmann::json call_args = args.contains("args") ? args["args"] : nlohmann::json(nullptr);
+  if (auto refusal = refuse_unchosen_write(cmd, call_args)) return PageReply::failure(*refusal);
+  return run_service_call(cmd, call_args);
+}
+
+std::optional<std::string> PageCommands::refuse_unchosen_write(const std::string& cmd, const nlohmann::json& args) {
+  if (cmd != "write_text_file" || !args.is_object() || !args.contains("path") || !args["path"].is_string())
+    return std::nullopt;  // the service reports missing arguments itself
+  const std::string path = args["path"].get<std::string>();
+  std::lock_guard lock(saved_lock_);
+  if (saved_paths_.contains(path)) return std::nullopt;
+  return "writing " + path + ": files are written only where you chose to save them in the save dialog";
+}
+
+PageReply PageCommands::run_service_call(const std::string& cmd, const nlohmann::json& args) {
+  auto done = std::make_shared<std::promise<PageReply>>();
+  auto answer = done->get_future();
+  ServiceCall call = service_.call;
+  const bool queued = pool_.submit([done, call, cmd, args] {
+    try {
+      auto r = call(cmd, args);
+      done->set_value(r.ok() ? PageReply::value(std::move(r).value()) : PageReply::failure(r.error().text()));
+    } catch (...) {
+      done->set_value(PageReply::failure(describe_exception(std::current_exception())));
+    }
+  });
+  if (!queued) return PageReply::failure("Norvo is shutting down");
+  return answer.get();
+}
+
+PageReply PageCommands::update_status() {
+  const auto reason = updates_disabled_reason(config_);
+  bool auto_check = true;
+  nlohmann::json last_check = nullptr;
+  try {
+    auto settings = service_.call("settings_get", nullptr);
+    if (settings.ok() && settings->is_object() && settings->contains("updates") && (*settings)["updates"].is_object()) {
+      const auto& u = (*settings)["updates"];
+      if (u.contains("autoCheck") && u["autoCheck"].is_boolean()) auto_check = u["autoCheck"].get<bool>();
+      if (u.contains("lastCheck") && u["lastCheck"].is_string()) last_check = u["lastCheck"];
+    }
+  } catch (...) {
+    // a failing settings read is not reported
+  }
+  return PageReply::value(nlohmann::json{{"currentVersion", config_.version},
+                                         {"enabled", !reason.has_value()},
+                                         {"disabledReason", reason ? nlohmann::json(*reason) : nlohmann::json(nullptr)},
+                                         {"autoCheck", auto_check},
+                                         {"lastCheck", last_check}});
+}
+
+PageReply PageCommands::update_set_auto(const nlohmann::json& args) {
+  if (!args.is_object() || !args.contains("enabled") || !args["enabled"].is_boolean())
+    return PageReply::failure("update_set_auto needs the boolean argument 'enabled'");
+  const nlohmann::json body = {{"settings", {{"updates", {{"autoCheck", args["enabled"].get<bool>()}}}}}};
+  auto r = service_.call("settings_set", body);
+  if (!r.ok()) return PageReply::failure(r.error().text());
+  return PageReply::value(nullptr);
+}
+
+PageReply PageCommands::dialog_open(const nlohmann::json& args) {
+  if (!dialogs_) return PageReply::failure("the open and save dialogs are not available in the browser");
+  auto r = dialogs_->open(args.is_object() ? args : nlohmann::json::object());
+  if (!r.ok()) return PageReply::failure(r.error().text());
+  return PageReply::value(std::move(r).value());
+}
+
+PageReply PageCommands::dialog_save(const nlohmann::json& args) {
+  if (!dialogs_) return PageReply::failure("the open and save dialogs are not available in the browser");
+  auto r = dialogs_->save(args.is_object() ? args : nlohmann::json::object());
+  if (!r.ok()) return PageReply::failure(r.error().text());
+  if (r->is_string()) {
+    std::lock_guard lock(saved_lock_);
+    saved_paths_.insert(r->get<std::string>());
+  }
+  return PageReply::value(std::move(r).value());
+}
+
+}  // namespace norvo::app

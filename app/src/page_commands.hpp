@@ -1,0 +1,63 @@
+#pragma once
+// The page's commands: the service call, the update commands and the dialogs.
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app_config.hpp"
+#include "blocking_pool.hpp"
+#include "dialogs.hpp"
+#include "service_port.hpp"
+
+namespace norvo::app {
+
+// A command's answer: its JSON value, or the error text shown to the user as it stands.
+struct PageReply {
+  bool ok = true;
+  nlohmann::json data;
+  std::string error;
+
+  static PageReply value(nlohmann::json v) { return PageReply{true, std::move(v), {}}; }
+  static PageReply failure(std::string text) { return PageReply{false, nullptr, std::move(text)}; }
+  nlohmann::json to_json() const;  // {"ok":true,"data":…} or {"ok":false,"error":"…"}
+};
+
+// Why update checks are off, or none. This build has no release feed, so there always is a reason.
+std::optional<std::string> updates_disabled_reason(const AppConfig& config);
+
+class PageCommands {
+ public:
+  // dialogs may be null (no native dialogs: the browser mode).
+  PageCommands(const AppConfig& config, ServicePort& service, BlockingPool& pool, DialogService* dialogs);
+
+  static bool is_page_command(const std::string& name);
+
+  // Runs one page command and waits for its answer; never throws.
+  PageReply route_command(const std::string& name, const nlohmann::json& args);
+
+  // Refuses calls from now on (they are answered with an error); used while the program exits.
+  void stop_accepting();
+
+ private:
+  PageReply norvo_call(const nlohmann::json& args);
+  PageReply run_service_call(const std::string& cmd, const nlohmann::json& args);
+  PageReply update_status();
+  PageReply update_set_auto(const nlohmann::json& args);
+  PageReply dialog_open(const nlohmann::json& args);
+  PageReply dialog_save(const nlohmann::json& args);
+  std::optional<std::string> refuse_unchosen_write(const std::string& cmd, const nlohmann::json& args);
+
+  const AppConfig& config_;
+  ServicePort& service_;
+  BlockingPool& pool_;
+  DialogService* dialogs_;
+  std::mutex saved_lock_;
+  std::set<std::string> saved_paths_;  // paths returned by the save dialog during this run
+  std::mutex state_lock_;
+  bool accepting_ = true;
+};
+
+}  // namespace norvo::app

@@ -1,0 +1,89 @@
+#include "page_files.hpp"
+
+#include <array>
+#include <utility>
+
+namespace norvo::app {
+
+namespace {
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+}  // namespace
+
+std::string content_type_for(std::string_view path) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kTypes{{
+      {".html", "text/html; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".mjs", "text/javascript; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".json", "application/json"},
+      {".map", "application/json"},
+      {".png", "image/png"},
+      {".svg", "image/svg+xml"},
+      {".ico", "image/x-icon"},
+      {".jpg", "image/jpeg"},
+      {".webp", "image/webp"},
+      {".woff", "font/woff"},
+      {".woff2", "font/woff2"},
+      {".ttf", "font/ttf"},
+      {".txt", "text/plain; charset=utf-8"},
+      {".wasm", "application/wasm"},
+  }};
+  const std::string lower = ascii_lower(path);
+  for (const auto& [ext, type] : kTypes)
+    if (lower.size() >= ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0)
+      return std::string(type);
+  return "application/octet-stream";
+}
+
+PageFile lookup_page_file(const AppConfig& config, std::string_view request_path) {
+  std::string base(request_path);
+  std::string folder = base;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (folder == "/") folder.clear();
+  const std::string candidates[] = {base, base + ".html", folder + "/index.html"};
+  for (const auto& c : candidates) {
+    if (auto it = config.files.find(c); it != config.files.end())
+      return PageFile{c, it->second, content_type_for(c)};
+  }
+  const auto& index = config.files.at("/index.html");
+  return PageFile{"/index.html", index, content_type_for("/index.html")};
+}
+
+std::string with_bridge_script(std::string_view html) {
+  static constexpr std::string_view kTag = "<script src=\"/__norvo/bridge.js\"></script>";
+  const std::string lower = ascii_lower(html);
+  // After the opening <head> tag, else after <html>, else at the very start.
+  auto after_tag = [&lower](std::string_view name) -> size_t {
+    for (size_t pos = lower.find(name); pos != std::string::npos; pos = lower.find(name, pos + 1)) {
+      const size_t end = pos + name.size();
+      const char next = end < lower.size() ? lower[end] : '\0';
+      if (next == '>' || next == ' ' || next == '\t' || next == '\n' || next == '\r') {
+        const size_t close = lower.find('>', pos);
+        return close == std::string::npos ? std::string::npos : close + 1;
+      }
+    }
+    return std::string::npos;
+  };
+  size_t at = after_tag("<head");
+  if (at == std::string::npos) at = after_tag("<html");
+  std::string out;
+  out.reserve(html.size() + kTag.size());
+  if (at == std::string::npos) {
+    out.append(kTag);
+    out.append(html);
+  } else {
+    out.append(html.substr(0, at));
+    out.append(kTag);
+    out.append(html.substr(at));
+  }
+  return out;
+}
+
+}  // namespace norvo::app

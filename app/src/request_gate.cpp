@@ -1,0 +1,100 @@
+#include "request_gate.hpp"
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+namespace norvo::app {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool is_json_media_type(std::string_view content_type) {
+  const size_t semi = content_type.find(';');
+  return iequals(trim(content_type.substr(0, semi)), "application/json");
+}
+
+}  // namespace
+
+RequestGate::RequestGate(std::string secret, int port)
+    : secret_(std::move(secret)),
+      host_("127.0.0.1:" + std::to_string(port)),
+      origin_("http://127.0.0.1:" + std::to_string(port)) {}
+
+GateVerdict RequestGate::check(const RequestFacts& req) const {
+  if (!req.host || *req.host != host_) return GateVerdict::Forbid;
+  if (req.origin && *req.origin != origin_) return GateVerdict::Forbid;
+
+  const bool is_command = req.path.rfind("/ipc/", 0) == 0;
+  const bool is_events = req.path == "/events";
+  if (is_command && (req.method != "POST" || !req.content_type || !is_json_media_type(*req.content_type)))
+    return GateVerdict::Forbid;
+  if (!is_command && req.method != "GET" && req.method != "HEAD") return GateVerdict::Forbid;
+
+  bool authorised = false;
+  if (req.authorization) {
+    const std::string_view a = trim(*req.authorization);
+    if (a.size() > 7 && iequals(a.substr(0, 7), "Bearer "))
+      authorised = constant_time_equals(trim(a.substr(7)), secret_);
+  }
+  if (!authorised && req.cookie) {
+    if (auto v = cookie_value(*req.cookie, kSessionCookie)) authorised = constant_time_equals(*v, secret_);
+  }
+  if (authorised) return GateVerdict::Allow;
+  // A page address opened with the secret as k: the one way in for a page without the cookie yet.
+  if (req.key_param && !is_command && !is_events && req.method == "GET" &&
+      constant_time_equals(*req.key_param, secret_))
+    return GateVerdict::AllowAndSetCookie;
+  return GateVerdict::Forbid;
+}
+
+std::string new_session_secret() {
+  if (sodium_init() < 0) throw std::runtime_error("the random number source could not be initialised");
+  unsigned char bytes[32];
+  randombytes_buf(bytes, sizeof bytes);
+  char hex[sizeof bytes * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+  sodium_memzero(bytes, sizeof bytes);
+  return std::string(hex, sizeof bytes * 2);
+}
+
+bool constant_time_equals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+std::optional<std::string> cookie_value(std::string_view header, std::string_view name) {
+  while (!header.empty()) {
+    const size_t semi = header.find(';');
+    const std::string_view pair = trim(header.substr(0, semi));
+    const size_t eq = pair.find('=');
+    if (eq != std::string_view::npos && trim(pair.substr(0, eq)) == name) {
+      std::string_view v = trim(pair.substr(eq + 1));
+      if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+      return std::string(v);
+    }
+    if (semi == std::string_view::npos) break;
+    header.remove_prefix(semi + 1);
+  }
+  return std::nullopt;
+}
+
+}  // namespace norvo::app

@@ -1,0 +1,290 @@
+#include "startup.hpp"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include <sodium.h>
+
+#include "app_config.hpp"
+#include "blocking_pool.hpp"
+#include "browser_open.hpp"
+#include "event_hub.hpp"
+#include "instance_guard.hpp"
+#include "launch_json.hpp"
+#include "main_loop.hpp"
+#include "norvo/p6/launch.hpp"
+#include "page_commands.hpp"
+#include "page_server.hpp"
+#include "service_port.hpp"
+#include "user_folders.hpp"
+#ifdef NORVO_HAVE_WEBKIT
+#include "gtk/gtk_shell.hpp"
+#endif
+
+namespace norvo::app {
+
+namespace {
+
+constexpr int kFailureExit = 101;
+constexpr size_t kConfigStack = 8u << 20;  // 8 MiB
+constexpr size_t kPoolThreads = 16;
+const char* const kRunFailure = "error while running Norvo Project Simulator";
+
+int fail_running(const std::string& text) {
+  std::cerr << kRunFailure << ": " << text << "\n";
+  return kFailureExit;
+}
+
+// The registration of the program in P6 Professional's Tools menu is not part of this build yet.
+int run_registration_mode(const std::vector<std::string>&) {
+  std::cerr << "P6 registration is not available in this build of Norvo Project Simulator\n";
+  return 1;
+}
+
+Result<UiMode> choose_ui_mode() {
+  const char* v = std::getenv("NORVO_UI");
+  const std::string mode = v ? v : "";
+  if (mode == "window") {
+#ifdef NORVO_HAVE_WEBKIT
+    return UiMode::Window;
+#else
+    return Error("NORVO_UI=window: this build has no window (it was made without WebKitGTK)");
+#endif
+  }
+  if (mode == "browser") return UiMode::Browser;
+  if (mode == "none") return UiMode::None;
+  if (!mode.empty()) return Error("NORVO_UI must be window, browser or none, not '" + mode + "'");
+#ifdef NORVO_HAVE_WEBKIT
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  if ((x && *x) || (wl && *wl)) return UiMode::Window;
+#endif
+  return UiMode::Browser;
+}
+
+Result<int> configured_port() {
+  const char* v = std::getenv("NORVO_PORT");
+  if (!v || !*v) return 0;
+  char* end = nullptr;
+  errno = 0;
+  const long p = std::strtol(v, &end, 10);
+  if (errno != 0 || *end != '\0' || p < 0 || p > 65535)
+    return Error("NORVO_PORT must be a port number from 0 to 65535, not '" + std::string(v) + "'");
+  return static_cast<int>(p);
+}
+
+// Builds the application context on a thread of its own with an 8 MiB stack.
+struct ContextJob {
+  std::optional<Result<AppConfig>> result;
+};
+
+void* build_context_thread(void* arg) {
+  auto* job = static_cast<ContextJob*>(arg);
+  job->result.emplace(build_app_context());
+  return nullptr;
+}
+
+Result<AppConfig> build_context_on_big_stack() {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  int err = pthread_attr_setstacksize(&attr, kConfigStack);
+  ContextJob job;
+  pthread_t thread{};
+  if (err == 0) err = pthread_create(&thread, &attr, build_context_thread, &job);
+  pthread_attr_destroy(&attr);
+  if (err != 0) return Error("unable to create thread with 8MiB stack", {std::strerror(err)});
+  pthread_join(thread, nullptr);
+  return std::move(*job.result);
+}
+
+// Ends the main loop on SIGTERM, SIGINT or SIGHUP: the handler only writes to a pipe that a watching
+// thread reads, whichever thread the signal reaches.
+int g_signal_pipe[2] = {-1, -1};
+
+extern "C" void on_stop_signal(int sig) {
+  const unsigned char c = static_cast<unsigned char>(sig);
+  (void)!write(g_signal_pipe[1], &c, 1);
+}
+
+class SignalWatch {
+ public:
+  explicit SignalWatch(MainLoop& loop) : loop_(loop) {
+    thread_ = std::thread([this] {
+      unsigned char c = 0;
+      while (true) {
+        const ssize_t n = read(g_signal_pipe[0], &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || c == 0) return;  // 0: the watch ends
+        loop_.quit();
+      }
+    });
+  }
+  ~SignalWatch() {
+    const unsigned char c = 0;
+    (void)!write(g_signal_pipe[1], &c, 1);
+    thread_.join();
+  }
+  static bool install() {
+    if (pipe2(g_signal_pipe, O_CLOEXEC) != 0) return false;
+    struct sigaction sa {};
+    sa.sa_handler = on_stop_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int s : {SIGTERM, SIGINT, SIGHUP})
+      if (sigaction(s, &sa, nullptr) != 0) return false;
+    return true;
+  }
+
+ private:
+  MainLoop& loop_;
+  std::thread thread_;
+};
+
+std::string current_folder() {
+  std::error_code ec;
+  auto p = std::filesystem::current_path(ec);
+  return ec ? std::string() : p.string();
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv) {
+  // 1. The arguments, without the program path.
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+
+  // 2. The registration switch.
+  for (const auto& a : args)
+    if (a == "--p6-register" || a == "--p6-unregister") return run_registration_mode(args);
+
+  // 3. The launch record.
+  const p6::LaunchContext launch = p6::parse_launch_args(args);
+
+  std::signal(SIGPIPE, SIG_IGN);
+  if (!SignalWatch::install()) return fail_running(std::string("watching for signals: ") + std::strerror(errno));
+  if (sodium_init() < 0) return fail_running("the system's random number source is not available");
+
+  // 4. The application context, on a thread with an 8 MiB stack.
+  auto config_r = build_context_on_big_stack();
+  if (!config_r.ok()) {
+    if (config_r.error().message == "unable to create thread with 8MiB stack") return fail_running(config_r.error().text());
+    std::cerr << "the application context failed during creation: " << config_r.error().text() << "\n";
+    return kFailureExit;
+  }
+  const AppConfig config = std::move(config_r).value();
+
+  auto mode_r = choose_ui_mode();
+  if (!mode_r.ok()) return fail_running(mode_r.error().text());
+  const UiMode mode = *mode_r;
+  auto port_r = configured_port();
+  if (!port_r.ok()) return fail_running(port_r.error().text());
+
+  // 5. The single-instance guard comes first: a later start hands its command line over and ends.
+  auto runtime = private_runtime_folder(config.identifier);
+  if (!runtime.ok()) return fail_running(runtime.error().text());
+  std::vector<std::string> full_args;
+  for (int i = 0; i < argc; ++i) full_args.emplace_back(argv[i]);
+  bool forwarded = false;
+  auto guard_r = acquire_instance_guard(*runtime, ForwardedStart{full_args, current_folder()}, &forwarded);
+  if (!guard_r.ok()) return fail_running(guard_r.error().text());
+  if (forwarded) return 0;
+  std::unique_ptr<InstanceGuard> guard = std::move(guard_r).value();
+
+  // 6. The loop of the main thread, with the window and the dialogs in window mode.
+  std::unique_ptr<MainLoop> loop;
+  DialogService* dialogs = nullptr;
+  std::function<void()> raise_window = [] {};
+#ifdef NORVO_HAVE_WEBKIT
+  GtkShell* gtk = nullptr;
+  if (mode == UiMode::Window) {
+    auto shell = GtkShell::create();
+    if (!shell.ok()) return fail_running(shell.error().text());
+    gtk = shell->get();
+    dialogs = gtk;
+    raise_window = [gtk] { gtk->present(); };
+    loop = std::move(shell).value();
+  }
+#endif
+  if (!loop) loop = make_queue_loop();
+
+  // 7. Set-up: the service in the user's data folder, with a copy of the launch record.
+  auto folder = data_folder(config.identifier);
+  if (!folder.ok()) return fail_running("Failed to setup app: " + folder.error().text());
+  auto service_r = open_service_port(*folder, p6::clone_launch_context(launch));
+  if (!service_r.ok()) return fail_running("Failed to setup app: " + service_r.error().text());
+  ServicePort service = std::move(service_r).value();
+
+  // 8. The page server.
+  BlockingPool pool(kPoolThreads);
+  EventHub events;
+  PageCommands commands(config, service, pool, dialogs);
+  PageServer server(config, commands, events,
+                    BridgeSettings{mode == UiMode::Window ? "window" : "browser", dialogs != nullptr});
+  auto bound = server.bind(*port_r);
+  if (!bound.ok()) return fail_running(bound.error().text());
+  server.start();
+
+  const auto instance_file = *runtime / "instance.json";
+  const nlohmann::json instance = {
+      {"pid", static_cast<long long>(getpid())}, {"port", server.port()}, {"token", server.secret()},
+      {"url", server.entry_url()}};
+  if (auto w = write_private_file(instance_file, instance.dump(2) + "\n"); !w.ok())
+    std::cerr << "norvo: " << w.error().text() << "\n";
+
+  // 9. Later starts: a new launch record for the service and the page, and the window comes forward.
+  MainLoop& main_loop = *loop;
+  guard->listen([&main_loop, &service, &events, &raise_window](ForwardedStart start) {
+    main_loop.post([&service, &events, &raise_window, start = std::move(start)] {
+      const std::vector<std::string> rest(start.args.empty() ? start.args.begin() : start.args.begin() + 1,
+                                          start.args.end());
+      const p6::LaunchContext next = p6::parse_launch_args(rest);
+      if (service.set_launch_context) service.set_launch_context(p6::clone_launch_context(next));
+      events.emit("norvo://launch",
+                  launch_record_json(next).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+      raise_window();
+    });
+  });
+
+  // 10. Show the page.
+#ifdef NORVO_HAVE_WEBKIT
+  if (gtk) {
+    gtk->open_window(config.window, server.entry_url(), [&events](std::vector<std::string> paths) {
+      events.emit("norvo://file-drop", nlohmann::json{{"paths", paths}}.dump(-1, ' ', false,
+                                                                          nlohmann::json::error_handler_t::replace));
+    });
+  }
+#endif
+  if (mode == UiMode::Browser) {
+    if (auto opened = open_in_browser(server.entry_url()); !opened.ok())
+      std::cerr << "norvo: " << opened.error().text() << "; the address is in " << instance_file.string() << "\n";
+  }
+
+  {
+    SignalWatch signals(*loop);
+    loop->run();
+  }
+
+  // 11. Exit: refuse new calls, cancel and join the running ones, then close everything.
+  commands.stop_accepting();
+  guard->stop();
+  if (service.shutdown) service.shutdown();
+  pool.shutdown();
+  events.close();
+  server.stop();
+  unlink(instance_file.c_str());
+  loop.reset();
+  return 0;
+}
+
+}  // namespace norvo::app

@@ -1,0 +1,314 @@
+// The real program, started with NORVO_UI=none in temporary folders.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <future>
+
+#include "embedded_files.hpp"
+#include "support/norvo_process.hpp"
+
+namespace norvo::test {
+namespace {
+
+using nlohmann::json;
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    norvo = std::make_unique<Norvo>(home, std::vector<std::string>{}, std::map<std::string, std::string>{{"NORVO_TEST_COMMANDS", "1"}});
+    auto i = norvo->wait_ready();
+    ASSERT_TRUE(i) << norvo->process().stderr_text();
+    inst = *i;
+  }
+  void TearDown() override {
+    if (norvo) {
+      EXPECT_EQ(norvo->stop(), 0) << norvo->process().stderr_text();
+      EXPECT_FALSE(fs::exists(home.instance_file()));
+    }
+  }
+
+  httplib::Client client() const {
+    httplib::Client c("127.0.0.1", inst.port);
+    c.set_read_timeout(10, 0);
+    return c;
+  }
+
+  TempHome home;
+  std::unique_ptr<Norvo> norvo;
+  Instance inst;
+};
+
+TEST_F(ProgramTest, WritesAPrivateInstanceFile) {
+  struct stat st {};
+  ASSERT_EQ(stat(home.instance_file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat(home.instance_file().parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(inst.token.size(), 64u);
+  EXPECT_EQ(inst.url, "http://127.0.0.1:" + std::to_string(inst.port) + "/?k=" + inst.token);
+  EXPECT_TRUE(fs::is_directory(home.data / "com.brantel.norvo"));
+}
+
+TEST_F(ProgramTest, ServesThePageWithItsPolicyAndFallsBackToIndex) {
+  auto c = client();
+  auto index = c.Get("/", bearer(inst));
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->status, 200);
+  EXPECT_EQ(index->get_header_value("Content-Security-Policy"),
+            "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; connect-src http://127.0.0.1:" +
+                std::to_string(inst.port));
+  EXPECT_EQ(index->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_NE(index->body.find("<script src=\"/__norvo/bridge.js\"></script>"), std::string::npos);
+  EXPECT_FALSE(index->has_header("Access-Control-Allow-Origin"));
+
+  auto route = c.Get("/x/y", bearer(inst));
+  ASSERT_TRUE(route);
+  EXPECT_EQ(route->status, 200);
+  EXPECT_EQ(route->body, index->body);
+
+  auto bridge = c.Get("/__norvo/bridge.js", bearer(inst));
+  ASSERT_TRUE(bridge);
+  EXPECT_NE(bridge->body.find("\"mode\":\"browser\""), std::string::npos);
+  EXPECT_EQ(bridge->body.find("__NORVO_SETTINGS__"), std::string::npos);
+
+  // Every embedded file is served as it is.
+  for (const auto& f : norvo::app::embedded_page_files()) {
+    if (f.path.ends_with(".html")) continue;
+    auto r = c.Get(std::string(f.path), bearer(inst));
+    ASSERT_TRUE(r) << f.path;
+    EXPECT_EQ(r->body, f.bytes) << f.path;
+  }
+}
+
+TEST_F(ProgramTest, TheEntryAddressSwapsTheSecretForACookie) {
+  auto c = client();
+  auto r = c.Get(("/?k=" + inst.token).c_str());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 303);
+  EXPECT_EQ(r->get_header_value("Location"), "/");
+  EXPECT_EQ(r->get_header_value("Set-Cookie"), "norvo_session=" + inst.token + "; Path=/; HttpOnly; SameSite=Strict");
+  auto page = c.Get("/", {{"Cookie", "norvo_session=" + inst.token}});
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  auto wrong = c.Get("/?k=0000");
+  ASSERT_TRUE(wrong);
+  EXPECT_EQ(wrong->status, 403);
+}
+
+TEST_F(ProgramTest, ServiceCallsAnswer) {
+  EXPECT_EQ(page_command(inst, "norvo_call", {{"cmd", "list_datasets"}, {"args", json::object()}}),
+            (std::pair<int, json>{200, json{{"ok", true}, {"data", json::array()}}}));
+  auto [status, reply] = page_command(inst, "norvo_call", {{"cmd", "mc_start"}, {"args", json::object()}});
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(reply, (json{{"ok", false}, {"error", "command 'mc_start' is not available yet"}}));
+  auto [s2, launch] = page_command(inst, "norvo_call", {{"cmd", "launch_context"}});
+  EXPECT_EQ(launch["data"]["launchedFromP6"], false);
+  EXPECT_EQ(launch["data"].size(), 18u);
+  auto [s3, status_reply] = page_command(inst, "update_status", json::object());
+  EXPECT_EQ(status_reply["data"]["currentVersion"], "0.2.0");
+  EXPECT_EQ(status_reply["data"]["enabled"], false);
+  auto [s4, dialog] = page_command(inst, "dialog_save", json::object());
+  EXPECT_EQ(dialog["ok"], false);
+  auto [s5, unknown] = page_command(inst, "shell_exec", json::object());
+  EXPECT_EQ(s5, 404);
+  EXPECT_EQ(unknown["error"], "unknown page command 'shell_exec'");
+}
+
+TEST_F(ProgramTest, BadBodiesGetAnErrorReplyAndTheServerStaysUp) {
+  auto c = client();
+  auto r = c.Post("/ipc/norvo_call", bearer(inst), "{not json", "application/json");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 400);
+  EXPECT_EQ(json::parse(r->body)["ok"], false);
+  auto [status, reply] = page_command(inst, "norvo_call", {{"cmd", "test_sleep"}, {"args", {{"ms", "x"}}}});
+  EXPECT_EQ(reply["error"], "missing argument 'ms'");
+  EXPECT_EQ(page_command(inst, "norvo_call", {{"cmd", "list_datasets"}}).first, 200);
+}
+
+TEST_F(ProgramTest, RequestsWithoutTheRightsAreForbiddenAndRunNothing) {
+  const json slow = {{"cmd", "test_sleep"}, {"args", {{"ms", 3000}}}};
+  const std::string origin = "http://127.0.0.1:" + std::to_string(inst.port);
+  struct Case {
+    const char* name;
+    httplib::Headers headers;
+    const char* content_type;
+  };
+  const Case cases[] = {
+      {"no secret", {}, "application/json"},
+      {"wrong secret", {{"Authorization", std::string("Bearer ").append(64, '0')}}, "application/json"},
+      {"foreign host", {{"Authorization", "Bearer " + inst.token}, {"Host", std::string("evil.example:").append(std::to_string(inst.port))}}, "application/json"},
+      {"foreign origin", {{"Authorization", "Bearer " + inst.token}, {"Origin", "http://evil.example"}}, "application/json"},
+      {"form post", {{"Authorization", "Bearer " + inst.token}, {"Origin", origin}}, "text/plain"},
+  };
+  for (const auto& k : cases) {
+    auto c = client();
+    const auto start = std::chrono::steady_clock::now();
+    auto r = c.Post("/ipc/norvo_call", k.headers, slow.dump(), k.content_type);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(r) << k.name;
+    EXPECT_EQ(r->status, 403) << k.name;
+    EXPECT_EQ(r->body, "forbidden\n") << k.name;
+    EXPECT_FALSE(r->has_header("Set-Cookie")) << k.name;
+    EXPECT_FALSE(r->has_header("Access-Control-Allow-Origin")) << k.name;
+    EXPECT_LT(took, 1s) << k.name << ": the command ran";
+  }
+  {
+    // A body over the limit: refused from its announced length, before any of it is sent.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(inst.port));
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const std::string head = "POST /ipc/norvo_call HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(inst.port) +
+                             "\r\nAuthorization: Bearer " + inst.token +
+                             "\r\nContent-Type: application/json\r\nContent-Length: 67108865\r\n\r\n";
+    ASSERT_EQ(send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    char buf[64] = {};
+    const ssize_t n = recv(fd, buf, sizeof buf - 1, 0);
+    close(fd);
+    ASSERT_GT(n, 12);
+    EXPECT_EQ(std::string(buf, 12), "HTTP/1.1 403") << "a body over the limit";
+  }
+  for (const char* path : {"/", "/events", "/__norvo/bridge.js"}) {
+    auto c = client();
+    auto r = c.Get(path);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 403) << path;
+  }
+  // The data folder holds nothing new.
+  EXPECT_TRUE(fs::is_empty(home.data / "com.brantel.norvo"));
+}
+
+TEST_F(ProgramTest, TwoSlowCallsOverlap) {
+  const json slow = {{"cmd", "test_sleep"}, {"args", {{"ms", 1000}}}};
+  const auto start = std::chrono::steady_clock::now();
+  auto a = std::async(std::launch::async, [&] { return page_command(inst, "norvo_call", slow); });
+  auto b = std::async(std::launch::async, [&] { return page_command(inst, "norvo_call", slow); });
+  EXPECT_EQ(a.get().second["ok"], true);
+  EXPECT_EQ(b.get().second["ok"], true);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1900ms);
+}
+
+TEST_F(ProgramTest, TermCancelsARunningCallAndExits) {
+  auto call = std::async(std::launch::async, [&] {
+    return page_command(inst, "norvo_call", {{"cmd", "test_sleep"}, {"args", {{"ms", 20000}}}});
+  });
+  std::this_thread::sleep_for(300ms);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(norvo->stop(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  auto [status, reply] = call.get();
+  if (status != 0) {
+    EXPECT_EQ(reply["error"], "cancelled");
+  }
+  EXPECT_FALSE(fs::exists(home.instance_file()));
+  norvo.reset();
+}
+
+TEST(ProgramStart, TestCommandsAreOffByDefault) {
+  TempHome home;
+  Norvo n(home);
+  auto inst = n.wait_ready();
+  ASSERT_TRUE(inst) << n.process().stderr_text();
+  auto [status, reply] = page_command(*inst, "norvo_call", {{"cmd", "test_sleep"}, {"args", {{"ms", 1}}}});
+  EXPECT_EQ(reply["error"], "command 'test_sleep' is not available yet");
+  EXPECT_EQ(n.stop(), 0);
+}
+
+TEST(ProgramStart, RegistrationIsNotAvailableYet) {
+  TempHome home;
+  for (const char* flag : {"--p6-register", "--p6-unregister"}) {
+    Norvo n(home, {"--from-p6", flag, "--dry-run"}, {}, flag + 2);
+    EXPECT_EQ(n.process().wait_exit(5s), 1);
+    EXPECT_NE(n.process().stderr_text().find("not available"), std::string::npos);
+    EXPECT_FALSE(fs::exists(home.instance_file()));
+  }
+}
+
+TEST(ProgramStart, BadSettingsEndWithExitCode101) {
+  TempHome home;
+  Norvo bad_mode(home, {}, {{"NORVO_UI", "tv"}}, "mode");
+  EXPECT_EQ(bad_mode.process().wait_exit(5s), 101);
+  EXPECT_NE(bad_mode.process().stderr_text().find("error while running Norvo Project Simulator"), std::string::npos);
+  Norvo bad_port(home, {}, {{"NORVO_PORT", "70000"}}, "port");
+  EXPECT_EQ(bad_port.process().wait_exit(5s), 101);
+}
+
+TEST(ProgramStart, AnUnusableDataFolderStopsStartUp) {
+  TempHome home;
+  std::ofstream(home.root / "file") << "x";
+  Norvo n(home, {}, {{"XDG_DATA_HOME", (home.root / "file").string()}});
+  EXPECT_EQ(n.process().wait_exit(5s), 101);
+  EXPECT_NE(n.process().stderr_text().find("Failed to setup app: "), std::string::npos);
+  EXPECT_FALSE(fs::exists(home.instance_file()));
+}
+
+TEST(ProgramStart, AFixedPortIsUsed) {
+  TempHome home;
+  // Find a free port, then ask for it.
+  int port = 0;
+  {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    port = ntohs(a.sin_port);
+    close(fd);
+  }
+  Norvo n(home, {}, {{"NORVO_PORT", std::to_string(port)}});
+  auto inst = n.wait_ready();
+  ASSERT_TRUE(inst) << n.process().stderr_text();
+  EXPECT_EQ(inst->port, port);
+  EXPECT_EQ(n.stop(), 0);
+}
+
+}  // namespace
+}  // namespace norvo::test
+
+namespace norvo::test {
+namespace {
+
+TEST(ProgramStart, BrowserModeOpensTheEntryAddressWithXdgOpen) {
+  TempHome home;
+  // A stand-in xdg-open that records the arguments it was given, one a line.
+  const fs::path bin = home.root / "bin";
+  fs::create_directories(bin);
+  const fs::path record = home.root / "opened.txt";
+  {
+    std::ofstream s(bin / "xdg-open");
+    s << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string() << ".tmp'\nmv '"
+      << record.string() << ".tmp' '" << record.string() << "'\n";
+  }
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  Norvo n(home, {}, {{"NORVO_UI", "browser"}, {"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}});
+  auto inst = n.wait_ready();
+  ASSERT_TRUE(inst) << n.process().stderr_text();
+  for (int i = 0; i < 250 && !fs::exists(record); ++i) std::this_thread::sleep_for(20ms);
+  std::ifstream in(record);
+  std::string line, all;
+  int lines = 0;
+  while (std::getline(in, line)) {
+    all = line;
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(all, inst->url);
+  // The page learns that it runs in the browser, without native dialogs.
+  httplib::Client c("127.0.0.1", inst->port);
+  auto bridge = c.Get("/__norvo/bridge.js", bearer(*inst));
+  ASSERT_TRUE(bridge);
+  EXPECT_NE(bridge->body.find("{\"dialogs\":false,\"mode\":\"browser\",\"version\":\"0.2.0\"}"), std::string::npos);
+  EXPECT_EQ(n.stop(), 0);
+}
+
+}  // namespace
+}  // namespace norvo::test

@@ -1,0 +1,22 @@
+#pragma once
+// The reconciliation report of cpm_reconcile, and the engine options as the one line of text stored with
+// a reconciliation run.
+#include <string>
+
+#include "norvo/cpm/options.hpp"
+#include "norvo/cpm/reconcile.hpp"
+#include "norvo/wire/json.hpp"
+
+namespace norvo::wire {
+
+// The 15 keys; `worst` and `criteria` ([text, met] pairs) keep the reconciliation's order.
+Json reconcile_report_to_json(const cpm::ReconcileReport& report);
+// {compared, exact, within1h, within1d}
+Json match_counts_to_json(const cpm::ReconcileMeasure& counts);
+// The 9 keys of one differing value; absent dates and values as null.
+Json reconcile_mismatch_to_json(const cpm::ReconcileMismatch& row);
+
+// "CpmOptions { data_date: D, project_start: None, retained_logic: true, ... }" on one line.
+std::string engine_options_text(const cpm::CpmOptions& options);
+
+}  // namespace norvo::wire
