@@ -90,7 +90,14 @@ void PageServer::install_routes() {
 
   // Every request passes the gate before anything else happens, its body unread.
   s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    const GateVerdict v = gate_->check(facts_of(req));
+    GateVerdict v = gate_->check(facts_of(req));
+    if (v != GateVerdict::Forbid && req.has_header("Content-Length")) {
+      // A body over the limit is refused before it is read (a chunked one is cut off by the server).
+      const std::string len = req.get_header_value("Content-Length");
+      if (len.empty() || len.size() > 12 || len.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoull(len) > kMaxBody)
+        v = GateVerdict::Forbid;
+    }
     if (v == GateVerdict::Forbid) {
       forbid(res);
       return httplib::Server::HandlerResponse::Handled;
@@ -140,7 +147,7 @@ void PageServer::install_routes() {
     res.set_header("Cache-Control", "no-store");
     res.set_chunked_content_provider(
         "text/event-stream",
-        [this, sub, first = true](size_t, httplib::DataSink& sink) mutable {
+        [sub, first = true](size_t, httplib::DataSink& sink) mutable {
           if (first) {
             first = false;
             const std::string hello = ": connected\nretry: 1000\n\n";

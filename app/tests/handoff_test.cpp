@@ -106,6 +106,17 @@ TEST(HandOff, ASecondStartReachesTheRunningInstanceAndThePage) {
   auto [status, reply] = page_command(*inst, "norvo_call", {{"cmd", "launch_context"}});
   EXPECT_EQ(reply["data"]["projectIds"], json::array({"1234"}));
 
+  // A relative path is kept as written; the second start's working folder is not applied.
+  Norvo third(home, {"plans/next.xer"}, {}, "third");
+  EXPECT_EQ(third.process().wait_exit(2s), 0);
+  std::optional<json> opened;
+  for (int i = 0; i < 100 && !(opened && (*opened)["openFile"] == "plans/next.xer"); ++i) {
+    opened = page_command(*inst, "norvo_call", {{"cmd", "launch_context"}}).second["data"];
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ((*opened)["openFile"], "plans/next.xer");
+  EXPECT_EQ((*opened)["projectIds"], json::array());
+
   // The running instance is the same one, still serving.
   EXPECT_EQ(read_instance(home.instance_file())->pid, first.process().pid());
   EXPECT_EQ(first.stop(), 0);

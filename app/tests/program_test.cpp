@@ -156,6 +156,24 @@ TEST_F(ProgramTest, RequestsWithoutTheRightsAreForbiddenAndRunNothing) {
     EXPECT_FALSE(r->has_header("Access-Control-Allow-Origin")) << k.name;
     EXPECT_LT(took, 1s) << k.name << ": the command ran";
   }
+  {
+    // A body over the limit: refused from its announced length, before any of it is sent.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(inst.port));
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const std::string head = "POST /ipc/norvo_call HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(inst.port) +
+                             "\r\nAuthorization: Bearer " + inst.token +
+                             "\r\nContent-Type: application/json\r\nContent-Length: 67108865\r\n\r\n";
+    ASSERT_EQ(send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    char buf[64] = {};
+    const ssize_t n = recv(fd, buf, sizeof buf - 1, 0);
+    close(fd);
+    ASSERT_GT(n, 12);
+    EXPECT_EQ(std::string(buf, 12), "HTTP/1.1 403") << "a body over the limit";
+  }
   for (const char* path : {"/", "/events", "/__norvo/bridge.js"}) {
     auto c = client();
     auto r = c.Get(path);
@@ -249,6 +267,46 @@ TEST(ProgramStart, AFixedPortIsUsed) {
   auto inst = n.wait_ready();
   ASSERT_TRUE(inst) << n.process().stderr_text();
   EXPECT_EQ(inst->port, port);
+  EXPECT_EQ(n.stop(), 0);
+}
+
+}  // namespace
+}  // namespace norvo::test
+
+namespace norvo::test {
+namespace {
+
+TEST(ProgramStart, BrowserModeOpensTheEntryAddressWithXdgOpen) {
+  TempHome home;
+  // A stand-in xdg-open that records the arguments it was given, one a line.
+  const fs::path bin = home.root / "bin";
+  fs::create_directories(bin);
+  const fs::path record = home.root / "opened.txt";
+  {
+    std::ofstream s(bin / "xdg-open");
+    s << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string() << ".tmp'\nmv '"
+      << record.string() << ".tmp' '" << record.string() << "'\n";
+  }
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  Norvo n(home, {}, {{"NORVO_UI", "browser"}, {"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}});
+  auto inst = n.wait_ready();
+  ASSERT_TRUE(inst) << n.process().stderr_text();
+  for (int i = 0; i < 250 && !fs::exists(record); ++i) std::this_thread::sleep_for(20ms);
+  std::ifstream in(record);
+  std::string line, all;
+  int lines = 0;
+  while (std::getline(in, line)) {
+    all = line;
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(all, inst->url);
+  // The page learns that it runs in the browser, without native dialogs.
+  httplib::Client c("127.0.0.1", inst->port);
+  auto bridge = c.Get("/__norvo/bridge.js", bearer(*inst));
+  ASSERT_TRUE(bridge);
+  EXPECT_NE(bridge->body.find("{\"dialogs\":false,\"mode\":\"browser\",\"version\":\"0.2.0\"}"), std::string::npos);
   EXPECT_EQ(n.stop(), 0);
 }
 

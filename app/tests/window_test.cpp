@@ -103,9 +103,9 @@ TEST(Window, OpensOnADisplayAndShowsThePage) {
   const auto until = std::chrono::steady_clock::now() + 60s;
   while (std::chrono::steady_clock::now() < until) {
     seen = probe(home, x.display(), png);
-    // The placeholder turns its badge green once the page reached Norvo through its bridge; the built
-    // page draws far more than a blank view.
-    if (seen && (placeholder ? seen->connected_badge > 500 && seen->page_background > 100000 : seen->colours > 50)) break;
+    // The placeholder turns its badge green once the page reached Norvo through its bridge. The built
+    // page's text and icons give thousands of colours; its backdrop alone gives a few hundred.
+    if (seen && (placeholder ? seen->connected_badge > 500 && seen->page_background > 100000 : seen->colours > 1500)) break;
     std::this_thread::sleep_for(500ms);
   }
   ASSERT_TRUE(seen) << "the window was not found\n" << n.process().stderr_text();
@@ -117,7 +117,7 @@ TEST(Window, OpensOnADisplayAndShowsThePage) {
     EXPECT_GT(seen->page_background, 100000) << "the page is not shown; screenshot: " << png;
     EXPECT_GT(seen->connected_badge, 500) << "the page did not reach Norvo; screenshot: " << png;
   } else {
-    EXPECT_GT(seen->colours, 50) << "the page is not shown; screenshot: " << png;
+    EXPECT_GT(seen->colours, 1500) << "the page is not shown; screenshot: " << png;
   }
   EXPECT_TRUE(fs::exists(png));
   std::cout << "screenshot: " << png.string() << "\n";

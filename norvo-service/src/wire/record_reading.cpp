@@ -34,4 +34,11 @@ Result<uint64_t> value_as_u64(const Json& value) { return read_wire_value<uint64
 Result<int64_t> value_as_i64(const Json& value) { return read_wire_value<int64_t>(value); }
 Result<double> value_as_f64(const Json& value) { return read_wire_value<double>(value); }
 
+Result<std::optional<LocalDateTime>> deserialize_datetime(const Json& value) {
+  return read_wire_value<std::optional<LocalDateTime>>(value);
+}
+Result<std::optional<LocalDate>> deserialize_date(const Json& value) {
+  return read_wire_value<std::optional<LocalDate>>(value);
+}
+
 }  // namespace norvo::wire

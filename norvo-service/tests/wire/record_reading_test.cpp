@@ -259,6 +259,20 @@ TEST(ValueHelpers, ListsMapsAndIntegers) {
   EXPECT_EQ(value_as_u64(Json::parse("7.5")).error().message, "invalid type: floating point `7.5`, expected u64");
 }
 
+TEST(ValueHelpers, DatesAndTheNumberFormTrap) {
+  EXPECT_FALSE(deserialize_datetime(Json(nullptr))->has_value());
+  EXPECT_EQ(**deserialize_datetime(Json("2024-03-01T08:00:00")), (LocalDateTime{2024, 3, 1, 8, 0, 0, 0}));
+  EXPECT_EQ(deserialize_datetime(Json("2024-03-01T08:00:00Z")).error().message, "trailing input");
+  EXPECT_EQ(deserialize_date(Json(3)).error().message, "invalid type: integer `3`, expected a formatted date string");
+  // nlohmann calls 5 and 5.0 equal; the readers do not.
+  ASSERT_EQ(Json::parse("5"), Json::parse("5.0"));
+  EXPECT_TRUE(value_as_u64(Json::parse("5")).ok());
+  EXPECT_EQ(value_as_u64(Json::parse("5.0")).error().message, "invalid type: floating point `5.0`, expected u64");
+  EXPECT_EQ(value_as_i64(Json::parse("18446744073709551615")).error().message,
+            "invalid value: integer `18446744073709551615`, expected i64");
+  EXPECT_EQ(*value_as_f64(Json::parse("18446744073709551615")), 18446744073709551615.0);
+}
+
 TEST(ValueHelpers, ArrayFormSteps) {
   const Json arr = Json::parse(R"([["a"],true,3])");
   JsonValueView v(arr);

@@ -127,7 +127,7 @@ void XerTable::push_slot(Slot slot) {
     block.reserve(rows_ == 0 ? 16 : kSlotBlock);
     slot_blocks_.push_back(std::move(block));
   } else if (slot_blocks_.back().size() == slot_blocks_.back().capacity()) {
-    slot_blocks_.back().reserve(kSlotBlock);  // only the first block ever grows, and it is small
+    slot_blocks_.back().reserve(kSlotBlock);  // the small first block, or the last block of a copy
   }
   slot_blocks_.back().push_back(slot);
   ++rows_;

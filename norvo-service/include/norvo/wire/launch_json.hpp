@@ -57,6 +57,10 @@ Json database_alias_to_json(const DatabaseAlias& alias);
 Result<Json> p6_environment_report_to_json(const P6EnvironmentReport& report);
 // The list in the order given (the survey sorts it).
 Result<Json> p6_environment_report_to_json(const std::vector<P6EnvironmentReport>& reports);
+// The answer of p6_environment.
+inline Result<Json> p6_environment_to_json(const std::vector<P6EnvironmentReport>& reports) {
+  return p6_environment_report_to_json(reports);
+}
 // The 3 keys, or null when there is no target.
 Result<Json> launch_target_to_json(const std::optional<LaunchTarget>& target);
 

@@ -401,6 +401,10 @@ Result<uint64_t> value_as_u64(const Json& value);
 Result<int64_t> value_as_i64(const Json& value);
 // A number: "f64".
 Result<double> value_as_f64(const Json& value);
+// An optional date-time or date: null gives none; otherwise the texts of WireCodec<LocalDateTime> /
+// WireCodec<LocalDate>.
+Result<std::optional<LocalDateTime>> deserialize_datetime(const Json& value);
+Result<std::optional<LocalDate>> deserialize_date(const Json& value);
 
 // Array-form steps of a hand-written record reader, the array already entered with begin_array: each
 // gives none when the array has no further element (and has then been left), else reads the element.

@@ -5,8 +5,7 @@
 // of one std::string per value, so a large export does not turn into millions of small allocations
 // and its memory stays close to its size in the file. Storage grows block by block and is never
 // moved, so filling a table never copies what it already holds. Values are handed out as
-// std::string_view into the table; they stay valid until the table is assigned to or destroyed
-// (appending rows does not invalidate them).
+// std::string_view into the table; they stay valid until the table is changed or destroyed.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

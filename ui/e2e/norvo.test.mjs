@@ -1,0 +1,97 @@
+// The page as the program serves it: `norvo` without a window, with its own data and runtime folders.
+import { spawn } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, before, describe, it } from "node:test";
+import { REPO_DIR, launchBrowser, screenshot, waitFor } from "./harness.mjs";
+import { scenarios } from "./scenarios.mjs";
+
+const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
+const missing = existsSync(NORVO) ? false : `the program is not built yet (${NORVO} does not exist)`;
+if (missing) console.log(`# skipping the tests against norvo: ${missing}`);
+
+describe("the page served by norvo", { skip: missing }, () => {
+  let child;
+  let output = "";
+  let home;
+  let instance;
+  let browser;
+  let context;
+
+  before(async () => {
+    home = mkdtempSync(path.join(tmpdir(), "norvo-ui-e2e-"));
+    const data = path.join(home, "data");
+    const runtime = path.join(home, "run");
+    mkdirSync(data, { recursive: true });
+    mkdirSync(runtime, { recursive: true, mode: 0o700 });
+    child = spawn(NORVO, [], {
+      env: { ...process.env, NORVO_UI: "none", XDG_DATA_HOME: data, XDG_RUNTIME_DIR: runtime, NORVO_DISABLE_UPDATES: "1" },
+      stdio: ["ignore", "pipe", "pipe"],
+    });
+    child.stdout.on("data", (d) => (output += d));
+    child.stderr.on("data", (d) => (output += d));
+    const file = path.join(runtime, "com.brantel.norvo", "instance.json");
+    try {
+      instance = await waitFor(() => {
+        if (child.exitCode !== null) throw new Error(`norvo exited with ${child.exitCode}`);
+        if (!existsSync(file)) return null;
+        const v = JSON.parse(readFileSync(file, "utf8"));
+        return v.port && v.token ? v : null;
+      }, "norvo's instance.json");
+    } catch (e) {
+      throw new Error(`${e.message}\n${output}`);
+    }
+    browser = await launchBrowser();
+    context = await browser.newContext({ viewport: { width: 1500, height: 950 } });
+    // Sign the browser in once: the address with the start's secret sets the session cookie.
+    const page = await context.newPage();
+    const signIn = typeof instance.url === "string" && instance.url.includes("k=")
+      ? instance.url
+      : `http://127.0.0.1:${instance.port}/?k=${encodeURIComponent(instance.token)}`;
+    await page.goto(signIn);
+    await page.close();
+  });
+
+  after(async () => {
+    await browser?.close();
+    if (child && child.exitCode === null) {
+      child.kill("SIGTERM");
+      await new Promise((r) => {
+        const t = setTimeout(() => {
+          child.kill("SIGKILL");
+          r();
+        }, 5000);
+        child.once("exit", () => {
+          clearTimeout(t);
+          r();
+        });
+      });
+    }
+    if (home) rmSync(home, { recursive: true, force: true });
+  });
+
+  const env = {
+    open: async (page, hash) => {
+      await page.goto(`http://127.0.0.1:${instance.port}/${hash}`);
+    },
+    shot: (page, name) => screenshot(page, `norvo-${name}`),
+  };
+
+  for (const [name, run] of Object.entries(scenarios)) {
+    it(name, async () => {
+      const page = await context.newPage();
+      const errors = [];
+      page.on("pageerror", (e) => errors.push(e.message));
+      try {
+        await run(page, env);
+        if (errors.length) throw new Error(`errors on the page: ${errors.join("; ")}`);
+      } catch (e) {
+        await screenshot(page, `norvo-failed-${name.replace(/[^a-z0-9]+/gi, "-")}`).catch(() => {});
+        throw e;
+      } finally {
+        await page.close();
+      }
+    });
+  }
+});

@@ -1,0 +1,31 @@
+import { Link } from "react-router-dom";
+import { useApp } from "../app/AppContext";
+import { Panel } from "./Panel";
+import { EmptyState } from "./States";
+
+export function NoScheduleState() {
+  const { setPickerOpen, importSchedule, importing } = useApp();
+  return (
+    <Panel>
+      <EmptyState
+        icon="FolderOpen"
+        title="No schedule loaded"
+        text={
+          <>
+            Launch Norvo from the P6 <b>Tools</b> menu to open the project you are working on, pick any project from
+            the P6 EPS, or import a <b>.xer</b> export. Connection details are on the{" "}
+            <Link to="/p6-connection">P6 Connection</Link> page.
+          </>
+        }
+      />
+      <div className="row center gap">
+        <button type="button" className="btn" onClick={() => setPickerOpen(true)}>
+          Open project from P6…
+        </button>
+        <button type="button" className="btn primary" disabled={importing} onClick={() => void importSchedule()}>
+          Import XER…
+        </button>
+      </div>
+    </Panel>
+  );
+}
