@@ -3,9 +3,9 @@
 #include "norvo/core/runs.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/core/text_util.hpp"
+#include "norvo/wire/launch_json.hpp"
 #include "norvo/wire/reply_values.hpp"
 #include "norvo/wire/stored_records_json.hpp"
-#include "wire_adapters.hpp"
 
 namespace norvo::commands::handlers {
 
@@ -51,7 +51,7 @@ Result<Json> launch_context(Call& call, const Json&) {
     if (!launch) return launch.take_error();
     copy = p6::clone_launch_context(**launch);
   }
-  return adapters::launch_context_json(copy);
+  return wire::launch_context_to_json(copy);
 }
 
 Result<Json> list_runs(Call& call, const Json&) {
