@@ -5,14 +5,12 @@
 #include "norvo/core/text_util.hpp"
 #include "norvo/wire/launch_json.hpp"
 #include "norvo/wire/reply_values.hpp"
-#include "norvo/wire/stored_records_json.hpp"
 
 namespace norvo::commands::handlers {
 
 namespace {
 
 constexpr const char* kProgramVersion = "0.2.0";
-constexpr int64_t kListedRuns = 200;
 
 constexpr const char* platform_name() {
 #if defined(_WIN32)
@@ -54,16 +52,6 @@ Result<Json> launch_context(Call& call, const Json&) {
   return wire::launch_context_to_json(copy);
 }
 
-Result<Json> list_runs(Call& call, const Json&) {
-  std::vector<core::RunRecord> runs;
-  {
-    auto store = call.service.store.lock();
-    if (!store) return store.take_error();
-    auto rows = core::store_run_rows(**store, kListedRuns);
-    if (!rows) return rows.take_error();
-    runs = std::move(*rows);
-  }
-  return wire::run_record_to_json(runs);
-}
+Result<Json> list_runs(Call& call, const Json&) { return core::list_runs(call.service); }
 
 }  // namespace norvo::commands::handlers
