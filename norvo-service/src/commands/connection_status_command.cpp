@@ -10,8 +10,8 @@
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/core/text_util.hpp"
+#include "norvo/wire/launch_json.hpp"
 #include "norvo/wire/reply_values.hpp"
-#include "wire_adapters.hpp"
 
 namespace norvo::commands::handlers {
 
@@ -154,7 +154,7 @@ Result<Json> connection_status(Call& call, const Json&) {
 
   Json out = Json::object();
   wire::json_field_string(out, "state", launch.launchedFromP6 ? "launched-from-p6" : "standalone");
-  wire::json_field_value(out, "launch", adapters::launch_context_json(launch));
+  wire::json_field_value(out, "launch", wire::launch_context_to_json(launch));
   wire::json_field_value(out, "p6Versions", Json::array());
   wire::json_field_opt_string(out, "databaseAlias", launch.aliasName);
   wire::json_field_opt_string(out, "databaseName", launch.databaseName);

@@ -4,17 +4,11 @@
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/import.hpp"
-#include "norvo/wire/reply_values.hpp"
-#include "norvo/wire/stored_records_json.hpp"
-#include "wire_adapters.hpp"
+#include "norvo/wire/schedule_summary_json.hpp"
 
 namespace norvo::commands::handlers {
 
-Result<Json> list_datasets(Call& call, const Json&) {
-  auto records = core::list_datasets(call.service);
-  if (!records) return records.take_error();
-  return wire::dataset_record_to_json(*records);
-}
+Result<Json> list_datasets(Call& call, const Json&) { return core::list_datasets(call.service); }
 
 Result<Json> import_xer_path(Call& call, const Json& args) {
   auto path = arg_str(args, "path");
@@ -27,12 +21,7 @@ Result<Json> import_summary(Call& call, const Json& args) {
   if (!id) return id.take_error();
   auto schedule = core::load_dataset(call.service, *id);
   if (!schedule) return schedule.take_error();
-  const Schedule& s = **schedule;
-  Json out = Json::object();
-  wire::json_field_value(out, "source", adapters::source_info_json(s.source));
-  wire::json_field_value(out, "tables", adapters::table_summaries_json(s.tables));
-  wire::json_field_string_list(out, "warnings", s.warnings);
-  return out;
+  return wire::import_summary_to_json(**schedule);
 }
 
 Result<Json> delete_dataset(Call& call, const Json& args) { return core::delete_dataset(call.service, args); }

@@ -3,16 +3,14 @@
 #include "norvo/core/runs.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/core/text_util.hpp"
+#include "norvo/wire/launch_json.hpp"
 #include "norvo/wire/reply_values.hpp"
-#include "norvo/wire/stored_records_json.hpp"
-#include "wire_adapters.hpp"
 
 namespace norvo::commands::handlers {
 
 namespace {
 
 constexpr const char* kProgramVersion = "0.2.0";
-constexpr int64_t kListedRuns = 200;
 
 constexpr const char* platform_name() {
 #if defined(_WIN32)
@@ -51,19 +49,9 @@ Result<Json> launch_context(Call& call, const Json&) {
     if (!launch) return launch.take_error();
     copy = p6::clone_launch_context(**launch);
   }
-  return adapters::launch_context_json(copy);
+  return wire::launch_context_to_json(copy);
 }
 
-Result<Json> list_runs(Call& call, const Json&) {
-  std::vector<core::RunRecord> runs;
-  {
-    auto store = call.service.store.lock();
-    if (!store) return store.take_error();
-    auto rows = core::store_run_rows(**store, kListedRuns);
-    if (!rows) return rows.take_error();
-    runs = std::move(*rows);
-  }
-  return wire::run_record_to_json(runs);
-}
+Result<Json> list_runs(Call& call, const Json&) { return core::list_runs(call.service); }
 
 }  // namespace norvo::commands::handlers

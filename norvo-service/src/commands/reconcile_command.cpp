@@ -5,8 +5,9 @@
 #include "norvo/core/cache.hpp"
 #include "norvo/cpm/options.hpp"
 #include "norvo/cpm/reconcile.hpp"
+#include "norvo/wire/reconcile_json.hpp"
 #include "norvo/wire/reply_values.hpp"
-#include "wire_adapters.hpp"
+#include "norvo/wire/schedule_summary_json.hpp"
 
 namespace norvo::commands::handlers {
 
@@ -47,7 +48,7 @@ Result<Json> cpm_reconcile(Call& call, const Json& args) {
   const cpm::ReconcileOutcome& done = **outcome;
 
   Json params = Json::object();
-  wire::json_field_string(params, "options", adapters::cpm_options_text(*options));
+  wire::json_field_string(params, "options", wire::engine_options_text(*options));
   auto run_id = record_run(call.service, RunToRecord{"cpm-reconciliation", *dataset_id, *project_id,
                                                      done.result.engine, done.result.elapsed_ms, std::move(params),
                                                      reconcile_summary(done.report)});
@@ -55,8 +56,8 @@ Result<Json> cpm_reconcile(Call& call, const Json& args) {
 
   Json reply = Json::object();
   wire::json_field_i64(reply, "runId", *run_id);
-  wire::json_field_value(reply, "reconciliation", adapters::reconcile_report_json(done.report));
-  wire::json_field_value(reply, "diagnostics", adapters::warnings_json(done.result.warnings));
+  wire::json_field_value(reply, "reconciliation", wire::reconcile_report_to_json(done.report));
+  wire::json_field_value(reply, "diagnostics", wire::warning_to_json(done.result.warnings));
   wire::json_field_f64(reply, "elapsedMs", done.result.elapsed_ms);
   return reply;
 }

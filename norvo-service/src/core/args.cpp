@@ -149,6 +149,14 @@ std::vector<int64_t> json_int_list(const json& list) {
   return out;
 }
 
+Error p6_database_missing_error(const json& resolution) {
+  if (resolution.is_object()) {
+    auto it = resolution.find("reason");
+    if (it != resolution.end() && it->is_string()) return Error(it->get<std::string>());
+  }
+  return Error("no P6 database configured");
+}
+
 std::string now_minute_label() { return "Snapshot " + now_minute_text(); }
 
 std::string compact_json(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }

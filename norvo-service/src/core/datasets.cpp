@@ -9,6 +9,7 @@
 #include "norvo/core/cache.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/model/schedule_json.hpp"
+#include "norvo/wire/stored_records_json.hpp"
 
 namespace norvo::core {
 
@@ -296,10 +297,16 @@ Status store_delete_dataset(Store& store, int64_t dataset_id) {
   return ok_status();
 }
 
-Result<std::vector<DatasetRecord>> list_datasets(Service& service) {
-  auto store = service.store.lock();
-  if (!store) return store.take_error();
-  return store_list_datasets(**store);
+Result<nlohmann::json> list_datasets(Service& service) {
+  std::vector<DatasetRecord> records;
+  {
+    auto store = service.store.lock();
+    if (!store) return store.take_error();
+    auto listed = store_list_datasets(**store);
+    if (!listed) return listed.take_error();
+    records = std::move(listed).value();
+  }
+  return wire::dataset_record_to_json(records);
 }
 
 Result<nlohmann::json> delete_dataset(Service& service, const nlohmann::json& args) {

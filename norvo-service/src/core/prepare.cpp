@@ -83,6 +83,18 @@ Result<std::shared_ptr<const PreparedRun>> prepare_run_schedule(Service& service
   return shared;
 }
 
+Result<Schedule> edited_project_schedule(const Schedule& schedule, int64_t project_id, EditList edits) {
+  Schedule base = extract_project_schedule(schedule, project_id);
+  auto first = schedule_dataset_project(base, project_id);
+  if (!first) return first.take_error();
+  if (*first) base = std::move((*first)->first);
+  if (Status st = apply_edits(base, project_id, edits); !st) return st.take_error();
+  auto second = schedule_dataset_project(base, project_id);
+  if (!second) return second.take_error();
+  if (*second) return std::move((*second)->first);
+  return base;
+}
+
 Result<std::pair<std::shared_ptr<const Schedule>, std::shared_ptr<const ReconciledRun>>> prepare_critical_schedule(
     Service& service, int64_t dataset_id, int64_t project_id) {
   using Answer = std::pair<std::shared_ptr<const Schedule>, std::shared_ptr<const ReconciledRun>>;

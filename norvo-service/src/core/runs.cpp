@@ -4,6 +4,8 @@
 
 #include "norvo/core/args.hpp"
 #include "norvo/core/codec.hpp"
+#include "norvo/core/service.hpp"
+#include "norvo/wire/stored_records_json.hpp"
 
 namespace norvo::core {
 
@@ -164,6 +166,43 @@ std::vector<RunRecord> filter_mc_runs(std::vector<RunRecord> runs, int64_t datas
 std::vector<RunRecord> filter_project_runs(std::vector<RunRecord> runs, int64_t dataset_id, int64_t project_id) {
   std::erase_if(runs, [&](const RunRecord& r) { return !(r.dataset_id == dataset_id && r.project_id == project_id); });
   return runs;
+}
+
+Result<json> list_runs(Service& service) {
+  auto store = service.store.lock();
+  if (!store) return store.take_error();
+  auto rows = store_run_rows(**store, 200);
+  if (!rows) return rows.take_error();
+  return wire::run_record_to_json(*rows);
+}
+
+Result<json> mc_runs(Service& service, const json& args) {
+  auto dataset_id = arg_int(args, "datasetId");
+  if (!dataset_id) return dataset_id.take_error();
+  auto project_id = arg_int(args, "projectId");
+  if (!project_id) return project_id.take_error();
+  std::vector<RunRecord> rows;
+  {
+    auto store = service.store.lock();
+    if (!store) return store.take_error();
+    auto listed = store_run_rows(**store, 1000);
+    if (!listed) return listed.take_error();
+    rows = std::move(listed).value();
+  }
+  return wire::run_record_to_json(filter_mc_runs(std::move(rows), *dataset_id, *project_id));
+}
+
+Result<json> mc_run_result(Service& service, const json& args) {
+  auto store = service.store.lock();
+  if (!store) return store.take_error();
+  auto run_id = arg_int(args, "runId");
+  if (!run_id) return run_id.take_error();
+  auto loaded = store_load_run(**store, *run_id);
+  if (!loaded) return loaded.take_error();
+  json answer = json::object();
+  answer["params"] = std::move(loaded->first);
+  answer["result"] = std::move(loaded->second);
+  return answer;
 }
 
 }  // namespace norvo::core

@@ -95,6 +95,13 @@ TEST(Labels, DatasetAndRunLabels) {
   EXPECT_EQ(run_label(*service, 42, 10), "Current (engine) \u00B7 ");
 }
 
+TEST(P6DatabaseMissing, ReasonOrDefault) {
+  EXPECT_EQ(p6_database_missing_error(json{{"reason", "no P6 Professional database was found"}}).message,
+            "no P6 Professional database was found");
+  EXPECT_EQ(p6_database_missing_error(json{{"reason", 5}}).message, "no P6 database configured");
+  EXPECT_EQ(p6_database_missing_error(json(nullptr)).message, "no P6 database configured");
+}
+
 TEST(Labels, NowMinuteLabel) {
   std::string label = now_minute_label();
   ASSERT_EQ(label.size(), std::string("Snapshot 2024-03-01 14:05").size());

@@ -189,7 +189,7 @@ TEST(DatasetCommands, DeleteDatasetAnswersAndDropsTheCacheEntry) {
   EXPECT_EQ((*service->dataset_cache.lock())->entries.count(id), 0u);
   EXPECT_EQ(load_dataset(*service, id).error().message, "dataset " + std::to_string(id) + " not found");
   EXPECT_EQ(delete_dataset(*service, json::object()).error().message, "missing argument 'datasetId'");
-  EXPECT_TRUE(list_datasets(*service)->empty());
+  EXPECT_EQ(*list_datasets(*service), json::array());
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ class ImportTest : public ::testing::Test {
     EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().text());
     return r.ok() ? *r : json();
   }
-  std::vector<DatasetRecord> datasets() { return *list_datasets(*service); }
+  std::vector<DatasetRecord> datasets() { return testing::stored_datasets(*service); }
 
   TempDir tmp;
   std::shared_ptr<Service> service;

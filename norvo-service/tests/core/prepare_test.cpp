@@ -6,6 +6,7 @@
 #include "core/test_support.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
+#include "norvo/core/extract.hpp"
 #include "norvo/core/import.hpp"
 #include "norvo/core/settings.hpp"
 
@@ -140,6 +141,27 @@ TEST(HealthThresholds, SavedSectionMergesOverTheDefaults) {
   EXPECT_EQ(t.fs_pct, 90.0);
   ASSERT_TRUE(settings_set(*service, json{{"settings", {{"health", {{"resourcesScored", "yes"}}}}}}).ok());
   EXPECT_EQ(*health_thresholds_from_settings(*service), wire::Thresholds{});
+}
+
+}  // namespace
+}  // namespace norvo::core
+
+namespace norvo::core {
+namespace {
+
+TEST(EditedProjectSchedule, EmptyEditListGivesTheRescheduledProject) {
+  Schedule s = testing::two_project_schedule();
+  auto edited = edited_project_schedule(s, 10, EditList{});
+  ASSERT_TRUE(edited.ok()) << edited.error().text();
+  auto direct = schedule_dataset_project(extract_project_schedule(s, 10), 10);
+  ASSERT_TRUE(direct.ok() && direct->has_value());
+  EXPECT_EQ(*edited, (*direct)->first);
+  // A project without engine options comes back as extracted.
+  EXPECT_EQ(*edited_project_schedule(s, 20, EditList{}), extract_project_schedule(s, 20));
+  // Edits cannot be applied in this build yet.
+  EditList one{nullptr, 1};
+  EXPECT_EQ(edited_project_schedule(s, 10, one).error().message,
+            "applying scenario edits is not available in this build");
 }
 
 }  // namespace

@@ -113,3 +113,42 @@ TEST_F(RunsTest, ColumnOfUnexpectedTypeFailsTheListing) {
 
 }  // namespace
 }  // namespace norvo::core
+
+namespace norvo::core {
+namespace {
+
+TEST(RunCommands, ListingsAndResultAnswers) {
+  TempDir tmp;
+  auto service = testing::open_service(tmp.path());
+  int64_t d = 0, mc = 0;
+  {
+    auto store = service->store.lock();
+    d = *store_insert_dataset(**store, "original", "plan", testing::two_project_schedule(), std::nullopt);
+    for (int i = 0; i < 3; ++i)
+      ASSERT_TRUE(store_insert_run(**store, "compression", d, 10, std::nullopt, kEngineVersion, 1, json::object(),
+                                   json::object())
+                      .ok());
+    mc = *store_insert_mc_run(**store, "monte-carlo", d, 10, "me", kEngineVersion, 2.5, json{{"iterations", 10}},
+                              json{{"p80", 3}}, 7, 10, json{{"seed", 7}});
+    ASSERT_TRUE(store_insert_mc_run(**store, "monte-carlo", d, 20, "me", kEngineVersion, 2.5, nullptr, json::object(),
+                                    7, 10, json::object())
+                    .ok());
+  }
+  auto all = list_runs(*service);
+  ASSERT_TRUE(all.ok());
+  EXPECT_EQ(all->size(), 5u);
+  auto mine = mc_runs(*service, json{{"datasetId", d}, {"projectId", 10}});
+  ASSERT_TRUE(mine.ok());
+  ASSERT_EQ(mine->size(), 1u);
+  EXPECT_EQ((*mine)[0]["id"], mc);
+  EXPECT_EQ((*mine)[0]["seed"], 7);
+  EXPECT_EQ((*mine)[0]["user"], "me");
+  EXPECT_EQ((*mine)[0]["summary"], (json{{"p80", 3}}));
+  EXPECT_EQ(*mc_run_result(*service, json{{"runId", mc}}),
+            (json{{"params", {{"iterations", 10}}}, {"result", {{"seed", 7}}}}));
+  EXPECT_EQ(mc_run_result(*service, json{{"runId", 99}}).error().message, "run 99 not found");
+  EXPECT_EQ(mc_runs(*service, json{{"datasetId", d}}).error().message, "missing argument 'projectId'");
+}
+
+}  // namespace
+}  // namespace norvo::core

@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "core/test_support.hpp"
+#include "norvo/core/cache.hpp"
+#include "norvo/core/settings.hpp"
 
 namespace norvo::core {
 namespace {
@@ -97,6 +99,9 @@ TEST(Locks, APartBrokenByAFailingHolderStaysBrokenAndOthersWork) {
   EXPECT_EQ(again.error().message, "internal error: the dataset cache is unusable after an earlier failure");
   EXPECT_TRUE(service->store.lock().ok());
   EXPECT_TRUE(service->launch.lock().ok());
+  // Commands: one that needs the cache fails, one that does not still works.
+  EXPECT_EQ(load_dataset(*service, 1).error().message, again.error().message);
+  EXPECT_TRUE(settings_get(*service).ok());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "norvo/core/datasets.hpp"
 #include "norvo/core/service.hpp"
 
 namespace norvo::core::testing {
@@ -40,6 +41,18 @@ inline std::shared_ptr<Service> open_service(const std::filesystem::path& dir, p
   auto s = service_open(dir, std::move(launch));
   if (!s) ADD_FAILURE() << s.error().text();
   return s ? s.value() : nullptr;
+}
+
+// Every stored dataset, newest first (fails the test on a store error).
+inline std::vector<DatasetRecord> stored_datasets(Service& service) {
+  auto store = service.store.lock();
+  if (!store) {
+    ADD_FAILURE() << store.error().text();
+    return {};
+  }
+  auto list = store_list_datasets(**store);
+  if (!list) ADD_FAILURE() << list.error().text();
+  return list ? list.value() : std::vector<DatasetRecord>{};
 }
 
 }  // namespace norvo::core::testing

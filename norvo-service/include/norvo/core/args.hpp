@@ -39,6 +39,10 @@ std::string run_label(Service& service, int64_t dataset_id, int64_t project_id);
 
 // The elements of a JSON array that are signed 64-bit integers, in order.
 std::vector<int64_t> json_int_list(const nlohmann::json& list);
+// The error for a P6 database resolution answer that chose no database: its `reason` when that
+// is text, else "no P6 database configured".
+Error p6_database_missing_error(const nlohmann::json& resolution);
+
 // "Snapshot {local time as %Y-%m-%d %H:%M}".
 std::string now_minute_label();
 

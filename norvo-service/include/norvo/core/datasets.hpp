@@ -45,8 +45,8 @@ Result<std::vector<DatasetRecord>> store_list_datasets(Store& store);
 Result<Schedule> store_load_schedule(Store& store, int64_t dataset_id);
 Status store_delete_dataset(Store& store, int64_t dataset_id);
 
-// Command list_datasets: every dataset, newest first.
-Result<std::vector<DatasetRecord>> list_datasets(Service& service);
+// Command list_datasets: every dataset as a DatasetRecord, newest first.
+Result<nlohmann::json> list_datasets(Service& service);
 // Command delete_dataset (argument datasetId): deletes the dataset, then withdraws its Power BI
 // publications and drops it from the dataset cache; answers {"deleted": id}.
 Result<nlohmann::json> delete_dataset(Service& service, const nlohmann::json& args);

@@ -1,9 +1,9 @@
 #pragma once
 // What the service core calls of subsystems that are built on top of it: the P6 XML reader,
-// Power BI publishing and the Power BI project generator. Each function here is defined
+// the scenario edits, Power BI publishing and the Power BI project generator. Each function here is defined
 // once in the program; until its subsystem provides it, the definition in
-// src/core/extension_points.cpp stands in (XML imports fail with a clear message, nothing
-// is published, so nothing is withdrawn).
+// src/core/extension_points.cpp stands in (XML imports fail with a clear message, edit lists
+// must be empty, nothing is published, so nothing is withdrawn).
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,9 +13,25 @@
 #include "norvo/model/schedule.hpp"
 #include "norvo/text/result.hpp"
 
+namespace norvo::wire {
+struct Edit;  // one scenario edit
+}  // namespace norvo::wire
+
 namespace norvo::core {
 
 struct Service;
+
+// A borrowed list of scenario edits (from a std::vector<wire::Edit>: {v.data(), v.size()}).
+struct EditList {
+  const wire::Edit* data = nullptr;
+  size_t size = 0;
+  bool empty() const { return size == 0; }
+};
+
+// Applies the edits in order to the schedule for the project (disabled edits skipped; a failing
+// edit changes nothing and does not stop the list). Fails only when edits cannot be applied in
+// this build at all.
+Status apply_edits(Schedule& schedule, int64_t project_id, EditList edits);
 
 // Reads the bytes of a P6 XML export (root element APIBusinessObjects) into a schedule with
 // source kind "p6xml" and the given file name. The error is the failing step's message.

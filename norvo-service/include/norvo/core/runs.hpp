@@ -50,4 +50,13 @@ std::vector<RunRecord> filter_mc_runs(std::vector<RunRecord> runs, int64_t datas
 // The runs of one dataset and project, in their order.
 std::vector<RunRecord> filter_project_runs(std::vector<RunRecord> runs, int64_t dataset_id, int64_t project_id);
 
+struct Service;
+
+// Command list_runs: the 200 newest runs of the store.
+Result<nlohmann::json> list_runs(Service& service);
+// Command mc_runs (datasetId, projectId): the project's Monte Carlo runs among the 1000 newest runs.
+Result<nlohmann::json> mc_runs(Service& service, const nlohmann::json& args);
+// Command mc_run_result (runId): {"params", "result"} of one run.
+Result<nlohmann::json> mc_run_result(Service& service, const nlohmann::json& args);
+
 }  // namespace norvo::core

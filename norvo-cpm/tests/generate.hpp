@@ -1,0 +1,111 @@
+#pragma once
+// Generated projects for the randomised engine tests and the benchmarks.
+#include <cstdint>
+#include <random>
+
+#include "norvo/model/schedule.hpp"
+
+namespace norvo::cpm::test {
+
+struct GenerateSpec {
+  size_t activities = 200;
+  size_t links = 300;
+  bool progress = true;     // completed and started work before the data date
+  bool constraints = true;  // constraints of every kind on a few activities
+  bool loops = false;       // a few relationships that point backwards
+  size_t link_window = 40;  // predecessors lie at most this far before their successor
+};
+
+// Project 1 on three calendars with holidays (a five-day week with a lunch break, a six-day week and a
+// seven-day two-shift week), data date Monday 2024-01-08 08:00.
+inline Schedule generate_schedule(uint64_t seed, const GenerateSpec& spec) {
+  std::mt19937_64 rng(seed);
+  auto pick = [&rng](uint64_t n) { return n == 0 ? 0 : rng() % n; };
+  auto wp = [](int s, int e) { return WorkPeriod{static_cast<uint16_t>(s), static_cast<uint16_t>(e)}; };
+  Schedule s;
+  Project p;
+  p.id = 1;
+  p.short_name = "GEN";
+  p.default_calendar_id = 10;
+  p.data_date = LocalDateTime{2024, 1, 8, 8, 0, 0, 0};
+  p.critical_float_hrs = static_cast<double>(pick(3) * 4);
+  s.projects.push_back(p);
+
+  Calendar five, six, seven;
+  five.id = 10;
+  five.name = "Five day";
+  six.id = 11;
+  six.name = "Six day";
+  seven.id = 12;
+  seven.name = "Seven day two shifts";
+  for (size_t w = 1; w <= 5; ++w) five.week[w] = {wp(480, 720), wp(780, 1020)};
+  for (size_t w = 1; w <= 6; ++w) six.week[w] = {wp(420, 900)};
+  for (size_t w = 0; w < 7; ++w) seven.week[w] = {wp(360, 840), wp(840, 1320)};
+  const int64_t base = days_from_civil(2023, 6, 1);
+  for (int k = 0; k < 60; ++k) {
+    const int64_t d = base + static_cast<int64_t>(pick(1500));
+    five.exceptions[civil_from_days(d)] = {};
+    six.exceptions[civil_from_days(d + 1)] = k % 3 == 0 ? std::vector<WorkPeriod>{wp(480, 720)} : std::vector<WorkPeriod>{};
+    if (k % 4 == 0) seven.exceptions[civil_from_days(d + 2)] = {};
+  }
+  five.exceptions[civil_from_days(base + 40)] = {wp(480, 720)};  // a Saturday half day, now and then
+  s.calendars = {five, six, seven};
+
+  const int64_t dd = days_from_civil(2024, 1, 8);
+  for (size_t i = 0; i < spec.activities; ++i) {
+    Activity a;
+    a.id = 1000 + static_cast<int64_t>(i);
+    a.project_id = 1;
+    a.code = "A" + std::to_string(i);
+    a.name = "Generated " + std::to_string(i);
+    a.calendar_id = 10 + static_cast<int64_t>(pick(3));
+    const uint64_t kind = pick(40);
+    a.kind = kind == 0 ? ActivityKind::StartMilestone : kind == 1 ? ActivityKind::FinishMilestone : ActivityKind::Task;
+    a.remaining_duration_hrs = static_cast<double>(pick(12) * 8 + pick(3) * 4);
+    if (spec.progress && i < spec.activities / 10) {
+      const uint64_t state = pick(3);
+      auto day = [&](int64_t back, int hour) {
+        LocalDate d = civil_from_days(dd - back);
+        return LocalDateTime{d.year, d.month, d.day, static_cast<uint8_t>(hour), 0, 0, 0};
+      };
+      if (state == 0) {
+        a.status = ActivityStatus::Completed;
+        a.actual_start = day(20 + static_cast<int64_t>(pick(10)), 8);
+        a.actual_finish = day(static_cast<int64_t>(pick(10)) + 1, 15);
+      } else if (state == 1) {
+        a.status = ActivityStatus::InProgress;
+        a.actual_start = day(static_cast<int64_t>(pick(10)) + 1, 9);
+      }
+    }
+    if (spec.constraints && pick(12) == 0) {
+      Constraint c;
+      c.kind = static_cast<ConstraintKind>(pick(9));
+      LocalDate d = civil_from_days(dd + static_cast<int64_t>(pick(120)));
+      c.date = LocalDateTime{d.year, d.month, d.day, static_cast<uint8_t>(8 + pick(8)), 0, 0, 0};
+      a.primary_constraint = c;
+    }
+    s.activities.push_back(a);
+  }
+
+  for (size_t k = 0; k < spec.links && spec.activities > 1; ++k) {
+    const size_t succ = 1 + static_cast<size_t>(pick(spec.activities - 1));
+    const size_t reach = std::min(succ, spec.link_window);
+    size_t pred = succ - 1 - static_cast<size_t>(pick(reach));
+    size_t to = succ;
+    if (spec.loops && pick(150) == 0) std::swap(pred, to);
+    Relationship r;
+    r.id = static_cast<int64_t>(k) + 1;
+    r.predecessor_id = 1000 + static_cast<int64_t>(pred);
+    r.successor_id = 1000 + static_cast<int64_t>(to);
+    r.project_id = r.predecessor_project_id = 1;
+    const uint64_t kind = pick(10);
+    r.kind = kind < 7 ? RelationshipKind::FS : kind == 7 ? RelationshipKind::SS : kind == 8 ? RelationshipKind::FF
+                                                                                               : RelationshipKind::SF;
+    const uint64_t lag = pick(8);
+    r.lag_hrs = lag < 5 ? 0.0 : lag == 5 ? -4.0 : lag == 6 ? 8.0 : 24.0;
+    s.relationships.push_back(r);
+  }
+  return s;
+}
+
+}  // namespace norvo::cpm::test

@@ -1,0 +1,157 @@
+// Generated schedules: re-dating a prepared network equals the one-shot pass, the results keep their
+// invariants against the plain calendar walks, and passes on many threads agree.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <thread>
+
+#include "generate.hpp"
+#include "norvo/cpm/lib.hpp"
+#include "support.hpp"
+
+namespace norvo::cpm {
+namespace {
+
+void expect_same(const CpmResult& a, const CpmResult& b) {
+  EXPECT_EQ(a.project_id, b.project_id);
+  EXPECT_EQ(a.engine, b.engine);
+  EXPECT_EQ(a.data_date, b.data_date);
+  EXPECT_EQ(a.project_finish, b.project_finish);
+  ASSERT_EQ(a.activities.size(), b.activities.size());
+  for (size_t i = 0; i < a.activities.size(); ++i) {
+    ASSERT_EQ(a.activities[i], b.activities[i]) << "activity " << a.activities[i].activity_id;
+  }
+  EXPECT_EQ(a.links, b.links);
+  EXPECT_EQ(a.warnings, b.warnings);
+}
+
+CpmOptions varied_options(const Schedule& s, std::mt19937_64& rng) {
+  CpmOptions o = *cpm_options_for_project(s, 1);
+  o.float_type = static_cast<FloatType>(rng() % 3);
+  o.lag_calendar = static_cast<LagCalendar>(rng() % 4);
+  o.retained_logic = rng() % 2;
+  o.progress_override = rng() % 4 == 0;
+  if (rng() % 4 == 0) o.must_finish_by = o.data_date + static_cast<int64_t>(rng() % 200'000);
+  if (rng() % 4 == 0) o.project_start = o.data_date + static_cast<int64_t>(rng() % 5'000);
+  return o;
+}
+
+TEST(RandomSchedules, RedatingAPreparedNetworkEqualsTheOneShotPass) {
+  std::mt19937_64 rng(4242);
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    test::GenerateSpec spec;
+    spec.activities = 150 + static_cast<size_t>(rng() % 150);
+    spec.links = spec.activities * 3 / 2;
+    spec.loops = seed % 3 == 0;
+    const Schedule s = test::generate_schedule(seed, spec);
+    const CpmOptions o = varied_options(s, rng);
+    const CpmNetwork net = prepare_network(s, 1, o);
+    CpmPass pass(net);
+    for (int round = 0; round < 4; ++round) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
+      DurationOverrides overrides;
+      std::vector<int64_t> durations = net.durations();
+      for (const Activity& a : s.activities) {
+        if (rng() % 3 != 0) continue;
+        // The last round stretches work far beyond the span the network was prepared for.
+        const double hours = round == 3 ? a.remaining_duration_hrs * 40 + 4000 : static_cast<double>(rng() % 120);
+        overrides[a.id] = hours;
+        const uint32_t at = *net.position_of(a.id);
+        durations[at] = net.duration_minutes(at, hours);
+      }
+      auto expected = schedule_project(s, 1, o, round == 0 ? nullptr : &overrides);
+      ASSERT_TRUE(expected.ok()) << expected.error().text();
+      ASSERT_TRUE(run_pass(net, round == 0 ? net.durations() : durations, pass).ok());
+      expect_same(pass_result(net, pass, 0.0), *expected);
+    }
+  }
+}
+
+TEST(RandomSchedules, FloatsLinksAndFlagsAgreeWithThePlainCalendarWalks) {
+  std::mt19937_64 rng(99);
+  for (uint64_t seed = 100; seed < 108; ++seed) {
+    test::GenerateSpec spec;
+    spec.activities = 250;
+    spec.links = 400;
+    spec.loops = seed % 2 == 0;
+    const Schedule s = test::generate_schedule(seed, spec);
+    CpmOptions o = varied_options(s, rng);
+    o.float_type = FloatType::Finish;
+    auto run = schedule_project(s, 1, o);
+    ASSERT_TRUE(run.ok());
+    const CpmResult& r = *run;
+    std::map<int64_t, WorkCalendar> walks;
+    for (const Calendar& c : s.calendars) walks[c.id] = work_calendar_from(c, false);
+    std::map<int64_t, const Activity*> by_id;
+    for (const Activity& a : s.activities) by_id[a.id] = &a;
+    const int64_t threshold = hours_to_minutes(*s.projects[0].critical_float_hrs);
+    size_t checked = 0;
+    for (const CpmActivityResult& a : r.activities) {
+      if (!a.scheduled || by_id[a.activity_id]->status == ActivityStatus::Completed) continue;
+      const WorkCalendar& cal = walks.at(*by_id[a.activity_id]->calendar_id);
+      const int64_t tf = working_minutes_between(cal, datetime_to_minutes(*a.early_finish),
+                                                 datetime_to_minutes(*a.late_finish));
+      ASSERT_EQ(*a.total_float_hrs, minutes_to_hours(tf)) << a.activity_id;
+      EXPECT_EQ(a.critical, tf <= threshold) << a.activity_id;
+      EXPECT_GE(*a.free_float_hrs, 0.0);
+      EXPECT_LE(*a.free_float_hrs, std::max(0.0, *a.total_float_hrs));
+      ++checked;
+    }
+    EXPECT_GT(checked, 50u);
+    const WorkCalendar continuous = continuous_calendar();
+    const int64_t project_calendar = *s.projects[0].default_calendar_id;
+    for (const CpmLinkResult& l : r.links) {
+      const Activity& pa = *by_id[l.predecessor_id];
+      const Activity& sa = *by_id[l.successor_id];
+      const CpmActivityResult& pr = test::result_of(r, l.predecessor_id);
+      const CpmActivityResult& sr = test::result_of(r, l.successor_id);
+      const WorkCalendar& lag_cal = o.lag_calendar == LagCalendar::Predecessor      ? walks.at(*pa.calendar_id)
+                                    : o.lag_calendar == LagCalendar::Successor      ? walks.at(*sa.calendar_id)
+                                    : o.lag_calendar == LagCalendar::TwentyFourHour ? continuous
+                                                                                    : walks.at(project_calendar);
+      const bool from_finish = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF;
+      const bool to_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
+      const int64_t imposed = add_working_minutes(
+          lag_cal, datetime_to_minutes(from_finish ? *pr.early_finish : *pr.early_start), hours_to_minutes(l.lag_hrs));
+      const int64_t slack = working_minutes_between(walks.at(*sa.calendar_id), imposed,
+                                                    datetime_to_minutes(to_start ? *sr.early_start : *sr.early_finish));
+      ASSERT_EQ(l.slack_hrs, minutes_to_hours(slack)) << l.predecessor_id << " -> " << l.successor_id;
+      EXPECT_EQ(l.driving, slack <= 0 && (!sa.actual_start || !to_start));
+    }
+  }
+}
+
+TEST(RandomSchedules, PassesOnEightThreadsAgree) {
+  test::GenerateSpec spec;
+  spec.activities = 1500;
+  spec.links = 2200;
+  spec.loops = true;
+  const Schedule s = test::generate_schedule(7, spec);
+  const CpmOptions o = *cpm_options_for_project(s, 1);
+  const CpmResult reference = *schedule_project(s, 1, o);
+  const CpmNetwork net = prepare_network(s, 1, o);
+
+  std::vector<CpmResult> one_shot(8), redated(8);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      auto r = schedule_project(s, 1, o);
+      if (r) one_shot[t] = std::move(r).value();
+      CpmPass pass(net);
+      const std::vector<int64_t> durations = net.durations();
+      for (int k = 0; k < 3; ++k) {
+        if (run_pass(net, durations, pass).ok()) redated[t] = pass_result(net, pass, 0.0);
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (size_t t = 0; t < 8; ++t) {
+    SCOPED_TRACE("thread " + std::to_string(t));
+    expect_same(one_shot[t], reference);
+    expect_same(redated[t], reference);
+  }
+}
+
+}  // namespace
+}  // namespace norvo::cpm

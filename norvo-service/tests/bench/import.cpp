@@ -1,0 +1,108 @@
+// End-to-end import of a large generated XER export (hash, read, build, compress, insert) and
+// the two ways of loading a dataset: from the store and from the dataset cache.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+
+#include "../../../norvo-xer/tests/bench/xer_generator.hpp"
+#include "norvo/core/cache.hpp"
+#include "norvo/core/import.hpp"
+#include "norvo/core/service.hpp"
+
+namespace {
+
+using namespace norvo;
+
+// About 50 MB of XER text.
+const std::string& large_xer() {
+  static const std::string bytes = [] {
+    bench::XerSize size;
+    size.tasks = 126000;
+    size.relationships = 252000;
+    size.wbs_nodes = 2000;
+    return bench::generate_xer(size);
+  }();
+  return bytes;
+}
+
+struct BenchFolder {
+  BenchFolder() {
+    std::random_device rd;
+    path = std::filesystem::temp_directory_path() / ("norvo-bench-" + std::to_string(rd()));
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::filesystem::path path;
+};
+
+std::shared_ptr<core::Service> open_service(const std::filesystem::path& dir) {
+  auto s = core::service_open(dir, {});
+  if (!s) throw std::runtime_error(s.error().text());
+  return s.value();
+}
+
+void BM_ImportLargeXer(benchmark::State& state) {
+  BenchFolder folder;
+  auto service = open_service(folder.path);
+  std::string bytes = large_xer();
+  const size_t name_at = bytes.find("PLANT-EXP-2024") + 10;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // A new file every time, so that none is a duplicate.
+    std::string digits = std::to_string(1000 + round++ % 9000);
+    bytes.replace(name_at, 4, digits);
+    state.ResumeTiming();
+    auto r = core::import_schedule_file(*service, bytes, "large.xer");
+    if (!r || (*r)["duplicate"] != false) state.SkipWithError("import failed");
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+  state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+}
+BENCHMARK(BM_ImportLargeXer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct LoadedStore {
+  BenchFolder folder;
+  std::shared_ptr<core::Service> service;
+  int64_t dataset_id = 0;
+  LoadedStore() {
+    service = open_service(folder.path);
+    auto r = core::import_schedule_file(*service, large_xer(), "large.xer");
+    if (!r) throw std::runtime_error(r.error().text());
+    dataset_id = (*r)["datasetId"];
+  }
+};
+
+LoadedStore& loaded_store() {
+  static LoadedStore store;
+  return store;
+}
+
+void BM_LoadDatasetFromStore(benchmark::State& state) {
+  LoadedStore& s = loaded_store();
+  for (auto _ : state) {
+    core::remove_cached_dataset(*s.service, s.dataset_id);
+    auto schedule = core::load_dataset(*s.service, s.dataset_id);
+    if (!schedule) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(schedule);
+  }
+}
+BENCHMARK(BM_LoadDatasetFromStore)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadDatasetCacheHit(benchmark::State& state) {
+  LoadedStore& s = loaded_store();
+  if (!core::load_dataset(*s.service, s.dataset_id)) state.SkipWithError("load failed");
+  for (auto _ : state) {
+    auto schedule = core::load_dataset(*s.service, s.dataset_id);
+    benchmark::DoNotOptimize(schedule);
+  }
+}
+BENCHMARK(BM_LoadDatasetCacheHit);
+
+}  // namespace
+
+BENCHMARK_MAIN();
