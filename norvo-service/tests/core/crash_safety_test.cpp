@@ -3,6 +3,8 @@
 // dataset either complete or not at all.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <poll.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,16 +41,39 @@ void write_file(const std::filesystem::path& p, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Imports in a child process and returns its pid.
-pid_t spawn_import(const std::filesystem::path& data, const std::filesystem::path& file) {
+// The child's store connection reports its first row change (the dataset row of the import's
+// write transaction) by writing one byte to this pipe.
+void report_first_write(void* fd, int, const char*, const char*, sqlite3_int64) {
+  static bool sent = false;
+  if (sent) return;
+  sent = true;
+  [[maybe_unused]] auto n = ::write(static_cast<int>(reinterpret_cast<intptr_t>(fd)), "w", 1);
+}
+
+// Imports in a child process and returns its pid; with a pipe, the child reports the start of
+// its write transaction there.
+pid_t spawn_import(const std::filesystem::path& data, const std::filesystem::path& file, int write_fd = -1) {
   pid_t pid = ::fork();
   if (pid == 0) {
     auto service = service_open(data, {});
     if (!service) ::_exit(2);
+    if (write_fd >= 0) {
+      auto store = (*service)->store.lock();
+      sqlite3_update_hook((*store)->db.handle(), report_first_write,
+                          reinterpret_cast<void*>(static_cast<intptr_t>(write_fd)));
+    }
     auto r = import_file_path(**service, file.string());
     ::_exit(r.ok() ? 0 : 3);
   }
   return pid;
+}
+
+// Waits up to the time-out for one byte on the pipe.
+bool wait_for_byte(int fd, int timeout_ms) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, timeout_ms) != 1) return false;
+  char c;
+  return ::read(fd, &c, 1) == 1;
 }
 
 TEST(CrashSafety, KilledImportsLeaveTheStoreWhole) {
@@ -74,10 +99,10 @@ TEST(CrashSafety, KilledImportsLeaveTheStoreWhole) {
   }
 
   std::mt19937 rng(12345);
-  // Rounds go on until 24 imports were interrupted; an import that finished before its kill
-  // counts as a round too (its dataset must then be whole).
+  // A third of the kills land at a random moment while the child reads and parses; the others
+  // at a random moment within a few milliseconds after its write transaction began.
   constexpr int kKills = 24;
-  constexpr int kMaxRounds = 80;
+  constexpr int kMaxRounds = 40;
   int killed = 0;
   std::vector<std::string> digests;
   for (int round = 0; round < kMaxRounds && killed < kKills; ++round) {
@@ -85,23 +110,26 @@ TEST(CrashSafety, KilledImportsLeaveTheStoreWhole) {
     digests.push_back(sha256_hex(bytes));
     const auto file = tmp.path() / ("round" + std::to_string(round) + ".xer");
     write_file(file, bytes);
-    pid_t child = spawn_import(data, file);
-    ASSERT_GT(child, 0);
-    // A third of the kills land anywhere while the child reads and parses; the others just
-    // before the estimated end, where it writes. The estimate follows the outcomes, so it stays
-    // at the edge between killed and finished imports: at the write transaction.
     const bool early = round % 3 == 0;
-    double delay_ms = early ? std::uniform_real_distribution<double>(0.0, finish_ms)(rng)
-                            : finish_ms + std::uniform_real_distribution<double>(-8.0, 2.0)(rng);
-    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(std::max(0.0, delay_ms) * 1000)));
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t child = spawn_import(data, file, early ? -1 : fds[1]);
+    ASSERT_GT(child, 0);
+    ::close(fds[1]);
+    if (early) {
+      double delay_ms = std::uniform_real_distribution<double>(0.0, finish_ms * 0.8)(rng);
+      std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(delay_ms * 1000)));
+    } else if (wait_for_byte(fds[0], 20000)) {
+      auto delay_us = std::uniform_int_distribution<int>(0, 3000)(rng);
+      std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+    }
+    ::close(fds[0]);
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     if (WIFSIGNALED(status)) {
       ++killed;
-      if (!early) finish_ms += 2.0;
     } else {
-      finish_ms -= 4.0;
       ASSERT_TRUE(WIFEXITED(status));
       ASSERT_EQ(WEXITSTATUS(status), 0) << "the import failed in round " << round;
     }
