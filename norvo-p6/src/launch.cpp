@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "norvo/p6/launch.hpp"
-#include "unicode_space.hpp"
+#include "norvo/text/unicode.hpp"
 
 namespace norvo::p6 {
 
@@ -142,7 +142,7 @@ LaunchContext parse_launch_args(const std::vector<std::string>& args) {
       }
     }
 
-    std::string_view v = trim_unicode_space(value);
+    std::string_view v = trim_white_space(value);
     while (!v.empty() && v.front() == '"') v.remove_prefix(1);
     while (!v.empty() && v.back() == '"') v.remove_suffix(1);
     const std::string val(v);

@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "norvo/p6/launch.hpp"
-#include "unicode_space.hpp"
+#include "norvo/text/unicode.hpp"
 
 namespace norvo::p6 {
 
@@ -35,7 +35,7 @@ std::vector<std::string> expand_launch_argument(const std::string& arg) {
   std::string_view rest(arg);
   while (true) {
     const size_t cut = rest.find(';');
-    const std::string_view piece = trim_unicode_space(rest.substr(0, cut));
+    const std::string_view piece = trim_white_space(rest.substr(0, cut));
     if (!piece.empty()) pieces.emplace_back(piece);
     if (cut == std::string_view::npos) break;
     rest.remove_prefix(cut + 1);
@@ -44,7 +44,7 @@ std::vector<std::string> expand_launch_argument(const std::string& arg) {
 }
 
 std::optional<std::string> clean_launch_value(const std::string& value) {
-  const std::string_view v = trim_unicode_space(strip_quotes(trim_unicode_space(value)));
+  const std::string_view v = trim_white_space(strip_quotes(trim_white_space(value)));
   if (v.empty() || ascii_iequals(v, "default")) return std::nullopt;
   return std::string(v);
 }
