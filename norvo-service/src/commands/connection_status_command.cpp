@@ -10,6 +10,7 @@
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/core/text_util.hpp"
+#include "norvo/text/ascii.hpp"
 #include "norvo/wire/launch_json.hpp"
 #include "norvo/wire/reply_values.hpp"
 
@@ -36,13 +37,6 @@ Json method(std::string_view id, std::string_view name, std::string_view status,
 bool exists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::path(path), ec) && !ec;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 // The standalone P6 database the live features would read: the settings' "/p6/dbPath", else the
