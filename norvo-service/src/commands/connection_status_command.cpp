@@ -9,7 +9,7 @@
 #include "handlers.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/settings.hpp"
-#include "norvo/core/text_util.hpp"
+#include "norvo/text/unicode.hpp"
 #include "norvo/text/ascii.hpp"
 #include "norvo/wire/launch_json.hpp"
 #include "norvo/wire/reply_values.hpp"
@@ -46,7 +46,7 @@ std::optional<std::string> standalone_db_path(Call& call, const p6::LaunchContex
     const Json& doc = *settings;
     if (doc.is_object() && doc.contains("p6") && doc["p6"].is_object() && doc["p6"].contains("dbPath")) {
       const Json& v = doc["p6"]["dbPath"];
-      if (v.is_string() && !core::trim_ws(v.get_ref<const std::string&>()).empty()) {
+      if (v.is_string() && !trim_white_space(v.get_ref<const std::string&>()).empty()) {
         const std::string path = v.get<std::string>();
         return exists(path) ? std::optional(path) : std::nullopt;
       }

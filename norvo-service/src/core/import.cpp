@@ -14,7 +14,7 @@
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/extension_points.hpp"
 #include "norvo/core/service.hpp"
-#include "norvo/core/text_util.hpp"
+#include "norvo/text/unicode.hpp"
 #include "norvo/text/ascii.hpp"
 #include "norvo/xer/reader.hpp"
 

@@ -6,6 +6,7 @@
 #include "norvo/core/cache.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/text_util.hpp"
+#include "norvo/text/unicode.hpp"
 
 namespace norvo::core {
 
@@ -115,7 +116,7 @@ Result<std::string> project_key_of(Service& service, const json& args) {
 }
 
 bool non_blank_text(const json* v) {
-  return v && v->is_string() && !trim_ws(v->get_ref<const std::string&>()).empty();
+  return v && v->is_string() && !trim_white_space(v->get_ref<const std::string&>()).empty();
 }
 
 }  // namespace
