@@ -1,6 +1,5 @@
 // Steps 5 to 7 and 12: calendars with a usable week, WBS nodes, project names and calendar warnings.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -25,13 +24,6 @@ void set_weekdays(WorkWeek& week, uint16_t start, uint16_t end) {
   for (std::size_t d = 1; d <= 5; ++d) week[d] = {WorkPeriod{start, end}};
 }
 
-// Hours as the warning shows them: shortest round trip, no exponent, no point for a whole number.
-std::string hours_text(double h) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, h, std::chars_format::fixed);
-  return std::string(buf, r.ptr);
-}
-
 // The week assumed for a calendar without a usable one: Monday to Friday, h hours from 08:00 (or ending
 // at midnight when 08:00 plus h passes it), h being day_hr_cnt bounded to 1..24, or 8 when unreadable.
 void give_hours_week(Calendar& c, std::optional<double> day_hours) {
@@ -40,7 +32,7 @@ void give_hours_week(Calendar& c, std::optional<double> day_hours) {
   const double end = std::trunc(std::min(480.0 + 60.0 * h, 1440.0));
   const double start = end == 1440.0 ? std::trunc(std::max(1440.0 - 60.0 * h, 0.0)) : 480.0;
   set_weekdays(c.week, static_cast<uint16_t>(start), static_cast<uint16_t>(end));
-  c.parse_warnings.push_back("no usable work week — assumed Mon–Fri " + hours_text(h) + "h/day");
+  c.parse_warnings.push_back("no usable work week — assumed Mon–Fri " + fixed_number_text(h) + "h/day");
 }
 
 // Calendars that store no week of their own take their base calendar's week (one level deep).

@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <system_error>
+
+#include "norvo/text/ascii.hpp"
 
 namespace norvo {
 
@@ -76,6 +80,12 @@ void append_plain_number(std::string& out, double value) {
   out.append(buf, res.ptr);
 }
 
+void append_fixed_number(std::string& out, double value) {
+  char buf[512];  // the longest fixed form of a double (the smallest subnormal) takes 326 characters
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  out.append(buf, res.ptr);
+}
+
 void append_int(std::string& out, int64_t value) {
   char buf[24];
   auto res = std::to_chars(buf, buf + sizeof buf, value);
@@ -106,6 +116,11 @@ std::string plain_number_text(double value) {
   append_plain_number(s, value);
   return s;
 }
+std::string fixed_number_text(double value) {
+  std::string s;
+  append_fixed_number(s, value);
+  return s;
+}
 std::string int_text(int64_t value) {
   std::string s;
   append_int(s, value);
@@ -115,6 +130,112 @@ std::string uint_text(uint64_t value) {
   std::string s;
   append_uint(s, value);
   return s;
+}
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// One or more digits and nothing else, at most `limit`.
+std::optional<uint64_t> digits_up_to(std::string_view text, uint64_t limit) {
+  if (text.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (const char c : text) {
+    if (!is_digit(c)) return std::nullopt;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (value > (limit - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<int64_t> parse_decimal_int(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  // The magnitude is gathered unsigned so that the most negative value reads too.
+  constexpr uint64_t kMinMagnitude = uint64_t{1} << 63;
+  const auto magnitude = digits_up_to(text, negative ? kMinMagnitude : kMinMagnitude - 1);
+  if (!magnitude) return std::nullopt;
+  if (negative) return *magnitude == kMinMagnitude ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(*magnitude);
+  return static_cast<int64_t>(*magnitude);
+}
+
+std::optional<uint64_t> parse_decimal_uint(std::string_view text, uint64_t limit) {
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  return digits_up_to(text, limit);
+}
+
+std::optional<double> parse_decimal_number(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  bool negative = false;
+  std::string_view body = text;
+  if (body.front() == '+' || body.front() == '-') {
+    negative = body.front() == '-';
+    body.remove_prefix(1);
+  }
+  if (body.empty()) return std::nullopt;
+  if (!is_digit(body.front()) && body.front() != '.') {
+    if (ascii_iequals(body, "inf") || ascii_iequals(body, "infinity"))
+      return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (ascii_iequals(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
+    return std::nullopt;
+  }
+  // Check the grammar ourselves: std::from_chars would also take forms we must refuse.
+  std::size_t i = 0;
+  std::size_t digits = 0;
+  bool nonzero = false;
+  int64_t leading = 0;  // decimal exponent of the first significant digit, before the written exponent
+  bool seen_point = false;
+  int64_t int_digits_after_zeros = 0;
+  int64_t frac_zeros = 0;
+  for (; i < body.size(); ++i) {
+    const char c = body[i];
+    if (is_digit(c)) {
+      ++digits;
+      if (c != '0') {
+        if (!nonzero) leading = seen_point ? -(frac_zeros + 1) : 0;
+        nonzero = true;
+      }
+      if (!seen_point && nonzero) ++int_digits_after_zeros;
+      if (seen_point && !nonzero) ++frac_zeros;
+    } else if (c == '.' && !seen_point) {
+      seen_point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  if (nonzero && leading == 0) leading = int_digits_after_zeros - 1;
+  int64_t exponent = 0;
+  if (i < body.size()) {
+    if (body[i] != 'e' && body[i] != 'E') return std::nullopt;
+    ++i;
+    bool exp_negative = false;
+    if (i < body.size() && (body[i] == '+' || body[i] == '-')) {
+      exp_negative = body[i] == '-';
+      ++i;
+    }
+    if (i >= body.size()) return std::nullopt;
+    for (; i < body.size(); ++i) {
+      if (!is_digit(body[i])) return std::nullopt;
+      if (exponent < 100000) exponent = exponent * 10 + (body[i] - '0');
+    }
+    if (exp_negative) exponent = -exponent;
+  }
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    // from_chars leaves the value alone when out of range: decide from the magnitude's exponent.
+    value = (nonzero && leading + exponent > 0) ? std::numeric_limits<double>::infinity() : 0.0;
+  } else if (ec != std::errc() || end != body.data() + body.size()) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
 }
 
 }  // namespace norvo

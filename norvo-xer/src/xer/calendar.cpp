@@ -2,11 +2,10 @@
 #include "norvo/xer/calendar.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <limits>
-#include <system_error>
 
+#include "norvo/text/ascii.hpp"
+#include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 
 namespace norvo {
@@ -17,12 +16,6 @@ namespace {
 constexpr int64_t kDayZero = days_from_civil(1899, 12, 30);
 constexpr int64_t kMinYear = -262143;
 constexpr int64_t kMaxYear = 262142;
-
-std::string decimal(std::size_t n) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, n);
-  return std::string(buf, r.ptr);
-}
 
 // The text without any White_Space character or U+007F. Bytes that are not well-formed UTF-8 are kept.
 std::string remove_white_space(std::string_view text) {
@@ -40,31 +33,6 @@ std::string remove_white_space(std::string_view text) {
     i += step.length;
   }
   return out;
-}
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-// An unsigned decimal number: digits with an optional leading "+", at most `limit`.
-std::optional<uint64_t> read_unsigned(std::string_view s, uint64_t limit) {
-  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-  if (s.empty()) return std::nullopt;
-  uint64_t v = 0;
-  for (const char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const uint64_t digit = static_cast<uint64_t>(c - '0');
-    if (v > (limit - digit) / 10) return std::nullopt;
-    v = v * 10 + digit;
-  }
-  return v;
 }
 
 // Characters shown escaped in a parameter list: controls, format characters, separators other
@@ -138,76 +106,6 @@ std::optional<std::string_view> pair_value(const std::vector<std::string>& param
   return std::nullopt;
 }
 
-// A decimal floating-point number: an optional sign, then digits with an optional decimal point
-// (at least one digit in all) and an optional exponent, or one of inf, infinity and nan in any
-// letter case. Out-of-range magnitudes read as infinity or zero.
-std::optional<double> read_decimal(std::string_view s) {
-  constexpr double kInf = std::numeric_limits<double>::infinity();
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  const std::string_view body = s.substr(i);
-  if (equals_ignoring_ascii_case(body, "inf") || equals_ignoring_ascii_case(body, "infinity")) {
-    return negative ? -kInf : kInf;
-  }
-  if (equals_ignoring_ascii_case(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
-
-  // Check the form, noting the decimal exponent of the first significant digit, which tells an
-  // overflow from an underflow when the value is out of range.
-  const std::size_t int_start = i;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-  const std::string_view int_part = s.substr(int_start, i - int_start);
-  std::string_view frac_part;
-  if (i < s.size() && s[i] == '.') {
-    const std::size_t frac_start = ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-    frac_part = s.substr(frac_start, i - frac_start);
-  }
-  if (int_part.empty() && frac_part.empty()) return std::nullopt;
-  int64_t exponent = 0;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    bool exp_negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) exp_negative = s[i++] == '-';
-    const std::size_t start = i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-      if (exponent < 1000000) exponent = exponent * 10 + (s[i] - '0');
-      ++i;
-    }
-    if (i == start) return std::nullopt;
-    if (exp_negative) exponent = -exponent;
-  }
-  if (i != s.size()) return std::nullopt;
-
-  // from_chars takes no leading "+"; the form checked above is otherwise one it reads.
-  const std::string_view digits = s.substr(!s.empty() && s[0] == '+' ? 1 : 0);
-  double value = 0;
-  const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
-  if (r.ec == std::errc::result_out_of_range) {
-    int64_t magnitude;  // decimal exponent of the first significant digit
-    const std::size_t lead = int_part.find_first_not_of('0');
-    if (lead != std::string_view::npos) {
-      magnitude = static_cast<int64_t>(int_part.size() - lead) - 1 + exponent;
-    } else {
-      const std::size_t first = frac_part.find_first_not_of('0');
-      if (first == std::string_view::npos) return negative ? -0.0 : 0.0;
-      magnitude = -static_cast<int64_t>(first) - 1 + exponent;
-    }
-    if (magnitude > 0) return negative ? -kInf : kInf;
-    return negative ? -0.0 : 0.0;
-  }
-  if (r.ec != std::errc() || r.ptr != digits.data() + digits.size()) return std::nullopt;
-  return value;
-}
-
-// A number in plain decimals: the shortest form that reads back to the same value, no exponent,
-// no point for a whole number.
-std::string plain_decimal(double v) {
-  char buf[512];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  return std::string(buf, r.ptr);
-}
-
 }  // namespace
 
 Result<CalendarNode> parse_calendar_node(std::string_view text, std::size_t& pos, int depth) {
@@ -220,7 +118,7 @@ Result<CalendarNode> parse_calendar_node(std::string_view text, std::size_t& pos
     return false;
   };
   auto expected = [&](char c) {
-    return Error(std::string("expected '") + c + "' at " + decimal(std::min(pos, text.size())));
+    return Error(std::string("expected '") + c + "' at " + uint_text(std::min(pos, text.size())));
   };
   auto read_until = [&](char stop) {
     std::size_t end = text.find(stop, pos);
@@ -265,7 +163,7 @@ const CalendarNode* find_calendar_node(const CalendarNode& node, std::string_vie
   while (!stack.empty()) {
     const CalendarNode* n = stack.back();
     stack.pop_back();
-    if (equals_ignoring_ascii_case(n->name, name)) return n;
+    if (ascii_iequals(n->name, name)) return n;
     for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(&*it);
   }
   return nullptr;
@@ -274,8 +172,8 @@ const CalendarNode* find_calendar_node(const CalendarNode& node, std::string_vie
 std::optional<uint16_t> parse_clock_time(std::string_view text) {
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
-  const auto hours = read_unsigned(trim_white_space(text.substr(0, colon)), 65535);
-  const auto minutes = read_unsigned(trim_white_space(text.substr(colon + 1)), 65535);
+  const auto hours = parse_decimal_uint(trim_white_space(text.substr(0, colon)), 65535);
+  const auto minutes = parse_decimal_uint(trim_white_space(text.substr(colon + 1)), 65535);
   if (!hours || !minutes || *hours > 24 || *minutes > 59) return std::nullopt;
   return static_cast<uint16_t>(*hours * 60 + *minutes);
 }
@@ -339,7 +237,7 @@ ParsedCalendarData parse_calendar_data(std::string_view raw) {
 
   if (const CalendarNode* days = find_calendar_node(root, "DaysOfWeek")) {
     for (const CalendarNode& day : days->children) {
-      const auto number = read_unsigned(day.name, UINT64_MAX);
+      const auto number = parse_decimal_uint(day.name, UINT64_MAX);
       if (number && *number >= 1 && *number <= 7) {
         out.week[*number - 1] = parse_work_periods(day.children, out.warnings);
       } else {
@@ -354,7 +252,7 @@ ParsedCalendarData parse_calendar_data(std::string_view raw) {
     for (const CalendarNode& exception : exceptions->children) {
       bool has_day = false;
       const auto day_text = pair_value(exception.params, 'd', has_day);
-      const auto number = day_text ? read_decimal(*day_text) : std::nullopt;
+      const auto number = day_text ? parse_decimal_number(*day_text) : std::nullopt;
       if (!number) {
         out.warnings.push_back("exception without date " + show_params(exception.params));
         continue;
@@ -368,7 +266,7 @@ ParsedCalendarData parse_calendar_data(std::string_view raw) {
         in_range = date.year >= kMinYear && date.year <= kMaxYear;
       }
       if (!in_range) {
-        out.warnings.push_back("exception date out of range: " + plain_decimal(*number));
+        out.warnings.push_back("exception date out of range: " + fixed_number_text(*number));
         continue;
       }
       out.exceptions[date] = parse_work_periods(exception.children, out.warnings);

@@ -1,9 +1,9 @@
 // Decoding an XER file and splitting it into its header and tables.
 #include "norvo/xer/reader.hpp"
 
-#include <charconv>
 #include <cstring>
 
+#include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 
 namespace norvo {
@@ -68,12 +68,6 @@ std::size_t chunk_end(Decoder decoder, std::string_view bytes, std::size_t pos) 
   return nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - bytes.data()) + 1 : bytes.size();
 }
 
-std::string decimal(std::size_t n) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, n);
-  return std::string(buf, static_cast<std::size_t>(r.ptr - buf));
-}
-
 // Splits `text` at every tab.
 template <class Fn>
 void for_each_piece(std::string_view text, Fn&& fn) {
@@ -116,7 +110,7 @@ class LineReader {
   void finish() {
     if (!end_mark_seen_) file_.warnings.emplace_back("no %E end marker \u2014 the file may be truncated");
     if (padded_rows_ > 0) {
-      file_.warnings.push_back(decimal(padded_rows_) + " rows had fewer values than fields and were padded");
+      file_.warnings.push_back(uint_text(padded_rows_) + " rows had fewer values than fields and were padded");
     }
   }
 
@@ -141,7 +135,7 @@ class LineReader {
       if (open_ != nullptr) {
         if (open_->append_tab_separated_row(rest, open_->fields().size())) ++padded_rows_;
       } else {
-        file_.warnings.push_back("line " + decimal(line_number_) + ": %R row before any %T table");
+        file_.warnings.push_back("line " + uint_text(line_number_) + ": %R row before any %T table");
       }
     } else if (tag == "%T") {
       // Tables are appended as they open; the open one is always the last.
@@ -156,7 +150,7 @@ class LineReader {
     } else if (tag == "%E") {
       end_mark_seen_ = true;
     } else if (file_.warnings.size() < kMaxTagWarnings) {
-      file_.warnings.push_back("line " + decimal(line_number_) + ": unrecognised record tag '" +
+      file_.warnings.push_back("line " + uint_text(line_number_) + ": unrecognised record tag '" +
                                std::string(utf8_prefix(tag, kShownTagChars)) + "'");
     }
     return true;

@@ -4,30 +4,12 @@
 #include <array>
 
 #include "norvo/text/ascii.hpp"
+#include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 
 namespace norvo {
 
-std::optional<int64_t> parse_xer_id(std::string_view text) {
-  std::string_view s = trim_white_space(text);
-  bool negative = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty()) return std::nullopt;
-  // The magnitude is gathered unsigned so that the most negative value reads too.
-  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
-  uint64_t value = 0;
-  for (const char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const unsigned digit = static_cast<unsigned>(c - '0');
-    if (value > (limit - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  if (negative) return value == (uint64_t{1} << 63) ? INT64_MIN : -static_cast<int64_t>(value);
-  return static_cast<int64_t>(value);
-}
+std::optional<int64_t> parse_xer_id(std::string_view text) { return parse_decimal_int(trim_white_space(text)); }
 
 namespace {
 

@@ -7,14 +7,11 @@
 #include <string_view>
 
 #include "norvo/text/datetime.hpp"
+#include "norvo/text/number.hpp"
 
 namespace norvo {
 
-// A decimal floating-point number: an optional sign, then digits with an optional decimal point
-// (at least one digit; the point may lead or trail) and an optional exponent (e or E, optional sign,
-// digits); or, with an optional sign, inf, infinity or nan in any letter case. Nothing else, no white
-// space inside. Magnitudes beyond the 64-bit range give infinity, tiny ones zero.
-std::optional<double> parse_decimal_number(std::string_view text);
+// Numbers are read by parse_decimal_number (norvo/text/number.hpp).
 
 // The value trimmed; an empty result gives none.
 std::optional<std::string> xer_trimmed_text(std::string_view value);

@@ -2,7 +2,7 @@
 // Locale-free text forms of numbers, all built on std::to_chars. Every function appends to `out` and
 // allocates nothing beyond the growth of `out`; none depends on a global locale or keeps any state.
 //
-// Three forms of a 64-bit float, decided once for the whole system:
+// Four forms of a 64-bit float, decided once for the whole system:
 //
 //  * Payload form (`append_payload_number`): the form of numbers in the stored schedule payload and in
 //    error texts. The fewest significant digits that read back to exactly the same value (shortest round
@@ -23,14 +23,21 @@
 //  * Error-text form (`append_error_number`): the payload form, so that an error names a value exactly as
 //    the payload would hold it ("floating point `12.0`").
 //
+//  * Fixed form (`append_fixed_number`): std::to_chars shortest round trip in fixed notation, never an
+//    exponent, no point for a whole number ("8", "0.5", "10000000000000000"), for warnings that show a
+//    value read from an export. Not finite: "nan", "inf", "-inf".
+//
 // Integers: decimal, a leading "-" when negative, no leading zeros, no grouping.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace norvo {
 
 void append_payload_number(std::string& out, double value);
 void append_plain_number(std::string& out, double value);
+void append_fixed_number(std::string& out, double value);
 inline void append_error_number(std::string& out, double value) { append_payload_number(out, value); }
 
 void append_int(std::string& out, int64_t value);
@@ -41,7 +48,22 @@ void append_zero_padded(std::string& out, uint64_t value, unsigned width);
 // Convenience forms returning a new string.
 std::string payload_number_text(double value);
 std::string plain_number_text(double value);
+std::string fixed_number_text(double value);
 std::string int_text(int64_t value);
 std::string uint_text(uint64_t value);
+
+// Reading numbers from text (ASCII digits only; no white space anywhere, no locale).
+//
+// A whole text as a signed decimal integer: an optional "+" or "-", then one or more digits and nothing
+// else; none for any other text and for a value outside the 64-bit range.
+std::optional<int64_t> parse_decimal_int(std::string_view text);
+// A whole text as an unsigned decimal integer: an optional "+", then one or more digits and nothing
+// else; none for any other text and for a value above `limit`.
+std::optional<uint64_t> parse_decimal_uint(std::string_view text, uint64_t limit);
+// A decimal floating-point number: an optional sign, then digits with an optional decimal point
+// (at least one digit; the point may lead or trail) and an optional exponent (e or E, optional sign,
+// digits); or, with an optional sign, inf, infinity or nan in any letter case. Nothing else, no white
+// space inside. Magnitudes beyond the 64-bit range give infinity, tiny ones zero.
+std::optional<double> parse_decimal_number(std::string_view text);
 
 }  // namespace norvo
