@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "norvo/core/file_write.hpp"
-#include "norvo/core/text_util.hpp"
 
 extern char** environ;
 

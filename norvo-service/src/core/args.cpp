@@ -8,7 +8,6 @@
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/store.hpp"
-#include "norvo/core/text_util.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/text/number.hpp"
 
@@ -38,7 +37,7 @@ Result<int64_t> arg_int(const json& args, std::string_view key) {
     return missing(key);
   }
   if (v->is_string()) {
-    if (auto n = parse_i64_strict(v->get_ref<const std::string&>())) return *n;
+    if (auto n = parse_decimal_int(v->get_ref<const std::string&>())) return *n;
   }
   return missing(key);
 }

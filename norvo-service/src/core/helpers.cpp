@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "norvo/core/text_util.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 
@@ -45,7 +44,7 @@ std::optional<int64_t> sql_value_integer(const Statement& row, int index) {
       if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
       return static_cast<int64_t>(std::trunc(v));
     }
-    case CellType::Text: return parse_i64_strict(decode_utf8_lossy(row.raw_bytes(index)));
+    case CellType::Text: return parse_decimal_int(decode_utf8_lossy(row.raw_bytes(index)));
     case CellType::Blob:
     case CellType::Null: return std::nullopt;
   }

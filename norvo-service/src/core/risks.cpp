@@ -5,7 +5,6 @@
 #include "norvo/core/args.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/service.hpp"
-#include "norvo/core/text_util.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/text/number.hpp"
 
@@ -71,7 +70,7 @@ std::optional<int64_t> risk_code_number(const RiskRecord& record) {
   if (it == record.end() || !it->is_string()) return std::nullopt;
   std::string_view code = it->get_ref<const std::string&>();
   while (code.starts_with("R-")) code.remove_prefix(2);
-  return parse_i64_strict(code);
+  return parse_decimal_int(code);
 }
 
 std::optional<int64_t> max_risk_code_number(const std::vector<RiskRecord>& records) {

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "norvo/core/text_util.hpp"
 #include "norvo/text/unicode.hpp"
+#include "norvo/text/number.hpp"
 
 namespace norvo::core {
 namespace {
@@ -60,7 +60,7 @@ TEST(TextUtil, LossyUtf8AndStrictIntegers) {
                         Case{"-9223372036854775808", INT64_MIN}, Case{"9223372036854775808", std::nullopt},
                         Case{"", std::nullopt}, Case{"+", std::nullopt}, Case{" 7", std::nullopt},
                         Case{"7.0", std::nullopt}, Case{"+-7", std::nullopt}}) {
-    EXPECT_EQ(parse_i64_strict(c.text), c.value) << c.text;
+    EXPECT_EQ(parse_decimal_int(c.text), c.value) << c.text;
   }
 }
 
