@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "norvo/text/ascii.hpp"
+
 namespace norvo::app {
 
 namespace {
@@ -14,20 +16,9 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool is_json_media_type(std::string_view content_type) {
   const size_t semi = content_type.find(';');
-  return iequals(trim(content_type.substr(0, semi)), "application/json");
+  return ascii_iequals(trim(content_type.substr(0, semi)), "application/json");
 }
 
 }  // namespace
@@ -50,7 +41,7 @@ GateVerdict RequestGate::check(const RequestFacts& req) const {
   bool authorised = false;
   if (req.authorization) {
     const std::string_view a = trim(*req.authorization);
-    if (a.size() > 7 && iequals(a.substr(0, 7), "Bearer "))
+    if (a.size() > 7 && ascii_iequals(a.substr(0, 7), "Bearer "))
       authorised = constant_time_equals(trim(a.substr(7)), secret_);
   }
   if (!authorised && req.cookie) {
