@@ -80,7 +80,9 @@ inline Schedule generate_schedule(uint64_t seed, const GenerateSpec& spec) {
     if (spec.constraints && pick(12) == 0) {
       Constraint c;
       c.kind = static_cast<ConstraintKind>(pick(9));
-      LocalDate d = civil_from_days(dd + static_cast<int64_t>(pick(120)));
+      // Near where the activity falls in a project that advances about a day per three activities.
+      const int64_t around = static_cast<int64_t>(i) / 3 + static_cast<int64_t>(pick(90)) - 30;
+      LocalDate d = civil_from_days(dd + around);
       c.date = LocalDateTime{d.year, d.month, d.day, static_cast<uint8_t>(8 + pick(8)), 0, 0, 0};
       a.primary_constraint = c;
     }

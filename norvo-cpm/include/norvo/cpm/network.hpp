@@ -45,13 +45,24 @@ struct NetworkActivity {
 
 // One kept relationship.
 struct NetworkLink {
-  uint32_t predecessor = 0;  // network positions
-  uint32_t successor = 0;
-  RelationshipKind kind = RelationshipKind::FS;
-  uint32_t lag_calendar = 0;  // index into CpmNetwork::calendars
   int64_t lag = 0;            // minutes; negative for a lead
-  double lag_hrs = 0.0;       // as stored
+  uint32_t predecessor = 0;   // network positions
+  uint32_t successor = 0;
+  uint32_t lag_calendar = 0;  // index into CpmNetwork::calendars
   uint32_t pair = 0;          // the (predecessor, successor) pair it belongs to
+  uint32_t index = 0;         // its place in CpmNetwork::links
+  RelationshipKind kind = RelationshipKind::FS;
+};
+
+// Per-activity flags of CpmNetwork::state.
+enum NetworkState : uint8_t {
+  kStateCompleted = 1,
+  kStateStarted = 2,       // has an actual start
+  kStateActualFinish = 4,  // has an actual finish
+  kStateScheduled = 8,     // not excluded by a relationship loop
+  kStateConstrained = 16,  // has a constraint that acts on the passes
+  kStateStartMilestone = 32,
+  kStateFinishMilestone = 64,
 };
 
 struct CpmNetwork {
@@ -63,13 +74,19 @@ struct CpmNetwork {
   uint32_t project_calendar = 0;
   std::vector<NetworkActivity> activities;  // network order: the schedule's activity order
   std::vector<NetworkLink> links;           // the schedule's relationship order
-  std::vector<uint32_t> pred_begin;         // links into activity i: pred_links[pred_begin[i] .. pred_begin[i + 1])
-  std::vector<uint32_t> pred_links;
-  std::vector<uint32_t> succ_begin;         // links out of activity i, likewise
-  std::vector<uint32_t> succ_links;
+  std::vector<double> link_lag_hrs;         // per link, the lag as stored
+  // The same links grouped by successor (each activity's predecessor list) and by predecessor (its successor
+  // list), each group in relationship order, so that the passes read them in sequence. Pairs are numbered
+  // in the order of out_links.
+  std::vector<NetworkLink> in_links;        // links into activity i: in_links[pred_begin[i] .. pred_begin[i + 1])
+  std::vector<uint32_t> pred_begin;
+  std::vector<NetworkLink> out_links;       // links out of activity i: out_links[succ_begin[i] .. succ_begin[i + 1])
+  std::vector<uint32_t> succ_begin;
   std::vector<uint32_t> order;              // visiting order; holds exactly the scheduled activities
   std::vector<uint8_t> scheduled;           // per activity: 0 when a relationship loop excludes it
-  std::vector<uint32_t> result_links;       // the links a result lists, in its order
+  std::vector<uint32_t> calendar_of;        // per activity, its calendar (as in activities)
+  std::vector<uint8_t> state;               // per activity, NetworkState flags
+  std::vector<uint32_t> result_links;       // the links a result lists, in its order, as places in out_links
   uint32_t pair_count = 0;
   std::vector<CpmWarning> warnings;         // every warning of a pass over this network, in result order
   std::unordered_map<int64_t, uint32_t> positions;  // activity id to position; of two equal ids the later

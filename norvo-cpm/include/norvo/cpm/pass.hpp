@@ -14,17 +14,27 @@
 
 namespace norvo::cpm {
 
+inline constexpr int64_t kUnknownWork = INT64_MIN;
+
+// The dates of one activity in a pass: minute stamps, and the same dates as positions in the working time of
+// the activity's calendar (PreparedCalendar::worked; kUnknownWork where the calendar cannot say directly).
+// One cache line, so that a pass touches one line per neighbour it looks at.
+struct alignas(64) PassDates {
+  int64_t early_start = 0, early_finish = 0, late_start = 0, late_finish = 0;
+  int64_t work_early_start = 0, work_early_finish = 0, work_late_start = 0, work_late_finish = 0;
+};
+
 struct CpmPass {
   CpmPass() = default;
   explicit CpmPass(const CpmNetwork& network);
 
-  // Per activity, minute stamps and working minutes. Valid for scheduled activities; the late dates and
-  // floats only for those that are not completed.
-  std::vector<int64_t> early_start, early_finish, late_start, late_finish;
+  // Per activity. Valid for scheduled activities; the late dates and floats only for those that are not
+  // completed. Floats are working minutes.
+  std::vector<PassDates> dates;
   std::vector<int64_t> total_float, free_float;
   std::vector<uint8_t> critical, on_longest_path;
-  // Per link: slack in working minutes on the successor's calendar and whether it drives; valid for links
-  // whose successor is scheduled.
+  // Per link of CpmNetwork::out_links: slack in working minutes on the successor's calendar and whether it
+  // drives; valid for links whose successor is scheduled.
   std::vector<int64_t> link_slack;
   std::vector<uint8_t> link_driving;
   std::vector<int64_t> pair_slack;  // per (predecessor, successor) pair: the smallest slack of its links
