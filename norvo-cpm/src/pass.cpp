@@ -10,6 +10,7 @@ namespace {
 
 constexpr int64_t kNone = std::numeric_limits<int64_t>::min();  // an empty lower bound
 constexpr int64_t kOpen = std::numeric_limits<int64_t>::max();  // an empty upper bound
+constexpr size_t kDirectCalendars = 16;  // calendars whose backward start is looked up once per pass
 
 // Most of the pass works in the working-time coordinates of the calendars (PreparedCalendar::worked):
 // adding, snapping and counting there is integer arithmetic. Where a calendar cannot answer directly the
@@ -106,6 +107,66 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
       wef = work_of(cal, ef);
       continue;
     }
+    // Work that has not started and is linked only on its own calendar: the dates follow from working-time
+    // positions alone, unless a mandatory date or a driving finish link needs the stamps themselves.
+    if ((net.links_on_own_calendar[i] & kInLinksOnOwnCalendar) && d > 0 && !(state & kStateStarted) &&
+        cal.direct()) {
+      const uint32_t c = net.calendar_of[i];
+      const int64_t total = cal.total();
+      int64_t w = net.work_data_date[c];
+      bool known = w != kUnknownWork;
+      if (o.project_start) {
+        known = known && net.work_project_start[c] != kUnknownWork;
+        w = std::max(w, net.work_project_start[c]);
+      }
+      int64_t w_finish_bound = kNone;
+      for (uint32_t k = net.pred_begin[i]; known && k < net.pred_begin[i + 1]; ++k) {
+        const NetworkLink& l = net.in_links[k];
+        const PassDates& pd = p.dates[l.predecessor];
+        const bool from_finish = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF;
+        const int64_t v = shifted_work(cal, from_finish ? pd.work_early_finish : pd.work_early_start, l.lag);
+        known = v != kUnknownWork;
+        if (l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS) {
+          w = std::max(w, v);
+        } else {
+          w_finish_bound = std::max(w_finish_bound, v);
+        }
+      }
+      if (known && w_finish_bound != kNone) {
+        known = w_finish_bound >= d;  // subtracting the duration stays inside the table
+        w = std::max(w, w_finish_bound - d);
+      }
+      if (known && (state & kStateConstrained)) {
+        const NetworkActivity& a = net.activities[i];
+        for (uint8_t k = 0; known && k < a.constraint_count; ++k) {
+          const NetworkConstraint& ct = a.constraints[k];
+          switch (ct.kind) {
+            case ConstraintKind::StartOn:
+            case ConstraintKind::StartOnOrAfter:
+              known = ct.work != kUnknownWork;
+              w = std::max(w, ct.work);
+              break;
+            case ConstraintKind::FinishOn:
+            case ConstraintKind::FinishOnOrAfter:
+              known = ct.work != kUnknownWork && ct.work >= d;
+              w = std::max(w, ct.work - d);
+              break;
+            case ConstraintKind::MandatoryStart:
+            case ConstraintKind::MandatoryFinish: known = false; break;
+            default: break;
+          }
+        }
+      }
+      // A finish link that pulls the finish to its own position needs the stamps (period end or start).
+      if (known && w < total && d <= total - w && w + d > w_finish_bound) {
+        wes = w;
+        wef = w + d;
+        es = cal.start_of(w);
+        ef = cal.end_of(w + d);
+        continue;
+      }
+    }
+
     int64_t start_bound = kNone, finish_bound = kNone;
     bool has_finish_bound = false;
     int64_t resume = dd;
@@ -213,12 +274,73 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
 
 void backward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& p) {
   const int64_t backward_start = net.options.must_finish_by.value_or(p.project_finish);
+  // The backward start in each calendar's working time, for the activities dated in working time alone.
+  int64_t work_backward_start[kDirectCalendars];
+  for (size_t c = 0; c < kDirectCalendars; ++c) {
+    work_backward_start[c] = c < net.calendars.size() ? work_of(net.calendars[c], backward_start) : kUnknownWork;
+  }
   for (auto it = net.order.rbegin(); it != net.order.rend(); ++it) {
     const uint32_t i = *it;
     const uint8_t state = net.state[i];
     if (state & kStateCompleted) continue;  // its late dates are never shown, nor used by its predecessors
-    const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
+    const uint32_t c = net.calendar_of[i];
+    const PreparedCalendar& cal = net.calendars[c];
     const int64_t d = durations[i];
+    PassDates& dates = p.dates[i];
+    if ((net.links_on_own_calendar[i] & kOutLinksOnOwnCalendar) && !(state & kStateStartMilestone)) {
+      int64_t wf = c < kDirectCalendars ? work_backward_start[c] : work_of(cal, backward_start);
+      bool known = wf != kUnknownWork;
+      int64_t ws = kOpen;
+      for (uint32_t k = net.succ_begin[i]; known && k < net.succ_begin[i + 1]; ++k) {
+        const NetworkLink& l = net.out_links[k];
+        if ((net.state[l.successor] & (kStateScheduled | kStateCompleted)) != kStateScheduled) continue;
+        const PassDates& sd = p.dates[l.successor];
+        const bool from_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
+        const int64_t v = l.lag == kNone ? kUnknownWork
+                                         : shifted_work(cal, from_start ? sd.work_late_start : sd.work_late_finish, -l.lag);
+        known = v != kUnknownWork;
+        if (l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF) {
+          wf = std::min(wf, v);
+        } else {
+          ws = std::min(ws, v);
+        }
+      }
+      if (known && ws != kOpen) {
+        if (d > cal.total() - ws) {
+          known = false;
+        } else {
+          wf = std::min(wf, ws + d);
+        }
+      }
+      if (known && (state & kStateConstrained)) {
+        const NetworkActivity& a = net.activities[i];
+        for (uint8_t k = 0; known && k < a.constraint_count; ++k) {
+          const NetworkConstraint& ct = a.constraints[k];
+          switch (ct.kind) {
+            case ConstraintKind::StartOn:
+            case ConstraintKind::StartOnOrBefore:
+            case ConstraintKind::MandatoryStart:
+              known = ct.work != kUnknownWork && d <= cal.total() - ct.work;
+              wf = std::min(wf, ct.work + d);
+              break;
+            case ConstraintKind::FinishOn:
+            case ConstraintKind::FinishOnOrBefore:
+            case ConstraintKind::MandatoryFinish:
+              known = ct.work != kUnknownWork;
+              wf = std::min(wf, ct.work);
+              break;
+            default: break;
+          }
+        }
+      }
+      if (known && wf > 0 && wf >= d) {
+        dates.work_late_finish = wf;
+        dates.work_late_start = wf - d;
+        dates.late_finish = cal.end_of(wf);
+        dates.late_start = d > 0 ? cal.start_of(wf - d) : dates.late_finish;
+        continue;
+      }
+    }
     int64_t finish_bound = backward_start, start_bound = kOpen;
     bool has_start_bound = false;
     for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {

@@ -18,6 +18,9 @@
 
 namespace norvo::cpm {
 
+// A working-time position that a calendar cannot give directly.
+inline constexpr int64_t kUnknownWork = INT64_MIN;
+
 // Activity id to a duration in hours that replaces the activity's remaining duration.
 using DurationOverrides = std::unordered_map<int64_t, double>;
 
@@ -25,6 +28,7 @@ using DurationOverrides = std::unordered_map<int64_t, double>;
 struct NetworkConstraint {
   ConstraintKind kind = ConstraintKind::StartOn;
   int64_t date = 0;
+  int64_t work = 0;  // the date in the working time of the activity's calendar, or kUnknownWork
 };
 
 struct NetworkActivity {
@@ -65,6 +69,13 @@ enum NetworkState : uint8_t {
   kStateFinishMilestone = 64,
 };
 
+// Per-activity flags of CpmNetwork::links_on_own_calendar: every predecessor (successor) link joins an
+// activity on the same calendar and counts its lag there too, so the pass can date it in working time alone.
+enum NetworkLinkCalendars : uint8_t {
+  kInLinksOnOwnCalendar = 1,
+  kOutLinksOnOwnCalendar = 2,
+};
+
 struct CpmNetwork {
   int64_t project_id = 0;
   CpmOptions options;
@@ -86,6 +97,9 @@ struct CpmNetwork {
   std::vector<uint8_t> scheduled;           // per activity: 0 when a relationship loop excludes it
   std::vector<uint32_t> calendar_of;        // per activity, its calendar (as in activities)
   std::vector<uint8_t> state;               // per activity, NetworkState flags
+  std::vector<uint8_t> links_on_own_calendar;  // per activity, NetworkLinkCalendars flags
+  std::vector<int64_t> work_data_date;      // per calendar, the data date in its working time (or kUnknownWork)
+  std::vector<int64_t> work_project_start;  // per calendar, likewise the project start
   std::vector<uint32_t> result_links;       // the links a result lists, in its order, as places in out_links
   uint32_t pair_count = 0;
   std::vector<CpmWarning> warnings;         // every warning of a pass over this network, in result order

@@ -14,8 +14,6 @@
 
 namespace norvo::cpm {
 
-inline constexpr int64_t kUnknownWork = INT64_MIN;
-
 // The dates of one activity in a pass: minute stamps, and the same dates as positions in the working time of
 // the activity's calendar (PreparedCalendar::worked; kUnknownWork where the calendar cannot say directly).
 // One cache line, so that a pass touches one line per neighbour it looks at.
