@@ -363,14 +363,6 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
   for (size_t c = 0; c < work.size(); ++c) {
     net.calendars.emplace_back(std::move(work[c]), used[c] ? first_day : 1, used[c] ? last_day : 0);
   }
-  net.links_on_own_calendar.assign(n, kInLinksOnOwnCalendar | kOutLinksOnOwnCalendar);
-  for (const NetworkLink& l : net.links) {
-    const uint32_t pc = net.calendar_of[l.predecessor], sc = net.calendar_of[l.successor];
-    if (!(pc == sc && l.lag_calendar == sc)) {
-      net.links_on_own_calendar[l.successor] &= static_cast<uint8_t>(~kInLinksOnOwnCalendar);
-      net.links_on_own_calendar[l.predecessor] &= static_cast<uint8_t>(~kOutLinksOnOwnCalendar);
-    }
-  }
   net.work_data_date.resize(net.calendars.size());
   net.work_project_start.resize(net.calendars.size());
   for (size_t c = 0; c < net.calendars.size(); ++c) {

@@ -95,10 +95,10 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
     const uint8_t state = net.state[i];
     const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
     const int64_t d = durations[i];
-    int64_t& es = p.dates[i].early_start;
-    int64_t& ef = p.dates[i].early_finish;
-    int64_t& wes = p.dates[i].work_early_start;
-    int64_t& wef = p.dates[i].work_early_finish;
+    int64_t& es = p.early[i].start;
+    int64_t& ef = p.early[i].finish;
+    int64_t& wes = p.early_work[i].start;
+    int64_t& wef = p.early_work[i].finish;
     if (state & kStateCompleted) {
       const NetworkActivity& a = net.activities[i];
       es = a.has_actual_start ? a.actual_start : dd;
@@ -107,10 +107,9 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
       wef = work_of(cal, ef);
       continue;
     }
-    // Work that has not started and is linked only on its own calendar: the dates follow from working-time
-    // positions alone, unless a mandatory date or a driving finish link needs the stamps themselves.
-    if ((net.links_on_own_calendar[i] & kInLinksOnOwnCalendar) && d > 0 && !(state & kStateStarted) &&
-        cal.direct()) {
+    // Work that has not started: the dates follow from working-time positions on its calendar, unless a
+    // mandatory date, a finish milestone or a driving finish link needs the stamps themselves.
+    if (!(state & kStateStarted) && cal.direct() && (d > 0 || !(state & kStateFinishMilestone))) {
       const uint32_t c = net.calendar_of[i];
       const int64_t total = cal.total();
       int64_t w = net.work_data_date[c];
@@ -122,9 +121,18 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
       int64_t w_finish_bound = kNone;
       for (uint32_t k = net.pred_begin[i]; known && k < net.pred_begin[i + 1]; ++k) {
         const NetworkLink& l = net.in_links[k];
-        const PassDates& pd = p.dates[l.predecessor];
+        const DatePair& pw = p.early_work[l.predecessor];
         const bool from_finish = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF;
-        const int64_t v = shifted_work(cal, from_finish ? pd.work_early_finish : pd.work_early_start, l.lag);
+        const int64_t w_base = from_finish ? pw.finish : pw.start;
+        int64_t v;
+        if (l.lag_calendar == c && net.calendar_of[l.predecessor] == c) {
+          v = shifted_work(cal, w_base, l.lag);
+        } else {
+          const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
+          const bool on_pred_cal = l.lag_calendar == net.calendar_of[l.predecessor];
+          v = work_of(cal, shifted(lag_cal, from_finish ? p.early[l.predecessor].finish : p.early[l.predecessor].start,
+                                   on_pred_cal ? w_base : kUnknownWork, l.lag));
+        }
         known = v != kUnknownWork;
         if (l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS) {
           w = std::max(w, v);
@@ -157,12 +165,13 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
           }
         }
       }
-      // A finish link that pulls the finish to its own position needs the stamps (period end or start).
-      if (known && w < total && d <= total - w && w + d > w_finish_bound) {
+      // With a duration, a finish link that pulls the finish to its own position needs the stamps (the
+      // finish lands on a period's end or the next period's start depending on the link's date).
+      if (known && w < total && d <= total - w && (d == 0 || w + d > w_finish_bound)) {
         wes = w;
         wef = w + d;
         es = cal.start_of(w);
-        ef = cal.end_of(w + d);
+        ef = d > 0 ? cal.end_of(w + d) : es;
         continue;
       }
     }
@@ -177,23 +186,23 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
       const bool on_pred_cal = l.lag_calendar == net.calendar_of[pr];
       switch (l.kind) {
         case RelationshipKind::FS: {
-          const int64_t v = shifted(lag_cal, p.dates[pr].early_finish, on_pred_cal ? p.dates[pr].work_early_finish : kUnknownWork, l.lag);
+          const int64_t v = shifted(lag_cal, p.early[pr].finish, on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag);
           start_bound = std::max(start_bound, v);
           if (retained && !(net.state[pr] & kStateCompleted)) resume = std::max(resume, v);
           break;
         }
         case RelationshipKind::SS:
           start_bound = std::max(
-              start_bound, shifted(lag_cal, p.dates[pr].early_start, on_pred_cal ? p.dates[pr].work_early_start : kUnknownWork, l.lag));
+              start_bound, shifted(lag_cal, p.early[pr].start, on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
           break;
         case RelationshipKind::FF:
           finish_bound = std::max(
-              finish_bound, shifted(lag_cal, p.dates[pr].early_finish, on_pred_cal ? p.dates[pr].work_early_finish : kUnknownWork, l.lag));
+              finish_bound, shifted(lag_cal, p.early[pr].finish, on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag));
           has_finish_bound = true;
           break;
         case RelationshipKind::SF:
           finish_bound = std::max(
-              finish_bound, shifted(lag_cal, p.dates[pr].early_start, on_pred_cal ? p.dates[pr].work_early_start : kUnknownWork, l.lag));
+              finish_bound, shifted(lag_cal, p.early[pr].start, on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
           has_finish_bound = true;
           break;
       }
@@ -286,18 +295,27 @@ void backward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass
     const uint32_t c = net.calendar_of[i];
     const PreparedCalendar& cal = net.calendars[c];
     const int64_t d = durations[i];
-    PassDates& dates = p.dates[i];
-    if ((net.links_on_own_calendar[i] & kOutLinksOnOwnCalendar) && !(state & kStateStartMilestone)) {
+    if (!(state & kStateStartMilestone)) {
       int64_t wf = c < kDirectCalendars ? work_backward_start[c] : work_of(cal, backward_start);
       bool known = wf != kUnknownWork;
       int64_t ws = kOpen;
       for (uint32_t k = net.succ_begin[i]; known && k < net.succ_begin[i + 1]; ++k) {
         const NetworkLink& l = net.out_links[k];
         if ((net.state[l.successor] & (kStateScheduled | kStateCompleted)) != kStateScheduled) continue;
-        const PassDates& sd = p.dates[l.successor];
+        const DatePair& sw = p.late_work[l.successor];
         const bool from_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
-        const int64_t v = l.lag == kNone ? kUnknownWork
-                                         : shifted_work(cal, from_start ? sd.work_late_start : sd.work_late_finish, -l.lag);
+        const int64_t w_base = from_start ? sw.start : sw.finish;
+        int64_t v = kUnknownWork;
+        if (l.lag != kNone) {
+          if (l.lag_calendar == c && net.calendar_of[l.successor] == c) {
+            v = shifted_work(cal, w_base, -l.lag);
+          } else {
+            const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
+            const bool on_succ_cal = l.lag_calendar == net.calendar_of[l.successor];
+            v = work_of(cal, shifted(lag_cal, from_start ? p.late[l.successor].start : p.late[l.successor].finish,
+                                     on_succ_cal ? w_base : kUnknownWork, -l.lag));
+          }
+        }
         known = v != kUnknownWork;
         if (l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF) {
           wf = std::min(wf, v);
@@ -334,10 +352,9 @@ void backward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass
         }
       }
       if (known && wf > 0 && wf >= d) {
-        dates.work_late_finish = wf;
-        dates.work_late_start = wf - d;
-        dates.late_finish = cal.end_of(wf);
-        dates.late_start = d > 0 ? cal.start_of(wf - d) : dates.late_finish;
+        p.late_work[i] = DatePair{wf - d, wf};
+        p.late[i].finish = cal.end_of(wf);
+        p.late[i].start = d > 0 ? cal.start_of(wf - d) : p.late[i].finish;
         continue;
       }
     }
@@ -352,25 +369,25 @@ void backward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass
       const int64_t back = l.lag == kNone ? kOpen : -l.lag;  // subtracting the lag
       switch (l.kind) {
         case RelationshipKind::FS:
-          finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.dates[s].late_start, l.lag)
-                                                               : shifted(lag_cal, p.dates[s].late_start,
-                                                                         on_succ_cal ? p.dates[s].work_late_start : kUnknownWork, back));
+          finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].start, l.lag)
+                                                               : shifted(lag_cal, p.late[s].start,
+                                                                         on_succ_cal ? p.late_work[s].start : kUnknownWork, back));
           break;
         case RelationshipKind::FF:
-          finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.dates[s].late_finish, l.lag)
-                                                               : shifted(lag_cal, p.dates[s].late_finish,
-                                                                         on_succ_cal ? p.dates[s].work_late_finish : kUnknownWork, back));
+          finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].finish, l.lag)
+                                                               : shifted(lag_cal, p.late[s].finish,
+                                                                         on_succ_cal ? p.late_work[s].finish : kUnknownWork, back));
           break;
         case RelationshipKind::SS:
-          start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.dates[s].late_start, l.lag)
-                                                             : shifted(lag_cal, p.dates[s].late_start,
-                                                                       on_succ_cal ? p.dates[s].work_late_start : kUnknownWork, back));
+          start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].start, l.lag)
+                                                             : shifted(lag_cal, p.late[s].start,
+                                                                       on_succ_cal ? p.late_work[s].start : kUnknownWork, back));
           has_start_bound = true;
           break;
         case RelationshipKind::SF:
-          start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.dates[s].late_finish, l.lag)
-                                                             : shifted(lag_cal, p.dates[s].late_finish,
-                                                                       on_succ_cal ? p.dates[s].work_late_finish : kUnknownWork, back));
+          start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].finish, l.lag)
+                                                             : shifted(lag_cal, p.late[s].finish,
+                                                                       on_succ_cal ? p.late_work[s].finish : kUnknownWork, back));
           has_start_bound = true;
           break;
       }
@@ -391,10 +408,10 @@ void backward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass
       }
     }
     if ((state & kStateStartMilestone) && lf == cal.snap_forward(lf)) {
-      p.dates[i].late_finish = p.dates[i].late_start = lf;
-      p.dates[i].work_late_finish = p.dates[i].work_late_start = work_of(cal, lf);
+      p.late[i].finish = p.late[i].start = lf;
+      p.late_work[i].finish = p.late_work[i].start = work_of(cal, lf);
     } else {
-      finish_and_start(cal, lf, d, p.dates[i].late_finish, p.dates[i].late_start, p.dates[i].work_late_finish, p.dates[i].work_late_start);
+      finish_and_start(cal, lf, d, p.late[i].finish, p.late[i].start, p.late_work[i].finish, p.late_work[i].start);
     }
   }
 }
@@ -406,11 +423,15 @@ int64_t count_between(const PreparedCalendar& c, int64_t a, int64_t wa, int64_t 
 }
 
 void measure(const CpmNetwork& net, CpmPass& p) {
+  const int64_t threshold = hours_to_minutes(net.options.critical_float_hrs);
+  const FloatType type = net.options.float_type;
   std::fill(p.pair_slack.begin(), p.pair_slack.end(), kOpen);
   for (uint32_t pr : net.order) {
     const uint32_t pred_cal = net.calendar_of[pr];
+    // The smallest slack to a successor that is neither completed nor excluded (the pairs of one predecessor
+    // are all among its own links, so this is the smallest of their pair slacks).
+    int64_t least_slack = kOpen;
     for (uint32_t k = net.succ_begin[pr]; k < net.succ_begin[pr + 1]; ++k) {
-      const uint32_t li = k;
       const NetworkLink& l = net.out_links[k];
       const uint32_t s = l.successor;
       const uint8_t succ_state = net.state[s];
@@ -420,11 +441,11 @@ void measure(const CpmNetwork& net, CpmPass& p) {
       const bool to_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
       const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
       const PreparedCalendar& succ_cal = net.calendars[succ_cal_index];
-      const int64_t base = from_finish ? p.dates[pr].early_finish : p.dates[pr].early_start;
+      const int64_t base = from_finish ? p.early[pr].finish : p.early[pr].start;
       const int64_t w_base =
-          l.lag_calendar == pred_cal ? (from_finish ? p.dates[pr].work_early_finish : p.dates[pr].work_early_start) : kUnknownWork;
-      const int64_t target = to_start ? p.dates[s].early_start : p.dates[s].early_finish;
-      const int64_t w_target = to_start ? p.dates[s].work_early_start : p.dates[s].work_early_finish;
+          l.lag_calendar == pred_cal ? (from_finish ? p.early_work[pr].finish : p.early_work[pr].start) : kUnknownWork;
+      const int64_t target = to_start ? p.early[s].start : p.early[s].finish;
+      const int64_t w_target = to_start ? p.early_work[s].start : p.early_work[s].finish;
       int64_t slack;
       const int64_t w_imposed = l.lag_calendar == succ_cal_index ? shifted_work(lag_cal, w_base, l.lag) : kUnknownWork;
       if (w_imposed != kUnknownWork && w_target != kUnknownWork) {
@@ -434,46 +455,38 @@ void measure(const CpmNetwork& net, CpmPass& p) {
         slack = count_between(succ_cal, imposed, work_of(succ_cal, imposed), target,
                               w_target != kUnknownWork ? w_target : work_of(succ_cal, target));
       }
-      p.link_slack[li] = slack;
+      p.link_slack[k] = slack;
       p.pair_slack[l.pair] = std::min(p.pair_slack[l.pair], slack);
-      p.link_driving[li] = slack <= 0 && (!(succ_state & kStateStarted) || !to_start);
+      p.link_driving[k] = slack <= 0 && (!(succ_state & kStateStarted) || !to_start);
+      if (!(succ_state & kStateCompleted)) least_slack = std::min(least_slack, slack);
     }
-  }
 
-  const int64_t threshold = hours_to_minutes(net.options.critical_float_hrs);
-  const FloatType type = net.options.float_type;
-  for (uint32_t i : net.order) {
-    const uint8_t state = net.state[i];
+    const uint8_t state = net.state[pr];
     if (state & kStateCompleted) {
-      p.critical[i] = 0;
+      p.critical[pr] = 0;
       continue;
     }
-    const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
+    const PreparedCalendar& cal = net.calendars[pred_cal];
     const int64_t finish_float =
-        count_between(cal, p.dates[i].early_finish, p.dates[i].work_early_finish, p.dates[i].late_finish, p.dates[i].work_late_finish);
+        count_between(cal, p.early[pr].finish, p.early_work[pr].finish, p.late[pr].finish, p.late_work[pr].finish);
     int64_t start_float = finish_float;
     if (!(state & kStateStarted) && type != FloatType::Finish) {
-      start_float = count_between(cal, p.dates[i].early_start, p.dates[i].work_early_start, p.dates[i].late_start, p.dates[i].work_late_start);
+      start_float =
+          count_between(cal, p.early[pr].start, p.early_work[pr].start, p.late[pr].start, p.late_work[pr].start);
     }
     const int64_t total = type == FloatType::Finish  ? finish_float
                           : type == FloatType::Start ? start_float
                                                      : std::min(finish_float, start_float);
-    int64_t free = total;
-    for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.out_links[k];
-      if ((net.state[l.successor] & (kStateScheduled | kStateCompleted)) != kStateScheduled) continue;
-      free = std::min(free, p.pair_slack[l.pair]);
-    }
-    p.total_float[i] = total;
-    p.free_float[i] = std::max<int64_t>(free, 0);
-    p.critical[i] = total <= threshold;
+    p.total_float[pr] = total;
+    p.free_float[pr] = std::max<int64_t>(std::min(total, least_slack), 0);
+    p.critical[pr] = total <= threshold;
   }
 
   // The longest path: back from the activities that finish last, over links without slack.
   std::fill(p.on_longest_path.begin(), p.on_longest_path.end(), 0);
   size_t top = 0;
   for (uint32_t i : net.order) {
-    if (!(net.state[i] & kStateCompleted) && p.dates[i].early_finish == p.project_finish) {
+    if (!(net.state[i] & kStateCompleted) && p.early[i].finish == p.project_finish) {
       p.on_longest_path[i] = 1;
       p.stack[top++] = i;
     }
@@ -494,7 +507,10 @@ void measure(const CpmNetwork& net, CpmPass& p) {
 
 CpmPass::CpmPass(const CpmNetwork& network) {
   const size_t n = network.size();
-  dates.assign(n, PassDates{});
+  early.assign(n, DatePair{});
+  late.assign(n, DatePair{});
+  early_work.assign(n, DatePair{});
+  late_work.assign(n, DatePair{});
   total_float.assign(n, 0);
   free_float.assign(n, 0);
   critical.assign(n, 0);
@@ -506,7 +522,7 @@ CpmPass::CpmPass(const CpmNetwork& network) {
 }
 
 Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& p) {
-  if (durations.size() != net.size() || p.dates.size() != net.size() || p.total_float.size() != net.size() ||
+  if (durations.size() != net.size() || p.early.size() != net.size() || p.late_work.size() != net.size() || p.total_float.size() != net.size() ||
       p.link_slack.size() != net.links.size() ||
       p.pair_slack.size() != net.pair_count) {
     return Error("the pass does not belong to this network");
@@ -515,18 +531,18 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
   forward(net, durations, p);
   p.project_finish = net.options.data_date;
   if (!net.order.empty()) {
-    p.project_finish = p.dates[net.order.front()].early_finish;
-    for (uint32_t i : net.order) p.project_finish = std::max(p.project_finish, p.dates[i].early_finish);
+    p.project_finish = p.early[net.order.front()].finish;
+    for (uint32_t i : net.order) p.project_finish = std::max(p.project_finish, p.early[i].finish);
   }
   for (uint32_t i : net.order) {
-    if (!stamp_in_range(p.dates[i].early_start) || !stamp_in_range(p.dates[i].early_finish)) {
+    if (!stamp_in_range(p.early[i].start) || !stamp_in_range(p.early[i].finish)) {
       return date_range_error(net.activities[i].id, true);
     }
   }
   backward(net, durations, p);
   for (uint32_t i : net.order) {
     if (net.state[i] & kStateCompleted) continue;
-    if (!stamp_in_range(p.dates[i].late_start) || !stamp_in_range(p.dates[i].late_finish)) {
+    if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) {
       return date_range_error(net.activities[i].id, true);
     }
   }
@@ -546,11 +562,11 @@ CpmResult pass_result(const CpmNetwork& net, const CpmPass& p, double elapsed_ms
     out.activity_id = a.id;
     if (!net.scheduled[i]) continue;
     out.scheduled = true;
-    out.early_start = minutes_to_datetime(p.dates[i].early_start);
-    out.early_finish = minutes_to_datetime(p.dates[i].early_finish);
+    out.early_start = minutes_to_datetime(p.early[i].start);
+    out.early_finish = minutes_to_datetime(p.early[i].finish);
     if (!a.completed) {
-      out.late_start = minutes_to_datetime(p.dates[i].late_start);
-      out.late_finish = minutes_to_datetime(p.dates[i].late_finish);
+      out.late_start = minutes_to_datetime(p.late[i].start);
+      out.late_finish = minutes_to_datetime(p.late[i].finish);
       out.total_float_hrs = minutes_to_hours(p.total_float[i]);
       out.free_float_hrs = minutes_to_hours(p.free_float[i]);
       out.critical = p.critical[i] != 0;

@@ -115,6 +115,7 @@ PreparedCalendar::PreparedCalendar(WorkCalendar calendar, int64_t first_day, int
   work_days_.push_back(WorkDay{static_cast<uint32_t>(cum), static_cast<int32_t>(days), 0});
   total_ = cum;
 
+  // About one bucket per work day.
   const int64_t work_days = static_cast<int64_t>(work_days_.size()) - 1;
   const int64_t average = work_days > 0 ? std::max<int64_t>(1, total_ / work_days) : 1;
   shift_ = 0;
@@ -125,29 +126,15 @@ PreparedCalendar::PreparedCalendar(WorkCalendar calendar, int64_t first_day, int
   for (size_t k = 0; k < buckets; ++k) {
     const int64_t w = static_cast<int64_t>(k) << shift_;
     while (j + 1 < work_days_.size() && int64_t{work_days_[j + 1].cum} <= w) ++j;
-    bucket_[k] = static_cast<uint32_t>(j);
+    const WorkDay& wd = work_days_[j];
+    const uint32_t next = j + 1 < work_days_.size() ? work_days_[j + 1].cum : wd.cum;
+    bucket_[k] = Bucket{wd.cum, wd.day, wd.minute, next, static_cast<uint32_t>(j)};
   }
   mode_ = Mode::Table;
   // Inside a table shorter than the add and subtract walks, and without a run of idle days as long as the
   // snaps search, the walks' bounds can never be reached.
   direct_ = static_cast<int64_t>(days) < kWalkDays && longest_gap + 1 < kSnapForwardDays;
 }
-
-int64_t PreparedCalendar::worked(int64_t t) const {
-  const int64_t day = day_of(t);
-  const Day& entry = days_[static_cast<size_t>(day - first_day_)];
-  return int64_t{entry.cum} + before_[entry.before + static_cast<size_t>(t - day * kMinutesPerDay)];
-}
-
-PreparedCalendar::Minute PreparedCalendar::minute_at(int64_t w) const {
-  size_t j = bucket_[static_cast<size_t>(w >> shift_)];
-  while (int64_t{work_days_[j + 1].cum} <= w) ++j;
-  const WorkDay& wd = work_days_[j];
-  const int64_t day = first_day_ + wd.day;
-  return {day * kMinutesPerDay + minute_[wd.minute + static_cast<size_t>(w - wd.cum)], day};
-}
-
-int64_t PreparedCalendar::start_of(int64_t w) const { return minute_at(w).stamp; }
 
 int64_t PreparedCalendar::add(int64_t t, int64_t n) const {
   if (n == 0) return t;

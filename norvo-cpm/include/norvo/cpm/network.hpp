@@ -69,13 +69,6 @@ enum NetworkState : uint8_t {
   kStateFinishMilestone = 64,
 };
 
-// Per-activity flags of CpmNetwork::links_on_own_calendar: every predecessor (successor) link joins an
-// activity on the same calendar and counts its lag there too, so the pass can date it in working time alone.
-enum NetworkLinkCalendars : uint8_t {
-  kInLinksOnOwnCalendar = 1,
-  kOutLinksOnOwnCalendar = 2,
-};
-
 struct CpmNetwork {
   int64_t project_id = 0;
   CpmOptions options;
@@ -97,7 +90,6 @@ struct CpmNetwork {
   std::vector<uint8_t> scheduled;           // per activity: 0 when a relationship loop excludes it
   std::vector<uint32_t> calendar_of;        // per activity, its calendar (as in activities)
   std::vector<uint8_t> state;               // per activity, NetworkState flags
-  std::vector<uint8_t> links_on_own_calendar;  // per activity, NetworkLinkCalendars flags
   std::vector<int64_t> work_data_date;      // per calendar, the data date in its working time (or kUnknownWork)
   std::vector<int64_t> work_project_start;  // per calendar, likewise the project start
   std::vector<uint32_t> result_links;       // the links a result lists, in its order, as places in out_links

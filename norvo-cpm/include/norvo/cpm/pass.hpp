@@ -14,21 +14,22 @@
 
 namespace norvo::cpm {
 
-// The dates of one activity in a pass: minute stamps, and the same dates as positions in the working time of
-// the activity's calendar (PreparedCalendar::worked; kUnknownWork where the calendar cannot say directly).
-// One cache line, so that a pass touches one line per neighbour it looks at.
-struct alignas(64) PassDates {
-  int64_t early_start = 0, early_finish = 0, late_start = 0, late_finish = 0;
-  int64_t work_early_start = 0, work_early_finish = 0, work_late_start = 0, work_late_finish = 0;
+// A start and a finish.
+struct DatePair {
+  int64_t start = 0;
+  int64_t finish = 0;
 };
 
 struct CpmPass {
   CpmPass() = default;
   explicit CpmPass(const CpmNetwork& network);
 
-  // Per activity. Valid for scheduled activities; the late dates and floats only for those that are not
-  // completed. Floats are working minutes.
-  std::vector<PassDates> dates;
+  // Per activity, minute stamps. Valid for scheduled activities; the late dates and floats only for those
+  // that are not completed. Floats are working minutes.
+  std::vector<DatePair> early, late;
+  // The same dates as positions in the working time of the activity's calendar (PreparedCalendar::worked),
+  // or kUnknownWork where the calendar cannot give them directly.
+  std::vector<DatePair> early_work, late_work;
   std::vector<int64_t> total_float, free_float;
   std::vector<uint8_t> critical, on_longest_path;
   // Per link of CpmNetwork::out_links: slack in working minutes on the successor's calendar and whether it

@@ -40,9 +40,13 @@ class PreparedCalendar {
   bool direct() const { return direct_; }
   bool covers(int64_t t) const { return t >= lo_stamp_ && t < hi_stamp_; }
   int64_t total() const { return total_; }
-  int64_t worked(int64_t t) const;    // working minutes from the table's start up to t
-  int64_t start_of(int64_t w) const;  // the start of working minute w (0 <= w < total)
-  int64_t end_of(int64_t w) const { return start_of(w - 1) + 1; }  // the end of working minute w - 1
+  int64_t worked(int64_t t) const {  // working minutes from the table's start up to t
+    const int64_t day = day_of(t);
+    const Day& entry = days_[static_cast<size_t>(day - first_day_)];
+    return int64_t{entry.cum} + before_[entry.before + static_cast<size_t>(t - day * kMinutesPerDay)];
+  }
+  int64_t start_of(int64_t w) const { return minute_at(w).stamp; }  // the start of working minute w (0 <= w < total)
+  int64_t end_of(int64_t w) const { return start_of(w - 1) + 1; }   // the end of working minute w - 1
 
   // The average working minutes of a calendar day (at least 1), for sizing spans of days.
   static int64_t minutes_per_day(const WorkCalendar& calendar);
@@ -63,7 +67,29 @@ class PreparedCalendar {
     int64_t day;
   };
 
-  Minute minute_at(int64_t w) const;  // the w-th working minute of the table (0 <= w < total)
+  Minute minute_at(int64_t w) const {  // the w-th working minute of the table (0 <= w < total)
+    const Bucket& b = bucket_[static_cast<size_t>(w >> shift_)];
+    uint32_t cum = b.cum, minute = b.minute;
+    int32_t day_offset = b.day;
+    if (w >= int64_t{b.next_cum}) {  // the bucket reaches into later work days
+      size_t j = b.index + 1;
+      while (int64_t{work_days_[j + 1].cum} <= w) ++j;
+      cum = work_days_[j].cum;
+      minute = work_days_[j].minute;
+      day_offset = work_days_[j].day;
+    }
+    const int64_t day = first_day_ + day_offset;
+    return {day * kMinutesPerDay + minute_[minute + static_cast<size_t>(w - cum)], day};
+  }
+  // Per 2^shift working minutes: the work day holding the first of them (a copy of its WorkDay, its place in
+  // work_days_ and the working minutes before the next work day).
+  struct Bucket {
+    uint32_t cum;
+    int32_t day;
+    uint32_t minute;
+    uint32_t next_cum;
+    uint32_t index;
+  };
 
   WorkCalendar cal_;
   Mode mode_ = Mode::Walk;
@@ -79,7 +105,7 @@ class PreparedCalendar {
   std::vector<uint16_t> minute_;
   std::vector<Day> days_;            // per day of the span, and one more for its end
   std::vector<WorkDay> work_days_;   // the days with work, and one more for the end
-  std::vector<uint32_t> bucket_;     // per 2^shift working minutes: the first work day reaching into them
+  std::vector<Bucket> bucket_;
 };
 
 }  // namespace norvo::cpm
