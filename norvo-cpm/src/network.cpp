@@ -236,6 +236,9 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
           case LagCalendar::TwentyFourHour: l.lag_calendar = fallback; break;
           case LagCalendar::ProjectDefault: l.lag_calendar = net.project_calendar; break;
         }
+        l.calendars = static_cast<uint8_t>(
+            (l.lag_calendar == net.activities[l.predecessor].calendar ? kLagOnPredecessorCalendar : 0) |
+            (l.lag_calendar == net.activities[l.successor].calendar ? kLagOnSuccessorCalendar : 0));
         net.links.push_back(l);
         net.link_lag_hrs.push_back(r.lag_hrs);
       } else if (has_pred != has_succ) {

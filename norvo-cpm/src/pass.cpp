@@ -125,11 +125,12 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
         const bool from_finish = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF;
         const int64_t w_base = from_finish ? pw.finish : pw.start;
         int64_t v;
-        if (l.lag_calendar == c && net.calendar_of[l.predecessor] == c) {
+        if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
+            (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
           v = shifted_work(cal, w_base, l.lag);
         } else {
           const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
-          const bool on_pred_cal = l.lag_calendar == net.calendar_of[l.predecessor];
+          const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
           v = work_of(cal, shifted(lag_cal, from_finish ? p.early[l.predecessor].finish : p.early[l.predecessor].start,
                                    on_pred_cal ? w_base : kUnknownWork, l.lag));
         }
@@ -142,7 +143,7 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
       }
       if (known && w_finish_bound != kNone) {
         known = w_finish_bound >= d;  // subtracting the duration stays inside the table
-        w = std::max(w, w_finish_bound - d);
+        if (known) w = std::max(w, w_finish_bound - d);
       }
       if (known && (state & kStateConstrained)) {
         const NetworkActivity& a = net.activities[i];
@@ -157,7 +158,7 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
             case ConstraintKind::FinishOn:
             case ConstraintKind::FinishOnOrAfter:
               known = ct.work != kUnknownWork && ct.work >= d;
-              w = std::max(w, ct.work - d);
+              if (known) w = std::max(w, ct.work - d);
               break;
             case ConstraintKind::MandatoryStart:
             case ConstraintKind::MandatoryFinish: known = false; break;
@@ -183,7 +184,7 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
       const NetworkLink& l = net.in_links[k];
       const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
       const uint32_t pr = l.predecessor;
-      const bool on_pred_cal = l.lag_calendar == net.calendar_of[pr];
+      const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
       switch (l.kind) {
         case RelationshipKind::FS: {
           const int64_t v = shifted(lag_cal, p.early[pr].finish, on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag);
@@ -307,11 +308,12 @@ void backward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass
         const int64_t w_base = from_start ? sw.start : sw.finish;
         int64_t v = kUnknownWork;
         if (l.lag != kNone) {
-          if (l.lag_calendar == c && net.calendar_of[l.successor] == c) {
+          if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
+              (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
             v = shifted_work(cal, w_base, -l.lag);
           } else {
             const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
-            const bool on_succ_cal = l.lag_calendar == net.calendar_of[l.successor];
+            const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
             v = work_of(cal, shifted(lag_cal, from_start ? p.late[l.successor].start : p.late[l.successor].finish,
                                      on_succ_cal ? w_base : kUnknownWork, -l.lag));
           }
@@ -339,7 +341,7 @@ void backward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass
             case ConstraintKind::StartOnOrBefore:
             case ConstraintKind::MandatoryStart:
               known = ct.work != kUnknownWork && d <= cal.total() - ct.work;
-              wf = std::min(wf, ct.work + d);
+              if (known) wf = std::min(wf, ct.work + d);
               break;
             case ConstraintKind::FinishOn:
             case ConstraintKind::FinishOnOrBefore:
@@ -365,7 +367,7 @@ void backward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass
       const uint32_t s = l.successor;
       if ((net.state[s] & (kStateScheduled | kStateCompleted)) != kStateScheduled) continue;
       const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
-      const bool on_succ_cal = l.lag_calendar == net.calendar_of[s];
+      const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
       const int64_t back = l.lag == kNone ? kOpen : -l.lag;  // subtracting the lag
       switch (l.kind) {
         case RelationshipKind::FS:
@@ -443,11 +445,11 @@ void measure(const CpmNetwork& net, CpmPass& p) {
       const PreparedCalendar& succ_cal = net.calendars[succ_cal_index];
       const int64_t base = from_finish ? p.early[pr].finish : p.early[pr].start;
       const int64_t w_base =
-          l.lag_calendar == pred_cal ? (from_finish ? p.early_work[pr].finish : p.early_work[pr].start) : kUnknownWork;
+          (l.calendars & kLagOnPredecessorCalendar) ? (from_finish ? p.early_work[pr].finish : p.early_work[pr].start) : kUnknownWork;
       const int64_t target = to_start ? p.early[s].start : p.early[s].finish;
       const int64_t w_target = to_start ? p.early_work[s].start : p.early_work[s].finish;
       int64_t slack;
-      const int64_t w_imposed = l.lag_calendar == succ_cal_index ? shifted_work(lag_cal, w_base, l.lag) : kUnknownWork;
+      const int64_t w_imposed = (l.calendars & kLagOnSuccessorCalendar) ? shifted_work(lag_cal, w_base, l.lag) : kUnknownWork;
       if (w_imposed != kUnknownWork && w_target != kUnknownWork) {
         slack = w_target - w_imposed;
       } else {

@@ -81,6 +81,14 @@ TEST(RandomSchedules, ThePassEqualsAPlainTranscriptionOfTheRules) {
     Schedule s = test::generate_schedule(seed, spec);
     if (seed % 5 == 1) s.calendars[1].week[2] = {WorkPeriod{780, 900}, WorkPeriod{420, 720}};  // out of order
     if (seed % 7 == 2) s.activities[3].primary_constraint = test::constraint(ConstraintKind::MandatoryFinish, test::dt(2024, 1, 13, 10));
+    if (seed % 6 == 5) {  // constraint dates far outside the project's span
+      const ConstraintKind kinds[] = {ConstraintKind::FinishOnOrAfter, ConstraintKind::StartOnOrBefore,
+                                      ConstraintKind::FinishOnOrBefore, ConstraintKind::StartOn};
+      for (size_t k = 0; k < 8; ++k) {
+        s.activities[10 + k * 7].secondary_constraint =
+            test::constraint(kinds[k % 4], k % 2 ? test::dt(2091, 3, 1, 9) : test::dt(1995, 6, 1, 9));
+      }
+    }
     const CpmOptions o = varied_options(s, rng);
     DurationOverrides overrides;
     if (seed % 3 == 0) {

@@ -56,6 +56,13 @@ struct NetworkLink {
   uint32_t pair = 0;          // the (predecessor, successor) pair it belongs to
   uint32_t index = 0;         // its place in CpmNetwork::links
   RelationshipKind kind = RelationshipKind::FS;
+  uint8_t calendars = 0;      // NetworkLinkCalendars flags
+};
+
+// How a link's lag calendar relates to the calendars of its two activities.
+enum NetworkLinkCalendars : uint8_t {
+  kLagOnPredecessorCalendar = 1,
+  kLagOnSuccessorCalendar = 2,
 };
 
 // Per-activity flags of CpmNetwork::state.
