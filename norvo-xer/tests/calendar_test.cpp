@@ -88,10 +88,11 @@ TEST(CalendarData, NestingIsBounded) {
 
 TEST(CalendarData, WeekdayNodes) {
   const ParsedCalendarData c = parse_calendar_data(
-      calendar("(0||0()())(0||8()())(0||Mon()())(0||+2()(" + period("08:00", "09:00") + "))(0||2()(" +
+      calendar("(0||0()())(0||8()())(0||Mon()())(0||18446744073709551619()())(0||+2()(" + period("08:00", "09:00") + "))(0||2()(" +
                period("10:00", "11:00") + "))"));
   EXPECT_EQ(c.warnings, (std::vector<std::string>{"unknown weekday node '0'", "unknown weekday node '8'",
-                                                  "unknown weekday node 'Mon'"}));
+                                                  "unknown weekday node 'Mon'",
+                                                  "unknown weekday node '18446744073709551619'"}));
   EXPECT_EQ(c.week[1], (Periods{{600, 660}}));  // a later node for the same day replaces the earlier
 }
 

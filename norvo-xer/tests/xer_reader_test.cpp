@@ -211,5 +211,89 @@ TEST(XerRead, WideRowsAndManyValues) {
   EXPECT_EQ(t.row(2).values(), (std::vector<std::string>{"1", ""}));
 }
 
+// Files that need decoding are decoded piece by piece; lines across the piece boundaries must
+// come out as from a decoding of the whole.
+TEST(XerRead, LargeFilesReadAlikeInEveryEncoding) {
+  std::string text = "ERMHDR\t8.2\r\n%T\tT\r\n%F\tid\tname\r\n";
+  const std::size_t rows = 120000;
+  for (std::size_t i = 0; i < rows; ++i) {
+    text += "%R\t" + std::to_string(i) + "\tcaf\xC3\xA9 \xF0\x9F\x98\x80 " + std::to_string(i * 7) + "\r\n";
+  }
+  text += "%E\r\n";
+  ASSERT_GT(text.size(), 3u << 20);
+
+  auto utf16 = [&](bool le) {
+    std::u32string cps;
+    for (std::size_t i = 0; i < text.size();) {
+      const unsigned char b = static_cast<unsigned char>(text[i]);
+      char32_t c;
+      std::size_t n;
+      if (b < 0x80) { c = b; n = 1; }
+      else if (b < 0xE0) { c = b & 0x1F; n = 2; }
+      else if (b < 0xF0) { c = b & 0x0F; n = 3; }
+      else { c = b & 0x07; n = 4; }
+      for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      cps.push_back(c);
+      i += n;
+    }
+    std::string out = le ? "\xFF\xFE" : "\xFE\xFF";
+    auto unit = [&](char16_t u) {
+      const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+      out.push_back(le ? lo : hi);
+      out.push_back(le ? hi : lo);
+    };
+    for (const char32_t c : cps) {
+      if (c >= 0x10000) {
+        unit(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+        unit(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      } else {
+        unit(static_cast<char16_t>(c));
+      }
+    }
+    return out;
+  };
+  std::string cp1252;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // é as one byte; the emoji has no windows-1252 form, so it is left out.
+    if (text.compare(i, 2, "\xC3\xA9") == 0) { cp1252 += '\xE9'; ++i; }
+    else if (text.compare(i, 4, "\xF0\x9F\x98\x80") == 0) { cp1252 += '?'; i += 3; }
+    else cp1252 += text[i];
+  }
+
+  struct Case {
+    std::string bytes;
+    std::string label;
+    std::string emoji;
+    std::string decoded;
+  };
+  std::string cp1252_decoded;
+  for (const char ch : cp1252) {
+    if (ch == '\xE9') cp1252_decoded += "\xC3\xA9";
+    else cp1252_decoded += ch;
+  }
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  const Case cases[] = {
+      {text, "utf-8", emoji, text},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" + text + "\xFF", "utf-8", emoji, text + "\xEF\xBF\xBD"},
+      {utf16(true), "UTF-16LE", emoji, text},
+      {utf16(false), "UTF-16BE", emoji, text},
+      {cp1252, "windows-1252", "?", cp1252_decoded},
+  };
+  for (const Case& c : cases) {
+    XerFile f = read_ok(c.bytes);
+    EXPECT_EQ(f.encoding, c.label);
+    ASSERT_EQ(f.tables.size(), 1u) << c.label;
+    const XerTable& t = f.tables[0];
+    ASSERT_EQ(t.row_count(), rows) << c.label;
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < rows; ++i) {
+      const std::string name = "caf\xC3\xA9 " + c.emoji + " " + std::to_string(i * 7);
+      if (xer_row_field(t.row(i), "id") != std::to_string(i) || xer_row_field(t.row(i), "name") != name) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u) << c.label;
+    EXPECT_TRUE(decode_xer_text(c.bytes).text == c.decoded) << c.label;
+  }
+}
+
 }  // namespace
 }  // namespace norvo

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "build/steps.hpp"
@@ -43,12 +44,13 @@ void give_hours_week(Calendar& c, std::optional<double> day_hours) {
 }
 
 // Calendars that store no week of their own take their base calendar's week (one level deep).
-void resolve_base_weeks(std::vector<Calendar>& calendars, const std::vector<int64_t>& remembered) {
+void resolve_base_weeks(std::vector<Calendar>& calendars, std::vector<int64_t> remembered) {
   if (remembered.empty()) return;
+  std::sort(remembered.begin(), remembered.end());
   std::map<int64_t, WorkWeek> weeks;
   for (const auto& c : calendars) weeks.insert_or_assign(c.id, c.week);
   for (auto& c : calendars) {
-    if (std::find(remembered.begin(), remembered.end(), c.id) == remembered.end()) continue;
+    if (!std::binary_search(remembered.begin(), remembered.end(), c.id)) continue;
     const WorkWeek* base = nullptr;
     if (c.base_calendar_id) {
       if (auto it = weeks.find(*c.base_calendar_id); it != weeks.end() && has_work(it->second)) base = &it->second;
@@ -113,7 +115,7 @@ void build_calendars(const XerFile& file, Schedule& s) {
       }
     }
   }
-  resolve_base_weeks(s.calendars, remembered);
+  resolve_base_weeks(s.calendars, std::move(remembered));
   inherit_base_exceptions(s.calendars);
 }
 

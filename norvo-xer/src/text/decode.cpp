@@ -31,9 +31,8 @@ constexpr char16_t kWindows1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 template <bool kLittleEndian>
-std::string decode_utf16(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
+void decode_utf16(std::string_view bytes, std::string& out) {
+  out.reserve(out.size() + bytes.size() + bytes.size() / 2);
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t units = bytes.size() / 2;
   auto unit_at = [s](std::size_t k) -> char32_t {
@@ -63,14 +62,12 @@ std::string decode_utf16(std::string_view bytes) {
     }
   }
   if (bytes.size() % 2 != 0) append_utf8(out, kReplacementCharacter);
-  return out;
 }
 
 }  // namespace
 
-std::string decode_utf8_lossy(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
+void append_decoded_utf8_lossy(std::string_view bytes, std::string& out) {
+  out.reserve(out.size() + bytes.size());
   const char* p = bytes.data();
   const std::size_t n = bytes.size();
   std::size_t i = 0;
@@ -89,15 +86,13 @@ std::string decode_utf8_lossy(std::string_view bytes) {
     }
     i += step.length;
   }
-  return out;
 }
 
-std::string decode_utf16le(std::string_view bytes) { return decode_utf16<true>(bytes); }
-std::string decode_utf16be(std::string_view bytes) { return decode_utf16<false>(bytes); }
+void append_decoded_utf16le(std::string_view bytes, std::string& out) { decode_utf16<true>(bytes, out); }
+void append_decoded_utf16be(std::string_view bytes, std::string& out) { decode_utf16<false>(bytes, out); }
 
-std::string decode_windows1252(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 8);
+void append_decoded_windows1252(std::string_view bytes, std::string& out) {
+  out.reserve(out.size() + bytes.size() + bytes.size() / 8);
   const char* p = bytes.data();
   const std::size_t n = bytes.size();
   std::size_t i = 0;
@@ -111,6 +106,29 @@ std::string decode_windows1252(std::string_view bytes) {
     const unsigned char b = static_cast<unsigned char>(p[i++]);
     append_utf8(out, b < 0xA0 ? static_cast<char32_t>(kWindows1252High[b - 0x80]) : static_cast<char32_t>(b));
   }
+}
+
+std::string decode_utf8_lossy(std::string_view bytes) {
+  std::string out;
+  append_decoded_utf8_lossy(bytes, out);
+  return out;
+}
+
+std::string decode_utf16le(std::string_view bytes) {
+  std::string out;
+  append_decoded_utf16le(bytes, out);
+  return out;
+}
+
+std::string decode_utf16be(std::string_view bytes) {
+  std::string out;
+  append_decoded_utf16be(bytes, out);
+  return out;
+}
+
+std::string decode_windows1252(std::string_view bytes) {
+  std::string out;
+  append_decoded_windows1252(bytes, out);
   return out;
 }
 

@@ -60,8 +60,9 @@ std::optional<uint64_t> read_unsigned(std::string_view s, uint64_t limit) {
   uint64_t v = 0;
   for (const char c : s) {
     if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-    if (v > limit) return std::nullopt;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (v > (limit - digit) / 10) return std::nullopt;
+    v = v * 10 + digit;
   }
   return v;
 }
@@ -338,7 +339,7 @@ ParsedCalendarData parse_calendar_data(std::string_view raw) {
 
   if (const CalendarNode* days = find_calendar_node(root, "DaysOfWeek")) {
     for (const CalendarNode& day : days->children) {
-      const auto number = read_unsigned(day.name, UINT64_MAX / 10);
+      const auto number = read_unsigned(day.name, UINT64_MAX);
       if (number && *number >= 1 && *number <= 7) {
         out.week[*number - 1] = parse_work_periods(day.children, out.warnings);
       } else {

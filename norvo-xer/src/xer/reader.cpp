@@ -13,77 +13,179 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::size_t kMaxTagWarnings = 50;
 constexpr std::size_t kShownTagChars = 12;
+// Text that needs converting is decoded and read this many bytes (about) at a time, so reading
+// never holds a decoded copy of the whole file next to its bytes and its tables.
+constexpr std::size_t kDecodeChunk = std::size_t{1} << 20;
 
 bool starts_with_bytes(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-// Decodes `bytes`; text that needs no conversion is given as a view into `bytes` itself, anything
-// else is decoded into `storage` and given as a view of it.
-std::string_view decode_into(std::string_view bytes, std::string& storage, std::string& label) {
+enum class Decoder { None, Utf8Lossy, Utf16Le, Utf16Be, Windows1252 };
+
+struct Detected {
+  std::string_view bytes;  // what the decoder reads (byte-order marks dropped)
+  Decoder decoder;
+  const char* label;
+};
+
+// The encoding choice: a UTF-8 mark is dropped; what is then valid UTF-8 needs no decoding;
+// otherwise a second UTF-8 mark, a UTF-16LE or a UTF-16BE mark picks that decoder (the mark
+// dropped), and anything else is windows-1252.
+Detected detect(std::string_view bytes) {
   std::string_view s = bytes;
   if (starts_with_bytes(s, kUtf8Bom)) s.remove_prefix(3);
-  if (is_valid_utf8(s)) {
-    label = "utf-8";
-    return s;
+  if (is_valid_utf8(s)) return {s, Decoder::None, "utf-8"};
+  if (starts_with_bytes(s, kUtf8Bom)) return {s.substr(3), Decoder::Utf8Lossy, "utf-8"};
+  if (starts_with_bytes(s, "\xFF\xFE")) return {s.substr(2), Decoder::Utf16Le, "UTF-16LE"};
+  if (starts_with_bytes(s, "\xFE\xFF")) return {s.substr(2), Decoder::Utf16Be, "UTF-16BE"};
+  return {s, Decoder::Windows1252, "windows-1252"};
+}
+
+void append_decoded(Decoder decoder, std::string_view bytes, std::string& out) {
+  switch (decoder) {
+    case Decoder::None: out.append(bytes); break;
+    case Decoder::Utf8Lossy: append_decoded_utf8_lossy(bytes, out); break;
+    case Decoder::Utf16Le: append_decoded_utf16le(bytes, out); break;
+    case Decoder::Utf16Be: append_decoded_utf16be(bytes, out); break;
+    case Decoder::Windows1252: append_decoded_windows1252(bytes, out); break;
   }
-  if (starts_with_bytes(s, kUtf8Bom)) {
-    storage = decode_utf8_lossy(s.substr(3));
-    label = "utf-8";
-  } else if (starts_with_bytes(s, "\xFF\xFE")) {
-    storage = decode_utf16le(s.substr(2));
-    label = "UTF-16LE";
-  } else if (starts_with_bytes(s, "\xFE\xFF")) {
-    storage = decode_utf16be(s.substr(2));
-    label = "UTF-16BE";
-  } else {
-    storage = decode_windows1252(s);
-    label = "windows-1252";
+}
+
+// Where the piece of `bytes` that starts at `pos` and is decoded next ends: just after the first
+// line feed at or beyond pos + kDecodeChunk (a line-feed code unit at an even offset for UTF-16),
+// or at the end. Cutting there leaves no decoder state behind, and every line whole.
+std::size_t chunk_end(Decoder decoder, std::string_view bytes, std::size_t pos) {
+  if (bytes.size() - pos <= kDecodeChunk) return bytes.size();
+  std::size_t i = pos + kDecodeChunk;
+  if (decoder == Decoder::Utf16Le || decoder == Decoder::Utf16Be) {
+    i += (i - pos) % 2;
+    const bool le = decoder == Decoder::Utf16Le;
+    for (; i + 1 < bytes.size(); i += 2) {
+      if (bytes[i + (le ? 0 : 1)] == '\n' && bytes[i + (le ? 1 : 0)] == '\0') return i + 2;
+    }
+    return bytes.size();
   }
-  return storage;
+  const void* nl = std::memchr(bytes.data() + i, '\n', bytes.size() - i);
+  return nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - bytes.data()) + 1 : bytes.size();
 }
 
 std::string decimal(std::size_t n) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, n);
-  return std::string(buf, r.ptr);
+  return std::string(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
-// The next line of `text` from `pos`, without its line feed and without the carriage returns at its
-// end; `pos` moves past the line feed (or to the end of the text).
-std::string_view next_line(std::string_view text, std::size_t& pos) {
-  const char* start = text.data() + pos;
-  const std::size_t left = text.size() - pos;
-  const void* nl = std::memchr(start, '\n', left);
-  std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : left;
-  pos += nl ? len + 1 : len;
-  while (len > 0 && start[len - 1] == '\r') --len;
-  return std::string_view(start, len);
-}
-
-// Makes room in a newly opened table for the lines up to the next line that starts with "%T", so
-// that filling it does not copy its storage while it grows.
-void reserve_table(XerTable& table, std::string_view text, std::size_t pos) {
-  std::size_t end = text.find("\n%T", pos);
-  if (end == std::string_view::npos) end = text.size();
-  std::size_t lines = 1, tabs = 0;
-  const char* p = text.data();
-  for (std::size_t i = pos; i < end; ++i) {
-    lines += p[i] == '\n';
-    tabs += p[i] == '\t';
+// Splits `text` at every tab.
+template <class Fn>
+void for_each_piece(std::string_view text, Fn&& fn) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t tab = text.find('\t', start);
+    if (tab == std::string_view::npos) {
+      fn(text.substr(start));
+      return;
+    }
+    fn(text.substr(start, tab - start));
+    start = tab + 1;
   }
-  table.reserve(end - pos, lines, tabs + lines);
 }
+
+// The line-by-line reading of the decoded text, fed piece by piece (each piece holds whole lines).
+class LineReader {
+ public:
+  explicit LineReader(XerFile& file) : file_(file) {}
+
+  // Reads the lines of `text`; false once the header line is found missing.
+  bool feed(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      const char* start = text.data() + pos;
+      const std::size_t left = text.size() - pos;
+      const void* nl = std::memchr(start, '\n', left);
+      std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : left;
+      pos += nl ? len + 1 : len;
+      // Carriage returns at the end of a line, one or several, go; one inside a line stays.
+      while (len > 0 && start[len - 1] == '\r') --len;
+      if (!line(std::string_view(start, len))) return false;
+    }
+    return true;
+  }
+
+  bool header_seen() const { return line_number_ > 0; }
+
+  // The closing warnings, after the line warnings.
+  void finish() {
+    if (!end_mark_seen_) file_.warnings.emplace_back("no %E end marker \u2014 the file may be truncated");
+    if (padded_rows_ > 0) {
+      file_.warnings.push_back(decimal(padded_rows_) + " rows had fewer values than fields and were padded");
+    }
+  }
+
+ private:
+  bool line(std::string_view line) {
+    ++line_number_;
+    if (line_number_ == 1) return header(line);
+    if (line.empty()) return true;
+
+    // The tag is the text before the first tab (compared exactly); the rest the text after it.
+    std::string_view tag, rest;
+    if (line.size() >= 3 && line[0] == '%' && line[2] == '\t') {
+      tag = line.substr(0, 2);
+      rest = line.substr(3);
+    } else {
+      const std::size_t tab = line.find('\t');
+      tag = line.substr(0, tab);
+      rest = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+    }
+
+    if (tag == "%R") {
+      if (open_ != nullptr) {
+        if (open_->append_tab_separated_row(rest, open_->fields().size())) ++padded_rows_;
+      } else {
+        file_.warnings.push_back("line " + decimal(line_number_) + ": %R row before any %T table");
+      }
+    } else if (tag == "%T") {
+      // Tables are appended as they open; the open one is always the last.
+      file_.tables.emplace_back(std::string(trim_white_space(rest)));
+      open_ = &file_.tables.back();
+    } else if (tag == "%F") {
+      if (open_ != nullptr) {
+        std::vector<std::string> names;
+        for_each_piece(rest, [&](std::string_view piece) { names.emplace_back(trim_white_space(piece)); });
+        set_fields(*open_, std::move(names));
+      }
+    } else if (tag == "%E") {
+      end_mark_seen_ = true;
+    } else if (file_.warnings.size() < kMaxTagWarnings) {
+      file_.warnings.push_back("line " + decimal(line_number_) + ": unrecognised record tag '" +
+                               std::string(utf8_prefix(tag, kShownTagChars)) + "'");
+    }
+    return true;
+  }
+
+  bool header(std::string_view line) {
+    if (!line.starts_with("ERMHDR")) return false;
+    std::size_t piece = 0;
+    for_each_piece(line, [&](std::string_view value) {
+      if (piece >= 1 && piece <= file_.header.size() && !value.empty()) file_.header[piece - 1] = std::string(value);
+      ++piece;
+    });
+    return true;
+  }
+
+  XerFile& file_;
+  XerTable* open_ = nullptr;
+  bool end_mark_seen_ = false;
+  std::size_t padded_rows_ = 0;
+  std::size_t line_number_ = 0;
+};
 
 }  // namespace
 
 DecodedText decode_xer_text(std::string_view bytes) {
+  const Detected d = detect(bytes);
   DecodedText out;
-  std::string storage;
-  const std::string_view text = decode_into(bytes, storage, out.encoding);
-  if (text.data() == storage.data() && text.size() == storage.size()) {
-    out.text = std::move(storage);
-  } else {
-    out.text.assign(text);
-  }
+  out.encoding = d.label;
+  append_decoded(d.decoder, d.bytes, out.text);
   return out;
 }
 
@@ -103,80 +205,26 @@ Result<XerFile> read_xer_tables(std::string_view bytes) {
   if (bytes.empty()) return xer_read_error(XerError::FileEmpty);
 
   XerFile file;
-  std::string storage;
-  const std::string_view text = decode_into(bytes, storage, file.encoding);
-
-  std::size_t pos = 0;
-  const std::string_view header = next_line(text, pos);
-  if (!header.starts_with("ERMHDR")) return xer_read_error(XerError::MissingHeader);
-  {
-    std::size_t start = 0, piece = 0;
-    while (piece <= file.header.size()) {
-      const std::size_t tab = header.find('\t', start);
-      const std::string_view value = header.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
-      if (piece > 0 && !value.empty()) file.header[piece - 1] = std::string(value);
-      if (tab == std::string_view::npos) break;
-      start = tab + 1;
-      ++piece;
+  const Detected d = detect(bytes);
+  file.encoding = d.label;
+  LineReader reader(file);
+  bool header_ok = true;
+  if (d.decoder == Decoder::None) {
+    header_ok = reader.feed(d.bytes);
+  } else {
+    std::string chunk;
+    for (std::size_t pos = 0; pos < d.bytes.size() && header_ok;) {
+      const std::size_t end = chunk_end(d.decoder, d.bytes, pos);
+      chunk.clear();
+      append_decoded(d.decoder, d.bytes.substr(pos, end - pos), chunk);
+      header_ok = reader.feed(chunk);
+      pos = end;
     }
   }
-
-  XerTable* open = nullptr;
-  bool end_mark_seen = false;
-  std::size_t padded_rows = 0;
-  std::size_t line_number = 1;
-  while (pos < text.size()) {
-    const std::size_t line_start = pos;
-    const std::string_view line = next_line(text, pos);
-    ++line_number;
-    if (line.empty()) continue;
-
-    // The tag is the text before the first tab; the rest the text after it.
-    std::string_view tag, rest;
-    if (line.size() >= 3 && line[0] == '%' && line[2] == '\t') {
-      tag = line.substr(0, 2);
-      rest = line.substr(3);
-    } else {
-      const std::size_t tab = line.find('\t');
-      tag = line.substr(0, tab);
-      rest = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
-    }
-
-    if (tag == "%R") {
-      if (open) {
-        if (open->append_tab_separated_row(rest, open->fields().size())) ++padded_rows;
-      } else {
-        file.warnings.push_back("line " + decimal(line_number) + ": %R row before any %T table");
-      }
-    } else if (tag == "%T") {
-      file.tables.emplace_back(std::string(trim_white_space(rest)));
-      open = &file.tables.back();
-      reserve_table(*open, text, line_start);
-    } else if (tag == "%F") {
-      if (open) {
-        std::vector<std::string> names;
-        std::size_t start = 0;
-        while (true) {
-          const std::size_t tab = rest.find('\t', start);
-          names.emplace_back(trim_white_space(rest.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start)));
-          if (tab == std::string_view::npos) break;
-          start = tab + 1;
-        }
-        set_fields(*open, std::move(names));
-      }
-    } else if (tag == "%E") {
-      end_mark_seen = true;
-    } else if (file.warnings.size() < kMaxTagWarnings) {
-      file.warnings.push_back("line " + decimal(line_number) + ": unrecognised record tag '" +
-                              std::string(utf8_prefix(tag, kShownTagChars)) + "'");
-    }
-  }
-
+  // No text at all (a file of only a byte-order mark) has an empty first line.
+  if (!header_ok || !reader.header_seen()) return xer_read_error(XerError::MissingHeader);
   if (file.tables.empty()) return xer_read_error(XerError::NoTables);
-  if (!end_mark_seen) file.warnings.emplace_back("no %E end marker \u2014 the file may be truncated");
-  if (padded_rows > 0) {
-    file.warnings.push_back(decimal(padded_rows) + " rows had fewer values than fields and were padded");
-  }
+  reader.finish();
   return file;
 }
 

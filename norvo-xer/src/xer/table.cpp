@@ -26,36 +26,59 @@ std::vector<std::string> XerRow::values() const {
 
 // ---- table storage ----
 
+namespace {
+
+constexpr std::size_t kMinTextBlock = 4096;
+constexpr std::size_t kMaxTextBlock = std::size_t{1} << 20;
+constexpr std::size_t kMinEndsBlock = 1024;
+constexpr std::size_t kMaxEndsBlock = std::size_t{1} << 16;
+
+// The capacity of a new block: as large as what is stored so far (so a small table stays small and
+// a large one has few blocks), within the bounds, and never below what the next row needs.
+std::size_t block_capacity(std::size_t stored, std::size_t min_block, std::size_t max_block, std::size_t need) {
+  std::size_t cap = std::clamp(stored, min_block, max_block);
+  return std::max(cap, need);
+}
+
+}  // namespace
+
 XerTable::SlotView XerTable::view(std::size_t row) const {
-  const Slot& s = slots_[row];
-  const uint64_t first = s.ends_begin & kIndexMask;
-  if (s.ends_begin & kWide) {
-    return SlotView{s.text_begin, static_cast<std::size_t>(wide_[first]), static_cast<std::size_t>(wide_[first + 1]),
-                    true, first + 2};
+  const Slot& s = slot_blocks_[row >> kSlotBlockShift][row & ((std::size_t{1} << kSlotBlockShift) - 1)];
+  SlotView v{};
+  v.text = text_blocks_[s.text >> kBlockShift].data() + (s.text & ((uint64_t{1} << kBlockShift) - 1));
+  if (s.ends & kWide) {
+    const uint64_t* e = wide_.data() + (s.ends & kIndexMask);
+    v.count = static_cast<std::size_t>(e[0]);
+    v.size = static_cast<std::size_t>(e[1]);
+    v.ends64 = e + 2;
+  } else {
+    const uint64_t index = s.ends & kIndexMask;
+    const uint16_t* e = end_blocks_[index >> kEndsShift].data() + (index & ((uint64_t{1} << kEndsShift) - 1));
+    v.count = e[0];
+    v.ends16 = e + 1;
+    v.size = (s.ends & kPadded) ? e[1 + v.count] : v.count;
   }
-  const std::size_t count = ends16_[first];
-  const std::size_t size = (s.ends_begin & kPadded) ? ends16_[first + 1 + count] : count;
-  return SlotView{s.text_begin, count, size, false, first + 1};
+  return v;
 }
 
 std::size_t XerTable::row_size(std::size_t row) const {
-  if (row >= slots_.size()) return 0;
+  if (row >= rows_) return 0;
   return view(row).size;
 }
 
 std::string_view XerTable::value(std::size_t row, std::size_t i) const {
-  if (row >= slots_.size()) return {};
+  if (row >= rows_) return {};
   const SlotView v = view(row);
   if (i >= v.count) return {};
-  uint64_t begin, end;
-  if (v.wide) {
-    end = wide_[v.first_end + i];
-    begin = i == 0 ? 0 : wide_[v.first_end + i - 1] + 1;
+  std::size_t begin, end;
+  if (v.ends64) {
+    end = static_cast<std::size_t>(v.ends64[i]);
+    begin = i == 0 ? 0 : static_cast<std::size_t>(v.ends64[i - 1]) + 1;
   } else {
-    end = ends16_[v.first_end + i];
-    begin = i == 0 ? 0 : static_cast<uint64_t>(ends16_[v.first_end + i - 1]) + 1;
+    end = v.ends16[i];
+    begin = i == 0 ? 0 : static_cast<std::size_t>(v.ends16[i - 1]) + 1;
   }
-  return std::string_view(text_.data() + v.text_begin + begin, end - begin);
+  return std::string_view(v.text + begin, end - begin);
 }
 
 std::optional<std::size_t> XerTable::field_position(std::string_view field) const {
@@ -64,39 +87,59 @@ std::optional<std::size_t> XerTable::field_position(std::string_view field) cons
   return it->second;
 }
 
-void XerTable::reserve(std::size_t text_bytes, std::size_t rows, std::size_t values) {
-  text_.reserve(text_.size() + text_bytes);
-  ends16_.reserve(ends16_.size() + rows + values);
-  slots_.reserve(slots_.size() + rows);
-}
-
 std::size_t XerTable::row_storage_bytes() const {
-  return text_.capacity() + ends16_.capacity() * sizeof(uint16_t) + wide_.capacity() * sizeof(uint64_t) +
-         slots_.capacity() * sizeof(Slot);
+  std::size_t n = wide_.capacity() * sizeof(uint64_t);
+  for (const auto& b : text_blocks_) n += b.capacity();
+  for (const auto& b : end_blocks_) n += b.capacity() * sizeof(uint16_t);
+  for (const auto& b : slot_blocks_) n += b.capacity() * sizeof(Slot);
+  return n;
 }
 
-// Appends a row whose text (values joined by tabs) is `text`, with `count` values whose ends
-// relative to the text are ends[0..count), filled up to `size` values.
-void XerTable::append_split(std::string_view text, std::size_t count, std::size_t size, const std::size_t* ends) {
-  const uint64_t text_begin = text_.size();
-  text_.append(text);
-  if (text.size() <= kNarrowLimit && count <= kNarrowLimit && size <= kNarrowLimit) {
-    const uint64_t first = ends16_.size();
-    ends16_.push_back(static_cast<uint16_t>(count));
-    for (std::size_t i = 0; i < count; ++i) ends16_.push_back(static_cast<uint16_t>(ends[i]));
-    uint64_t flags = 0;
-    if (size > count) {
-      ends16_.push_back(static_cast<uint16_t>(size));
-      flags = kPadded;
-    }
-    slots_.push_back(Slot{text_begin, first | flags});
-  } else {
-    const uint64_t first = wide_.size();
-    wide_.push_back(count);
-    wide_.push_back(size > count ? size : count);
-    for (std::size_t i = 0; i < count; ++i) wide_.push_back(ends[i]);
-    slots_.push_back(Slot{text_begin, first | kWide});
+// Stores a row's text contiguously and gives its position.
+uint64_t XerTable::store_text(std::string_view text) {
+  if (text_blocks_.empty() || text_blocks_.back().capacity() - text_blocks_.back().size() < text.size()) {
+    std::string block;
+    block.reserve(block_capacity(text_bytes_, kMinTextBlock, kMaxTextBlock, text.size()));
+    text_blocks_.push_back(std::move(block));
   }
+  std::string& block = text_blocks_.back();
+  const uint64_t pos = (static_cast<uint64_t>(text_blocks_.size() - 1) << kBlockShift) | block.size();
+  block.append(text);
+  text_bytes_ += text.size();
+  return pos;
+}
+
+// The block of 16-bit ends that has room for `entries` more entries.
+std::vector<uint16_t>& XerTable::ends_block(std::size_t entries) {
+  if (end_blocks_.empty() || end_blocks_.back().capacity() - end_blocks_.back().size() < entries) {
+    std::vector<uint16_t> block;
+    block.reserve(block_capacity(end_entries_, kMinEndsBlock, kMaxEndsBlock, entries));
+    end_blocks_.push_back(std::move(block));
+  }
+  return end_blocks_.back();
+}
+
+void XerTable::push_slot(Slot slot) {
+  constexpr std::size_t kSlotBlock = std::size_t{1} << kSlotBlockShift;
+  if ((rows_ & (kSlotBlock - 1)) == 0) {
+    // The first block starts small so that tables of a few rows stay small.
+    std::vector<Slot> block;
+    block.reserve(rows_ == 0 ? 16 : kSlotBlock);
+    slot_blocks_.push_back(std::move(block));
+  } else if (slot_blocks_.back().size() == slot_blocks_.back().capacity()) {
+    slot_blocks_.back().reserve(kSlotBlock);  // the small first block, or the last block of a copy
+  }
+  slot_blocks_.back().push_back(slot);
+  ++rows_;
+}
+
+void XerTable::append_wide(std::string_view text, const std::vector<std::size_t>& ends, std::size_t size) {
+  const uint64_t text_pos = store_text(text);
+  const uint64_t first = wide_.size();
+  wide_.push_back(ends.size());
+  wide_.push_back(std::max(size, ends.size()));
+  wide_.insert(wide_.end(), ends.begin(), ends.end());
+  push_slot(Slot{text_pos, first | kWide});
 }
 
 void XerTable::append_row(std::span<const std::string_view> values) {
@@ -108,7 +151,17 @@ void XerTable::append_row(std::span<const std::string_view> values) {
     text.append(values[i]);
     ends.push_back(text.size());
   }
-  append_split(text, values.size(), values.size(), ends.data());
+  if (text.size() <= kNarrowLimit && values.size() <= kNarrowLimit) {
+    const uint64_t text_pos = store_text(text);
+    std::vector<uint16_t>& block = ends_block(values.size() + 1);
+    const uint64_t index = (static_cast<uint64_t>(end_blocks_.size() - 1) << kEndsShift) | block.size();
+    block.push_back(static_cast<uint16_t>(values.size()));
+    for (const std::size_t e : ends) block.push_back(static_cast<uint16_t>(e));
+    end_entries_ += values.size() + 1;
+    push_slot(Slot{text_pos, index});
+  } else {
+    append_wide(text, ends, values.size());
+  }
 }
 
 void XerTable::append_row(std::span<const std::string> values) {
@@ -117,45 +170,42 @@ void XerTable::append_row(std::span<const std::string> values) {
 }
 
 bool XerTable::append_tab_separated_row(std::string_view text, std::size_t min_size) {
-  const bool narrow_text = text.size() <= kNarrowLimit && min_size <= kNarrowLimit;
-  if (narrow_text) {
-    // The common case, written straight into the 16-bit ends: at most 65536 values can come out
-    // of 65535 bytes, so only a row of nothing but tabs can overflow the count.
-    const uint64_t text_begin = text_.size();
-    const uint64_t first = ends16_.size();
-    ends16_.push_back(0);
+  if (text.size() <= kNarrowLimit && min_size <= kNarrowLimit) {
+    // The common case, written straight into a block of 16-bit ends. The entry takes at most
+    // text.size() + 3 places (count, one end per tab plus one, and the filled-up size). Only a
+    // row of nothing but tabs can have more values than fit in 16 bits.
+    std::vector<uint16_t>& block = ends_block(text.size() + 3);
+    const std::size_t first = block.size();
+    block.push_back(0);
     const char* p = text.data();
     const std::size_t n = text.size();
-    std::size_t count = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      if (p[i] == '\t') {
-        ends16_.push_back(static_cast<uint16_t>(i));
-        ++count;
-      }
+      if (p[i] == '\t') block.push_back(static_cast<uint16_t>(i));
     }
-    ends16_.push_back(static_cast<uint16_t>(n));
-    ++count;
+    block.push_back(static_cast<uint16_t>(n));
+    const std::size_t count = block.size() - first - 1;
     if (count <= kNarrowLimit) {
-      ends16_[first] = static_cast<uint16_t>(count);
+      block[first] = static_cast<uint16_t>(count);
       uint64_t flags = 0;
       if (count < min_size) {
-        ends16_.push_back(static_cast<uint16_t>(min_size));
+        block.push_back(static_cast<uint16_t>(min_size));
         flags = kPadded;
       }
-      text_.append(text);
-      slots_.push_back(Slot{text_begin, first | flags});
+      end_entries_ += block.size() - first;
+      const uint64_t index = (static_cast<uint64_t>(end_blocks_.size() - 1) << kEndsShift) | first;
+      push_slot(Slot{store_text(text), index | flags});
       return count < min_size;
     }
-    ends16_.resize(first);
+    block.resize(first);
   }
   std::vector<std::size_t> ends;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\t') ends.push_back(i);
   }
   ends.push_back(text.size());
-  const std::size_t count = ends.size();
-  append_split(text, count, count < min_size ? min_size : count, ends.data());
-  return count < min_size;
+  const bool padded = ends.size() < min_size;
+  append_wide(text, ends, min_size);
+  return padded;
 }
 
 // ---- operations ----

@@ -86,7 +86,7 @@ std::optional<LocalDateTime> match_form(std::string_view s, std::string_view for
     bool ok = false;
     switch (conv) {
       case 'Y': ok = read_number(s, pos, 1, 4, v); p.year = v; break;
-      case 'y':
+      case 'y':  // exactly two digits; 00-69 are 2000-2069, 70-99 are 1970-1999
         ok = read_number(s, pos, 2, 2, v);
         p.year = v < 70 ? 2000 + v : 1900 + v;
         break;

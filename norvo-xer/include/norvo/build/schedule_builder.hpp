@@ -5,10 +5,9 @@
 #include <string_view>
 
 #include "norvo/model/schedule.hpp"
+#include "norvo/xer/reader.hpp"
 
 namespace norvo {
-
-struct XerFile;
 
 // The schedule of an XER file (or of XER-named tables a P6 connector made), with the given file name.
 // Pure: keeps no state and may run on several threads at once.

@@ -63,4 +63,12 @@ std::string decode_utf16be(std::string_view bytes);
 // WHATWG windows-1252 decoder. Never produces U+FFFD: every byte has a mapping.
 std::string decode_windows1252(std::string_view bytes);
 
+// The same decoders, appending to `out`. Bytes may be decoded piece by piece when each piece but
+// the last ends with a line feed (for UTF-16, with a line-feed code unit at an even offset): no
+// decoder carries anything across a line feed, so the pieces decode exactly as the whole would.
+void append_decoded_utf8_lossy(std::string_view bytes, std::string& out);
+void append_decoded_utf16le(std::string_view bytes, std::string& out);
+void append_decoded_utf16be(std::string_view bytes, std::string& out);
+void append_decoded_windows1252(std::string_view bytes, std::string& out);
+
 }  // namespace norvo

@@ -1,10 +1,11 @@
 #pragma once
 // XER-named tables: the common form in which every P6 source hands its data to the schedule builder.
 //
-// A table owns its values in one text buffer with compact per-value offsets instead of one
-// std::string per value, so a 50 MB export does not turn into millions of small allocations.
-// Values are handed out as std::string_view into the table; they stay valid until the table is
-// changed or destroyed.
+// A table owns its values in a few large text blocks with compact 16-bit offsets per value instead
+// of one std::string per value, so a large export does not turn into millions of small allocations
+// and its memory stays close to its size in the file. Storage grows block by block and is never
+// moved, so filling a table never copies what it already holds. Values are handed out as
+// std::string_view into the table; they stay valid until the table is changed or destroyed.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -112,7 +113,7 @@ class XerTable {
   // The position of a field, looked up exactly (case-sensitive, not trimmed).
   std::optional<std::size_t> field_position(std::string_view field) const;
 
-  std::size_t row_count() const { return slots_.size(); }
+  std::size_t row_count() const { return rows_; }
   XerRow row(std::size_t i) const { return XerRow(*this, i); }
   XerRows rows() const { return XerRows(*this); }
 
@@ -128,10 +129,6 @@ class XerTable {
   // filled up with empty values to `min_size`; the return value says whether that happened.
   bool append_tab_separated_row(std::string_view text, std::size_t min_size = 0);
 
-  // Makes room for rows whose text takes about `text_bytes` bytes in all, with `values` values
-  // in `rows` rows, so that filling the table does not copy it while it grows.
-  void reserve(std::size_t text_bytes, std::size_t rows, std::size_t values);
-
   // The bytes of memory the table holds for its rows (for measurements).
   std::size_t row_storage_bytes() const;
 
@@ -139,36 +136,46 @@ class XerTable {
   friend class XerRow;
   friend void set_fields(XerTable& table, std::vector<std::string> fields);
 
-  // Where one row's values lie. A "narrow" row (text and value count, filled-up values included,
-  // each at most 65535) keeps its count and 16-bit value ends relative to its text in ends16_:
-  // [count, end...], or [count, size, end...] when it was filled up. Any other row keeps the same
-  // in 64-bit form in wide_: [count, size, end...]. Values beyond those stored are empty.
+  // Where one row lies. Its text (its values joined by tabs) is contiguous in one text block.
+  // A "narrow" row (text and value count, filled-up values included, each at most 65535) keeps
+  // its entry contiguous in one block of 16-bit ends: [count, end...], or [count, end..., size]
+  // when it was filled up, each end relative to the row's text. Any other row keeps its entry in
+  // wide_ in 64-bit form: [count, size, end...]. Values beyond those stored are empty.
   struct Slot {
-    uint64_t text_begin;  // offset of the row's first value in text_
-    uint64_t ends_begin;  // index of the row's entry in ends16_ or wide_, with the flags below
+    uint64_t text;  // text block << kBlockShift | offset in the block
+    uint64_t ends;  // narrow: flags | ends block << kEndsShift | offset; wide: kWide | index in wide_
   };
+  static constexpr unsigned kBlockShift = 40;
+  static constexpr unsigned kEndsShift = 24;
   static constexpr uint64_t kWide = uint64_t{1} << 63;
   static constexpr uint64_t kPadded = uint64_t{1} << 62;
   static constexpr uint64_t kIndexMask = kPadded - 1;
+  static constexpr unsigned kSlotBlockShift = 12;  // 4096 slots per block
 
   struct SlotView {
-    uint64_t text_begin;
+    const char* text;
     std::size_t count;  // values stored
     std::size_t size;   // values including filled-up empties
-    bool wide;
-    uint64_t first_end;  // index of the first end in ends16_ or wide_
+    const uint16_t* ends16;  // narrow rows
+    const uint64_t* ends64;  // wide rows
   };
   SlotView view(std::size_t row) const;
   std::string_view value(std::size_t row, std::size_t i) const;
   std::size_t row_size(std::size_t row) const;
-  void append_split(std::string_view text, std::size_t count, std::size_t size, const std::size_t* ends);
+  uint64_t store_text(std::string_view text);
+  std::vector<uint16_t>& ends_block(std::size_t entries);
+  void push_slot(Slot slot);
+  void append_wide(std::string_view text, const std::vector<std::size_t>& ends, std::size_t size);
 
   std::vector<std::string> fields_;
   XerFieldIndex field_index_;
-  std::string text_;                 // the rows' values, each row's values separated by tabs
-  std::vector<uint16_t> ends16_;     // narrow rows
-  std::vector<uint64_t> wide_;       // wide rows
-  std::vector<Slot> slots_;          // one per row
+  std::vector<std::string> text_blocks_;
+  std::vector<std::vector<uint16_t>> end_blocks_;
+  std::vector<uint64_t> wide_;
+  std::vector<std::vector<Slot>> slot_blocks_;
+  std::size_t rows_ = 0;
+  std::size_t text_bytes_ = 0;  // text stored so far, which sets the size of the next text block
+  std::size_t end_entries_ = 0;
 };
 
 inline XerRows::iterator XerRows::end() const { return iterator(table_, table_->row_count()); }

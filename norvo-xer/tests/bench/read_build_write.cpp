@@ -1,0 +1,179 @@
+// Reading, building and writing the payload of a large generated XER export.
+//
+// BM_ReadAndBuild: read_xer_tables + build_schedule; bytes_per_second is XER bytes per second.
+// BM_Build: build_schedule alone from an XerFile already read.
+// BM_WritePayload / BM_ReadPayload: write_schedule_json / schedule_from_json of the built schedule;
+// bytes_per_second is payload bytes per second.
+// BM_ReadBuildWrite: the whole import road, XER bytes to payload text.
+// Counters: file_MB (XER size), payload_MB, peak_rss_MB (the process's peak resident memory during the
+// benchmark, input included) and extra_MB (that peak less the resident memory before it).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <string>
+
+#include "bench/xer_generator.hpp"
+#include "norvo/build/schedule_builder.hpp"
+#include "norvo/model/schedule_json.hpp"
+#include "norvo/xer/reader.hpp"
+
+namespace {
+
+constexpr double kMB = 1024.0 * 1024.0;
+
+// About 50 MB: 133,000 activities and 266,000 relationships.
+const std::string& xer_bytes() {
+  static const std::string bytes = [] {
+    norvo::bench::XerSize size;
+    size.tasks = 133000;
+    size.relationships = 266000;
+    size.wbs_nodes = 1330;
+    return norvo::bench::generate_xer(size);
+  }();
+  return bytes;
+}
+
+const norvo::XerFile& xer_file() {
+  static const norvo::XerFile file = std::move(norvo::read_xer_tables(xer_bytes())).value();
+  return file;
+}
+
+const norvo::Schedule& schedule() {
+  static const norvo::Schedule s = norvo::build_schedule(xer_file(), "generated.xer");
+  return s;
+}
+
+const std::string& payload() {
+  static const std::string text = norvo::write_schedule_json(schedule());
+  return text;
+}
+
+long status_kb(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, key.size(), key) == 0 && line.size() > key.size() && line[key.size()] == ':')
+      return std::stol(line.substr(key.size() + 1));
+  }
+  return -1;
+}
+
+bool reset_peak_rss() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+long peak_rss_kb() {
+  const long hwm = status_kb("VmHWM");
+  if (hwm >= 0) return hwm;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Measures peak memory around the benchmark loop.
+class MemoryProbe {
+ public:
+  MemoryProbe() : before_(status_kb("VmRSS")), reset_(reset_peak_rss()) {}
+  void report(benchmark::State& state) const {
+    const long peak = peak_rss_kb();
+    state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
+    if (reset_ && before_ >= 0) state.counters["extra_MB"] = static_cast<double>(peak - before_) / 1024.0;
+  }
+
+ private:
+  long before_;
+  bool reset_;
+};
+
+void sizes(benchmark::State& state, std::size_t processed) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(processed));
+  state.counters["file_MB"] = static_cast<double>(xer_bytes().size()) / kMB;
+  state.counters["payload_MB"] = static_cast<double>(payload().size()) / kMB;
+}
+
+void BM_ReadAndBuild(benchmark::State& state) {
+  const std::string& bytes = xer_bytes();
+  (void)payload();
+  const MemoryProbe probe;
+  for (auto _ : state) {
+    auto file = norvo::read_xer_tables(bytes);
+    if (!file.ok()) {
+      state.SkipWithError(file.error().text().c_str());
+      return;
+    }
+    norvo::Schedule s = norvo::build_schedule(*file, "generated.xer");
+    benchmark::DoNotOptimize(s.activities.data());
+  }
+  probe.report(state);
+  sizes(state, bytes.size());
+}
+
+void BM_Build(benchmark::State& state) {
+  const norvo::XerFile& file = xer_file();
+  (void)payload();
+  const MemoryProbe probe;
+  for (auto _ : state) {
+    norvo::Schedule s = norvo::build_schedule(file, "generated.xer");
+    benchmark::DoNotOptimize(s.activities.data());
+  }
+  probe.report(state);
+  sizes(state, xer_bytes().size());
+}
+
+void BM_WritePayload(benchmark::State& state) {
+  const norvo::Schedule& s = schedule();
+  (void)payload();
+  const MemoryProbe probe;
+  for (auto _ : state) {
+    std::string text = norvo::write_schedule_json(s);
+    benchmark::DoNotOptimize(text.data());
+  }
+  probe.report(state);
+  sizes(state, payload().size());
+}
+
+void BM_ReadPayload(benchmark::State& state) {
+  const std::string& text = payload();
+  const MemoryProbe probe;
+  for (auto _ : state) {
+    auto s = norvo::schedule_from_json(text);
+    if (!s.ok()) {
+      state.SkipWithError(s.error().text().c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(s->activities.data());
+  }
+  probe.report(state);
+  sizes(state, text.size());
+}
+
+void BM_ReadBuildWrite(benchmark::State& state) {
+  const std::string& bytes = xer_bytes();
+  (void)payload();
+  const MemoryProbe probe;
+  for (auto _ : state) {
+    auto file = norvo::read_xer_tables(bytes);
+    if (!file.ok()) {
+      state.SkipWithError(file.error().text().c_str());
+      return;
+    }
+    std::string text = norvo::write_schedule_json(norvo::build_schedule(*file, "generated.xer"));
+    benchmark::DoNotOptimize(text.data());
+  }
+  probe.report(state);
+  sizes(state, bytes.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadAndBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WritePayload)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadPayload)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadBuildWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

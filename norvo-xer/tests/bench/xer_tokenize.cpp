@@ -1,0 +1,105 @@
+// Decoding and tokenizing a large generated XER export.
+//
+// Counters: bytes_per_second (decoding and tokenizing throughput), file_MB, peak_rss_MB (the
+// process's peak resident memory while reading, input included), reader_extra_MB (that peak less
+// the resident memory before reading, i.e. what reading needs beyond its input), memory_over_file
+// ((input + reader_extra) / file size) and result_MB (what the XerFile's tables hold).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <string>
+
+#include "bench/xer_generator.hpp"
+#include "norvo/xer/reader.hpp"
+
+namespace {
+
+const std::string& utf8_xer() {
+  static const std::string bytes = norvo::bench::generate_xer({});
+  return bytes;
+}
+
+const std::string& windows1252_xer() {
+  static const std::string bytes = [] {
+    norvo::bench::XerSize size;
+    size.encoding = norvo::bench::XerTextEncoding::Windows1252;
+    return norvo::bench::generate_xer(size);
+  }();
+  return bytes;
+}
+
+// A kB figure from /proc/self/status ("VmRSS", "VmHWM"), or -1.
+long status_kb(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, key.size(), key) == 0 && line.size() > key.size() && line[key.size()] == ':') {
+      return std::stol(line.substr(key.size() + 1));
+    }
+  }
+  return -1;
+}
+
+// Resets the peak resident memory to the current one, where the kernel allows it.
+bool reset_peak_rss() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+long peak_rss_kb() {
+  const long hwm = status_kb("VmHWM");
+  if (hwm >= 0) return hwm;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+void read_tables(benchmark::State& state, const std::string& bytes) {
+  constexpr double kMB = 1024.0 * 1024.0;
+  const long rss_before = status_kb("VmRSS");
+  const bool reset = reset_peak_rss();
+  std::size_t result_bytes = 0;
+  for (auto _ : state) {
+    norvo::Result<norvo::XerFile> file = norvo::read_xer_tables(bytes);
+    if (!file.ok()) {
+      state.SkipWithError(file.error().text().c_str());
+      return;
+    }
+    result_bytes = 0;
+    for (const auto& t : file->tables) result_bytes += t.row_storage_bytes();
+    benchmark::DoNotOptimize(file->tables.data());
+  }
+  const long peak = peak_rss_kb();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+  state.counters["file_MB"] = static_cast<double>(bytes.size()) / kMB;
+  state.counters["result_MB"] = static_cast<double>(result_bytes) / kMB;
+  state.counters["peak_rss_MB"] = static_cast<double>(peak) * 1024.0 / kMB;
+  if (reset && rss_before >= 0) {
+    const double extra = static_cast<double>(peak - rss_before) * 1024.0;
+    state.counters["reader_extra_MB"] = extra / kMB;
+    state.counters["memory_over_file"] = (static_cast<double>(bytes.size()) + extra) / static_cast<double>(bytes.size());
+  }
+}
+
+void BM_ReadXerTablesUtf8(benchmark::State& state) { read_tables(state, utf8_xer()); }
+void BM_ReadXerTablesWindows1252(benchmark::State& state) { read_tables(state, windows1252_xer()); }
+
+void BM_DecodeXerTextWindows1252(benchmark::State& state) {
+  const std::string& bytes = windows1252_xer();
+  for (auto _ : state) {
+    norvo::DecodedText text = norvo::decode_xer_text(bytes);
+    benchmark::DoNotOptimize(text.text.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadXerTablesUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadXerTablesWindows1252)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeXerTextWindows1252)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

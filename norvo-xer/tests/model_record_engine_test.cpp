@@ -1,0 +1,96 @@
+// The record engine with a record of one's own: defaulted fields and a codec of one's own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "norvo/json/reader.hpp"
+#include "norvo/model/record_engine.hpp"
+
+namespace norvo {
+namespace {
+
+enum class Shade : uint8_t { Light, Dark };
+inline constexpr std::array<std::string_view, 2> kShadeSpellings = {"light", "dark"};
+constexpr const auto& enum_spellings(Shade) { return kShadeSpellings; }
+
+// Hours kept in memory, days on the wire.
+struct DaysCodec {
+  static void write(std::string& out, const double& hours) { json::write_json_number(out, hours / 24.0); }
+  template <json::ValueSource S>
+  static Status read(S& src, double& hours) {
+    auto days = src.read_f64();
+    if (!days) return days.take_error();
+    hours = *days * 24.0;
+    return ok_status();
+  }
+};
+
+struct Setting {
+  int64_t id = 0;
+  std::optional<std::string> note;
+  uint64_t limit = 10;
+  Shade shade = Shade::Light;
+  double span_hrs = 0.0;
+  std::vector<std::string> tags;
+  bool operator==(const Setting&) const = default;
+};
+
+}  // namespace
+
+template <>
+struct records::Record<Setting> {
+  static constexpr std::string_view name = "Setting";
+  static constexpr auto fields = std::make_tuple(  //
+      required_field("id", &Setting::id),
+      optional_field("note", &Setting::note),
+      defaulted_field("limit", &Setting::limit),
+      defaulted_field("shade", &Setting::shade),
+      required_field<DaysCodec>("spanDays", &Setting::span_hrs),
+      defaulted_field("tags", &Setting::tags));
+};
+
+namespace {
+
+Result<Setting> read_setting(std::string_view text) {
+  json::JsonTextReader reader(text);
+  Setting s;
+  if (auto st = records::read_record(reader, s); !st) return st.take_error();
+  if (auto st = reader.finish(); !st) return st.take_error();
+  return s;
+}
+
+TEST(RecordEngine, DefaultedFieldsKeepTheirDefaultsWhenAbsent) {
+  auto s = read_setting(R"({"spanDays":1.5,"id":3})");
+  ASSERT_TRUE(s.ok()) << s.error().text();
+  EXPECT_EQ(*s, (Setting{3, std::nullopt, 10, Shade::Light, 36.0, {}}));
+  std::string out;
+  records::write_record(out, *s);
+  EXPECT_EQ(out, R"({"id":3,"note":null,"limit":10,"shade":"light","spanDays":1.5,"tags":[]})");
+  auto back = read_setting(out);
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(*back, *s);
+}
+
+TEST(RecordEngine, EveryFieldTakesItsPlaceInTheArrayForm) {
+  auto s = read_setting(R"([3,"n",5,"dark",0.5,["a","b"]])");
+  ASSERT_TRUE(s.ok()) << s.error().text();
+  EXPECT_EQ(*s, (Setting{3, "n", 5, Shade::Dark, 12.0, {"a", "b"}}));
+  auto short_form = read_setting(R"([3,"n",5])");
+  ASSERT_FALSE(short_form.ok());
+  EXPECT_EQ(short_form.error().message, "invalid length 3, expected struct Setting with 6 elements at line 1 column 9");
+}
+
+TEST(RecordEngine, RequiredFieldsAndEnumerationsAreChecked) {
+  auto missing = read_setting(R"({"id":3,"limit":1})");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().message, "missing field `spanDays` at line 1 column 18");
+  auto shade = read_setting(R"({"id":3,"spanDays":1,"shade":"grey"})");
+  ASSERT_FALSE(shade.ok());
+  EXPECT_EQ(shade.error().message, "unknown variant `grey`, expected one of `light`, `dark` at line 1 column 35");
+  EXPECT_EQ(records::enum_from_spelling<Shade>("dark"), Shade::Dark);
+  EXPECT_EQ(records::enum_spelling(Shade::Dark), "dark");
+  EXPECT_EQ(records::record_array_text<Setting>(), "struct Setting with 6 elements");
+}
+
+}  // namespace
+}  // namespace norvo
