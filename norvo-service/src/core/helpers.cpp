@@ -1,24 +1,18 @@
 #include "norvo/core/helpers.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "norvo/core/text_util.hpp"
+#include "norvo/text/number.hpp"
+#include "norvo/text/unicode.hpp"
 
 namespace norvo::core {
 
 namespace {
 
-std::string shortest_real(double v) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  std::string out(buf, r.ptr);
-  // A whole number keeps no fraction ("3"), as the shortest decimal form.
-  return out;
-}
+// The shortest decimal form; a whole number keeps no fraction ("3").
+std::string shortest_real(double v) { return std::isnan(v) ? "NaN" : plain_number_text(v); }
 
 }  // namespace
 
@@ -28,7 +22,7 @@ std::string sql_value_text(const Statement& row, int index) {
     case CellType::Integer: return std::to_string(row.raw_int(index));
     case CellType::Real: return shortest_real(row.raw_real(index));
     case CellType::Text:
-    case CellType::Blob: return utf8_lossy(row.raw_bytes(index));
+    case CellType::Blob: return decode_utf8_lossy(row.raw_bytes(index));
   }
   return std::string();
 }
@@ -51,7 +45,7 @@ std::optional<int64_t> sql_value_integer(const Statement& row, int index) {
       if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
       return static_cast<int64_t>(std::trunc(v));
     }
-    case CellType::Text: return parse_i64_strict(utf8_lossy(row.raw_bytes(index)));
+    case CellType::Text: return parse_i64_strict(decode_utf8_lossy(row.raw_bytes(index)));
     case CellType::Blob:
     case CellType::Null: return std::nullopt;
   }

@@ -1,27 +1,12 @@
 // The WHATWG decoders for UTF-8, UTF-16LE, UTF-16BE and windows-1252.
-#include <cstring>
-
 #include "norvo/text/unicode.hpp"
+#include "text/ascii_scan.hpp"
 
 namespace norvo {
 
 namespace {
 
-constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-
-inline uint64_t load8(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// Length of the run of ASCII bytes starting at `i`.
-inline std::size_t ascii_run(const char* p, std::size_t i, std::size_t n) {
-  const std::size_t start = i;
-  while (i + 8 <= n && (load8(p + i) & kHighBits) == 0) i += 8;
-  while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
-  return i - start;
-}
+using text_detail::ascii_run;
 
 // windows-1252 bytes 0x80..0x9F; 0x81, 0x8D, 0x8F, 0x90 and 0x9D map to the C1 control of the
 // same value, as the web's table has it. Every other byte maps to the code point of its value.
@@ -53,6 +38,11 @@ void decode_utf16(std::string_view bytes, std::string& out) {
           ++k;
           continue;
         }
+      } else if (bytes.size() % 2 != 0) {
+        // A lead surrogate still waiting for its trail when the input ends on an odd byte: the end
+        // of the input is one error, not two.
+        append_utf8(out, kReplacementCharacter);
+        return;
       }
       append_utf8(out, kReplacementCharacter);
     } else if (u >= 0xDC00 && u <= 0xDFFF) {
@@ -108,28 +98,20 @@ void append_decoded_windows1252(std::string_view bytes, std::string& out) {
   }
 }
 
-std::string decode_utf8_lossy(std::string_view bytes) {
+namespace {
+
+template <void (*kAppend)(std::string_view, std::string&)>
+std::string decoded(std::string_view bytes) {
   std::string out;
-  append_decoded_utf8_lossy(bytes, out);
+  kAppend(bytes, out);
   return out;
 }
 
-std::string decode_utf16le(std::string_view bytes) {
-  std::string out;
-  append_decoded_utf16le(bytes, out);
-  return out;
-}
+}  // namespace
 
-std::string decode_utf16be(std::string_view bytes) {
-  std::string out;
-  append_decoded_utf16be(bytes, out);
-  return out;
-}
-
-std::string decode_windows1252(std::string_view bytes) {
-  std::string out;
-  append_decoded_windows1252(bytes, out);
-  return out;
-}
+std::string decode_utf8_lossy(std::string_view bytes) { return decoded<append_decoded_utf8_lossy>(bytes); }
+std::string decode_utf16le(std::string_view bytes) { return decoded<append_decoded_utf16le>(bytes); }
+std::string decode_utf16be(std::string_view bytes) { return decoded<append_decoded_utf16be>(bytes); }
+std::string decode_windows1252(std::string_view bytes) { return decoded<append_decoded_windows1252>(bytes); }
 
 }  // namespace norvo
