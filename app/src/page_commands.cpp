@@ -8,6 +8,8 @@
 #include <future>
 #include <memory>
 
+#include "norvo/text/ascii.hpp"
+
 namespace norvo::app {
 
 namespace {
@@ -15,10 +17,7 @@ namespace {
 std::string trim_ascii_lower(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || (s.front() >= '\t' && s.front() <= '\r'))) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || (s.back() >= '\t' && s.back() <= '\r'))) s.remove_suffix(1);
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
+  return ascii_lower(s);
 }
 
 std::string describe_exception(std::exception_ptr ep) {

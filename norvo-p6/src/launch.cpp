@@ -2,22 +2,12 @@
 #include <string_view>
 
 #include "norvo/p6/launch.hpp"
-#include "unicode_space.hpp"
+#include "norvo/text/ascii.hpp"
+#include "norvo/text/unicode.hpp"
 
 namespace norvo::p6 {
 
 namespace {
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-bool ends_with(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
 
 // A value that P6 left as its macro, such as "$PROJECT_IDS".
 bool is_unresolved_macro(std::string_view v) {
@@ -114,7 +104,7 @@ LaunchContext parse_launch_args(const std::vector<std::string>& args) {
     if (rest.size() == piece.size()) {  // positional
       if (!piece.empty() && !ctx.openFile) {
         const std::string lower = ascii_lower(piece);
-        if (ends_with(lower, ".xer") || ends_with(lower, ".xml")) {
+        if (lower.ends_with(".xer") || lower.ends_with(".xml")) {
           ctx.openFile = piece;
           continue;
         }
@@ -142,7 +132,7 @@ LaunchContext parse_launch_args(const std::vector<std::string>& args) {
       }
     }
 
-    std::string_view v = trim_unicode_space(value);
+    std::string_view v = trim_white_space(value);
     while (!v.empty() && v.front() == '"') v.remove_prefix(1);
     while (!v.empty() && v.back() == '"') v.remove_suffix(1);
     const std::string val(v);

@@ -2,22 +2,12 @@
 #include <string_view>
 
 #include "norvo/p6/launch.hpp"
-#include "unicode_space.hpp"
+#include "norvo/text/ascii.hpp"
+#include "norvo/text/unicode.hpp"
 
 namespace norvo::p6 {
 
 namespace {
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string_view strip_quotes(std::string_view s) {
   while (!s.empty() && s.front() == '"') s.remove_prefix(1);
@@ -35,7 +25,7 @@ std::vector<std::string> expand_launch_argument(const std::string& arg) {
   std::string_view rest(arg);
   while (true) {
     const size_t cut = rest.find(';');
-    const std::string_view piece = trim_unicode_space(rest.substr(0, cut));
+    const std::string_view piece = trim_white_space(rest.substr(0, cut));
     if (!piece.empty()) pieces.emplace_back(piece);
     if (cut == std::string_view::npos) break;
     rest.remove_prefix(cut + 1);
@@ -44,7 +34,7 @@ std::vector<std::string> expand_launch_argument(const std::string& arg) {
 }
 
 std::optional<std::string> clean_launch_value(const std::string& value) {
-  const std::string_view v = trim_unicode_space(strip_quotes(trim_unicode_space(value)));
+  const std::string_view v = trim_white_space(strip_quotes(trim_white_space(value)));
   if (v.empty() || ascii_iequals(v, "default")) return std::nullopt;
   return std::string(v);
 }

@@ -9,7 +9,8 @@
 #include "handlers.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/settings.hpp"
-#include "norvo/core/text_util.hpp"
+#include "norvo/text/unicode.hpp"
+#include "norvo/text/ascii.hpp"
 #include "norvo/wire/launch_json.hpp"
 #include "norvo/wire/reply_values.hpp"
 
@@ -38,13 +39,6 @@ bool exists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::path(path), ec) && !ec;
 }
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 // The standalone P6 database the live features would read: the settings' "/p6/dbPath", else the
 // database P6 named when it is an existing SQLite file.
 std::optional<std::string> standalone_db_path(Call& call, const p6::LaunchContext& launch) {
@@ -52,7 +46,7 @@ std::optional<std::string> standalone_db_path(Call& call, const p6::LaunchContex
     const Json& doc = *settings;
     if (doc.is_object() && doc.contains("p6") && doc["p6"].is_object() && doc["p6"].contains("dbPath")) {
       const Json& v = doc["p6"]["dbPath"];
-      if (v.is_string() && !core::trim_ws(v.get_ref<const std::string&>()).empty()) {
+      if (v.is_string() && !trim_white_space(v.get_ref<const std::string&>()).empty()) {
         const std::string path = v.get<std::string>();
         return exists(path) ? std::optional(path) : std::nullopt;
       }

@@ -32,13 +32,6 @@ struct Scenario {
   std::string name, kind, updated_at;
 };
 
-template <class T>
-Status take(Result<T> cell, T& into) {
-  if (!cell) return cell.take_error();
-  into = std::move(*cell);
-  return ok_status();
-}
-
 Result<std::vector<Baseline>> baseline_rows(core::Store& store, const std::string& key) {
   auto stmt = store.db.prepare(
       "SELECT b.id,b.dataset_id,b.project_id,b.name,b.version,b.approved,b.origin,b.notes,b.created_at,b.created_by,"
@@ -47,25 +40,16 @@ Result<std::vector<Baseline>> baseline_rows(core::Store& store, const std::strin
       "WHERE b.project_key=?1 ORDER BY b.version DESC");
   if (!stmt) return stmt.take_error();
   if (Status st = stmt->bind(1, key); !st) return st.take_error();
-  std::vector<Baseline> out;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return row.take_error();
-    if (!*row) break;
+  return stmt->collect_rows([](const core::Statement& row) -> Result<Baseline> {
     Baseline b;
     int64_t approved = 0;
-    for (Status st : {take(stmt->get_int(0), b.id), take(stmt->get_int(1), b.dataset_id),
-                      take(stmt->get_int(2), b.project_id), take(stmt->get_text(3), b.name),
-                      take(stmt->get_int(4), b.version), take(stmt->get_int(5), approved),
-                      take(stmt->get_text(6), b.origin), take(stmt->get_opt_text(7), b.notes),
-                      take(stmt->get_text(8), b.created_at), take(stmt->get_opt_text(9), b.created_by),
-                      take(stmt->get_opt_text(10), b.source_label), take(stmt->get_opt_text(11), b.source_key),
-                      take(stmt->get_opt_text(12), b.data_date)})
-      if (!st) return st.take_error();
+    if (Status st = row.read_row(b.id, b.dataset_id, b.project_id, b.name, b.version, approved, b.origin, b.notes,
+                                 b.created_at, b.created_by, b.source_label, b.source_key, b.data_date);
+        !st)
+      return st.take_error();
     b.approved = approved != 0;
-    out.push_back(std::move(b));
-  }
-  return out;
+    return b;
+  });
 }
 
 Result<std::vector<Scenario>> scenario_rows(core::Store& store, const std::string& key) {
@@ -73,18 +57,11 @@ Result<std::vector<Scenario>> scenario_rows(core::Store& store, const std::strin
       "SELECT id,name,kind,version,updated_at FROM scenarios WHERE project_key=?1 ORDER BY updated_at DESC");
   if (!stmt) return stmt.take_error();
   if (Status st = stmt->bind(1, key); !st) return st.take_error();
-  std::vector<Scenario> out;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return row.take_error();
-    if (!*row) break;
+  return stmt->collect_rows([](const core::Statement& row) -> Result<Scenario> {
     Scenario s;
-    for (Status st : {take(stmt->get_int(0), s.id), take(stmt->get_text(1), s.name), take(stmt->get_text(2), s.kind),
-                      take(stmt->get_int(3), s.version), take(stmt->get_text(4), s.updated_at)})
-      if (!st) return st.take_error();
-    out.push_back(std::move(s));
-  }
-  return out;
+    if (Status st = row.read_row(s.id, s.name, s.kind, s.version, s.updated_at); !st) return st.take_error();
+    return s;
+  });
 }
 
 std::string ref(std::string_view kind, int64_t a, int64_t b) {

@@ -9,6 +9,7 @@
 #include "norvo/core/service.hpp"
 #include "norvo/core/store.hpp"
 #include "norvo/core/text_util.hpp"
+#include "norvo/text/unicode.hpp"
 
 namespace norvo::core {
 
@@ -51,7 +52,7 @@ namespace {
 
 // UTF-8 -> UTF-16, full case mapping of the root locale, back to UTF-8.
 std::string unicode_case(std::string_view text, bool upper) {
-  std::string valid = utf8_lossy(text);
+  std::string valid = decode_utf8_lossy(text);
   UErrorCode err = U_ZERO_ERROR;
   int32_t n16 = 0;
   u_strFromUTF8(nullptr, 0, &n16, valid.data(), static_cast<int32_t>(valid.size()), &err);

@@ -22,6 +22,16 @@ void append_padded(std::string& out, uint64_t v, int width) {
   out.append(buf, r.ptr);
 }
 
+// The integer in the first column of the first row, or none when there is no row.
+Result<std::optional<int64_t>> first_row_id(Statement& stmt) {
+  auto row = stmt.step();
+  if (!row) return row.take_error();
+  if (!*row) return std::optional<int64_t>{};
+  auto id = stmt.get_int(0);
+  if (!id) return id.take_error();
+  return std::optional<int64_t>(*id);
+}
+
 }  // namespace
 
 std::string data_date_text(const LocalDateTime& t) {
@@ -71,12 +81,7 @@ Result<std::optional<int64_t>> store_find_original_by_sha256(Store& store, std::
   auto stmt = store.db.prepare("SELECT id FROM datasets WHERE sha256=?1 AND kind='original'");
   if (!stmt) return stmt.take_error();
   if (Status st = stmt->bind(1, sha256); !st) return st.take_error();
-  auto row = stmt->step();
-  if (!row) return row.take_error();
-  if (!*row) return std::optional<int64_t>{};
-  auto id = stmt->get_int(0);
-  if (!id) return id.take_error();
-  return std::optional<int64_t>(*id);
+  return first_row_id(*stmt);
 }
 
 namespace {
@@ -166,50 +171,26 @@ Result<std::optional<int64_t>> store_dataset_by_source_key(Store& store, std::st
   auto stmt = store.db.prepare("SELECT id FROM datasets WHERE source_key=?1 ORDER BY id DESC LIMIT 1");
   if (!stmt) return stmt.take_error();
   if (Status st = stmt->bind(1, source_key); !st) return st.take_error();
-  auto row = stmt->step();
-  if (!row) return row.take_error();
-  if (!*row) return std::optional<int64_t>{};
-  auto id = stmt->get_int(0);
-  if (!id) return id.take_error();
-  return std::optional<int64_t>(*id);
+  return first_row_id(*stmt);
 }
 
 namespace {
 
-#define NORVO_TRY_ASSIGN(target, expr)      \
-  do {                                      \
-    auto norvo_r_ = (expr);                 \
-    if (!norvo_r_) return norvo_r_.take_error(); \
-    target = std::move(norvo_r_).value();   \
-  } while (0)
-
 Result<DatasetRecord> read_dataset_row(const Statement& s) {
   DatasetRecord r;
-  NORVO_TRY_ASSIGN(r.id, s.get_int(0));
-  NORVO_TRY_ASSIGN(r.kind, s.get_text(1));
-  NORVO_TRY_ASSIGN(r.name, s.get_text(2));
-  NORVO_TRY_ASSIGN(r.source_kind, s.get_text(3));
-  NORVO_TRY_ASSIGN(r.file_name, s.get_opt_text(4));
-  NORVO_TRY_ASSIGN(r.sha256, s.get_opt_text(5));
-  NORVO_TRY_ASSIGN(r.imported_at, s.get_text(6));
-  NORVO_TRY_ASSIGN(r.p6_version, s.get_opt_text(7));
-  NORVO_TRY_ASSIGN(r.parent_dataset_id, s.get_opt_int(8));
-  NORVO_TRY_ASSIGN(r.payload_bytes, s.get_int(9));
-  NORVO_TRY_ASSIGN(r.source_key, s.get_opt_text(10));
+  if (Status st = s.read_row(r.id, r.kind, r.name, r.source_kind, r.file_name, r.sha256, r.imported_at, r.p6_version,
+                             r.parent_dataset_id, r.payload_bytes, r.source_key);
+      !st)
+    return st.take_error();
   return r;
 }
 
 Result<DatasetProjectRow> read_project_row(const Statement& s) {
   DatasetProjectRow p;
-  NORVO_TRY_ASSIGN(p.project_id, s.get_int(0));
-  NORVO_TRY_ASSIGN(p.short_name, s.get_text(1));
-  NORVO_TRY_ASSIGN(p.name, s.get_opt_text(2));
-  NORVO_TRY_ASSIGN(p.activity_count, s.get_int(3));
-  NORVO_TRY_ASSIGN(p.data_date, s.get_opt_text(4));
+  if (Status st = s.read_row(p.project_id, p.short_name, p.name, p.activity_count, p.data_date); !st)
+    return st.take_error();
   return p;
 }
-
-#undef NORVO_TRY_ASSIGN
 
 }  // namespace
 
@@ -220,14 +201,9 @@ Result<std::vector<DatasetRecord>> store_list_datasets(Store& store) {
         "SELECT id,kind,name,source_kind,file_name,sha256,imported_at,p6_version,parent_dataset_id,length(payload),"
         "source_key FROM datasets ORDER BY id DESC");
     if (!stmt) return stmt.take_error();
-    for (;;) {
-      auto row = stmt->step();
-      if (!row) return row.take_error();
-      if (!*row) break;
-      auto rec = read_dataset_row(*stmt);
-      if (!rec) return rec.take_error();
-      out.push_back(std::move(rec).value());
-    }
+    auto rows = stmt->collect_rows(read_dataset_row);
+    if (!rows) return rows.take_error();
+    out = std::move(rows).value();
   }
   auto stmt = store.db.prepare(
       "SELECT project_id,short_name,name,activity_count,data_date FROM dataset_projects WHERE dataset_id=?1 "
@@ -236,14 +212,9 @@ Result<std::vector<DatasetRecord>> store_list_datasets(Store& store) {
   for (DatasetRecord& rec : out) {
     (void)stmt->reset();
     if (Status st = stmt->bind(1, rec.id); !st) return st.take_error();
-    for (;;) {
-      auto row = stmt->step();
-      if (!row) return row.take_error();
-      if (!*row) break;
-      auto p = read_project_row(*stmt);
-      if (!p) return p.take_error();
-      rec.projects.push_back(std::move(p).value());
-    }
+    auto projects = stmt->collect_rows(read_project_row);
+    if (!projects) return projects.take_error();
+    rec.projects = std::move(projects).value();
   }
   return out;
 }

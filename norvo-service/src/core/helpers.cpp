@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "norvo/core/text_util.hpp"
+#include "norvo/text/unicode.hpp"
 
 namespace norvo::core {
 
@@ -28,7 +29,7 @@ std::string sql_value_text(const Statement& row, int index) {
     case CellType::Integer: return std::to_string(row.raw_int(index));
     case CellType::Real: return shortest_real(row.raw_real(index));
     case CellType::Text:
-    case CellType::Blob: return utf8_lossy(row.raw_bytes(index));
+    case CellType::Blob: return decode_utf8_lossy(row.raw_bytes(index));
   }
   return std::string();
 }
@@ -51,7 +52,7 @@ std::optional<int64_t> sql_value_integer(const Statement& row, int index) {
       if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
       return static_cast<int64_t>(std::trunc(v));
     }
-    case CellType::Text: return parse_i64_strict(utf8_lossy(row.raw_bytes(index)));
+    case CellType::Text: return parse_i64_strict(decode_utf8_lossy(row.raw_bytes(index)));
     case CellType::Blob:
     case CellType::Null: return std::nullopt;
   }

@@ -14,7 +14,8 @@
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/extension_points.hpp"
 #include "norvo/core/service.hpp"
-#include "norvo/core/text_util.hpp"
+#include "norvo/text/unicode.hpp"
+#include "norvo/text/ascii.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace norvo::core {
@@ -79,10 +80,7 @@ bool is_p6xml_file(std::string_view bytes, std::string_view file_name) {
   // The search for an ASCII text finds the same in the raw bytes as in their lossy UTF-8 decoding.
   if (bytes.substr(0, 4096).find("APIBusinessObjects") != std::string_view::npos) return true;
   if (file_name.size() > 3) {
-    std::string tail(file_name.substr(file_name.size() - 4));
-    for (char& c : tail)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (tail == ".xml") return true;
+    if (ascii_iequals(file_name.substr(file_name.size() - 4), ".xml")) return true;
   }
   return false;
 }

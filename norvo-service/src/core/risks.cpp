@@ -6,6 +6,7 @@
 #include "norvo/core/cache.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/text_util.hpp"
+#include "norvo/text/unicode.hpp"
 
 namespace norvo::core {
 
@@ -16,31 +17,20 @@ Result<std::vector<RiskRecord>> store_risk_rows(Store& store, std::string_view p
       store.db.prepare("SELECT id,payload,created_at,updated_at,created_by FROM risks WHERE project_key=?1 ORDER BY id");
   if (!stmt) return stmt.take_error();
   if (Status st = stmt->bind(1, project_key); !st) return st.take_error();
-  std::vector<RiskRecord> out;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return row.take_error();
-    if (!*row) break;
-    auto id = stmt->get_int(0);
-    if (!id) return id.take_error();
-    auto payload = stmt->get_text(1);
-    if (!payload) return payload.take_error();
-    auto created = stmt->get_text(2);
-    if (!created) return created.take_error();
-    auto updated = stmt->get_text(3);
-    if (!updated) return updated.take_error();
-    auto by = stmt->get_opt_text(4);
-    if (!by) return by.take_error();
-    json obj = json::parse(*payload, nullptr, /*allow_exceptions=*/false);
+  return stmt->collect_rows([](const Statement& row) -> Result<RiskRecord> {
+    int64_t id = 0;
+    std::string payload, created, updated;
+    std::optional<std::string> by;
+    if (Status st = row.read_row(id, payload, created, updated, by); !st) return st.take_error();
+    json obj = json::parse(payload, nullptr, /*allow_exceptions=*/false);
     // Not valid JSON, or (never written by the program) not an object: shown as an empty object.
     if (obj.is_discarded() || !obj.is_object()) obj = json::object();
-    obj["id"] = *id;
-    obj["createdAt"] = *created;
-    obj["updatedAt"] = *updated;
-    obj["createdBy"] = by->has_value() ? json(**by) : json(nullptr);
-    out.push_back(std::move(obj));
-  }
-  return out;
+    obj["id"] = id;
+    obj["createdAt"] = created;
+    obj["updatedAt"] = updated;
+    obj["createdBy"] = by.has_value() ? json(*by) : json(nullptr);
+    return obj;
+  });
 }
 
 Result<int64_t> store_save_risk(Store& store, std::optional<int64_t> risk_id, std::string_view project_key,
@@ -115,7 +105,7 @@ Result<std::string> project_key_of(Service& service, const json& args) {
 }
 
 bool non_blank_text(const json* v) {
-  return v && v->is_string() && !trim_ws(v->get_ref<const std::string&>()).empty();
+  return v && v->is_string() && !trim_white_space(v->get_ref<const std::string&>()).empty();
 }
 
 }  // namespace

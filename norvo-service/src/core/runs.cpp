@@ -107,36 +107,19 @@ Status store_set_run_scenario(Store& store, int64_t run_id, int64_t scenario_id)
   return stmt->run();
 }
 
-#define NORVO_TRY_ASSIGN(target, expr)           \
-  do {                                           \
-    auto norvo_r_ = (expr);                      \
-    if (!norvo_r_) return norvo_r_.take_error(); \
-    target = std::move(norvo_r_).value();        \
-  } while (0)
-
 Result<RunRecord> read_run_row(const Statement& s) {
   RunRecord r;
   std::optional<int64_t> seed, iterations;
   std::string summary;
-  NORVO_TRY_ASSIGN(r.id, s.get_int(0));
-  NORVO_TRY_ASSIGN(r.run_type, s.get_text(1));
-  NORVO_TRY_ASSIGN(r.dataset_id, s.get_int(2));
-  NORVO_TRY_ASSIGN(r.project_id, s.get_int(3));
-  NORVO_TRY_ASSIGN(r.scenario_id, s.get_opt_int(4));
-  NORVO_TRY_ASSIGN(r.created_at, s.get_text(5));
-  NORVO_TRY_ASSIGN(r.user, s.get_opt_text(6));
-  NORVO_TRY_ASSIGN(r.engine_version, s.get_text(7));
-  NORVO_TRY_ASSIGN(seed, s.get_opt_int(8));
-  NORVO_TRY_ASSIGN(iterations, s.get_opt_int(9));
-  NORVO_TRY_ASSIGN(r.elapsed_ms, s.get_real(10));
-  NORVO_TRY_ASSIGN(summary, s.get_text(11));
+  if (Status st = s.read_row(r.id, r.run_type, r.dataset_id, r.project_id, r.scenario_id, r.created_at, r.user,
+                             r.engine_version, seed, iterations, r.elapsed_ms, summary);
+      !st)
+    return st.take_error();
   r.seed = as_listed(seed);
   r.iterations = as_listed(iterations);
   r.summary = parse_or_null(summary);
   return r;
 }
-
-#undef NORVO_TRY_ASSIGN
 
 Result<std::vector<RunRecord>> store_run_rows(Store& store, int64_t limit) {
   auto stmt = store.db.prepare(
@@ -144,16 +127,7 @@ Result<std::vector<RunRecord>> store_run_rows(Store& store, int64_t limit) {
       "summary FROM simulation_runs ORDER BY id DESC LIMIT ?1");
   if (!stmt) return stmt.take_error();
   if (Status st = stmt->bind(1, limit); !st) return st.take_error();
-  std::vector<RunRecord> out;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return row.take_error();
-    if (!*row) break;
-    auto rec = read_run_row(*stmt);
-    if (!rec) return rec.take_error();
-    out.push_back(std::move(rec).value());
-  }
-  return out;
+  return stmt->collect_rows(read_run_row);
 }
 
 std::vector<RunRecord> filter_mc_runs(std::vector<RunRecord> runs, int64_t dataset_id, int64_t project_id) {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "norvo/core/text_util.hpp"
+#include "norvo/text/unicode.hpp"
 
 namespace norvo::core {
 

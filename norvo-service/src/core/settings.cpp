@@ -2,7 +2,7 @@
 
 #include "norvo/core/extension_points.hpp"
 #include "norvo/core/service.hpp"
-#include "norvo/core/text_util.hpp"
+#include "norvo/text/unicode.hpp"
 
 namespace norvo::core {
 
@@ -111,7 +111,7 @@ std::filesystem::path pbi_output_root(Service& service) {
       auto r = p->find("root");
       if (r != p->end() && r->is_string()) {
         const std::string& text = r->get_ref<const std::string&>();
-        if (!trim_ws(text).empty()) return std::filesystem::path(text);
+        if (!trim_white_space(text).empty()) return std::filesystem::path(text);
       }
     }
   }

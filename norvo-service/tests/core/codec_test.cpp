@@ -5,6 +5,7 @@
 #include <random>
 
 #include "norvo/core/text_util.hpp"
+#include "norvo/text/unicode.hpp"
 
 namespace norvo::core {
 namespace {
@@ -47,10 +48,10 @@ TEST(Codec, DamagedGzipFails) {
 }
 
 TEST(TextUtil, LossyUtf8AndStrictIntegers) {
-  EXPECT_EQ(utf8_lossy("a\xff" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(decode_utf8_lossy("a\xff" "b"), "a\xEF\xBF\xBD" "b");
   EXPECT_TRUE(is_valid_utf8("gr\xC3\xBC\xC3\x9F"));
   EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));
-  EXPECT_EQ(trim_ws("\xC2\xA0 x y\t\n"), "x y");
+  EXPECT_EQ(trim_white_space("\xC2\xA0 x y\t\n"), "x y");
   struct Case {
     const char* text;
     std::optional<int64_t> value;

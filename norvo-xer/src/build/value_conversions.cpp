@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "norvo/text/ascii.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/xer/values.hpp"
 
@@ -11,15 +12,6 @@ namespace norvo {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
-  if (text.size() != lower_word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (ascii_lower(text[i]) != lower_word[i]) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -33,9 +25,9 @@ std::optional<double> parse_decimal_number(std::string_view text) {
   }
   if (body.empty()) return std::nullopt;
   if (!is_digit(body.front()) && body.front() != '.') {
-    if (equals_ignoring_case(body, "inf") || equals_ignoring_case(body, "infinity"))
+    if (ascii_iequals(body, "inf") || ascii_iequals(body, "infinity"))
       return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    if (equals_ignoring_case(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
+    if (ascii_iequals(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
     return std::nullopt;
   }
   // Check the grammar ourselves: std::from_chars would also take forms we must refuse.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "norvo/text/number.hpp"
+#include "norvo/text/unicode.hpp"
 
 namespace norvo {
 
@@ -35,44 +36,45 @@ Error date_error(DateError e) {
 
 // Byte length of a Unicode White_Space character at s[i], or 0.
 std::size_t white_space_length(std::string_view s, std::size_t i) {
-  const auto b = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
-  const unsigned c0 = b(0);
-  if ((c0 >= 0x09 && c0 <= 0x0D) || c0 == 0x20) return 1;
-  if (c0 == 0xC2 && (b(1) == 0x85 || b(1) == 0xA0)) return 2;
-  if (c0 == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;
-  if (c0 == 0xE2 && b(1) == 0x80 && ((b(2) >= 0x80 && b(2) <= 0x8A) || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF))
-    return 3;
-  if (c0 == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;
-  if (c0 == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;
-  return 0;
+  if (i >= s.size()) return 0;
+  const Utf8Step step = utf8_next(s, i);
+  return step.valid && is_white_space(step.code_point) ? step.length : 0;
 }
 
 // A cursor over the text with the reading steps of the date-time grammar. Each step returns false and
 // sets `error` when it fails.
 struct Scanner {
   std::string_view s;
+  const DateTextRules& rules;
   std::size_t i = 0;
   DateError error = DateError::InvalidCharacters;
+  bool out_of_range = false;  // a part out of its range, when the rules check ranges last
 
   bool fail(DateError e) {
     error = e;
     return false;
+  }
+  // A part outside its range: fails now, or is remembered for the end.
+  bool range_error() {
+    if (!rules.ranges_checked_last) return fail(DateError::OutOfRange);
+    out_of_range = true;
+    return true;
   }
   void skip_space() {
     while (std::size_t n = white_space_length(s, i)) i += n;
   }
   static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-  // 1..max_digits decimal digits (max_digits 0: unbounded) into a non-negative 64-bit value.
-  bool digits(unsigned max_digits, int64_t& v) {
+  // 1..max_digits decimal digits (max_digits 0: unbounded); more than 64 bits hold is out of range at once.
+  bool digits(unsigned max_digits, uint64_t& v) {
     if (i >= s.size()) return fail(DateError::PrematureEnd);
     if (!is_digit(s[i])) return fail(DateError::InvalidCharacters);
     v = 0;
     bool overflow = false;
     unsigned count = 0;
     while (i < s.size() && is_digit(s[i]) && (max_digits == 0 || count < max_digits)) {
-      const int d = s[i] - '0';
-      if (v > (std::numeric_limits<int64_t>::max() - d) / 10) overflow = true;
+      const unsigned d = static_cast<unsigned>(s[i] - '0');
+      if (v > (std::numeric_limits<uint64_t>::max() - d) / 10) overflow = true;
       else v = v * 10 + d;
       ++i;
       ++count;
@@ -82,20 +84,32 @@ struct Scanner {
   }
   bool field(unsigned max_digits, int64_t lo, int64_t hi, int64_t& v) {
     skip_space();
-    if (!digits(max_digits, v)) return false;
-    if (v < lo || v > hi) return fail(DateError::OutOfRange);
+    uint64_t u = 0;
+    if (!digits(max_digits, u)) return false;
+    v = static_cast<int64_t>(u);  // at most two digits
+    if (v < lo || v > hi) return range_error();
     return true;
   }
   bool year(int64_t& y) {
     skip_space();
+    uint64_t magnitude = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
       const bool negative = s[i] == '-';
       ++i;
-      if (!digits(0, y)) return false;
-      if (negative) y = -y;
+      if (!digits(0, magnitude)) return false;
+      // The magnitude is compared before it is signed, so that no limit can overflow.
+      const uint64_t limit = negative ? 0 - static_cast<uint64_t>(rules.min_year) : static_cast<uint64_t>(rules.max_year);
+      if (magnitude > limit) {
+        y = 0;
+        return range_error();
+      }
+      y = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
       return true;
     }
-    return digits(4, y);
+    if (!digits(4, magnitude)) return false;
+    y = static_cast<int64_t>(magnitude);
+    if (y < rules.min_year || y > rules.max_year) return range_error();
+    return true;
   }
   bool literal(char c) {
     skip_space();
@@ -112,6 +126,10 @@ struct Scanner {
     skip_space();
     if (i < s.size()) return fail(DateError::TrailingInput);
     return true;
+  }
+  // Whether the date read exists and no part was out of its range.
+  bool in_range(int64_t y, int64_t m, int64_t d) const {
+    return !out_of_range && is_valid_date(y, static_cast<unsigned>(m), static_cast<unsigned>(d));
   }
 };
 
@@ -173,11 +191,12 @@ std::string storage_datetime_text(const LocalDateTime& value) {
   return s;
 }
 
-Result<LocalDateTime> parse_payload_datetime(std::string_view text) {
-  Scanner sc{text};
-  int64_t y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0, ns = 0;
+Result<LocalDateTime> parse_payload_datetime(std::string_view text, const DateTextRules& rules) {
+  Scanner sc{text, rules};
+  int64_t y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+  uint64_t ns = 0;
   bool ok = sc.date(y, mo, d) && sc.literal('T') && sc.field(2, 0, 23, h) && sc.literal(':') &&
-            sc.field(2, 0, 59, mi) && sc.literal(':') && sc.field(2, 0, 59, se);
+            sc.field(2, 0, 59, mi) && sc.literal(':') && sc.field(2, 0, rules.max_second, se);
   if (ok && sc.i < text.size() && text[sc.i] == '.') {
     ++sc.i;
     const std::size_t start = sc.i;
@@ -189,7 +208,7 @@ Result<LocalDateTime> parse_payload_datetime(std::string_view text) {
   }
   ok = ok && sc.end();
   if (!ok) return date_error(sc.error);
-  if (!is_valid_date(y, static_cast<unsigned>(mo), static_cast<unsigned>(d))) return date_error(DateError::OutOfRange);
+  if (!sc.in_range(y, mo, d)) return date_error(DateError::OutOfRange);
   return LocalDateTime{y,
                        static_cast<uint8_t>(mo),
                        static_cast<uint8_t>(d),
@@ -199,11 +218,11 @@ Result<LocalDateTime> parse_payload_datetime(std::string_view text) {
                        static_cast<uint32_t>(ns)};
 }
 
-Result<LocalDate> parse_date(std::string_view text) {
-  Scanner sc{text};
+Result<LocalDate> parse_date(std::string_view text, const DateTextRules& rules) {
+  Scanner sc{text, rules};
   int64_t y = 0, mo = 0, d = 0;
   if (!(sc.date(y, mo, d) && sc.end())) return date_error(sc.error);
-  if (!is_valid_date(y, static_cast<unsigned>(mo), static_cast<unsigned>(d))) return date_error(DateError::OutOfRange);
+  if (!sc.in_range(y, mo, d)) return date_error(DateError::OutOfRange);
   return LocalDate{y, static_cast<uint8_t>(mo), static_cast<uint8_t>(d)};
 }
 

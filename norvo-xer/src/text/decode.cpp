@@ -1,27 +1,12 @@
 // The WHATWG decoders for UTF-8, UTF-16LE, UTF-16BE and windows-1252.
-#include <cstring>
-
 #include "norvo/text/unicode.hpp"
+#include "text/ascii_scan.hpp"
 
 namespace norvo {
 
 namespace {
 
-constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-
-inline uint64_t load8(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// Length of the run of ASCII bytes starting at `i`.
-inline std::size_t ascii_run(const char* p, std::size_t i, std::size_t n) {
-  const std::size_t start = i;
-  while (i + 8 <= n && (load8(p + i) & kHighBits) == 0) i += 8;
-  while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
-  return i - start;
-}
+using text_detail::ascii_run;
 
 // windows-1252 bytes 0x80..0x9F; 0x81, 0x8D, 0x8F, 0x90 and 0x9D map to the C1 control of the
 // same value, as the web's table has it. Every other byte maps to the code point of its value.

@@ -1,19 +1,14 @@
 // UTF-8 stepping, validation, encoding and white-space trimming.
 #include "norvo/text/unicode.hpp"
 
-#include <cstring>
+#include "text/ascii_scan.hpp"
 
 namespace norvo {
 
 namespace {
 
-constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-
-inline uint64_t load8(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
+using text_detail::kHighBits;
+using text_detail::load8;
 
 inline bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "norvo/text/ascii.hpp"
 #include "norvo/text/unicode.hpp"
 
 namespace norvo {
@@ -53,8 +54,6 @@ bool read_number(std::string_view s, std::size_t& pos, std::size_t min_digits, s
   out = v;
   return true;
 }
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool read_month_name(std::string_view s, std::size_t& pos, unsigned& month) {
   static constexpr std::array<std::string_view, 12> kNames = {"jan", "feb", "mar", "apr", "may", "jun",

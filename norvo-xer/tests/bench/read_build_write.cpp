@@ -8,11 +8,10 @@
 // Counters: file_MB (XER size), payload_MB, peak_rss_MB (the process's peak resident memory during the
 // benchmark, input included) and extra_MB (that peak less the resident memory before it).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include <fstream>
 #include <string>
 
+#include "bench/memory_probe.hpp"
 #include "bench/xer_generator.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/model/schedule_json.hpp"
@@ -49,45 +48,14 @@ const std::string& payload() {
   return text;
 }
 
-long status_kb(const std::string& key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.compare(0, key.size(), key) == 0 && line.size() > key.size() && line[key.size()] == ':')
-      return std::stol(line.substr(key.size() + 1));
-  }
-  return -1;
+using norvo::bench::MemoryProbe;
+
+// The peak memory since the probe was made.
+void report(benchmark::State& state, const MemoryProbe& probe) {
+  const long peak = norvo::bench::peak_rss_kb();
+  state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
+  if (auto extra = probe.extra_kb(peak)) state.counters["extra_MB"] = static_cast<double>(*extra) / 1024.0;
 }
-
-bool reset_peak_rss() {
-  std::ofstream out("/proc/self/clear_refs");
-  out << "5";
-  out.flush();
-  return static_cast<bool>(out);
-}
-
-long peak_rss_kb() {
-  const long hwm = status_kb("VmHWM");
-  if (hwm >= 0) return hwm;
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-// Measures peak memory around the benchmark loop.
-class MemoryProbe {
- public:
-  MemoryProbe() : before_(status_kb("VmRSS")), reset_(reset_peak_rss()) {}
-  void report(benchmark::State& state) const {
-    const long peak = peak_rss_kb();
-    state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1024.0;
-    if (reset_ && before_ >= 0) state.counters["extra_MB"] = static_cast<double>(peak - before_) / 1024.0;
-  }
-
- private:
-  long before_;
-  bool reset_;
-};
 
 void sizes(benchmark::State& state, std::size_t processed) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(processed));
@@ -108,7 +76,7 @@ void BM_ReadAndBuild(benchmark::State& state) {
     norvo::Schedule s = norvo::build_schedule(*file, "generated.xer");
     benchmark::DoNotOptimize(s.activities.data());
   }
-  probe.report(state);
+  report(state, probe);
   sizes(state, bytes.size());
 }
 
@@ -120,7 +88,7 @@ void BM_Build(benchmark::State& state) {
     norvo::Schedule s = norvo::build_schedule(file, "generated.xer");
     benchmark::DoNotOptimize(s.activities.data());
   }
-  probe.report(state);
+  report(state, probe);
   sizes(state, xer_bytes().size());
 }
 
@@ -132,7 +100,7 @@ void BM_WritePayload(benchmark::State& state) {
     std::string text = norvo::write_schedule_json(s);
     benchmark::DoNotOptimize(text.data());
   }
-  probe.report(state);
+  report(state, probe);
   sizes(state, payload().size());
 }
 
@@ -147,7 +115,7 @@ void BM_ReadPayload(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(s->activities.data());
   }
-  probe.report(state);
+  report(state, probe);
   sizes(state, text.size());
 }
 
@@ -164,7 +132,7 @@ void BM_ReadBuildWrite(benchmark::State& state) {
     std::string text = norvo::write_schedule_json(norvo::build_schedule(*file, "generated.xer"));
     benchmark::DoNotOptimize(text.data());
   }
-  probe.report(state);
+  report(state, probe);
   sizes(state, bytes.size());
 }
 

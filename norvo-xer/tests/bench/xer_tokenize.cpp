@@ -5,11 +5,10 @@
 // the resident memory before reading, i.e. what reading needs beyond its input), memory_over_file
 // ((input + reader_extra) / file size) and result_MB (what the XerFile's tables hold).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include <fstream>
 #include <string>
 
+#include "bench/memory_probe.hpp"
 #include "bench/xer_generator.hpp"
 #include "norvo/xer/reader.hpp"
 
@@ -29,38 +28,9 @@ const std::string& windows1252_xer() {
   return bytes;
 }
 
-// A kB figure from /proc/self/status ("VmRSS", "VmHWM"), or -1.
-long status_kb(const std::string& key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.compare(0, key.size(), key) == 0 && line.size() > key.size() && line[key.size()] == ':') {
-      return std::stol(line.substr(key.size() + 1));
-    }
-  }
-  return -1;
-}
-
-// Resets the peak resident memory to the current one, where the kernel allows it.
-bool reset_peak_rss() {
-  std::ofstream out("/proc/self/clear_refs");
-  out << "5";
-  out.flush();
-  return static_cast<bool>(out);
-}
-
-long peak_rss_kb() {
-  const long hwm = status_kb("VmHWM");
-  if (hwm >= 0) return hwm;
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 void read_tables(benchmark::State& state, const std::string& bytes) {
   constexpr double kMB = 1024.0 * 1024.0;
-  const long rss_before = status_kb("VmRSS");
-  const bool reset = reset_peak_rss();
+  const norvo::bench::MemoryProbe probe;
   std::size_t result_bytes = 0;
   for (auto _ : state) {
     norvo::Result<norvo::XerFile> file = norvo::read_xer_tables(bytes);
@@ -72,13 +42,13 @@ void read_tables(benchmark::State& state, const std::string& bytes) {
     for (const auto& t : file->tables) result_bytes += t.row_storage_bytes();
     benchmark::DoNotOptimize(file->tables.data());
   }
-  const long peak = peak_rss_kb();
+  const long peak = norvo::bench::peak_rss_kb();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
   state.counters["file_MB"] = static_cast<double>(bytes.size()) / kMB;
   state.counters["result_MB"] = static_cast<double>(result_bytes) / kMB;
   state.counters["peak_rss_MB"] = static_cast<double>(peak) * 1024.0 / kMB;
-  if (reset && rss_before >= 0) {
-    const double extra = static_cast<double>(peak - rss_before) * 1024.0;
+  if (auto extra_kb = probe.extra_kb(peak)) {
+    const double extra = static_cast<double>(*extra_kb) * 1024.0;
     state.counters["reader_extra_MB"] = extra / kMB;
     state.counters["memory_over_file"] = (static_cast<double>(bytes.size()) + extra) / static_cast<double>(bytes.size());
   }

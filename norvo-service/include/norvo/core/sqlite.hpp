@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "norvo/text/result.hpp"
@@ -83,6 +85,40 @@ class Statement {
   Result<std::string> get_text(int i) const;
   Result<std::optional<std::string>> get_opt_text(int i) const;
   Result<std::vector<uint8_t>> get_blob(int i) const;
+  // Reads the cells of the current row, from column 0 on, into the arguments, each by its type:
+  // int64_t (get_int), double (get_real), std::string (get_text), std::vector<uint8_t> (get_blob),
+  // std::optional<int64_t> and std::optional<std::string> (get_opt_int, get_opt_text). The first cell
+  // that does not read ends it with that reader's error.
+  template <class... Cells>
+  Status read_row(Cells&... cells) const {
+    Status st = ok_status();
+    int index = 0;
+    ((st.ok() ? (st = read_cell(index++, cells), 0) : 0), ...);
+    return st;
+  }
+  Status read_cell(int i, int64_t& out) const { return assign(get_int(i), out); }
+  Status read_cell(int i, double& out) const { return assign(get_real(i), out); }
+  Status read_cell(int i, std::string& out) const { return assign(get_text(i), out); }
+  Status read_cell(int i, std::vector<uint8_t>& out) const { return assign(get_blob(i), out); }
+  Status read_cell(int i, std::optional<int64_t>& out) const { return assign(get_opt_int(i), out); }
+  Status read_cell(int i, std::optional<std::string>& out) const { return assign(get_opt_text(i), out); }
+
+  // Steps through the remaining rows and turns each into a value with `read_one`, a function of this
+  // statement giving a Result; the first step or read that fails ends it with its error.
+  template <class ReadOne>
+  auto collect_rows(ReadOne&& read_one)
+      -> Result<std::vector<std::remove_cvref_t<decltype(*read_one(std::declval<const Statement&>()))>>> {
+    std::vector<std::remove_cvref_t<decltype(*read_one(std::declval<const Statement&>()))>> out;
+    for (;;) {
+      auto row = step();
+      if (!row) return row.take_error();
+      if (!*row) return out;
+      auto value = read_one(static_cast<const Statement&>(*this));
+      if (!value) return value.take_error();
+      out.push_back(std::move(value).value());
+    }
+  }
+
   // The raw bytes of a TEXT or BLOB cell (valid until the next step); empty for other cells.
   std::string_view raw_bytes(int i) const;
   int64_t raw_int(int i) const;
@@ -93,6 +129,12 @@ class Statement {
  private:
   friend class Db;
   Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  template <class T>
+  static Status assign(Result<T> cell, T& out) {
+    if (!cell) return cell.take_error();
+    out = std::move(cell).value();
+    return ok_status();
+  }
   Error column_type_error(int i, CellType found) const;
   Error last_error() const;
 

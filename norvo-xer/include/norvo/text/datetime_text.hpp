@@ -20,6 +20,12 @@
 //  * "input is out of range": a part outside its range (month 1..12, day 1..31, hour 0..23,
 //    minute 0..59, second 0..59, a year too large), or a date that does not exist (30 February).
 // Parts are checked in text order; whether the date exists is checked once the whole text is read.
+//
+// `DateTextRules` loosens three of these rules for a reader that needs it (the command boundary): the
+// range of a part checked only once the whole text has read (so an invalid character or trailing input
+// anywhere decides the message), second 60 for a leap second, and narrower bounds for the year.
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -42,11 +48,22 @@ std::string date_text(const LocalDate& value);
 void append_storage_datetime(std::string& out, const LocalDateTime& value);
 std::string storage_datetime_text(const LocalDateTime& value);
 
+// The rules of the parsers that may differ from reader to reader; the defaults are the payload's.
+struct DateTextRules {
+  // Whether a part outside its range fails only once the whole text has read, not where it stands.
+  bool ranges_checked_last = false;
+  // The largest second: 59, or 60 to take a leap second.
+  uint8_t max_second = 59;
+  // The years that read; a year beyond them is out of range.
+  int64_t min_year = -std::numeric_limits<int64_t>::max();
+  int64_t max_year = std::numeric_limits<int64_t>::max();
+};
+
 // The payload date-time text as described above.
-Result<LocalDateTime> parse_payload_datetime(std::string_view text);
+Result<LocalDateTime> parse_payload_datetime(std::string_view text, const DateTextRules& rules = {});
 // A date alone ("2024-03-05"), by the same rules for the date parts; a time after the day is
 // "trailing input".
-Result<LocalDate> parse_date(std::string_view text);
+Result<LocalDate> parse_date(std::string_view text, const DateTextRules& rules = {});
 
 // The four messages, for callers that compare or build them.
 inline constexpr std::string_view kDatePrematureEnd = "premature end of input";
