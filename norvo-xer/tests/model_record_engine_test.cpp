@@ -80,6 +80,26 @@ TEST(RecordEngine, EveryFieldTakesItsPlaceInTheArrayForm) {
   EXPECT_EQ(short_form.error().message, "invalid length 3, expected struct Setting with 6 elements at line 1 column 9");
 }
 
+TEST(RecordEngine, ShortArraysMayLeaveOffTrailingDefaultedFieldsWhereAsked) {
+  auto read_short = [](std::string_view text) -> Result<Setting> {
+    json::JsonTextReader reader(text);
+    Setting s;
+    if (auto st = records::read_record<records::ShortArrays::TakeDefaults>(reader, s); !st) return st.take_error();
+    if (auto st = reader.finish(); !st) return st.take_error();
+    return s;
+  };
+  auto s = read_short(R"([3,"n",5,"dark",0.5])");
+  ASSERT_TRUE(s.ok()) << s.error().text();
+  EXPECT_EQ(*s, (Setting{3, "n", 5, Shade::Dark, 12.0, {}}));
+  // "limit" and "shade" have defaults, "spanDays" (field 4) has none: the length named is its place.
+  auto too_short = read_short(R"([3,"n"])");
+  ASSERT_FALSE(too_short.ok());
+  EXPECT_EQ(too_short.error().message, "invalid length 4, expected struct Setting with 6 elements at line 1 column 7");
+  auto too_long = read_short(R"([3,"n",5,"dark",0.5,[],1])");
+  ASSERT_FALSE(too_long.ok());
+  EXPECT_EQ(too_long.error().message.rfind("trailing characters", 0), 0u) << too_long.error().message;
+}
+
 TEST(RecordEngine, RequiredFieldsAndEnumerationsAreChecked) {
   auto missing = read_setting(R"({"id":3,"limit":1})");
   ASSERT_FALSE(missing.ok());

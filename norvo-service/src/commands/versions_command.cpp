@@ -11,6 +11,7 @@
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/store.hpp"
 #include "norvo/wire/reply_values.hpp"
+#include "norvo/text/number.hpp"
 
 namespace norvo::commands::handlers {
 
@@ -65,7 +66,7 @@ Result<std::vector<Scenario>> scenario_rows(core::Store& store, const std::strin
 }
 
 std::string ref(std::string_view kind, int64_t a, int64_t b) {
-  return std::string(kind) + ":" + core::int_to_string(a) + ":" + core::int_to_string(b);
+  return std::string(kind) + ":" + int_text(a) + ":" + int_text(b);
 }
 
 // The project's scheduled finish in a schedule, or none.
@@ -188,7 +189,7 @@ Result<Json> versions(Call& call, const Json& args) {
   Json scenario_list = Json::array();
   for (const Scenario& s : scenarios) {
     Json e = Json::object();
-    wire::json_field_string(e, "ref", "sc:" + core::int_to_string(s.id));
+    wire::json_field_string(e, "ref", "sc:" + int_text(s.id));
     wire::json_field_i64(e, "id", s.id);
     wire::json_field_string(e, "name", s.name);
     wire::json_field_string(e, "kind", s.kind);

@@ -10,6 +10,7 @@
 #include "norvo/core/store.hpp"
 #include "norvo/core/text_util.hpp"
 #include "norvo/text/unicode.hpp"
+#include "norvo/text/number.hpp"
 
 namespace norvo::core {
 
@@ -89,7 +90,7 @@ std::string make_project_key(const std::vector<Project>& projects, int64_t proje
     if (p.guid) return "guid:" + *p.guid;
     return "code:" + unicode_lower(p.short_name);
   }
-  return "pid:" + int_to_string(project_id);
+  return "pid:" + int_text(project_id);
 }
 
 namespace {
@@ -127,7 +128,7 @@ Result<std::string> dataset_label(Service& service, int64_t dataset_id, int64_t 
       }
     return project + " \u00B7 " + source_part(d) + " \u00B7 " + d.imported_at;
   }
-  return Error("dataset " + int_to_string(dataset_id) + " not found");
+  return Error("dataset " + int_text(dataset_id) + " not found");
 }
 
 std::string run_label(Service& service, int64_t dataset_id, int64_t project_id) {

@@ -1,26 +1,18 @@
 #include "norvo/core/datasets.hpp"
 
-#include <charconv>
-#include <cstdio>
-
 #include "norvo/core/codec.hpp"
 #include "norvo/core/extension_points.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/model/schedule_json.hpp"
+#include "norvo/text/datetime_text.hpp"
 #include "norvo/wire/stored_records_json.hpp"
+#include "norvo/text/number.hpp"
 
 namespace norvo::core {
 
 namespace {
-
-void append_padded(std::string& out, uint64_t v, int width) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  for (int n = static_cast<int>(r.ptr - buf); n < width; ++n) out.push_back('0');
-  out.append(buf, r.ptr);
-}
 
 // The integer in the first column of the first row, or none when there is no row.
 Result<std::optional<int64_t>> first_row_id(Statement& stmt) {
@@ -35,34 +27,9 @@ Result<std::optional<int64_t>> first_row_id(Statement& stmt) {
 }  // namespace
 
 std::string data_date_text(const LocalDateTime& t) {
-  std::string out;
-  if (t.year >= 0 && t.year <= 9999) {
-    append_padded(out, static_cast<uint64_t>(t.year), 4);
-  } else {
-    out.push_back(t.year < 0 ? '-' : '+');
-    uint64_t mag = t.year < 0 ? 0 - static_cast<uint64_t>(t.year) : static_cast<uint64_t>(t.year);
-    append_padded(out, mag, 4);
-  }
-  out.push_back('-');
-  append_padded(out, t.month, 2);
-  out.push_back('-');
-  append_padded(out, t.day, 2);
-  out.push_back(' ');
-  append_padded(out, t.hour, 2);
-  out.push_back(':');
-  append_padded(out, t.minute, 2);
-  out.push_back(':');
-  append_padded(out, t.second, 2);
-  if (t.nanosecond != 0) {
-    uint32_t ns = std::min<uint32_t>(t.nanosecond, 999'999'999);
-    out.push_back('.');
-    if (ns % 1'000'000 == 0)
-      append_padded(out, ns / 1'000'000, 3);
-    else if (ns % 1'000 == 0)
-      append_padded(out, ns / 1'000, 6);
-    else
-      append_padded(out, ns, 9);
-  }
+  // The payload form with a space in place of its "T" (which no other part of it holds).
+  std::string out = payload_datetime_text(t);
+  out[out.find('T')] = ' ';
   return out;
 }
 
@@ -225,7 +192,7 @@ Result<Schedule> store_load_schedule(Store& store, int64_t dataset_id) {
   if (Status st = stmt->bind(1, dataset_id); !st) return st.take_error();
   auto row = stmt->step();
   if (!row) return row.take_error();
-  if (!*row) return Error("dataset " + int_to_string(dataset_id) + " not found");
+  if (!*row) return Error("dataset " + int_text(dataset_id) + " not found");
   CellType t = stmt->column_type(0);
   if (t != CellType::Blob && t != CellType::Text) {
     auto bad = stmt->get_blob(0);
@@ -254,11 +221,11 @@ Status store_delete_dataset(Store& store, int64_t dataset_id) {
   auto dependents = count_query(store, "SELECT count(*) FROM datasets WHERE parent_dataset_id=?1", dataset_id);
   if (!dependents) return dependents.take_error();
   if (*dependents > 0)
-    return Error("dataset " + int_to_string(dataset_id) + " has dependent baselines/scenarios; delete those first");
+    return Error("dataset " + int_text(dataset_id) + " has dependent baselines/scenarios; delete those first");
   auto scenarios = count_query(store, "SELECT count(*) FROM scenarios WHERE dataset_id=?1", dataset_id);
   if (!scenarios) return scenarios.take_error();
   if (*scenarios > 0)
-    return Error("this schedule is the base of " + int_to_string(*scenarios) +
+    return Error("this schedule is the base of " + int_text(*scenarios) +
                  " saved scenario(s); delete them in Scenario Manager first");
   auto stmt = store.db.prepare("DELETE FROM datasets WHERE id=?1");
   if (!stmt) return stmt.take_error();

@@ -1,25 +1,18 @@
 #include "norvo/core/helpers.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "norvo/core/text_util.hpp"
+#include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 
 namespace norvo::core {
 
 namespace {
 
-std::string shortest_real(double v) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  std::string out(buf, r.ptr);
-  // A whole number keeps no fraction ("3"), as the shortest decimal form.
-  return out;
-}
+// The shortest decimal form; a whole number keeps no fraction ("3").
+std::string shortest_real(double v) { return std::isnan(v) ? "NaN" : plain_number_text(v); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "norvo/core/service.hpp"
 #include "norvo/core/text_util.hpp"
 #include "norvo/text/unicode.hpp"
+#include "norvo/text/number.hpp"
 
 namespace norvo::core {
 
@@ -53,7 +54,7 @@ Result<int64_t> store_save_risk(Store& store, std::optional<int64_t> risk_id, st
   if (!stmt) return stmt.take_error();
   if (Status st = stmt->bind_all(*risk_id, text, now, project_key); !st) return st.take_error();
   if (Status st = stmt->run(); !st) return st.take_error();
-  if (store.db.changes() == 0) return Error("risk " + int_to_string(*risk_id) + " not found");
+  if (store.db.changes() == 0) return Error("risk " + int_text(*risk_id) + " not found");
   return *risk_id;
 }
 
@@ -87,7 +88,7 @@ std::string risk_code_text(int64_t number) {
     while (m.size() + 1 < 3) m.insert(m.begin(), '0');
     return "R--" + m;
   }
-  std::string digits = int_to_string(number);
+  std::string digits = int_text(number);
   while (digits.size() < 3) digits.insert(digits.begin(), '0');
   return "R-" + digits;
 }

@@ -6,6 +6,7 @@
 #include "norvo/core/codec.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/wire/stored_records_json.hpp"
+#include "norvo/text/number.hpp"
 
 namespace norvo::core {
 
@@ -73,7 +74,7 @@ Result<std::pair<json, json>> store_load_run(Store& store, int64_t run_id) {
   if (Status st = stmt->bind(1, run_id); !st) return st.take_error();
   auto row = stmt->step();
   if (!row) return row.take_error();
-  if (!*row) return Error("run " + int_to_string(run_id) + " not found");
+  if (!*row) return Error("run " + int_text(run_id) + " not found");
   json results = nullptr;
   switch (stmt->column_type(1)) {
     case CellType::Null: break;

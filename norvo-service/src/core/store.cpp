@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <ctime>
 #include <system_error>
 
@@ -163,11 +162,5 @@ std::string local_time_text(const char* format) {
 
 std::string now_text() { return local_time_text("%Y-%m-%d %H:%M:%S"); }
 std::string now_minute_text() { return local_time_text("%Y-%m-%d %H:%M"); }
-
-std::string int_to_string(int64_t value) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, r.ptr);
-}
 
 }  // namespace norvo::core

@@ -4,17 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "norvo/text/number.hpp"
 
 namespace norvo::wire {
-
-namespace {
-template <class Int>
-std::string decimal(Int value) {
-  char buf[24];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, res.ptr);
-}
-}  // namespace
 
 std::string float_text(double value) {
   if (std::isnan(value)) return "NaN";
@@ -44,7 +36,7 @@ std::string float_text(double value) {
       out.append(digits, 1);
     }
     out.push_back('e');
-    out += decimal(exponent);
+    out += int_text(exponent);
     return out;
   }
   const int point = exponent + 1;  // digits before the decimal point
@@ -94,8 +86,8 @@ std::string describe_value(const Json& v) {
   switch (v.type()) {
     case Json::value_t::null: return "null";
     case Json::value_t::boolean: return v.get<bool>() ? "boolean `true`" : "boolean `false`";
-    case Json::value_t::number_unsigned: return "integer `" + decimal(v.get<uint64_t>()) + "`";
-    case Json::value_t::number_integer: return "integer `" + decimal(v.get<int64_t>()) + "`";
+    case Json::value_t::number_unsigned: return "integer `" + uint_text(v.get<uint64_t>()) + "`";
+    case Json::value_t::number_integer: return "integer `" + int_text(v.get<int64_t>()) + "`";
     case Json::value_t::number_float: return "floating point `" + float_text(v.get<double>()) + "`";
     case Json::value_t::string: return "string " + quoted_text(v.get_ref<const std::string&>());
     case Json::value_t::array: return "sequence";

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/test_support.hpp"
+#include "norvo/text/number.hpp"
 
 namespace norvo::core {
 namespace {
@@ -125,10 +126,10 @@ TEST(StoreSchema, DeletingADatasetCascades) {
 }
 
 TEST(StoreText, IntegersAndTimes) {
-  EXPECT_EQ(int_to_string(0), "0");
-  EXPECT_EQ(int_to_string(3), "3");
-  EXPECT_EQ(int_to_string(-42), "-42");
-  EXPECT_EQ(int_to_string(INT64_MAX), "9223372036854775807");
+  EXPECT_EQ(int_text(0), "0");
+  EXPECT_EQ(int_text(3), "3");
+  EXPECT_EQ(int_text(-42), "-42");
+  EXPECT_EQ(int_text(INT64_MAX), "9223372036854775807");
   std::string now = now_text();
   ASSERT_EQ(now.size(), 19u);
   EXPECT_EQ(now[4], '-');

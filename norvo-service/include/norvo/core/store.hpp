@@ -39,7 +39,5 @@ Result<Store> store_open(const std::filesystem::path& path);
 std::string now_text();
 // The current local time as "%Y-%m-%d %H:%M".
 std::string now_minute_text();
-// Decimal text of a signed integer.
-std::string int_to_string(int64_t value);
 
 }  // namespace norvo::core

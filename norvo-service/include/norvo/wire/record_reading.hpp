@@ -60,81 +60,33 @@ using records::Presence;
 template <class T, class Enable = void>
 struct WireCodec;
 
-// "struct {Name}" and "struct {Name} with {N} elements".
-template <DescribedRecord R>
-std::string struct_text() {
-  return records::record_expected_text<R>();
-}
-template <DescribedRecord R>
-std::string struct_with_elements_text() {
-  return records::record_array_text<R>();
-}
-
 // --- Field declarations for wire tables ---
+
+namespace detail {
+template <class C, class T>
+using pick_wire_codec = std::conditional_t<std::is_void_v<C>, WireCodec<T>, C>;
+}  // namespace detail
 
 template <class C = void, class R, class T>
 constexpr auto required(std::string_view key, T R::*member) {
-  using Codec = std::conditional_t<std::is_void_v<C>, WireCodec<T>, C>;
-  return records::Field<R, T, Codec>{key, member, Presence::Required};
+  return records::required_field<detail::pick_wire_codec<C, T>>(key, member);
 }
 template <class C = void, class R, class T>
 constexpr auto optional(std::string_view key, T R::*member) {
-  using Codec = std::conditional_t<std::is_void_v<C>, WireCodec<T>, C>;
-  return records::Field<R, T, Codec>{key, member, Presence::Optional};
+  return records::optional_field<detail::pick_wire_codec<C, T>>(key, member);
 }
 template <class C = void, class R, class T>
 constexpr auto defaulted(std::string_view key, T R::*member) {
-  using Codec = std::conditional_t<std::is_void_v<C>, WireCodec<T>, C>;
-  return records::Field<R, T, Codec>{key, member, Presence::Defaulted};
+  return records::defaulted_field<detail::pick_wire_codec<C, T>>(key, member);
 }
 
 // --- Records ---
 
-namespace detail {
-
-// The array form: the source stands just behind "[".
-template <DescribedRecord R, ValueSource S, std::size_t... I>
-Status read_array_form(S& src, R& record, std::index_sequence<I...>) {
-  Status st = ok_status();
-  bool ended = false;
-  auto one = [&](auto index_constant) -> bool {
-    constexpr std::size_t index = decltype(index_constant)::value;
-    const auto& f = std::get<index>(records::Record<R>::fields);
-    using F = std::remove_cvref_t<decltype(f)>;
-    if (!ended) {
-      bool more = false;
-      if (st = src.next_element(more); !st) return false;
-      ended = !more;
-    }
-    if (ended) {
-      if (f.presence == Presence::Defaulted) return true;
-      st = src.fail(json::invalid_length_message(index, struct_with_elements_text<R>()));
-      return false;
-    }
-    st = F::codec::template read<S>(src, record.*(f.member));
-    return static_cast<bool>(st);
-  };
-  (void)(one(std::integral_constant<std::size_t, I>{}) && ...);
-  if (!st) return st;
-  return ended ? ok_status() : src.end_array();
-}
-
-}  // namespace detail
-
-// One record in object or array form, by the rules at the top of this file.
+// One record in object or array form, by the rules at the top of this file: the engine's reader, taking
+// short arrays.
 template <DescribedRecord R, ValueSource S>
 Status read_wire_record(S& src, R& record) {
-  auto kind = src.peek_kind();
-  if (!kind) return kind.take_error();
-  if (*kind == json::ValueKind::Object) {
-    if (auto st = src.begin_object(json::kExpectMap); !st) return st;
-    return records::read_record_members(src, record);
-  }
-  if (*kind == json::ValueKind::Array) {
-    if (auto st = src.begin_array(json::kExpectSequence); !st) return st;
-    return detail::read_array_form(src, record, std::make_index_sequence<records::field_count<R>()>{});
-  }
-  return src.invalid_type(struct_text<R>());
+  return records::read_record<records::ShortArrays::TakeDefaults>(src, record);
 }
 
 template <class T, ValueSource S>
@@ -187,13 +139,7 @@ template <class T>
 struct WireCodec<std::optional<T>> {
   template <ValueSource S>
   static Status read(S& src, std::optional<T>& value) {
-    auto null = src.try_null();
-    if (!null) return null.take_error();
-    if (*null) {
-      value.reset();
-      return ok_status();
-    }
-    return WireCodec<T>::template read<S>(src, value.emplace());
+    return records::read_optional<WireCodec<T>>(src, value);
   }
 };
 
@@ -202,14 +148,7 @@ template <class T, class E = WireCodec<T>>
 struct ListCodec {
   template <ValueSource S>
   static Status read(S& src, std::vector<T>& values) {
-    values.clear();
-    if (auto st = src.begin_array(json::kExpectSequence); !st) return st;
-    for (;;) {
-      bool more = false;
-      if (auto st = src.next_element(more); !st) return st;
-      if (!more) return ok_status();
-      if (auto st = E::template read<S>(src, values.emplace_back()); !st) return st;
-    }
+    return records::read_list<E>(src, values);
   }
 };
 
@@ -222,14 +161,7 @@ struct FixedListCodec {
   static std::string expected() { return "an array of length " + std::to_string(N); }
   template <ValueSource S>
   static Status read(S& src, std::array<T, N>& values) {
-    if (auto st = src.begin_array(expected()); !st) return st;
-    for (std::size_t i = 0; i < N; ++i) {
-      bool more = false;
-      if (auto st = src.next_element(more); !st) return st;
-      if (!more) return src.fail(json::invalid_length_message(i, expected()));
-      if (auto st = E::template read<S>(src, values[i]); !st) return st;
-    }
-    return src.end_array();
+    return records::read_fixed_list<E>(src, values, expected());
   }
 };
 
@@ -248,13 +180,7 @@ struct CountCodec {
   }
   template <ValueSource S>
   static Status read(S& src, std::optional<uint64_t>& value) {
-    auto null = src.try_null();
-    if (!null) return null.take_error();
-    if (*null) {
-      value.reset();
-      return ok_status();
-    }
-    return read(src, value.emplace());
+    return records::read_optional<CountCodec>(src, value);
   }
 
  private:

@@ -41,6 +41,9 @@
 //  * Array form: one value per field in table order, optional fields included (null for none); ending after
 //    n values fails with "invalid length {n}, expected struct {name} with {N} elements"; a value after the
 //    last field fails as the source's end of a fixed array does ("trailing comma", "trailing characters").
+//    With `ShortArrays::TakeDefaults` (`read_record<ShortArrays::TakeDefaults>`) the array may end early
+//    where every field left off is a defaulted one: those keep their values; otherwise the error is
+//    "invalid length {i}, ..." for the first field i left off that has no default.
 //  * Enumerations: a JSON string equal to a spelling, or an object with exactly one key, a spelling, whose
 //    value is null. Another string or key: "unknown variant `{}`, expected one of ..."; a non-null value in
 //    the one-key object: the invalid-type error expecting "unit"; an empty object, a second key and any other
@@ -74,6 +77,12 @@
 namespace norvo::records {
 
 using json::ValueSource;
+
+// How the array form takes an array that ends before the record's last field.
+enum class ShortArrays : uint8_t {
+  Refused,       // every field needs its value
+  TakeDefaults,  // defaulted fields may be left off at the end; they keep the values they had
+};
 
 // Whether the object form needs the key.
 enum class Presence : uint8_t {
@@ -123,6 +132,48 @@ constexpr Field<R, T, detail::pick_codec<C, T>> optional_field(std::string_view 
 template <class C = void, class R, class T>
 constexpr Field<R, T, detail::pick_codec<C, T>> defaulted_field(std::string_view key, T R::*member) {
   return {key, member, Presence::Defaulted};
+}
+
+// --- Reading the containers, each element by a codec of the caller's choice ---
+
+// Null for none; any other value read by `Inner` into the optional's value.
+template <class Inner, class T, ValueSource S>
+Status read_optional(S& src, std::optional<T>& value) {
+  auto null = src.try_null();
+  if (!null) return null.take_error();
+  if (*null) {
+    value.reset();
+    return ok_status();
+  }
+  return Inner::template read<S>(src, value.emplace());
+}
+
+// A JSON array ("a sequence"), each element read by `Inner`.
+template <class Inner, class T, ValueSource S>
+Status read_list(S& src, std::vector<T>& values) {
+  values.clear();
+  if (auto st = src.begin_array(json::kExpectSequence); !st) return st;
+  for (;;) {
+    bool more = false;
+    if (auto st = src.next_element(more); !st) return st;
+    if (!more) return ok_status();
+    if (auto st = Inner::template read<S>(src, values.emplace_back()); !st) return st;
+  }
+}
+
+// A JSON array of exactly N elements, each read by `Inner`; `expected` names it in the errors ("an array of
+// length 7"): a shorter array is "invalid length {n}, expected {expected}", a longer one fails as the
+// source's end of a fixed array does.
+template <class Inner, class T, std::size_t N, ValueSource S>
+Status read_fixed_list(S& src, std::array<T, N>& values, std::string_view expected) {
+  if (auto st = src.begin_array(expected); !st) return st;
+  for (std::size_t i = 0; i < N; ++i) {
+    bool more = false;
+    if (auto st = src.next_element(more); !st) return st;
+    if (!more) return src.fail(json::invalid_length_message(i, expected));
+    if (auto st = Inner::template read<S>(src, values[i]); !st) return st;
+  }
+  return src.end_array();
 }
 
 // --- Writing and reading any value that has a codec ---
@@ -211,14 +262,21 @@ Status read_field_at(S& src, R& record, std::size_t index, std::index_sequence<I
   return st;
 }
 
-template <class R, ValueSource S, std::size_t... I>
+// The array form: the source stands just behind "[". It is left behind the closing "]".
+template <ShortArrays kShort, class R, ValueSource S, std::size_t... I>
 Status read_array_fields(S& src, R& record, std::index_sequence<I...>) {
   Status st = ok_status();
+  bool ended = false;  // the array has ended (and been left) before the field at hand
   auto one = [&](auto index_constant) -> bool {
     constexpr std::size_t index = decltype(index_constant)::value;
-    bool more = false;
-    if (st = src.next_element(more); !st) return false;
-    if (!more) {
+    if (!ended) {
+      bool more = false;
+      if (st = src.next_element(more); !st) return false;
+      ended = !more;
+    }
+    if (ended) {
+      if (kShort == ShortArrays::TakeDefaults && std::get<index>(Record<R>::fields).presence == Presence::Defaulted)
+        return true;
       st = src.fail(json::invalid_length_message(index, record_array_text<R>()));
       return false;
     }
@@ -226,7 +284,8 @@ Status read_array_fields(S& src, R& record, std::index_sequence<I...>) {
     return static_cast<bool>(st);
   };
   (void)(one(std::integral_constant<std::size_t, I>{}) && ...);
-  return st;
+  if (!st) return st;
+  return ended ? ok_status() : src.end_array();
 }
 
 template <class R, std::size_t... I>
@@ -284,7 +343,7 @@ Status read_record_members(S& src, R& record) {
 }
 
 // One record in object or array form.
-template <DescribedRecord R, ValueSource S>
+template <ShortArrays kShort = ShortArrays::Refused, DescribedRecord R, ValueSource S>
 Status read_record(S& src, R& record) {
   auto kind = src.peek_kind();
   if (!kind) return kind.take_error();
@@ -294,9 +353,7 @@ Status read_record(S& src, R& record) {
   }
   if (*kind == json::ValueKind::Array) {
     if (auto st = src.begin_array(json::kExpectSequence); !st) return st;
-    if (auto st = detail::read_array_fields(src, record, std::make_index_sequence<field_count<R>()>{}); !st)
-      return st;
-    return src.end_array();
+    return detail::read_array_fields<kShort>(src, record, std::make_index_sequence<field_count<R>()>{});
   }
   return src.invalid_type(record_expected_text<R>());
 }
@@ -416,13 +473,7 @@ struct Codec<std::optional<T>> {
   }
   template <ValueSource S>
   static Status read(S& src, std::optional<T>& value) {
-    auto null = src.try_null();
-    if (!null) return null.take_error();
-    if (*null) {
-      value.reset();
-      return ok_status();
-    }
-    return Codec<T>::template read<S>(src, value.emplace());
+    return read_optional<Codec<T>>(src, value);
   }
 };
 
@@ -510,14 +561,7 @@ struct Codec<std::vector<T>> {
   }
   template <ValueSource S>
   static Status read(S& src, std::vector<T>& values) {
-    values.clear();
-    if (auto st = src.begin_array(json::kExpectSequence); !st) return st;
-    for (;;) {
-      bool more = false;
-      if (auto st = src.next_element(more); !st) return st;
-      if (!more) return ok_status();
-      if (auto st = Codec<T>::template read<S>(src, values.emplace_back()); !st) return st;
-    }
+    return read_list<Codec<T>>(src, values);
   }
 };
 
@@ -570,14 +614,7 @@ struct Codec<WorkWeek> {
   }
   template <ValueSource S>
   static Status read(S& src, WorkWeek& week) {
-    if (auto st = src.begin_array(kExpected); !st) return st;
-    for (std::size_t i = 0; i < week.size(); ++i) {
-      bool more = false;
-      if (auto st = src.next_element(more); !st) return st;
-      if (!more) return src.fail(json::invalid_length_message(i, kExpected));
-      if (auto st = Codec<std::vector<WorkPeriod>>::read(src, week[i]); !st) return st;
-    }
-    return src.end_array();
+    return read_fixed_list<Codec<std::vector<WorkPeriod>>>(src, week, kExpected);
   }
 };
 
