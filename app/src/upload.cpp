@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "norvo/core/file_write.hpp"
+
 namespace norvo::app {
 
 namespace {
@@ -19,7 +21,7 @@ bool is_base_name(const std::string& name) {
   return true;
 }
 
-Error system_error(const std::string& what) { return Error(what, {std::strerror(errno)}); }
+Error system_error(const std::string& what, int err = errno) { return Error(what, {std::strerror(err)}); }
 
 }  // namespace
 
@@ -57,17 +59,11 @@ Result<StagedUpload> stage_upload(const Upload& upload, const std::filesystem::p
     remove_staged_upload(staged);
     return e;
   }
-  size_t done = 0;
-  while (done < upload.bytes.size()) {
-    const ssize_t n = ::write(fd, upload.bytes.data() + done, upload.bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Error e = system_error("writing the uploaded file");
-      ::close(fd);
-      remove_staged_upload(staged);
-      return e;
-    }
-    done += static_cast<size_t>(n);
+  if (const int err = core::write_all(fd, upload.bytes); err != 0) {
+    Error e = system_error("writing the uploaded file", err);
+    ::close(fd);
+    remove_staged_upload(staged);
+    return e;
   }
   if (::close(fd) != 0) {
     Error e = system_error("writing the uploaded file");

@@ -3,10 +3,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "norvo/core/file_write.hpp"
 
 namespace norvo::app {
 
@@ -60,27 +61,8 @@ Result<std::filesystem::path> private_runtime_folder(const std::string& identifi
 }
 
 Status write_private_file(const std::filesystem::path& file, const std::string& text) {
-  const std::filesystem::path tmp = file.string() + ".tmp-" + std::to_string(getpid());
-  unlink(tmp.c_str());
-  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return Error("writing " + file.string(), {sys_error(errno)});
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      close(fd);
-      unlink(tmp.c_str());
-      return Error("writing " + file.string(), {sys_error(err)});
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (close(fd) != 0 || rename(tmp.c_str(), file.c_str()) != 0) {
-    const int err = errno;
-    unlink(tmp.c_str());
-    return Error("writing " + file.string(), {sys_error(err)});
-  }
+  if (Status st = core::replace_file(file, text, core::FileAccess::Private); !st)
+    return Error("writing " + file.string(), {st.error().message});
   return ok_status();
 }
 

@@ -2,17 +2,15 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdint>
-#include <random>
 #include <cerrno>
 #include <string>
 #include <system_error>
 #include <thread>
 
+#include "norvo/core/file_write.hpp"
 #include "norvo/core/text_util.hpp"
 
 extern char** environ;
@@ -82,57 +80,7 @@ Status write_dialog_file(const SaveDialogPaths* allowed, std::string_view path, 
     return Error(std::move(message));
   }
 
-  const fs::path folder = target.parent_path();
-
-  mode_t mode = 0666;
-  struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists) {
-    if (S_ISDIR(existing.st_mode)) return Error(system_text(EISDIR));
-    mode = existing.st_mode & 07777;
-  }
-
-  // A fresh name beside the target, so that the rename stays within one file system.
-  std::random_device random;
-  fs::path temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    const uint64_t tag = (static_cast<uint64_t>(random()) << 32) ^ random();
-    std::string name(1, '.');
-    name.append(target.filename().string()).append(1, '.').append(std::to_string(tag)).append(".tmp");
-    temp = folder / name;
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : mode);
-    if (fd < 0 && (errno != EEXIST || attempt >= 8)) return Error(system_text(errno));
-  }
-  auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return Error(system_text(err));
-  };
-  if (exists && ::fchmod(fd, mode) != 0) return fail(errno);
-  const char* data = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) return fail(errno);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return Error(system_text(err));
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return Error(system_text(err));
-  }
-  return ok_status();
+  return core::replace_file(target, content, core::FileAccess::LikeReplaced);
 }
 
 }  // namespace norvo::commands

@@ -123,6 +123,12 @@ Result<double> JsonValueView::read_f64() {
   return out;
 }
 
+void JsonValueView::leave() {
+  frames_.pop_back();
+  ++depth_left_;
+  next_ = nullptr;
+}
+
 Status JsonValueView::enter(const Json& container) {
   if (depth_left_ <= 1) return Error("recursion limit exceeded");
   --depth_left_;
@@ -146,9 +152,7 @@ Status JsonValueView::next_element(bool& more) {
     more = true;
     return ok_status();
   }
-  frames_.pop_back();
-  ++depth_left_;
-  next_ = nullptr;
+  leave();
   more = false;
   return ok_status();
 }
@@ -165,9 +169,7 @@ Status JsonValueView::end_array() {
     }
     return invalid_length(length, "fewer elements in array");
   }
-  frames_.pop_back();
-  ++depth_left_;
-  next_ = nullptr;
+  leave();
   return ok_status();
 }
 
@@ -190,9 +192,7 @@ Status JsonValueView::next_key(bool& more, std::string& key) {
     more = true;
     return ok_status();
   }
-  frames_.pop_back();
-  ++depth_left_;
-  next_ = nullptr;
+  leave();
   more = false;
   return ok_status();
 }
@@ -208,9 +208,7 @@ Status JsonValueView::end_single_key_object() {
   if (frames_.empty() || !frames_.back().container->is_object()) return Error(std::string(kNoValue));
   const Frame& f = frames_.back();
   if (f.container->size() != 1) return invalid_value(*f.container, kSingleKey);
-  frames_.pop_back();
-  ++depth_left_;
-  next_ = nullptr;
+  leave();
   return ok_status();
 }
 

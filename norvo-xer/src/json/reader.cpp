@@ -385,12 +385,17 @@ Result<bool> JsonTextReader::read_bool() {
   return invalid_type(kExpectBool);
 }
 
-Result<int64_t> JsonTextReader::read_i64() {
+// The number that the next value must be; `expected` names the read in the invalid-type error.
+Status JsonTextReader::next_number(Number& n, std::string_view expected) {
   skip_whitespace();
   if (at_end()) return fail_peek(kEofValue);
-  if (text_[pos_] != '-' && !is_digit(text_[pos_])) return invalid_type(kExpectI64);
+  if (text_[pos_] != '-' && !is_digit(text_[pos_])) return invalid_type(expected);
+  return scan_number(n, true);
+}
+
+Result<int64_t> JsonTextReader::read_i64() {
   Number n;
-  if (auto st = scan_number(n, true); !st) return st.take_error();
+  if (auto st = next_number(n, kExpectI64); !st) return st.take_error();
   switch (n.kind) {
     case Number::Kind::Signed: return n.i;
     case Number::Kind::Unsigned:
@@ -402,11 +407,8 @@ Result<int64_t> JsonTextReader::read_i64() {
 }
 
 Result<uint64_t> JsonTextReader::read_u64() {
-  skip_whitespace();
-  if (at_end()) return fail_peek(kEofValue);
-  if (text_[pos_] != '-' && !is_digit(text_[pos_])) return invalid_type(kExpectU64);
   Number n;
-  if (auto st = scan_number(n, true); !st) return st.take_error();
+  if (auto st = next_number(n, kExpectU64); !st) return st.take_error();
   switch (n.kind) {
     case Number::Kind::Unsigned: return n.u;
     case Number::Kind::Signed:
@@ -418,11 +420,8 @@ Result<uint64_t> JsonTextReader::read_u64() {
 }
 
 Result<uint16_t> JsonTextReader::read_u16() {
-  skip_whitespace();
-  if (at_end()) return fail_peek(kEofValue);
-  if (text_[pos_] != '-' && !is_digit(text_[pos_])) return invalid_type(kExpectU16);
   Number n;
-  if (auto st = scan_number(n, true); !st) return st.take_error();
+  if (auto st = next_number(n, kExpectU16); !st) return st.take_error();
   switch (n.kind) {
     case Number::Kind::Unsigned:
       if (n.u <= 0xFFFF) return static_cast<uint16_t>(n.u);
@@ -436,11 +435,8 @@ Result<uint16_t> JsonTextReader::read_u16() {
 }
 
 Result<double> JsonTextReader::read_f64() {
-  skip_whitespace();
-  if (at_end()) return fail_peek(kEofValue);
-  if (text_[pos_] != '-' && !is_digit(text_[pos_])) return invalid_type(kExpectF64);
   Number n;
-  if (auto st = scan_number(n, true); !st) return st.take_error();
+  if (auto st = next_number(n, kExpectF64); !st) return st.take_error();
   switch (n.kind) {
     case Number::Kind::Unsigned: return static_cast<double>(n.u);
     case Number::Kind::Signed: return n.i == 0 ? -0.0 : static_cast<double>(n.i);

@@ -133,20 +133,21 @@ struct Scanner {
   }
 };
 
-}  // namespace
-
-void append_payload_datetime(std::string& out, const LocalDateTime& t) {
-  append_year(out, t.year);
-  out.push_back('-');
-  append_two(out, t.month);
-  out.push_back('-');
-  append_two(out, t.day);
-  out.push_back('T');
+// The date, the separator and the time of day to the second.
+void append_to_second(std::string& out, const LocalDateTime& t, char separator) {
+  append_date(out, t.date());
+  out.push_back(separator);
   append_two(out, t.hour);
   out.push_back(':');
   append_two(out, t.minute);
   out.push_back(':');
   append_two(out, t.second);
+}
+
+}  // namespace
+
+void append_payload_datetime(std::string& out, const LocalDateTime& t) {
+  append_to_second(out, t, 'T');
   uint32_t ns = t.nanosecond > 999'999'999u ? 999'999'999u : t.nanosecond;
   if (ns == 0) return;
   out.push_back('.');
@@ -175,15 +176,7 @@ std::string date_text(const LocalDate& value) {
   return s;
 }
 
-void append_storage_datetime(std::string& out, const LocalDateTime& t) {
-  append_date(out, t.date());
-  out.push_back(' ');
-  append_two(out, t.hour);
-  out.push_back(':');
-  append_two(out, t.minute);
-  out.push_back(':');
-  append_two(out, t.second);
-}
+void append_storage_datetime(std::string& out, const LocalDateTime& t) { append_to_second(out, t, ' '); }
 
 std::string storage_datetime_text(const LocalDateTime& value) {
   std::string s;

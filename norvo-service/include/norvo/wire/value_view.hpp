@@ -65,6 +65,7 @@ class JsonValueView {
   };
   Result<const Json*> take();  // the pending value, which is consumed
   Status enter(const Json& container);
+  void leave();  // the innermost container, which has ended
 
   Copy copy_;
   uint32_t depth_left_;

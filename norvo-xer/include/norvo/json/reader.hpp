@@ -95,6 +95,7 @@ class JsonTextReader {
  private:
   struct Number;  // a scanned number (reader.cpp)
   Status scan_number(Number& n, bool want_value);
+  Status next_number(Number& n, std::string_view expected);
   Status scan_string(std::string* out);
   Status expect_ident(std::string_view rest);
   Error invalid_type_of_number(const Number& n, std::string_view expected) const;
