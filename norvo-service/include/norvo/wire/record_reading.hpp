@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "norvo/json/messages.hpp"
+#include "norvo/json/read_values.hpp"
 #include "norvo/json/value_source.hpp"
 #include "norvo/model/record_engine.hpp"
 #include "norvo/text/datetime.hpp"
@@ -336,32 +337,17 @@ Result<std::optional<LocalDate>> deserialize_date(const Json& value);
 // gives none when the array has no further element (and has then been left), else reads the element.
 template <ValueSource S>
 Result<std::optional<std::vector<std::string>>> next_string_list_element(S& src) {
-  bool more = false;
-  if (auto st = src.next_element(more); !st) return st.take_error();
-  if (!more) return std::optional<std::vector<std::string>>{};
-  std::vector<std::string> out;
-  if (auto st = ListCodec<std::string>::read(src, out); !st) return st.take_error();
-  return std::optional<std::vector<std::string>>{std::move(out)};
+  return json::next_element_with(src, [](S& s) { return records::read_value<std::vector<std::string>>(s); });
 }
 
 template <ValueSource S>
 Result<std::optional<bool>> next_bool_element(S& src) {
-  bool more = false;
-  if (auto st = src.next_element(more); !st) return st.take_error();
-  if (!more) return std::optional<bool>{};
-  auto v = src.read_bool();
-  if (!v) return v.take_error();
-  return std::optional<bool>{*v};
+  return json::next_element_with(src, [](S& s) { return s.read_bool(); });
 }
 
 template <ValueSource S>
 Result<std::optional<double>> next_number_element(S& src) {
-  bool more = false;
-  if (auto st = src.next_element(more); !st) return st.take_error();
-  if (!more) return std::optional<double>{};
-  auto v = src.read_f64();
-  if (!v) return v.take_error();
-  return std::optional<double>{*v};
+  return json::next_element_with(src, [](S& s) { return s.read_f64(); });
 }
 
 }  // namespace norvo::wire

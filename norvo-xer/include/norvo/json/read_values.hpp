@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "norvo/json/messages.hpp"
@@ -33,54 +35,54 @@ Result<LocalDateTime> read_datetime(S& src) {
   return std::move(parsed).value();
 }
 
-template <ValueSource S>
-Result<std::optional<std::string>> read_opt_string(S& src) {
+// Null for none; any other value as `read` (called with the source, giving a Result) reads it.
+template <ValueSource S, class Read>
+auto read_opt_with(S& src, Read read) -> Result<std::optional<std::remove_cvref_t<decltype(*read(src))>>> {
+  using T = std::remove_cvref_t<decltype(*read(src))>;
   auto null = src.try_null();
   if (!null) return null.take_error();
-  if (*null) return std::optional<std::string>{};
-  auto v = src.read_string();
+  if (*null) return std::optional<T>{};
+  auto v = read(src);
   if (!v) return v.take_error();
-  return std::optional<std::string>{std::move(v).value()};
+  return std::optional<T>{std::move(v).value()};
+}
+
+// The next element of an array already entered with begin_array, as `read` (called with the source,
+// giving a Result) reads it: none when the array has ended (and was left).
+template <ValueSource S, class Read>
+auto next_element_with(S& src, Read read) -> Result<std::optional<std::remove_cvref_t<decltype(*read(src))>>> {
+  using T = std::remove_cvref_t<decltype(*read(src))>;
+  bool more = false;
+  if (auto st = src.next_element(more); !st) return st.take_error();
+  if (!more) return std::optional<T>{};
+  auto v = read(src);
+  if (!v) return v.take_error();
+  return std::optional<T>{std::move(v).value()};
+}
+
+template <ValueSource S>
+Result<std::optional<std::string>> read_opt_string(S& src) {
+  return read_opt_with(src, [](S& s) { return s.read_string(); });
 }
 
 template <ValueSource S>
 Result<std::optional<int64_t>> read_opt_id(S& src) {
-  auto null = src.try_null();
-  if (!null) return null.take_error();
-  if (*null) return std::optional<int64_t>{};
-  auto v = src.read_i64();
-  if (!v) return v.take_error();
-  return std::optional<int64_t>{*v};
+  return read_opt_with(src, [](S& s) { return s.read_i64(); });
 }
 
 template <ValueSource S>
 Result<std::optional<double>> read_opt_number(S& src) {
-  auto null = src.try_null();
-  if (!null) return null.take_error();
-  if (*null) return std::optional<double>{};
-  auto v = src.read_f64();
-  if (!v) return v.take_error();
-  return std::optional<double>{*v};
+  return read_opt_with(src, [](S& s) { return s.read_f64(); });
 }
 
 template <ValueSource S>
 Result<std::optional<bool>> read_opt_bool(S& src) {
-  auto null = src.try_null();
-  if (!null) return null.take_error();
-  if (*null) return std::optional<bool>{};
-  auto v = src.read_bool();
-  if (!v) return v.take_error();
-  return std::optional<bool>{*v};
+  return read_opt_with(src, [](S& s) { return s.read_bool(); });
 }
 
 template <ValueSource S>
 Result<std::optional<LocalDateTime>> read_opt_datetime(S& src) {
-  auto null = src.try_null();
-  if (!null) return null.take_error();
-  if (*null) return std::optional<LocalDateTime>{};
-  auto v = read_datetime(src);
-  if (!v) return v.take_error();
-  return std::optional<LocalDateTime>{*v};
+  return read_opt_with(src, [](S& s) { return read_datetime(s); });
 }
 
 // A JSON array of JSON strings: anything but an array fails expecting "a sequence", an element that is
@@ -105,12 +107,7 @@ Result<std::vector<std::string>> read_string_list(S& src) {
 // fails with the invalid-value error, any other value with the invalid-type error (expected "u16").
 template <ValueSource S>
 Result<std::optional<uint16_t>> next_small_uint_element(S& src) {
-  bool more = false;
-  if (auto st = src.next_element(more); !st) return st.take_error();
-  if (!more) return std::optional<uint16_t>{};
-  auto v = src.read_u16();
-  if (!v) return v.take_error();
-  return std::optional<uint16_t>{*v};
+  return next_element_with(src, [](S& s) { return s.read_u16(); });
 }
 
 }  // namespace norvo::json
