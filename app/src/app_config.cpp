@@ -18,7 +18,8 @@ Result<AppConfig> build_app_context() {
 }
 
 std::string content_security_policy(int port) {
-  return "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; connect-src http://127.0.0.1:" +
+  return "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
+         "connect-src ipc: http://127.0.0.1:" +
          std::to_string(port);
 }
 

@@ -42,10 +42,10 @@ TEST(WithBridgeScript, GoesFirstInTheHead) {
   EXPECT_EQ(with_bridge_script("plain"), tag + "plain");
 }
 
-TEST(ContentSecurityPolicy, NamesOnlyThisServer) {
+TEST(ContentSecurityPolicy, HasTheFourDirectivesAndNamesOnlyThisServer) {
   EXPECT_EQ(content_security_policy(5123),
             "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
-            "connect-src http://127.0.0.1:5123");
+            "connect-src ipc: http://127.0.0.1:5123");
 }
 
 TEST(BuildAppContext, HoldsTheIdentityAndThePage) {
