@@ -45,7 +45,7 @@ TEST(WithBridgeScript, GoesFirstInTheHead) {
 TEST(ContentSecurityPolicy, HasTheFourDirectivesAndNamesOnlyThisServer) {
   EXPECT_EQ(content_security_policy(5123),
             "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
-            "connect-src ipc: http://127.0.0.1:5123");
+            "connect-src http://127.0.0.1:5123");
 }
 
 TEST(BuildAppContext, HoldsTheIdentityAndThePage) {

@@ -59,7 +59,7 @@ TEST_F(ProgramTest, ServesThePageWithItsPolicyAndFallsBackToIndex) {
   ASSERT_TRUE(index);
   EXPECT_EQ(index->status, 200);
   EXPECT_EQ(index->get_header_value("Content-Security-Policy"),
-            "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; connect-src ipc: http://127.0.0.1:" +
+            "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; connect-src http://127.0.0.1:" +
                 std::to_string(inst.port));
   EXPECT_EQ(index->get_header_value("Content-Type"), "text/html; charset=utf-8");
   EXPECT_NE(index->body.find("<script src=\"/__norvo/bridge.js\"></script>"), std::string::npos);
