@@ -17,8 +17,10 @@ Result<AppConfig> build_app_context() {
   return c;
 }
 
+// The page reaches the program over this server's own origin; there is no ipc: scheme here.
 std::string content_security_policy(int port) {
-  return "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; connect-src http://127.0.0.1:" +
+  return "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
+         "connect-src http://127.0.0.1:" +
          std::to_string(port);
 }
 

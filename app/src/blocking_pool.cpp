@@ -4,7 +4,12 @@ namespace norvo::app {
 
 BlockingPool::BlockingPool(size_t threads) {
   threads_.reserve(threads);
-  for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+  try {
+    for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+  } catch (...) {
+    shutdown();  // the threads already running are joined before the failure goes on
+    throw;
+  }
 }
 
 BlockingPool::~BlockingPool() { shutdown(); }

@@ -11,6 +11,7 @@ namespace norvo::app {
 
 class BlockingPool {
  public:
+  // Throws std::system_error when the system refuses a thread; the threads already made are joined.
   explicit BlockingPool(size_t threads);
   ~BlockingPool();
   BlockingPool(const BlockingPool&) = delete;

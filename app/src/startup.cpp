@@ -157,9 +157,7 @@ std::string current_folder() {
   return ec ? std::string() : p.string();
 }
 
-}  // namespace
-
-int run_program(int argc, char** argv) {
+int start_and_run(int argc, char** argv) {
   // 1. The arguments, without the program path.
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
@@ -178,7 +176,10 @@ int run_program(int argc, char** argv) {
   // 4. The application context, on a thread with an 8 MiB stack.
   auto config_r = build_context_on_big_stack();
   if (!config_r.ok()) {
-    if (config_r.error().message == "unable to create thread with 8MiB stack") return fail_running(config_r.error().text());
+    if (config_r.error().message == "unable to create thread with 8MiB stack") {
+      std::cerr << config_r.error().text() << "\n";
+      return kFailureExit;
+    }
     std::cerr << "the application context failed during creation: " << config_r.error().text() << "\n";
     return kFailureExit;
   }
@@ -285,6 +286,18 @@ int run_program(int argc, char** argv) {
   unlink(instance_file.c_str());
   loop.reset();
   return 0;
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv) {
+  // A failure that arrives as an exception (the system refusing a thread or memory) ends the start like
+  // any other failure to build or run the program.
+  try {
+    return start_and_run(argc, argv);
+  } catch (const std::exception& e) {
+    return fail_running(e.what());
+  }
 }
 
 }  // namespace norvo::app

@@ -42,7 +42,7 @@ TEST(WithBridgeScript, GoesFirstInTheHead) {
   EXPECT_EQ(with_bridge_script("plain"), tag + "plain");
 }
 
-TEST(ContentSecurityPolicy, NamesOnlyThisServer) {
+TEST(ContentSecurityPolicy, HasTheFourDirectivesAndNamesOnlyThisServer) {
   EXPECT_EQ(content_security_policy(5123),
             "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
             "connect-src http://127.0.0.1:5123");

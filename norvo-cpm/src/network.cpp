@@ -58,7 +58,7 @@ std::pair<int64_t, int64_t> reach_of(const CpmNetwork& net, const std::vector<Wo
   for (uint32_t i : net.order) {
     int64_t start = 0;
     for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.links[net.pred_links[k]];
+      const NetworkLink& l = net.in_links[k];
       start = std::max(start, sat::add(chain[l.predecessor], std::max<int64_t>(l.lag, 0)));
     }
     chain[i] = sat::add(start, net.activities[i].duration);
@@ -68,10 +68,18 @@ std::pair<int64_t, int64_t> reach_of(const CpmNetwork& net, const std::vector<Wo
   for (size_t c = 0; c < calendars.size(); ++c) {
     if (used[c]) per_day = std::min(per_day, PreparedCalendar::minutes_per_day(calendars[c]));
   }
-  const int64_t chain_days = std::min<int64_t>(longest / std::max<int64_t>(per_day, 1) + 1, 40'000);
+  const int64_t chain_days = std::min<int64_t>(longest / std::max<int64_t>(per_day, 1) + 1, 20'000);
+  // The span stays shorter than the calendars' day walks, so that the tables can answer directly.
   const int64_t dd = day_of(o.data_date);
-  const int64_t first = std::max(day_of(lo) - 2 * chain_days - 800, dd - 30'000);
-  const int64_t last = std::min(day_of(hi) + 3 * chain_days + 800, dd + 70'000);
+  // Late dates reach back at most one chain before the earliest date (negative float), early dates one
+  // chain after the latest; half a chain more covers longer durations of later passes.
+  const int64_t span = kWalkDays - 200;
+  int64_t first = day_of(lo) - chain_days - 400;
+  int64_t last = day_of(hi) + chain_days * 3 / 2 + 400;
+  if (last - first > span) {
+    first = std::max(first, dd - span / 3);
+    last = first + span;
+  }
   return {first, last};
 }
 
@@ -220,15 +228,19 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
         l.successor = succ->second;
         l.kind = r.kind;
         l.lag = hours_to_minutes(r.lag_hrs);
-        l.lag_hrs = r.lag_hrs;
         l.pair = it->second;
+        l.index = static_cast<uint32_t>(net.links.size());
         switch (options.lag_calendar) {
           case LagCalendar::Predecessor: l.lag_calendar = net.activities[l.predecessor].calendar; break;
           case LagCalendar::Successor: l.lag_calendar = net.activities[l.successor].calendar; break;
           case LagCalendar::TwentyFourHour: l.lag_calendar = fallback; break;
           case LagCalendar::ProjectDefault: l.lag_calendar = net.project_calendar; break;
         }
+        l.calendars = static_cast<uint8_t>(
+            (l.lag_calendar == net.activities[l.predecessor].calendar ? kLagOnPredecessorCalendar : 0) |
+            (l.lag_calendar == net.activities[l.successor].calendar ? kLagOnSuccessorCalendar : 0));
         net.links.push_back(l);
+        net.link_lag_hrs.push_back(r.lag_hrs);
       } else if (has_pred != has_succ) {
         if (r.project_id != r.predecessor_project_id) {
           notes.external.push_back(r.successor_id);
@@ -259,14 +271,22 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
     net.pred_begin[i + 1] += net.pred_begin[i];
     net.succ_begin[i + 1] += net.succ_begin[i];
   }
-  net.pred_links.resize(net.links.size());
-  net.succ_links.resize(net.links.size());
+  net.in_links.resize(net.links.size());
+  net.out_links.resize(net.links.size());
   {
     std::vector<uint32_t> pred_fill(net.pred_begin.begin(), net.pred_begin.end() - 1);
     std::vector<uint32_t> succ_fill(net.succ_begin.begin(), net.succ_begin.end() - 1);
-    for (uint32_t k = 0; k < net.links.size(); ++k) {
-      net.pred_links[pred_fill[net.links[k].successor]++] = k;
-      net.succ_links[succ_fill[net.links[k].predecessor]++] = k;
+    for (const NetworkLink& l : net.links) net.out_links[succ_fill[l.predecessor]++] = l;
+    // Pairs renumbered in the order of the successor lists.
+    std::vector<uint32_t> renumbered(net.pair_count, UINT32_MAX);
+    uint32_t next = 0;
+    for (NetworkLink& l : net.out_links) {
+      if (renumbered[l.pair] == UINT32_MAX) renumbered[l.pair] = next++;
+      l.pair = renumbered[l.pair];
+    }
+    for (NetworkLink& l : net.links) {
+      l.pair = renumbered[l.pair];
+      net.in_links[pred_fill[l.successor]++] = l;
     }
   }
 
@@ -281,13 +301,25 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
     for (size_t head = 0; head < net.order.size(); ++head) {
       const uint32_t i = net.order[head];
       for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
-        const uint32_t s = net.links[net.succ_links[k]].successor;
+        const uint32_t s = net.out_links[k].successor;
         if (--open[s] == 0) net.order.push_back(s);
       }
     }
   }
   net.scheduled.assign(n, 0);
   for (uint32_t i : net.order) net.scheduled[i] = 1;
+  net.calendar_of.resize(n);
+  net.state.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const NetworkActivity& a = net.activities[i];
+    net.calendar_of[i] = a.calendar;
+    net.state[i] = static_cast<uint8_t>(
+        (a.completed ? kStateCompleted : 0) | (a.has_actual_start ? kStateStarted : 0) |
+        (a.has_actual_finish ? kStateActualFinish : 0) | (net.scheduled[i] ? kStateScheduled : 0) |
+        (a.constraint_count > 0 ? kStateConstrained : 0) |
+        (a.kind == ActivityKind::StartMilestone ? kStateStartMilestone : 0) |
+        (a.kind == ActivityKind::FinishMilestone ? kStateFinishMilestone : 0));
+  }
   for (size_t i = 0; i < n; ++i) {
     if (!net.scheduled[i]) notes.circular.push_back(net.activities[i].id);
   }
@@ -297,7 +329,7 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
   for (size_t i = 0; i < n; ++i) {
     if (!net.activities[i].has_actual_start) continue;
     for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.links[net.pred_links[k]];
+      const NetworkLink& l = net.in_links[k];
       if (l.kind == RelationshipKind::FS && !net.activities[l.predecessor].has_actual_finish) {
         notes.out_of_sequence.push_back(net.activities[i].id);
         break;
@@ -314,8 +346,8 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
 
   for (uint32_t p : net.order) {
     for (uint32_t k = net.succ_begin[p]; k < net.succ_begin[p + 1]; ++k) {
-      const uint32_t s = net.links[net.succ_links[k]].successor;
-      if (net.scheduled[s] && !net.activities[s].completed) net.result_links.push_back(net.succ_links[k]);
+      const uint32_t s = net.out_links[k].successor;
+      if (net.scheduled[s] && !net.activities[s].completed) net.result_links.push_back(k);
     }
   }
 
@@ -333,6 +365,21 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
   net.calendars.reserve(work.size());
   for (size_t c = 0; c < work.size(); ++c) {
     net.calendars.emplace_back(std::move(work[c]), used[c] ? first_day : 1, used[c] ? last_day : 0);
+  }
+  net.work_data_date.resize(net.calendars.size());
+  net.work_project_start.resize(net.calendars.size());
+  for (size_t c = 0; c < net.calendars.size(); ++c) {
+    const PreparedCalendar& cal = net.calendars[c];
+    auto work = [&cal](int64_t t) { return cal.direct() && cal.covers(t) ? cal.worked(t) : kUnknownWork; };
+    net.work_data_date[c] = work(options.data_date);
+    net.work_project_start[c] = options.project_start ? work(*options.project_start) : kUnknownWork;
+  }
+  for (NetworkActivity& a : net.activities) {
+    const PreparedCalendar& cal = net.calendars[a.calendar];
+    for (uint8_t k = 0; k < a.constraint_count; ++k) {
+      const int64_t t = a.constraints[k].date;
+      a.constraints[k].work = cal.direct() && cal.covers(t) ? cal.worked(t) : kUnknownWork;
+    }
   }
   return net;
 }

@@ -10,6 +10,70 @@ namespace {
 
 constexpr int64_t kNone = std::numeric_limits<int64_t>::min();  // an empty lower bound
 constexpr int64_t kOpen = std::numeric_limits<int64_t>::max();  // an empty upper bound
+constexpr size_t kDirectCalendars = 16;  // calendars whose backward start is looked up once per pass
+
+// Most of the pass works in the working-time coordinates of the calendars (PreparedCalendar::worked):
+// adding, snapping and counting there is integer arithmetic. Where a calendar cannot answer directly the
+// plain operations take over; both give the same stamps.
+
+int64_t work_of(const PreparedCalendar& c, int64_t t) {
+  return c.direct() && c.covers(t) ? c.worked(t) : kUnknownWork;
+}
+
+// t moved by lag on the lag calendar; w is t's working position there, when known.
+int64_t shifted(const PreparedCalendar& lag_cal, int64_t t, int64_t w, int64_t lag) {
+  if (lag == 0) return t;
+  if (w != kUnknownWork) {
+    if (lag > 0 && lag <= lag_cal.total() - w) return lag_cal.end_of(w + lag);
+    if (lag < 0 && lag != kNone && -lag <= w) return lag_cal.start_of(w + lag);
+  }
+  return lag_cal.add(t, lag);
+}
+
+// The working position of `shifted` on the lag calendar, when it can be told without a lookup.
+int64_t shifted_work(const PreparedCalendar& lag_cal, int64_t w, int64_t lag) {
+  if (w == kUnknownWork) return kUnknownWork;
+  if (lag == 0) return w;
+  if (lag > 0 && lag <= lag_cal.total() - w) return w + lag;
+  if (lag < 0 && lag != kNone && -lag <= w) return w + lag;
+  return kUnknownWork;
+}
+
+// start = snap_forward(x), finish = add(start, d) for d > 0.
+void start_and_finish(const PreparedCalendar& c, int64_t x, int64_t d, int64_t& start, int64_t& finish,
+                      int64_t& w_start, int64_t& w_finish) {
+  if (c.direct() && c.covers(x)) {
+    const int64_t w = c.worked(x);
+    if (w < c.total() && d <= c.total() - w) {
+      start = c.start_of(w);
+      finish = c.end_of(w + d);
+      w_start = w;
+      w_finish = w + d;
+      return;
+    }
+  }
+  start = c.snap_forward(x);
+  finish = c.add(start, d);
+  w_start = w_finish = kUnknownWork;
+}
+
+// finish = snap_backward(bound), start = subtract(finish, d) (start = finish for d = 0).
+void finish_and_start(const PreparedCalendar& c, int64_t bound, int64_t d, int64_t& finish, int64_t& start,
+                      int64_t& w_finish, int64_t& w_start) {
+  if (c.direct() && c.covers(bound)) {
+    const int64_t w = c.worked(bound);
+    if (w > 0 && w >= d) {
+      finish = c.end_of(w);
+      start = d > 0 ? c.start_of(w - d) : finish;
+      w_finish = w;
+      w_start = w - d;
+      return;
+    }
+  }
+  finish = c.snap_backward(bound);
+  start = d > 0 ? c.subtract(finish, d) : finish;
+  w_finish = w_start = kUnknownWork;
+}
 
 Error date_range_error(int64_t activity_id, bool has_activity) {
   std::string text = "the schedule produces a date outside the supported range";
@@ -28,46 +92,141 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
   const int64_t dd = o.data_date;
   const bool retained = o.retained_logic && !o.progress_override;
   for (uint32_t i : net.order) {
-    const NetworkActivity& a = net.activities[i];
-    const PreparedCalendar& cal = net.calendars[a.calendar];
+    const uint8_t state = net.state[i];
+    const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
     const int64_t d = durations[i];
-    if (a.completed) {
-      p.early_start[i] = a.has_actual_start ? a.actual_start : dd;
-      p.early_finish[i] = a.has_actual_finish ? a.actual_finish : p.early_start[i];
+    int64_t& es = p.early[i].start;
+    int64_t& ef = p.early[i].finish;
+    int64_t& wes = p.early_work[i].start;
+    int64_t& wef = p.early_work[i].finish;
+    if (state & kStateCompleted) {
+      const NetworkActivity& a = net.activities[i];
+      es = a.has_actual_start ? a.actual_start : dd;
+      ef = a.has_actual_finish ? a.actual_finish : es;
+      wes = work_of(cal, es);
+      wef = work_of(cal, ef);
       continue;
     }
+    // Work that has not started: the dates follow from working-time positions on its calendar, unless a
+    // mandatory date, a finish milestone or a driving finish link needs the stamps themselves.
+    if (!(state & kStateStarted) && cal.direct() && (d > 0 || !(state & kStateFinishMilestone))) {
+      const uint32_t c = net.calendar_of[i];
+      const int64_t total = cal.total();
+      int64_t w = net.work_data_date[c];
+      bool known = w != kUnknownWork;
+      if (o.project_start) {
+        known = known && net.work_project_start[c] != kUnknownWork;
+        w = std::max(w, net.work_project_start[c]);
+      }
+      int64_t w_finish_bound = kNone;
+      for (uint32_t k = net.pred_begin[i]; known && k < net.pred_begin[i + 1]; ++k) {
+        const NetworkLink& l = net.in_links[k];
+        const DatePair& pw = p.early_work[l.predecessor];
+        const bool from_finish = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF;
+        const int64_t w_base = from_finish ? pw.finish : pw.start;
+        int64_t v;
+        if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
+            (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
+          v = shifted_work(cal, w_base, l.lag);
+        } else {
+          const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
+          const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
+          v = work_of(cal, shifted(lag_cal, from_finish ? p.early[l.predecessor].finish : p.early[l.predecessor].start,
+                                   on_pred_cal ? w_base : kUnknownWork, l.lag));
+        }
+        known = v != kUnknownWork;
+        if (l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS) {
+          w = std::max(w, v);
+        } else {
+          w_finish_bound = std::max(w_finish_bound, v);
+        }
+      }
+      if (known && w_finish_bound != kNone) {
+        known = w_finish_bound >= d;  // subtracting the duration stays inside the table
+        if (known) w = std::max(w, w_finish_bound - d);
+      }
+      if (known && (state & kStateConstrained)) {
+        const NetworkActivity& a = net.activities[i];
+        for (uint8_t k = 0; known && k < a.constraint_count; ++k) {
+          const NetworkConstraint& ct = a.constraints[k];
+          switch (ct.kind) {
+            case ConstraintKind::StartOn:
+            case ConstraintKind::StartOnOrAfter:
+              known = ct.work != kUnknownWork;
+              w = std::max(w, ct.work);
+              break;
+            case ConstraintKind::FinishOn:
+            case ConstraintKind::FinishOnOrAfter:
+              known = ct.work != kUnknownWork && ct.work >= d;
+              if (known) w = std::max(w, ct.work - d);
+              break;
+            case ConstraintKind::MandatoryStart:
+            case ConstraintKind::MandatoryFinish: known = false; break;
+            default: break;
+          }
+        }
+      }
+      // With a duration, a finish link that pulls the finish to its own position needs the stamps (the
+      // finish lands on a period's end or the next period's start depending on the link's date).
+      if (known && w < total && d <= total - w && (d == 0 || w + d > w_finish_bound)) {
+        wes = w;
+        wef = w + d;
+        es = cal.start_of(w);
+        ef = d > 0 ? cal.end_of(w + d) : es;
+        continue;
+      }
+    }
+
     int64_t start_bound = kNone, finish_bound = kNone;
     bool has_finish_bound = false;
     int64_t resume = dd;
     for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.links[net.pred_links[k]];
+      const NetworkLink& l = net.in_links[k];
       const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
       const uint32_t pr = l.predecessor;
+      const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
       switch (l.kind) {
         case RelationshipKind::FS: {
-          const int64_t v = lag_cal.add(p.early_finish[pr], l.lag);
+          const int64_t v = shifted(lag_cal, p.early[pr].finish, on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag);
           start_bound = std::max(start_bound, v);
-          if (retained && !net.activities[pr].completed) resume = std::max(resume, v);
+          if (retained && !(net.state[pr] & kStateCompleted)) resume = std::max(resume, v);
           break;
         }
-        case RelationshipKind::SS: start_bound = std::max(start_bound, lag_cal.add(p.early_start[pr], l.lag)); break;
+        case RelationshipKind::SS:
+          start_bound = std::max(
+              start_bound, shifted(lag_cal, p.early[pr].start, on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
+          break;
         case RelationshipKind::FF:
-          finish_bound = std::max(finish_bound, lag_cal.add(p.early_finish[pr], l.lag));
+          finish_bound = std::max(
+              finish_bound, shifted(lag_cal, p.early[pr].finish, on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag));
           has_finish_bound = true;
           break;
         case RelationshipKind::SF:
-          finish_bound = std::max(finish_bound, lag_cal.add(p.early_start[pr], l.lag));
+          finish_bound = std::max(
+              finish_bound, shifted(lag_cal, p.early[pr].start, on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
           has_finish_bound = true;
           break;
       }
     }
 
-    if (a.has_actual_start) {
-      p.early_start[i] = a.actual_start;
-      const int64_t r = cal.snap_forward(resume);
-      int64_t ef = d > 0 ? cal.add(r, d) : std::max(cal.snap_backward(r), std::min(r, dd));
-      if (retained && has_finish_bound && finish_bound > ef) ef = std::max(ef, cal.snap_backward(finish_bound));
-      p.early_finish[i] = ef;
+    if (state & kStateStarted) {
+      es = net.activities[i].actual_start;
+      wes = kUnknownWork;  // start float of started work is its finish float
+      if (d > 0) {
+        int64_t r = 0, wr = 0;
+        start_and_finish(cal, resume, d, r, ef, wr, wef);
+      } else {
+        const int64_t r = cal.snap_forward(resume);
+        ef = std::max(cal.snap_backward(r), std::min(r, dd));
+        wef = work_of(cal, ef);
+      }
+      if (retained && has_finish_bound && finish_bound > ef) {
+        const int64_t back = cal.snap_backward(finish_bound);
+        if (back > ef) {
+          ef = back;
+          wef = work_of(cal, ef);
+        }
+      }
       continue;
     }
 
@@ -76,8 +235,9 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
     if (has_finish_bound) x = std::max(x, cal.subtract(finish_bound, d));
     bool has_mandatory_start = false, has_mandatory_finish = false;
     int64_t mandatory_start = 0, mandatory_finish = 0;
-    for (uint8_t c = 0; c < a.constraint_count; ++c) {
-      const NetworkConstraint& k = a.constraints[c];
+    const uint8_t constraints = (state & kStateConstrained) ? net.activities[i].constraint_count : 0;
+    for (uint8_t c = 0; c < constraints; ++c) {
+      const NetworkConstraint& k = net.activities[i].constraints[c];
       switch (k.kind) {
         case ConstraintKind::StartOn:
         case ConstraintKind::StartOnOrAfter: x = std::max(x, k.date); break;
@@ -95,60 +255,150 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
       }
     }
     if (has_mandatory_start) {
-      p.early_start[i] = mandatory_start;
-      p.early_finish[i] = d > 0 ? cal.add(cal.snap_forward(mandatory_start), d) : mandatory_start;
+      es = mandatory_start;
+      if (d > 0) {
+        int64_t snapped = 0;
+        start_and_finish(cal, mandatory_start, d, snapped, ef, wes, wef);
+      } else {
+        ef = mandatory_start;
+        wes = wef = work_of(cal, es);
+      }
     } else if (has_mandatory_finish) {
-      p.early_start[i] = cal.subtract(mandatory_finish, d);
-      p.early_finish[i] = mandatory_finish;
+      es = cal.subtract(mandatory_finish, d);
+      ef = mandatory_finish;
+      wes = work_of(cal, es);
+      wef = work_of(cal, ef);
     } else if (d > 0) {
-      const int64_t es = cal.snap_forward(x);
-      int64_t ef = cal.add(es, d);
+      start_and_finish(cal, x, d, es, ef, wes, wef);
       if (has_finish_bound && finish_bound > ef) {
         ef = cal.snap_backward(finish_bound) == finish_bound ? finish_bound : cal.snap_forward(finish_bound);
+        wef = work_of(cal, ef);
       }
-      p.early_start[i] = es;
-      p.early_finish[i] = ef;
-    } else if (a.kind == ActivityKind::FinishMilestone) {
-      const int64_t t = cal.snap_backward(x) == x ? x : cal.snap_forward(x);
-      p.early_start[i] = p.early_finish[i] = t;
     } else {
-      p.early_start[i] = p.early_finish[i] = cal.snap_forward(x);
+      const int64_t forward_snap = cal.snap_forward(x);
+      es = ef = ((state & kStateFinishMilestone) && cal.snap_backward(x) == x) ? x : forward_snap;
+      wes = wef = work_of(cal, es);
     }
   }
 }
 
 void backward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& p) {
   const int64_t backward_start = net.options.must_finish_by.value_or(p.project_finish);
+  // The backward start in each calendar's working time, for the activities dated in working time alone.
+  int64_t work_backward_start[kDirectCalendars];
+  for (size_t c = 0; c < kDirectCalendars; ++c) {
+    work_backward_start[c] = c < net.calendars.size() ? work_of(net.calendars[c], backward_start) : kUnknownWork;
+  }
   for (auto it = net.order.rbegin(); it != net.order.rend(); ++it) {
     const uint32_t i = *it;
-    const NetworkActivity& a = net.activities[i];
-    if (a.completed) continue;  // its late dates are never shown, nor used by its predecessors
-    const PreparedCalendar& cal = net.calendars[a.calendar];
+    const uint8_t state = net.state[i];
+    if (state & kStateCompleted) continue;  // its late dates are never shown, nor used by its predecessors
+    const uint32_t c = net.calendar_of[i];
+    const PreparedCalendar& cal = net.calendars[c];
     const int64_t d = durations[i];
+    if (!(state & kStateStartMilestone)) {
+      int64_t wf = c < kDirectCalendars ? work_backward_start[c] : work_of(cal, backward_start);
+      bool known = wf != kUnknownWork;
+      int64_t ws = kOpen;
+      for (uint32_t k = net.succ_begin[i]; known && k < net.succ_begin[i + 1]; ++k) {
+        const NetworkLink& l = net.out_links[k];
+        if ((net.state[l.successor] & (kStateScheduled | kStateCompleted)) != kStateScheduled) continue;
+        const DatePair& sw = p.late_work[l.successor];
+        const bool from_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
+        const int64_t w_base = from_start ? sw.start : sw.finish;
+        int64_t v = kUnknownWork;
+        if (l.lag != kNone) {
+          if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
+              (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
+            v = shifted_work(cal, w_base, -l.lag);
+          } else {
+            const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
+            const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
+            v = work_of(cal, shifted(lag_cal, from_start ? p.late[l.successor].start : p.late[l.successor].finish,
+                                     on_succ_cal ? w_base : kUnknownWork, -l.lag));
+          }
+        }
+        known = v != kUnknownWork;
+        if (l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF) {
+          wf = std::min(wf, v);
+        } else {
+          ws = std::min(ws, v);
+        }
+      }
+      if (known && ws != kOpen) {
+        if (d > cal.total() - ws) {
+          known = false;
+        } else {
+          wf = std::min(wf, ws + d);
+        }
+      }
+      if (known && (state & kStateConstrained)) {
+        const NetworkActivity& a = net.activities[i];
+        for (uint8_t k = 0; known && k < a.constraint_count; ++k) {
+          const NetworkConstraint& ct = a.constraints[k];
+          switch (ct.kind) {
+            case ConstraintKind::StartOn:
+            case ConstraintKind::StartOnOrBefore:
+            case ConstraintKind::MandatoryStart:
+              known = ct.work != kUnknownWork && d <= cal.total() - ct.work;
+              if (known) wf = std::min(wf, ct.work + d);
+              break;
+            case ConstraintKind::FinishOn:
+            case ConstraintKind::FinishOnOrBefore:
+            case ConstraintKind::MandatoryFinish:
+              known = ct.work != kUnknownWork;
+              wf = std::min(wf, ct.work);
+              break;
+            default: break;
+          }
+        }
+      }
+      if (known && wf > 0 && wf >= d) {
+        p.late_work[i] = DatePair{wf - d, wf};
+        p.late[i].finish = cal.end_of(wf);
+        p.late[i].start = d > 0 ? cal.start_of(wf - d) : p.late[i].finish;
+        continue;
+      }
+    }
     int64_t finish_bound = backward_start, start_bound = kOpen;
     bool has_start_bound = false;
     for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.links[net.succ_links[k]];
+      const NetworkLink& l = net.out_links[k];
       const uint32_t s = l.successor;
-      if (!net.scheduled[s] || net.activities[s].completed) continue;
+      if ((net.state[s] & (kStateScheduled | kStateCompleted)) != kStateScheduled) continue;
       const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
+      const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
+      const int64_t back = l.lag == kNone ? kOpen : -l.lag;  // subtracting the lag
       switch (l.kind) {
-        case RelationshipKind::FS: finish_bound = std::min(finish_bound, lag_cal.subtract(p.late_start[s], l.lag)); break;
-        case RelationshipKind::FF: finish_bound = std::min(finish_bound, lag_cal.subtract(p.late_finish[s], l.lag)); break;
+        case RelationshipKind::FS:
+          finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].start, l.lag)
+                                                               : shifted(lag_cal, p.late[s].start,
+                                                                         on_succ_cal ? p.late_work[s].start : kUnknownWork, back));
+          break;
+        case RelationshipKind::FF:
+          finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].finish, l.lag)
+                                                               : shifted(lag_cal, p.late[s].finish,
+                                                                         on_succ_cal ? p.late_work[s].finish : kUnknownWork, back));
+          break;
         case RelationshipKind::SS:
-          start_bound = std::min(start_bound, lag_cal.subtract(p.late_start[s], l.lag));
+          start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].start, l.lag)
+                                                             : shifted(lag_cal, p.late[s].start,
+                                                                       on_succ_cal ? p.late_work[s].start : kUnknownWork, back));
           has_start_bound = true;
           break;
         case RelationshipKind::SF:
-          start_bound = std::min(start_bound, lag_cal.subtract(p.late_finish[s], l.lag));
+          start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].finish, l.lag)
+                                                             : shifted(lag_cal, p.late[s].finish,
+                                                                       on_succ_cal ? p.late_work[s].finish : kUnknownWork, back));
           has_start_bound = true;
           break;
       }
     }
     int64_t lf = finish_bound;
     if (has_start_bound) lf = std::min(lf, cal.add(start_bound, d));
-    for (uint8_t c = 0; c < a.constraint_count; ++c) {
-      const NetworkConstraint& k = a.constraints[c];
+    const uint8_t constraints = (state & kStateConstrained) ? net.activities[i].constraint_count : 0;
+    for (uint8_t c = 0; c < constraints; ++c) {
+      const NetworkConstraint& k = net.activities[i].constraints[c];
       switch (k.kind) {
         case ConstraintKind::StartOn:
         case ConstraintKind::StartOnOrBefore:
@@ -159,64 +409,86 @@ void backward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass
         default: break;
       }
     }
-    if (!(a.kind == ActivityKind::StartMilestone && lf == cal.snap_forward(lf))) lf = cal.snap_backward(lf);
-    p.late_finish[i] = lf;
-    p.late_start[i] = d > 0 ? cal.subtract(lf, d) : lf;
+    if ((state & kStateStartMilestone) && lf == cal.snap_forward(lf)) {
+      p.late[i].finish = p.late[i].start = lf;
+      p.late_work[i].finish = p.late_work[i].start = work_of(cal, lf);
+    } else {
+      finish_and_start(cal, lf, d, p.late[i].finish, p.late[i].start, p.late_work[i].finish, p.late_work[i].start);
+    }
   }
 }
 
-void measure(const CpmNetwork& net, CpmPass& p) {
-  std::fill(p.pair_slack.begin(), p.pair_slack.end(), kOpen);
-  for (uint32_t pr : net.order) {
-    for (uint32_t k = net.succ_begin[pr]; k < net.succ_begin[pr + 1]; ++k) {
-      const uint32_t li = net.succ_links[k];
-      const NetworkLink& l = net.links[li];
-      const uint32_t s = l.successor;
-      if (!net.scheduled[s]) continue;
-      const bool from_finish = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF;
-      const bool to_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
-      const int64_t imposed =
-          net.calendars[l.lag_calendar].add(from_finish ? p.early_finish[pr] : p.early_start[pr], l.lag);
-      const int64_t target = to_start ? p.early_start[s] : p.early_finish[s];
-      const NetworkActivity& sa = net.activities[s];
-      const int64_t slack = net.calendars[sa.calendar].between(imposed, target);
-      p.link_slack[li] = slack;
-      p.pair_slack[l.pair] = std::min(p.pair_slack[l.pair], slack);
-      p.link_driving[li] = slack <= 0 && (!sa.has_actual_start || !to_start);
-    }
-  }
+// Working minutes from a to b on c, using known working positions where there are.
+int64_t count_between(const PreparedCalendar& c, int64_t a, int64_t wa, int64_t b, int64_t wb) {
+  if (wa != kUnknownWork && wb != kUnknownWork) return wb - wa;
+  return c.between(a, b);
+}
 
+void measure(const CpmNetwork& net, CpmPass& p) {
   const int64_t threshold = hours_to_minutes(net.options.critical_float_hrs);
   const FloatType type = net.options.float_type;
-  for (uint32_t i : net.order) {
-    const NetworkActivity& a = net.activities[i];
-    if (a.completed) {
-      p.critical[i] = 0;
+  std::fill(p.pair_slack.begin(), p.pair_slack.end(), kOpen);
+  for (uint32_t pr : net.order) {
+    const uint32_t pred_cal = net.calendar_of[pr];
+    // The smallest slack to a successor that is neither completed nor excluded (the pairs of one predecessor
+    // are all among its own links, so this is the smallest of their pair slacks).
+    int64_t least_slack = kOpen;
+    for (uint32_t k = net.succ_begin[pr]; k < net.succ_begin[pr + 1]; ++k) {
+      const NetworkLink& l = net.out_links[k];
+      const uint32_t s = l.successor;
+      const uint8_t succ_state = net.state[s];
+      if (!(succ_state & kStateScheduled)) continue;
+      const uint32_t succ_cal_index = net.calendar_of[s];
+      const bool from_finish = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF;
+      const bool to_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
+      const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
+      const PreparedCalendar& succ_cal = net.calendars[succ_cal_index];
+      const int64_t base = from_finish ? p.early[pr].finish : p.early[pr].start;
+      const int64_t w_base =
+          (l.calendars & kLagOnPredecessorCalendar) ? (from_finish ? p.early_work[pr].finish : p.early_work[pr].start) : kUnknownWork;
+      const int64_t target = to_start ? p.early[s].start : p.early[s].finish;
+      const int64_t w_target = to_start ? p.early_work[s].start : p.early_work[s].finish;
+      int64_t slack;
+      const int64_t w_imposed = (l.calendars & kLagOnSuccessorCalendar) ? shifted_work(lag_cal, w_base, l.lag) : kUnknownWork;
+      if (w_imposed != kUnknownWork && w_target != kUnknownWork) {
+        slack = w_target - w_imposed;
+      } else {
+        const int64_t imposed = shifted(lag_cal, base, w_base, l.lag);
+        slack = count_between(succ_cal, imposed, work_of(succ_cal, imposed), target,
+                              w_target != kUnknownWork ? w_target : work_of(succ_cal, target));
+      }
+      p.link_slack[k] = slack;
+      p.pair_slack[l.pair] = std::min(p.pair_slack[l.pair], slack);
+      p.link_driving[k] = slack <= 0 && (!(succ_state & kStateStarted) || !to_start);
+      if (!(succ_state & kStateCompleted)) least_slack = std::min(least_slack, slack);
+    }
+
+    const uint8_t state = net.state[pr];
+    if (state & kStateCompleted) {
+      p.critical[pr] = 0;
       continue;
     }
-    const PreparedCalendar& cal = net.calendars[a.calendar];
-    const int64_t finish_float = cal.between(p.early_finish[i], p.late_finish[i]);
-    const int64_t start_float =
-        a.has_actual_start ? finish_float : cal.between(p.early_start[i], p.late_start[i]);
+    const PreparedCalendar& cal = net.calendars[pred_cal];
+    const int64_t finish_float =
+        count_between(cal, p.early[pr].finish, p.early_work[pr].finish, p.late[pr].finish, p.late_work[pr].finish);
+    int64_t start_float = finish_float;
+    if (!(state & kStateStarted) && type != FloatType::Finish) {
+      start_float =
+          count_between(cal, p.early[pr].start, p.early_work[pr].start, p.late[pr].start, p.late_work[pr].start);
+    }
     const int64_t total = type == FloatType::Finish  ? finish_float
                           : type == FloatType::Start ? start_float
                                                      : std::min(finish_float, start_float);
-    int64_t free = total;
-    for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.links[net.succ_links[k]];
-      if (!net.scheduled[l.successor] || net.activities[l.successor].completed) continue;
-      free = std::min(free, p.pair_slack[l.pair]);
-    }
-    p.total_float[i] = total;
-    p.free_float[i] = std::max<int64_t>(free, 0);
-    p.critical[i] = total <= threshold;
+    p.total_float[pr] = total;
+    p.free_float[pr] = std::max<int64_t>(std::min(total, least_slack), 0);
+    p.critical[pr] = total <= threshold;
   }
 
   // The longest path: back from the activities that finish last, over links without slack.
   std::fill(p.on_longest_path.begin(), p.on_longest_path.end(), 0);
   size_t top = 0;
   for (uint32_t i : net.order) {
-    if (!net.activities[i].completed && p.early_finish[i] == p.project_finish) {
+    if (!(net.state[i] & kStateCompleted) && p.early[i].finish == p.project_finish) {
       p.on_longest_path[i] = 1;
       p.stack[top++] = i;
     }
@@ -224,9 +496,9 @@ void measure(const CpmNetwork& net, CpmPass& p) {
   while (top > 0) {
     const uint32_t i = p.stack[--top];
     for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.links[net.pred_links[k]];
+      const NetworkLink& l = net.in_links[k];
       const uint32_t pr = l.predecessor;
-      if (p.on_longest_path[pr] || net.activities[pr].completed || p.pair_slack[l.pair] > 0) continue;
+      if (p.on_longest_path[pr] || (net.state[pr] & kStateCompleted) || p.pair_slack[l.pair] > 0) continue;
       p.on_longest_path[pr] = 1;
       p.stack[top++] = pr;
     }
@@ -237,41 +509,42 @@ void measure(const CpmNetwork& net, CpmPass& p) {
 
 CpmPass::CpmPass(const CpmNetwork& network) {
   const size_t n = network.size();
-  early_start.assign(n, 0);
-  early_finish.assign(n, 0);
-  late_start.assign(n, 0);
-  late_finish.assign(n, 0);
+  early.assign(n, DatePair{});
+  late.assign(n, DatePair{});
+  early_work.assign(n, DatePair{});
+  late_work.assign(n, DatePair{});
   total_float.assign(n, 0);
   free_float.assign(n, 0);
   critical.assign(n, 0);
   on_longest_path.assign(n, 0);
-  link_slack.assign(network.links.size(), 0);
-  link_driving.assign(network.links.size(), 0);
+  link_slack.assign(network.out_links.size(), 0);
+  link_driving.assign(network.out_links.size(), 0);
   pair_slack.assign(network.pair_count, 0);
   stack.assign(n, 0);
 }
 
 Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& p) {
-  if (durations.size() != net.size() || p.early_start.size() != net.size() ||
-      p.link_slack.size() != net.links.size() || p.pair_slack.size() != net.pair_count) {
+  if (durations.size() != net.size() || p.early.size() != net.size() || p.late_work.size() != net.size() || p.total_float.size() != net.size() ||
+      p.link_slack.size() != net.links.size() ||
+      p.pair_slack.size() != net.pair_count) {
     return Error("the pass does not belong to this network");
   }
   if (!stamp_in_range(net.options.data_date)) return date_range_error(0, false);
   forward(net, durations, p);
   p.project_finish = net.options.data_date;
   if (!net.order.empty()) {
-    p.project_finish = p.early_finish[net.order.front()];
-    for (uint32_t i : net.order) p.project_finish = std::max(p.project_finish, p.early_finish[i]);
+    p.project_finish = p.early[net.order.front()].finish;
+    for (uint32_t i : net.order) p.project_finish = std::max(p.project_finish, p.early[i].finish);
   }
   for (uint32_t i : net.order) {
-    if (!stamp_in_range(p.early_start[i]) || !stamp_in_range(p.early_finish[i])) {
+    if (!stamp_in_range(p.early[i].start) || !stamp_in_range(p.early[i].finish)) {
       return date_range_error(net.activities[i].id, true);
     }
   }
   backward(net, durations, p);
   for (uint32_t i : net.order) {
-    if (net.activities[i].completed) continue;
-    if (!stamp_in_range(p.late_start[i]) || !stamp_in_range(p.late_finish[i])) {
+    if (net.state[i] & kStateCompleted) continue;
+    if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) {
       return date_range_error(net.activities[i].id, true);
     }
   }
@@ -291,26 +564,26 @@ CpmResult pass_result(const CpmNetwork& net, const CpmPass& p, double elapsed_ms
     out.activity_id = a.id;
     if (!net.scheduled[i]) continue;
     out.scheduled = true;
-    out.early_start = minutes_to_datetime(p.early_start[i]);
-    out.early_finish = minutes_to_datetime(p.early_finish[i]);
+    out.early_start = minutes_to_datetime(p.early[i].start);
+    out.early_finish = minutes_to_datetime(p.early[i].finish);
     if (!a.completed) {
-      out.late_start = minutes_to_datetime(p.late_start[i]);
-      out.late_finish = minutes_to_datetime(p.late_finish[i]);
+      out.late_start = minutes_to_datetime(p.late[i].start);
+      out.late_finish = minutes_to_datetime(p.late[i].finish);
       out.total_float_hrs = minutes_to_hours(p.total_float[i]);
       out.free_float_hrs = minutes_to_hours(p.free_float[i]);
       out.critical = p.critical[i] != 0;
     }
     for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.links[net.pred_links[k]];
+      const NetworkLink& l = net.in_links[k];
       if (p.pair_slack[l.pair] <= 0) out.driving_predecessors.push_back(net.activities[l.predecessor].id);
     }
     out.on_longest_path = p.on_longest_path[i] != 0;
   }
   r.links.reserve(net.result_links.size());
   for (uint32_t li : net.result_links) {
-    const NetworkLink& l = net.links[li];
+    const NetworkLink& l = net.out_links[li];
     r.links.push_back(CpmLinkResult{net.activities[l.predecessor].id, net.activities[l.successor].id, l.kind,
-                                    l.lag_hrs, minutes_to_hours(p.link_slack[li]), p.link_driving[li] != 0});
+                                    net.link_lag_hrs[l.index], minutes_to_hours(p.link_slack[li]), p.link_driving[li] != 0});
   }
   r.warnings = net.warnings;
   r.elapsed_ms = elapsed_ms;

@@ -1,6 +1,7 @@
 #include "norvo/cpm/prepared_calendar.hpp"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "saturating.hpp"
@@ -60,47 +61,62 @@ PreparedCalendar::PreparedCalendar(WorkCalendar calendar, int64_t first_day, int
     if (!well_formed(it->second)) return;
   }
 
-  auto add_list = [this](const WorkingDay& day) {
-    Span span{static_cast<uint32_t>(pool_.size()), static_cast<uint32_t>(day.size())};
-    for (const WorkingPeriod& p : day) pool_.push_back({static_cast<int32_t>(p.start), static_cast<int32_t>(p.end)});
-    lists_.push_back(span);
+  // One entry per distinct list of periods.
+  std::map<WorkingDay, std::pair<uint32_t, uint32_t>> tables;
+  auto table_of = [this, &tables](const WorkingDay& day) {
+    auto [it, inserted] = tables.try_emplace(day, 0, 0);
+    if (inserted) {
+      it->second = {static_cast<uint32_t>(before_.size()), static_cast<uint32_t>(minute_.size())};
+      const size_t at = before_.size();
+      before_.resize(at + kMinutesPerDay + 1, 0);
+      uint16_t worked = 0;
+      size_t next = 0;
+      for (int64_t m = 0; m <= kMinutesPerDay; ++m) {
+        before_[at + static_cast<size_t>(m)] = worked;
+        while (next < day.size() && day[next].end <= m) ++next;
+        if (m < kMinutesPerDay && next < day.size() && day[next].start <= m) {
+          minute_.push_back(static_cast<uint16_t>(m));
+          ++worked;
+        }
+      }
+    }
+    return it->second;
   };
-  for (const WorkingDay& day : cal_.week) add_list(day);
 
   const size_t days = static_cast<size_t>(last_day - first_day + 1);
   first_day_ = first_day;
   lo_stamp_ = first_day * kMinutesPerDay;
   hi_stamp_ = (last_day + 1) * kMinutesPerDay;
-  day_list_.resize(days);
-  day_cum_.resize(days + 1);
+  days_.resize(days + 1);
   int weekday = weekday_of_day(first_day);
   auto ex = first_ex;
   int64_t cum = 0;
+  int64_t gap = 0, longest_gap = 0;
   for (size_t i = 0; i < days; ++i) {
     const int64_t d = first_day + static_cast<int64_t>(i);
-    uint32_t list = static_cast<uint32_t>(weekday);
+    const WorkingDay* list = &cal_.week[static_cast<size_t>(weekday)];
     if (ex != end_ex && ex->first == d) {
-      list = static_cast<uint32_t>(lists_.size());
-      add_list(ex->second);
+      list = &ex->second;
       ++ex;
     }
-    day_list_[i] = list;
-    day_cum_[i] = cum;
-    int64_t length = 0;
-    const Span span = lists_[list];
-    for (uint32_t k = 0; k < span.count; ++k) length += pool_[span.first + k].end - pool_[span.first + k].start;
+    const auto [before, minute] = table_of(*list);
+    days_[i] = Day{static_cast<uint32_t>(cum), before};
+    const int64_t length = before_[before + kMinutesPerDay];
     if (length > 0) {
-      work_day_.push_back(static_cast<int32_t>(i));
-      work_cum_.push_back(cum);
+      work_days_.push_back(WorkDay{static_cast<uint32_t>(cum), static_cast<int32_t>(i), minute});
+      gap = 0;
+    } else {
+      longest_gap = std::max(longest_gap, ++gap);
     }
     cum += length;
     weekday = weekday == 6 ? 0 : weekday + 1;
   }
-  day_cum_[days] = cum;
-  work_cum_.push_back(cum);
+  days_[days] = Day{static_cast<uint32_t>(cum), 0};
+  work_days_.push_back(WorkDay{static_cast<uint32_t>(cum), static_cast<int32_t>(days), 0});
   total_ = cum;
 
-  const int64_t work_days = static_cast<int64_t>(work_day_.size());
+  // About one bucket per work day.
+  const int64_t work_days = static_cast<int64_t>(work_days_.size()) - 1;
   const int64_t average = work_days > 0 ? std::max<int64_t>(1, total_ / work_days) : 1;
   shift_ = 0;
   while ((int64_t{2} << shift_) <= average) ++shift_;
@@ -109,39 +125,15 @@ PreparedCalendar::PreparedCalendar(WorkCalendar calendar, int64_t first_day, int
   size_t j = 0;
   for (size_t k = 0; k < buckets; ++k) {
     const int64_t w = static_cast<int64_t>(k) << shift_;
-    while (j + 1 < work_cum_.size() && work_cum_[j + 1] <= w) ++j;
-    bucket_[k] = static_cast<uint32_t>(j);
+    while (j + 1 < work_days_.size() && int64_t{work_days_[j + 1].cum} <= w) ++j;
+    const WorkDay& wd = work_days_[j];
+    const uint32_t next = j + 1 < work_days_.size() ? work_days_[j + 1].cum : wd.cum;
+    bucket_[k] = Bucket{wd.cum, wd.day, wd.minute, next, static_cast<uint32_t>(j)};
   }
   mode_ = Mode::Table;
-}
-
-int64_t PreparedCalendar::worked_before(int64_t t) const {
-  const int64_t day = day_of(t);
-  const size_t i = static_cast<size_t>(day - first_day_);
-  const int64_t offset = t - day * kMinutesPerDay;
-  int64_t worked = day_cum_[i];
-  const Span span = lists_[day_list_[i]];
-  for (uint32_t k = 0; k < span.count; ++k) {
-    const Period p = pool_[span.first + k];
-    if (offset <= p.start) break;
-    worked += std::min<int64_t>(offset, p.end) - p.start;
-  }
-  return worked;
-}
-
-PreparedCalendar::Minute PreparedCalendar::minute_at(int64_t w) const {
-  size_t j = bucket_[static_cast<size_t>(w >> shift_)];
-  while (work_cum_[j + 1] <= w) ++j;
-  int64_t offset = w - work_cum_[j];
-  const int64_t day = first_day_ + work_day_[j];
-  const Span span = lists_[day_list_[static_cast<size_t>(work_day_[j])]];
-  for (uint32_t k = 0; k < span.count; ++k) {
-    const Period p = pool_[span.first + k];
-    const int64_t length = p.end - p.start;
-    if (offset < length) return {day * kMinutesPerDay + p.start + offset, day};
-    offset -= length;
-  }
-  return {day * kMinutesPerDay + kMinutesPerDay, day};  // not reached: the day holds w
+  // Inside a table shorter than the add and subtract walks, and without a run of idle days as long as the
+  // snaps search, the walks' bounds can never be reached.
+  direct_ = static_cast<int64_t>(days) < kWalkDays && longest_gap + 1 < kSnapForwardDays;
 }
 
 int64_t PreparedCalendar::add(int64_t t, int64_t n) const {
@@ -150,8 +142,8 @@ int64_t PreparedCalendar::add(int64_t t, int64_t n) const {
   if (mode_ == Mode::Table) {
     if (n < 0) {
       if (n != sat::kMin) return subtract(t, -n);
-    } else if (in_table(t)) {
-      const int64_t w = worked_before(t);
+    } else if (covers(t)) {
+      const int64_t w = worked(t);
       if (n <= total_ - w) {
         const Minute last = minute_at(w + n - 1);
         if (last.day - day_of(t) < kWalkDays) return last.stamp + 1;
@@ -167,8 +159,8 @@ int64_t PreparedCalendar::subtract(int64_t t, int64_t n) const {
   if (mode_ == Mode::Table) {
     if (n < 0) {
       if (n != sat::kMin) return add(t, -n);
-    } else if (in_table(t)) {
-      const int64_t w = worked_before(t);
+    } else if (covers(t)) {
+      const int64_t w = worked(t);
       if (n <= w) {
         const Minute first = minute_at(w - n);
         if (day_of(t) - first.day < kWalkDays) return first.stamp;
@@ -180,8 +172,8 @@ int64_t PreparedCalendar::subtract(int64_t t, int64_t n) const {
 
 int64_t PreparedCalendar::snap_forward(int64_t t) const {
   if (mode_ == Mode::Plain) return t;
-  if (mode_ == Mode::Table && in_table(t)) {
-    const int64_t w = worked_before(t);
+  if (mode_ == Mode::Table && covers(t)) {
+    const int64_t w = worked(t);
     if (w < total_) {
       const Minute next = minute_at(w);
       return next.day - day_of(t) < kSnapForwardDays ? next.stamp : t;
@@ -192,8 +184,8 @@ int64_t PreparedCalendar::snap_forward(int64_t t) const {
 
 int64_t PreparedCalendar::snap_backward(int64_t t) const {
   if (mode_ == Mode::Plain) return t;
-  if (mode_ == Mode::Table && in_table(t)) {
-    const int64_t w = worked_before(t);
+  if (mode_ == Mode::Table && covers(t)) {
+    const int64_t w = worked(t);
     if (w > 0) {
       const Minute previous = minute_at(w - 1);
       return day_of(t) - previous.day < kSnapBackwardDays ? previous.stamp + 1 : t;
@@ -204,7 +196,7 @@ int64_t PreparedCalendar::snap_backward(int64_t t) const {
 
 int64_t PreparedCalendar::between(int64_t a, int64_t b) const {
   if (mode_ == Mode::Plain) return a <= b ? sat::sub(b, a) : sat::neg(sat::sub(a, b));
-  if (mode_ == Mode::Table && in_table(a) && in_table(b)) return worked_before(b) - worked_before(a);
+  if (mode_ == Mode::Table && covers(a) && covers(b)) return worked(b) - worked(a);
   return working_minutes_between(cal_, a, b);
 }
 

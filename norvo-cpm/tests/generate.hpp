@@ -14,6 +14,7 @@ struct GenerateSpec {
   bool constraints = true;  // constraints of every kind on a few activities
   bool loops = false;       // a few relationships that point backwards
   size_t link_window = 40;  // predecessors lie at most this far before their successor
+  size_t calendar_run = 400;  // consecutive activities that mostly share a calendar
 };
 
 // Project 1 on three calendars with holidays (a five-day week with a lunch break, a six-day week and a
@@ -58,7 +59,8 @@ inline Schedule generate_schedule(uint64_t seed, const GenerateSpec& spec) {
     a.project_id = 1;
     a.code = "A" + std::to_string(i);
     a.name = "Generated " + std::to_string(i);
-    a.calendar_id = 10 + static_cast<int64_t>(pick(3));
+    // Calendars go by area of work: runs of activities share one, with a few exceptions.
+    a.calendar_id = 10 + static_cast<int64_t>(pick(10) == 0 ? pick(3) : (i / spec.calendar_run) % 3);
     const uint64_t kind = pick(40);
     a.kind = kind == 0 ? ActivityKind::StartMilestone : kind == 1 ? ActivityKind::FinishMilestone : ActivityKind::Task;
     a.remaining_duration_hrs = static_cast<double>(pick(12) * 8 + pick(3) * 4);
@@ -80,7 +82,9 @@ inline Schedule generate_schedule(uint64_t seed, const GenerateSpec& spec) {
     if (spec.constraints && pick(12) == 0) {
       Constraint c;
       c.kind = static_cast<ConstraintKind>(pick(9));
-      LocalDate d = civil_from_days(dd + static_cast<int64_t>(pick(120)));
+      // Near where the activity falls in a project that advances about a day per three activities.
+      const int64_t around = static_cast<int64_t>(i) / 3 + static_cast<int64_t>(pick(90)) - 30;
+      LocalDate d = civil_from_days(dd + around);
       c.date = LocalDateTime{d.year, d.month, d.day, static_cast<uint8_t>(8 + pick(8)), 0, 0, 0};
       a.primary_constraint = c;
     }

@@ -8,6 +8,7 @@
 
 #include "generate.hpp"
 #include "norvo/cpm/lib.hpp"
+#include "reference_pass.hpp"
 #include "support.hpp"
 
 namespace norvo::cpm {
@@ -65,6 +66,46 @@ TEST(RandomSchedules, RedatingAPreparedNetworkEqualsTheOneShotPass) {
       ASSERT_TRUE(run_pass(net, round == 0 ? net.durations() : durations, pass).ok());
       expect_same(pass_result(net, pass, 0.0), *expected);
     }
+  }
+}
+
+TEST(RandomSchedules, ThePassEqualsAPlainTranscriptionOfTheRules) {
+  std::mt19937_64 rng(31337);
+  for (uint64_t seed = 200; seed < 230; ++seed) {
+    test::GenerateSpec spec;
+    spec.activities = 120 + static_cast<size_t>(rng() % 120);
+    spec.links = spec.activities * (1 + rng() % 3) / 2 + 10;
+    spec.loops = seed % 4 == 0;
+    spec.calendar_run = 1 + static_cast<size_t>(rng() % 60);
+    spec.link_window = 2 + static_cast<size_t>(rng() % 30);
+    Schedule s = test::generate_schedule(seed, spec);
+    if (seed % 5 == 1) s.calendars[1].week[2] = {WorkPeriod{780, 900}, WorkPeriod{420, 720}};  // out of order
+    if (seed % 7 == 2) s.activities[3].primary_constraint = test::constraint(ConstraintKind::MandatoryFinish, test::dt(2024, 1, 13, 10));
+    if (seed % 6 == 5) {  // constraint dates far outside the project's span
+      const ConstraintKind kinds[] = {ConstraintKind::FinishOnOrAfter, ConstraintKind::StartOnOrBefore,
+                                      ConstraintKind::FinishOnOrBefore, ConstraintKind::StartOn};
+      for (size_t k = 0; k < 8; ++k) {
+        s.activities[10 + k * 7].secondary_constraint =
+            test::constraint(kinds[k % 4], k % 2 ? test::dt(2091, 3, 1, 9) : test::dt(1995, 6, 1, 9));
+      }
+    }
+    const CpmOptions o = varied_options(s, rng);
+    DurationOverrides overrides;
+    if (seed % 3 == 0) {
+      for (const Activity& a : s.activities) {
+        if (rng() % 4 == 0) overrides[a.id] = static_cast<double>(rng() % 200) + 0.25;
+      }
+    }
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    auto got = schedule_project(s, 1, o, seed % 3 == 0 ? &overrides : nullptr);
+    ASSERT_TRUE(got.ok()) << got.error().text();
+    const CpmResult want = test::reference_pass(s, 1, o, seed % 3 == 0 ? &overrides : nullptr);
+    ASSERT_EQ(got->activities.size(), want.activities.size());
+    for (size_t i = 0; i < want.activities.size(); ++i) {
+      ASSERT_EQ(got->activities[i], want.activities[i]) << "activity " << want.activities[i].activity_id;
+    }
+    EXPECT_EQ(got->links, want.links);
+    EXPECT_EQ(got->project_finish, want.project_finish);
   }
 }
 

@@ -67,6 +67,8 @@ TEST(Utf16, DecodesPairsAndReplacesLoneSurrogates) {
   EXPECT_EQ(decode_utf16le("\x00\xDE" "A\0"s), kFffd + "A");  // trail alone
   EXPECT_EQ(decode_utf16le("\x3D\xD8"s), kFffd);              // lead at the end
   EXPECT_EQ(decode_utf16le("A\0B"s), "A" + kFffd);            // odd byte at the end
+  EXPECT_EQ(decode_utf16le("\x3D\xD8" "B"s), kFffd);           // lead and odd byte end as one error
+  EXPECT_EQ(decode_utf16be("\0A\xD8\x3D" "B"s), "A" + kFffd);
   EXPECT_EQ(decode_utf16le(""), "");
 }
 

@@ -113,6 +113,7 @@ TEST(XerRead, LineWarningsInOrder) {
       "%t\tlower\n"                // line 5
       " %R\tblank\n"               // line 6
       "%ABCDEFGHIJKLMNOPQRS\tx\n"  // line 7, a 20-character tag
+      "%\t\tx\n"                    // line 8, the tag ends at the first tab
       "%T\tA\n"
       "%F\ta\tb\tc\n"
       "%R\t1\n");
@@ -122,6 +123,7 @@ TEST(XerRead, LineWarningsInOrder) {
                             "line 5: unrecognised record tag '%t'",
                             "line 6: unrecognised record tag ' %R'",
                             "line 7: unrecognised record tag '%ABCDEFGHIJK'",
+                            "line 8: unrecognised record tag '%'",
                             kNoEnd,
                             "1 rows had fewer values than fields and were padded",
                         }));

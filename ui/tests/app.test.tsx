@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { MemoryRouter, useLocation } from "react-router-dom";
 import { AppProvider, useApp, useSelection } from "../src/app/AppContext";
 import { AppRoutes } from "../src/app/routes";
@@ -120,6 +120,79 @@ describe("start-up", () => {
       expect(screen.getByTestId("notice").textContent).toBe("This file was already imported — opened the existing dataset."),
     );
     expect(bridge.calls.filter((c) => c.cmd === "import_xer_path").map((c) => c.args)).toEqual([{ path: "/tmp/b.XER" }]);
+  });
+});
+
+describe("a later start from P6", () => {
+  it("handles each launch event with a fresh dataset list: live open, module route, match, picker", async () => {
+    let list = [dataset(1, "original", [11])];
+    let liveReply: Record<string, unknown> = { datasetId: 2, projectId: 21, cached: true, activities: 5, loadMs: 7 };
+    const bridge = installBridge({
+      list_datasets: () => list,
+      p6_live_open: () => liveReply,
+      p6_live_tree: () => ({ source: { path: null, exists: false, reason: "no P6 here" }, nodes: [] }),
+    });
+    renderApp();
+    await waitFor(() => expect(screen.getByTestId("ready").textContent).toBe("true"));
+    const listCalls = () => bridge.calls.filter((c) => c.cmd === "list_datasets").length;
+
+    // An unchanged project that is already loaded: selected, no notice; the module is shown.
+    list = [dataset(1, "original", [11]), dataset(2, "original", [21])];
+    const before = listCalls();
+    act(() => bridge.emit("norvo://launch", { ...emptyLaunch, launchedFromP6: true, projectIds: ["21"], selectedProjectId: "21", module: "settings" }));
+    await waitFor(() => expect(screen.getByTestId("path").textContent).toBe("/settings"));
+    expect(screen.getByTestId("project").textContent).toBe("P21");
+    expect(screen.getByTestId("notice").textContent).toBe("");
+    expect(listCalls()).toBeGreaterThan(before);
+    expect(bridge.calls.filter((c) => c.cmd === "p6_live_open").map((c) => c.args)).toEqual([{ projectId: 21, refresh: true }]);
+
+    // Re-read from P6.
+    liveReply = { datasetId: 2, projectId: 21, refreshed: true, activities: 1234, loadMs: 56.6 };
+    act(() => bridge.emit("norvo://launch", { ...emptyLaunch, launchedFromP6: true, projectIds: ["21"], selectedProjectId: "21" }));
+    await waitFor(() =>
+      expect(screen.getByTestId("notice").textContent).toBe("Refreshed 1,234 activities from P6 in 57 ms (read-only)."),
+    );
+
+    // No project id to open: matched by code among the loaded projects.
+    act(() => bridge.emit("norvo://launch", { ...emptyLaunch, aliasName: "PMDB", launchedFromP6: true, projectCodes: ["p11"] }));
+    await waitFor(() => expect(screen.getByTestId("project").textContent).toBe("P11"));
+
+    // Nothing matches: the project picker opens.
+    act(() => bridge.emit("norvo://launch", { ...emptyLaunch, launchedFromP6: true, projectCodes: ["NONE"] }));
+    await waitFor(() => expect(screen.getByRole("dialog", { name: "Open Project" })).toBeTruthy());
+    expect(screen.getByTestId("project").textContent).toBe("P11");
+  });
+});
+
+describe("the project picker", () => {
+  const node = (wbsId: number, parentWbsId: number | null, kind: "eps" | "project", projectId: number, code: string) => ({
+    wbsId, parentWbsId, kind, projectId, code, name: `${code} name`, seq: wbsId, activities: 10,
+    dataDate: "2026-03-05T08:00:00", start: null, finish: null, status: kind === "project" ? "WS_Open" : null,
+    strategicPriority: null,
+  });
+
+  it("marks the projects P6 named at start, whose ids come as texts", async () => {
+    installBridge({
+      p6_live_tree: () => ({
+        source: { path: "C:\\P6\\PPMDBSQLite.db", alias: "PPM", exists: true },
+        nodes: [node(1, null, "eps", 100, "ENT"), node(2, 1, "project", 12, "A-12"), node(3, 1, "project", 13, "A-13"),
+          node(4, 1, "project", 14, "A-14")],
+        loaded: { "13": { datasetId: 4, loadedAt: "2026-03-05 10:11:12" } },
+        openInP6: ["12", "13"],
+        selectedInP6: "12",
+        elapsedMs: 3.2,
+      }),
+    });
+    renderApp("/project-overview", false);
+    fireEvent.click(await screen.findByRole("button", { name: /Open project…/ }));
+    const dialog = await screen.findByRole("dialog", { name: "Open Project" });
+    const row = async (code: string) => (await within(dialog).findByText(code)).closest("tr")!.textContent;
+    expect(await row("A-12")).toContain("Selected in P6");
+    expect(await row("A-12")).not.toContain("Open in P6");
+    expect(await row("A-13")).toContain("Open in P6");
+    expect(await row("A-13")).toContain("Active · in Norvo");
+    expect(await row("A-14")).not.toMatch(/in P6|in Norvo/);
+    expect(within(dialog).getByText("PPM · C:\\P6\\PPMDBSQLite.db · read-only")).toBeTruthy();
   });
 });
 

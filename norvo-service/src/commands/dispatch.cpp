@@ -68,8 +68,8 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"mc_status", nullptr},
     {"mc_cancel", nullptr},
     {"mc_run", nullptr},
-    {"mc_runs", nullptr},
-    {"mc_run_result", nullptr},
+    {"mc_runs", h::mc_runs},
+    {"mc_run_result", h::mc_run_result},
     {"mc_config_get", nullptr},
     {"mc_config_set", nullptr},
     // Planners.

@@ -22,6 +22,10 @@ Result<Json> list_runs(Call& call, const Json& args);
 // Analyses.
 Result<Json> cpm_reconcile(Call& call, const Json& args);
 
+// Recorded Monte Carlo runs.
+Result<Json> mc_runs(Call& call, const Json& args);
+Result<Json> mc_run_result(Call& call, const Json& args);
+
 // Risk register.
 Result<Json> risk_list(Call& call, const Json& args);
 Result<Json> risk_save(Call& call, const Json& args);

@@ -1,4 +1,5 @@
-// settings_get, settings_set, app_info, launch_context and list_runs.
+// settings_get, settings_set, app_info, launch_context, and the run listings list_runs, mc_runs and
+// mc_run_result.
 #include "handlers.hpp"
 #include "norvo/core/runs.hpp"
 #include "norvo/core/settings.hpp"
@@ -53,5 +54,9 @@ Result<Json> launch_context(Call& call, const Json&) {
 }
 
 Result<Json> list_runs(Call& call, const Json&) { return core::list_runs(call.service); }
+
+Result<Json> mc_runs(Call& call, const Json& args) { return core::mc_runs(call.service, args); }
+
+Result<Json> mc_run_result(Call& call, const Json& args) { return core::mc_run_result(call.service, args); }
 
 }  // namespace norvo::commands::handlers

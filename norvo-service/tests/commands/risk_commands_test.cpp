@@ -79,5 +79,36 @@ TEST_F(CommandTest, ListRunsNewestFirst) {
   EXPECT_EQ(runs[0]["engineVersion"], "norvo-cpm 0.1.0");
 }
 
+// The recorded Monte Carlo runs of a project and the stored input and result of one run.
+TEST_F(CommandTest, McRunsAndMcRunResult) {
+  const int64_t ds = import_two_projects();
+  int64_t mc = 0, plain = 0;
+  {
+    auto store = service_->store.lock();
+    ASSERT_TRUE(store.ok());
+    plain = *core::store_insert_run(**store, "scenario", ds, 1, std::nullopt, "norvo-cpm 0.1.0", 1.0, {{"p", 1}},
+                                    Json::object());
+    mc = *core::store_insert_mc_run(**store, "monte-carlo", ds, 1, "me", "norvo-cpm 0.1.0", 2.5, {{"iterations", 10}},
+                                    {{"p80", 3}}, 7, 10, {{"seed", 7}});
+    ASSERT_TRUE(core::store_insert_mc_run(**store, "monte-carlo", ds, 2, "me", "norvo-cpm 0.1.0", 2.5, nullptr,
+                                          Json::object(), 8, 10, Json::object())
+                    .ok());
+  }
+  Json runs = ok("mc_runs", {{"datasetId", ds}, {"projectId", "1"}});
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0]["id"], mc);
+  EXPECT_EQ(runs[0]["runType"], "monte-carlo");
+  EXPECT_EQ(runs[0]["seed"], 7);
+  EXPECT_EQ(runs[0]["iterations"], 10);
+  EXPECT_TRUE(runs[0]["elapsedMs"].is_number_float());
+  EXPECT_EQ(ok("mc_runs", {{"datasetId", ds}, {"projectId", 3}}), Json::array());
+  EXPECT_EQ(fails("mc_runs", {{"datasetId", ds}}), "missing argument 'projectId'");
+
+  EXPECT_EQ(ok("mc_run_result", {{"runId", mc}}), Json({{"params", {{"iterations", 10}}}, {"result", {{"seed", 7}}}}));
+  EXPECT_EQ(ok("mc_run_result", {{"runId", plain}}), Json({{"params", {{"p", 1}}}, {"result", nullptr}}));
+  EXPECT_EQ(fails("mc_run_result", {{"runId", 99}}), "run 99 not found");
+  EXPECT_EQ(fails("mc_run_result", Json::object()), "missing argument 'runId'");
+}
+
 }  // namespace
 }  // namespace norvo::commands

@@ -49,6 +49,83 @@ TEST(StoreOpen, FreshFolderGetsTheWholeSchema) {
             "source_key");
 }
 
+// Every column of the nine tables: its name, type, NOT NULL, its place in the primary key and its
+// default, in table order; then the foreign keys with their cascades.
+TEST(StoreSchema, ColumnsTypesAndKeys) {
+  TempDir tmp;
+  auto store = store_open(tmp.path() / "norvo.db");
+  ASSERT_TRUE(store.ok()) << store.error().text();
+  Db& db = store->db;
+  auto columns = [&](const std::string& table) {
+    auto q = db.prepare("SELECT name,type,\"notnull\",pk,dflt_value FROM pragma_table_info(?1) ORDER BY cid");
+    EXPECT_TRUE(q.ok() && q->bind(1, table).ok());
+    std::string out;
+    while (*q->step()) {
+      out += *q->get_text(0) + " " + *q->get_text(1);
+      if (q->raw_int(2)) out += " NN";
+      if (q->raw_int(3)) out += " PK" + std::to_string(q->raw_int(3));
+      if (q->column_type(4) != CellType::Null) out += " =" + *q->get_text(4);
+      out += ";";
+    }
+    return out;
+  };
+  const std::pair<const char*, const char*> tables[] = {
+      {"meta", "key TEXT PK1;value TEXT NN;"},
+      {"datasets",
+       "id INTEGER PK1;kind TEXT NN;name TEXT NN;source_kind TEXT NN;file_name TEXT;sha256 TEXT;imported_at TEXT NN;"
+       "p6_version TEXT;parent_dataset_id INTEGER;payload BLOB NN;source_key TEXT;"},
+      {"dataset_projects",
+       "dataset_id INTEGER NN PK1;project_id INTEGER NN PK2;short_name TEXT NN;name TEXT;activity_count INTEGER NN;"
+       "data_date TEXT;"},
+      {"simulation_runs",
+       "id INTEGER PK1;run_type TEXT NN;dataset_id INTEGER NN;project_id INTEGER NN;scenario_id INTEGER;"
+       "created_at TEXT NN;user TEXT;engine_version TEXT NN;seed INTEGER;iterations INTEGER;elapsed_ms REAL NN;"
+       "params TEXT NN;summary TEXT NN;results BLOB;"},
+      {"settings", "key TEXT PK1;value TEXT NN;"},
+      {"baselines",
+       "id INTEGER PK1;project_key TEXT NN;dataset_id INTEGER NN;project_id INTEGER NN;name TEXT NN;version INTEGER NN;"
+       "approved INTEGER NN =0;origin TEXT NN;notes TEXT;created_at TEXT NN;created_by TEXT;source_label TEXT;"},
+      {"scenarios",
+       "id INTEGER PK1;project_key TEXT NN;dataset_id INTEGER NN;project_id INTEGER NN;kind TEXT NN;name TEXT NN;"
+       "description TEXT;payload TEXT NN;version INTEGER NN;created_at TEXT NN;updated_at TEXT NN;created_by TEXT;"
+       "last_summary TEXT;"},
+      {"risks",
+       "id INTEGER PK1;project_key TEXT NN;payload TEXT NN;created_at TEXT NN;updated_at TEXT NN;created_by TEXT;"},
+      {"scenario_versions",
+       "scenario_id INTEGER NN PK1;version INTEGER NN PK2;saved_at TEXT NN;saved_by TEXT;name TEXT NN;"
+       "payload TEXT NN;"},
+  };
+  for (const auto& [table, want] : tables) EXPECT_EQ(columns(table), want) << table;
+
+  auto foreign_keys = [&](const std::string& table) {
+    auto q = db.prepare("SELECT \"from\",\"table\",\"to\",on_delete FROM pragma_foreign_key_list(?1) ORDER BY id");
+    EXPECT_TRUE(q.ok() && q->bind(1, table).ok());
+    std::string out;
+    while (*q->step())
+      out += *q->get_text(0) + "->" + *q->get_text(1) + "." + *q->get_text(2) + " " + *q->get_text(3) + ";";
+    return out;
+  };
+  EXPECT_EQ(foreign_keys("datasets"), "parent_dataset_id->datasets.id NO ACTION;");
+  for (const char* t : {"dataset_projects", "simulation_runs", "baselines", "scenarios"})
+    EXPECT_EQ(foreign_keys(t), "dataset_id->datasets.id CASCADE;") << t;
+  EXPECT_EQ(foreign_keys("scenario_versions"), "scenario_id->scenarios.id CASCADE;");
+  // The kind is one of three texts.
+  EXPECT_FALSE(
+      db.exec("INSERT INTO datasets(kind,name,source_kind,imported_at,payload) VALUES('other','x','xer','t',x'00')").ok());
+  for (const char* kind : {"original", "baseline", "scenario"}) {
+    const std::string sql = std::string("INSERT INTO datasets(kind,name,source_kind,imported_at,payload) VALUES('") +
+                            kind + "','x','xer','t',x'00')";
+    EXPECT_TRUE(db.exec(sql).ok()) << kind;
+  }
+  auto q = db.prepare("SELECT tbl_name || '(' || name || ')' FROM sqlite_master WHERE type='index' AND sql IS NOT NULL "
+                      "ORDER BY name");
+  ASSERT_TRUE(q.ok());
+  std::string indexes;
+  while (*q->step()) indexes += *q->get_text(0) + ";";
+  EXPECT_EQ(indexes, "baselines(ix_baselines_key);datasets(ix_datasets_source_key);risks(ix_risks_key);"
+                     "scenarios(ix_scenarios_key);");
+}
+
 TEST(StoreOpen, ReopeningChangesNothing) {
   TempDir tmp;
   auto path = tmp.path() / "norvo.db";
@@ -126,10 +203,10 @@ TEST(StoreSchema, DeletingADatasetCascades) {
 }
 
 TEST(StoreText, IntegersAndTimes) {
-  EXPECT_EQ(int_text(0), "0");
-  EXPECT_EQ(int_text(3), "3");
-  EXPECT_EQ(int_text(-42), "-42");
-  EXPECT_EQ(int_text(INT64_MAX), "9223372036854775807");
+  EXPECT_EQ(int_to_string(0), "0");
+  EXPECT_EQ(int_to_string(3), "3");
+  EXPECT_EQ(int_to_string(-42), "-42");
+  EXPECT_EQ(int_to_string(INT64_MAX), "9223372036854775807");
   std::string now = now_text();
   ASSERT_EQ(now.size(), 19u);
   EXPECT_EQ(now[4], '-');

@@ -38,6 +38,11 @@ void decode_utf16(std::string_view bytes, std::string& out) {
           ++k;
           continue;
         }
+      } else if (bytes.size() % 2 != 0) {
+        // A lead surrogate still waiting for its trail when the input ends on an odd byte: the end
+        // of the input is one error, not two.
+        append_utf8(out, kReplacementCharacter);
+        return;
       }
       append_utf8(out, kReplacementCharacter);
     } else if (u >= 0xDC00 && u <= 0xDFFF) {

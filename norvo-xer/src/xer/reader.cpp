@@ -122,7 +122,7 @@ class LineReader {
 
     // The tag is the text before the first tab (compared exactly); the rest the text after it.
     std::string_view tag, rest;
-    if (line.size() >= 3 && line[0] == '%' && line[2] == '\t') {
+    if (line.size() >= 3 && line[0] == '%' && line[1] != '\t' && line[2] == '\t') {
       tag = line.substr(0, 2);
       rest = line.substr(3);
     } else {

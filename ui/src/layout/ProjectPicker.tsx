@@ -19,8 +19,19 @@ interface LiveTree {
   source: LiveSource;
   nodes: TreeNode[];
   loaded?: Record<string, unknown>;
-  openInP6?: number[];
-  selectedInP6?: number | null;
+  /** the project ids P6 passed at start, as texts */
+  openInP6?: (string | number)[];
+  /** the project id P6 passed as selected, as text */
+  selectedInP6?: string | number | null;
+}
+
+/** The P6 chips of a project row: the launch names its ids as texts, the tree as numbers. */
+function p6Chips(projectId: number | null, tree: LiveTree | null): { selected: boolean; open: boolean } {
+  if (projectId === null || !tree) return { selected: false, open: false };
+  const id = String(projectId);
+  const selected = tree.selectedInP6 !== null && tree.selectedInP6 !== undefined && String(tree.selectedInP6) === id;
+  const open = !selected && (tree.openInP6 ?? []).some((p) => String(p) === id);
+  return { selected, open };
 }
 
 type Tab = "p6" | "loaded";
@@ -170,8 +181,7 @@ export function ProjectPicker() {
                       const isEps = node.kind === "eps";
                       const band = isEps ? (level === 0 ? "project" : "eps") : null;
                       const inNorvo = node.projectId !== null && tree?.loaded && Object.prototype.hasOwnProperty.call(tree.loaded, String(node.projectId));
-                      const selectedInP6 = !isEps && node.projectId !== null && node.projectId === tree?.selectedInP6;
-                      const openInP6 = !isEps && !selectedInP6 && node.projectId !== null && (tree?.openInP6 ?? []).includes(node.projectId);
+                      const { selected: selectedInP6, open: openInP6 } = p6Chips(isEps ? null : node.projectId, tree);
                       const current = !isEps && currentIsLive && node.projectId === selection?.projectId;
                       return (
                         <tr

@@ -13,6 +13,7 @@
 // stamps beyond the representable date range (see stamp_in_range) are treated as plain minutes. The scheduling
 // pass reports such results as its date-range error.
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -40,7 +41,7 @@ inline constexpr int64_t kSnapBackwardDays = 7'301;
 struct WorkingPeriod {
   int64_t start = 0;
   int64_t end = 0;
-  bool operator==(const WorkingPeriod&) const = default;
+  auto operator<=>(const WorkingPeriod&) const = default;
 };
 
 using WorkingDay = std::vector<WorkingPeriod>;

@@ -18,6 +18,9 @@
 
 namespace norvo::cpm {
 
+// A working-time position that a calendar cannot give directly.
+inline constexpr int64_t kUnknownWork = INT64_MIN;
+
 // Activity id to a duration in hours that replaces the activity's remaining duration.
 using DurationOverrides = std::unordered_map<int64_t, double>;
 
@@ -25,6 +28,7 @@ using DurationOverrides = std::unordered_map<int64_t, double>;
 struct NetworkConstraint {
   ConstraintKind kind = ConstraintKind::StartOn;
   int64_t date = 0;
+  int64_t work = 0;  // the date in the working time of the activity's calendar, or kUnknownWork
 };
 
 struct NetworkActivity {
@@ -45,13 +49,31 @@ struct NetworkActivity {
 
 // One kept relationship.
 struct NetworkLink {
-  uint32_t predecessor = 0;  // network positions
-  uint32_t successor = 0;
-  RelationshipKind kind = RelationshipKind::FS;
-  uint32_t lag_calendar = 0;  // index into CpmNetwork::calendars
   int64_t lag = 0;            // minutes; negative for a lead
-  double lag_hrs = 0.0;       // as stored
+  uint32_t predecessor = 0;   // network positions
+  uint32_t successor = 0;
+  uint32_t lag_calendar = 0;  // index into CpmNetwork::calendars
   uint32_t pair = 0;          // the (predecessor, successor) pair it belongs to
+  uint32_t index = 0;         // its place in CpmNetwork::links
+  RelationshipKind kind = RelationshipKind::FS;
+  uint8_t calendars = 0;      // NetworkLinkCalendars flags
+};
+
+// How a link's lag calendar relates to the calendars of its two activities.
+enum NetworkLinkCalendars : uint8_t {
+  kLagOnPredecessorCalendar = 1,
+  kLagOnSuccessorCalendar = 2,
+};
+
+// Per-activity flags of CpmNetwork::state.
+enum NetworkState : uint8_t {
+  kStateCompleted = 1,
+  kStateStarted = 2,       // has an actual start
+  kStateActualFinish = 4,  // has an actual finish
+  kStateScheduled = 8,     // not excluded by a relationship loop
+  kStateConstrained = 16,  // has a constraint that acts on the passes
+  kStateStartMilestone = 32,
+  kStateFinishMilestone = 64,
 };
 
 struct CpmNetwork {
@@ -63,13 +85,21 @@ struct CpmNetwork {
   uint32_t project_calendar = 0;
   std::vector<NetworkActivity> activities;  // network order: the schedule's activity order
   std::vector<NetworkLink> links;           // the schedule's relationship order
-  std::vector<uint32_t> pred_begin;         // links into activity i: pred_links[pred_begin[i] .. pred_begin[i + 1])
-  std::vector<uint32_t> pred_links;
-  std::vector<uint32_t> succ_begin;         // links out of activity i, likewise
-  std::vector<uint32_t> succ_links;
+  std::vector<double> link_lag_hrs;         // per link, the lag as stored
+  // The same links grouped by successor (each activity's predecessor list) and by predecessor (its successor
+  // list), each group in relationship order, so that the passes read them in sequence. Pairs are numbered
+  // in the order of out_links.
+  std::vector<NetworkLink> in_links;        // links into activity i: in_links[pred_begin[i] .. pred_begin[i + 1])
+  std::vector<uint32_t> pred_begin;
+  std::vector<NetworkLink> out_links;       // links out of activity i: out_links[succ_begin[i] .. succ_begin[i + 1])
+  std::vector<uint32_t> succ_begin;
   std::vector<uint32_t> order;              // visiting order; holds exactly the scheduled activities
   std::vector<uint8_t> scheduled;           // per activity: 0 when a relationship loop excludes it
-  std::vector<uint32_t> result_links;       // the links a result lists, in its order
+  std::vector<uint32_t> calendar_of;        // per activity, its calendar (as in activities)
+  std::vector<uint8_t> state;               // per activity, NetworkState flags
+  std::vector<int64_t> work_data_date;      // per calendar, the data date in its working time (or kUnknownWork)
+  std::vector<int64_t> work_project_start;  // per calendar, likewise the project start
+  std::vector<uint32_t> result_links;       // the links a result lists, in its order, as places in out_links
   uint32_t pair_count = 0;
   std::vector<CpmWarning> warnings;         // every warning of a pass over this network, in result order
   std::unordered_map<int64_t, uint32_t> positions;  // activity id to position; of two equal ids the later

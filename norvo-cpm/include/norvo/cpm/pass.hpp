@@ -14,17 +14,26 @@
 
 namespace norvo::cpm {
 
+// A start and a finish.
+struct DatePair {
+  int64_t start = 0;
+  int64_t finish = 0;
+};
+
 struct CpmPass {
   CpmPass() = default;
   explicit CpmPass(const CpmNetwork& network);
 
-  // Per activity, minute stamps and working minutes. Valid for scheduled activities; the late dates and
-  // floats only for those that are not completed.
-  std::vector<int64_t> early_start, early_finish, late_start, late_finish;
+  // Per activity, minute stamps. Valid for scheduled activities; the late dates and floats only for those
+  // that are not completed. Floats are working minutes.
+  std::vector<DatePair> early, late;
+  // The same dates as positions in the working time of the activity's calendar (PreparedCalendar::worked),
+  // or kUnknownWork where the calendar cannot give them directly.
+  std::vector<DatePair> early_work, late_work;
   std::vector<int64_t> total_float, free_float;
   std::vector<uint8_t> critical, on_longest_path;
-  // Per link: slack in working minutes on the successor's calendar and whether it drives; valid for links
-  // whose successor is scheduled.
+  // Per link of CpmNetwork::out_links: slack in working minutes on the successor's calendar and whether it
+  // drives; valid for links whose successor is scheduled.
   std::vector<int64_t> link_slack;
   std::vector<uint8_t> link_driving;
   std::vector<int64_t> pair_slack;  // per (predecessor, successor) pair: the smallest slack of its links

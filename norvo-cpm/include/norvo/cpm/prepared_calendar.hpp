@@ -29,42 +29,83 @@ class PreparedCalendar {
   int64_t snap_backward(int64_t t) const;
   int64_t between(int64_t a, int64_t b) const;
 
+  // Working-time coordinates, for callers that chain many operations. When direct() holds, no day-walk
+  // bound can be reached inside the table, so for stamps t the table covers and 0 <= w < total():
+  //   add(t, n) = end_of(worked(t) + n)          (n > 0, worked(t) + n <= total())
+  //   subtract(t, n) = start_of(worked(t) - n)   (n > 0, worked(t) >= n)
+  //   snap_forward(t) = start_of(worked(t))      (worked(t) < total())
+  //   snap_backward(t) = end_of(worked(t))       (worked(t) > 0)
+  //   between(a, b) = worked(b) - worked(a)
+  // and worked(start_of(w)) = w, worked(end_of(w)) = w.
+  bool direct() const { return direct_; }
+  bool covers(int64_t t) const { return t >= lo_stamp_ && t < hi_stamp_; }
+  int64_t total() const { return total_; }
+  int64_t worked(int64_t t) const {  // working minutes from the table's start up to t
+    const int64_t day = day_of(t);
+    const Day& entry = days_[static_cast<size_t>(day - first_day_)];
+    return int64_t{entry.cum} + before_[entry.before + static_cast<size_t>(t - day * kMinutesPerDay)];
+  }
+  int64_t start_of(int64_t w) const { return minute_at(w).stamp; }  // the start of working minute w (0 <= w < total)
+  int64_t end_of(int64_t w) const { return start_of(w - 1) + 1; }   // the end of working minute w - 1
+
   // The average working minutes of a calendar day (at least 1), for sizing spans of days.
   static int64_t minutes_per_day(const WorkCalendar& calendar);
 
  private:
   enum class Mode : uint8_t { Walk, Plain, Table };
-  struct Span {
-    uint32_t first = 0;
-    uint32_t count = 0;
+  struct Day {
+    uint32_t cum;     // working minutes from the table's start to the day
+    uint32_t before;  // offset into before_ of the day's list
   };
-  struct Period {
-    int32_t start = 0;
-    int32_t end = 0;
+  struct WorkDay {
+    uint32_t cum;     // working minutes from the table's start to the day
+    int32_t day;      // days after the table's first day
+    uint32_t minute;  // offset into minute_ of the day's list
   };
   struct Minute {
     int64_t stamp;
     int64_t day;
   };
 
-  bool in_table(int64_t t) const { return t >= lo_stamp_ && t < hi_stamp_; }
-  int64_t worked_before(int64_t t) const;  // working minutes from the table's start up to t
-  Minute minute_at(int64_t w) const;       // the w-th working minute of the table (0 <= w < total)
+  Minute minute_at(int64_t w) const {  // the w-th working minute of the table (0 <= w < total)
+    const Bucket& b = bucket_[static_cast<size_t>(w >> shift_)];
+    uint32_t cum = b.cum, minute = b.minute;
+    int32_t day_offset = b.day;
+    if (w >= int64_t{b.next_cum}) {  // the bucket reaches into later work days
+      size_t j = b.index + 1;
+      while (int64_t{work_days_[j + 1].cum} <= w) ++j;
+      cum = work_days_[j].cum;
+      minute = work_days_[j].minute;
+      day_offset = work_days_[j].day;
+    }
+    const int64_t day = first_day_ + day_offset;
+    return {day * kMinutesPerDay + minute_[minute + static_cast<size_t>(w - cum)], day};
+  }
+  // Per 2^shift working minutes: the work day holding the first of them (a copy of its WorkDay, its place in
+  // work_days_ and the working minutes before the next work day).
+  struct Bucket {
+    uint32_t cum;
+    int32_t day;
+    uint32_t minute;
+    uint32_t next_cum;
+    uint32_t index;
+  };
 
   WorkCalendar cal_;
   Mode mode_ = Mode::Walk;
+  bool direct_ = false;
   int64_t first_day_ = 0;
   int64_t lo_stamp_ = 0;
   int64_t hi_stamp_ = 0;
   int64_t total_ = 0;
   int shift_ = 0;
-  std::vector<Period> pool_;         // the periods of every distinct list
-  std::vector<Span> lists_;          // 0..6 the weekdays, then one per exception in the span
-  std::vector<uint32_t> day_list_;   // per day of the span
-  std::vector<int64_t> day_cum_;     // working minutes before each day; one more entry for the end
-  std::vector<int32_t> work_day_;    // the days with work, as offsets into the span
-  std::vector<int64_t> work_cum_;    // working minutes before each of them; one more entry for the end
-  std::vector<uint32_t> bucket_;     // per 2^shift working minutes: the first work day reaching into them
+  // For every distinct list of periods: the working minutes before each minute of the day (1,441 entries),
+  // and the minute of the day of each of its working minutes.
+  std::vector<uint16_t> before_;
+  std::vector<uint16_t> minute_;
+  std::vector<Day> days_;            // per day of the span, and one more for its end
+  std::vector<WorkDay> work_days_;   // the days with work, and one more for the end
+  std::vector<Bucket> bucket_;
 };
 
 }  // namespace norvo::cpm

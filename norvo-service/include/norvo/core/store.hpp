@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "norvo/core/sqlite.hpp"
+#include "norvo/text/number.hpp"
 #include "norvo/text/result.hpp"
 
 namespace norvo::core {
@@ -39,5 +40,8 @@ Result<Store> store_open(const std::filesystem::path& path);
 std::string now_text();
 // The current local time as "%Y-%m-%d %H:%M".
 std::string now_minute_text();
+// The decimal text of a signed integer, as the store writes integers into SQL and files ("-42",
+// no leading zeros); the text core's integer form.
+inline std::string int_to_string(int64_t value) { return int_text(value); }
 
 }  // namespace norvo::core

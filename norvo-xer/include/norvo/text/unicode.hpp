@@ -56,7 +56,8 @@ std::string_view trim_white_space(std::string_view text);
 std::string decode_utf8_lossy(std::string_view bytes);
 
 // WHATWG UTF-16LE and UTF-16BE decoders (no byte-order-mark handling): an unpaired surrogate,
-// and an odd byte left at the end, each become U+FFFD.
+// and an odd byte left at the end, each become U+FFFD; a lead surrogate and an odd byte that end the
+// input together are one U+FFFD.
 std::string decode_utf16le(std::string_view bytes);
 std::string decode_utf16be(std::string_view bytes);
 

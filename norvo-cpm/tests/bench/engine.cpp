@@ -1,0 +1,135 @@
+// The engine on a generated project of 10,000 activities and 15,000 relationships over three calendars
+// with holidays: the one-shot pass, re-dating a prepared network (what a Monte Carlo iteration costs), and
+// as the floor a bare integer longest-path pass over the same visiting order without calendars.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+
+#include "generate.hpp"
+#include "norvo/cpm/lib.hpp"
+
+namespace norvo::cpm {
+namespace {
+
+const Schedule& project() {
+  static const Schedule s = [] {
+    test::GenerateSpec spec;
+    spec.activities = 10'000;
+    spec.links = 15'000;
+    return test::generate_schedule(2024, spec);
+  }();
+  return s;
+}
+
+const CpmOptions& options() {
+  static const CpmOptions o = *cpm_options_for_project(project(), 1);
+  return o;
+}
+
+void BM_OneShotPass(benchmark::State& state) {
+  for (auto _ : state) {
+    auto r = schedule_project(project(), 1, options());
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(project().activities.size()));
+}
+BENCHMARK(BM_OneShotPass)->Unit(benchmark::kMillisecond);
+
+void BM_PrepareNetwork(benchmark::State& state) {
+  for (auto _ : state) {
+    CpmNetwork net = prepare_network(project(), 1, options());
+    benchmark::DoNotOptimize(net);
+  }
+}
+BENCHMARK(BM_PrepareNetwork)->Unit(benchmark::kMillisecond);
+
+// Sampled durations: each activity's prepared duration scaled by 0.7 to 1.6.
+std::vector<std::vector<int64_t>> sampled_durations(const CpmNetwork& net, size_t count) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> factor(0.7, 1.6);
+  std::vector<std::vector<int64_t>> out(count, net.durations());
+  for (auto& d : out) {
+    for (int64_t& m : d) m = static_cast<int64_t>(static_cast<double>(m) * factor(rng));
+  }
+  return out;
+}
+
+void BM_RedatePreparedNetwork(benchmark::State& state) {
+  const CpmNetwork net = prepare_network(project(), 1, options());
+  const auto samples = sampled_durations(net, 16);
+  CpmPass pass(net);
+  size_t k = 0;
+  for (auto _ : state) {
+    Status s = run_pass(net, samples[k++ % samples.size()], pass);
+    benchmark::DoNotOptimize(s);
+    benchmark::DoNotOptimize(pass.project_finish);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(net.size()));
+}
+BENCHMARK(BM_RedatePreparedNetwork)->Unit(benchmark::kMicrosecond);
+
+void BM_ResultOfAPass(benchmark::State& state) {
+  const CpmNetwork net = prepare_network(project(), 1, options());
+  CpmPass pass(net);
+  (void)run_pass(net, net.durations(), pass);
+  for (auto _ : state) {
+    CpmResult r = pass_result(net, pass, 0.0);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_ResultOfAPass)->Unit(benchmark::kMicrosecond);
+
+// The floor: forward and backward longest path in plain minutes over the same order and links, with the
+// relationship kinds and lags but no calendars, progress or constraints.
+void BM_IntegerLongestPathFloor(benchmark::State& state) {
+  const CpmNetwork net = prepare_network(project(), 1, options());
+  const auto samples = sampled_durations(net, 16);
+  const size_t n = net.size();
+  std::vector<int64_t> es(n), ef(n), ls(n), lf(n), tf(n);
+  size_t k = 0;
+  for (auto _ : state) {
+    const std::vector<int64_t>& d = samples[k++ % samples.size()];
+    int64_t finish = 0;
+    for (uint32_t i : net.order) {
+      int64_t s = 0, f = 0;
+      for (uint32_t j = net.pred_begin[i]; j < net.pred_begin[i + 1]; ++j) {
+        const NetworkLink& l = net.in_links[j];
+        switch (l.kind) {
+          case RelationshipKind::FS: s = std::max(s, ef[l.predecessor] + l.lag); break;
+          case RelationshipKind::SS: s = std::max(s, es[l.predecessor] + l.lag); break;
+          case RelationshipKind::FF: f = std::max(f, ef[l.predecessor] + l.lag); break;
+          case RelationshipKind::SF: f = std::max(f, es[l.predecessor] + l.lag); break;
+        }
+      }
+      es[i] = std::max(s, f - d[i]);
+      ef[i] = es[i] + d[i];
+      finish = std::max(finish, ef[i]);
+    }
+    for (auto it = net.order.rbegin(); it != net.order.rend(); ++it) {
+      const uint32_t i = *it;
+      int64_t f = finish, s = finish;
+      for (uint32_t j = net.succ_begin[i]; j < net.succ_begin[i + 1]; ++j) {
+        const NetworkLink& l = net.out_links[j];
+        switch (l.kind) {
+          case RelationshipKind::FS: f = std::min(f, ls[l.successor] - l.lag); break;
+          case RelationshipKind::FF: f = std::min(f, lf[l.successor] - l.lag); break;
+          case RelationshipKind::SS: s = std::min(s, ls[l.successor] - l.lag); break;
+          case RelationshipKind::SF: s = std::min(s, lf[l.successor] - l.lag); break;
+        }
+      }
+      lf[i] = std::min(f, s + d[i]);
+      ls[i] = lf[i] - d[i];
+      tf[i] = lf[i] - ef[i];
+    }
+    benchmark::DoNotOptimize(tf.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+BENCHMARK(BM_IntegerLongestPathFloor)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace norvo::cpm
+
+BENCHMARK_MAIN();
