@@ -67,9 +67,9 @@ std::string new_session_secret() {
 
 bool constant_time_equals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  unsigned char diff = 0;
-  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return diff == 0;
+  if (a.empty()) return true;
+  // libsodium's comparison takes the same time wherever the texts differ, whatever the optimiser does.
+  return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::optional<std::string> cookie_value(std::string_view header, std::string_view name) {
