@@ -31,12 +31,12 @@ int64_t shifted(const PreparedCalendar& lag_cal, int64_t t, int64_t w, int64_t l
 }
 
 // The working position of `shifted` on the lag calendar, when it can be told without a lookup.
+// A known position lies in 0..total, so the shift stays known exactly when w + lag does too; in unsigned
+// arithmetic a sum below 0 (or a lag of kNone) wraps above any total. Branch-free: lags of every sign mix.
 int64_t shifted_work(const PreparedCalendar& lag_cal, int64_t w, int64_t lag) {
-  if (w == kUnknownWork) return kUnknownWork;
-  if (lag == 0) return w;
-  if (lag > 0 && lag <= lag_cal.total() - w) return w + lag;
-  if (lag < 0 && lag != kNone && -lag <= w) return w + lag;
-  return kUnknownWork;
+  const uint64_t v = static_cast<uint64_t>(w) + static_cast<uint64_t>(lag);
+  const bool known = (w != kUnknownWork) & (v <= static_cast<uint64_t>(lag_cal.total()));
+  return known ? static_cast<int64_t>(v) : kUnknownWork;
 }
 
 // start = snap_forward(x), finish = add(start, d) for d > 0.
@@ -533,12 +533,19 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
   forward(net, durations, p);
   p.project_finish = net.options.data_date;
   if (!net.order.empty()) {
-    p.project_finish = p.early[net.order.front()].finish;
-    for (uint32_t i : net.order) p.project_finish = std::max(p.project_finish, p.early[i].finish);
-  }
-  for (uint32_t i : net.order) {
-    if (!stamp_in_range(p.early[i].start) || !stamp_in_range(p.early[i].finish)) {
-      return date_range_error(net.activities[i].id, true);
+    int64_t finish = p.early[net.order.front()].finish;
+    bool in_range = true;
+    for (uint32_t i : net.order) {
+      finish = std::max(finish, p.early[i].finish);
+      in_range &= stamp_in_range(p.early[i].start) & stamp_in_range(p.early[i].finish);
+    }
+    p.project_finish = finish;
+    if (!in_range) {
+      for (uint32_t i : net.order) {
+        if (!stamp_in_range(p.early[i].start) || !stamp_in_range(p.early[i].finish)) {
+          return date_range_error(net.activities[i].id, true);
+        }
+      }
     }
   }
   backward(net, durations, p);
