@@ -34,10 +34,12 @@ int64_t shifted(const PreparedCalendar& lag_cal, int64_t t, int64_t w, int64_t l
 // The working position of `shifted` on the lag calendar, when it can be told without a lookup.
 // A known position lies in 0..total, so the shift stays known exactly when w + lag does too; in unsigned
 // arithmetic a sum below 0 (or a lag of kNone) wraps above any total. Branch-free: lags of every sign mix.
-int64_t shifted_work(const PreparedCalendar& lag_cal, int64_t w, int64_t lag) {
+// total is the lag calendar's.
+int64_t shifted_work(int64_t total, int64_t w, int64_t lag) {
   const uint64_t v = static_cast<uint64_t>(w) + static_cast<uint64_t>(lag);
-  const bool known = (w != kUnknownWork) & (v <= static_cast<uint64_t>(lag_cal.total()));
-  return known ? static_cast<int64_t>(v) : kUnknownWork;
+  const bool known = (w != kUnknownWork) & (v <= static_cast<uint64_t>(total));
+  const uint64_t keep = -static_cast<uint64_t>(known);  // all ones when known
+  return static_cast<int64_t>((v & keep) | (static_cast<uint64_t>(kUnknownWork) & ~keep));
 }
 
 // start = snap_forward(x), finish = add(start, d) for d > 0.
@@ -128,7 +130,7 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
         int64_t v;
         if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
             (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
-          v = shifted_work(cal, w_base, l.lag);
+          v = shifted_work(total, w_base, l.lag);
         } else {
           const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
           const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
@@ -309,7 +311,7 @@ void late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_s
       if (l.lag != kNone) {
         if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
             (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
-          v = shifted_work(cal, w_base, -l.lag);
+          v = shifted_work(cal.total(), w_base, -l.lag);
         } else {
           const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
           const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
@@ -420,26 +422,35 @@ void late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_s
 // Gives the smallest slack to a successor that is neither completed nor excluded (the pairs of one
 // predecessor are all among its own links, so this is the smallest of their pair slacks).
 int64_t link_slacks(const CpmNetwork& net, uint32_t pr, CpmPass& p) {
-  int64_t least_slack = kOpen;
+  // Plain pointers: the flag stores below could otherwise alias the vectors and force reloads per link.
+  const NetworkLink* const links = net.out_links.data();
+  const uint8_t* const state = net.state.data();
+  const DatePair* const all_early_work = p.early_work.data();
+  int64_t* const link_slack = p.link_slack.data();
+  int64_t* const pair_slack = p.pair_slack.data();
+  uint8_t* const link_driving = p.link_driving.data();
+  const PreparedCalendar& pred_cal = net.calendars[net.calendar_of[pr]];
+  const int64_t pred_total = pred_cal.total();  // the lag calendar's, when it is both activities' calendar
   const DatePair early = p.early[pr], early_work = p.early_work[pr];
-  for (uint32_t k = net.succ_begin[pr]; k < net.succ_begin[pr + 1]; ++k) {
-    const NetworkLink& l = net.out_links[k];
+  int64_t least_slack = kOpen;
+  for (uint32_t k = net.succ_begin[pr], end = net.succ_begin[pr + 1]; k < end; ++k) {
+    const NetworkLink& l = links[k];
     const uint32_t s = l.successor;
-    const uint8_t succ_state = net.state[s];
+    const uint8_t succ_state = state[s];
     if (!(succ_state & kStateScheduled)) continue;
     const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
     const bool from_finish = !(kind & 1);
     const bool to_start = !(kind & 2);
-    const int64_t w_target = to_start ? p.early_work[s].start : p.early_work[s].finish;
+    const int64_t w_target = to_start ? all_early_work[s].start : all_early_work[s].finish;
     const int64_t w_from = from_finish ? early_work.finish : early_work.start;
     int64_t slack;
     const bool same_calendars =
         (l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) == (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar);
-    const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
-    const int64_t w_imposed = same_calendars ? shifted_work(lag_cal, w_from, l.lag) : kUnknownWork;
+    const int64_t w_imposed = same_calendars ? shifted_work(pred_total, w_from, l.lag) : kUnknownWork;
     if (w_imposed != kUnknownWork && w_target != kUnknownWork) [[likely]] {
       slack = w_target - w_imposed;
     } else {
+      const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
       const PreparedCalendar& succ_cal = net.calendars[net.calendar_of[s]];
       const int64_t w_base = (l.calendars & kLagOnPredecessorCalendar) ? w_from : kUnknownWork;
       const int64_t imposed = shifted(lag_cal, from_finish ? early.finish : early.start, w_base, l.lag);
@@ -447,9 +458,9 @@ int64_t link_slacks(const CpmNetwork& net, uint32_t pr, CpmPass& p) {
       slack = count_between(succ_cal, imposed, work_of(succ_cal, imposed), target,
                             w_target != kUnknownWork ? w_target : work_of(succ_cal, target));
     }
-    p.link_slack[k] = slack;
-    p.pair_slack[l.pair] = std::min(p.pair_slack[l.pair], slack);
-    p.link_driving[k] = (slack <= 0) & (!(succ_state & kStateStarted) | !to_start);
+    link_slack[k] = slack;
+    pair_slack[l.pair] = std::min(pair_slack[l.pair], slack);
+    link_driving[k] = (slack <= 0) & (!(succ_state & kStateStarted) | !to_start);
     least_slack = (succ_state & kStateCompleted) ? least_slack : std::min(least_slack, slack);
   }
   return least_slack;

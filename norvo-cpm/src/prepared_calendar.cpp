@@ -134,18 +134,15 @@ PreparedCalendar::PreparedCalendar(WorkCalendar calendar, int64_t first_day, int
   // the working minutes before a day.
   auto step_of = [this](size_t j) {
     const WorkDay& wd = work_days_[j];
-    return std::pair<int32_t, int32_t>{static_cast<int32_t>(int64_t{wd.day} * kMinutesPerDay),
-                                       static_cast<int32_t>(int64_t{wd.minute} - int64_t{wd.cum})};
+    return StepDay{static_cast<int32_t>(int64_t{wd.day} * kMinutesPerDay),
+                   static_cast<int32_t>(int64_t{wd.minute} - int64_t{wd.cum})};
   };
   step_.resize(buckets);
   for (size_t k = 0; k < buckets; ++k) {
     const size_t j = bucket_[k].index;
     const size_t last = work_days_.size() - 1;
     const size_t j1 = std::min(j + 1, last), j2 = std::min(j + 2, last);
-    const auto [base, minute] = step_of(j);
-    const auto [base_next, minute_next] = step_of(j1);
-    step_[k] = Step{base, minute, work_days_[j1].cum, base_next, minute_next,
-                    j + 2 <= last ? work_days_[j2].cum : work_days_[j1].cum};
+    step_[k] = Step{work_days_[j1].cum, j + 2 <= last ? work_days_[j2].cum : work_days_[j1].cum, {step_of(j), step_of(j1)}};
   }
   mode_ = Mode::Table;
   // Inside a table shorter than the add and subtract walks, and without a run of idle days as long as the
