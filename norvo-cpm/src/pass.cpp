@@ -31,6 +31,13 @@ int64_t shifted(const PreparedCalendar& lag_cal, int64_t t, int64_t w, int64_t l
   return lag_cal.add(t, lag);
 }
 
+// shifted_work for a link marked kLagShortOnOneCalendar: w + lag is a position exactly when it lies in
+// 0..total, and from w = kUnknownWork it lands far outside.
+int64_t shifted_work_short(int64_t total, int64_t w, int64_t lag) {
+  const uint64_t v = static_cast<uint64_t>(w) + static_cast<uint64_t>(lag);
+  return v <= static_cast<uint64_t>(total) ? static_cast<int64_t>(v) : kUnknownWork;
+}
+
 // The working position of `shifted` on the lag calendar, when it can be told without a lookup.
 // A known position lies in 0..total, so the shift stays known exactly when w + lag does too; in unsigned
 // arithmetic a sum below 0 (or a lag of kNone) wraps above any total. Branch-free: lags of every sign mix.
@@ -128,8 +135,10 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
         const bool from_finish = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF;
         const int64_t w_base = from_finish ? pw.finish : pw.start;
         int64_t v;
-        if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
-            (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
+        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
+          v = shifted_work_short(total, w_base, l.lag);
+        } else if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
+                   (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
           v = shifted_work(total, w_base, l.lag);
         } else {
           const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
@@ -309,8 +318,10 @@ void late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_s
       const int64_t w_base = from_start ? sw.start : sw.finish;
       int64_t v = kUnknownWork;
       if (l.lag != kNone) {
-        if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
-            (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
+        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
+          v = shifted_work_short(cal.total(), w_base, -l.lag);
+        } else if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
+                   (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
           v = shifted_work(cal.total(), w_base, -l.lag);
         } else {
           const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
@@ -446,7 +457,9 @@ int64_t link_slacks(const CpmNetwork& net, uint32_t pr, CpmPass& p) {
     int64_t slack;
     const bool same_calendars =
         (l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) == (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar);
-    const int64_t w_imposed = same_calendars ? shifted_work(pred_total, w_from, l.lag) : kUnknownWork;
+    const int64_t w_imposed = (l.calendars & kLagShortOnOneCalendar) ? shifted_work_short(pred_total, w_from, l.lag)
+                              : same_calendars                       ? shifted_work(pred_total, w_from, l.lag)
+                                                                     : kUnknownWork;
     if (w_imposed != kUnknownWork && w_target != kUnknownWork) [[likely]] {
       slack = w_target - w_imposed;
     } else {
