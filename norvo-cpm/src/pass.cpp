@@ -97,7 +97,12 @@ Error date_range_error(int64_t activity_id, bool has_activity) {
   return Error(std::move(text));
 }
 
-void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& p) {
+// The forward pass. Dates from working positions alone lie inside a calendar's table, so only the other
+// activities can leave the supported range: they are listed in p.stack, in visiting order, for the range
+// check. Gives how many there are; fast_finish becomes the latest early finish of the others.
+size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& p, int64_t& fast_finish) {
+  size_t checked = 0;
+  int64_t latest = kNone;
   const CpmOptions& o = net.options;
   const int64_t dd = o.data_date;
   const bool retained = o.retained_logic && !o.progress_override;
@@ -115,6 +120,7 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
       ef = a.has_actual_finish ? a.actual_finish : es;
       wes = work_of(cal, es);
       wef = work_of(cal, ef);
+      p.stack[checked++] = i;
       continue;
     }
     // Work that has not started: the dates follow from working-time positions on its calendar, unless a
@@ -185,10 +191,12 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
         wef = w + d;
         es = cal.start_of(w);
         ef = d > 0 ? cal.end_of(w + d) : es;
+        latest = std::max(latest, ef);
         continue;
       }
     }
 
+    p.stack[checked++] = i;
     int64_t start_bound = kNone, finish_bound = kNone;
     bool has_finish_bound = false;
     int64_t resume = dd;
@@ -292,6 +300,8 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
       wes = wef = work_of(cal, es);
     }
   }
+  fast_finish = latest;
+  return checked;
 }
 
 // Working minutes from a to b on c, using known working positions where there are.
@@ -300,8 +310,9 @@ int64_t count_between(const PreparedCalendar& c, int64_t a, int64_t wa, int64_t 
   return c.between(a, b);
 }
 
-// The late dates of work that is not completed.
-void late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start,
+// The late dates of work that is not completed. Gives false when they come from working positions alone,
+// which keeps them inside the calendar's table and so in range.
+bool late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start,
                 const int64_t (&work_backward_start)[kDirectCalendars], CpmPass& p) {
   const uint8_t state = net.state[i];
   const uint32_t c = net.calendar_of[i];
@@ -369,7 +380,7 @@ void late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_s
       p.late_work[i] = DatePair{wf - d, wf};
       p.late[i].finish = cal.end_of(wf);
       p.late[i].start = d > 0 ? cal.start_of(wf - d) : p.late[i].finish;
-      return;
+      return false;
     }
   }
   int64_t finish_bound = backward_start, start_bound = kOpen;
@@ -427,6 +438,7 @@ void late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_s
   } else {
     finish_and_start(cal, lf, d, p.late[i].finish, p.late[i].start, p.late_work[i].finish, p.late_work[i].start);
   }
+  return true;
 }
 
 // Slack, driving flag and pair slack of every link out of pr to a scheduled successor, from the early dates.
@@ -524,8 +536,8 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
       p.on_longest_path[i] = 1;
       p.stack[top++] = i;
     }
-    late_dates(net, durations[i], i, backward_start, work_backward_start, p);
-    if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) [[unlikely]] {
+    if (late_dates(net, durations[i], i, backward_start, work_backward_start, p) &&
+        (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish))) [[unlikely]] {
       out_of_range = i;  // the last one found is the first in visiting order
       continue;
     }
@@ -571,18 +583,20 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
     return Error("the pass does not belong to this network");
   }
   if (!stamp_in_range(net.options.data_date)) return date_range_error(0, false);
-  forward(net, durations, p);
+  int64_t finish = kNone;
+  const size_t checked = forward(net, durations, p, finish);
   p.project_finish = net.options.data_date;
   if (!net.order.empty()) {
-    int64_t finish = p.early[net.order.front()].finish;
     bool in_range = true;
-    for (uint32_t i : net.order) {
-      finish = std::max(finish, p.early[i].finish);
-      in_range &= stamp_in_range(p.early[i].start) & stamp_in_range(p.early[i].finish);
+    for (size_t k = 0; k < checked; ++k) {
+      const DatePair& e = p.early[p.stack[k]];
+      finish = std::max(finish, e.finish);
+      in_range &= stamp_in_range(e.start) & stamp_in_range(e.finish);
     }
     p.project_finish = finish;
     if (!in_range) {
-      for (uint32_t i : net.order) {
+      for (size_t k = 0; k < checked; ++k) {
+        const uint32_t i = p.stack[k];
         if (!stamp_in_range(p.early[i].start) || !stamp_in_range(p.early[i].finish)) {
           return date_range_error(net.activities[i].id, true);
         }
