@@ -591,7 +591,8 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
     for (size_t k = 0; k < checked; ++k) {
       const DatePair& e = p.early[p.stack[k]];
       finish = std::max(finish, e.finish);
-      in_range &= stamp_in_range(e.start) & stamp_in_range(e.finish);
+      in_range &= stamp_in_range(e.start);
+      in_range &= stamp_in_range(e.finish);
     }
     p.project_finish = finish;
     if (!in_range) {
