@@ -239,6 +239,10 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
         l.calendars = static_cast<uint8_t>(
             (l.lag_calendar == net.activities[l.predecessor].calendar ? kLagOnPredecessorCalendar : 0) |
             (l.lag_calendar == net.activities[l.successor].calendar ? kLagOnSuccessorCalendar : 0));
+        if (l.calendars == (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar) && l.lag >= -kShortLag &&
+            l.lag <= kShortLag) {
+          l.calendars |= kLagShortOnOneCalendar;
+        }
         net.links.push_back(l);
         net.link_lag_hrs.push_back(r.lag_hrs);
       } else if (has_pred != has_succ) {

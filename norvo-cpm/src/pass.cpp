@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace norvo::cpm {
@@ -30,13 +31,22 @@ int64_t shifted(const PreparedCalendar& lag_cal, int64_t t, int64_t w, int64_t l
   return lag_cal.add(t, lag);
 }
 
+// shifted_work for a link marked kLagShortOnOneCalendar: w + lag is a position exactly when it lies in
+// 0..total, and from w = kUnknownWork it lands far outside.
+int64_t shifted_work_short(int64_t total, int64_t w, int64_t lag) {
+  const uint64_t v = static_cast<uint64_t>(w) + static_cast<uint64_t>(lag);
+  return v <= static_cast<uint64_t>(total) ? static_cast<int64_t>(v) : kUnknownWork;
+}
+
 // The working position of `shifted` on the lag calendar, when it can be told without a lookup.
-int64_t shifted_work(const PreparedCalendar& lag_cal, int64_t w, int64_t lag) {
-  if (w == kUnknownWork) return kUnknownWork;
-  if (lag == 0) return w;
-  if (lag > 0 && lag <= lag_cal.total() - w) return w + lag;
-  if (lag < 0 && lag != kNone && -lag <= w) return w + lag;
-  return kUnknownWork;
+// A known position lies in 0..total, so the shift stays known exactly when w + lag does too; in unsigned
+// arithmetic a sum below 0 (or a lag of kNone) wraps above any total. Branch-free: lags of every sign mix.
+// total is the lag calendar's.
+int64_t shifted_work(int64_t total, int64_t w, int64_t lag) {
+  const uint64_t v = static_cast<uint64_t>(w) + static_cast<uint64_t>(lag);
+  const bool known = (w != kUnknownWork) & (v <= static_cast<uint64_t>(total));
+  const uint64_t keep = -static_cast<uint64_t>(known);  // all ones when known
+  return static_cast<int64_t>((v & keep) | (static_cast<uint64_t>(kUnknownWork) & ~keep));
 }
 
 // start = snap_forward(x), finish = add(start, d) for d > 0.
@@ -87,7 +97,12 @@ Error date_range_error(int64_t activity_id, bool has_activity) {
   return Error(std::move(text));
 }
 
-void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& p) {
+// The forward pass. Dates from working positions alone lie inside a calendar's table, so only the other
+// activities can leave the supported range: they are listed in p.stack, in visiting order, for the range
+// check. Gives how many there are; fast_finish becomes the latest early finish of the others.
+size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& p, int64_t& fast_finish) {
+  size_t checked = 0;
+  int64_t latest = kNone;
   const CpmOptions& o = net.options;
   const int64_t dd = o.data_date;
   const bool retained = o.retained_logic && !o.progress_override;
@@ -105,6 +120,7 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
       ef = a.has_actual_finish ? a.actual_finish : es;
       wes = work_of(cal, es);
       wef = work_of(cal, ef);
+      p.stack[checked++] = i;
       continue;
     }
     // Work that has not started: the dates follow from working-time positions on its calendar, unless a
@@ -125,9 +141,11 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
         const bool from_finish = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF;
         const int64_t w_base = from_finish ? pw.finish : pw.start;
         int64_t v;
-        if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
-            (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
-          v = shifted_work(cal, w_base, l.lag);
+        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
+          v = shifted_work_short(total, w_base, l.lag);
+        } else if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
+                   (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
+          v = shifted_work(total, w_base, l.lag);
         } else {
           const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
           const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
@@ -173,10 +191,12 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
         wef = w + d;
         es = cal.start_of(w);
         ef = d > 0 ? cal.end_of(w + d) : es;
+        latest = std::max(latest, ef);
         continue;
       }
     }
 
+    p.stack[checked++] = i;
     int64_t start_bound = kNone, finish_bound = kNone;
     bool has_finish_bound = false;
     int64_t resume = dd;
@@ -280,142 +300,8 @@ void forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass&
       wes = wef = work_of(cal, es);
     }
   }
-}
-
-void backward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& p) {
-  const int64_t backward_start = net.options.must_finish_by.value_or(p.project_finish);
-  // The backward start in each calendar's working time, for the activities dated in working time alone.
-  int64_t work_backward_start[kDirectCalendars];
-  for (size_t c = 0; c < kDirectCalendars; ++c) {
-    work_backward_start[c] = c < net.calendars.size() ? work_of(net.calendars[c], backward_start) : kUnknownWork;
-  }
-  for (auto it = net.order.rbegin(); it != net.order.rend(); ++it) {
-    const uint32_t i = *it;
-    const uint8_t state = net.state[i];
-    if (state & kStateCompleted) continue;  // its late dates are never shown, nor used by its predecessors
-    const uint32_t c = net.calendar_of[i];
-    const PreparedCalendar& cal = net.calendars[c];
-    const int64_t d = durations[i];
-    if (!(state & kStateStartMilestone)) {
-      int64_t wf = c < kDirectCalendars ? work_backward_start[c] : work_of(cal, backward_start);
-      bool known = wf != kUnknownWork;
-      int64_t ws = kOpen;
-      for (uint32_t k = net.succ_begin[i]; known && k < net.succ_begin[i + 1]; ++k) {
-        const NetworkLink& l = net.out_links[k];
-        if ((net.state[l.successor] & (kStateScheduled | kStateCompleted)) != kStateScheduled) continue;
-        const DatePair& sw = p.late_work[l.successor];
-        const bool from_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
-        const int64_t w_base = from_start ? sw.start : sw.finish;
-        int64_t v = kUnknownWork;
-        if (l.lag != kNone) {
-          if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
-              (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
-            v = shifted_work(cal, w_base, -l.lag);
-          } else {
-            const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
-            const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
-            v = work_of(cal, shifted(lag_cal, from_start ? p.late[l.successor].start : p.late[l.successor].finish,
-                                     on_succ_cal ? w_base : kUnknownWork, -l.lag));
-          }
-        }
-        known = v != kUnknownWork;
-        if (l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF) {
-          wf = std::min(wf, v);
-        } else {
-          ws = std::min(ws, v);
-        }
-      }
-      if (known && ws != kOpen) {
-        if (d > cal.total() - ws) {
-          known = false;
-        } else {
-          wf = std::min(wf, ws + d);
-        }
-      }
-      if (known && (state & kStateConstrained)) {
-        const NetworkActivity& a = net.activities[i];
-        for (uint8_t k = 0; known && k < a.constraint_count; ++k) {
-          const NetworkConstraint& ct = a.constraints[k];
-          switch (ct.kind) {
-            case ConstraintKind::StartOn:
-            case ConstraintKind::StartOnOrBefore:
-            case ConstraintKind::MandatoryStart:
-              known = ct.work != kUnknownWork && d <= cal.total() - ct.work;
-              if (known) wf = std::min(wf, ct.work + d);
-              break;
-            case ConstraintKind::FinishOn:
-            case ConstraintKind::FinishOnOrBefore:
-            case ConstraintKind::MandatoryFinish:
-              known = ct.work != kUnknownWork;
-              wf = std::min(wf, ct.work);
-              break;
-            default: break;
-          }
-        }
-      }
-      if (known && wf > 0 && wf >= d) {
-        p.late_work[i] = DatePair{wf - d, wf};
-        p.late[i].finish = cal.end_of(wf);
-        p.late[i].start = d > 0 ? cal.start_of(wf - d) : p.late[i].finish;
-        continue;
-      }
-    }
-    int64_t finish_bound = backward_start, start_bound = kOpen;
-    bool has_start_bound = false;
-    for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.out_links[k];
-      const uint32_t s = l.successor;
-      if ((net.state[s] & (kStateScheduled | kStateCompleted)) != kStateScheduled) continue;
-      const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
-      const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
-      const int64_t back = l.lag == kNone ? kOpen : -l.lag;  // subtracting the lag
-      switch (l.kind) {
-        case RelationshipKind::FS:
-          finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].start, l.lag)
-                                                               : shifted(lag_cal, p.late[s].start,
-                                                                         on_succ_cal ? p.late_work[s].start : kUnknownWork, back));
-          break;
-        case RelationshipKind::FF:
-          finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].finish, l.lag)
-                                                               : shifted(lag_cal, p.late[s].finish,
-                                                                         on_succ_cal ? p.late_work[s].finish : kUnknownWork, back));
-          break;
-        case RelationshipKind::SS:
-          start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].start, l.lag)
-                                                             : shifted(lag_cal, p.late[s].start,
-                                                                       on_succ_cal ? p.late_work[s].start : kUnknownWork, back));
-          has_start_bound = true;
-          break;
-        case RelationshipKind::SF:
-          start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].finish, l.lag)
-                                                             : shifted(lag_cal, p.late[s].finish,
-                                                                       on_succ_cal ? p.late_work[s].finish : kUnknownWork, back));
-          has_start_bound = true;
-          break;
-      }
-    }
-    int64_t lf = finish_bound;
-    if (has_start_bound) lf = std::min(lf, cal.add(start_bound, d));
-    const uint8_t constraints = (state & kStateConstrained) ? net.activities[i].constraint_count : 0;
-    for (uint8_t c = 0; c < constraints; ++c) {
-      const NetworkConstraint& k = net.activities[i].constraints[c];
-      switch (k.kind) {
-        case ConstraintKind::StartOn:
-        case ConstraintKind::StartOnOrBefore:
-        case ConstraintKind::MandatoryStart: lf = std::min(lf, cal.add(k.date, d)); break;
-        case ConstraintKind::FinishOn:
-        case ConstraintKind::FinishOnOrBefore:
-        case ConstraintKind::MandatoryFinish: lf = std::min(lf, k.date); break;
-        default: break;
-      }
-    }
-    if ((state & kStateStartMilestone) && lf == cal.snap_forward(lf)) {
-      p.late[i].finish = p.late[i].start = lf;
-      p.late_work[i].finish = p.late_work[i].start = work_of(cal, lf);
-    } else {
-      finish_and_start(cal, lf, d, p.late[i].finish, p.late[i].start, p.late_work[i].finish, p.late_work[i].start);
-    }
-  }
+  fast_finish = latest;
+  return checked;
 }
 
 // Working minutes from a to b on c, using known working positions where there are.
@@ -424,75 +310,242 @@ int64_t count_between(const PreparedCalendar& c, int64_t a, int64_t wa, int64_t 
   return c.between(a, b);
 }
 
-void measure(const CpmNetwork& net, CpmPass& p) {
-  const int64_t threshold = hours_to_minutes(net.options.critical_float_hrs);
-  const FloatType type = net.options.float_type;
-  std::fill(p.pair_slack.begin(), p.pair_slack.end(), kOpen);
-  for (uint32_t pr : net.order) {
-    const uint32_t pred_cal = net.calendar_of[pr];
-    // The smallest slack to a successor that is neither completed nor excluded (the pairs of one predecessor
-    // are all among its own links, so this is the smallest of their pair slacks).
-    int64_t least_slack = kOpen;
-    for (uint32_t k = net.succ_begin[pr]; k < net.succ_begin[pr + 1]; ++k) {
+// The late dates of work that is not completed. Gives false when they come from working positions alone,
+// which keeps them inside the calendar's table and so in range.
+bool late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start,
+                const int64_t (&work_backward_start)[kDirectCalendars], CpmPass& p) {
+  const uint8_t state = net.state[i];
+  const uint32_t c = net.calendar_of[i];
+  const PreparedCalendar& cal = net.calendars[c];
+  if (!(state & kStateStartMilestone)) {
+    int64_t wf = c < kDirectCalendars ? work_backward_start[c] : work_of(cal, backward_start);
+    bool known = wf != kUnknownWork;
+    int64_t ws = kOpen;
+    for (uint32_t k = net.succ_begin[i]; known && k < net.succ_begin[i + 1]; ++k) {
       const NetworkLink& l = net.out_links[k];
-      const uint32_t s = l.successor;
-      const uint8_t succ_state = net.state[s];
-      if (!(succ_state & kStateScheduled)) continue;
-      const uint32_t succ_cal_index = net.calendar_of[s];
-      const bool from_finish = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF;
-      const bool to_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
-      const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
-      const PreparedCalendar& succ_cal = net.calendars[succ_cal_index];
-      const int64_t base = from_finish ? p.early[pr].finish : p.early[pr].start;
-      const int64_t w_base =
-          (l.calendars & kLagOnPredecessorCalendar) ? (from_finish ? p.early_work[pr].finish : p.early_work[pr].start) : kUnknownWork;
-      const int64_t target = to_start ? p.early[s].start : p.early[s].finish;
-      const int64_t w_target = to_start ? p.early_work[s].start : p.early_work[s].finish;
-      int64_t slack;
-      const int64_t w_imposed = (l.calendars & kLagOnSuccessorCalendar) ? shifted_work(lag_cal, w_base, l.lag) : kUnknownWork;
-      if (w_imposed != kUnknownWork && w_target != kUnknownWork) {
-        slack = w_target - w_imposed;
-      } else {
-        const int64_t imposed = shifted(lag_cal, base, w_base, l.lag);
-        slack = count_between(succ_cal, imposed, work_of(succ_cal, imposed), target,
-                              w_target != kUnknownWork ? w_target : work_of(succ_cal, target));
+      if ((net.state[l.successor] & (kStateScheduled | kStateCompleted)) != kStateScheduled) continue;
+      const DatePair& sw = p.late_work[l.successor];
+      const bool from_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
+      const int64_t w_base = from_start ? sw.start : sw.finish;
+      int64_t v = kUnknownWork;
+      if (l.lag != kNone) {
+        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
+          v = shifted_work_short(cal.total(), w_base, -l.lag);
+        } else if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
+                   (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
+          v = shifted_work(cal.total(), w_base, -l.lag);
+        } else {
+          const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
+          const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
+          v = work_of(cal, shifted(lag_cal, from_start ? p.late[l.successor].start : p.late[l.successor].finish,
+                                   on_succ_cal ? w_base : kUnknownWork, -l.lag));
+        }
       }
-      p.link_slack[k] = slack;
-      p.pair_slack[l.pair] = std::min(p.pair_slack[l.pair], slack);
-      p.link_driving[k] = slack <= 0 && (!(succ_state & kStateStarted) || !to_start);
-      if (!(succ_state & kStateCompleted)) least_slack = std::min(least_slack, slack);
+      known = v != kUnknownWork;
+      if (l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF) {
+        wf = std::min(wf, v);
+      } else {
+        ws = std::min(ws, v);
+      }
     }
+    if (known && ws != kOpen) {
+      if (d > cal.total() - ws) {
+        known = false;
+      } else {
+        wf = std::min(wf, ws + d);
+      }
+    }
+    if (known && (state & kStateConstrained)) {
+      const NetworkActivity& a = net.activities[i];
+      for (uint8_t k = 0; known && k < a.constraint_count; ++k) {
+        const NetworkConstraint& ct = a.constraints[k];
+        switch (ct.kind) {
+          case ConstraintKind::StartOn:
+          case ConstraintKind::StartOnOrBefore:
+          case ConstraintKind::MandatoryStart:
+            known = ct.work != kUnknownWork && d <= cal.total() - ct.work;
+            if (known) wf = std::min(wf, ct.work + d);
+            break;
+          case ConstraintKind::FinishOn:
+          case ConstraintKind::FinishOnOrBefore:
+          case ConstraintKind::MandatoryFinish:
+            known = ct.work != kUnknownWork;
+            wf = std::min(wf, ct.work);
+            break;
+          default: break;
+        }
+      }
+    }
+    if (known && wf > 0 && wf >= d) {
+      p.late_work[i] = DatePair{wf - d, wf};
+      p.late[i].finish = cal.end_of(wf);
+      p.late[i].start = d > 0 ? cal.start_of(wf - d) : p.late[i].finish;
+      return false;
+    }
+  }
+  int64_t finish_bound = backward_start, start_bound = kOpen;
+  bool has_start_bound = false;
+  for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
+    const NetworkLink& l = net.out_links[k];
+    const uint32_t s = l.successor;
+    if ((net.state[s] & (kStateScheduled | kStateCompleted)) != kStateScheduled) continue;
+    const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
+    const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
+    const int64_t back = l.lag == kNone ? kOpen : -l.lag;  // subtracting the lag
+    switch (l.kind) {
+      case RelationshipKind::FS:
+        finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].start, l.lag)
+                                                             : shifted(lag_cal, p.late[s].start,
+                                                                       on_succ_cal ? p.late_work[s].start : kUnknownWork, back));
+        break;
+      case RelationshipKind::FF:
+        finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].finish, l.lag)
+                                                             : shifted(lag_cal, p.late[s].finish,
+                                                                       on_succ_cal ? p.late_work[s].finish : kUnknownWork, back));
+        break;
+      case RelationshipKind::SS:
+        start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].start, l.lag)
+                                                           : shifted(lag_cal, p.late[s].start,
+                                                                     on_succ_cal ? p.late_work[s].start : kUnknownWork, back));
+        has_start_bound = true;
+        break;
+      case RelationshipKind::SF:
+        start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].finish, l.lag)
+                                                           : shifted(lag_cal, p.late[s].finish,
+                                                                     on_succ_cal ? p.late_work[s].finish : kUnknownWork, back));
+        has_start_bound = true;
+        break;
+    }
+  }
+  int64_t lf = finish_bound;
+  if (has_start_bound) lf = std::min(lf, cal.add(start_bound, d));
+  const uint8_t constraints = (state & kStateConstrained) ? net.activities[i].constraint_count : 0;
+  for (uint8_t c = 0; c < constraints; ++c) {
+    const NetworkConstraint& k = net.activities[i].constraints[c];
+    switch (k.kind) {
+      case ConstraintKind::StartOn:
+      case ConstraintKind::StartOnOrBefore:
+      case ConstraintKind::MandatoryStart: lf = std::min(lf, cal.add(k.date, d)); break;
+      case ConstraintKind::FinishOn:
+      case ConstraintKind::FinishOnOrBefore:
+      case ConstraintKind::MandatoryFinish: lf = std::min(lf, k.date); break;
+      default: break;
+    }
+  }
+  if ((state & kStateStartMilestone) && lf == cal.snap_forward(lf)) {
+    p.late[i].finish = p.late[i].start = lf;
+    p.late_work[i].finish = p.late_work[i].start = work_of(cal, lf);
+  } else {
+    finish_and_start(cal, lf, d, p.late[i].finish, p.late[i].start, p.late_work[i].finish, p.late_work[i].start);
+  }
+  return true;
+}
 
-    const uint8_t state = net.state[pr];
-    if (state & kStateCompleted) {
-      p.critical[pr] = 0;
+// Slack, driving flag and pair slack of every link out of pr to a scheduled successor, from the early dates.
+// Gives the smallest slack to a successor that is neither completed nor excluded (the pairs of one
+// predecessor are all among its own links, so this is the smallest of their pair slacks).
+int64_t link_slacks(const CpmNetwork& net, uint32_t pr, CpmPass& p) {
+  // Plain pointers: the flag stores below could otherwise alias the vectors and force reloads per link.
+  const NetworkLink* const links = net.out_links.data();
+  const uint8_t* const state = net.state.data();
+  const DatePair* const all_early_work = p.early_work.data();
+  int64_t* const link_slack = p.link_slack.data();
+  int64_t* const pair_slack = p.pair_slack.data();
+  uint8_t* const link_driving = p.link_driving.data();
+  const PreparedCalendar& pred_cal = net.calendars[net.calendar_of[pr]];
+  const int64_t pred_total = pred_cal.total();  // the lag calendar's, when it is both activities' calendar
+  const DatePair early = p.early[pr], early_work = p.early_work[pr];
+  int64_t least_slack = kOpen;
+  for (uint32_t k = net.succ_begin[pr], end = net.succ_begin[pr + 1]; k < end; ++k) {
+    const NetworkLink& l = links[k];
+    const uint32_t s = l.successor;
+    const uint8_t succ_state = state[s];
+    if (!(succ_state & kStateScheduled)) continue;
+    const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+    const bool from_finish = !(kind & 1);
+    const bool to_start = !(kind & 2);
+    const int64_t w_target = to_start ? all_early_work[s].start : all_early_work[s].finish;
+    const int64_t w_from = from_finish ? early_work.finish : early_work.start;
+    int64_t slack;
+    const bool same_calendars =
+        (l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) == (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar);
+    const int64_t w_imposed = (l.calendars & kLagShortOnOneCalendar) ? shifted_work_short(pred_total, w_from, l.lag)
+                              : same_calendars                       ? shifted_work(pred_total, w_from, l.lag)
+                                                                     : kUnknownWork;
+    if (w_imposed != kUnknownWork && w_target != kUnknownWork) [[likely]] {
+      slack = w_target - w_imposed;
+    } else {
+      const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
+      const PreparedCalendar& succ_cal = net.calendars[net.calendar_of[s]];
+      const int64_t w_base = (l.calendars & kLagOnPredecessorCalendar) ? w_from : kUnknownWork;
+      const int64_t imposed = shifted(lag_cal, from_finish ? early.finish : early.start, w_base, l.lag);
+      const int64_t target = to_start ? p.early[s].start : p.early[s].finish;
+      slack = count_between(succ_cal, imposed, work_of(succ_cal, imposed), target,
+                            w_target != kUnknownWork ? w_target : work_of(succ_cal, target));
+    }
+    link_slack[k] = slack;
+    pair_slack[l.pair] = std::min(pair_slack[l.pair], slack);
+    link_driving[k] = (slack <= 0) & (!(succ_state & kStateStarted) | !to_start);
+    least_slack = (succ_state & kStateCompleted) ? least_slack : std::min(least_slack, slack);
+  }
+  return least_slack;
+}
+
+// Total and free float and the critical flag of work that is not completed, once its late dates are known.
+void floats(const CpmNetwork& net, uint32_t pr, int64_t least_slack, int64_t threshold, CpmPass& p) {
+  const FloatType type = net.options.float_type;
+  const uint8_t state = net.state[pr];
+  const PreparedCalendar& cal = net.calendars[net.calendar_of[pr]];
+  const int64_t finish_float =
+      count_between(cal, p.early[pr].finish, p.early_work[pr].finish, p.late[pr].finish, p.late_work[pr].finish);
+  int64_t start_float = finish_float;
+  if (!(state & kStateStarted) && type != FloatType::Finish) {
+    start_float = count_between(cal, p.early[pr].start, p.early_work[pr].start, p.late[pr].start, p.late_work[pr].start);
+  }
+  const int64_t total = type == FloatType::Finish  ? finish_float
+                        : type == FloatType::Start ? start_float
+                                                   : std::min(finish_float, start_float);
+  p.total_float[pr] = total;
+  p.free_float[pr] = std::max<int64_t>(std::min(total, least_slack), 0);
+  p.critical[pr] = total <= threshold;
+}
+
+// The backward pass, with the link slacks and floats of each activity as it is dated (both need only the
+// early dates and its own late dates). Also seeds the longest path with the activities that finish last.
+// Gives the first activity in visiting order whose late dates are out of range, or none.
+std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& p) {
+  const int64_t backward_start = net.options.must_finish_by.value_or(p.project_finish);
+  // The backward start in each calendar's working time, for the activities dated in working time alone.
+  int64_t work_backward_start[kDirectCalendars];
+  for (size_t c = 0; c < kDirectCalendars; ++c) {
+    work_backward_start[c] = c < net.calendars.size() ? work_of(net.calendars[c], backward_start) : kUnknownWork;
+  }
+  const int64_t threshold = hours_to_minutes(net.options.critical_float_hrs);
+  std::fill(p.pair_slack.begin(), p.pair_slack.end(), kOpen);
+  std::fill(p.on_longest_path.begin(), p.on_longest_path.end(), 0);
+  std::optional<uint32_t> out_of_range;
+  size_t top = 0;
+  for (auto it = net.order.rbegin(); it != net.order.rend(); ++it) {
+    const uint32_t i = *it;
+    const int64_t least_slack = link_slacks(net, i, p);
+    if (net.state[i] & kStateCompleted) {  // its late dates are never shown, nor used by its predecessors
+      p.critical[i] = 0;
       continue;
     }
-    const PreparedCalendar& cal = net.calendars[pred_cal];
-    const int64_t finish_float =
-        count_between(cal, p.early[pr].finish, p.early_work[pr].finish, p.late[pr].finish, p.late_work[pr].finish);
-    int64_t start_float = finish_float;
-    if (!(state & kStateStarted) && type != FloatType::Finish) {
-      start_float =
-          count_between(cal, p.early[pr].start, p.early_work[pr].start, p.late[pr].start, p.late_work[pr].start);
-    }
-    const int64_t total = type == FloatType::Finish  ? finish_float
-                          : type == FloatType::Start ? start_float
-                                                     : std::min(finish_float, start_float);
-    p.total_float[pr] = total;
-    p.free_float[pr] = std::max<int64_t>(std::min(total, least_slack), 0);
-    p.critical[pr] = total <= threshold;
-  }
-
-  // The longest path: back from the activities that finish last, over links without slack.
-  std::fill(p.on_longest_path.begin(), p.on_longest_path.end(), 0);
-  size_t top = 0;
-  for (uint32_t i : net.order) {
-    if (!(net.state[i] & kStateCompleted) && p.early[i].finish == p.project_finish) {
+    if (p.early[i].finish == p.project_finish) {
       p.on_longest_path[i] = 1;
       p.stack[top++] = i;
     }
+    if (late_dates(net, durations[i], i, backward_start, work_backward_start, p) &&
+        (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish))) [[unlikely]] {
+      out_of_range = i;  // the last one found is the first in visiting order
+      continue;
+    }
+    floats(net, i, least_slack, threshold, p);
   }
+  if (out_of_range) return out_of_range;
+
+  // The longest path: back from the activities that finish last, over links without slack.
   while (top > 0) {
     const uint32_t i = p.stack[--top];
     for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
@@ -503,8 +556,8 @@ void measure(const CpmNetwork& net, CpmPass& p) {
       p.stack[top++] = pr;
     }
   }
+  return std::nullopt;
 }
-
 }  // namespace
 
 CpmPass::CpmPass(const CpmNetwork& network) {
@@ -530,25 +583,30 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
     return Error("the pass does not belong to this network");
   }
   if (!stamp_in_range(net.options.data_date)) return date_range_error(0, false);
-  forward(net, durations, p);
+  int64_t finish = kNone;
+  const size_t checked = forward(net, durations, p, finish);
   p.project_finish = net.options.data_date;
   if (!net.order.empty()) {
-    p.project_finish = p.early[net.order.front()].finish;
-    for (uint32_t i : net.order) p.project_finish = std::max(p.project_finish, p.early[i].finish);
-  }
-  for (uint32_t i : net.order) {
-    if (!stamp_in_range(p.early[i].start) || !stamp_in_range(p.early[i].finish)) {
-      return date_range_error(net.activities[i].id, true);
+    bool in_range = true;
+    for (size_t k = 0; k < checked; ++k) {
+      const DatePair& e = p.early[p.stack[k]];
+      finish = std::max(finish, e.finish);
+      in_range &= stamp_in_range(e.start);
+      in_range &= stamp_in_range(e.finish);
+    }
+    p.project_finish = finish;
+    if (!in_range) {
+      for (size_t k = 0; k < checked; ++k) {
+        const uint32_t i = p.stack[k];
+        if (!stamp_in_range(p.early[i].start) || !stamp_in_range(p.early[i].finish)) {
+          return date_range_error(net.activities[i].id, true);
+        }
+      }
     }
   }
-  backward(net, durations, p);
-  for (uint32_t i : net.order) {
-    if (net.state[i] & kStateCompleted) continue;
-    if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) {
-      return date_range_error(net.activities[i].id, true);
-    }
+  if (const std::optional<uint32_t> i = backward_and_measure(net, durations, p)) {
+    return date_range_error(net.activities[*i].id, true);
   }
-  measure(net, p);
   return ok_status();
 }
 

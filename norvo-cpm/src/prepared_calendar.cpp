@@ -130,6 +130,20 @@ PreparedCalendar::PreparedCalendar(WorkCalendar calendar, int64_t first_day, int
     const uint32_t next = j + 1 < work_days_.size() ? work_days_[j + 1].cum : wd.cum;
     bucket_[k] = Bucket{wd.cum, wd.day, wd.minute, next, static_cast<uint32_t>(j)};
   }
+  // The stamps of the span fit 32 bits (at most kMaxTableDays days), and so do the places in minute_ less
+  // the working minutes before a day.
+  auto step_of = [this](size_t j) {
+    const WorkDay& wd = work_days_[j];
+    return StepDay{static_cast<int32_t>(int64_t{wd.day} * kMinutesPerDay),
+                   static_cast<int32_t>(int64_t{wd.minute} - int64_t{wd.cum})};
+  };
+  step_.resize(buckets);
+  for (size_t k = 0; k < buckets; ++k) {
+    const size_t j = bucket_[k].index;
+    const size_t last = work_days_.size() - 1;
+    const size_t j1 = std::min(j + 1, last), j2 = std::min(j + 2, last);
+    step_[k] = Step{work_days_[j1].cum, j + 2 <= last ? work_days_[j2].cum : work_days_[j1].cum, {step_of(j), step_of(j1)}};
+  }
   mode_ = Mode::Table;
   // Inside a table shorter than the add and subtract walks, and without a run of idle days as long as the
   // snaps search, the walks' bounds can never be reached.

@@ -63,7 +63,12 @@ struct NetworkLink {
 enum NetworkLinkCalendars : uint8_t {
   kLagOnPredecessorCalendar = 1,
   kLagOnSuccessorCalendar = 2,
+  kLagShortOnOneCalendar = 4,  // both of the above, and the lag is at most kShortLag either way
 };
+
+// A lag no working-time table can span (a table holds under 2^28 working minutes), small enough that adding
+// it to kUnknownWork cannot reach a working position.
+inline constexpr int64_t kShortLag = int64_t{1} << 40;
 
 // Per-activity flags of CpmNetwork::state.
 enum NetworkState : uint8_t {

@@ -38,7 +38,7 @@ struct CpmPass {
   std::vector<uint8_t> link_driving;
   std::vector<int64_t> pair_slack;  // per (predecessor, successor) pair: the smallest slack of its links
   int64_t project_finish = 0;       // latest early finish; the data date when nothing is scheduled
-  std::vector<uint32_t> stack;      // scratch for the longest-path walk
+  std::vector<uint32_t> stack;      // scratch for the range check and the longest-path walk
 };
 
 // Dates the network with the given durations (minutes, in network order; network.durations() gives the

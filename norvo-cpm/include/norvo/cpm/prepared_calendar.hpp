@@ -41,11 +41,18 @@ class PreparedCalendar {
   bool covers(int64_t t) const { return t >= lo_stamp_ && t < hi_stamp_; }
   int64_t total() const { return total_; }
   int64_t worked(int64_t t) const {  // working minutes from the table's start up to t
-    const int64_t day = day_of(t);
-    const Day& entry = days_[static_cast<size_t>(day - first_day_)];
-    return int64_t{entry.cum} + before_[entry.before + static_cast<size_t>(t - day * kMinutesPerDay)];
+    const uint64_t offset = static_cast<uint64_t>(t - lo_stamp_);  // t is covered: not negative
+    const uint64_t day = offset / kMinutesPerDay;
+    const Day& entry = days_[day];
+    return int64_t{entry.cum} + before_[entry.before + (offset - day * kMinutesPerDay)];
   }
-  int64_t start_of(int64_t w) const { return minute_at(w).stamp; }  // the start of working minute w (0 <= w < total)
+  int64_t start_of(int64_t w) const {  // the start of working minute w (0 <= w < total)
+    const Step& s = step_[static_cast<size_t>(w >> shift_)];
+    if (w >= int64_t{s.next_next_cum}) [[unlikely]] return minute_at(w).stamp;
+    // Either day is about as likely, so the choice is an index rather than a branch.
+    const StepDay& day = s.days[w >= int64_t{s.next_cum}];
+    return lo_stamp_ + day.base + minute_[static_cast<size_t>(day.minute + w)];
+  }
   int64_t end_of(int64_t w) const { return start_of(w - 1) + 1; }   // the end of working minute w - 1
 
   // The average working minutes of a calendar day (at least 1), for sizing spans of days.
@@ -91,6 +98,19 @@ class PreparedCalendar {
     uint32_t index;
   };
 
+  // Per bucket, for start_of: the work day holding its first minute and the work day after it, each as the
+  // stamp of the day from the table's start and the place in minute_ of working minute 0 were the day's list
+  // to reach back that far; the buckets that reach beyond those two days go to minute_at.
+  struct StepDay {
+    int32_t base;
+    int32_t minute;
+  };
+  struct Step {
+    uint32_t next_cum;       // the working minutes before the next work day
+    uint32_t next_next_cum;  // likewise the work day after that
+    StepDay days[2];         // the work day holding the bucket's first minute, and the next one
+  };
+
   WorkCalendar cal_;
   Mode mode_ = Mode::Walk;
   bool direct_ = false;
@@ -106,6 +126,7 @@ class PreparedCalendar {
   std::vector<Day> days_;            // per day of the span, and one more for its end
   std::vector<WorkDay> work_days_;   // the days with work, and one more for the end
   std::vector<Bucket> bucket_;
+  std::vector<Step> step_;
 };
 
 }  // namespace norvo::cpm
