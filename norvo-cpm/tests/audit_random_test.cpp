@@ -34,6 +34,51 @@ Schedule roughened(uint64_t seed, std::mt19937_64& rng) {
   const int64_t dd = datetime_to_minutes(*s.projects[0].data_date);
   if (pick(4) == 0) s.projects[0].default_calendar_id = 10 + static_cast<int64_t>(pick(3));
 
+  // Calendars that real exports carry now and then: a night shift across midnight, one with overlapping,
+  // empty and whole-day periods, and one without weekday work (continuous time) but with exception periods.
+  Calendar night, irregular, weekless;
+  night.id = 13;
+  night.name = "Night shift";
+  for (size_t w = 1; w <= 5; ++w) night.week[w].push_back(WorkPeriod{1320, 1440});
+  for (size_t w = 2; w <= 6; ++w) night.week[w].insert(night.week[w].begin(), WorkPeriod{0, 360});
+  irregular.id = 14;
+  irregular.name = "Irregular";
+  irregular.week[1] = test::periods({{600, 600}, {480, 720}, {600, 900}});
+  irregular.week[2] = test::periods({{0, 1440}});
+  irregular.week[4] = test::periods({{900, 1020}, {420, 600}});
+  weekless.id = 15;
+  weekless.name = "No weekdays";
+  weekless.exceptions[LocalDate{2024, 1, 10}] = test::periods({{480, 960}});
+  for (Calendar* c : {&night, &irregular}) {
+    for (int k = 0; k < 12; ++k) {
+      c->exceptions[civil_from_days(day_of(dd) + static_cast<int64_t>(pick(80)) - 20)] =
+          k % 3 == 0 ? test::periods({{600, 840}}) : std::vector<WorkPeriod>{};
+    }
+  }
+  s.calendars.push_back(night);
+  s.calendars.push_back(irregular);
+  s.calendars.push_back(weekless);
+  for (Activity& a : s.activities) {
+    if (pick(6) == 0) a.calendar_id = 13 + static_cast<int64_t>(pick(3));
+  }
+  if (pick(5) == 0) s.projects[0].default_calendar_id = 13 + static_cast<int64_t>(pick(3));
+
+  // Exports carry every global calendar: many come before the ones in use, so these sit far down the list.
+  if (seed % 2 == 0) {
+    std::vector<Calendar> many;
+    for (int64_t k = 0; k < 18; ++k) {
+      Calendar c;
+      c.id = 900 + k;
+      c.name = "Global " + std::to_string(k);
+      for (size_t w = 1; w <= 5 + static_cast<size_t>(k % 2); ++w) c.week[w] = test::periods({{420 + static_cast<int>(k) * 5, 960}});
+      many.push_back(c);
+    }
+    s.calendars.insert(s.calendars.begin(), many.begin(), many.end());
+    for (Activity& a : s.activities) {
+      if (pick(8) == 0) a.calendar_id = 900 + static_cast<int64_t>(pick(18));
+    }
+  }
+
   // Resources with and without calendars, some naming a calendar that does not exist.
   for (int64_t k = 0; k < 4; ++k) {
     Resource r;
@@ -152,7 +197,7 @@ CpmOptions roughened_options(const Schedule& s, std::mt19937_64& rng) {
 
 TEST(AuditRandomSchedules, RoughScheduleDataStillEqualsThePlainTranscription) {
   std::mt19937_64 rng(20261219);
-  for (uint64_t seed = 1; seed <= 60; ++seed) {
+  for (uint64_t seed = 1; seed <= 100; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Schedule s = roughened(seed, rng);
     const CpmOptions o = roughened_options(s, rng);
