@@ -127,6 +127,27 @@ TEST(AuditPass, FloatRules) {
   }
 }
 
+TEST(AuditPass, LongestPathStopsAtCompletedWork) {
+  // A -> C (completed) -> B: B finishes last and C drives it, but the walk does not pass through completed
+  // work, so A stays off the longest path although its link to C has negative slack.
+  Plan p;
+  p.add(1, 8);
+  Activity& c = p.add(3, 8);
+  c.status = ActivityStatus::Completed;
+  c.actual_start = dt(2023, 12, 27, 8);
+  c.actual_finish = dt(2023, 12, 29, 16);  // no working time left before the data date
+  p.add(2, 40);
+  p.link(1, 3);
+  p.link(3, 2);
+  const CpmResult r = p.run();
+  EXPECT_TRUE(result_of(r, 2).on_longest_path);
+  EXPECT_EQ(result_of(r, 2).driving_predecessors, std::vector<int64_t>{3});
+  EXPECT_FALSE(result_of(r, 3).on_longest_path);
+  EXPECT_EQ(result_of(r, 3).driving_predecessors, std::vector<int64_t>{1});
+  EXPECT_FALSE(result_of(r, 1).on_longest_path);
+  EXPECT_EQ(result_of(r, 1).total_float_hrs, 32.0);
+}
+
 TEST(AuditPass, MandatoryDatesAreTakenAsTheyStand) {
   // A mandatory start on a Saturday: a milestone stays there, a task starts there and runs from the next
   // working minute.
