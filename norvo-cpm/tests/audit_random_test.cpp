@@ -149,6 +149,15 @@ Schedule roughened(uint64_t seed, std::mt19937_64& rng) {
     }
   }
 
+  // Dates decades away: old actual starts and placeholder constraint dates.
+  if (seed % 3 == 0 && s.activities.size() > 20) {
+    s.activities[5].status = ActivityStatus::InProgress;
+    s.activities[5].actual_start = test::dt(2005, 3, 14, 9, 30);
+    s.activities[9].primary_constraint = test::constraint(ConstraintKind::StartOnOrAfter, test::dt(1901, 1, 1));
+    s.activities[12].secondary_constraint = test::constraint(ConstraintKind::FinishOnOrBefore, test::dt(2150, 12, 31, 23, 59));
+    s.activities[15].primary_constraint = test::constraint(ConstraintKind::MandatoryStart, test::dt(2049, 6, 1, 8));
+  }
+
   const double lags[] = {0.0, 0.5, -30.0, 100.0, 1.25, -4.0, 24.0, 8.0083, -0.5, 2.0 / 3.0};
   for (Relationship& r : s.relationships) {
     if (pick(4) == 0) r.lag_hrs = lags[pick(std::size(lags))];
