@@ -16,10 +16,10 @@ namespace {
 
 LocalDateTime stamp_time(int64_t t) { return minutes_to_datetime(t); }
 
-Schedule roughened(uint64_t seed, std::mt19937_64& rng) {
+Schedule roughened(uint64_t seed, std::mt19937_64& rng, size_t size = 0) {
   auto pick = [&rng](uint64_t n) { return n == 0 ? 0 : rng() % n; };
   test::GenerateSpec spec;
-  spec.activities = 80 + static_cast<size_t>(pick(120));
+  spec.activities = size > 0 ? size : 80 + static_cast<size_t>(pick(120));
   spec.links = spec.activities * (2 + pick(3)) / 2;
   spec.loops = seed % 5 == 0;
   spec.calendar_run = 1 + static_cast<size_t>(pick(30));
@@ -236,6 +236,25 @@ TEST(AuditRandomSchedules, RoughScheduleDataStillEqualsThePlainTranscription) {
       ASSERT_EQ(again.activities[i], want.activities[i]) << "re-dated activity " << want.activities[i].activity_id;
     }
     EXPECT_EQ(again.links, want.links);
+  }
+}
+
+TEST(AuditRandomSchedules, AnExportSizedProjectEqualsThePlainTranscription) {
+  // About the size of a large P6 project: four thousand activities, six thousand relationships.
+  std::mt19937_64 rng(3994);
+  for (uint64_t seed : {2, 3}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const Schedule s = roughened(seed, rng, 4000);
+    const CpmOptions o = roughened_options(s, rng);
+    auto got = schedule_project(s, 1, o);
+    ASSERT_TRUE(got.ok()) << got.error().text();
+    const CpmResult want = test::reference_pass(s, 1, o);
+    ASSERT_EQ(got->activities.size(), want.activities.size());
+    for (size_t i = 0; i < want.activities.size(); ++i) {
+      ASSERT_EQ(got->activities[i], want.activities[i]) << "activity " << want.activities[i].activity_id;
+    }
+    EXPECT_EQ(got->links, want.links);
+    EXPECT_EQ(got->project_finish, want.project_finish);
   }
 }
 
