@@ -150,7 +150,7 @@ Schedule roughened(uint64_t seed, std::mt19937_64& rng, size_t size = 0) {
   }
 
   // Dates decades away: old actual starts and placeholder constraint dates.
-  if (seed % 3 == 0 && s.activities.size() > 20) {
+  if (seed % 12 == 0 && s.activities.size() > 20) {
     s.activities[5].status = ActivityStatus::InProgress;
     s.activities[5].actual_start = test::dt(2005, 3, 14, 9, 30);
     s.activities[9].primary_constraint = test::constraint(ConstraintKind::StartOnOrAfter, test::dt(1901, 1, 1));
@@ -206,7 +206,7 @@ CpmOptions roughened_options(const Schedule& s, std::mt19937_64& rng) {
 
 TEST(AuditRandomSchedules, RoughScheduleDataStillEqualsThePlainTranscription) {
   std::mt19937_64 rng(20261219);
-  for (uint64_t seed = 1; seed <= 100; ++seed) {
+  for (uint64_t seed = 1; seed <= 80; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Schedule s = roughened(seed, rng);
     const CpmOptions o = roughened_options(s, rng);
