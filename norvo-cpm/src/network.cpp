@@ -39,11 +39,9 @@ void push_once(std::vector<CpmWarning>& warnings, const CpmWarningCode& code, st
 std::pair<int64_t, int64_t> reach_of(const CpmNetwork& net, const std::vector<WorkCalendar>& calendars,
                                      const std::vector<uint8_t>& used) {
   const CpmOptions& o = net.options;
-  int64_t lo = o.data_date, hi = o.data_date;
-  auto take = [&lo, &hi](int64_t t) {
-    if (!stamp_in_range(t)) return;
-    lo = std::min(lo, t);
-    hi = std::max(hi, t);
+  std::vector<int64_t> dates;  // the days of the dates the schedule fixes
+  auto take = [&dates](int64_t t) {
+    if (stamp_in_range(t)) dates.push_back(day_of(t));
   };
   if (o.project_start) take(*o.project_start);
   if (o.must_finish_by) take(*o.must_finish_by);
@@ -69,13 +67,26 @@ std::pair<int64_t, int64_t> reach_of(const CpmNetwork& net, const std::vector<Wo
     if (used[c]) per_day = std::min(per_day, PreparedCalendar::minutes_per_day(calendars[c]));
   }
   const int64_t chain_days = std::min<int64_t>(longest / std::max<int64_t>(per_day, 1) + 1, 20'000);
-  // The span stays shorter than the calendars' day walks, so that the tables can answer directly.
-  const int64_t dd = day_of(o.data_date);
   // Late dates reach back at most one chain before the earliest date (negative float), early dates one
   // chain after the latest; half a chain more covers longer durations of later passes.
+  const int64_t before = chain_days + 400;
+  const int64_t after = chain_days * 3 / 2 + 400;
+
+  // From the data date, a date joins when it lies inside the span the dates taken so far would tabulate.
+  // An isolated far-off date (an actual from years back, a placeholder constraint) stays outside: the
+  // dates that depend on it are walked, which costs less than tabulating the decades between.
+  const int64_t dd = day_of(o.data_date);
+  std::sort(dates.begin(), dates.end());
+  int64_t lo = dd, hi = dd;
+  for (auto it = std::upper_bound(dates.begin(), dates.end(), hi); it != dates.end() && *it - hi <= after; ++it) hi = *it;
+  for (auto it = std::lower_bound(dates.begin(), dates.end(), lo); it != dates.begin() && lo - *(it - 1) <= before; --it) {
+    lo = *(it - 1);
+  }
+
+  // The span stays shorter than the calendars' day walks, so that the tables can answer directly.
   const int64_t span = kWalkDays - 200;
-  int64_t first = day_of(lo) - chain_days - 400;
-  int64_t last = day_of(hi) + chain_days * 3 / 2 + 400;
+  int64_t first = lo - before;
+  int64_t last = hi + after;
   if (last - first > span) {
     first = std::max(first, dd - span / 3);
     last = first + span;

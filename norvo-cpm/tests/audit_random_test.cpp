@@ -258,5 +258,69 @@ TEST(AuditRandomSchedules, AnExportSizedProjectEqualsThePlainTranscription) {
   }
 }
 
+
+TEST(AuditRandomSchedules, IsolatedFarOffDatesAreWalkedAndEqualThePlainTranscription) {
+  // One date far before the data date and one far after, each alone: the calendar tables stay around the
+  // dense part of the schedule and the dates beyond are walked.
+  struct Case {
+    const char* name;
+    std::optional<LocalDateTime> actual_start;
+    std::optional<Constraint> before, after;
+    std::optional<int64_t> project_start, must_finish_by;
+  };
+  const Case cases[] = {
+      {"placeholder constraints", std::nullopt, test::constraint(ConstraintKind::StartOnOrAfter, test::dt(1901, 1, 1)),
+       test::constraint(ConstraintKind::FinishOnOrBefore, test::dt(2150, 12, 31, 23, 59)), std::nullopt, std::nullopt},
+      {"old actual and a mandatory start decades on", test::dt(2005, 3, 14, 9, 30), std::nullopt,
+       test::constraint(ConstraintKind::MandatoryStart, test::dt(2060, 6, 1, 8)), std::nullopt, std::nullopt},
+      {"mandatory finish long ago and a far deadline", std::nullopt,
+       test::constraint(ConstraintKind::MandatoryFinish, test::dt(1950, 2, 1, 17)), std::nullopt, std::nullopt,
+       test::at(2110, 1, 1)},
+      {"project start long ago and a finish-on decades on", std::nullopt, std::nullopt,
+       test::constraint(ConstraintKind::FinishOn, test::dt(2090, 9, 3, 12)), test::at(1998, 4, 6, 8), std::nullopt},
+  };
+  std::mt19937_64 rng(1901);
+  uint64_t seed = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Schedule s = roughened(seed++, rng);
+    if (c.actual_start) {
+      s.activities[5].status = ActivityStatus::InProgress;
+      s.activities[5].actual_start = c.actual_start;
+      s.activities[5].actual_finish.reset();
+    }
+    if (c.before) s.activities[9].primary_constraint = c.before;
+    if (c.after) s.activities[30].secondary_constraint = c.after;
+    CpmOptions o = *cpm_options_for_project(s, 1);
+    if (c.project_start) o.project_start = c.project_start;
+    if (c.must_finish_by) o.must_finish_by = c.must_finish_by;
+
+    const CpmNetwork net = prepare_network(s, 1, o);
+    for (const PreparedCalendar& cal : net.calendars) {
+      if (!cal.tabulated()) continue;
+      EXPECT_TRUE(cal.covers(o.data_date));
+      EXPECT_FALSE(cal.covers(test::at(2000, 1, 1)));
+      EXPECT_FALSE(cal.covers(test::at(2050, 1, 1)));
+    }
+
+    auto got = schedule_project(s, 1, o);
+    ASSERT_TRUE(got.ok()) << got.error().text();
+    const CpmResult want = test::reference_pass(s, 1, o);
+    ASSERT_EQ(got->activities.size(), want.activities.size());
+    for (size_t i = 0; i < want.activities.size(); ++i) {
+      ASSERT_EQ(got->activities[i], want.activities[i]) << "activity " << want.activities[i].activity_id;
+    }
+    EXPECT_EQ(got->links, want.links);
+    EXPECT_EQ(got->project_finish, want.project_finish);
+
+    CpmPass pass(net);
+    ASSERT_TRUE(run_pass(net, net.durations(), pass).ok());
+    const CpmResult again = pass_result(net, pass, 0.0);
+    for (size_t i = 0; i < want.activities.size(); ++i) {
+      ASSERT_EQ(again.activities[i], want.activities[i]) << "re-dated activity " << want.activities[i].activity_id;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace norvo::cpm

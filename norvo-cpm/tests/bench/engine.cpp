@@ -1,6 +1,7 @@
 // The engine on a generated project of 10,000 activities and 15,000 relationships over three calendars
 // with holidays: the one-shot pass, re-dating a prepared network (what a Monte Carlo iteration costs), and
-// as the floor a bare integer longest-path pass over the same visiting order without calendars.
+// as the floor a bare integer longest-path pass over the same visiting order without calendars. Then the
+// one-shot pass of a small project, as is and with one outlying date of the kind real exports carry.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "generate.hpp"
 #include "norvo/cpm/lib.hpp"
+#include "support.hpp"
 
 namespace norvo::cpm {
 namespace {
@@ -128,6 +130,34 @@ void BM_IntegerLongestPathFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
 }
 BENCHMARK(BM_IntegerLongestPathFloor)->Unit(benchmark::kMicrosecond);
+
+// A project of 150 activities; outlying: 0 none, 1 a placeholder constraint dated 1901, 2 one dated 2150,
+// 3 an actual start from 2005.
+Schedule small_project(int64_t outlying) {
+  test::GenerateSpec spec;
+  spec.activities = 150;
+  spec.links = 220;
+  Schedule s = test::generate_schedule(2024, spec);
+  if (outlying == 1) s.activities[40].primary_constraint = test::constraint(ConstraintKind::StartOnOrAfter, test::dt(1901, 1, 1));
+  if (outlying == 2) {
+    s.activities[40].primary_constraint = test::constraint(ConstraintKind::FinishOnOrBefore, test::dt(2150, 12, 31, 23, 59));
+  }
+  if (outlying == 3) {
+    s.activities[2].status = ActivityStatus::InProgress;
+    s.activities[2].actual_start = test::dt(2005, 3, 14, 9, 30);
+  }
+  return s;
+}
+
+void BM_OneShotSmallProject(benchmark::State& state) {
+  const Schedule s = small_project(state.range(0));
+  const CpmOptions o = *cpm_options_for_project(s, 1);
+  for (auto _ : state) {
+    auto r = schedule_project(s, 1, o);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_OneShotSmallProject)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace norvo::cpm
