@@ -11,23 +11,7 @@ namespace {
 
 using test::dt;
 using test::Plan;
-
-// Writes the engine's dates and floats into the schedule as P6 would have stored them.
-void store_as_p6(Schedule& s, const CpmResult& r) {
-  for (Activity& a : s.activities) {
-    for (const CpmActivityResult& x : r.activities) {
-      if (x.activity_id != a.id || !x.scheduled) continue;
-      a.early_start = a.remaining_early_start = x.early_start;
-      a.early_finish = a.remaining_early_finish = x.early_finish;
-      a.late_start = x.late_start;
-      a.late_finish = x.late_finish;
-      a.total_float_hrs = x.total_float_hrs;
-    }
-  }
-  for (Project& p : s.projects) {
-    if (p.id == r.project_id) p.scheduled_end = r.project_finish;
-  }
-}
+using test::store_as_p6;
 
 LocalDateTime plus_minutes(const LocalDateTime& t, int64_t m) {
   return minutes_to_datetime(datetime_to_minutes(t) + m);

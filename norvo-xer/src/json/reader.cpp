@@ -485,6 +485,13 @@ Status JsonTextReader::enter() {
   return ok_status();
 }
 
+Status JsonTextReader::leave() {
+  ++pos_;
+  ++depth_;
+  first_ = false;
+  return ok_status();
+}
+
 Status JsonTextReader::begin_array(std::string_view expected) {
   skip_whitespace();
   if (at_end()) return fail_peek(kEofValue);
@@ -498,10 +505,7 @@ Status JsonTextReader::next_element(bool& more) {
   if (at_end()) return fail_peek(kEofList);
   const char c = text_[pos_];
   if (c == ']') {
-    ++pos_;
-    ++depth_;
-    first_ = false;
-    return ok_status();
+    return leave();
   }
   if (first_) {
     first_ = false;
@@ -522,10 +526,7 @@ Status JsonTextReader::end_array() {
   if (at_end()) return fail_peek(kEofList);
   const char c = text_[pos_];
   if (c == ']') {
-    ++pos_;
-    ++depth_;
-    first_ = false;
-    return ok_status();
+    return leave();
   }
   if (c == ',') {
     ++pos_;
@@ -548,10 +549,7 @@ Status JsonTextReader::next_key(bool& more, std::string& key) {
   if (at_end()) return fail_peek(kEofObject);
   const char c = text_[pos_];
   if (c == '}') {
-    ++pos_;
-    ++depth_;
-    first_ = false;
-    return ok_status();
+    return leave();
   }
   if (first_) {
     first_ = false;
@@ -583,10 +581,7 @@ Status JsonTextReader::end_single_key_object() {
   skip_whitespace();
   if (at_end()) return fail(kEofObject);
   if (text_[pos_] != '}') return fail(kExpectedValue);
-  ++pos_;
-  ++depth_;
-  first_ = false;
-  return ok_status();
+  return leave();
 }
 
 Status JsonTextReader::skip_value() {

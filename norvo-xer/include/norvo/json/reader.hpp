@@ -100,6 +100,8 @@ class JsonTextReader {
   Status expect_ident(std::string_view rest);
   Error invalid_type_of_number(const Number& n, std::string_view expected) const;
   Status enter();
+  // Steps over the closing bracket or brace and gives the nesting level back.
+  Status leave();
 
   std::string_view text_;
   std::size_t pos_ = 0;

@@ -369,6 +369,14 @@ struct Codec<R> {
 
 // --- Scalars ---
 
+// Moves a read value into its field, or passes the read's error on.
+template <class T>
+Status assign_read(Result<T> read, T& value) {
+  if (!read) return read.take_error();
+  value = std::move(read).value();
+  return ok_status();
+}
+
 template <>
 struct Codec<std::string> {
   static void write(std::string& out, const std::string& value) { json::write_json_string(out, value); }
@@ -377,10 +385,7 @@ struct Codec<std::string> {
     if constexpr (requires { src.read_string_into(value); }) {
       return src.read_string_into(value);
     } else {
-      auto v = src.read_string();
-      if (!v) return v.take_error();
-      value = std::move(v).value();
-      return ok_status();
+      return assign_read(src.read_string(), value);
     }
   }
 };
@@ -390,10 +395,7 @@ struct Codec<bool> {
   static void write(std::string& out, bool value) { json::write_json_bool(out, value); }
   template <ValueSource S>
   static Status read(S& src, bool& value) {
-    auto v = src.read_bool();
-    if (!v) return v.take_error();
-    value = *v;
-    return ok_status();
+    return assign_read(src.read_bool(), value);
   }
 };
 
@@ -403,10 +405,7 @@ struct Codec<int64_t> {
   static void write(std::string& out, int64_t value) { json::write_json_int(out, value); }
   template <ValueSource S>
   static Status read(S& src, int64_t& value) {
-    auto v = src.read_i64();
-    if (!v) return v.take_error();
-    value = *v;
-    return ok_status();
+    return assign_read(src.read_i64(), value);
   }
 };
 
@@ -416,10 +415,7 @@ struct Codec<uint64_t> {
   static void write(std::string& out, uint64_t value) { json::write_json_uint(out, value); }
   template <ValueSource S>
   static Status read(S& src, uint64_t& value) {
-    auto v = src.read_u64();
-    if (!v) return v.take_error();
-    value = *v;
-    return ok_status();
+    return assign_read(src.read_u64(), value);
   }
 };
 
@@ -429,10 +425,7 @@ struct Codec<uint16_t> {
   static void write(std::string& out, uint16_t value) { json::write_json_uint(out, value); }
   template <ValueSource S>
   static Status read(S& src, uint16_t& value) {
-    auto v = src.read_u16();
-    if (!v) return v.take_error();
-    value = *v;
-    return ok_status();
+    return assign_read(src.read_u16(), value);
   }
 };
 
@@ -442,10 +435,7 @@ struct Codec<double> {
   static void write(std::string& out, double value) { json::write_json_number(out, value); }
   template <ValueSource S>
   static Status read(S& src, double& value) {
-    auto v = src.read_f64();
-    if (!v) return v.take_error();
-    value = *v;
-    return ok_status();
+    return assign_read(src.read_f64(), value);
   }
 };
 
@@ -455,10 +445,7 @@ struct Codec<LocalDateTime> {
   static void write(std::string& out, const LocalDateTime& value) { json::write_json_datetime(out, value); }
   template <ValueSource S>
   static Status read(S& src, LocalDateTime& value) {
-    auto v = json::read_datetime(src);
-    if (!v) return v.take_error();
-    value = *v;
-    return ok_status();
+    return assign_read(json::read_datetime(src), value);
   }
 };
 
