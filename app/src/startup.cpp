@@ -290,12 +290,14 @@ int start_and_run(int argc, char** argv) {
 
   // 11. Exit: refuse new calls, cancel and join the running ones, then close everything.
   commands.stop_accepting();
-  guard->stop();
   if (service.shutdown) service.shutdown();
   pool.shutdown();
   events.close();
   server.stop();
   unlink(instance_file.c_str());
+  // The lock goes last: a start waiting for it (the restart after an update) finds the store closed,
+  // the port free and its own instance file left alone.
+  guard->stop();
   loop.reset();
   return 0;
 }

@@ -23,11 +23,10 @@ Result<UrlParts> url_parts(const std::string& url) {
   char* scheme = nullptr;
   char* host = nullptr;
   const bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-                  curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-                  curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK;
+                  curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK;
   if (ok) {
     parts.scheme = ascii_lower(scheme);
-    parts.host = ascii_lower(host);
+    if (curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) parts.host = ascii_lower(host);  // none: file:
   }
   curl_free(scheme);
   curl_free(host);
