@@ -93,6 +93,7 @@ class FeedServer {
       std::optional<Answer> a;
       {
         std::lock_guard l(m_);
+        ++requests_;
         if (auto it = answers_.find(req.path); it != answers_.end()) a = it->second;
       }
       if (!a) {
@@ -135,6 +136,10 @@ class FeedServer {
     std::lock_guard l(m_);
     answers_[path] = Answer{status, std::move(body), chunked, cut_at};
   }
+  int requests() {
+    std::lock_guard l(m_);
+    return requests_;
+  }
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
  private:
@@ -143,6 +148,7 @@ class FeedServer {
   std::thread thread_;
   std::mutex m_;
   std::map<std::string, Answer> answers_;
+  int requests_ = 0;
 };
 
 }  // namespace norvo::test
