@@ -236,8 +236,9 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPas
         int64_t r = 0, wr = 0;
         start_and_finish(cal, resume, d, r, ef, wr, wef);
       } else {
-        const int64_t r = cal.snap_forward(resume);
-        ef = std::max(cal.snap_backward(r), std::min(r, dd));
+        // No work left: it finishes where it would resume, the next working minute of its calendar (a data
+        // date in non-working time moves forward, as P6 stores it).
+        ef = cal.snap_forward(resume);
         wef = work_of(cal, ef);
       }
       if (retained && has_finish_bound && finish_bound > ef) {

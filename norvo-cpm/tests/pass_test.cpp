@@ -332,11 +332,42 @@ TEST(Pass, StartedZeroDurationAndDataDateOutsideWork) {
   p.add(4, 0, ActivityKind::StartMilestone);
   p.add(5, 8);
   const CpmResult r = p.run();
-  EXPECT_EQ(result_of(r, 1).early_finish, dt(2024, 1, 6, 10));  // no earlier than the data date
+  EXPECT_EQ(result_of(r, 1).early_finish, dt(2024, 1, 8, 8));  // the next working minute after the data date
   EXPECT_EQ(result_of(r, 2).early_finish, dt(2024, 1, 8, 16));
   EXPECT_EQ(result_of(r, 3).early_start, dt(2024, 1, 8, 8));
   EXPECT_EQ(result_of(r, 4).early_start, dt(2024, 1, 8, 8));
   EXPECT_EQ(result_of(r, 5).early_start, dt(2024, 1, 8, 8));
+}
+
+// As P6 stores it: started work with nothing left finishes at its resume point, the next working minute of
+// its own calendar, and successors on a seven-day calendar follow from there, not from the data date.
+TEST(Pass, StartedWorkWithNothingLeftFinishesAtItsResumePoint) {
+  Plan p;
+  p.s.projects[0].data_date = dt(2024, 1, 6, 0);  // Saturday 00:00
+  Calendar seven = test::day8_calendar(2);
+  seven.name = "Seven day";
+  for (size_t w = 0; w < 7; ++w) seven.week[w] = test::periods({{480, 960}});
+  p.s.calendars.push_back(seven);
+  p.add(1, 0).actual_start = dt(2024, 1, 3, 9);  // started, remaining 0
+  p.add(2, 8).calendar_id = 2;                   // its successor works every day
+  p.link(1, 2);
+  Activity& late = p.add(3, 0);                  // resumes after an unfinished predecessor (retained logic)
+  late.actual_start = dt(2024, 1, 3, 9);
+  p.add(4, 6);
+  p.link(4, 3);
+  Calendar& standard = p.s.calendars[0];
+  standard.exceptions[LocalDate{2024, 1, 8}] = test::periods({{600, 720}});  // Monday 10:00-12:00 only
+  const CpmResult r = p.run();
+  EXPECT_EQ(result_of(r, 1).early_start, dt(2024, 1, 3, 9));
+  EXPECT_EQ(result_of(r, 1).early_finish, dt(2024, 1, 8, 10));
+  EXPECT_EQ(result_of(r, 2).early_start, dt(2024, 1, 8, 10));
+  EXPECT_EQ(result_of(r, 2).early_finish, dt(2024, 1, 9, 10));
+  EXPECT_EQ(result_of(r, 4).early_finish, dt(2024, 1, 9, 12));  // 2 h on Monday, 4 h on Tuesday
+  EXPECT_EQ(result_of(r, 3).early_finish, dt(2024, 1, 9, 12));
+
+  Plan inside;  // a data date in working time: the finish is the data date itself
+  inside.add(1, 0).actual_start = dt(2023, 12, 29, 9);
+  EXPECT_EQ(result_of(inside.run(), 1).early_finish, dt(2024, 1, 1, 8));
 }
 
 TEST(Pass, Milestones) {
