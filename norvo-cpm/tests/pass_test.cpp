@@ -758,6 +758,43 @@ TEST(Pass, DatesBeyondTheRangeFailThePass) {
   EXPECT_FALSE(schedule_project(p.s, 1, o).ok());
 }
 
+// Re-dating checks what it is given before it dates anything.
+TEST(Pass, RedatingRefusesInputsThatDoNotFit) {
+  Plan p;
+  p.add(1, 8);
+  p.add(2, 8);
+  p.link(1, 2);
+  const CpmNetwork net = prepare_network(p.s, 1, p.options());
+  Plan other;
+  other.add(1, 8);
+  const CpmNetwork small = prepare_network(other.s, 1, other.options());
+  struct Case {
+    const char* name;
+    std::vector<int64_t> durations;
+    const CpmNetwork* pass_of;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"negative duration", {480, -480}, &net, "activity 2: negative duration -480 minutes"},
+      {"lowest duration", {std::numeric_limits<int64_t>::min(), 0}, &net,
+       "activity 1: negative duration -9223372036854775808 minutes"},
+      {"too few durations", {480}, &net, "the durations do not match the network: 1 for 2 activities"},
+      {"pass of another network", {480, 480}, &small, "the pass does not belong to this network"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CpmPass pass(*c.pass_of);
+    const Status s = run_pass(net, c.durations, pass);
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().text(), c.error);
+  }
+  CpmPass pass(net);
+  ASSERT_TRUE(run_pass(net, std::vector<int64_t>{0, 480}, pass).ok());  // zero is a duration like any other
+  EXPECT_EQ(pass.early()[1].finish, test::at(2024, 1, 1, 16));
+  EXPECT_EQ(pass.project_finish(), test::at(2024, 1, 1, 16));
+  EXPECT_EQ(pass.critical()[0], 1);
+}
+
 TEST(Options, DerivedFromTheProject) {
   Plan p;
   CpmOptions o = p.options();
