@@ -1,10 +1,11 @@
 #include "norvo/cpm/pass.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <optional>
 #include <string>
+
+#include "norvo/text/number.hpp"
 
 namespace norvo::cpm {
 namespace {
@@ -87,20 +88,14 @@ void finish_and_start(const PreparedCalendar& c, int64_t bound, int64_t d, int64
 
 Error date_range_error(int64_t activity_id, bool has_activity) {
   std::string text = "the schedule produces a date outside the supported range";
-  if (has_activity) {
-    char buf[24];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, activity_id);
-    text += " (activity ";
-    text.append(buf, end);
-    text += ")";
-  }
+  if (has_activity) text += " (activity " + int_text(activity_id) + ")";
   return Error(std::move(text));
 }
 
 // The forward pass. Dates from working positions alone lie inside a calendar's table, so only the other
 // activities can leave the supported range: they are listed in p.stack, in visiting order, for the range
 // check. Gives how many there are; fast_finish becomes the latest early finish of the others.
-size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& p, int64_t& fast_finish) {
+size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p, int64_t& fast_finish) {
   size_t checked = 0;
   int64_t latest = kNone;
   const CpmOptions& o = net.options;
@@ -236,8 +231,9 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPas
         int64_t r = 0, wr = 0;
         start_and_finish(cal, resume, d, r, ef, wr, wef);
       } else {
-        const int64_t r = cal.snap_forward(resume);
-        ef = std::max(cal.snap_backward(r), std::min(r, dd));
+        // No work left: it finishes where it would resume, the next working minute of its calendar (a data
+        // date in non-working time moves forward, as P6 stores it).
+        ef = cal.snap_forward(resume);
         wef = work_of(cal, ef);
       }
       if (retained && has_finish_bound && finish_bound > ef) {
@@ -313,7 +309,7 @@ int64_t count_between(const PreparedCalendar& c, int64_t a, int64_t wa, int64_t 
 // The late dates of work that is not completed. Gives false when they come from working positions alone,
 // which keeps them inside the calendar's table and so in range.
 bool late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start,
-                const int64_t (&work_backward_start)[kDirectCalendars], CpmPass& p) {
+                const int64_t (&work_backward_start)[kDirectCalendars], detail::PassArrays& p) {
   const uint8_t state = net.state[i];
   const uint32_t c = net.calendar_of[i];
   const PreparedCalendar& cal = net.calendars[c];
@@ -444,7 +440,7 @@ bool late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_s
 // Slack, driving flag and pair slack of every link out of pr to a scheduled successor, from the early dates.
 // Gives the smallest slack to a successor that is neither completed nor excluded (the pairs of one
 // predecessor are all among its own links, so this is the smallest of their pair slacks).
-int64_t link_slacks(const CpmNetwork& net, uint32_t pr, CpmPass& p) {
+int64_t link_slacks(const CpmNetwork& net, uint32_t pr, detail::PassArrays& p) {
   // Plain pointers: the flag stores below could otherwise alias the vectors and force reloads per link.
   const NetworkLink* const links = net.out_links.data();
   const uint8_t* const state = net.state.data();
@@ -492,7 +488,7 @@ int64_t link_slacks(const CpmNetwork& net, uint32_t pr, CpmPass& p) {
 }
 
 // Total and free float and the critical flag of work that is not completed, once its late dates are known.
-void floats(const CpmNetwork& net, uint32_t pr, int64_t least_slack, int64_t threshold, CpmPass& p) {
+void floats(const CpmNetwork& net, uint32_t pr, int64_t least_slack, int64_t threshold, detail::PassArrays& p) {
   const FloatType type = net.options.float_type;
   const uint8_t state = net.state[pr];
   const PreparedCalendar& cal = net.calendars[net.calendar_of[pr]];
@@ -513,7 +509,7 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t least_slack, int64_t thr
 // The backward pass, with the link slacks and floats of each activity as it is dated (both need only the
 // early dates and its own late dates). Also seeds the longest path with the activities that finish last.
 // Gives the first activity in visiting order whose late dates are out of range, or none.
-std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& p) {
+std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p) {
   const int64_t backward_start = net.options.must_finish_by.value_or(p.project_finish);
   // The backward start in each calendar's working time, for the activities dated in working time alone.
   int64_t work_backward_start[kDirectCalendars];
@@ -562,25 +558,40 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
 
 CpmPass::CpmPass(const CpmNetwork& network) {
   const size_t n = network.size();
-  early.assign(n, DatePair{});
-  late.assign(n, DatePair{});
-  early_work.assign(n, DatePair{});
-  late_work.assign(n, DatePair{});
-  total_float.assign(n, 0);
-  free_float.assign(n, 0);
-  critical.assign(n, 0);
-  on_longest_path.assign(n, 0);
-  link_slack.assign(network.out_links.size(), 0);
-  link_driving.assign(network.out_links.size(), 0);
-  pair_slack.assign(network.pair_count, 0);
-  stack.assign(n, 0);
+  a_.early.assign(n, DatePair{});
+  a_.late.assign(n, DatePair{});
+  a_.early_work.assign(n, DatePair{});
+  a_.late_work.assign(n, DatePair{});
+  a_.total_float.assign(n, 0);
+  a_.free_float.assign(n, 0);
+  a_.critical.assign(n, 0);
+  a_.on_longest_path.assign(n, 0);
+  a_.link_slack.assign(network.out_links.size(), 0);
+  a_.link_driving.assign(network.out_links.size(), 0);
+  a_.pair_slack.assign(network.pair_count, 0);
+  a_.stack.assign(n, 0);
 }
 
-Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& p) {
-  if (durations.size() != net.size() || p.early.size() != net.size() || p.late_work.size() != net.size() || p.total_float.size() != net.size() ||
-      p.link_slack.size() != net.links.size() ||
+Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& pass) {
+  detail::PassArrays& p = pass.a_;
+  if (p.early.size() != net.size() || p.link_slack.size() != net.out_links.size() ||
       p.pair_slack.size() != net.pair_count) {
     return Error("the pass does not belong to this network");
+  }
+  if (durations.size() != net.size()) {
+    return Error(std::string("the durations do not match the network: ") + uint_text(durations.size()) + " for " +
+                 uint_text(net.size()) + " activities");
+  }
+  // One cheap sweep before any dating: a negative amount would walk working time backwards.
+  int64_t least = 0;
+  for (const int64_t d : durations) least = std::min(least, d);
+  if (least < 0) [[unlikely]] {
+    for (size_t i = 0; i < durations.size(); ++i) {
+      if (durations[i] < 0) {
+        return Error("activity " + int_text(net.activities[i].id) + ": negative duration " + int_text(durations[i]) +
+                     " minutes");
+      }
+    }
   }
   if (!stamp_in_range(net.options.data_date)) return date_range_error(0, false);
   int64_t finish = kNone;
@@ -610,7 +621,8 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
   return ok_status();
 }
 
-CpmResult pass_result(const CpmNetwork& net, const CpmPass& p, double elapsed_ms) {
+CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed_ms) {
+  const detail::PassArrays& p = pass.a_;
   CpmResult r;
   r.project_id = net.project_id;
   r.data_date = minutes_to_datetime(net.options.data_date);

@@ -65,7 +65,8 @@ void BM_RedatePreparedNetwork(benchmark::State& state) {
   for (auto _ : state) {
     Status s = run_pass(net, samples[k++ % samples.size()], pass);
     benchmark::DoNotOptimize(s);
-    benchmark::DoNotOptimize(pass.project_finish);
+    int64_t finish = pass.project_finish();
+    benchmark::DoNotOptimize(finish);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(net.size()));
 }
