@@ -72,7 +72,10 @@ class UpdaterTest : public ::testing::Test {
       calls.emplace_back(cmd, args);
       return json(nullptr);
     };
-    h.emit = [this](std::string name, std::string payload) { events.emplace_back(name, json::parse(payload)); };
+    h.emit = [this](std::string name, std::string payload) {
+      events.emplace_back(name, json::parse(payload));
+      ++emitted;
+    };
     h.quit = [this] { ++quits; };
     h.policy = {home.root / "etc.json", home.root / "user.json"};
     h.platform = "linux-x86_64";
@@ -91,6 +94,7 @@ class UpdaterTest : public ::testing::Test {
   std::vector<std::pair<std::string, json>> calls;
   std::vector<std::pair<std::string, json>> events;
   int quits = 0;
+  std::atomic<int> emitted{0};
 };
 
 TEST_F(UpdaterTest, ACheckOffersTheNewerReleaseAndStoresTheTime) {
@@ -201,6 +205,26 @@ TEST_F(UpdaterTest, APackageThatFailsItsCheckIsNeverInstalled) {
   EXPECT_FALSE(wait_started().empty());
   ASSERT_FALSE(events.empty());
   for (const auto& [name, p] : events) EXPECT_TRUE(p["total"].is_null());
+}
+
+TEST_F(UpdaterTest, OneInstallAtATimeAndTheExitEndsTheDownload) {
+  feed.serve_stalling("/slow", package);
+  const json m = {{"version", "0.3.0"}, {"platforms", {{"linux-x86_64", {{"url", feed.url("/slow")}, {"signature", signature}}}}}};
+  feed.serve(kManifestPath, 200, m.dump());
+  Updater u(config, hooks());
+  ASSERT_TRUE(u.check().ok());
+  std::string first;
+  std::thread t([&] { first = u.install().error().text(); });
+  for (int i = 0; i < 500 && emitted == 0; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_GT(emitted, 0);  // the first chunk arrived; the download now waits
+  EXPECT_EQ(u.install().error().text(), "An update is being installed already.");
+  const auto asked = std::chrono::steady_clock::now();
+  u.cancel();
+  t.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
+  EXPECT_EQ(first, kRefused + "Norvo is shutting down)");
+  EXPECT_EQ(test::read_file(program), old_program);
+  EXPECT_EQ(u.check().error().text(), "Couldn't check for updates: Norvo is shutting down");
 }
 
 TEST_F(UpdaterTest, AProgramThatCannotBeReplacedIsReported) {
