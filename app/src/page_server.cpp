@@ -15,7 +15,6 @@ namespace norvo::app {
 namespace {
 
 constexpr size_t kMaxBody = 64u << 20;  // 64 MiB
-constexpr size_t kServerThreads = 64;   // connections served at once (page, events, scripts)
 
 std::optional<std::string> header(const httplib::Request& req, const char* name) {
   if (!req.has_header(name)) return std::nullopt;
@@ -55,7 +54,7 @@ PageServer::~PageServer() { stop(); }
 
 Result<int> PageServer::bind(int port) {
   server_ = std::make_unique<httplib::Server>();
-  server_->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+  server_->new_task_queue = [] { return new httplib::ThreadPool(kPageServerThreads); };
   server_->set_payload_max_length(kMaxBody);
   server_->set_socket_options([](socket_t sock) {
     int yes = 1;

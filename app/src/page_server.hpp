@@ -15,6 +15,9 @@ class Server;
 
 namespace norvo::app {
 
+// Connections the page server serves at once (the page, its events, scripts).
+inline constexpr size_t kPageServerThreads = 64;
+
 // What the bridge script tells the page about this start.
 struct BridgeSettings {
   std::string mode;      // "window" or "browser"

@@ -216,9 +216,48 @@ TEST_F(ProgramTest, TermCancelsARunningCallAndExits) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   auto [status, reply] = call.get();
   if (status != 0) {
-    EXPECT_EQ(reply["error"], "cancelled");
+    EXPECT_EQ(reply["error"], "cancelled: Norvo is shutting down");
   }
   EXPECT_FALSE(fs::exists(home.instance_file()));
+  norvo.reset();
+}
+
+TEST_F(ProgramTest, ASecondSignalEndsAStuckExitAtOnce) {
+  auto call = std::async(std::launch::async, [&] {
+    return page_command(inst, "norvo_call", {{"cmd", "test_sleep"}, {"args", {{"ms", 20000}, {"ignoreStop", true}}}});
+  });
+  std::this_thread::sleep_for(300ms);
+  norvo->process().signal(SIGTERM);
+  // The exit waits for the call, which does not listen to the stop ...
+  EXPECT_FALSE(norvo->process().wait_exit(500ms).has_value());
+  // ... until a second signal ends the process.
+  norvo->process().signal(SIGINT);
+  EXPECT_EQ(norvo->process().wait_exit(5s), 128 + SIGINT);
+  EXPECT_NE(norvo->process().stderr_text().find("norvo: stopping at once"), std::string::npos);
+  EXPECT_FALSE(fs::exists(home.instance_file()));
+  call.get();
+  norvo.reset();
+}
+
+// A start during a long exit waits for the lock; the exiting run removes only its own instance file.
+TEST_F(ProgramTest, AStartDuringALongExitKeepsItsInstanceFile) {
+  auto call = std::async(std::launch::async, [&] {
+    return page_command(inst, "norvo_call", {{"cmd", "test_sleep"}, {"args", {{"ms", 1500}, {"ignoreStop", true}}}});
+  });
+  std::this_thread::sleep_for(300ms);
+  norvo->process().signal(SIGTERM);
+  std::this_thread::sleep_for(100ms);
+  Norvo next(home, {}, {}, "next");
+  EXPECT_EQ(norvo->process().wait_exit(10s), 0);
+  auto second = next.wait_ready();
+  ASSERT_TRUE(second) << next.process().stderr_text();
+  std::this_thread::sleep_for(200ms);
+  auto file = read_instance(home.instance_file());
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->pid, next.process().pid());
+  EXPECT_EQ(page_command(*second, "norvo_call", {{"cmd", "list_datasets"}}).first, 200);
+  EXPECT_EQ(next.stop(), 0);
+  call.get();
   norvo.reset();
 }
 
