@@ -253,7 +253,7 @@ int start_and_run(int argc, char** argv) {
   const auto instance_file = *runtime / "instance.json";
   const nlohmann::json instance = {
       {"pid", static_cast<long long>(getpid())}, {"port", server.port()}, {"token", server.secret()},
-      {"url", server.entry_url()}};
+      {"url", server.new_entry_url()}};
   if (auto w = write_private_file(instance_file, instance.dump(2) + "\n"); !w.ok())
     std::cerr << "norvo: " << w.error().text() << "\n";
 
@@ -274,15 +274,24 @@ int start_and_run(int argc, char** argv) {
   // 10. Show the page.
 #ifdef NORVO_HAVE_WEBKIT
   if (gtk) {
-    gtk->open_window(config.window, server.entry_url(), [&events](std::vector<std::string> paths) {
+    gtk->open_window(config.window, server.new_entry_url(), [&events](std::vector<std::string> paths) {
       events.emit("norvo://file-drop", nlohmann::json{{"paths", paths}}.dump(-1, ' ', false,
                                                                           nlohmann::json::error_handler_t::replace));
     });
   }
 #endif
+  const auto forward_page = *runtime / "entry.html";
   if (mode == UiMode::Browser) {
-    if (auto opened = open_in_browser(server.entry_url()); !opened.ok())
-      std::cerr << "norvo: " << opened.error().text() << "; the address is in " << instance_file.string() << "\n";
+    // Where no browser opens (a machine without a desktop), the user gets a fresh address to open by hand.
+    auto tell = [issue = server.entry_url_issuer()](const std::string& why) {
+      const std::string url = issue();
+      if (url.empty()) return;
+      std::cerr << "norvo: no browser could be opened (" << why
+                << "). Open this address in a browser within a minute; it lets one page in, once:\n  " << url
+                << "\n";
+    };
+    if (auto opened = open_in_browser(forward_page, server.new_entry_url(), tell); !opened.ok())
+      tell(opened.error().text());
   }
 
   // The instance file is this run's until the exit removes it; a forced exit removes it too.
@@ -303,6 +312,7 @@ int start_and_run(int argc, char** argv) {
   events.close();
   server.stop();
   if (instance_file_ours.exchange(false)) unlink(instance_file.c_str());
+  unlink(forward_page.c_str());
   guard->release();
   loop.reset();
   return 0;
