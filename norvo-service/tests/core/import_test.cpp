@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -168,6 +170,43 @@ TEST_F(ImportTest, ReadingFailuresStoreNothing) {
   ASSERT_FALSE(folder.ok());
   EXPECT_EQ(folder.error().message, "reading " + tmp.path().string());
   EXPECT_TRUE(datasets().empty());
+}
+
+// Only regular files are read, and only up to the cap: a FIFO (no writer: opening it must not wait), a
+// device that never ends and a file over the cap are refused before a byte is read.
+TEST_F(ImportTest, OnlyRegularFilesUpToTheCapAreRead) {
+  const std::filesystem::path fifo = tmp.path() / "pipe.xer";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path big = tmp.path() / "big.xer";
+  { std::ofstream(big) << "ERMHDR"; }
+  std::filesystem::resize_file(big, kMaxImportBytes + 1);  // sparse: no disk space used
+  struct Case {
+    std::string path;
+    std::string cause;
+  };
+  for (const Case& c : {Case{fifo.string(), "not a regular file"}, Case{"/dev/zero", "not a regular file"},
+                        Case{big.string(), "the file is larger than 1 GiB, the most an import reads"}}) {
+    auto r = import_file_path(*service, c.path);
+    ASSERT_FALSE(r.ok()) << c.path;
+    EXPECT_EQ(r.error().text(), "reading " + c.path + ": " + c.cause);
+  }
+  EXPECT_TRUE(datasets().empty());
+}
+
+// A stop requested before the import commits stores nothing.
+TEST_F(ImportTest, AStoppedImportStoresNothing) {
+  const std::filesystem::path file = tmp.path() / "plan.xer";
+  write_file(file, "ERMHDR\t8.2\n%T\tPROJECT\n%F\tproj_id\n%R\t1\n%E\n");
+  std::stop_source stop;
+  stop.request_stop();
+  auto r = import_file_path(*service, file.string(), stop.get_token());
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().text(), "reading " + file.string() + ": cancelled: Norvo is shutting down");
+  auto bytes = import_schedule_file(*service, read_file(file), "plan.xer", stop.get_token());
+  ASSERT_FALSE(bytes.ok());
+  EXPECT_EQ(bytes.error().text(), "plan.xer: cancelled: Norvo is shutting down");
+  EXPECT_TRUE(datasets().empty());
+  EXPECT_TRUE(import_file_path(*service, file.string()).ok());
 }
 
 TEST_F(ImportTest, ProjectWithoutNameAndCountsOfTheWholeSchedule) {
