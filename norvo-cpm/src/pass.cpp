@@ -111,13 +111,24 @@ void slow_slacks(const CpmNetwork& net, uint32_t i, bool counts, detail::PassArr
     const bool from_finish = !(kind & 1);
     const bool to_start = !(kind & 2);
     const int64_t w_from = from_finish ? p.early_work[pr].finish : p.early_work[pr].start;
-    const int64_t base = from_finish ? p.early[pr].finish : p.early[pr].start;
-    const int64_t imposed = shifted(net.calendars[l.lag_calendar], base,
-                                    (l.calendars & kLagOnPredecessorCalendar) ? w_from : kUnknownWork, l.lag);
-    const int64_t target = to_start ? early.start : early.finish;
     const int64_t w_target = to_start ? early_work.start : early_work.finish;
-    const int64_t slack = count_between(cal, imposed, work_of(cal, imposed), target,
-                                        w_target != kUnknownWork ? w_target : work_of(cal, target));
+    // On one calendar with both positions known, the slack is their difference.
+    const int64_t w_imposed = (l.calendars & kLagShortOnOneCalendar) ? shifted_work_short(cal.total(), w_from, l.lag)
+                              : (l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
+                                      (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)
+                                  ? shifted_work(cal.total(), w_from, l.lag)
+                                  : kUnknownWork;
+    int64_t slack;
+    if (w_imposed != kUnknownWork && w_target != kUnknownWork) {
+      slack = w_target - w_imposed;
+    } else {
+      const int64_t base = from_finish ? p.early[pr].finish : p.early[pr].start;
+      const int64_t imposed = shifted(net.calendars[l.lag_calendar], base,
+                                      (l.calendars & kLagOnPredecessorCalendar) ? w_from : kUnknownWork, l.lag);
+      const int64_t target = to_start ? early.start : early.finish;
+      slack = count_between(cal, imposed, work_of(cal, imposed), target,
+                            w_target != kUnknownWork ? w_target : work_of(cal, target));
+    }
     p.link_slack[k] = slack;
     if (counts) p.least_slack[pr] = std::min(p.least_slack[pr], slack);
   }
@@ -366,9 +377,8 @@ bool late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_s
     int64_t wf = c < kDirectCalendars ? work_backward_start[c] : work_of(cal, backward_start);
     bool known = wf != kUnknownWork;
     int64_t ws = kOpen;
-    for (uint32_t k = net.succ_begin[i]; known && k < net.succ_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.out_links[k];
-      if ((net.state[l.successor] & (kStateScheduled | kStateCompleted)) != kStateScheduled) continue;
+    for (uint32_t k = net.back_begin[i]; known && k < net.back_begin[i + 1]; ++k) {
+      const NetworkLink& l = net.back_links[k];
       const DatePair& sw = p.late_work[l.successor];
       const bool from_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
       const int64_t w_base = from_start ? sw.start : sw.finish;
@@ -430,10 +440,9 @@ bool late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_s
   }
   int64_t finish_bound = backward_start, start_bound = kOpen;
   bool has_start_bound = false;
-  for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
-    const NetworkLink& l = net.out_links[k];
+  for (uint32_t k = net.back_begin[i]; k < net.back_begin[i + 1]; ++k) {
+    const NetworkLink& l = net.back_links[k];
     const uint32_t s = l.successor;
-    if ((net.state[s] & (kStateScheduled | kStateCompleted)) != kStateScheduled) continue;
     const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
     const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
     const int64_t back = l.lag == kNone ? kOpen : -l.lag;  // subtracting the lag
