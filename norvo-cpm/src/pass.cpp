@@ -134,6 +134,43 @@ void slow_slacks(const CpmNetwork& net, uint32_t i, bool counts, detail::PassArr
   }
 }
 
+// Whether a bound on the early dates of i at working position v lies after the end of
+// working minute v - 1: 1 when one does, 0 when none does, -1 when a bound's date cannot be told from
+// positions. The bounds are the finish links, or with all of them also the start links, the data date, the
+// project start and the constraints. Their imposed positions stand in p.link_slack.
+int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i, const PreparedCalendar& cal,
+                   int64_t v, bool finish_links_only) {
+  if (v <= 0 || v >= cal.total()) return -1;
+  const int64_t end = cal.end_of(v);
+  if (cal.start_of(v) == end) return 0;  // inside a period both forms are one date
+  for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
+    const NetworkLink& l = net.in_links[k];
+    const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+    if ((finish_links_only && !(kind & 2)) || p.link_slack[k] != v) continue;
+    if (!(l.calendars & kLagShortOnOneCalendar)) return -1;
+    if (l.lag < 0) return 1;  // a lead ends at the start of a working minute
+    if (l.lag == 0) {
+      const int64_t base = (kind & 1) ? p.early[l.predecessor].start : p.early[l.predecessor].finish;
+      if (base > end) return 1;
+    }
+  }
+  if (finish_links_only) return 0;
+  const uint32_t c = net.calendar_of[i];
+  if (net.work_data_date[c] == v && net.options.data_date > end) return 1;
+  if (net.options.project_start && net.work_project_start[c] == v && *net.options.project_start > end) return 1;
+  if (net.state[i] & kStateConstrained) {
+    const NetworkActivity& a = net.activities[i];
+    for (uint8_t k = 0; k < a.constraint_count; ++k) {
+      const NetworkConstraint& ct = a.constraints[k];
+      if (ct.kind != ConstraintKind::StartOnOrBefore && ct.kind != ConstraintKind::FinishOnOrBefore && ct.work == v &&
+          ct.date > end) {
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
 // The forward pass, with the slack of every link as its successor is dated. Dates from working positions alone lie inside a calendar's table, so only the other
 // activities can leave the supported range: they are listed in p.stack, in visiting order, for the range
 // check. Gives how many there are; fast_finish becomes the latest early finish of the others.
@@ -278,8 +315,8 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
       continue;
     }
     // Work that has not started: the dates follow from working-time positions on its calendar, unless a
-    // mandatory date, a finish milestone or a driving finish link needs the stamps themselves.
-    if (!(state & kStateStarted) && cal.direct() && (d > 0 || !(state & kStateFinishMilestone))) {
+    // mandatory date or a bound the calendar cannot place needs the stamps themselves.
+    if (!(state & kStateStarted) && cal.direct()) {
       const uint32_t c = net.calendar_of[i];
       const int64_t total = cal.total();
       int64_t w = net.work_data_date[c];
@@ -339,13 +376,27 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
           }
         }
       }
-      // With a duration, a finish link that pulls the finish to its own position needs the stamps (the
-      // finish lands on a period's end or the next period's start depending on the link's date).
-      if (known && w < total && d <= total - w && (d == 0 || w + d > w_finish_bound)) {
+      // A date at position v is either the end of working minute v - 1 or the start of minute v, which
+      // differ where a period begins after a gap. A finish that a finish link drives to its own position,
+      // and a finish milestone, keep the later of the two that their bounds reach.
+      int later = 0;  // 1: the start of the minute at the finish's position, -1: the stamps must decide
+      if (known && w < total && d <= total - w) {
+        if (d > 0 && w + d == w_finish_bound) {
+          later = later_bound_at(net, p, i, cal, w + d, true);
+        } else if (d == 0 && (state & kStateFinishMilestone)) {
+          later = later_bound_at(net, p, i, cal, w, false);
+        }
+      }
+      if (known && w < total && d <= total - w && later >= 0) {
         wes = w;
         wef = w + d;
         es = cal.start_of(w);
-        ef = d > 0 ? cal.end_of(w + d) : es;
+        if (d > 0) {
+          ef = later ? cal.start_of(w + d) : cal.end_of(w + d);
+        } else {
+          if ((state & kStateFinishMilestone) && !later) es = cal.end_of(w);  // a milestone at a period's end
+          ef = es;
+        }
         latest = std::max(latest, ef);
         for (uint32_t k = net.pred_begin[i], end = net.pred_begin[i + 1]; k < end; ++k) {
           const NetworkLink& l = net.in_links[k];
