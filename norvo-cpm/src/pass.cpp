@@ -138,9 +138,9 @@ void slow_slacks(const CpmNetwork& net, uint32_t i, bool counts, detail::PassArr
 // working minute v - 1: 1 when one does, 0 when none does, -1 when a bound's date cannot be told from
 // positions. The bounds are the finish links, or with all of them also the start links, the data date, the
 // project start and the constraints. Their imposed positions stand in p.link_slack.
-int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i, const PreparedCalendar& cal,
-                   int64_t v, bool finish_links_only) {
-  if (v <= 0 || v >= cal.total()) return -1;
+int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
+                   const PreparedCalendar::Positions& cal, int64_t v, bool finish_links_only) {
+  if (v <= 0 || v >= cal.total) return -1;
   const int64_t end = cal.end_of(v);
   if (cal.start_of(v) == end) return 0;  // inside a period both forms are one date
   for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
@@ -296,41 +296,52 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
   int64_t latest = kNone;
   const CpmOptions& o = net.options;
   const int64_t dd = o.data_date;
+  const bool has_project_start = o.project_start.has_value();
+  // Plain pointers: the stores below could otherwise alias the vectors and force reloads per link.
+  const uint8_t* const __restrict state_of = net.state.data();
+  const uint32_t* const __restrict calendar_of = net.calendar_of.data();
+  const uint32_t* const __restrict pred_begin = net.pred_begin.data();
+  const NetworkLink* const __restrict in_links = net.in_links.data();
+  const int64_t* const __restrict work_data_date = net.work_data_date.data();
+  const int64_t* const __restrict work_project_start = net.work_project_start.data();
+  const PreparedCalendar::Positions* const __restrict positions = p.calendars.data();
+  const int64_t* const __restrict duration = durations.data();
+  DatePair* const __restrict early = p.early.data();
+  DatePair* const __restrict early_work = p.early_work.data();
+  int64_t* const __restrict slacks = p.link_slack.data();
+  int64_t* const __restrict least = p.least_slack.data();
   for (uint32_t i : net.order) {
-    const uint8_t state = net.state[i];
-    const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
-    const int64_t d = durations[i];
-    int64_t& es = p.early[i].start;
-    int64_t& ef = p.early[i].finish;
-    int64_t& wes = p.early_work[i].start;
-    int64_t& wef = p.early_work[i].finish;
+    const uint8_t state = state_of[i];
+    const uint32_t c = calendar_of[i];
+    const int64_t d = duration[i];
     if (state & kStateCompleted) {
+      const PreparedCalendar& cal = net.calendars[c];
       const NetworkActivity& a = net.activities[i];
-      es = a.has_actual_start ? a.actual_start : dd;
-      ef = a.has_actual_finish ? a.actual_finish : es;
-      wes = work_of(cal, es);
-      wef = work_of(cal, ef);
+      early[i].start = a.has_actual_start ? a.actual_start : dd;
+      early[i].finish = a.has_actual_finish ? a.actual_finish : early[i].start;
+      early_work[i] = DatePair{work_of(cal, early[i].start), work_of(cal, early[i].finish)};
       p.stack[checked++] = i;
       slow_slacks(net, i, false, p);
       continue;
     }
     // Work that has not started: the dates follow from working-time positions on its calendar, unless a
     // mandatory date or a bound the calendar cannot place needs the stamps themselves.
-    if (!(state & kStateStarted) && cal.direct()) {
-      const uint32_t c = net.calendar_of[i];
-      const int64_t total = cal.total();
-      int64_t w = net.work_data_date[c];
+    const PreparedCalendar::Positions& cal = positions[c];
+    const uint32_t first = pred_begin[i], end = pred_begin[i + 1];
+    if (!(state & kStateStarted) && cal.direct) {
+      const int64_t total = cal.total;
+      int64_t w = work_data_date[c];
       bool known = w != kUnknownWork;
-      if (o.project_start) {
-        known = known && net.work_project_start[c] != kUnknownWork;
-        w = std::max(w, net.work_project_start[c]);
+      if (has_project_start) {
+        known = known && work_project_start[c] != kUnknownWork;
+        w = std::max(w, work_project_start[c]);
       }
       int64_t w_finish_bound = kNone;
-      for (uint32_t k = net.pred_begin[i]; known && k < net.pred_begin[i + 1]; ++k) {
-        const NetworkLink& l = net.in_links[k];
-        const DatePair& pw = p.early_work[l.predecessor];
-        const bool from_finish = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF;
-        const int64_t w_base = from_finish ? pw.finish : pw.start;
+      for (uint32_t k = first; known && k < end; ++k) {
+        const NetworkLink& l = in_links[k];
+        const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+        const DatePair& pw = early_work[l.predecessor];
+        const int64_t w_base = (kind & 1) ? pw.start : pw.finish;
         int64_t v;
         if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
           v = shifted_work_short(total, w_base, l.lag);
@@ -340,15 +351,15 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
         } else {
           const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
           const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
-          v = work_of(cal, shifted(lag_cal, from_finish ? p.early[l.predecessor].finish : p.early[l.predecessor].start,
-                                   on_pred_cal ? w_base : kUnknownWork, l.lag));
+          const int64_t base = (kind & 1) ? early[l.predecessor].start : early[l.predecessor].finish;
+          v = cal.work_of(shifted(lag_cal, base, on_pred_cal ? w_base : kUnknownWork, l.lag), kUnknownWork);
         }
         known = v != kUnknownWork;
-        p.link_slack[k] = v;  // the imposed position, until the slack replaces it below
-        if (l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS) {
-          w = std::max(w, v);
-        } else {
+        slacks[k] = v;  // the imposed position, until the slack replaces it below
+        if (kind & 2) {
           w_finish_bound = std::max(w_finish_bound, v);
+        } else {
+          w = std::max(w, v);
         }
       }
       if (known && w_finish_bound != kNone) {
@@ -379,31 +390,32 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
       // A date at position v is either the end of working minute v - 1 or the start of minute v, which
       // differ where a period begins after a gap. A finish that a finish link drives to its own position,
       // and a finish milestone, keep the later of the two that their bounds reach.
+      known = known && w < total && d <= total - w;
       int later = 0;  // 1: the start of the minute at the finish's position, -1: the stamps must decide
-      if (known && w < total && d <= total - w) {
-        if (d > 0 && w + d == w_finish_bound) {
+      if (known) {
+        if (d > 0 && w + d == w_finish_bound) [[unlikely]] {
           later = later_bound_at(net, p, i, cal, w + d, true);
-        } else if (d == 0 && (state & kStateFinishMilestone)) {
+        } else if (d == 0 && (state & kStateFinishMilestone)) [[unlikely]] {
           later = later_bound_at(net, p, i, cal, w, false);
         }
       }
-      if (known && w < total && d <= total - w && later >= 0) {
-        wes = w;
-        wef = w + d;
-        es = cal.start_of(w);
+      if (known && later >= 0) [[likely]] {
+        const int64_t wf = w + d;
+        early_work[i] = DatePair{w, wf};
+        int64_t es = cal.start_of(w), ef;
         if (d > 0) {
-          ef = later ? cal.start_of(w + d) : cal.end_of(w + d);
+          ef = later ? cal.start_of(wf) : cal.end_of(wf);
         } else {
           if ((state & kStateFinishMilestone) && !later) es = cal.end_of(w);  // a milestone at a period's end
           ef = es;
         }
+        early[i] = DatePair{es, ef};
         latest = std::max(latest, ef);
-        for (uint32_t k = net.pred_begin[i], end = net.pred_begin[i + 1]; k < end; ++k) {
-          const NetworkLink& l = net.in_links[k];
-          const int64_t target = (static_cast<unsigned>(l.kind) & 2) ? w + d : w;  // FF, SF bound the finish
-          const int64_t slack = target - p.link_slack[k];
-          p.link_slack[k] = slack;
-          p.least_slack[l.predecessor] = std::min(p.least_slack[l.predecessor], slack);
+        for (uint32_t k = first; k < end; ++k) {
+          const NetworkLink& l = in_links[k];
+          const int64_t slack = ((static_cast<unsigned>(l.kind) & 2) ? wf : w) - slacks[k];  // FF, SF: the finish
+          slacks[k] = slack;
+          least[l.predecessor] = std::min(least[l.predecessor], slack);
         }
         continue;
       }
@@ -625,11 +637,13 @@ CpmPass::CpmPass(const CpmNetwork& network) {
   a_.link_slack.assign(network.in_links.size(), 0);
   a_.least_slack.assign(n, 0);
   a_.stack.assign(n, 0);
+  a_.calendars.resize(network.calendars.size());
 }
 
 Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& pass) {
   detail::PassArrays& p = pass.a_;
-  if (p.early.size() != net.size() || p.link_slack.size() != net.in_links.size()) {
+  if (p.early.size() != net.size() || p.link_slack.size() != net.in_links.size() ||
+      p.calendars.size() != net.calendars.size()) {
     return Error("the pass does not belong to this network");
   }
   if (durations.size() != net.size()) {
@@ -649,6 +663,7 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
   }
   if (!stamp_in_range(net.options.data_date)) return date_range_error(0, false);
   std::fill(p.least_slack.begin(), p.least_slack.end(), kOpen);
+  for (size_t c = 0; c < net.calendars.size(); ++c) p.calendars[c] = net.calendars[c].positions();
   int64_t finish = kNone;
   const size_t checked = forward(net, durations, p, finish);
   p.project_finish = net.options.data_date;
