@@ -337,7 +337,9 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
         w = std::max(w, work_project_start[c]);
       }
       int64_t w_finish_bound = kNone;
-      for (uint32_t k = first; known && k < end; ++k) {
+      // Every link is read, even after one the calendar cannot place: fewer branches than stopping early.
+      bool unknown = !known;
+      for (uint32_t k = first; k < end; ++k) {
         const NetworkLink& l = in_links[k];
         const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
         const DatePair& pw = early_work[l.predecessor];
@@ -354,14 +356,12 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
           const int64_t base = (kind & 1) ? early[l.predecessor].start : early[l.predecessor].finish;
           v = cal.work_of(shifted(lag_cal, base, on_pred_cal ? w_base : kUnknownWork, l.lag), kUnknownWork);
         }
-        known = v != kUnknownWork;
+        unknown |= v == kUnknownWork;
         slacks[k] = v;  // the imposed position, until the slack replaces it below
-        if (kind & 2) {
-          w_finish_bound = std::max(w_finish_bound, v);
-        } else {
-          w = std::max(w, v);
-        }
+        w = std::max(w, (kind & 2) ? kNone : v);
+        w_finish_bound = std::max(w_finish_bound, (kind & 2) ? v : kNone);
       }
+      known = !unknown;
       if (known && w_finish_bound != kNone) {
         known = w_finish_bound >= d;  // subtracting the duration stays inside the table
         if (known) w = std::max(w, w_finish_bound - d);
@@ -429,78 +429,10 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
   return checked;
 }
 
-// The late dates of work that is not completed. Gives false when they come from working positions alone,
-// which keeps them inside the calendar's table and so in range.
-bool late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start,
-                const int64_t (&work_backward_start)[kDirectCalendars], detail::PassArrays& p) {
+// The late dates of work that is not completed that working positions alone cannot give.
+void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start, detail::PassArrays& p) {
   const uint8_t state = net.state[i];
-  const uint32_t c = net.calendar_of[i];
-  const PreparedCalendar& cal = net.calendars[c];
-  if (!(state & kStateStartMilestone)) {
-    int64_t wf = c < kDirectCalendars ? work_backward_start[c] : work_of(cal, backward_start);
-    bool known = wf != kUnknownWork;
-    int64_t ws = kOpen;
-    for (uint32_t k = net.back_begin[i]; known && k < net.back_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.back_links[k];
-      const DatePair& sw = p.late_work[l.successor];
-      const bool from_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
-      const int64_t w_base = from_start ? sw.start : sw.finish;
-      int64_t v = kUnknownWork;
-      if (l.lag != kNone) {
-        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
-          v = shifted_work_short(cal.total(), w_base, -l.lag);
-        } else if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
-                   (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
-          v = shifted_work(cal.total(), w_base, -l.lag);
-        } else {
-          const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
-          const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
-          v = work_of(cal, shifted(lag_cal, from_start ? p.late[l.successor].start : p.late[l.successor].finish,
-                                   on_succ_cal ? w_base : kUnknownWork, -l.lag));
-        }
-      }
-      known = v != kUnknownWork;
-      if (l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF) {
-        wf = std::min(wf, v);
-      } else {
-        ws = std::min(ws, v);
-      }
-    }
-    if (known && ws != kOpen) {
-      if (d > cal.total() - ws) {
-        known = false;
-      } else {
-        wf = std::min(wf, ws + d);
-      }
-    }
-    if (known && (state & kStateConstrained)) {
-      const NetworkActivity& a = net.activities[i];
-      for (uint8_t k = 0; known && k < a.constraint_count; ++k) {
-        const NetworkConstraint& ct = a.constraints[k];
-        switch (ct.kind) {
-          case ConstraintKind::StartOn:
-          case ConstraintKind::StartOnOrBefore:
-          case ConstraintKind::MandatoryStart:
-            known = ct.work != kUnknownWork && d <= cal.total() - ct.work;
-            if (known) wf = std::min(wf, ct.work + d);
-            break;
-          case ConstraintKind::FinishOn:
-          case ConstraintKind::FinishOnOrBefore:
-          case ConstraintKind::MandatoryFinish:
-            known = ct.work != kUnknownWork;
-            wf = std::min(wf, ct.work);
-            break;
-          default: break;
-        }
-      }
-    }
-    if (known && wf > 0 && wf >= d) {
-      p.late_work[i] = DatePair{wf - d, wf};
-      p.late[i].finish = cal.end_of(wf);
-      p.late[i].start = d > 0 ? cal.start_of(wf - d) : p.late[i].finish;
-      return false;
-    }
-  }
+  const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
   int64_t finish_bound = backward_start, start_bound = kOpen;
   bool has_start_bound = false;
   for (uint32_t k = net.back_begin[i]; k < net.back_begin[i + 1]; ++k) {
@@ -555,7 +487,6 @@ bool late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_s
   } else {
     finish_and_start(cal, lf, d, p.late[i].finish, p.late[i].start, p.late_work[i].finish, p.late_work[i].start);
   }
-  return true;
 }
 
 // Total and free float and the critical flag of work that is not completed, once its late dates are known.
@@ -590,20 +521,105 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
   std::fill(p.on_longest_path.begin(), p.on_longest_path.end(), 0);
   std::optional<uint32_t> out_of_range;
   size_t top = 0;
+  const int64_t project_finish = p.project_finish;
+  // Plain pointers: the stores below could otherwise alias the vectors and force reloads per link.
+  const uint8_t* const __restrict state_of = net.state.data();
+  const uint32_t* const __restrict calendar_of = net.calendar_of.data();
+  const uint32_t* const __restrict back_begin = net.back_begin.data();
+  const NetworkLink* const __restrict back_links = net.back_links.data();
+  const PreparedCalendar::Positions* const __restrict positions = p.calendars.data();
+  const int64_t* const __restrict duration = durations.data();
+  const DatePair* const __restrict early = p.early.data();
+  DatePair* const __restrict late = p.late.data();
+  DatePair* const __restrict late_work = p.late_work.data();
+  uint8_t* const __restrict on_longest_path = p.on_longest_path.data();
   for (auto it = net.order.rbegin(); it != net.order.rend(); ++it) {
     const uint32_t i = *it;
-    if (net.state[i] & kStateCompleted) {  // its late dates are never shown, nor used by its predecessors
+    const uint8_t state = state_of[i];
+    if (state & kStateCompleted) {  // its late dates are never shown, nor used by its predecessors
       p.critical[i] = 0;
       continue;
     }
-    if (p.early[i].finish == p.project_finish) {
-      p.on_longest_path[i] = 1;
+    if (early[i].finish == project_finish) {
+      on_longest_path[i] = 1;
       p.stack[top++] = i;
     }
-    if (late_dates(net, durations[i], i, backward_start, work_backward_start, p) &&
-        (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish))) [[unlikely]] {
-      out_of_range = i;  // the last one found is the first in visiting order
-      continue;
+    const int64_t d = duration[i];
+    const uint32_t c = calendar_of[i];
+    const PreparedCalendar::Positions& cal = positions[c];
+    bool known = false;
+    if (!(state & kStateStartMilestone)) {
+      const int64_t total = cal.total;
+      int64_t wf = c < kDirectCalendars ? work_backward_start[c] : cal.work_of(backward_start, kUnknownWork);
+      known = wf != kUnknownWork;
+      int64_t ws = kOpen;
+      bool unknown = !known;  // every link is read, as in the forward pass
+      for (uint32_t k = back_begin[i], end = back_begin[i + 1]; k < end; ++k) {
+        const NetworkLink& l = back_links[k];
+        const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+        const DatePair& sw = late_work[l.successor];
+        const int64_t w_base = (kind & 2) ? sw.finish : sw.start;
+        int64_t v;
+        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {  // such a lag is never kNone
+          v = shifted_work_short(total, w_base, -l.lag);
+        } else if (l.lag == kNone) {
+          v = kUnknownWork;
+        } else if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
+                   (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
+          v = shifted_work(total, w_base, -l.lag);
+        } else {
+          const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
+          const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
+          const int64_t base = (kind & 2) ? late[l.successor].finish : late[l.successor].start;
+          v = cal.work_of(shifted(lag_cal, base, on_succ_cal ? w_base : kUnknownWork, -l.lag), kUnknownWork);
+        }
+        unknown |= v == kUnknownWork;
+        ws = std::min(ws, (kind & 1) ? v : kOpen);  // SS, SF bound the start
+        wf = std::min(wf, (kind & 1) ? kOpen : v);
+      }
+      known = !unknown;
+      if (known && ws != kOpen) {
+        if (d > total - ws) {
+          known = false;
+        } else {
+          wf = std::min(wf, ws + d);
+        }
+      }
+      if (known && (state & kStateConstrained)) {
+        const NetworkActivity& a = net.activities[i];
+        for (uint8_t k = 0; known && k < a.constraint_count; ++k) {
+          const NetworkConstraint& ct = a.constraints[k];
+          switch (ct.kind) {
+            case ConstraintKind::StartOn:
+            case ConstraintKind::StartOnOrBefore:
+            case ConstraintKind::MandatoryStart:
+              known = ct.work != kUnknownWork && d <= total - ct.work;
+              if (known) wf = std::min(wf, ct.work + d);
+              break;
+            case ConstraintKind::FinishOn:
+            case ConstraintKind::FinishOnOrBefore:
+            case ConstraintKind::MandatoryFinish:
+              known = ct.work != kUnknownWork;
+              wf = std::min(wf, ct.work);
+              break;
+            default: break;
+          }
+        }
+      }
+      // Dates from working positions alone lie inside the calendar's table, and so in range.
+      known = known && wf > 0 && wf >= d;
+      if (known) [[likely]] {
+        late_work[i] = DatePair{wf - d, wf};
+        const int64_t lf = cal.end_of(wf);
+        late[i] = DatePair{d > 0 ? cal.start_of(wf - d) : lf, lf};
+      }
+    }
+    if (!known) {
+      slow_late_dates(net, d, i, backward_start, p);
+      if (!stamp_in_range(late[i].start) || !stamp_in_range(late[i].finish)) [[unlikely]] {
+        out_of_range = i;  // the last one found is the first in visiting order
+        continue;
+      }
     }
     floats(net, i, threshold, p);
   }
