@@ -132,7 +132,7 @@ TEST_F(AnalysisCommandTest, CompareVersionsFailures) {
   EXPECT_EQ(fails("compare_versions", {{"a", "sc:7"}, {"b", "ds:1:1"}}),
             "comparing saved scenarios is not available in this build");
   EXPECT_EQ(fails("compare_versions", {{"a", "p6b:1:1:2"}, {"b", "ds:1:1"}}),
-            "reading P6 databases is not available in this build");
+            "P6 baselines can only be read for projects opened live from a P6 database");
   // The two projects of one dataset compare as two versions: nothing pairs.
   const Json r = ok("compare_versions", {{"a", "ds:" + std::to_string(d) + ":1"}, {"b", "ds:" + std::to_string(d) + ":2"}});
   EXPECT_EQ(r["summary"]["deleted"], 1);
