@@ -97,4 +97,19 @@ export const scenarios = {
     }
     await shot(page, "settings-dark");
   },
+
+  async "shows the update state the program reports in the settings' Updates section"(page, { open, shot }) {
+    await open(page, "#/settings");
+    const panel = page.locator("section.panel", { has: page.getByRole("heading", { name: "Updates" }) });
+    await panel.getByText("Installed version").waitFor();
+    const status = await page.evaluate(() => window.__NORVO__.invoke("update_status", {}));
+    assert.equal(status.enabled, false);
+    assert.equal((await panel.locator(".form-row b").textContent()).trim(), status.currentVersion);
+    await panel.getByText(status.disabledReason, { exact: true }).waitFor();
+    if (status.lastCheck === null) await panel.getByText("never", { exact: true }).waitFor();
+    assert.equal(await panel.getByRole("button").count(), 0);
+    assert.equal(await panel.getByRole("checkbox").count(), 0);
+    assert.equal(await page.locator(".update-banner").count(), 0);
+    await shot(page, "settings-updates");
+  },
 };
