@@ -1,5 +1,4 @@
-// Stand-ins until the P6 XML reader, the scenario edits and the Power BI subsystems provide
-// these functions.
+// Stand-ins until the P6 XML reader and the Power BI subsystems provide these functions.
 #include "norvo/core/extension_points.hpp"
 
 #include <cstdlib>
@@ -8,11 +7,6 @@ namespace norvo::core {
 
 Result<Schedule> read_p6xml_schedule(std::string_view, const std::string&) {
   return Error("reading P6 XML exports is not available in this build");
-}
-
-Status apply_edits(Schedule&, int64_t, EditList edits) {
-  if (!edits.empty()) return Error("applying scenario edits is not available in this build");
-  return ok_status();
 }
 
 Result<std::vector<BiPublished>> bi_published_list(Service&) { return std::vector<BiPublished>{}; }

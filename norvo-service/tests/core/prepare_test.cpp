@@ -158,10 +158,6 @@ TEST(EditedProjectSchedule, EmptyEditListGivesTheRescheduledProject) {
   EXPECT_EQ(*edited, (*direct)->first);
   // A project without engine options comes back as extracted.
   EXPECT_EQ(*edited_project_schedule(s, 20, EditList{}), extract_project_schedule(s, 20));
-  // Edits cannot be applied in this build yet.
-  EditList one{nullptr, 1};
-  EXPECT_EQ(edited_project_schedule(s, 10, one).error().message,
-            "applying scenario edits is not available in this build");
 }
 
 }  // namespace

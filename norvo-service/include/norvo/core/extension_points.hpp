@@ -29,8 +29,8 @@ struct EditList {
 };
 
 // Applies the edits in order to the schedule for the project (disabled edits skipped; a failing
-// edit changes nothing and does not stop the list). Fails only when edits cannot be applied in
-// this build at all.
+// edit changes nothing and does not stop the list). Defined by planning (src/planning/core_edits.cpp)
+// over planning::apply_edits; never fails.
 Status apply_edits(Schedule& schedule, int64_t project_id, EditList edits);
 
 // Reads the bytes of a P6 XML export (root element APIBusinessObjects) into a schedule with
