@@ -9,6 +9,7 @@
 
 #include "norvo/commands/service_call.hpp"
 #include "norvo/core/service.hpp"
+#include "port_bindings.hpp"
 #include "service_port.hpp"
 
 namespace norvo::app {
@@ -42,6 +43,8 @@ Result<ServicePort> open_service_port(const std::filesystem::path& data_folder, 
 
   auto state = std::make_shared<PortState>();
   state->service = std::move(opened).value();
+  state->service->ports = program_ports();
+  if (Status bound = core::check_ports_bound(state->service->ports); !bound) return bound.take_error();
   state->saved_paths = std::make_shared<commands::SaveDialogPaths>();
   const char* flag = std::getenv("NORVO_TEST_COMMANDS");
   state->test_commands = flag && std::string(flag) == "1";

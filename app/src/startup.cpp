@@ -27,6 +27,8 @@
 #include "page_commands.hpp"
 #include "page_server.hpp"
 #include "service_port.hpp"
+#include "update/install.hpp"
+#include "update/updater.hpp"
 #include "user_folders.hpp"
 #ifdef NORVO_HAVE_WEBKIT
 #include "gtk/gtk_shell.hpp"
@@ -197,7 +199,10 @@ int start_and_run(int argc, char** argv) {
   std::vector<std::string> full_args;
   for (int i = 0; i < argc; ++i) full_args.emplace_back(argv[i]);
   bool forwarded = false;
-  auto guard_r = acquire_instance_guard(*runtime, ForwardedStart{full_args, current_folder()}, &forwarded);
+  // A start after an update waits for the program it replaces rather than handing over to it.
+  const std::optional<pid_t> replaces = take_restart_marker();
+  auto guard_r = replaces ? acquire_instance_guard_after(*runtime, *replaces, std::chrono::seconds(30))
+                          : acquire_instance_guard(*runtime, ForwardedStart{full_args, current_folder()}, &forwarded);
   if (!guard_r.ok()) return fail_running(guard_r.error().text());
   if (forwarded) return 0;
   std::unique_ptr<InstanceGuard> guard = std::move(guard_r).value();
@@ -229,7 +234,14 @@ int start_and_run(int argc, char** argv) {
   // 8. The page server.
   BlockingPool pool(kPoolThreads);
   EventHub events;
-  PageCommands commands(config, service, pool, dialogs);
+  MainLoop& loop_ref = *loop;
+  Updater updater(config, program_updater_hooks(
+                              config, service.call,
+                              [&events](std::string name, std::string payload) {
+                                events.emit(std::move(name), std::move(payload));
+                              },
+                              [&loop_ref] { loop_ref.quit(); }));
+  PageCommands commands(config, service, pool, dialogs, &updater);
   PageServer server(config, commands, events,
                     BridgeSettings{mode == UiMode::Window ? "window" : "browser", dialogs != nullptr});
   auto bound = server.bind(*port_r);
@@ -278,12 +290,14 @@ int start_and_run(int argc, char** argv) {
 
   // 11. Exit: refuse new calls, cancel and join the running ones, then close everything.
   commands.stop_accepting();
-  guard->stop();
   if (service.shutdown) service.shutdown();
   pool.shutdown();
   events.close();
   server.stop();
   unlink(instance_file.c_str());
+  // The lock goes last: a start waiting for it (the restart after an update) finds the store closed,
+  // the port free and its own instance file left alone.
+  guard->stop();
   loop.reset();
   return 0;
 }

@@ -12,7 +12,6 @@
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/core/codec.hpp"
 #include "norvo/core/datasets.hpp"
-#include "norvo/core/extension_points.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/text/ascii.hpp"
@@ -104,7 +103,7 @@ Result<json> import_schedule_file(Service& service, std::string_view bytes, cons
   const auto start = std::chrono::steady_clock::now();
   Schedule schedule;
   if (is_p6xml_file(bytes, file_name)) {
-    auto read = read_p6xml_schedule(bytes, file_name);
+    auto read = service.ports.read_p6xml_schedule(bytes, file_name);
     if (!read) return Error(file_name + ": " + read.error().message);
     schedule = std::move(read).value();
   } else {

@@ -107,7 +107,7 @@ struct CpmNetwork {
   std::vector<uint8_t> state;               // per activity, NetworkState flags
   std::vector<int64_t> work_data_date;      // per calendar, the data date in its working time (or kUnknownWork)
   std::vector<int64_t> work_project_start;  // per calendar, likewise the project start
-  std::vector<uint32_t> result_links;       // the links a result lists, in its order, as places in out_links
+  std::vector<uint32_t> result_links;       // the links a result lists, in its order, as places in in_links
   uint32_t pair_count = 0;
   std::vector<CpmWarning> warnings;         // every warning of a pass over this network, in result order
   std::unordered_map<int64_t, uint32_t> positions;  // activity id to position; of two equal ids the later
