@@ -1,5 +1,8 @@
 // What a person sees and does on the page, run against any server that serves it with a bridge.
+// Each scenario gets the page and `{ open, shot, skip }`; a scenario that cannot run here calls
+// `skip(reason)` and returns.
 import assert from "node:assert/strict";
+import { existsSync } from "node:fs";
 import path from "node:path";
 import { FIXTURES_DIR, screenshot } from "./harness.mjs";
 
@@ -44,7 +47,8 @@ export const scenarios = {
     await page.getByText("No schedule loaded").waitFor();
   },
 
-  async "imports an XER through the top bar, then reports the duplicate"(page, { open, shot }) {
+  async "imports an XER through the top bar, then reports the duplicate"(page, { open, shot, skip }) {
+    if (!existsSync(TAKT)) return skip(`the real P6 exports are not here (${TAKT} does not exist)`);
     await open(page, "#/project-overview");
     await page.getByText("No schedule loaded").waitFor();
     const importOnce = async () => {
