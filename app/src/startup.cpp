@@ -29,6 +29,8 @@
 #include "page_commands.hpp"
 #include "page_server.hpp"
 #include "service_port.hpp"
+#include "update/install.hpp"
+#include "update/updater.hpp"
 #include "user_folders.hpp"
 #ifdef NORVO_HAVE_WEBKIT
 #include "gtk/gtk_shell.hpp"
@@ -210,7 +212,10 @@ int start_and_run(int argc, char** argv) {
   std::vector<std::string> full_args;
   for (int i = 0; i < argc; ++i) full_args.emplace_back(argv[i]);
   bool forwarded = false;
-  auto guard_r = acquire_instance_guard(*runtime, ForwardedStart{full_args, current_folder()}, &forwarded);
+  // A start after an update waits for the program it replaces rather than handing over to it.
+  const std::optional<pid_t> replaces = take_restart_marker();
+  auto guard_r = replaces ? acquire_instance_guard_after(*runtime, *replaces, std::chrono::seconds(30))
+                          : acquire_instance_guard(*runtime, ForwardedStart{full_args, current_folder()}, &forwarded);
   if (!guard_r.ok()) return fail_running(guard_r.error().text());
   if (forwarded) return 0;
   std::unique_ptr<InstanceGuard> guard = std::move(guard_r).value();
@@ -243,7 +248,14 @@ int start_and_run(int argc, char** argv) {
   // As many call threads as the server has connections: no call waits for another one's thread.
   BlockingPool pool(kPageServerThreads);
   EventHub events;
-  PageCommands commands(config, service, pool, dialogs);
+  MainLoop& loop_ref = *loop;
+  Updater updater(config, program_updater_hooks(
+                              config, service.call,
+                              [&events](std::string name, std::string payload) {
+                                events.emit(std::move(name), std::move(payload));
+                              },
+                              [&loop_ref] { loop_ref.quit(); }));
+  PageCommands commands(config, service, pool, dialogs, &updater);
   PageServer server(config, commands, events,
                     BridgeSettings{mode == UiMode::Window ? "window" : "browser", dialogs != nullptr});
   auto bound = server.bind(*port_r);
@@ -313,6 +325,8 @@ int start_and_run(int argc, char** argv) {
   server.stop();
   if (instance_file_ours.exchange(false)) unlink(instance_file.c_str());
   unlink(forward_page.c_str());
+  // The lock goes last: a start waiting for it (the restart after an update) finds the store closed,
+  // the port free and its own instance file left alone.
   guard->release();
   loop.reset();
   return 0;

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "norvo/cpm/calendar.hpp"
+#include "network_parts.hpp"
 #include "saturating.hpp"
 
 namespace norvo::cpm {
@@ -19,8 +20,7 @@ int64_t duration_from_hours(ActivityKind kind, double hours) {
 
 // Occurrences of the per-activity warning codes, in the order met.
 struct Notes {
-  std::vector<int64_t> loe_wbs, rsrc_calendar, missing_calendar, alap, unknown_constraint, suspend, external,
-      circular, out_of_sequence;
+  std::vector<int64_t> loe_wbs, rsrc_calendar, missing_calendar, suspend, external, circular;
 };
 
 void push(std::vector<CpmWarning>& warnings, const CpmWarningCode& code, const std::vector<int64_t>& ids,
@@ -182,17 +182,7 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
       if (it != duration_overrides->end()) hours = it->second;
     }
     n.duration = duration_from_hours(a.kind, hours);
-    for (const std::optional<Constraint>* c : {&a.primary_constraint, &a.secondary_constraint}) {
-      if (!c->has_value()) continue;
-      const Constraint& k = **c;
-      if (k.kind == ConstraintKind::AsLateAsPossible) {
-        notes.alap.push_back(a.id);
-      } else if (k.kind == ConstraintKind::Unknown) {
-        notes.unknown_constraint.push_back(a.id);
-      } else if (k.date) {
-        n.constraints[n.constraint_count++] = NetworkConstraint{k.kind, datetime_to_minutes(*k.date)};
-      }
-    }
+    detail::take_constraints(n, a.primary_constraint, a.secondary_constraint);
     if (a.suspend_date) notes.suspend.push_back(a.id);
     if (a.actual_start) {
       n.has_actual_start = true;
@@ -208,8 +198,8 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
   push(net.warnings, kLoeWbsSummary, notes.loe_wbs);
   push(net.warnings, kRsrcDependentActivityCalendar, notes.rsrc_calendar);
   push(net.warnings, kMissingCalendar, notes.missing_calendar);
-  push(net.warnings, kAlap, notes.alap);
-  push(net.warnings, kUnknownConstraint, notes.unknown_constraint);
+  push(net.warnings, kAlap, detail::alap_ids(net));
+  push(net.warnings, kUnknownConstraint, detail::unknown_constraint_ids(net));
   push(net.warnings, kSuspendResume, notes.suspend);
 
   // Kept relationships: the first of each (predecessor, successor, kind).
@@ -247,13 +237,7 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
           case LagCalendar::TwentyFourHour: l.lag_calendar = fallback; break;
           case LagCalendar::ProjectDefault: l.lag_calendar = net.project_calendar; break;
         }
-        l.calendars = static_cast<uint8_t>(
-            (l.lag_calendar == net.activities[l.predecessor].calendar ? kLagOnPredecessorCalendar : 0) |
-            (l.lag_calendar == net.activities[l.successor].calendar ? kLagOnSuccessorCalendar : 0));
-        if (l.calendars == (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar) && l.lag >= -kShortLag &&
-            l.lag <= kShortLag) {
-          l.calendars |= kLagShortOnOneCalendar;
-        }
+        l.calendars = detail::link_calendar_flags(net, l);
         net.links.push_back(l);
         net.link_lag_hrs.push_back(r.lag_hrs);
       } else if (has_pred != has_succ) {
@@ -340,29 +324,21 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
   }
   push(net.warnings, kCircularLogic, notes.circular);
 
-  // Out-of-sequence progress: started while a finish-to-start predecessor has no actual finish.
-  for (size_t i = 0; i < n; ++i) {
-    if (!net.activities[i].has_actual_start) continue;
-    for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.in_links[k];
-      if (l.kind == RelationshipKind::FS && !net.activities[l.predecessor].has_actual_finish) {
-        notes.out_of_sequence.push_back(net.activities[i].id);
-        break;
-      }
-    }
-  }
-  const std::string_view handling = options.progress_override ? "progress override"
-                                    : options.retained_logic  ? "retained logic"
-                                                              : "actual dates";
-  push(net.warnings, kOutOfSequence, notes.out_of_sequence, fill_warning_message(kOutOfSequence.message, handling));
+  push(net.warnings, kOutOfSequence, detail::out_of_sequence_ids(net), detail::out_of_sequence_message(options));
   if (options.float_type != FloatType::Finish) {
     push_once(net.warnings, kFloatType, fill_warning_message(kFloatType.message, spelling(options.float_type)));
   }
 
-  for (uint32_t p : net.order) {
-    for (uint32_t k = net.succ_begin[p]; k < net.succ_begin[p + 1]; ++k) {
-      const uint32_t s = net.out_links[k].successor;
-      if (net.scheduled[s] && !net.activities[s].completed) net.result_links.push_back(k);
+  {
+    std::vector<uint32_t> in_place(net.links.size());
+    for (uint32_t k = 0; k < net.in_links.size(); ++k) in_place[net.in_links[k].index] = k;
+    for (uint32_t p : net.order) {
+      for (uint32_t k = net.succ_begin[p]; k < net.succ_begin[p + 1]; ++k) {
+        const NetworkLink& l = net.out_links[k];
+        if (net.scheduled[l.successor] && !net.activities[l.successor].completed) {
+          net.result_links.push_back(in_place[l.index]);
+        }
+      }
     }
   }
 
@@ -389,13 +365,7 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
     net.work_data_date[c] = work(options.data_date);
     net.work_project_start[c] = options.project_start ? work(*options.project_start) : kUnknownWork;
   }
-  for (NetworkActivity& a : net.activities) {
-    const PreparedCalendar& cal = net.calendars[a.calendar];
-    for (uint8_t k = 0; k < a.constraint_count; ++k) {
-      const int64_t t = a.constraints[k].date;
-      a.constraints[k].work = cal.direct() && cal.covers(t) ? cal.worked(t) : kUnknownWork;
-    }
-  }
+  for (NetworkActivity& a : net.activities) detail::work_constraints(net, a);
   return net;
 }
 

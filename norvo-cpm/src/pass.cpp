@@ -1,10 +1,11 @@
 #include "norvo/cpm/pass.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <optional>
 #include <string>
+
+#include "norvo/text/number.hpp"
 
 namespace norvo::cpm {
 namespace {
@@ -87,25 +88,166 @@ void finish_and_start(const PreparedCalendar& c, int64_t bound, int64_t d, int64
 
 Error date_range_error(int64_t activity_id, bool has_activity) {
   std::string text = "the schedule produces a date outside the supported range";
-  if (has_activity) {
-    char buf[24];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, activity_id);
-    text += " (activity ";
-    text.append(buf, end);
-    text += ")";
-  }
+  if (has_activity) text += " (activity " + int_text(activity_id) + ")";
   return Error(std::move(text));
 }
 
-// The forward pass. Dates from working positions alone lie inside a calendar's table, so only the other
+// Working minutes from a to b on c, using known working positions where there are.
+int64_t count_between(const PreparedCalendar& c, int64_t a, int64_t wa, int64_t b, int64_t wb) {
+  if (wa != kUnknownWork && wb != kUnknownWork) return wb - wa;
+  return c.between(a, b);
+}
+
+// The slack of every link into i, once its early dates are known: working minutes on its calendar from the
+// date the link imposes to the date it bounds. With counts, the smallest slack into work that is not
+// completed goes to each predecessor's least slack (its free float's bound).
+void slow_slacks(const CpmNetwork& net, uint32_t i, bool counts, detail::PassArrays& p) {
+  const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
+  const DatePair early = p.early[i], early_work = p.early_work[i];
+  for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
+    const NetworkLink& l = net.in_links[k];
+    const uint32_t pr = l.predecessor;
+    const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+    const bool from_finish = !(kind & 1);
+    const bool to_start = !(kind & 2);
+    const int64_t w_from = from_finish ? p.early_work[pr].finish : p.early_work[pr].start;
+    const int64_t base = from_finish ? p.early[pr].finish : p.early[pr].start;
+    const int64_t imposed = shifted(net.calendars[l.lag_calendar], base,
+                                    (l.calendars & kLagOnPredecessorCalendar) ? w_from : kUnknownWork, l.lag);
+    const int64_t target = to_start ? early.start : early.finish;
+    const int64_t w_target = to_start ? early_work.start : early_work.finish;
+    const int64_t slack = count_between(cal, imposed, work_of(cal, imposed), target,
+                                        w_target != kUnknownWork ? w_target : work_of(cal, target));
+    p.link_slack[k] = slack;
+    if (counts) p.least_slack[pr] = std::min(p.least_slack[pr], slack);
+  }
+}
+
+// The forward pass, with the slack of every link as its successor is dated. Dates from working positions alone lie inside a calendar's table, so only the other
 // activities can leave the supported range: they are listed in p.stack, in visiting order, for the range
 // check. Gives how many there are; fast_finish becomes the latest early finish of the others.
-size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& p, int64_t& fast_finish) {
+// The dates of work that working positions alone cannot give: started work, mandatory dates, finish
+// milestones, driving finish links, and dates a calendar cannot tabulate.
+void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays& p) {
+  const CpmOptions& o = net.options;
+  const int64_t dd = o.data_date;
+  const bool retained = o.retained_logic && !o.progress_override;
+  const uint8_t state = net.state[i];
+  const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
+  int64_t& es = p.early[i].start;
+  int64_t& ef = p.early[i].finish;
+  int64_t& wes = p.early_work[i].start;
+  int64_t& wef = p.early_work[i].finish;
+  int64_t start_bound = kNone, finish_bound = kNone;
+  bool has_finish_bound = false;
+  int64_t resume = dd;
+  for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
+    const NetworkLink& l = net.in_links[k];
+    const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
+    const uint32_t pr = l.predecessor;
+    const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
+    switch (l.kind) {
+      case RelationshipKind::FS: {
+        const int64_t v = shifted(lag_cal, p.early[pr].finish, on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag);
+        start_bound = std::max(start_bound, v);
+        if (retained && !(net.state[pr] & kStateCompleted)) resume = std::max(resume, v);
+        break;
+      }
+      case RelationshipKind::SS:
+        start_bound = std::max(
+            start_bound, shifted(lag_cal, p.early[pr].start, on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
+        break;
+      case RelationshipKind::FF:
+        finish_bound = std::max(
+            finish_bound, shifted(lag_cal, p.early[pr].finish, on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag));
+        has_finish_bound = true;
+        break;
+      case RelationshipKind::SF:
+        finish_bound = std::max(
+            finish_bound, shifted(lag_cal, p.early[pr].start, on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
+        has_finish_bound = true;
+        break;
+    }
+  }
+
+  if (state & kStateStarted) {
+    es = net.activities[i].actual_start;
+    wes = kUnknownWork;  // start float of started work is its finish float
+    if (d > 0) {
+      int64_t r = 0, wr = 0;
+      start_and_finish(cal, resume, d, r, ef, wr, wef);
+    } else {
+      // No work left: it finishes where it would resume, the next working minute of its calendar (a data
+      // date in non-working time moves forward, as P6 stores it).
+      ef = cal.snap_forward(resume);
+      wef = work_of(cal, ef);
+    }
+    if (retained && has_finish_bound && finish_bound > ef) {
+      const int64_t back = cal.snap_backward(finish_bound);
+      if (back > ef) {
+        ef = back;
+        wef = work_of(cal, ef);
+      }
+    }
+    return;
+  }
+
+  int64_t x = std::max(start_bound, dd);
+  if (o.project_start) x = std::max(x, *o.project_start);
+  if (has_finish_bound) x = std::max(x, cal.subtract(finish_bound, d));
+  bool has_mandatory_start = false, has_mandatory_finish = false;
+  int64_t mandatory_start = 0, mandatory_finish = 0;
+  const uint8_t constraints = (state & kStateConstrained) ? net.activities[i].constraint_count : 0;
+  for (uint8_t c = 0; c < constraints; ++c) {
+    const NetworkConstraint& k = net.activities[i].constraints[c];
+    switch (k.kind) {
+      case ConstraintKind::StartOn:
+      case ConstraintKind::StartOnOrAfter: x = std::max(x, k.date); break;
+      case ConstraintKind::FinishOn:
+      case ConstraintKind::FinishOnOrAfter: x = std::max(x, cal.subtract(k.date, d)); break;
+      case ConstraintKind::MandatoryStart:
+        has_mandatory_start = true;
+        mandatory_start = k.date;
+        break;
+      case ConstraintKind::MandatoryFinish:
+        has_mandatory_finish = true;
+        mandatory_finish = k.date;
+        break;
+      default: break;
+    }
+  }
+  if (has_mandatory_start) {
+    es = mandatory_start;
+    if (d > 0) {
+      int64_t snapped = 0;
+      start_and_finish(cal, mandatory_start, d, snapped, ef, wes, wef);
+    } else {
+      ef = mandatory_start;
+      wes = wef = work_of(cal, es);
+    }
+  } else if (has_mandatory_finish) {
+    es = cal.subtract(mandatory_finish, d);
+    ef = mandatory_finish;
+    wes = work_of(cal, es);
+    wef = work_of(cal, ef);
+  } else if (d > 0) {
+    start_and_finish(cal, x, d, es, ef, wes, wef);
+    if (has_finish_bound && finish_bound > ef) {
+      ef = cal.snap_backward(finish_bound) == finish_bound ? finish_bound : cal.snap_forward(finish_bound);
+      wef = work_of(cal, ef);
+    }
+  } else {
+    const int64_t forward_snap = cal.snap_forward(x);
+    es = ef = ((state & kStateFinishMilestone) && cal.snap_backward(x) == x) ? x : forward_snap;
+    wes = wef = work_of(cal, es);
+  }
+}
+
+size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p, int64_t& fast_finish) {
   size_t checked = 0;
   int64_t latest = kNone;
   const CpmOptions& o = net.options;
   const int64_t dd = o.data_date;
-  const bool retained = o.retained_logic && !o.progress_override;
   for (uint32_t i : net.order) {
     const uint8_t state = net.state[i];
     const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
@@ -121,6 +263,7 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPas
       wes = work_of(cal, es);
       wef = work_of(cal, ef);
       p.stack[checked++] = i;
+      slow_slacks(net, i, false, p);
       continue;
     }
     // Work that has not started: the dates follow from working-time positions on its calendar, unless a
@@ -153,6 +296,7 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPas
                                    on_pred_cal ? w_base : kUnknownWork, l.lag));
         }
         known = v != kUnknownWork;
+        p.link_slack[k] = v;  // the imposed position, until the slack replaces it below
         if (l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS) {
           w = std::max(w, v);
         } else {
@@ -192,128 +336,29 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, CpmPas
         es = cal.start_of(w);
         ef = d > 0 ? cal.end_of(w + d) : es;
         latest = std::max(latest, ef);
+        for (uint32_t k = net.pred_begin[i], end = net.pred_begin[i + 1]; k < end; ++k) {
+          const NetworkLink& l = net.in_links[k];
+          const int64_t target = (static_cast<unsigned>(l.kind) & 2) ? w + d : w;  // FF, SF bound the finish
+          const int64_t slack = target - p.link_slack[k];
+          p.link_slack[k] = slack;
+          p.least_slack[l.predecessor] = std::min(p.least_slack[l.predecessor], slack);
+        }
         continue;
       }
     }
 
     p.stack[checked++] = i;
-    int64_t start_bound = kNone, finish_bound = kNone;
-    bool has_finish_bound = false;
-    int64_t resume = dd;
-    for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.in_links[k];
-      const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
-      const uint32_t pr = l.predecessor;
-      const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
-      switch (l.kind) {
-        case RelationshipKind::FS: {
-          const int64_t v = shifted(lag_cal, p.early[pr].finish, on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag);
-          start_bound = std::max(start_bound, v);
-          if (retained && !(net.state[pr] & kStateCompleted)) resume = std::max(resume, v);
-          break;
-        }
-        case RelationshipKind::SS:
-          start_bound = std::max(
-              start_bound, shifted(lag_cal, p.early[pr].start, on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
-          break;
-        case RelationshipKind::FF:
-          finish_bound = std::max(
-              finish_bound, shifted(lag_cal, p.early[pr].finish, on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag));
-          has_finish_bound = true;
-          break;
-        case RelationshipKind::SF:
-          finish_bound = std::max(
-              finish_bound, shifted(lag_cal, p.early[pr].start, on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
-          has_finish_bound = true;
-          break;
-      }
-    }
-
-    if (state & kStateStarted) {
-      es = net.activities[i].actual_start;
-      wes = kUnknownWork;  // start float of started work is its finish float
-      if (d > 0) {
-        int64_t r = 0, wr = 0;
-        start_and_finish(cal, resume, d, r, ef, wr, wef);
-      } else {
-        const int64_t r = cal.snap_forward(resume);
-        ef = std::max(cal.snap_backward(r), std::min(r, dd));
-        wef = work_of(cal, ef);
-      }
-      if (retained && has_finish_bound && finish_bound > ef) {
-        const int64_t back = cal.snap_backward(finish_bound);
-        if (back > ef) {
-          ef = back;
-          wef = work_of(cal, ef);
-        }
-      }
-      continue;
-    }
-
-    int64_t x = std::max(start_bound, dd);
-    if (o.project_start) x = std::max(x, *o.project_start);
-    if (has_finish_bound) x = std::max(x, cal.subtract(finish_bound, d));
-    bool has_mandatory_start = false, has_mandatory_finish = false;
-    int64_t mandatory_start = 0, mandatory_finish = 0;
-    const uint8_t constraints = (state & kStateConstrained) ? net.activities[i].constraint_count : 0;
-    for (uint8_t c = 0; c < constraints; ++c) {
-      const NetworkConstraint& k = net.activities[i].constraints[c];
-      switch (k.kind) {
-        case ConstraintKind::StartOn:
-        case ConstraintKind::StartOnOrAfter: x = std::max(x, k.date); break;
-        case ConstraintKind::FinishOn:
-        case ConstraintKind::FinishOnOrAfter: x = std::max(x, cal.subtract(k.date, d)); break;
-        case ConstraintKind::MandatoryStart:
-          has_mandatory_start = true;
-          mandatory_start = k.date;
-          break;
-        case ConstraintKind::MandatoryFinish:
-          has_mandatory_finish = true;
-          mandatory_finish = k.date;
-          break;
-        default: break;
-      }
-    }
-    if (has_mandatory_start) {
-      es = mandatory_start;
-      if (d > 0) {
-        int64_t snapped = 0;
-        start_and_finish(cal, mandatory_start, d, snapped, ef, wes, wef);
-      } else {
-        ef = mandatory_start;
-        wes = wef = work_of(cal, es);
-      }
-    } else if (has_mandatory_finish) {
-      es = cal.subtract(mandatory_finish, d);
-      ef = mandatory_finish;
-      wes = work_of(cal, es);
-      wef = work_of(cal, ef);
-    } else if (d > 0) {
-      start_and_finish(cal, x, d, es, ef, wes, wef);
-      if (has_finish_bound && finish_bound > ef) {
-        ef = cal.snap_backward(finish_bound) == finish_bound ? finish_bound : cal.snap_forward(finish_bound);
-        wef = work_of(cal, ef);
-      }
-    } else {
-      const int64_t forward_snap = cal.snap_forward(x);
-      es = ef = ((state & kStateFinishMilestone) && cal.snap_backward(x) == x) ? x : forward_snap;
-      wes = wef = work_of(cal, es);
-    }
+    slow_dates(net, d, i, p);
+    slow_slacks(net, i, true, p);
   }
   fast_finish = latest;
   return checked;
 }
 
-// Working minutes from a to b on c, using known working positions where there are.
-int64_t count_between(const PreparedCalendar& c, int64_t a, int64_t wa, int64_t b, int64_t wb) {
-  if (wa != kUnknownWork && wb != kUnknownWork) return wb - wa;
-  return c.between(a, b);
-}
-
 // The late dates of work that is not completed. Gives false when they come from working positions alone,
 // which keeps them inside the calendar's table and so in range.
 bool late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start,
-                const int64_t (&work_backward_start)[kDirectCalendars], CpmPass& p) {
+                const int64_t (&work_backward_start)[kDirectCalendars], detail::PassArrays& p) {
   const uint8_t state = net.state[i];
   const uint32_t c = net.calendar_of[i];
   const PreparedCalendar& cal = net.calendars[c];
@@ -441,58 +486,8 @@ bool late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_s
   return true;
 }
 
-// Slack, driving flag and pair slack of every link out of pr to a scheduled successor, from the early dates.
-// Gives the smallest slack to a successor that is neither completed nor excluded (the pairs of one
-// predecessor are all among its own links, so this is the smallest of their pair slacks).
-int64_t link_slacks(const CpmNetwork& net, uint32_t pr, CpmPass& p) {
-  // Plain pointers: the flag stores below could otherwise alias the vectors and force reloads per link.
-  const NetworkLink* const links = net.out_links.data();
-  const uint8_t* const state = net.state.data();
-  const DatePair* const all_early_work = p.early_work.data();
-  int64_t* const link_slack = p.link_slack.data();
-  int64_t* const pair_slack = p.pair_slack.data();
-  uint8_t* const link_driving = p.link_driving.data();
-  const PreparedCalendar& pred_cal = net.calendars[net.calendar_of[pr]];
-  const int64_t pred_total = pred_cal.total();  // the lag calendar's, when it is both activities' calendar
-  const DatePair early = p.early[pr], early_work = p.early_work[pr];
-  int64_t least_slack = kOpen;
-  for (uint32_t k = net.succ_begin[pr], end = net.succ_begin[pr + 1]; k < end; ++k) {
-    const NetworkLink& l = links[k];
-    const uint32_t s = l.successor;
-    const uint8_t succ_state = state[s];
-    if (!(succ_state & kStateScheduled)) continue;
-    const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
-    const bool from_finish = !(kind & 1);
-    const bool to_start = !(kind & 2);
-    const int64_t w_target = to_start ? all_early_work[s].start : all_early_work[s].finish;
-    const int64_t w_from = from_finish ? early_work.finish : early_work.start;
-    int64_t slack;
-    const bool same_calendars =
-        (l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) == (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar);
-    const int64_t w_imposed = (l.calendars & kLagShortOnOneCalendar) ? shifted_work_short(pred_total, w_from, l.lag)
-                              : same_calendars                       ? shifted_work(pred_total, w_from, l.lag)
-                                                                     : kUnknownWork;
-    if (w_imposed != kUnknownWork && w_target != kUnknownWork) [[likely]] {
-      slack = w_target - w_imposed;
-    } else {
-      const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
-      const PreparedCalendar& succ_cal = net.calendars[net.calendar_of[s]];
-      const int64_t w_base = (l.calendars & kLagOnPredecessorCalendar) ? w_from : kUnknownWork;
-      const int64_t imposed = shifted(lag_cal, from_finish ? early.finish : early.start, w_base, l.lag);
-      const int64_t target = to_start ? p.early[s].start : p.early[s].finish;
-      slack = count_between(succ_cal, imposed, work_of(succ_cal, imposed), target,
-                            w_target != kUnknownWork ? w_target : work_of(succ_cal, target));
-    }
-    link_slack[k] = slack;
-    pair_slack[l.pair] = std::min(pair_slack[l.pair], slack);
-    link_driving[k] = (slack <= 0) & (!(succ_state & kStateStarted) | !to_start);
-    least_slack = (succ_state & kStateCompleted) ? least_slack : std::min(least_slack, slack);
-  }
-  return least_slack;
-}
-
 // Total and free float and the critical flag of work that is not completed, once its late dates are known.
-void floats(const CpmNetwork& net, uint32_t pr, int64_t least_slack, int64_t threshold, CpmPass& p) {
+void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassArrays& p) {
   const FloatType type = net.options.float_type;
   const uint8_t state = net.state[pr];
   const PreparedCalendar& cal = net.calendars[net.calendar_of[pr]];
@@ -506,14 +501,13 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t least_slack, int64_t thr
                         : type == FloatType::Start ? start_float
                                                    : std::min(finish_float, start_float);
   p.total_float[pr] = total;
-  p.free_float[pr] = std::max<int64_t>(std::min(total, least_slack), 0);
+  p.free_float[pr] = std::max<int64_t>(std::min(total, p.least_slack[pr]), 0);
   p.critical[pr] = total <= threshold;
 }
 
-// The backward pass, with the link slacks and floats of each activity as it is dated (both need only the
-// early dates and its own late dates). Also seeds the longest path with the activities that finish last.
+// The backward pass, with the floats of each activity as it is dated. Also seeds the longest path with the activities that finish last.
 // Gives the first activity in visiting order whose late dates are out of range, or none.
-std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& p) {
+std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p) {
   const int64_t backward_start = net.options.must_finish_by.value_or(p.project_finish);
   // The backward start in each calendar's working time, for the activities dated in working time alone.
   int64_t work_backward_start[kDirectCalendars];
@@ -521,13 +515,11 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
     work_backward_start[c] = c < net.calendars.size() ? work_of(net.calendars[c], backward_start) : kUnknownWork;
   }
   const int64_t threshold = hours_to_minutes(net.options.critical_float_hrs);
-  std::fill(p.pair_slack.begin(), p.pair_slack.end(), kOpen);
   std::fill(p.on_longest_path.begin(), p.on_longest_path.end(), 0);
   std::optional<uint32_t> out_of_range;
   size_t top = 0;
   for (auto it = net.order.rbegin(); it != net.order.rend(); ++it) {
     const uint32_t i = *it;
-    const int64_t least_slack = link_slacks(net, i, p);
     if (net.state[i] & kStateCompleted) {  // its late dates are never shown, nor used by its predecessors
       p.critical[i] = 0;
       continue;
@@ -541,7 +533,7 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
       out_of_range = i;  // the last one found is the first in visiting order
       continue;
     }
-    floats(net, i, least_slack, threshold, p);
+    floats(net, i, threshold, p);
   }
   if (out_of_range) return out_of_range;
 
@@ -551,7 +543,7 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
     for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
       const NetworkLink& l = net.in_links[k];
       const uint32_t pr = l.predecessor;
-      if (p.on_longest_path[pr] || (net.state[pr] & kStateCompleted) || p.pair_slack[l.pair] > 0) continue;
+      if (p.on_longest_path[pr] || (net.state[pr] & kStateCompleted) || p.link_slack[k] > 0) continue;
       p.on_longest_path[pr] = 1;
       p.stack[top++] = pr;
     }
@@ -562,27 +554,41 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
 
 CpmPass::CpmPass(const CpmNetwork& network) {
   const size_t n = network.size();
-  early.assign(n, DatePair{});
-  late.assign(n, DatePair{});
-  early_work.assign(n, DatePair{});
-  late_work.assign(n, DatePair{});
-  total_float.assign(n, 0);
-  free_float.assign(n, 0);
-  critical.assign(n, 0);
-  on_longest_path.assign(n, 0);
-  link_slack.assign(network.out_links.size(), 0);
-  link_driving.assign(network.out_links.size(), 0);
-  pair_slack.assign(network.pair_count, 0);
-  stack.assign(n, 0);
+  a_.early.assign(n, DatePair{});
+  a_.late.assign(n, DatePair{});
+  a_.early_work.assign(n, DatePair{});
+  a_.late_work.assign(n, DatePair{});
+  a_.total_float.assign(n, 0);
+  a_.free_float.assign(n, 0);
+  a_.critical.assign(n, 0);
+  a_.on_longest_path.assign(n, 0);
+  a_.link_slack.assign(network.in_links.size(), 0);
+  a_.least_slack.assign(n, 0);
+  a_.stack.assign(n, 0);
 }
 
-Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& p) {
-  if (durations.size() != net.size() || p.early.size() != net.size() || p.late_work.size() != net.size() || p.total_float.size() != net.size() ||
-      p.link_slack.size() != net.links.size() ||
-      p.pair_slack.size() != net.pair_count) {
+Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& pass) {
+  detail::PassArrays& p = pass.a_;
+  if (p.early.size() != net.size() || p.link_slack.size() != net.in_links.size()) {
     return Error("the pass does not belong to this network");
   }
+  if (durations.size() != net.size()) {
+    return Error(std::string("the durations do not match the network: ") + uint_text(durations.size()) + " for " +
+                 uint_text(net.size()) + " activities");
+  }
+  // One cheap sweep before any dating: a negative amount would walk working time backwards.
+  int64_t least = 0;
+  for (const int64_t d : durations) least = std::min(least, d);
+  if (least < 0) [[unlikely]] {
+    for (size_t i = 0; i < durations.size(); ++i) {
+      if (durations[i] < 0) {
+        return Error("activity " + int_text(net.activities[i].id) + ": negative duration " + int_text(durations[i]) +
+                     " minutes");
+      }
+    }
+  }
   if (!stamp_in_range(net.options.data_date)) return date_range_error(0, false);
+  std::fill(p.least_slack.begin(), p.least_slack.end(), kOpen);
   int64_t finish = kNone;
   const size_t checked = forward(net, durations, p, finish);
   p.project_finish = net.options.data_date;
@@ -610,12 +616,21 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
   return ok_status();
 }
 
-CpmResult pass_result(const CpmNetwork& net, const CpmPass& p, double elapsed_ms) {
+CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed_ms) {
+  const detail::PassArrays& p = pass.a_;
   CpmResult r;
   r.project_id = net.project_id;
   r.data_date = minutes_to_datetime(net.options.data_date);
   if (!net.order.empty()) r.project_finish = minutes_to_datetime(p.project_finish);
   r.activities.resize(net.size());
+  // Pair slack: the smallest slack of the links of one (predecessor, successor) pair.
+  std::vector<int64_t> pair_slack(net.pair_count, kOpen);
+  for (uint32_t i : net.order) {
+    for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
+      int64_t& v = pair_slack[net.in_links[k].pair];
+      v = std::min(v, p.link_slack[k]);
+    }
+  }
   for (uint32_t i = 0; i < net.size(); ++i) {
     const NetworkActivity& a = net.activities[i];
     CpmActivityResult& out = r.activities[i];
@@ -633,15 +648,19 @@ CpmResult pass_result(const CpmNetwork& net, const CpmPass& p, double elapsed_ms
     }
     for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
       const NetworkLink& l = net.in_links[k];
-      if (p.pair_slack[l.pair] <= 0) out.driving_predecessors.push_back(net.activities[l.predecessor].id);
+      if (pair_slack[l.pair] <= 0) out.driving_predecessors.push_back(net.activities[l.predecessor].id);
     }
     out.on_longest_path = p.on_longest_path[i] != 0;
   }
   r.links.reserve(net.result_links.size());
   for (uint32_t li : net.result_links) {
-    const NetworkLink& l = net.out_links[li];
+    const NetworkLink& l = net.in_links[li];
+    const int64_t slack = p.link_slack[li];
+    // A started successor is never driven from its start.
+    const bool to_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
+    const bool driving = slack <= 0 && (!(net.state[l.successor] & kStateStarted) || !to_start);
     r.links.push_back(CpmLinkResult{net.activities[l.predecessor].id, net.activities[l.successor].id, l.kind,
-                                    net.link_lag_hrs[l.index], minutes_to_hours(p.link_slack[li]), p.link_driving[li] != 0});
+                                    net.link_lag_hrs[l.index], minutes_to_hours(slack), driving});
   }
   r.warnings = net.warnings;
   r.elapsed_ms = elapsed_ms;

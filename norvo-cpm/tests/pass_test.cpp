@@ -332,11 +332,42 @@ TEST(Pass, StartedZeroDurationAndDataDateOutsideWork) {
   p.add(4, 0, ActivityKind::StartMilestone);
   p.add(5, 8);
   const CpmResult r = p.run();
-  EXPECT_EQ(result_of(r, 1).early_finish, dt(2024, 1, 6, 10));  // no earlier than the data date
+  EXPECT_EQ(result_of(r, 1).early_finish, dt(2024, 1, 8, 8));  // the next working minute after the data date
   EXPECT_EQ(result_of(r, 2).early_finish, dt(2024, 1, 8, 16));
   EXPECT_EQ(result_of(r, 3).early_start, dt(2024, 1, 8, 8));
   EXPECT_EQ(result_of(r, 4).early_start, dt(2024, 1, 8, 8));
   EXPECT_EQ(result_of(r, 5).early_start, dt(2024, 1, 8, 8));
+}
+
+// As P6 stores it: started work with nothing left finishes at its resume point, the next working minute of
+// its own calendar, and successors on a seven-day calendar follow from there, not from the data date.
+TEST(Pass, StartedWorkWithNothingLeftFinishesAtItsResumePoint) {
+  Plan p;
+  p.s.projects[0].data_date = dt(2024, 1, 6, 0);  // Saturday 00:00
+  Calendar seven = test::day8_calendar(2);
+  seven.name = "Seven day";
+  for (size_t w = 0; w < 7; ++w) seven.week[w] = test::periods({{480, 960}});
+  p.s.calendars.push_back(seven);
+  p.add(1, 0).actual_start = dt(2024, 1, 3, 9);  // started, remaining 0
+  p.add(2, 8).calendar_id = 2;                   // its successor works every day
+  p.link(1, 2);
+  Activity& late = p.add(3, 0);                  // resumes after an unfinished predecessor (retained logic)
+  late.actual_start = dt(2024, 1, 3, 9);
+  p.add(4, 6);
+  p.link(4, 3);
+  Calendar& standard = p.s.calendars[0];
+  standard.exceptions[LocalDate{2024, 1, 8}] = test::periods({{600, 720}});  // Monday 10:00-12:00 only
+  const CpmResult r = p.run();
+  EXPECT_EQ(result_of(r, 1).early_start, dt(2024, 1, 3, 9));
+  EXPECT_EQ(result_of(r, 1).early_finish, dt(2024, 1, 8, 10));
+  EXPECT_EQ(result_of(r, 2).early_start, dt(2024, 1, 8, 10));
+  EXPECT_EQ(result_of(r, 2).early_finish, dt(2024, 1, 9, 10));
+  EXPECT_EQ(result_of(r, 4).early_finish, dt(2024, 1, 9, 12));  // 2 h on Monday, 4 h on Tuesday
+  EXPECT_EQ(result_of(r, 3).early_finish, dt(2024, 1, 9, 12));
+
+  Plan inside;  // a data date in working time: the finish is the data date itself
+  inside.add(1, 0).actual_start = dt(2023, 12, 29, 9);
+  EXPECT_EQ(result_of(inside.run(), 1).early_finish, dt(2024, 1, 1, 8));
 }
 
 TEST(Pass, Milestones) {
@@ -725,6 +756,43 @@ TEST(Pass, DatesBeyondTheRangeFailThePass) {
   CpmOptions o = p.options();
   o.must_finish_by = std::numeric_limits<int64_t>::max();
   EXPECT_FALSE(schedule_project(p.s, 1, o).ok());
+}
+
+// Re-dating checks what it is given before it dates anything.
+TEST(Pass, RedatingRefusesInputsThatDoNotFit) {
+  Plan p;
+  p.add(1, 8);
+  p.add(2, 8);
+  p.link(1, 2);
+  const CpmNetwork net = prepare_network(p.s, 1, p.options());
+  Plan other;
+  other.add(1, 8);
+  const CpmNetwork small = prepare_network(other.s, 1, other.options());
+  struct Case {
+    const char* name;
+    std::vector<int64_t> durations;
+    const CpmNetwork* pass_of;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"negative duration", {480, -480}, &net, "activity 2: negative duration -480 minutes"},
+      {"lowest duration", {std::numeric_limits<int64_t>::min(), 0}, &net,
+       "activity 1: negative duration -9223372036854775808 minutes"},
+      {"too few durations", {480}, &net, "the durations do not match the network: 1 for 2 activities"},
+      {"pass of another network", {480, 480}, &small, "the pass does not belong to this network"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CpmPass pass(*c.pass_of);
+    const Status s = run_pass(net, c.durations, pass);
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().text(), c.error);
+  }
+  CpmPass pass(net);
+  ASSERT_TRUE(run_pass(net, std::vector<int64_t>{0, 480}, pass).ok());  // zero is a duration like any other
+  EXPECT_EQ(pass.early()[1].finish, test::at(2024, 1, 1, 16));
+  EXPECT_EQ(pass.project_finish(), test::at(2024, 1, 1, 16));
+  EXPECT_EQ(pass.critical()[0], 1);
 }
 
 TEST(Options, DerivedFromTheProject) {

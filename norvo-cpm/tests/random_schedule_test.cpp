@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <tuple>
 #include <random>
 #include <thread>
 
@@ -67,6 +69,75 @@ TEST(RandomSchedules, RedatingAPreparedNetworkEqualsTheOneShotPass) {
       expect_same(pass_result(net, pass, 0.0), *expected);
     }
   }
+}
+
+// A planner's edits made in place on a prepared network give what the one-shot pass gives on the schedule
+// with the same edits.
+TEST(RandomSchedules, EditingAPreparedNetworkEqualsTheOneShotPassOfTheEditedSchedule) {
+  std::mt19937_64 rng(5150);
+  for (uint64_t seed = 40; seed < 48; ++seed) {
+    test::GenerateSpec spec;
+    spec.activities = 150 + static_cast<size_t>(rng() % 100);
+    spec.links = spec.activities * 3 / 2;
+    spec.loops = seed % 3 == 0;
+    Schedule s = test::generate_schedule(seed, spec);
+    // Without repeated (predecessor, successor, kind) relationships, the kept links are the relationships.
+    std::set<std::tuple<int64_t, int64_t, RelationshipKind>> seen;
+    std::erase_if(s.relationships, [&seen](const Relationship& r) {
+      return !seen.insert({r.predecessor_id, r.successor_id, r.kind}).second;
+    });
+    const CpmOptions o = varied_options(s, rng);
+    CpmNetwork net = prepare_network(s, 1, o);
+    ASSERT_EQ(net.links.size(), s.relationships.size());
+    CpmPass pass(net);
+    for (int round = 0; round < 5; ++round) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
+      for (int e = 0; e < 6; ++e) {
+        const uint32_t k = static_cast<uint32_t>(rng() % net.links.size());
+        Relationship& r = s.relationships[k];
+        const auto kind = static_cast<RelationshipKind>(rng() % 4);
+        const double lags[] = {0.0, -4.0, 8.0, 36.5, -400.0, 1e7};
+        const double lag = lags[rng() % 6];
+        const Status edited = set_link(net, k, kind, lag);
+        if (seen.contains({r.predecessor_id, r.successor_id, kind}) && kind != r.kind) {
+          EXPECT_FALSE(edited.ok());  // the pair already has a link of that kind
+          continue;
+        }
+        ASSERT_TRUE(edited.ok()) << edited.error().text();
+        seen.erase({r.predecessor_id, r.successor_id, r.kind});
+        seen.insert({r.predecessor_id, r.successor_id, kind});
+        r.kind = kind;
+        r.lag_hrs = lag;
+      }
+      for (int e = 0; e < 4; ++e) {
+        const size_t at = static_cast<size_t>(rng() % s.activities.size());
+        Activity& a = s.activities[at];
+        auto pick = [&]() -> std::optional<Constraint> {
+          const uint64_t v = rng() % 12;
+          if (v >= 10) return std::nullopt;
+          Constraint c;
+          c.kind = static_cast<ConstraintKind>(v);  // every kind, ALAP and unknown included
+          if (rng() % 8 != 0) c.date = LocalDateTime{2024, 1, static_cast<uint8_t>(8 + rng() % 20), static_cast<uint8_t>(rng() % 24), 0, 0, 0};
+          if (rng() % 10 == 0) c.date = test::dt(2093, 5, 4, 9);  // beyond the prepared span
+          return c;
+        };
+        a.primary_constraint = pick();
+        a.secondary_constraint = pick();
+        ASSERT_TRUE(set_constraints(net, *net.position_of(a.id), a.primary_constraint, a.secondary_constraint).ok());
+      }
+      auto expected = schedule_project(s, 1, o);
+      ASSERT_TRUE(expected.ok()) << expected.error().text();
+      ASSERT_TRUE(run_pass(net, net.durations(), pass).ok());
+      expect_same(pass_result(net, pass, 0.0), *expected);
+    }
+  }
+  test::Plan p;
+  p.add(1, 8);
+  p.add(2, 8);
+  p.link(1, 2);
+  CpmNetwork net = prepare_network(p.s, 1, p.options());
+  EXPECT_EQ(set_link(net, 1, RelationshipKind::FS, 0).error().text(), "no link 1 in the network");
+  EXPECT_EQ(set_constraints(net, 2, std::nullopt, std::nullopt).error().text(), "no activity at position 2 of the network");
 }
 
 TEST(RandomSchedules, ThePassEqualsAPlainTranscriptionOfTheRules) {

@@ -146,7 +146,7 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
         }
       }
       r = snap_forward_to_work(c, r);
-      a.ef = d > 0 ? add_working_minutes(c, r, d) : std::max(snap_backward_to_work(c, r), std::min(r, dd));
+      a.ef = d > 0 ? add_working_minutes(c, r, d) : r;
       if (retained && fb && *fb > a.ef) a.ef = std::max(a.ef, snap_backward_to_work(c, *fb));
       continue;
     }

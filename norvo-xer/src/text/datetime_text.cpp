@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "norvo/text/month_names.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 
@@ -217,6 +218,35 @@ Result<LocalDate> parse_date(std::string_view text, const DateTextRules& rules) 
   if (!(sc.date(y, mo, d) && sc.end())) return date_error(sc.error);
   if (!sc.in_range(y, mo, d)) return date_error(DateError::OutOfRange);
   return LocalDate{y, static_cast<uint8_t>(mo), static_cast<uint8_t>(d)};
+}
+
+void append_short_date(std::string& out, const LocalDate& value) {
+  append_two(out, value.day);
+  out.push_back('-');
+  out.append(english_month_abbreviation(value.month));
+  out.push_back('-');
+  const int64_t rest = value.year % 100;
+  append_two(out, static_cast<unsigned>(rest < 0 ? rest + 100 : rest));
+}
+
+std::string short_date_text(const LocalDate& value) {
+  std::string s;
+  append_short_date(s, value);
+  return s;
+}
+
+void append_short_datetime(std::string& out, const LocalDateTime& value) {
+  append_short_date(out, value.date());
+  out.push_back(' ');
+  append_two(out, value.hour);
+  out.push_back(':');
+  append_two(out, value.minute);
+}
+
+std::string short_datetime_text(const LocalDateTime& value) {
+  std::string s;
+  append_short_datetime(s, value);
+  return s;
 }
 
 }  // namespace norvo

@@ -86,6 +86,23 @@ void append_fixed_number(std::string& out, double value) {
   out.append(buf, res.ptr);
 }
 
+void append_fixed_decimals(std::string& out, double value, unsigned decimals) {
+  if (!std::isfinite(value)) {
+    out.append(std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf"));
+    return;
+  }
+  if (decimals > 17) decimals = 17;  // beyond what a double carries; keeps the buffer bound
+  char buf[340];  // 309 digits before the point, the point, 17 decimals and the sign
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, static_cast<int>(decimals));
+  out.append(buf, res.ptr);
+}
+
+void append_signed_fixed_decimals(std::string& out, double value, unsigned decimals) {
+  const std::size_t at = out.size();
+  append_fixed_decimals(out, value, decimals);
+  if (out.size() > at && out[at] != '-' && out[at] != 'n') out.insert(at, 1, '+');
+}
+
 void append_int(std::string& out, int64_t value) {
   char buf[24];
   auto res = std::to_chars(buf, buf + sizeof buf, value);
@@ -119,6 +136,11 @@ std::string plain_number_text(double value) {
 std::string fixed_number_text(double value) {
   std::string s;
   append_fixed_number(s, value);
+  return s;
+}
+std::string fixed_decimals_text(double value, unsigned decimals) {
+  std::string s;
+  append_fixed_decimals(s, value, decimals);
   return s;
 }
 std::string int_text(int64_t value) {

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "norvo/text/ascii.hpp"
+#include "norvo/text/month_names.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 
@@ -38,18 +38,12 @@ bool read_number(std::string_view s, std::size_t& pos, std::size_t min_digits, s
 }
 
 bool read_month_name(std::string_view s, std::size_t& pos, unsigned& month) {
-  static constexpr std::array<std::string_view, 12> kNames = {"jan", "feb", "mar", "apr", "may", "jun",
-                                                              "jul", "aug", "sep", "oct", "nov", "dec"};
   if (pos + 3 > s.size()) return false;
-  const char w[3] = {ascii_lower(s[pos]), ascii_lower(s[pos + 1]), ascii_lower(s[pos + 2])};
-  for (std::size_t i = 0; i < kNames.size(); ++i) {
-    if (std::string_view(w, 3) == kNames[i]) {
-      month = static_cast<unsigned>(i + 1);
-      pos += 3;
-      return true;
-    }
-  }
-  return false;
+  const auto found = english_month_from_abbreviation(s.substr(pos, 3));
+  if (!found) return false;
+  month = *found;
+  pos += 3;
+  return true;
 }
 
 // `form` uses the conversions Y m d H M S b y and literal characters.

@@ -1,12 +1,18 @@
+// The frame of every page: menu, top bar, notice bar, the page, and the project picker over it. The
+// layout reads no state itself, so a notice or the picker opening re-renders only the bars and the picker.
 import { Outlet } from "react-router-dom";
 import { Sidebar } from "./Sidebar";
 import { TopBar } from "./TopBar";
 import { NoticeBar } from "./NoticeBar";
 import { ProjectPicker } from "./ProjectPicker";
-import { useApp } from "../app/AppContext";
+import { useChrome } from "../app/AppContext";
+
+function PickerHost() {
+  const { pickerOpen } = useChrome();
+  return pickerOpen ? <ProjectPicker /> : null;
+}
 
 export function AppLayout() {
-  const { pickerOpen } = useApp();
   return (
     <div className="app">
       <Sidebar />
@@ -17,7 +23,7 @@ export function AppLayout() {
           <Outlet />
         </main>
       </div>
-      {pickerOpen && <ProjectPicker />}
+      <PickerHost />
     </div>
   );
 }

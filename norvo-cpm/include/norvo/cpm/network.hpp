@@ -15,6 +15,7 @@
 #include "norvo/cpm/prepared_calendar.hpp"
 #include "norvo/cpm/warnings.hpp"
 #include "norvo/model/schedule.hpp"
+#include "norvo/text/result.hpp"
 
 namespace norvo::cpm {
 
@@ -43,6 +44,8 @@ struct NetworkActivity {
   uint8_t constraint_count = 0;  // primary first
   NetworkConstraint constraints[2];
   int64_t duration = 0;  // minutes, with the overrides given to prepare_network
+  uint8_t alap_count = 0;     // its As-Late-As-Possible constraints, which the passes ignore
+  uint8_t unknown_count = 0;  // likewise its unrecognised ones
 
   bool milestone() const { return kind == ActivityKind::StartMilestone || kind == ActivityKind::FinishMilestone; }
 };
@@ -104,7 +107,7 @@ struct CpmNetwork {
   std::vector<uint8_t> state;               // per activity, NetworkState flags
   std::vector<int64_t> work_data_date;      // per calendar, the data date in its working time (or kUnknownWork)
   std::vector<int64_t> work_project_start;  // per calendar, likewise the project start
-  std::vector<uint32_t> result_links;       // the links a result lists, in its order, as places in out_links
+  std::vector<uint32_t> result_links;       // the links a result lists, in its order, as places in in_links
   uint32_t pair_count = 0;
   std::vector<CpmWarning> warnings;         // every warning of a pass over this network, in result order
   std::unordered_map<int64_t, uint32_t> positions;  // activity id to position; of two equal ids the later
@@ -120,5 +123,18 @@ struct CpmNetwork {
 // Prepares the project's network. Reads the schedule only; never fails.
 CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const CpmOptions& options,
                            const DurationOverrides* duration_overrides = nullptr);
+
+// Edits of a prepared network, for planners that try one change at a time. After an edit, passes over the
+// network give what schedule_project gives for the schedule with the same change made (the warnings too);
+// edit a network only while no pass runs over it. Both run in time linear in the network's size.
+
+// The kind and lag of the kept link net.links[link] (its copies in in_links and out_links, its lag as stored
+// and its calendar flags follow). Refused when the pair already has another link of that kind. Relationships
+// that prepare_network dropped as repeats of one (predecessor, successor, kind) stay dropped.
+Status set_link(CpmNetwork& net, uint32_t link, RelationshipKind kind, double lag_hrs);
+
+// The constraints of the activity at a position, as the schedule's primary and secondary constraints.
+Status set_constraints(CpmNetwork& net, uint32_t position, const std::optional<Constraint>& primary,
+                       const std::optional<Constraint>& secondary);
 
 }  // namespace norvo::cpm

@@ -2,8 +2,24 @@
 // Dating a prepared network: the forward and backward passes, link slack, floats, critical flags and the
 // longest path, over dense arrays indexed by network position.
 //
-// A CpmPass holds the arrays of one pass. It is sized once for its network; run_pass then allocates nothing,
-// so a thread can re-date one shared network thousands of times with different durations.
+// The hot loop of everything that re-dates one project many times (a Monte Carlo simulation, the planners,
+// a turnaround):
+//
+//   const CpmNetwork net = prepare_network(schedule, project_id, options);  // once; shared by all threads
+//   CpmPass pass(net);                                  // once per worker thread; sized for net
+//   std::vector<int64_t> durations = net.durations();   // once per worker: minutes, in network order
+//   for (each iteration) {
+//     durations[net.position_of(id).value()] = ...;     // changed in place (net.duration_minutes(pos, hours)
+//     Status s = run_pass(net, durations, pass);         //   turns hours into minutes as the one-shot pass does)
+//     if (!s) ...;                                       // a negative duration, or a date out of range
+//     pass.project_finish(), pass.early()[pos].finish, pass.critical()[pos] ...
+//   }
+//
+// run_pass allocates nothing and writes only into the pass, so passes over one network run on any number of
+// threads at once and give the same dates whatever their number. A network is changed in place only through
+// the edits of network.hpp (set_link, set_constraints), never while a pass runs over it.
+//
+// pass_result(net, pass) gives exactly what schedule_project gives for the same schedule with those durations.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -20,29 +36,51 @@ struct DatePair {
   int64_t finish = 0;
 };
 
-struct CpmPass {
-  CpmPass() = default;
-  explicit CpmPass(const CpmNetwork& network);
-
-  // Per activity, minute stamps. Valid for scheduled activities; the late dates and floats only for those
-  // that are not completed. Floats are working minutes.
+namespace detail {
+// The arrays of one pass; only the pass itself writes them.
+struct PassArrays {
   std::vector<DatePair> early, late;
-  // The same dates as positions in the working time of the activity's calendar (PreparedCalendar::worked),
-  // or kUnknownWork where the calendar cannot give them directly.
-  std::vector<DatePair> early_work, late_work;
+  std::vector<DatePair> early_work, late_work;  // the same dates as working positions, or kUnknownWork
   std::vector<int64_t> total_float, free_float;
   std::vector<uint8_t> critical, on_longest_path;
-  // Per link of CpmNetwork::out_links: slack in working minutes on the successor's calendar and whether it
-  // drives; valid for links whose successor is scheduled.
-  std::vector<int64_t> link_slack;
-  std::vector<uint8_t> link_driving;
-  std::vector<int64_t> pair_slack;  // per (predecessor, successor) pair: the smallest slack of its links
-  int64_t project_finish = 0;       // latest early finish; the data date when nothing is scheduled
-  std::vector<uint32_t> stack;      // scratch for the range check and the longest-path walk
+  std::vector<int64_t> link_slack;   // per in_links entry
+  std::vector<int64_t> least_slack;  // per activity: the smallest slack of its links to unfinished work
+  std::vector<uint32_t> stack;  // scratch for the range check and the longest-path walk
+  int64_t project_finish = 0;
+};
+}  // namespace detail
+
+class CpmPass {
+ public:
+  // Sized for the network: its activities, links and pairs.
+  explicit CpmPass(const CpmNetwork& network);
+
+  // What the last run_pass that succeeded gave. Per activity in network order, minute stamps; valid for
+  // scheduled activities, the late dates, floats and critical flag only for those that are not completed.
+  // Floats are working minutes on the activity's calendar.
+  std::span<const DatePair> early() const { return a_.early; }
+  std::span<const DatePair> late() const { return a_.late; }
+  std::span<const int64_t> total_float() const { return a_.total_float; }
+  std::span<const int64_t> free_float() const { return a_.free_float; }
+  std::span<const uint8_t> critical() const { return a_.critical; }
+  std::span<const uint8_t> on_longest_path() const { return a_.on_longest_path; }
+  // Per link of CpmNetwork::in_links: slack in working minutes on the successor's calendar, negative when
+  // violated; valid for links whose successor is scheduled. A link drives when its slack is at most 0,
+  // unless it bounds the start of started work.
+  std::span<const int64_t> link_slack() const { return a_.link_slack; }
+  // The latest early finish; the data date when nothing is scheduled.
+  int64_t project_finish() const { return a_.project_finish; }
+
+ private:
+  friend Status run_pass(const CpmNetwork& network, std::span<const int64_t> durations, CpmPass& pass);
+  friend CpmResult pass_result(const CpmNetwork& network, const CpmPass& pass, double elapsed_ms);
+  detail::PassArrays a_;
 };
 
 // Dates the network with the given durations (minutes, in network order; network.durations() gives the
-// prepared ones). Fails only when a date that a result would show cannot be represented.
+// prepared ones). Fails, leaving the pass's dates unspecified, when the pass was sized for another network,
+// when a duration is negative ("activity 1042: negative duration -480 minutes") or when a date that a result
+// would show cannot be represented.
 Status run_pass(const CpmNetwork& network, std::span<const int64_t> durations, CpmPass& pass);
 
 // The result of a pass that run_pass completed.

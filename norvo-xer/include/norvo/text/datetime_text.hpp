@@ -48,6 +48,14 @@ std::string date_text(const LocalDate& value);
 void append_storage_datetime(std::string& out, const LocalDateTime& value);
 std::string storage_datetime_text(const LocalDateTime& value);
 
+// Result-text forms "%d-%b-%y" ("05-Mar-24") and "%d-%b-%y %H:%M" ("05-Mar-24 08:00"): two-digit day,
+// the English month abbreviation (`month_names.hpp`), the last two digits of the year (taken modulo
+// 100, so 1999 and -1 both give "99"), and a 24-hour clock; seconds and fractions are dropped.
+void append_short_date(std::string& out, const LocalDate& value);
+std::string short_date_text(const LocalDate& value);
+void append_short_datetime(std::string& out, const LocalDateTime& value);
+std::string short_datetime_text(const LocalDateTime& value);
+
 // The rules of the parsers that may differ from reader to reader; the defaults are the payload's.
 struct DateTextRules {
   // Whether a part outside its range fails only once the whole text has read, not where it stands.

@@ -27,6 +27,13 @@
 //    exponent, no point for a whole number ("8", "0.5", "10000000000000000"), for warnings that show a
 //    value read from an export. Not finite: "nan", "inf", "-inf".
 //
+//  * Fixed-decimals form (`append_fixed_decimals`): exactly `decimals` digits after the point (none and
+//    no point for 0), std::to_chars fixed with that precision: the exact binary value is rounded, so a
+//    value that is exactly half way rounds to even ("0.25" to one decimal is "0.2", "2.5" to none is
+//    "2") while 0.15, stored a little below, gives "0.1". A negative value that rounds to zero keeps its
+//    sign ("-0.0"). Not finite: "nan", "inf", "-inf". `append_signed_fixed_decimals` puts "+" before a
+//    text that has no "-" ("+2.0", "+0.0", "-0.5").
+//
 // Integers: decimal, a leading "-" when negative, no leading zeros, no grouping.
 #include <cstdint>
 #include <optional>
@@ -38,6 +45,8 @@ namespace norvo {
 void append_payload_number(std::string& out, double value);
 void append_plain_number(std::string& out, double value);
 void append_fixed_number(std::string& out, double value);
+void append_fixed_decimals(std::string& out, double value, unsigned decimals);
+void append_signed_fixed_decimals(std::string& out, double value, unsigned decimals);
 inline void append_error_number(std::string& out, double value) { append_payload_number(out, value); }
 
 void append_int(std::string& out, int64_t value);
@@ -49,6 +58,7 @@ void append_zero_padded(std::string& out, uint64_t value, unsigned width);
 std::string payload_number_text(double value);
 std::string plain_number_text(double value);
 std::string fixed_number_text(double value);
+std::string fixed_decimals_text(double value, unsigned decimals);
 std::string int_text(int64_t value);
 std::string uint_text(uint64_t value);
 

@@ -1,0 +1,268 @@
+// The expat parser behind norvo::xml::Parser: elements are built, walked or skipped as the walker
+// decides, with the limits of ParseOptions.
+#include <expat.h>
+
+#include <exception>
+#include <new>
+#include <utility>
+
+#include "norvo/text/number.hpp"
+#include "norvo/xml/xml.hpp"
+
+namespace norvo::xml {
+
+namespace {
+
+// Pieces handed to expat at a time (its length parameter is an int).
+constexpr std::size_t kFeedPiece = std::size_t{1} << 22;
+
+struct Frame {
+  ElementHead head;
+  Take take = Take::Walk;
+  bool had_child_elements = false;
+};
+
+std::vector<Attribute> attributes_of(const XML_Char** atts) {
+  std::vector<Attribute> out;
+  for (std::size_t i = 0; atts[i] != nullptr; i += 2) out.push_back(Attribute{atts[i], atts[i + 1]});
+  return out;
+}
+
+}  // namespace
+
+struct Parser::State {
+  Walker& walker;
+  ParseOptions options;
+  XML_Parser parser = nullptr;
+  std::optional<Error> error;
+  std::size_t fed = 0;
+  std::size_t depth = 0;
+  bool finished = false;
+  std::vector<Frame> frames;        // the walked and skipped elements that are open
+  std::size_t skip_nesting = 0;     // elements open inside the innermost skipped one
+  std::unique_ptr<Element> whole;   // the element being built whole
+  std::vector<Element*> building;   // the open elements of `whole`, outermost first
+
+  State(Walker& w, const ParseOptions& o) : walker(w), options(o) {}
+
+  std::string position() const {
+    return " at line " + uint_text(XML_GetCurrentLineNumber(parser)) + ", column " +
+           uint_text(XML_GetCurrentColumnNumber(parser) + 1);
+  }
+
+  void fail(Error e) {
+    if (error) return;
+    error = std::move(e);
+    XML_StopParser(parser, XML_FALSE);
+  }
+  void fail_here(std::string message) { fail(Error(message + position())); }
+
+  std::size_t here() const { return static_cast<std::size_t>(XML_GetCurrentByteIndex(parser)); }
+  std::size_t past_here() const { return here() + static_cast<std::size_t>(XML_GetCurrentByteCount(parser)); }
+
+  void start(const XML_Char* name, const XML_Char** atts) {
+    if (++depth > options.max_depth) {
+      fail_here("elements nested deeper than " + uint_text(options.max_depth) + " levels");
+      return;
+    }
+    if (!frames.empty() && frames.back().take == Take::Skip) {
+      if (skip_nesting == 0) frames.back().had_child_elements = true;
+      ++skip_nesting;
+      return;
+    }
+    if (!building.empty()) {
+      Node& node = building.back()->children.emplace_back();
+      node.kind = NodeKind::Element;
+      node.element = std::make_unique<Element>();
+      node.element->name = name;
+      node.element->attributes = attributes_of(atts);
+      node.element->range.begin = here();
+      building.push_back(node.element.get());
+      return;
+    }
+    if (!frames.empty()) frames.back().had_child_elements = true;
+    ElementHead head{name, attributes_of(atts), here()};
+    auto take = walker.open(head, depth);
+    if (!take) {
+      fail(take.take_error());
+      return;
+    }
+    if (*take == Take::Whole) {
+      whole = std::make_unique<Element>();
+      whole->name = std::move(head.name);
+      whole->attributes = std::move(head.attributes);
+      whole->range.begin = head.begin;
+      building.push_back(whole.get());
+    } else {
+      frames.push_back(Frame{std::move(head), *take, false});
+    }
+  }
+
+  void end() {
+    const std::size_t at = depth--;
+    if (skip_nesting > 0) {
+      --skip_nesting;
+      return;
+    }
+    if (!building.empty()) {
+      building.back()->range.end = past_here();
+      building.pop_back();
+      if (building.empty()) {
+        Element done = std::move(*whole);
+        whole.reset();
+        if (auto s = walker.element(std::move(done), at); !s) fail(s.take_error());
+      }
+      return;
+    }
+    Frame frame = std::move(frames.back());
+    frames.pop_back();
+    const ByteRange range{frame.head.begin, past_here()};
+    if (auto s = walker.close(frame.head, at, range, frame.had_child_elements); !s) fail(s.take_error());
+  }
+
+  void characters(const XML_Char* s, int len) {
+    if (building.empty() || skip_nesting > 0) return;
+    auto& children = building.back()->children;
+    if (children.empty() || children.back().kind != NodeKind::Text) {
+      children.emplace_back().kind = NodeKind::Text;
+    }
+    children.back().text.append(s, static_cast<std::size_t>(len));
+  }
+
+  void add_node(NodeKind kind, std::string text) {
+    if (building.empty() || skip_nesting > 0) return;
+    Node& node = building.back()->children.emplace_back();
+    node.kind = kind;
+    node.text = std::move(text);
+  }
+
+  Status feed_expat(const char* data, std::size_t len, bool last) {
+    if (XML_Parse(parser, data, static_cast<int>(len), last ? XML_TRUE : XML_FALSE) == XML_STATUS_ERROR && !error) {
+      error = Error(std::string(XML_ErrorString(XML_GetErrorCode(parser))) + position());
+    }
+    if (error) return *error;
+    return ok_status();
+  }
+};
+
+namespace {
+
+// Every handler runs inside expat: nothing may be thrown through it, and nothing more is done once
+// the parse has failed.
+template <class Fn>
+void guarded(void* data, Fn&& fn) {
+  auto* st = static_cast<Parser::State*>(data);
+  if (st->error) return;
+  try {
+    fn(*st);
+  } catch (const std::bad_alloc&) {
+    st->fail(Error("out of memory while reading XML"));
+  } catch (const std::exception& e) {
+    st->fail(Error(e.what()));
+  }
+}
+
+void on_start(void* data, const XML_Char* name, const XML_Char** atts) {
+  guarded(data, [&](Parser::State& st) { st.start(name, atts); });
+}
+void on_end(void* data, const XML_Char*) {
+  guarded(data, [&](Parser::State& st) { st.end(); });
+}
+void on_characters(void* data, const XML_Char* s, int len) {
+  guarded(data, [&](Parser::State& st) { st.characters(s, len); });
+}
+void on_comment(void* data, const XML_Char* text) {
+  guarded(data, [&](Parser::State& st) { st.add_node(NodeKind::Comment, text); });
+}
+void on_instruction(void* data, const XML_Char* target, const XML_Char* text) {
+  guarded(data, [&](Parser::State& st) {
+    std::string t = target;
+    if (text && *text) {
+      t += ' ';
+      t += text;
+    }
+    st.add_node(NodeKind::ProcessingInstruction, std::move(t));
+  });
+}
+void on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+  guarded(data, [&](Parser::State& st) {
+    if (st.options.refuse_dtd) st.fail_here("document type declarations are not accepted here");
+  });
+}
+
+}  // namespace
+
+Parser::Parser(Walker& walker, const ParseOptions& options) : state_(std::make_unique<State>(walker, options)) {
+  // The encoding is given: the document's own declaration does not change how the text is read.
+  XML_Parser p = XML_ParserCreate("UTF-8");
+  if (p == nullptr) throw std::bad_alloc();
+  state_->parser = p;
+  XML_SetUserData(p, state_.get());
+  XML_SetElementHandler(p, on_start, on_end);
+  XML_SetCharacterDataHandler(p, on_characters);
+  XML_SetCommentHandler(p, on_comment);
+  XML_SetProcessingInstructionHandler(p, on_instruction);
+  XML_SetStartDoctypeDeclHandler(p, on_doctype);
+  // No external entity handler is ever set, and parameter entities are never parsed, so nothing
+  // outside the text is read. The amplification limits stay at expat's defaults.
+  XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
+}
+
+Parser::~Parser() {
+  if (state_ && state_->parser) XML_ParserFree(state_->parser);
+}
+
+Status Parser::feed(std::string_view text) {
+  State& st = *state_;
+  if (st.error) return *st.error;
+  if (st.finished) return Error("the XML text has already ended");
+  if (text.size() > st.options.max_input_bytes - std::min(st.fed, st.options.max_input_bytes)) {
+    st.error = Error("the XML text is larger than the limit of " + uint_text(st.options.max_input_bytes) + " bytes");
+    return *st.error;
+  }
+  st.fed += text.size();
+  for (std::size_t pos = 0; pos < text.size(); pos += kFeedPiece) {
+    const std::size_t len = std::min(kFeedPiece, text.size() - pos);
+    if (auto s = st.feed_expat(text.data() + pos, len, false); !s) return s;
+  }
+  return ok_status();
+}
+
+Status Parser::finish() {
+  State& st = *state_;
+  if (st.error) return *st.error;
+  if (st.finished) return ok_status();
+  st.finished = true;
+  return st.feed_expat(nullptr, 0, true);
+}
+
+Status walk_document(std::string_view text, Walker& walker, const ParseOptions& options) {
+  Parser parser(walker, options);
+  if (auto s = parser.feed(text); !s) return s;
+  return parser.finish();
+}
+
+namespace {
+
+// Takes the root whole.
+class TreeWalker final : public Walker {
+ public:
+  std::optional<Element> root;
+  Result<Take> open(const ElementHead&, std::size_t) override { return Take::Whole; }
+  Status element(Element&& e, std::size_t) override {
+    root = std::move(e);
+    return ok_status();
+  }
+  Status close(const ElementHead&, std::size_t, ByteRange, bool) override { return ok_status(); }
+};
+
+}  // namespace
+
+Result<Element> parse_document(std::string_view text, const ParseOptions& options) {
+  TreeWalker walker;
+  if (auto s = walk_document(text, walker, options); !s) return s.take_error();
+  if (!walker.root) return Error("no element found");
+  return std::move(*walker.root);
+}
+
+}  // namespace norvo::xml
