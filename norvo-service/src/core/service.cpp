@@ -9,6 +9,7 @@ namespace norvo::core {
 
 Service::Service(std::filesystem::path dir, Store opened_store, p6::LaunchContext launch_record)
     : data_dir(std::move(dir)),
+      dataset_revisions(opened_store.revisions),
       store("store", std::move(opened_store)),
       launch("launch record", std::move(launch_record)) {}
 

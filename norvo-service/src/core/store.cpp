@@ -98,12 +98,16 @@ const char* const kSchemaSql =
     " payload TEXT NOT NULL,"
     " PRIMARY KEY (scenario_id, version));";
 
-uint64_t Store::dataset_revision(int64_t dataset_id) const {
+uint64_t DatasetRevisions::current(int64_t dataset_id) const {
+  std::lock_guard lock(lock_);
   auto it = revisions_.find(dataset_id);
   return it == revisions_.end() ? 0 : it->second;
 }
 
-void Store::note_dataset_written(int64_t dataset_id) { revisions_[dataset_id] = ++next_revision_; }
+void DatasetRevisions::note_written(int64_t dataset_id) {
+  std::lock_guard lock(lock_);
+  revisions_[dataset_id] = ++next_;
+}
 
 namespace {
 

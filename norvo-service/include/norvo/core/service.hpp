@@ -70,6 +70,8 @@ struct Service {
   Service& operator=(const Service&) = delete;
 
   const std::filesystem::path data_dir;
+  // The store's dataset write revisions, readable without the store's lock.
+  const std::shared_ptr<const DatasetRevisions> dataset_revisions;
   // The subsystems above the core (ports.hpp): bound by the program before the first call.
   Ports ports;
   std::optional<std::filesystem::path> exe_path;
