@@ -10,8 +10,8 @@ namespace norvo::core {
 Service::Service(std::filesystem::path dir, Store opened_store, p6::LaunchContext launch_record)
     : data_dir(std::move(dir)),
       dataset_revisions(opened_store.revisions),
-      store("store", std::move(opened_store)),
-      launch("launch record", std::move(launch_record)) {}
+      store("store", LockRank::Store, std::move(opened_store)),
+      launch("launch record", LockRank::LaunchRecord, std::move(launch_record)) {}
 
 namespace {
 
