@@ -666,10 +666,11 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
     return Error(std::string("the durations do not match the network: ") + uint_text(durations.size()) + " for " +
                  uint_text(net.size()) + " activities");
   }
-  // One cheap sweep before any dating: a negative amount would walk working time backwards.
-  int64_t least = 0;
-  for (const int64_t d : durations) least = std::min(least, d);
-  if (least < 0) [[unlikely]] {
+  // One cheap sweep before any dating: a negative amount would walk working time backwards. The sign bits
+  // are ORed together, which the compiler turns into a few vector instructions.
+  uint64_t signs = 0;
+  for (const int64_t d : durations) signs |= static_cast<uint64_t>(d);
+  if (signs >> 63) [[unlikely]] {
     for (size_t i = 0; i < durations.size(); ++i) {
       if (durations[i] < 0) {
         return Error("activity " + int_text(net.activities[i].id) + ": negative duration " + int_text(durations[i]) +
