@@ -9,6 +9,7 @@ import type { PowerBiExportReply } from "../components/PowerBiButton";
 import type { LiveTree } from "../layout/pickerTree";
 import type { ScenarioRow } from "../layout/TopBar";
 import type { AppInfo } from "../pages/settings/SettingsPage";
+import type { CompareReply } from "../pages/compare/versionTypes";
 import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, SettingsDocument } from "../app/types";
 
 /** The arguments and the reply of one command; the value itself is empty and exists for its keys. */
@@ -61,7 +62,7 @@ export const COMMANDS = {
   project_overview: untyped(),
   critical_paths: untyped(),
   critical_trace: untyped(),
-  compare_versions: untyped(),
+  compare_versions: command<{ a: string; b: string }, CompareReply>(),
   progress_forecast: untyped(),
   delay_analysis: untyped(),
   schedule_view: untyped(),
