@@ -92,7 +92,7 @@ const MODULE_SPECS = [
   },
   {
     id: "schedule-explorer", title: "Schedule Explorer", group: "Workspace", icon: "GanttChartSquare",
-    page: "pending", powerBi: true,
+    page: () => import("../pages/explorer/ScheduleExplorerPage"), powerBi: true,
     status: "functional", phase: 1,
     summary: "Virtualised Gantt and activity table with WBS grouping, baseline overlay and activity detail.",
     capabilities: [
