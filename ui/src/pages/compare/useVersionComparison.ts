@@ -1,6 +1,6 @@
 // The A/B state of the comparison pages: A is the address's shared comparison reference, B the page's
 // own; a pair already compared is answered from the page-wide cache.
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { useLocation, useNavigate } from "react-router-dom";
 import { useSession } from "../../app/AppContext";
 import { useHandOff } from "../../app/useHandOff";
@@ -23,7 +23,21 @@ export interface VersionComparisonState {
 export function useVersionComparison(): VersionComparisonState {
   const { list, error: listError, reload } = useVersions();
   const { selection } = useSession();
-  const { compareRef: a, setCompareRef: setA } = useHandOff();
+  const { compareRef, setCompareRef } = useHandOff();
+  // The address follows a new A a render later than the page's own state; until it does, the A just
+  // chosen stands, so that a swap never compares a half-swapped pair.
+  const [pendingA, setPendingA] = useState<string | null | undefined>(undefined);
+  const a = pendingA !== undefined ? pendingA : compareRef;
+  useEffect(() => {
+    if (pendingA !== undefined && compareRef === pendingA) setPendingA(undefined);
+  }, [compareRef, pendingA]);
+  const setA = useCallback(
+    (ref: string | null) => {
+      setPendingA(ref);
+      setCompareRef(ref);
+    },
+    [setCompareRef],
+  );
   const location = useLocation();
   const navigate = useNavigate();
   // B from the address's "b", taken once and removed from the address at once.
