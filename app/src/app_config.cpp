@@ -1,6 +1,7 @@
 #include "app_config.hpp"
 
 #include "embedded_files.hpp"
+#include "update/build_settings.hpp"
 
 namespace norvo::app {
 
@@ -12,6 +13,8 @@ Result<AppConfig> build_app_context() {
   c.identifier = "com.brantel.norvo";
   c.description = "Norvo Project Simulator \xE2\x80\x94 Primavera P6 external tools suite (desktop shell)";
   c.window.title = c.product_name;
+  c.updater_endpoint = update_feed_of_build();
+  c.updater_pubkey = update_key_of_build();
   for (const auto& f : embedded_page_files()) c.files.emplace(std::string(f.path), f.bytes);
   if (!c.files.contains("/index.html")) return Error("the embedded page has no /index.html");
   return c;

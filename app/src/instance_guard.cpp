@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "norvo/text/number.hpp"
+
 namespace norvo::app {
 
 namespace {
@@ -116,6 +118,37 @@ Result<std::unique_ptr<InstanceGuard>> acquire_instance_guard(const std::filesys
     usleep(50 * 1000);
   }
 
+  return InstanceGuard::take_over(lock_fd, sock_path);
+}
+
+Result<std::unique_ptr<InstanceGuard>> acquire_instance_guard_after(const std::filesystem::path& runtime_folder,
+                                                                   pid_t replaced, std::chrono::milliseconds wait) {
+  const auto lock_path = runtime_folder / "instance.lock";
+  const int lock_fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lock_fd < 0) return Error("opening " + lock_path.string(), {sys_error(errno)});
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      const int err = errno;
+      close(lock_fd);
+      return Error("locking " + lock_path.string(), {sys_error(err)});
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      close(lock_fd);
+      return Error("the instance of Norvo that is being replaced (process " + int_text(replaced) +
+                   ") did not end in time");
+    }
+    usleep(20 * 1000);
+  }
+  return InstanceGuard::take_over(lock_fd, runtime_folder / "instance.sock");
+}
+
+Result<std::unique_ptr<InstanceGuard>> InstanceGuard::take_over(int lock_fd, const std::filesystem::path& sock_path) {
+  auto addr = socket_address(sock_path);
+  if (!addr.ok()) {
+    close(lock_fd);
+    return addr.take_error();
+  }
   std::unique_ptr<InstanceGuard> g(new InstanceGuard());
   g->lock_fd_ = lock_fd;
   g->socket_path_ = sock_path;
@@ -175,6 +208,18 @@ void InstanceGuard::accept_loop(std::function<void(ForwardedStart)> handler) {
 }
 
 void InstanceGuard::stop() {
+  stop_listening();
+  release();
+}
+
+void InstanceGuard::release() {
+  if (lock_fd_ >= 0) {
+    close(lock_fd_);  // releases the lock; the file stays for the next start
+    lock_fd_ = -1;
+  }
+}
+
+void InstanceGuard::stop_listening() {
   if (stopped_.exchange(true)) return;
   if (wake_fd_[1] >= 0) {
     const char c = 'x';
@@ -189,10 +234,6 @@ void InstanceGuard::stop() {
   for (int& fd : wake_fd_) {
     if (fd >= 0) close(fd);
     fd = -1;
-  }
-  if (lock_fd_ >= 0) {
-    close(lock_fd_);  // releases the lock; the file stays for the next start
-    lock_fd_ = -1;
   }
 }
 

@@ -3,22 +3,15 @@
 #include "upload.hpp"
 #include "user_folders.hpp"
 
-#include <cstdlib>
 #include <exception>
 #include <future>
 #include <memory>
-
-#include "norvo/text/ascii.hpp"
 
 namespace norvo::app {
 
 namespace {
 
-std::string trim_ascii_lower(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || (s.front() >= '\t' && s.front() <= '\r'))) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || (s.back() >= '\t' && s.back() <= '\r'))) s.remove_suffix(1);
-  return ascii_lower(s);
-}
+constexpr const char* kShuttingDown = "Norvo is shutting down";
 
 std::string describe_exception(std::exception_ptr ep) {
   try {
@@ -37,22 +30,9 @@ nlohmann::json PageReply::to_json() const {
   return nlohmann::json{{"ok", false}, {"error", error}};
 }
 
-std::optional<std::string> updates_disabled_reason(const AppConfig& config) {
-  // This platform has no administrator policy for updates; the environment and the key remain.
-  if (const char* v = std::getenv("NORVO_DISABLE_UPDATES")) {
-    const std::string s = trim_ascii_lower(v);
-    if (s == "1" || s == "on" || s == "yes" || s == "true")
-      return "Turned off by the NORVO_DISABLE_UPDATES setting on this PC.";
-  }
-  const std::string key = trim_ascii_lower(config.updater_pubkey);
-  if (key.empty() || config.updater_pubkey.find("REPLACE_WITH_UPDATER_PUBLIC_KEY") != std::string::npos)
-    return "This build of Norvo was made without an update key, so it can't check for updates.";
-  return std::nullopt;
-}
-
 PageCommands::PageCommands(const AppConfig& config, ServicePort& service, BlockingPool& pool,
-                           DialogService* dialogs)
-    : config_(config), service_(service), pool_(pool), dialogs_(dialogs) {}
+                           DialogService* dialogs, Updater* updater)
+    : config_(config), service_(service), pool_(pool), dialogs_(dialogs), updater_(updater) {}
 
 bool PageCommands::is_page_command(const std::string& name) {
   return name == "norvo_call" || name == "update_status" || name == "update_set_auto" ||
@@ -63,22 +43,19 @@ bool PageCommands::is_page_command(const std::string& name) {
 void PageCommands::stop_accepting() {
   std::lock_guard lock(state_lock_);
   accepting_ = false;
+  if (updater_) updater_->cancel();  // a running download ends instead of holding up the exit
 }
 
 PageReply PageCommands::route_command(const std::string& name, const nlohmann::json& args) {
   try {
     {
       std::lock_guard lock(state_lock_);
-      if (!accepting_) return PageReply::failure("Norvo is shutting down");
+      if (!accepting_) return PageReply::failure(kShuttingDown);
     }
     if (name == "norvo_call") return norvo_call(args);
     if (name == "update_status") return update_status();
     if (name == "update_set_auto") return update_set_auto(args);
-    if (name == "update_check" || name == "update_install") {
-      if (auto reason = updates_disabled_reason(config_)) return PageReply::failure(*reason);
-      return PageReply::failure(name == "update_check" ? "Couldn't check for updates: this build has no updater"
-                                                       : "Check for updates first.");
-    }
+    if (name == "update_check" || name == "update_install") return update_task(name);
     if (name == "dialog_open") return dialog_open(args);
     if (name == "dialog_save") return dialog_save(args);
     if (name == "import_upload") return import_upload(args);
@@ -109,20 +86,34 @@ PageReply PageCommands::run_service_call(const std::string& cmd, const nlohmann:
   auto done = std::make_shared<std::promise<PageReply>>();
   auto answer = done->get_future();
   ServiceCall call = service_.call;
-  const bool queued = pool_.submit([done, call, cmd, args] {
-    try {
-      auto r = call(cmd, args);
-      done->set_value(r.ok() ? PageReply::value(std::move(r).value()) : PageReply::failure(r.error().text()));
-    } catch (...) {
-      done->set_value(PageReply::failure(describe_exception(std::current_exception())));
-    }
-  });
-  if (!queued) return PageReply::failure("Norvo is shutting down");
+  const bool queued = pool_.submit(
+      [done, call, cmd, args] {
+        try {
+          auto r = call(cmd, args);
+          done->set_value(r.ok() ? PageReply::value(std::move(r).value()) : PageReply::failure(r.error().text()));
+        } catch (...) {
+          done->set_value(PageReply::failure(describe_exception(std::current_exception())));
+        }
+      },
+      // A call still queued when the program shuts down is not run.
+      [done] { done->set_value(PageReply::failure(kShuttingDown)); });
+  if (!queued) return PageReply::failure(kShuttingDown);
   return answer.get();
 }
 
+PageReply PageCommands::update_task(const std::string& name) {
+  if (!updater_) {
+    if (auto reason = updates_disabled_reason(config_)) return PageReply::failure(*reason);
+    return PageReply::failure(name == "update_check" ? "Couldn't check for updates: this run has no updater"
+                                                     : "Check for updates first.");
+  }
+  auto r = name == "update_check" ? updater_->check() : updater_->install();
+  if (!r.ok()) return PageReply::failure(r.error().text());
+  return PageReply::value(std::move(r).value());
+}
+
 PageReply PageCommands::update_status() {
-  const auto reason = updates_disabled_reason(config_);
+  const auto reason = updater_ ? updater_->disabled_reason() : updates_disabled_reason(config_);
   bool auto_check = true;
   nlohmann::json last_check = nullptr;
   try {

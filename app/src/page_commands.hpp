@@ -10,6 +10,8 @@
 #include "blocking_pool.hpp"
 #include "dialogs.hpp"
 #include "service_port.hpp"
+#include "update/policy.hpp"
+#include "update/updater.hpp"
 
 namespace norvo::app {
 
@@ -24,13 +26,11 @@ struct PageReply {
   nlohmann::json to_json() const;  // {"ok":true,"data":…} or {"ok":false,"error":"…"}
 };
 
-// Why update checks are off, or none. This build has no release feed, so there always is a reason.
-std::optional<std::string> updates_disabled_reason(const AppConfig& config);
-
 class PageCommands {
  public:
-  // dialogs may be null (no native dialogs: the browser mode).
-  PageCommands(const AppConfig& config, ServicePort& service, BlockingPool& pool, DialogService* dialogs);
+  // dialogs may be null (no native dialogs: the browser mode); updater may be null (no updates).
+  PageCommands(const AppConfig& config, ServicePort& service, BlockingPool& pool, DialogService* dialogs,
+               Updater* updater = nullptr);
 
   static bool is_page_command(const std::string& name);
 
@@ -45,6 +45,7 @@ class PageCommands {
   PageReply run_service_call(const std::string& cmd, const nlohmann::json& args);
   PageReply update_status();
   PageReply update_set_auto(const nlohmann::json& args);
+  PageReply update_task(const std::string& name);
   PageReply dialog_open(const nlohmann::json& args);
   PageReply dialog_save(const nlohmann::json& args);
   PageReply import_upload(const nlohmann::json& args);
@@ -54,6 +55,7 @@ class PageCommands {
   ServicePort& service_;
   BlockingPool& pool_;
   DialogService* dialogs_;
+  Updater* updater_;
   std::mutex state_lock_;
   bool accepting_ = true;
 };

@@ -329,10 +329,25 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
     push_once(net.warnings, kFloatType, fill_warning_message(kFloatType.message, spelling(options.float_type)));
   }
 
-  for (uint32_t p : net.order) {
-    for (uint32_t k = net.succ_begin[p]; k < net.succ_begin[p + 1]; ++k) {
-      const uint32_t s = net.out_links[k].successor;
-      if (net.scheduled[s] && !net.activities[s].completed) net.result_links.push_back(k);
+  net.back_begin.assign(n + 1, 0);
+  for (size_t i = 0; i < n; ++i) {
+    net.back_begin[i] = static_cast<uint32_t>(net.back_links.size());
+    for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
+      const NetworkLink& l = net.out_links[k];
+      if (net.scheduled[l.successor] && !net.activities[l.successor].completed) net.back_links.push_back(l);
+    }
+  }
+  net.back_begin[n] = static_cast<uint32_t>(net.back_links.size());
+  {
+    std::vector<uint32_t> in_place(net.links.size());
+    for (uint32_t k = 0; k < net.in_links.size(); ++k) in_place[net.in_links[k].index] = k;
+    for (uint32_t p : net.order) {
+      for (uint32_t k = net.succ_begin[p]; k < net.succ_begin[p + 1]; ++k) {
+        const NetworkLink& l = net.out_links[k];
+        if (net.scheduled[l.successor] && !net.activities[l.successor].completed) {
+          net.result_links.push_back(in_place[l.index]);
+        }
+      }
     }
   }
 

@@ -2,6 +2,8 @@
 // Generated projects for the randomised engine tests and the benchmarks.
 #include <cstdint>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "norvo/model/schedule.hpp"
 
@@ -107,6 +109,111 @@ inline Schedule generate_schedule(uint64_t seed, const GenerateSpec& spec) {
                                                                                                : RelationshipKind::SF;
     const uint64_t lag = pick(8);
     r.lag_hrs = lag < 5 ? 0.0 : lag == 5 ? -4.0 : lag == 6 ? 8.0 : 24.0;
+    s.relationships.push_back(r);
+  }
+  return s;
+}
+
+// A project shaped like a real P6 export: about 4,000 activities and 6,000 relationships, mostly
+// finish-to-start without lag, over six calendars (three five-day, three seven-day, with public holidays,
+// shutdowns and short days), a data date at midnight before the working day, progress on the first tenth,
+// a few constraints and milestones.
+inline Schedule generate_export_shaped(uint64_t seed, size_t activities = 4'000, size_t links = 6'000) {
+  std::mt19937_64 rng(seed);
+  auto pick = [&rng](uint64_t n) { return n == 0 ? 0 : rng() % n; };
+  auto wp = [](int s, int e) { return WorkPeriod{static_cast<uint16_t>(s), static_cast<uint16_t>(e)}; };
+  Schedule s;
+  Project p;
+  p.id = 1;
+  p.short_name = "EXP";
+  p.default_calendar_id = 20;
+  p.data_date = LocalDateTime{2024, 1, 8, 0, 0, 0, 0};
+  p.critical_float_hrs = 0.0;
+  s.projects.push_back(p);
+
+  const std::vector<std::vector<WorkPeriod>> shapes = {
+      {wp(480, 960)}, {wp(420, 720), wp(780, 1080)}, {wp(360, 840), wp(840, 1320)},
+      {wp(420, 1140)}, {wp(0, 1440)},                 {wp(480, 720), wp(780, 1140)}};
+  const int64_t first = days_from_civil(2023, 1, 1);
+  for (size_t c = 0; c < shapes.size(); ++c) {
+    Calendar cal;
+    cal.id = 20 + static_cast<int64_t>(c);
+    cal.name = c < 3 ? "Five day " + std::to_string(c) : "Seven day " + std::to_string(c);
+    for (size_t w = c < 3 ? 1 : 0; w <= (c < 3 ? 5u : 6u); ++w) cal.week[w] = shapes[c];
+    for (int64_t year = 0; year < 4; ++year) {
+      const int64_t y = first + year * 365;
+      for (int64_t holiday : {0, 85, 120, 145, 185, 245, 330, 358, 359, 364}) {
+        if (c < 3 || holiday >= 358) cal.exceptions[civil_from_days(y + holiday)] = {};
+      }
+      if (c < 3) cal.exceptions[civil_from_days(y + 150 + static_cast<int64_t>(c))] = {wp(480, 720)};  // a short day
+    }
+    if (c >= 3) {  // a shutdown week
+      for (int64_t d = 0; d < 7; ++d) cal.exceptions[civil_from_days(first + 600 + d)] = {};
+    }
+    s.calendars.push_back(cal);
+  }
+
+  const int64_t dd = days_from_civil(2024, 1, 8);
+  const uint64_t calendar_share[] = {60, 10, 5, 15, 5, 5};  // percent of activities on each calendar
+  int64_t run_calendar = 20;
+  for (size_t i = 0; i < activities; ++i) {
+    Activity a;
+    a.id = 5000 + static_cast<int64_t>(i);
+    a.project_id = 1;
+    a.code = "E" + std::to_string(i);
+    a.name = "Export " + std::to_string(i);
+    if (i % 50 == 0) {  // areas of work share a calendar
+      uint64_t v = pick(100), c = 0;
+      while (v >= calendar_share[c]) v -= calendar_share[c++];
+      run_calendar = 20 + static_cast<int64_t>(c);
+    }
+    a.calendar_id = pick(20) == 0 ? 20 + static_cast<int64_t>(pick(6)) : run_calendar;
+    const uint64_t kind = pick(25);
+    a.kind = kind == 0 ? ActivityKind::StartMilestone : kind == 1 ? ActivityKind::FinishMilestone : ActivityKind::Task;
+    a.remaining_duration_hrs = static_cast<double>(8 * (1 + pick(10)) + (pick(4) == 0 ? 4 : 0));
+    if (i < activities / 10) {
+      const uint64_t state = pick(3);
+      auto day = [&](int64_t back, int hour) {
+        LocalDate d = civil_from_days(dd - back);
+        return LocalDateTime{d.year, d.month, d.day, static_cast<uint8_t>(hour), 0, 0, 0};
+      };
+      if (state < 2) {
+        a.status = ActivityStatus::Completed;
+        a.actual_start = day(30 + static_cast<int64_t>(pick(20)), 8);
+        a.actual_finish = day(static_cast<int64_t>(pick(20)) + 3, 16);
+      } else {
+        a.status = ActivityStatus::InProgress;
+        a.actual_start = day(static_cast<int64_t>(pick(20)) + 3, 8);
+        if (pick(4) == 0) a.remaining_duration_hrs = 0.0;
+      }
+    }
+    if (pick(30) == 0) {
+      const ConstraintKind kinds[] = {ConstraintKind::StartOnOrAfter, ConstraintKind::StartOnOrAfter,
+                                      ConstraintKind::FinishOnOrBefore, ConstraintKind::StartOnOrBefore,
+                                      ConstraintKind::FinishOnOrAfter, ConstraintKind::MandatoryStart};
+      Constraint c;
+      c.kind = kinds[pick(6)];
+      LocalDate d = civil_from_days(dd + static_cast<int64_t>(i) / 8 + static_cast<int64_t>(pick(60)));
+      c.date = LocalDateTime{d.year, d.month, d.day, static_cast<uint8_t>(pick(4) == 0 ? 17 : 8), 0, 0, 0};
+      a.primary_constraint = c;
+    }
+    s.activities.push_back(a);
+  }
+  for (size_t k = 0; k < links && activities > 1; ++k) {
+    // Each activity after the first has one predecessor close before it; the rest reach further back.
+    const size_t succ = k < activities - 1 ? k + 1 : 1 + static_cast<size_t>(pick(activities - 1));
+    const size_t reach = std::min<size_t>(succ, k < activities - 1 ? 60 : 150);
+    const size_t pred = succ - 1 - static_cast<size_t>(pick(reach));
+    Relationship r;
+    r.id = static_cast<int64_t>(k) + 1;
+    r.predecessor_id = 5000 + static_cast<int64_t>(pred);
+    r.successor_id = 5000 + static_cast<int64_t>(succ);
+    r.project_id = r.predecessor_project_id = 1;
+    const uint64_t kind = pick(50);
+    r.kind = kind < 40 ? RelationshipKind::FS : kind < 45 ? RelationshipKind::SS : kind < 49 ? RelationshipKind::FF
+                                                                                             : RelationshipKind::SF;
+    const uint64_t lag = pick(20);
+    r.lag_hrs = lag < 16 ? 0.0 : lag == 16 ? 8.0 : lag == 17 ? -8.0 : lag == 18 ? 40.0 : 4.0;
     s.relationships.push_back(r);
   }
   return s;

@@ -48,6 +48,14 @@ describe("the module catalogue", () => {
     expect(findModule("bogus")).toBeUndefined();
   });
 
+  it("loads a component for every page named on a record, and keeps the Power BI flag on page modules", async () => {
+    for (const m of MODULES) {
+      if (typeof m.page === "function") expect(typeof (await m.page()).default, m.id).toBe("function");
+      if (m.powerBi) expect(PAGE_MODULE_IDS, m.id).toContain(m.id);
+    }
+    expect(MODULES.filter((m) => m.powerBi)).toHaveLength(22);
+  });
+
   it("draws every page module with its own picture and every future module with the fallback", () => {
     for (const m of MODULES) {
       const own = PAGE_MODULE_IDS.includes(m.id);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { toCsv } from "../src/components/csv";
+import { csvNumber, toCsv } from "../src/components/csv";
 
 describe("toCsv", () => {
   it("starts with the byte-order mark and puts CR LF between rows, none after the last", () => {
@@ -18,6 +18,26 @@ describe("toCsv", () => {
     [true, "true"],
     [null, ""],
     [undefined, ""],
+    // Texts a spreadsheet would run as formulas get a leading apostrophe, then the usual quoting.
+    ["=HYPERLINK(\"http://x\")", '"\'=HYPERLINK(""http://x"")"'],
+    ["+1+2", "'+1+2"],
+    ["-2+3", "'-2+3"],
+    ["-5", "'-5"],
+    ["@SUM(A1)", "'@SUM(A1)"],
+    ["\tcmd", "'\tcmd"],
+    ["\rcmd", "'\rcmd"],
+    ["=1,2", '"\'=1,2"'],
+    ["a=b", "a=b"],
+    [" =x", " =x"],
+    // Numbers stay as the page writes them, negative ones too; formatted ones when marked.
+    [-12.5, "-12.5"],
+    [-0, "0"],
+    [csvNumber("-12.5"), "-12.5"],
+    [csvNumber("+3.0d"), "+3.0d"],
+    [csvNumber("-1,234"), '"-1,234"'],
+    [csvNumber("45.0%"), "45.0%"],
+    [csvNumber("-1+cmd"), "'-1+cmd"],
+    [csvNumber("=1"), "'=1"],
   ])("writes %j as %j", (cell, expected) => {
     expect(toCsv([[cell]])).toBe(`\uFEFF${expected}`);
   });

@@ -122,7 +122,7 @@ describe("the settings page", () => {
 
 describe("useProjectCommand", () => {
   function Overview() {
-    const { data } = useProjectCommand<{ for: number }>("project_overview", { extra: 1 });
+    const data = useProjectCommand("project_overview", { extra: 1 }).data as { for: number } | null;
     const app = useApp();
     return (
       <div>

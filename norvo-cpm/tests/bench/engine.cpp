@@ -1,11 +1,19 @@
 // The engine on a generated project of 10,000 activities and 15,000 relationships over three calendars
 // with holidays: the one-shot pass, re-dating a prepared network (what a Monte Carlo iteration costs), and
 // as the floor a bare integer longest-path pass over the same visiting order without calendars. Then the
-// one-shot pass of a small project, as is and with one outlying date of the kind real exports carry.
+// re-dating pass measured against that floor in one run, on that project and on one shaped like a real
+// export, and the one-shot pass of a small project, as is and with one outlying date of the kind real
+// exports carry.
 #include <benchmark/benchmark.h>
 
+#include <linux/perf_event.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <random>
+#include <vector>
 
 #include "generate.hpp"
 #include "norvo/cpm/lib.hpp"
@@ -57,42 +65,12 @@ std::vector<std::vector<int64_t>> sampled_durations(const CpmNetwork& net, size_
   return out;
 }
 
-void BM_RedatePreparedNetwork(benchmark::State& state) {
-  const CpmNetwork net = prepare_network(project(), 1, options());
-  const auto samples = sampled_durations(net, 16);
-  CpmPass pass(net);
-  size_t k = 0;
-  for (auto _ : state) {
-    Status s = run_pass(net, samples[k++ % samples.size()], pass);
-    benchmark::DoNotOptimize(s);
-    int64_t finish = pass.project_finish();
-    benchmark::DoNotOptimize(finish);
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(net.size()));
-}
-BENCHMARK(BM_RedatePreparedNetwork)->Unit(benchmark::kMicrosecond);
-
-void BM_ResultOfAPass(benchmark::State& state) {
-  const CpmNetwork net = prepare_network(project(), 1, options());
-  CpmPass pass(net);
-  (void)run_pass(net, net.durations(), pass);
-  for (auto _ : state) {
-    CpmResult r = pass_result(net, pass, 0.0);
-    benchmark::DoNotOptimize(r);
-  }
-}
-BENCHMARK(BM_ResultOfAPass)->Unit(benchmark::kMicrosecond);
-
 // The floor: forward and backward longest path in plain minutes over the same order and links, with the
 // relationship kinds and lags but no calendars, progress or constraints.
-void BM_IntegerLongestPathFloor(benchmark::State& state) {
-  const CpmNetwork net = prepare_network(project(), 1, options());
-  const auto samples = sampled_durations(net, 16);
-  const size_t n = net.size();
-  std::vector<int64_t> es(n), ef(n), ls(n), lf(n), tf(n);
-  size_t k = 0;
-  for (auto _ : state) {
-    const std::vector<int64_t>& d = samples[k++ % samples.size()];
+struct Floor {
+  std::vector<int64_t> es, ef, ls, lf, tf;
+  explicit Floor(size_t n) : es(n), ef(n), ls(n), lf(n), tf(n) {}
+  void run(const CpmNetwork& net, const std::vector<int64_t>& d) {
     int64_t finish = 0;
     for (uint32_t i : net.order) {
       int64_t s = 0, f = 0;
@@ -128,9 +106,141 @@ void BM_IntegerLongestPathFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(tf.data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+};
+
+void BM_RedatePreparedNetwork(benchmark::State& state) {
+  const CpmNetwork net = prepare_network(project(), 1, options());
+  const auto samples = sampled_durations(net, 16);
+  CpmPass pass(net);
+  size_t k = 0;
+  for (auto _ : state) {
+    Status s = run_pass(net, samples[k++ % samples.size()], pass);
+    benchmark::DoNotOptimize(s);
+    int64_t finish = pass.project_finish();
+    benchmark::DoNotOptimize(finish);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(net.size()));
+}
+BENCHMARK(BM_RedatePreparedNetwork)->Unit(benchmark::kMicrosecond);
+
+void BM_ResultOfAPass(benchmark::State& state) {
+  const CpmNetwork net = prepare_network(project(), 1, options());
+  CpmPass pass(net);
+  (void)run_pass(net, net.durations(), pass);
+  for (auto _ : state) {
+    CpmResult r = pass_result(net, pass, 0.0);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_ResultOfAPass)->Unit(benchmark::kMicrosecond);
+
+void BM_IntegerLongestPathFloor(benchmark::State& state) {
+  const CpmNetwork net = prepare_network(project(), 1, options());
+  const auto samples = sampled_durations(net, 16);
+  Floor floor(net.size());
+  size_t k = 0;
+  for (auto _ : state) floor.run(net, samples[k++ % samples.size()]);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(net.size()));
 }
 BENCHMARK(BM_IntegerLongestPathFloor)->Unit(benchmark::kMicrosecond);
+
+// Counts this thread's user-space instructions where the machine lets a process count them.
+class InstructionCounter {
+ public:
+  InstructionCounter() {
+    perf_event_attr attr{};
+    attr.type = PERF_TYPE_HARDWARE;
+    attr.size = sizeof attr;
+    attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    fd_ = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+    if (fd_ >= 0 && read_count() < 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~InstructionCounter() {
+    if (fd_ >= 0) close(fd_);
+  }
+  InstructionCounter(const InstructionCounter&) = delete;
+  InstructionCounter& operator=(const InstructionCounter&) = delete;
+  bool available() const { return fd_ >= 0; }
+  int64_t read_count() const {
+    uint64_t v = 0;
+    return read(fd_, &v, sizeof v) == static_cast<ssize_t>(sizeof v) ? static_cast<int64_t>(v) : -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// The re-dating pass against the floor in one run: each iteration times one pass and one floor pass over
+// the same durations, back to back. Reported: the medians of both (microseconds) and their ratio, the ratio
+// of the summed times and, where the machine counts instructions, instructions per pass of each and their
+// ratio, which a busy machine does not move.
+void redate_against_floor(benchmark::State& state, const Schedule& schedule) {
+  const CpmOptions o = *cpm_options_for_project(schedule, 1);
+  const CpmNetwork net = prepare_network(schedule, 1, o);
+  const auto samples = sampled_durations(net, 16);
+  CpmPass pass(net);
+  Floor floor(net.size());
+  InstructionCounter counter;
+  std::vector<double> pass_us, floor_us;
+  double pass_total = 0.0, floor_total = 0.0;
+  int64_t pass_instructions = 0, floor_instructions = 0;
+  size_t k = 0;
+  using clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const std::vector<int64_t>& d = samples[k++ % samples.size()];
+    const int64_t i0 = counter.available() ? counter.read_count() : 0;
+    const auto t0 = clock::now();
+    Status s = run_pass(net, d, pass);
+    const auto t1 = clock::now();
+    const int64_t i1 = counter.available() ? counter.read_count() : 0;
+    floor.run(net, d);
+    const auto t2 = clock::now();
+    const int64_t i2 = counter.available() ? counter.read_count() : 0;
+    benchmark::DoNotOptimize(s);
+    const double a = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    const double b = std::chrono::duration<double, std::micro>(t2 - t1).count();
+    pass_us.push_back(a);
+    floor_us.push_back(b);
+    pass_total += a;
+    floor_total += b;
+    pass_instructions = i1 - i0;
+    floor_instructions = i2 - i1;
+  }
+  const double pm = median(pass_us), fm = median(floor_us);
+  state.counters["activities"] = static_cast<double>(net.size());
+  state.counters["span_days"] = static_cast<double>(pass.project_finish() - o.data_date) / 1440.0;
+  state.counters["links"] = static_cast<double>(net.links.size());
+  state.counters["pass_us"] = pm;
+  state.counters["floor_us"] = fm;
+  state.counters["ratio_median"] = fm > 0 ? pm / fm : 0.0;
+  state.counters["ratio_total"] = floor_total > 0 ? pass_total / floor_total : 0.0;
+  if (counter.available() && floor_instructions > 0) {
+    state.counters["pass_instr"] = static_cast<double>(pass_instructions);
+    state.counters["floor_instr"] = static_cast<double>(floor_instructions);
+    state.counters["instr_ratio"] = static_cast<double>(pass_instructions) / static_cast<double>(floor_instructions);
+  }
+}
+
+void BM_RedateAgainstFloor_Generated10k(benchmark::State& state) { redate_against_floor(state, project()); }
+BENCHMARK(BM_RedateAgainstFloor_Generated10k)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+const Schedule& export_shaped() {
+  static const Schedule s = test::generate_export_shaped(2017);
+  return s;
+}
+void BM_RedateAgainstFloor_ExportShaped(benchmark::State& state) { redate_against_floor(state, export_shaped()); }
+BENCHMARK(BM_RedateAgainstFloor_ExportShaped)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // A project of 150 activities; outlying: 0 none, 1 a placeholder constraint dated 1901, 2 one dated 2150,
 // 3 an actual start from 2005.

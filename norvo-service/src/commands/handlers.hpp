@@ -24,6 +24,9 @@ Result<Json> schedule_health(Call& call, const Json& args);
 Result<Json> critical_paths(Call& call, const Json& args);
 Result<Json> critical_trace(Call& call, const Json& args);
 Result<Json> cpm_reconcile(Call& call, const Json& args);
+Result<Json> compare_versions(Call& call, const Json& args);
+Result<Json> schedule_view(Call& call, const Json& args);
+Result<Json> activity_detail(Call& call, const Json& args);
 
 // Recorded Monte Carlo runs.
 Result<Json> mc_runs(Call& call, const Json& args);

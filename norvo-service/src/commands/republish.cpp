@@ -64,7 +64,7 @@ std::optional<std::vector<int>> republish_sections(std::string_view cmd, const j
 }
 
 std::vector<RepublishTarget> plan_republish(std::string_view cmd, const json& args, const json& reply,
-                                            const std::vector<bi::BiPublished>& published) {
+                                            const std::vector<core::BiPublished>& published) {
   std::vector<RepublishTarget> out;
   auto sections = republish_sections(cmd, reply);
   if (!sections) return out;
@@ -78,7 +78,7 @@ std::vector<RepublishTarget> plan_republish(std::string_view cmd, const json& ar
   const std::optional<int64_t> dataset_id = id_of("datasetId");
   const std::optional<int64_t> project_id = id_of("projectId");
 
-  for (const bi::BiPublished& entry : published) {
+  for (const core::BiPublished& entry : published) {
     if (dataset_id) {
       if (entry.dataset_id != *dataset_id) continue;
       if (project_id && entry.project_id != *project_id) continue;

@@ -3,7 +3,6 @@
 #include <exception>
 #include <string>
 
-#include "norvo/bi/publish_port.hpp"
 #include "norvo/commands/republish.hpp"
 
 namespace norvo::commands {
@@ -14,11 +13,11 @@ namespace {
 // next republish or an explicit Power BI sync brings the copies up to date.
 void republish(core::Service& service, std::string_view cmd, const Json& args, const Json& reply) {
   if (!republish_sections(cmd, reply)) return;
-  auto published = bi::bi_published_list(service);
+  auto published = service.ports.bi_published_list(service);
   if (!published) return;
   for (const RepublishTarget& t : plan_republish(cmd, args, reply, *published)) {
     try {
-      (void)bi::bi_publish_project(service, t.dataset_id, t.project_id, t.sections);
+      (void)service.ports.bi_publish_project(service, t.dataset_id, t.project_id, t.sections);
     } catch (const std::exception&) {
       // A publish that breaks down is as silent as one that fails.
     }

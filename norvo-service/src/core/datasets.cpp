@@ -1,7 +1,6 @@
 #include "norvo/core/datasets.hpp"
 
 #include "norvo/core/codec.hpp"
-#include "norvo/core/extension_points.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/service.hpp"
@@ -256,9 +255,9 @@ Result<nlohmann::json> delete_dataset(Service& service, const nlohmann::json& ar
     if (Status st = store_delete_dataset(**store, *id); !st) return st.take_error();
   }
   // Withdrawn only once the delete has succeeded: a refused delete leaves the publication.
-  if (auto published = bi_published_list(service)) {
+  if (auto published = service.ports.bi_published_list(service)) {
     for (const BiPublished& p : *published)
-      if (p.dataset_id == *id) (void)bi_unpublish_project(service, p.dataset_id, p.project_id);
+      if (p.dataset_id == *id) (void)service.ports.bi_unpublish_project(service, p.dataset_id, p.project_id);
   }
   remove_cached_dataset(service, *id);
   nlohmann::json answer = nlohmann::json::object();

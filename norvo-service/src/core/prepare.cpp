@@ -83,12 +83,13 @@ Result<std::shared_ptr<const PreparedRun>> prepare_run_schedule(Service& service
   return shared;
 }
 
-Result<Schedule> edited_project_schedule(const Schedule& schedule, int64_t project_id, EditList edits) {
+Result<Schedule> edited_project_schedule(const Service& service, const Schedule& schedule, int64_t project_id,
+                                         EditList edits) {
   Schedule base = extract_project_schedule(schedule, project_id);
   auto first = schedule_dataset_project(base, project_id);
   if (!first) return first.take_error();
   if (*first) base = std::move((*first)->first);
-  if (Status st = apply_edits(base, project_id, edits); !st) return st.take_error();
+  if (Status st = service.ports.apply_edits(base, project_id, edits); !st) return st.take_error();
   auto second = schedule_dataset_project(base, project_id);
   if (!second) return second.take_error();
   if (*second) return std::move((*second)->first);

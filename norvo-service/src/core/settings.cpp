@@ -1,6 +1,5 @@
 #include "norvo/core/settings.hpp"
 
-#include "norvo/core/extension_points.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/unicode.hpp"
 
@@ -115,7 +114,7 @@ std::filesystem::path pbi_output_root(Service& service) {
       }
     }
   }
-  return pbi_default_root();
+  return service.ports.pbi_default_root();
 }
 
 }  // namespace norvo::core

@@ -8,6 +8,7 @@
 #include "../../../norvo-xer/tests/bench/xer_generator.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/import.hpp"
+#include "norvo/core/port_stand_ins.hpp"
 #include "norvo/core/service.hpp"
 
 namespace {
@@ -41,6 +42,7 @@ struct BenchFolder {
 std::shared_ptr<core::Service> open_service(const std::filesystem::path& dir) {
   auto s = core::service_open(dir, {});
   if (!s) throw std::runtime_error(s.error().text());
+  s.value()->ports = core::stand_in::all_ports();
   return s.value();
 }
 

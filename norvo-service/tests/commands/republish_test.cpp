@@ -7,7 +7,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-const std::vector<bi::BiPublished> kPublished = {{"1-10", 1, 10}, {"1-20", 1, 20}, {"2-30", 2, 30}};
+const std::vector<core::BiPublished> kPublished = {{"1-10", 1, 10}, {"1-20", 1, 20}, {"2-30", 2, 30}};
 
 std::vector<RepublishTarget> plan(std::string_view cmd, const Json& args, const Json& reply) {
   return plan_republish(cmd, args, reply, kPublished);

@@ -57,6 +57,7 @@ pid_t spawn_import(const std::filesystem::path& data, const std::filesystem::pat
   if (pid == 0) {
     auto service = service_open(data, {});
     if (!service) ::_exit(2);
+    (*service)->ports = stand_in::all_ports();
     if (write_fd >= 0) {
       auto store = (*service)->store.lock();
       sqlite3_update_hook((*store)->db.handle(), report_first_write,

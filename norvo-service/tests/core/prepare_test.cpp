@@ -150,18 +150,29 @@ namespace norvo::core {
 namespace {
 
 TEST(EditedProjectSchedule, EmptyEditListGivesTheRescheduledProject) {
+  TempDir tmp;
+  auto service = testing::open_service(tmp.path());
   Schedule s = testing::two_project_schedule();
-  auto edited = edited_project_schedule(s, 10, EditList{});
+  auto edited = edited_project_schedule(*service, s, 10, EditList{});
   ASSERT_TRUE(edited.ok()) << edited.error().text();
   auto direct = schedule_dataset_project(extract_project_schedule(s, 10), 10);
   ASSERT_TRUE(direct.ok() && direct->has_value());
   EXPECT_EQ(*edited, (*direct)->first);
   // A project without engine options comes back as extracted.
-  EXPECT_EQ(*edited_project_schedule(s, 20, EditList{}), extract_project_schedule(s, 20));
+  EXPECT_EQ(*edited_project_schedule(*service, s, 20, EditList{}), extract_project_schedule(s, 20));
   // Edits cannot be applied in this build yet.
   EditList one{nullptr, 1};
-  EXPECT_EQ(edited_project_schedule(s, 10, one).error().message,
+  EXPECT_EQ(edited_project_schedule(*service, s, 10, one).error().message,
             "applying scenario edits is not available in this build");
+  // The edits go through the service's port.
+  size_t applied = 0;
+  service->ports.apply_edits = [&](Schedule&, int64_t project, EditList edits) {
+    EXPECT_EQ(project, 10);
+    applied += edits.size;
+    return ok_status();
+  };
+  EXPECT_TRUE(edited_project_schedule(*service, s, 10, one).ok());
+  EXPECT_EQ(applied, 1u);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/test_support.hpp"
-#include "norvo/core/extension_points.hpp"
+#include "norvo/core/port_stand_ins.hpp"
 
 namespace norvo::core {
 namespace {
@@ -103,9 +103,9 @@ TEST_F(SettingsTest, NearCriticalDaysAndPowerBiRoot) {
   set({{"schedule", {{"nearCriticalDays", "5"}}}});
   EXPECT_EQ(near_critical_days(*service), 10.0);
 
-  EXPECT_EQ(pbi_output_root(*service), pbi_default_root());
+  EXPECT_EQ(pbi_output_root(*service), stand_in::pbi_default_root());
   set({{"powerbi", {{"root", "   "}}}});
-  EXPECT_EQ(pbi_output_root(*service), pbi_default_root());
+  EXPECT_EQ(pbi_output_root(*service), stand_in::pbi_default_root());
   set({{"powerbi", {{"root", " /srv/bi "}}}});
   EXPECT_EQ(pbi_output_root(*service), std::filesystem::path(" /srv/bi "));
 }

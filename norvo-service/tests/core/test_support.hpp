@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "norvo/core/datasets.hpp"
+#include "norvo/core/port_stand_ins.hpp"
 #include "norvo/core/service.hpp"
 
 namespace norvo::core::testing {
@@ -37,10 +38,13 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A service in the folder with every port bound to its stand-in; a test replaces the ports it tries.
 inline std::shared_ptr<Service> open_service(const std::filesystem::path& dir, p6::LaunchContext launch = {}) {
   auto s = service_open(dir, std::move(launch));
   if (!s) ADD_FAILURE() << s.error().text();
-  return s ? s.value() : nullptr;
+  if (!s) return nullptr;
+  s.value()->ports = stand_in::all_ports();
+  return s.value();
 }
 
 // Every stored dataset, newest first (fails the test on a store error).

@@ -5,68 +5,14 @@
 
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
+#include "norvo/xer/decoding.hpp"
 
 namespace norvo {
 
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::size_t kMaxTagWarnings = 50;
 constexpr std::size_t kShownTagChars = 12;
-// Text that needs converting is decoded and read this many bytes (about) at a time, so reading
-// never holds a decoded copy of the whole file next to its bytes and its tables.
-constexpr std::size_t kDecodeChunk = std::size_t{1} << 20;
-
-bool starts_with_bytes(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-enum class Decoder { None, Utf8Lossy, Utf16Le, Utf16Be, Windows1252 };
-
-struct Detected {
-  std::string_view bytes;  // what the decoder reads (byte-order marks dropped)
-  Decoder decoder;
-  const char* label;
-};
-
-// The encoding choice: a UTF-8 mark is dropped; what is then valid UTF-8 needs no decoding;
-// otherwise a second UTF-8 mark, a UTF-16LE or a UTF-16BE mark picks that decoder (the mark
-// dropped), and anything else is windows-1252.
-Detected detect(std::string_view bytes) {
-  std::string_view s = bytes;
-  if (starts_with_bytes(s, kUtf8Bom)) s.remove_prefix(3);
-  if (is_valid_utf8(s)) return {s, Decoder::None, "utf-8"};
-  if (starts_with_bytes(s, kUtf8Bom)) return {s.substr(3), Decoder::Utf8Lossy, "utf-8"};
-  if (starts_with_bytes(s, "\xFF\xFE")) return {s.substr(2), Decoder::Utf16Le, "UTF-16LE"};
-  if (starts_with_bytes(s, "\xFE\xFF")) return {s.substr(2), Decoder::Utf16Be, "UTF-16BE"};
-  return {s, Decoder::Windows1252, "windows-1252"};
-}
-
-void append_decoded(Decoder decoder, std::string_view bytes, std::string& out) {
-  switch (decoder) {
-    case Decoder::None: out.append(bytes); break;
-    case Decoder::Utf8Lossy: append_decoded_utf8_lossy(bytes, out); break;
-    case Decoder::Utf16Le: append_decoded_utf16le(bytes, out); break;
-    case Decoder::Utf16Be: append_decoded_utf16be(bytes, out); break;
-    case Decoder::Windows1252: append_decoded_windows1252(bytes, out); break;
-  }
-}
-
-// Where the piece of `bytes` that starts at `pos` and is decoded next ends: just after the first
-// line feed at or beyond pos + kDecodeChunk (a line-feed code unit at an even offset for UTF-16),
-// or at the end. Cutting there leaves no decoder state behind, and every line whole.
-std::size_t chunk_end(Decoder decoder, std::string_view bytes, std::size_t pos) {
-  if (bytes.size() - pos <= kDecodeChunk) return bytes.size();
-  std::size_t i = pos + kDecodeChunk;
-  if (decoder == Decoder::Utf16Le || decoder == Decoder::Utf16Be) {
-    i += (i - pos) % 2;
-    const bool le = decoder == Decoder::Utf16Le;
-    for (; i + 1 < bytes.size(); i += 2) {
-      if (bytes[i + (le ? 0 : 1)] == '\n' && bytes[i + (le ? 1 : 0)] == '\0') return i + 2;
-    }
-    return bytes.size();
-  }
-  const void* nl = std::memchr(bytes.data() + i, '\n', bytes.size() - i);
-  return nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - bytes.data()) + 1 : bytes.size();
-}
 
 // Splits `text` at every tab.
 template <class Fn>
@@ -176,7 +122,7 @@ class LineReader {
 }  // namespace
 
 DecodedText decode_xer_text(std::string_view bytes) {
-  const Detected d = detect(bytes);
+  const DetectedEncoding d = detect_encoding(bytes);
   DecodedText out;
   out.encoding = d.label;
   append_decoded(d.decoder, d.bytes, out.text);
@@ -199,7 +145,7 @@ Result<XerFile> read_xer_tables(std::string_view bytes) {
   if (bytes.empty()) return xer_read_error(XerError::FileEmpty);
 
   XerFile file;
-  const Detected d = detect(bytes);
+  const DetectedEncoding d = detect_encoding(bytes);
   file.encoding = d.label;
   LineReader reader(file);
   bool header_ok = true;
@@ -208,7 +154,7 @@ Result<XerFile> read_xer_tables(std::string_view bytes) {
   } else {
     std::string chunk;
     for (std::size_t pos = 0; pos < d.bytes.size() && header_ok;) {
-      const std::size_t end = chunk_end(d.decoder, d.bytes, pos);
+      const std::size_t end = decode_piece_end(d.decoder, d.bytes, pos);
       chunk.clear();
       append_decoded(d.decoder, d.bytes.substr(pos, end - pos), chunk);
       header_ok = reader.feed(chunk);

@@ -1,12 +1,24 @@
-// The application context: datasets, selection, launch record, settings, theme, notices, imports and the
-// opening of live P6 projects, shared by every component through `useApp`.
+// The application context, in three parts so that a component re-renders only for what it reads:
+//   - the session (`useSession`): start-up state, datasets, selection, launch record, settings, theme;
+//   - the chrome (`useChrome`): the notice, the picker, import and live-load progress, read by the
+//     layout's bars; a notice or the picker opening does not re-render the current page;
+//   - the actions (`useActions`): operations whose identity never changes.
+// What one page hands to another lives in the address (`useHandOff`), not here.
+//
+// Actions notify, they never reject: a failing action shows its failure as an error notice and resolves
+// to null, so callers only check for null and never wrap an action in a catch. The one refinement:
+// `openLiveProject` takes an optional `report`; a caller that shows the failure in a place of its own
+// (the picker's red line, the launch's info notice) passes it and receives the message instead.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState } from "react";
 import type { ReactNode } from "react";
-import { useNavigate } from "react-router-dom";
+import { useLocation, useNavigate } from "react-router-dom";
 import { callEngine, hasNativeDialogs, listenShell, rejectionText } from "../engine/bridge";
 import { SCHEDULE_ACCEPT, chooseSchedulePath, pickFile, uploadSchedule } from "../engine/files";
 import { formatNumber } from "../components/format";
 import { SELECTION_KEY, THEME_KEY, readJson, writeJson } from "./storage";
+import { hasHandOff, withoutHandOff } from "./handOff";
+import { useHandOff } from "./useHandOff";
+import type { HandOffState } from "./useHandOff";
 import {
   chooseSelection,
   droppedSchedule,
@@ -28,50 +40,65 @@ import type {
   Theme,
 } from "./types";
 
-export type ExplorerFilter = Record<string, unknown>;
+export type { ExplorerFilter } from "./handOff";
 
-export interface AppContextValue {
+export interface SessionState {
+  /** false until the start-up sequence has finished (successfully or not) */
   ready: boolean;
+  /** the start-up failure text; when set, every route shows it */
   engineError: string | null;
   datasets: DatasetRecord[];
   selection: Selection | null;
-  setSelection: (s: Selection | null) => void;
   launch: LaunchRecord | null;
   theme: Theme;
-  setTheme: (t: Theme) => void;
   settings: SettingsDocument | null;
-  saveSettings: (part: SettingsDocument) => Promise<SettingsDocument>;
-  refreshDatasets: () => Promise<DatasetRecord[]>;
-  importSchedule: (file?: File) => Promise<ImportReply | null>;
-  importing: boolean;
+}
+
+export interface ChromeState {
   notice: Notice | null;
-  setNotice: (n: Notice | null) => void;
-  selectedActivityId: number | null;
-  setSelectedActivityId: (id: number | null) => void;
-  explorerFilter: ExplorerFilter | null;
-  setExplorerFilter: (f: ExplorerFilter | null) => void;
-  compareRef: string | null;
-  setCompareRef: (r: string | null) => void;
-  openLiveProject: (projectId: number, refresh?: boolean) => Promise<LiveOpenReply>;
-  openRemoteProject: (kind: "eppm" | "java", projectObjectId: number, refresh?: boolean) => Promise<LiveOpenReply | null>;
-  refreshDataset: (datasetId: number) => Promise<void>;
   pickerOpen: boolean;
-  setPickerOpen: (open: boolean) => void;
+  /** true while an import runs */
+  importing: boolean;
+  /** progress text while a live project is being read */
   loadingLive: string | null;
 }
 
-const AppContext = createContext<AppContextValue | null>(null);
+export interface AppActions {
+  /** sets the selection, stores it and clears the address's hand-off */
+  setSelection: (s: Selection | null) => void;
+  setTheme: (t: Theme) => void;
+  /** sends `settings_set` with the changed part and keeps the reply */
+  saveSettings: (part: SettingsDocument) => Promise<SettingsDocument | null>;
+  /** sends `list_datasets`, keeps and returns the list */
+  refreshDatasets: () => Promise<DatasetRecord[] | null>;
+  importSchedule: (file?: File) => Promise<ImportReply | null>;
+  setNotice: (n: Notice | null) => void;
+  openLiveProject: (projectId: number, refresh?: boolean, report?: (message: string) => void) => Promise<LiveOpenReply | null>;
+  openRemoteProject: (kind: "eppm" | "java", projectObjectId: number, refresh?: boolean) => Promise<LiveOpenReply | null>;
+  refreshDataset: (datasetId: number) => Promise<LiveOpenReply | null>;
+  setPickerOpen: (open: boolean) => void;
+}
+
+/** Everything at once, for components that need most of it; pages prefer the narrow hooks. */
+export type AppContextValue = SessionState & ChromeState & AppActions & HandOffState;
+
+const SessionContext = createContext<SessionState | null>(null);
+const ChromeContext = createContext<ChromeState | null>(null);
+const ActionsContext = createContext<AppActions | null>(null);
 
 export function applyTheme(theme: Theme): void {
   if (typeof document !== "undefined") document.documentElement.setAttribute("data-theme", theme);
 }
 
-function messageOf(e: unknown): string {
-  return rejectionText(e);
-}
+const errorNotice = (text: string): Notice => ({ kind: "error", text });
 
 export function AppProvider({ children }: { children: ReactNode }) {
   const navigate = useNavigate();
+  const location = useLocation();
+  // The latest router values, for actions whose identity must not change with the address.
+  const router = useRef({ navigate, location });
+  router.current = { navigate, location };
+
   const storedTheme = useRef<unknown>(readJson(THEME_KEY));
   const [ready, setReady] = useState(false);
   const [engineError, setEngineError] = useState<string | null>(null);
@@ -82,9 +109,6 @@ export function AppProvider({ children }: { children: ReactNode }) {
   const [settings, setSettings] = useState<SettingsDocument | null>(null);
   const [importing, setImporting] = useState(false);
   const [notice, setNotice] = useState<Notice | null>(null);
-  const [selectedActivityId, setSelectedActivityId] = useState<number | null>(null);
-  const [explorerFilter, setExplorerFilter] = useState<ExplorerFilter | null>(null);
-  const [compareRef, setCompareRef] = useState<string | null>(null);
   const [pickerOpen, setPickerOpen] = useState(false);
   const [loadingLive, setLoadingLive] = useState<string | null>(null);
 
@@ -99,47 +123,77 @@ export function AppProvider({ children }: { children: ReactNode }) {
   const setSelection = useCallback((s: Selection | null) => {
     setSelectionState(s);
     writeJson(SELECTION_KEY, s);
-    setSelectedActivityId(null);
-    setExplorerFilter(null);
-    setCompareRef(null);
+    const { navigate: go, location: at } = router.current;
+    if (hasHandOff(at.search)) go({ pathname: at.pathname, search: withoutHandOff(at.search) }, { replace: true });
   }, []);
 
-  const refreshDatasets = useCallback(async () => {
-    const list = await callEngine<DatasetRecord[]>("list_datasets");
+  // The operations below reject on failure; the actions handed out wrap them (see the top of the file).
+  const listDatasets = useCallback(async () => {
+    const list = await callEngine("list_datasets");
     setDatasets(list);
     return list;
-  }, []);
-
-  const saveSettings = useCallback(async (part: SettingsDocument) => {
-    const doc = await callEngine<SettingsDocument>("settings_set", { settings: part });
-    setSettings(doc);
-    return doc;
   }, []);
 
   /** What follows an answered import: select the dataset's first project and tell the user. */
   const afterImport = useCallback(
     async (reply: ImportReply | null) => {
       if (reply === null || reply === undefined) return null;
-      const list = await refreshDatasets();
+      const list = await listDatasets();
       const sel = firstProjectOf(list, reply.datasetId);
       if (sel) setSelection(sel);
       setNotice({ kind: "success", text: importNotice(reply) });
       return reply;
     },
-    [refreshDatasets, setSelection],
+    [listDatasets, setSelection],
   );
 
   const importPath = useCallback(
     async (path: string) => {
       setImporting(true);
       try {
-        return await afterImport(await callEngine<ImportReply>("import_xer_path", { path }));
+        return await afterImport(await callEngine("import_xer_path", { path }));
       } finally {
         setImporting(false);
       }
     },
     [afterImport],
   );
+
+  const openLive = useCallback(
+    async (projectId: number, refresh: boolean) => {
+      setLoadingLive(refresh ? "Refreshing from P6…" : "Opening project from P6…");
+      try {
+        const reply = await callEngine("p6_live_open", { projectId, refresh });
+        await listDatasets();
+        setSelection({ datasetId: reply.datasetId, projectId: reply.projectId });
+        if (!reply.cached) setNotice({ kind: "success", text: liveOpenNotice(reply, "P6") });
+        return reply;
+      } finally {
+        setLoadingLive(null);
+      }
+    },
+    [listDatasets, setSelection],
+  );
+
+  const refreshDatasets = useCallback(async () => {
+    try {
+      return await listDatasets();
+    } catch (e) {
+      setNotice(errorNotice(rejectionText(e)));
+      return null;
+    }
+  }, [listDatasets]);
+
+  const saveSettings = useCallback(async (part: SettingsDocument) => {
+    try {
+      const doc = await callEngine("settings_set", { settings: part });
+      setSettings(doc);
+      return doc;
+    } catch (e) {
+      setNotice(errorNotice(rejectionText(e)));
+      return null;
+    }
+  }, []);
 
   const importSchedule = useCallback(
     async (file?: File) => {
@@ -151,14 +205,14 @@ export function AppProvider({ children }: { children: ReactNode }) {
           setImporting(true);
           const path = await chooseSchedulePath();
           if (path === null) return null;
-          return await afterImport(await callEngine<ImportReply>("import_xer_path", { path }));
+          return await afterImport(await callEngine("import_xer_path", { path }));
         }
         const f = file ?? (await chosen);
         if (!f) return null;
         setImporting(true);
         return await afterImport(await uploadSchedule<ImportReply>(f));
       } catch (e) {
-        setNotice({ kind: "error", text: messageOf(e) });
+        setNotice(errorNotice(rejectionText(e)));
         return null;
       } finally {
         setImporting(false);
@@ -168,19 +222,16 @@ export function AppProvider({ children }: { children: ReactNode }) {
   );
 
   const openLiveProject = useCallback(
-    async (projectId: number, refresh = false) => {
-      setLoadingLive(refresh ? "Refreshing from P6…" : "Opening project from P6…");
+    async (projectId: number, refresh = false, report?: (message: string) => void) => {
       try {
-        const reply = await callEngine<LiveOpenReply>("p6_live_open", { projectId, refresh });
-        await refreshDatasets();
-        setSelection({ datasetId: reply.datasetId, projectId: reply.projectId });
-        if (!reply.cached) setNotice({ kind: "success", text: liveOpenNotice(reply, "P6") });
-        return reply;
-      } finally {
-        setLoadingLive(null);
+        return await openLive(projectId, refresh);
+      } catch (e) {
+        if (report) report(rejectionText(e));
+        else setNotice(errorNotice(rejectionText(e)));
+        return null;
       }
     },
-    [refreshDatasets, setSelection],
+    [openLive],
   );
 
   const openRemoteProject = useCallback(
@@ -188,42 +239,41 @@ export function AppProvider({ children }: { children: ReactNode }) {
       const label = kind === "eppm" ? "P6 EPPM" : "the P6 Integration API";
       setLoadingLive(`${refresh ? "Refreshing" : "Opening"} project from ${label}…`);
       try {
-        const reply = await callEngine<LiveOpenReply>(kind === "eppm" ? "eppm_open" : "java_open", {
-          projectObjectId,
-          refresh,
-        });
-        await refreshDatasets();
+        const reply = await callEngine(kind === "eppm" ? "eppm_open" : "java_open", { projectObjectId, refresh });
+        await listDatasets();
         setSelection({ datasetId: reply.datasetId, projectId: reply.projectId });
         if (!reply.cached) setNotice({ kind: "success", text: liveOpenNotice(reply, label) });
         return reply;
       } catch (e) {
-        setNotice({ kind: "error", text: messageOf(e) });
+        setNotice(errorNotice(rejectionText(e)));
         return null;
       } finally {
         setLoadingLive(null);
       }
     },
-    [refreshDatasets, setSelection],
+    [listDatasets, setSelection],
   );
 
   const refreshDataset = useCallback(
     async (datasetId: number) => {
       setLoadingLive("Refreshing from source…");
       try {
-        const reply = await callEngine<LiveOpenReply>("source_refresh", { datasetId });
-        await refreshDatasets();
+        const reply = await callEngine("source_refresh", { datasetId });
+        await listDatasets();
         setSelection({ datasetId: reply.datasetId, projectId: reply.projectId });
         setNotice({
           kind: "success",
           text: `Refreshed ${formatNumber(reply.activities ?? 0)} activities in ${formatNumber(Math.round(reply.loadMs ?? 0))} ms (read-only).`,
         });
+        return reply;
       } catch (e) {
-        setNotice({ kind: "error", text: messageOf(e) });
+        setNotice(errorNotice(rejectionText(e)));
+        return null;
       } finally {
         setLoadingLive(null);
       }
     },
-    [refreshDatasets, setSelection],
+    [listDatasets, setSelection],
   );
 
   const handleLaunch = useCallback(
@@ -233,19 +283,19 @@ export function AppProvider({ children }: { children: ReactNode }) {
         try {
           await importPath(record.openFile);
         } catch (e) {
-          setNotice({ kind: "error", text: `Error: ${messageOf(e)}` });
+          setNotice(errorNotice(`Error: ${rejectionText(e)}`));
         }
       } else if (record.launchedFromP6) {
         let opened = false;
         const id = launchProjectId(record);
         if (id !== null) {
           try {
-            await openLiveProject(id, true);
+            await openLive(id, true);
             opened = true;
           } catch (e) {
             setNotice({
               kind: "info",
-              text: `Could not read project ${id} from the P6 database (${messageOf(e)}). Choose a project or import an XER.`,
+              text: `Could not read project ${id} from the P6 database (${rejectionText(e)}). Choose a project or import an XER.`,
             });
           }
         }
@@ -255,9 +305,9 @@ export function AppProvider({ children }: { children: ReactNode }) {
           else setPickerOpen(true);
         }
       }
-      if (record.module) navigate(`/${record.module}`);
+      if (record.module) router.current.navigate(`/${record.module}`);
     },
-    [importPath, openLiveProject, setSelection, navigate],
+    [importPath, openLive, setSelection],
   );
 
   // The latest handlers, for the listeners registered once at start-up.
@@ -270,9 +320,9 @@ export function AppProvider({ children }: { children: ReactNode }) {
     (async () => {
       try {
         const [list, record, doc] = await Promise.all([
-          callEngine<DatasetRecord[]>("list_datasets"),
-          callEngine<LaunchRecord>("launch_context"),
-          callEngine<SettingsDocument>("settings_get"),
+          callEngine("list_datasets"),
+          callEngine("launch_context"),
+          callEngine("settings_get"),
         ]);
         if (disposed) return;
         setDatasets(list);
@@ -289,11 +339,11 @@ export function AppProvider({ children }: { children: ReactNode }) {
           listenShell("norvo://launch", (payload) => {
             void (async () => {
               try {
-                const fresh = await callEngine<DatasetRecord[]>("list_datasets");
+                const fresh = await callEngine("list_datasets");
                 setDatasets(fresh);
                 await handlers.current.handleLaunch(payload as LaunchRecord, fresh);
               } catch (e) {
-                setNotice({ kind: "error", text: `Error: ${messageOf(e)}` });
+                setNotice(errorNotice(`Error: ${rejectionText(e)}`));
               }
             })();
           }),
@@ -303,16 +353,16 @@ export function AppProvider({ children }: { children: ReactNode }) {
             const paths = ((payload as { paths?: unknown })?.paths ?? []) as string[];
             const path = droppedSchedule(Array.isArray(paths) ? paths : []);
             if (path === null) {
-              setNotice({ kind: "error", text: "Drop a Primavera .xer or P6 .xml file to import it." });
+              setNotice(errorNotice("Drop a Primavera .xer or P6 .xml file to import it."));
               return;
             }
             handlers.current.importPath(path).catch((e: unknown) => {
-              setNotice({ kind: "error", text: `Error: ${messageOf(e)}` });
+              setNotice(errorNotice(`Error: ${rejectionText(e)}`));
             });
           }),
         );
       } catch (e) {
-        if (!disposed) setEngineError(messageOf(e));
+        if (!disposed) setEngineError(rejectionText(e));
       } finally {
         if (!disposed) setReady(true);
       }
@@ -323,54 +373,55 @@ export function AppProvider({ children }: { children: ReactNode }) {
     };
   }, []);
 
-  const value = useMemo<AppContextValue>(
+  const session = useMemo<SessionState>(
+    () => ({ ready, engineError, datasets, selection, launch, theme, settings }),
+    [ready, engineError, datasets, selection, launch, theme, settings],
+  );
+  const chrome = useMemo<ChromeState>(
+    () => ({ notice, pickerOpen, importing, loadingLive }),
+    [notice, pickerOpen, importing, loadingLive],
+  );
+  const actions = useMemo<AppActions>(
     () => ({
-      ready,
-      engineError,
-      datasets,
-      selection,
-      setSelection,
-      launch,
-      theme,
-      setTheme,
-      settings,
-      saveSettings,
-      refreshDatasets,
-      importSchedule,
-      importing,
-      notice,
-      setNotice,
-      selectedActivityId,
-      setSelectedActivityId,
-      explorerFilter,
-      setExplorerFilter,
-      compareRef,
-      setCompareRef,
-      openLiveProject,
-      openRemoteProject,
-      refreshDataset,
-      pickerOpen,
-      setPickerOpen,
-      loadingLive,
+      setSelection, setTheme, saveSettings, refreshDatasets, importSchedule, setNotice, openLiveProject,
+      openRemoteProject, refreshDataset, setPickerOpen,
     }),
-    [
-      ready, engineError, datasets, selection, setSelection, launch, theme, setTheme, settings, saveSettings,
-      refreshDatasets, importSchedule, importing, notice, selectedActivityId, explorerFilter, compareRef,
-      openLiveProject, openRemoteProject, refreshDataset, pickerOpen, loadingLive,
-    ],
+    [setSelection, setTheme, saveSettings, refreshDatasets, importSchedule, openLiveProject, openRemoteProject, refreshDataset],
   );
 
-  return <AppContext.Provider value={value}>{children}</AppContext.Provider>;
+  return (
+    <ActionsContext.Provider value={actions}>
+      <SessionContext.Provider value={session}>
+        <ChromeContext.Provider value={chrome}>{children}</ChromeContext.Provider>
+      </SessionContext.Provider>
+    </ActionsContext.Provider>
+  );
 }
 
+function required<T>(value: T | null): T {
+  if (value === null) throw new Error("useApp outside provider");
+  return value;
+}
+
+export function useSession(): SessionState {
+  return required(useContext(SessionContext));
+}
+
+export function useChrome(): ChromeState {
+  return required(useContext(ChromeContext));
+}
+
+export function useActions(): AppActions {
+  return required(useContext(ActionsContext));
+}
+
+/** The whole context: session, chrome, actions and the address's hand-off. */
 export function useApp(): AppContextValue {
-  const ctx = useContext(AppContext);
-  if (!ctx) throw new Error("useApp outside provider");
-  return ctx;
+  return { ...useSession(), ...useChrome(), ...useActions(), ...useHandOff() };
 }
 
 export function useSelection() {
-  const { datasets, selection } = useApp();
+  const { datasets, selection } = useSession();
   const dataset = selection ? (datasets.find((d) => d.id === selection.datasetId) ?? null) : null;
   const project = dataset && selection ? (dataset.projects.find((p) => p.projectId === selection.projectId) ?? null) : null;
   return { dataset, project, selection };

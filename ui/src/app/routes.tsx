@@ -1,31 +1,37 @@
-// Routing from the address's fragment to a module's page.
-import type { ReactElement } from "react";
+// Routing from the address's fragment to a module's page. A module's page is named on its catalogue
+// record and loaded the first time it is shown.
+import { Suspense, lazy } from "react";
+import type { ComponentType, LazyExoticComponent } from "react";
 import { Navigate, Route, Routes, useParams } from "react-router-dom";
-import { PAGE_MODULE_IDS, findModule } from "../catalogue/modules";
-import { useApp } from "./AppContext";
+import { MODULES, findModule } from "../catalogue/modules";
+import type { ModuleId, PageLoader } from "../catalogue/modules";
+import { useSession } from "./AppContext";
 import { AppLayout } from "../layout/AppLayout";
 import { ErrorBox, Loading } from "../components/States";
 import { PlaceholderPage } from "../pages/placeholder/PlaceholderPage";
-import { FutureRoadmapPage } from "../pages/roadmap/FutureRoadmapPage";
-import { SettingsPage } from "../pages/settings/SettingsPage";
 import { PendingPage } from "../pages/PendingPage";
 
-/** The pages built so far; the other module ids with a page show `PendingPage` until theirs exists. */
-const PAGES: Record<string, () => ReactElement> = {
-  settings: SettingsPage,
-  "future-roadmap": FutureRoadmapPage,
-};
+/** One lazy component per page loader, made once so that a page keeps its state across renders. */
+const PAGES: ReadonlyMap<ModuleId, LazyExoticComponent<ComponentType>> = new Map(
+  MODULES.filter((m) => typeof m.page === "function").map((m) => [m.id, lazy(m.page as PageLoader)]),
+);
 
 function ModuleRoute() {
   const { moduleId = "" } = useParams();
-  const { ready, engineError } = useApp();
+  const { ready, engineError } = useSession();
   const module = findModule(moduleId);
   if (!module) return <Navigate to="/project-overview" replace />;
   if (!ready) return <Loading label="Starting engine…" />;
   if (engineError) return <ErrorBox error={engineError} />;
-  const Page = PAGES[module.id];
-  if (Page) return <Page />;
-  if (PAGE_MODULE_IDS.includes(module.id)) return <PendingPage module={module} />;
+  const Page = PAGES.get(module.id);
+  if (Page) {
+    return (
+      <Suspense fallback={<Loading />}>
+        <Page />
+      </Suspense>
+    );
+  }
+  if (module.page === "pending") return <PendingPage module={module} />;
   return <PlaceholderPage module={module} />;
 }
 

@@ -1,4 +1,6 @@
-// The catalogue of modules: every menu entry, page header, card and roadmap entry is drawn from it.
+// The catalogue of modules: every menu entry, page header, card, route and roadmap entry is drawn from it.
+// Adding a page is one edit of its module's record: `page` names the page's file, loaded on first visit.
+import type { ComponentType } from "react";
 
 export type ModuleStatus = "functional" | "preview" | "planned" | "future";
 
@@ -11,7 +13,16 @@ export type ModuleGroup =
   | "Portfolio Intelligence"
   | "Administration";
 
-export interface ModuleRecord {
+/** Loads a page's file; its default export is the page. */
+export type PageLoader = () => Promise<{ default: ComponentType }>;
+
+/**
+ * Where a module's page comes from: a loader, or "pending" for a module whose own page is still to come
+ * (it shows `PendingPage`). A module without `page` shows the placeholder page.
+ */
+export type PageSource = PageLoader | "pending";
+
+interface ModuleSpec {
   id: string;
   title: string;
   group: ModuleGroup;
@@ -20,8 +31,14 @@ export interface ModuleRecord {
   phase: number;
   p6Entry?: string;
   summary: string;
-  capabilities: string[];
-  dependsOn: string[];
+  capabilities: readonly string[];
+  dependsOn: readonly string[];
+  /** the page of the module's own */
+  page?: PageSource;
+  /** the card title, where the full title is too long */
+  shortTitle?: string;
+  /** true when the module has a Power BI page project of its own */
+  powerBi?: boolean;
 }
 
 export const MODULE_GROUPS: ModuleGroup[] = [
@@ -56,27 +73,11 @@ export const STATUS_LABELS: Record<ModuleStatus, string> = {
   future: "Future possibility",
 };
 
-export const SHORT_TITLES: Record<string, string> = {
-  "monte-carlo": "Monte Carlo",
-  "delay-impact": "Delay Impact",
-  "productivity-simulator": "Productivity",
-  "schedule-health": "Schedule Health",
-  "critical-path": "Critical Path",
-  "change-detective": "Change Detective",
-  "schedule-risk": "Schedule Risk",
-  "cost-risk": "Cost Risk",
-  "progress-forecasting": "Forecasting",
-  "recovery-plan": "Recovery Plans",
-  "turnaround-simulator": "Turnaround",
-  "simulation-history": "History",
-  "p6-connection": "P6 Connection",
-  settings: "Settings",
-  "future-roadmap": "Roadmap",
-};
 
-export const MODULES: ModuleRecord[] = [
+const MODULE_SPECS = [
   {
     id: "project-overview", title: "Project Overview", group: "Workspace", icon: "LayoutDashboard",
+    page: "pending", powerBi: true,
     status: "functional", phase: 1, p6Entry: "Norvo — Project Intelligence",
     summary: "Executive dashboard for the selected P6 project, computed from the imported schedule.",
     capabilities: [
@@ -91,6 +92,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "schedule-explorer", title: "Schedule Explorer", group: "Workspace", icon: "GanttChartSquare",
+    page: "pending", powerBi: true,
     status: "functional", phase: 1,
     summary: "Virtualised Gantt and activity table with WBS grouping, baseline overlay and activity detail.",
     capabilities: [
@@ -105,6 +107,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "scenario-manager", title: "Scenario Manager", group: "Workspace", icon: "GitBranch",
+    page: "pending", powerBi: true,
     status: "functional", phase: 3,
     summary: "Save, version, compare and reopen what-if scenarios and delay analyses without touching the production schedule.",
     capabilities: [
@@ -119,6 +122,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "project-simulator", title: "Project Simulator", group: "Project Simulation", icon: "Play",
+    page: "pending", powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Project Simulator",
     summary: "Deterministic what-if engine with automatic CPM recalculation after each change.",
     capabilities: [
@@ -133,6 +137,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "monte-carlo", title: "Monte Carlo Simulation", group: "Project Simulation", icon: "Dices",
+    page: "pending", shortTitle: "Monte Carlo", powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Monte Carlo Simulation",
     summary: "Quantitative schedule risk analysis re-running the CPM network every iteration.",
     capabilities: [
@@ -147,6 +152,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "delay-impact", title: "Delay Impact Simulator", group: "Project Simulation", icon: "Timer",
+    page: "pending", shortTitle: "Delay Impact", powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Delay Impact Analysis",
     summary: "Group delays into events and measure each event alone, in sequence and combined against the current schedule.",
     capabilities: [
@@ -162,6 +168,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "schedule-compression", title: "Schedule Compression", group: "Project Simulation", icon: "Shrink",
+    page: "pending", powerBi: true,
     status: "functional", phase: 4, p6Entry: "Norvo — Schedule Compression",
     summary: "Crashing and fast-tracking against a target date, cheapest change first, with a time–cost trade-off curve.",
     capabilities: [
@@ -176,6 +183,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "resource-optimization", title: "Resource Optimization", group: "Project Simulation", icon: "Users",
+    page: "pending", powerBi: true,
     status: "functional", phase: 4, p6Entry: "Norvo — Resource Optimization",
     summary: "Resource loading, bottlenecks and levelling or smoothing against P6 or your own limits.",
     capabilities: [
@@ -189,6 +197,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "calendar-simulator", title: "Calendar Simulator", group: "Project Simulation", icon: "CalendarRange",
+    page: "pending", powerBi: true,
     status: "functional", phase: 3,
     summary: "Try different working weeks, shifts, holidays and shutdowns and see the effect on dates and the critical path.",
     capabilities: [
@@ -202,6 +211,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "productivity-simulator", title: "Productivity Simulator", group: "Project Simulation", icon: "Gauge",
+    page: "pending", shortTitle: "Productivity", powerBi: true,
     status: "functional", phase: 4,
     summary: "Model productivity changes by contractor, discipline, resource, WBS or shift and see the completion and labour cost impact.",
     capabilities: [
@@ -228,6 +238,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "schedule-health", title: "Schedule Health Analyzer", group: "Schedule Intelligence", icon: "HeartPulse",
+    page: "pending", shortTitle: "Schedule Health", powerBi: true,
     status: "functional", phase: 2, p6Entry: "Norvo — Schedule Health Analyzer",
     summary: "DCMA 14-point and additional schedule quality checks with drill-through.",
     capabilities: [
@@ -241,6 +252,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "critical-path", title: "Critical Path Explorer", group: "Schedule Intelligence", icon: "Route",
+    page: "pending", shortTitle: "Critical Path", powerBi: true,
     status: "functional", phase: 2, p6Entry: "Norvo — Critical Path Explorer",
     summary: "Longest path, multiple and near-critical paths, driving logic and dependency tracing.",
     capabilities: [
@@ -255,6 +267,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "schedule-comparison", title: "Schedule Comparison", group: "Schedule Intelligence", icon: "Columns2",
+    page: "pending", powerBi: true,
     status: "functional", phase: 2, p6Entry: "Norvo — Schedule Comparison",
     summary: "Side-by-side comparison of updates, baselines and scenarios.",
     capabilities: [
@@ -269,6 +282,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "change-detective", title: "Schedule Change Detective", group: "Schedule Intelligence", icon: "SearchCode",
+    page: "pending", shortTitle: "Change Detective", powerBi: true,
     status: "functional", phase: 2,
     summary: "Audit log of every change between two schedule versions.",
     capabilities: [
@@ -281,6 +295,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "baseline-manager", title: "Baseline Manager", group: "Schedule Intelligence", icon: "Flag",
+    page: "pending", powerBi: true,
     status: "functional", phase: 2,
     summary: "Independent baselines with versioning, approval and full traceability to P6.",
     capabilities: [
@@ -294,6 +309,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "risk-register", title: "Risk Register", group: "Risk and Forecasting", icon: "ShieldAlert",
+    page: "pending", powerBi: true,
     status: "functional", phase: 3,
     summary: "Threats and opportunities linked to activities, scored before and after response, feeding Monte Carlo.",
     capabilities: [
@@ -307,6 +323,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "schedule-risk", title: "Schedule Risk Analysis", group: "Risk and Forecasting", icon: "Activity",
+    page: "pending", shortTitle: "Schedule Risk", powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Risk Analysis",
     summary: "Interpret and compare Monte Carlo runs: risk-adjusted dates, contingency, drivers and the effect of risk responses.",
     capabilities: [
@@ -321,6 +338,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "cost-risk", title: "Cost Risk Analysis", group: "Risk and Forecasting", icon: "CircleDollarSign",
+    page: "pending", shortTitle: "Cost Risk", powerBi: true,
     status: "functional", phase: 4,
     summary: "Integrated cost and schedule risk: remaining cost sampled in the same iterations as the dates.",
     capabilities: [
@@ -333,6 +351,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "progress-forecasting", title: "Progress and Forecasting", group: "Risk and Forecasting", icon: "TrendingUp",
+    page: "pending", shortTitle: "Forecasting", powerBi: true,
     status: "functional", phase: 4,
     summary: "Earned value, earned schedule and forecast trends across the updates of a project.",
     capabilities: [
@@ -345,6 +364,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "recovery-plan", title: "Recovery Plan Generator", group: "Risk and Forecasting", icon: "LifeBuoy",
+    page: "pending", shortTitle: "Recovery Plans", powerBi: true,
     status: "functional", phase: 4,
     summary: "Generate, cost and rank recovery strategies against a target date and budget.",
     capabilities: [
@@ -357,6 +377,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "turnaround-simulator", title: "Turnaround Simulator", group: "Turnaround", icon: "Factory",
+    page: "pending", shortTitle: "Turnaround", powerBi: true,
     status: "functional", phase: 4, p6Entry: "Norvo — Turnaround Simulator",
     summary: "Outage duration in hours against the breaker-in / breaker-out window, with shifts, crane limits, emergent work and lost production.",
     capabilities: [
@@ -423,6 +444,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "simulation-history", title: "Simulation History", group: "Administration", icon: "History",
+    page: "pending", shortTitle: "History", powerBi: true,
     status: "functional", phase: 1,
     summary: "Every engine run with inputs, engine version and results. Currently records CPM validation runs.",
     capabilities: [
@@ -441,6 +463,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "p6-connection", title: "Primavera P6 Connection", group: "Administration", icon: "Plug",
+    page: "pending", shortTitle: "P6 Connection",
     status: "functional", phase: 1,
     summary: "Every way into P6: Tools-menu launch, standalone database, EPPM REST, Integration API (Java), XER and P6 XML — all read-only.",
     capabilities: [
@@ -455,6 +478,7 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "settings", title: "Application Settings", group: "Administration", icon: "Settings",
+    page: () => import("../pages/settings/SettingsPage"), shortTitle: "Settings",
     status: "functional", phase: 1,
     summary: "Appearance, defaults, thresholds and storage.",
     capabilities: ["Theme", "Near-critical threshold", "Simulation defaults", "Health thresholds", "Formats"],
@@ -462,21 +486,37 @@ export const MODULES: ModuleRecord[] = [
   },
   {
     id: "future-roadmap", title: "Future Roadmap", group: "Administration", icon: "Layers",
+    page: () => import("../pages/roadmap/FutureRoadmapPage"), shortTitle: "Roadmap",
     status: "functional", phase: 1,
     summary: "Ideas for later phases, kept out of the menu until they are built.",
     capabilities: ["Phase 5 and 6 possibilities with their scope and dependencies"],
     dependsOn: [],
   },
-];
+] as const satisfies readonly ModuleSpec[];
 
-/** The 25 module ids that have a page of their own; every other catalogue id shows the placeholder page. */
-export const PAGE_MODULE_IDS: string[] = [
-  "project-overview", "schedule-explorer", "schedule-health", "critical-path", "schedule-comparison",
-  "change-detective", "baseline-manager", "scenario-manager", "project-simulator", "delay-impact",
-  "calendar-simulator", "risk-register", "monte-carlo", "schedule-risk", "productivity-simulator",
-  "schedule-compression", "recovery-plan", "resource-optimization", "cost-risk", "progress-forecasting",
-  "turnaround-simulator", "future-roadmap", "simulation-history", "p6-connection", "settings",
-];
+/** The id of a catalogue module; a route's id is checked with `isModuleId`. */
+export type ModuleId = (typeof MODULE_SPECS)[number]["id"];
+
+export interface ModuleRecord extends Omit<ModuleSpec, "id"> {
+  id: ModuleId;
+}
+
+export const MODULES: readonly ModuleRecord[] = MODULE_SPECS;
+
+/** The module ids that have a page of their own; every other catalogue id shows the placeholder page. */
+export const PAGE_MODULE_IDS: readonly ModuleId[] = MODULES.filter((m) => m.page !== undefined).map((m) => m.id);
+
+/** Short card titles by module id; a module without one shows its full title. */
+export const SHORT_TITLES: Readonly<Partial<Record<ModuleId, string>>> = Object.fromEntries(
+  MODULES.filter((m) => m.shortTitle !== undefined).map((m) => [m.id, m.shortTitle]),
+);
+
+/** The modules with a Power BI page project of their own. */
+export const POWERBI_PAGE_MODULES: readonly ModuleId[] = MODULES.filter((m) => m.powerBi === true).map((m) => m.id);
+
+export function isModuleId(id: string): id is ModuleId {
+  return MODULES.some((m) => m.id === id);
+}
 
 export function findModule(id: string): ModuleRecord | undefined {
   return MODULES.find((m) => m.id === id);
@@ -486,8 +526,8 @@ export function visibleModules(): ModuleRecord[] {
   return MODULES.filter((m) => m.status !== "future");
 }
 
-/** The module record of an id that is known to be in the catalogue. */
-export function moduleById(id: string): ModuleRecord {
+/** The module record of an id of the catalogue. */
+export function moduleById(id: ModuleId): ModuleRecord {
   const m = findModule(id);
   if (!m) throw new Error(`unknown module '${id}'`);
   return m;

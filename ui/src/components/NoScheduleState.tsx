@@ -1,10 +1,11 @@
 import { Link } from "react-router-dom";
-import { useApp } from "../app/AppContext";
+import { useActions, useChrome } from "../app/AppContext";
 import { Panel } from "./Panel";
 import { EmptyState } from "./States";
 
 export function NoScheduleState() {
-  const { setPickerOpen, importSchedule, importing } = useApp();
+  const { importing } = useChrome();
+  const { setPickerOpen, importSchedule } = useActions();
   return (
     <Panel>
       <EmptyState

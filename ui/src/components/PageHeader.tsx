@@ -2,7 +2,7 @@ import type { ReactNode } from "react";
 import type { ModuleRecord } from "../catalogue/modules";
 import { ModuleSprite } from "../catalogue/ModuleSprite";
 import { StatusChip } from "./StatusChip";
-import { POWERBI_PAGE_MODULES, PowerBiButton } from "./PowerBiButton";
+import { PowerBiButton } from "./PowerBiButton";
 
 export function PageHeader({ module, actions }: { module: ModuleRecord; actions?: ReactNode }) {
   return (
@@ -17,7 +17,7 @@ export function PageHeader({ module, actions }: { module: ModuleRecord; actions?
       </div>
       <div className="page-header-actions">
         {actions}
-        {POWERBI_PAGE_MODULES.includes(module.id) && <PowerBiButton moduleId={module.id} />}
+        {module.powerBi === true && <PowerBiButton moduleId={module.id} />}
       </div>
     </header>
   );

@@ -1,17 +1,12 @@
 // The Power BI control of a page header: export the page's Power BI project or the master project.
 import { useEffect, useRef, useState } from "react";
 import { BarChart3, ChevronDown, Loader2 } from "lucide-react";
-import { useApp } from "../app/AppContext";
+import { useActions, useSession } from "../app/AppContext";
 import { callEngine, rejectionText } from "../engine/bridge";
 import { formatNumber } from "./format";
+import { POWERBI_PAGE_MODULES } from "../catalogue/modules";
+import type { ModuleId } from "../catalogue/modules";
 
-export const POWERBI_PAGE_MODULES: string[] = [
-  "project-overview", "schedule-explorer", "critical-path", "schedule-health", "schedule-comparison",
-  "change-detective", "baseline-manager", "delay-impact", "calendar-simulator", "scenario-manager",
-  "project-simulator", "productivity-simulator", "schedule-compression", "recovery-plan",
-  "turnaround-simulator", "monte-carlo", "schedule-risk", "cost-risk", "risk-register",
-  "progress-forecasting", "resource-optimization", "simulation-history",
-];
 
 type ExportKind = "page" | "master" | "all";
 
@@ -50,8 +45,9 @@ export function powerBiNotice(reply: PowerBiExportReply, allProjects: boolean): 
   return { kind: refresh && !refresh.ok ? "info" : "success", text };
 }
 
-export function PowerBiButton({ moduleId }: { moduleId: string }) {
-  const { selection, setNotice, settings } = useApp();
+export function PowerBiButton({ moduleId }: { moduleId: ModuleId }) {
+  const { selection, settings } = useSession();
+  const { setNotice } = useActions();
   const [menuOpen, setMenuOpen] = useState(false);
   const [busy, setBusy] = useState<ExportKind | null>(null);
   const [lastFolder, setLastFolder] = useState<string | null>(null);
@@ -73,15 +69,14 @@ export function PowerBiButton({ moduleId }: { moduleId: string }) {
     setMenuOpen(false);
     setBusy(kind);
     try {
-      const args: Record<string, unknown> = {
+      const reply = await callEngine("powerbi_export", {
         datasetId: selection.datasetId,
         projectId: selection.projectId,
         module: kind === "page" ? moduleId : "master",
         rebuild,
         open: true,
-      };
-      if (kind === "all") args.allProjects = true;
-      const reply = await callEngine<PowerBiExportReply>("powerbi_export", args);
+        ...(kind === "all" ? { allProjects: true } : {}),
+      });
       if (reply?.folder) setLastFolder(reply.folder);
       setNotice(powerBiNotice(reply ?? {}, kind === "all"));
     } catch (e) {
@@ -94,7 +89,7 @@ export function PowerBiButton({ moduleId }: { moduleId: string }) {
   const showFolder = async () => {
     setMenuOpen(false);
     try {
-      const status = await callEngine<{ root?: string }>("powerbi_status");
+      const status = await callEngine("powerbi_status");
       const path = lastFolder ?? status?.root;
       if (path) await callEngine("open_path", { path });
     } catch (e) {

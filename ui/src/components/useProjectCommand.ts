@@ -1,7 +1,8 @@
 // Loads one command's reply for the selected project, keeping only the reply to the newest request.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { useApp } from "../app/AppContext";
+import { useSession } from "../app/AppContext";
 import { callEngine, rejectionText } from "../engine/bridge";
+import type { ArgsOf, ArgsParam, ProjectArgs, ProjectCommandName, ReplyOf } from "../engine/commands";
 
 export interface ProjectCommandState<T> {
   data: T | null;
@@ -10,12 +11,16 @@ export interface ProjectCommandState<T> {
   reload: () => void;
 }
 
-export function useProjectCommand<T = unknown>(
-  command: string,
-  extraArgs: Record<string, unknown> = {},
+/** The arguments of a project command besides the selected project. */
+export type ExtraArgs<C extends ProjectCommandName> = Omit<ArgsOf<C>, keyof ProjectArgs>;
+
+export function useProjectCommand<C extends ProjectCommandName>(
+  command: C,
+  extraArgs: ExtraArgs<C> = {} as ExtraArgs<C>,
   enabled = true,
-): ProjectCommandState<T> {
-  const { selection } = useApp();
+): ProjectCommandState<ReplyOf<C>> {
+  type T = ReplyOf<C>;
+  const { selection } = useSession();
   const [data, setData] = useState<T | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [loading, setLoading] = useState(false);
@@ -35,7 +40,8 @@ export function useProjectCommand<T = unknown>(
     }
     setLoading(true);
     setError(null);
-    callEngine<T>(command, { datasetId: selection.datasetId, projectId: selection.projectId, ...args.current }).then(
+    const sent = { datasetId: selection.datasetId, projectId: selection.projectId, ...args.current };
+    callEngine(command, ...([sent] as unknown as ArgsParam<C>)).then(
       (reply) => {
         if (request !== latest.current) return;
         setData(reply);

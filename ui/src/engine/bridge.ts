@@ -1,5 +1,6 @@
 // The page's way to the program: the desktop bridge object that the program's page server injects,
 // or, in a plain browser without the program, the development bridge on the loopback address.
+import type { ArgsParam, CommandName, ReplyOf } from "./commands";
 
 export interface NorvoBridge {
   version: string;
@@ -85,13 +86,17 @@ async function devPost(url: string, init: RequestInit): Promise<unknown> {
   throw new EngineError(reply.error ?? "The development bridge reported a failure without a message.");
 }
 
-/** Sends one service command; every page command of every page goes through here. */
-export async function callEngine<T = unknown>(cmd: string, args: object = {}): Promise<T> {
-  if (isDesktop()) return invokeShell<T>("norvo_call", { cmd, args });
+/**
+ * Sends one service command; every service command of every page goes through here. The command's
+ * arguments and reply are those of its entry in the command map (`commands.ts`).
+ */
+export async function callEngine<C extends CommandName>(cmd: C, ...rest: ArgsParam<C>): Promise<ReplyOf<C>> {
+  const args: object = rest[0] ?? {};
+  if (isDesktop()) return invokeShell<ReplyOf<C>>("norvo_call", { cmd, args });
   return (await devPost(`${DEV_BRIDGE_URL}/api/${cmd}`, {
     headers: { "Content-Type": "application/json" },
     body: JSON.stringify(args),
-  })) as T;
+  })) as ReplyOf<C>;
 }
 
 /** Posts a chosen file's bytes to the development bridge for import. */

@@ -1,11 +1,12 @@
 import { useEffect } from "react";
 import { X } from "lucide-react";
-import { useApp } from "../app/AppContext";
+import { useActions, useChrome } from "../app/AppContext";
 
 const COLOURS = { error: "var(--bad)", success: "var(--ok)", info: "var(--accent)" } as const;
 
 export function NoticeBar() {
-  const { notice, setNotice } = useApp();
+  const { notice } = useChrome();
+  const { setNotice } = useActions();
 
   useEffect(() => {
     if (notice?.kind !== "success") return;

@@ -1,29 +1,12 @@
 // The "Open Project" dialog: the P6 database's EPS tree and the projects already loaded.
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { Box, Loader2, X } from "lucide-react";
-import { useApp } from "../app/AppContext";
+import { useActions, useChrome, useSession } from "../app/AppContext";
 import { sourceLabel } from "../app/sourceLabel";
 import { callEngine, rejectionText } from "../engine/bridge";
 import { formatDate, formatNumber } from "../components/format";
 import { statusText, treeRows } from "./pickerTree";
-import type { TreeNode } from "./pickerTree";
-
-interface LiveSource {
-  path: string | null;
-  alias?: string | null;
-  exists: boolean;
-  reason?: string | null;
-}
-
-interface LiveTree {
-  source: LiveSource;
-  nodes: TreeNode[];
-  loaded?: Record<string, unknown>;
-  /** the project ids P6 passed at start, as texts */
-  openInP6?: (string | number)[];
-  /** the project id P6 passed as selected, as text */
-  selectedInP6?: string | number | null;
-}
+import type { LiveTree, TreeNode } from "./pickerTree";
 
 /** The P6 chips of a project row: the launch names its ids as texts, the tree as numbers. */
 function p6Chips(projectId: number | null, tree: LiveTree | null): { selected: boolean; open: boolean } {
@@ -37,8 +20,9 @@ function p6Chips(projectId: number | null, tree: LiveTree | null): { selected: b
 type Tab = "p6" | "loaded";
 
 export function ProjectPicker() {
-  const app = useApp();
-  const { datasets, selection, setSelection, setPickerOpen, openLiveProject, importSchedule } = app;
+  const { datasets, selection } = useSession();
+  const { importing } = useChrome();
+  const { setSelection, setPickerOpen, openLiveProject, importSchedule } = useActions();
   const [tab, setTab] = useState<Tab>("p6");
   const [tree, setTree] = useState<LiveTree | null>(null);
   const [reading, setReading] = useState(false);
@@ -55,7 +39,7 @@ export function ProjectPicker() {
       setReading(true);
       setError(null);
       try {
-        const reply = await callEngine<LiveTree>("p6_live_tree");
+        const reply = await callEngine("p6_live_tree");
         setTree(reply);
         if (first && reply?.source && reply.source.exists === false && datasets.length > 0) setTab("loaded");
       } catch (e) {
@@ -81,14 +65,9 @@ export function ProjectPicker() {
     if (node.projectId === null) return;
     setOpening(true);
     setError(null);
-    try {
-      await openLiveProject(node.projectId, refresh);
-      close();
-    } catch (e) {
-      setError(rejectionText(e));
-    } finally {
-      setOpening(false);
-    }
+    const reply = await openLiveProject(node.projectId, refresh, setError);
+    setOpening(false);
+    if (reply !== null) close();
   };
 
   const toggle = (id: number) =>
@@ -281,7 +260,7 @@ export function ProjectPicker() {
               <button
                 type="button"
                 className="btn primary"
-                disabled={app.importing}
+                disabled={importing}
                 onClick={() => {
                   void importSchedule().then((reply) => {
                     if (reply) close();

@@ -2,12 +2,12 @@
 import { useEffect, useRef, useState } from "react";
 import { Link, useLocation, useNavigate } from "react-router-dom";
 import { FolderOpen, Loader2, Moon, RefreshCw, Sun, Upload } from "lucide-react";
-import { useApp, useSelection } from "../app/AppContext";
+import { useApp, useSelection, useSession } from "../app/AppContext";
 import { sourceLabel } from "../app/sourceLabel";
 import { callEngine, hasNativeDialogs } from "../engine/bridge";
 import { SCHEDULE_ACCEPT } from "../engine/files";
 
-interface ScenarioRow {
+export interface ScenarioRow {
   id: number;
   name: string;
   kind: string;
@@ -26,7 +26,7 @@ export function scenarioOptionLabel(s: ScenarioRow): string {
 }
 
 function ScenarioSelect() {
-  const { selection } = useApp();
+  const { selection } = useSession();
   const location = useLocation();
   const navigate = useNavigate();
   const [rows, setRows] = useState<ScenarioRow[]>([]);
@@ -34,7 +34,7 @@ function ScenarioSelect() {
   useEffect(() => {
     if (!selection) return;
     let live = true;
-    callEngine<ScenarioRow[]>("scenario_list", { datasetId: selection.datasetId, projectId: selection.projectId }).then(
+    callEngine("scenario_list", { datasetId: selection.datasetId, projectId: selection.projectId }).then(
       (list) => live && setRows(Array.isArray(list) ? list : []),
       () => live && setRows([]),
     );

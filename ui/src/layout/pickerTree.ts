@@ -16,6 +16,25 @@ export interface TreeNode {
   strategicPriority: number | null;
 }
 
+/** The P6 database the tree was read from. */
+export interface LiveSource {
+  path: string | null;
+  alias?: string | null;
+  exists: boolean;
+  reason?: string | null;
+}
+
+/** The reply of `p6_live_tree`. */
+export interface LiveTree {
+  source: LiveSource;
+  nodes: TreeNode[];
+  loaded?: Record<string, unknown>;
+  /** the project ids P6 passed at start, as texts */
+  openInP6?: (string | number)[];
+  /** the project id P6 passed as selected, as text */
+  selectedInP6?: string | number | null;
+}
+
 export interface TreeRow {
   node: TreeNode;
   level: number;

@@ -1,6 +1,6 @@
 // A module whose own page is still to come: without a project it asks for one (as the page will),
 // otherwise it shows the placeholder of a module in development.
-import type { ModuleRecord } from "../catalogue/modules";
+import type { ModuleId, ModuleRecord } from "../catalogue/modules";
 import { useSelection } from "../app/AppContext";
 import { PageHeader } from "../components/PageHeader";
 import { NoScheduleState } from "../components/NoScheduleState";
@@ -9,7 +9,7 @@ import { PlaceholderPage } from "./placeholder/PlaceholderPage";
 import { ToolGrid } from "./ToolGrid";
 
 /** Pages that work without a selected project. */
-const WITHOUT_PROJECT = ["simulation-history", "p6-connection"];
+const WITHOUT_PROJECT: readonly ModuleId[] = ["simulation-history", "p6-connection"];
 
 export function PendingPage({ module }: { module: ModuleRecord }) {
   const { project } = useSelection();

@@ -1,13 +1,14 @@
 // The card grid of the visible modules, grouped by menu group.
 import { useNavigate } from "react-router-dom";
-import { MODULE_GROUPS, SHORT_TITLES, groupColour, visibleModules } from "../catalogue/modules";
+import { MODULE_GROUPS, groupColour, visibleModules } from "../catalogue/modules";
+import type { ModuleId, ModuleRecord } from "../catalogue/modules";
 import { ModuleSprite } from "../catalogue/ModuleSprite";
 
-export function cardTitle(m: { id: string; title: string }): string {
-  return SHORT_TITLES[m.id] ?? m.title;
+export function cardTitle(m: Pick<ModuleRecord, "title" | "shortTitle">): string {
+  return m.shortTitle ?? m.title;
 }
 
-export function ToolGrid({ exclude = [] }: { exclude?: string[] }) {
+export function ToolGrid({ exclude = [] }: { exclude?: readonly ModuleId[] }) {
   const navigate = useNavigate();
   const modules = visibleModules().filter((m) => !exclude.includes(m.id));
   return (

@@ -101,13 +101,16 @@ struct CpmNetwork {
   std::vector<uint32_t> pred_begin;
   std::vector<NetworkLink> out_links;       // links out of activity i: out_links[succ_begin[i] .. succ_begin[i + 1])
   std::vector<uint32_t> succ_begin;
+  // The successor lists without the links to completed or excluded activities: those the backward pass reads.
+  std::vector<NetworkLink> back_links;      // back_links[back_begin[i] .. back_begin[i + 1])
+  std::vector<uint32_t> back_begin;
   std::vector<uint32_t> order;              // visiting order; holds exactly the scheduled activities
   std::vector<uint8_t> scheduled;           // per activity: 0 when a relationship loop excludes it
   std::vector<uint32_t> calendar_of;        // per activity, its calendar (as in activities)
   std::vector<uint8_t> state;               // per activity, NetworkState flags
   std::vector<int64_t> work_data_date;      // per calendar, the data date in its working time (or kUnknownWork)
   std::vector<int64_t> work_project_start;  // per calendar, likewise the project start
-  std::vector<uint32_t> result_links;       // the links a result lists, in its order, as places in out_links
+  std::vector<uint32_t> result_links;       // the links a result lists, in its order, as places in in_links
   uint32_t pair_count = 0;
   std::vector<CpmWarning> warnings;         // every warning of a pass over this network, in result order
   std::unordered_map<int64_t, uint32_t> positions;  // activity id to position; of two equal ids the later

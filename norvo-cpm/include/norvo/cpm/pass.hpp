@@ -43,10 +43,10 @@ struct PassArrays {
   std::vector<DatePair> early_work, late_work;  // the same dates as working positions, or kUnknownWork
   std::vector<int64_t> total_float, free_float;
   std::vector<uint8_t> critical, on_longest_path;
-  std::vector<int64_t> link_slack;
-  std::vector<uint8_t> link_driving;
-  std::vector<int64_t> pair_slack;
+  std::vector<int64_t> link_slack;   // per in_links entry
+  std::vector<int64_t> least_slack;  // per activity: the smallest slack of its links to unfinished work
   std::vector<uint32_t> stack;  // scratch for the range check and the longest-path walk
+  std::vector<PreparedCalendar::Positions> calendars;  // per network calendar, refreshed by every pass
   int64_t project_finish = 0;
 };
 }  // namespace detail
@@ -65,12 +65,10 @@ class CpmPass {
   std::span<const int64_t> free_float() const { return a_.free_float; }
   std::span<const uint8_t> critical() const { return a_.critical; }
   std::span<const uint8_t> on_longest_path() const { return a_.on_longest_path; }
-  // Per link of CpmNetwork::out_links: slack in working minutes on the successor's calendar (negative when
-  // violated) and whether it drives; valid for links whose successor is scheduled.
+  // Per link of CpmNetwork::in_links: slack in working minutes on the successor's calendar, negative when
+  // violated; valid for links whose successor is scheduled. A link drives when its slack is at most 0,
+  // unless it bounds the start of started work.
   std::span<const int64_t> link_slack() const { return a_.link_slack; }
-  std::span<const uint8_t> link_driving() const { return a_.link_driving; }
-  // Per (predecessor, successor) pair (NetworkLink::pair): the smallest slack of its links.
-  std::span<const int64_t> pair_slack() const { return a_.pair_slack; }
   // The latest early finish; the data date when nothing is scheduled.
   int64_t project_finish() const { return a_.project_finish; }
 

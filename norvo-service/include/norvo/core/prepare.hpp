@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "norvo/core/extension_points.hpp"
+#include "norvo/core/ports.hpp"
 #include "norvo/cpm/reconcile.hpp"
 #include "norvo/cpm/result.hpp"
 #include "norvo/model/schedule.hpp"
@@ -40,9 +40,10 @@ Result<std::shared_ptr<const PreparedRun>> prepare_run_schedule(Service& service
 
 // One project after a list of edits, rescheduled: the project extracted and scheduled, the
 // edits applied, scheduled again (each scheduling step keeps its input when the project yields
-// no engine options). Fails with an engine pass's failure; edits never make it fail, except
-// while this build cannot apply edits at all.
-Result<Schedule> edited_project_schedule(const Schedule& schedule, int64_t project_id, EditList edits);
+// no engine options). The edits are applied by the service's apply_edits port. Fails with an engine
+// pass's failure; edits never make it fail, except while the port cannot apply edits at all.
+Result<Schedule> edited_project_schedule(const Service& service, const Schedule& schedule, int64_t project_id,
+                                         EditList edits);
 
 // The dataset's whole schedule with the reconciled engine run of a project; fails with
 // "project has no data date".

@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "norvo/core/locked.hpp"
+#include "norvo/core/ports.hpp"
 #include "norvo/core/store.hpp"
 #include "norvo/model/schedule.hpp"
 #include "norvo/p6/launch.hpp"
@@ -69,6 +70,8 @@ struct Service {
   Service& operator=(const Service&) = delete;
 
   const std::filesystem::path data_dir;
+  // The subsystems above the core (ports.hpp): bound by the program before the first call.
+  Ports ports;
   std::optional<std::filesystem::path> exe_path;
   Locked<std::optional<ScheduleMemo<PreparedRun>>> run_memo{"run memo"};
   Locked<std::optional<ScheduleMemo<ReconciledRun>>> critical_memo{"critical-path memo"};

@@ -3,13 +3,14 @@ import { Link } from "react-router-dom";
 import { Box } from "lucide-react";
 import { MODULES } from "../../catalogue/modules";
 import type { ModuleRecord } from "../../catalogue/modules";
-import { useApp, useSelection } from "../../app/AppContext";
+import { useSelection } from "../../app/AppContext";
+import { useHandOff } from "../../app/useHandOff";
 import { PageHeader } from "../../components/PageHeader";
 import { Panel } from "../../components/Panel";
 import { formatNumber } from "../../components/format";
 
 export function PlaceholderPage({ module }: { module: ModuleRecord }) {
-  const { selectedActivityId } = useApp();
+  const { selectedActivityId } = useHandOff();
   const { project } = useSelection();
   const samePhase = MODULES.filter((m) => m.phase === module.phase && m.id !== module.id);
   return (

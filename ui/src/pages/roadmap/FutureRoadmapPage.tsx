@@ -50,3 +50,4 @@ export function FutureRoadmapPage() {
     </div>
   );
 }
+export default FutureRoadmapPage;

@@ -2,7 +2,7 @@
 // panel, and the stored datasets with their removal.
 import { useEffect, useState } from "react";
 import type { ReactNode } from "react";
-import { useApp } from "../../app/AppContext";
+import { useActions, useSession } from "../../app/AppContext";
 import type { Theme } from "../../app/types";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
@@ -14,7 +14,7 @@ import { UpdatesPanel } from "./UpdatesPanel";
 import { draftValue, editsToPatch, numberEntry, withEdit } from "./settingsDraft";
 import type { Edits } from "./settingsDraft";
 
-interface AppInfo {
+export interface AppInfo {
   version: string;
   engineVersion: string;
   dataDir: string;
@@ -37,15 +37,15 @@ export function datasetSize(bytes: number | null | undefined): string {
 }
 
 export function SettingsPage() {
-  const app = useApp();
-  const { settings, saveSettings, theme, setTheme, datasets, selection, setSelection, refreshDatasets, setNotice } = app;
+  const { settings, theme, datasets, selection } = useSession();
+  const { saveSettings, setTheme, setSelection, refreshDatasets, setNotice } = useActions();
   const [edits, setEdits] = useState<Edits>({});
   const [saving, setSaving] = useState(false);
   const [info, setInfo] = useState<AppInfo | null>(null);
 
   useEffect(() => {
     let live = true;
-    callEngine<AppInfo>("app_info").then(
+    callEngine("app_info").then(
       (i) => live && setInfo(i),
       () => undefined,
     );
@@ -65,15 +65,11 @@ export function SettingsPage() {
 
   const save = async () => {
     setSaving(true);
-    try {
-      await saveSettings(editsToPatch(edits));
-      setEdits({});
-      setNotice({ kind: "success", text: "Settings saved." });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    } finally {
-      setSaving(false);
-    }
+    const saved = await saveSettings(editsToPatch(edits));
+    setSaving(false);
+    if (saved === null) return;
+    setEdits({});
+    setNotice({ kind: "success", text: "Settings saved." });
   };
 
   const remove = async (datasetId: number) => {
@@ -83,14 +79,10 @@ export function SettingsPage() {
       setNotice({ kind: "error", text: rejectionText(e) });
       return;
     }
-    try {
-      const list = await refreshDatasets();
-      if (selection?.datasetId === datasetId) {
-        const next = list.find((d) => d.projects.length > 0);
-        setSelection(next ? { datasetId: next.id, projectId: next.projects[0].projectId } : null);
-      }
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
+    const list = await refreshDatasets();
+    if (list !== null && selection?.datasetId === datasetId) {
+      const next = list.find((d) => d.projects.length > 0);
+      setSelection(next ? { datasetId: next.id, projectId: next.projects[0].projectId } : null);
     }
   };
 
@@ -237,3 +229,4 @@ export function SettingsPage() {
     </div>
   );
 }
+export default SettingsPage;

@@ -1,0 +1,23 @@
+// The one place where the program binds the service's ports. A subsystem that lands replaces the
+// stand-in on its line with its own function; nothing else changes.
+#include "port_bindings.hpp"
+
+#include "norvo/connectors/p6xml_import.hpp"
+#include "norvo/core/port_stand_ins.hpp"
+#include "norvo/planning/core_edits.hpp"
+
+namespace norvo::app {
+
+core::Ports program_ports() {
+  core::Ports ports;
+  ports.read_p6xml_schedule = connectors::read_p6xml_schedule;        // the P6 XML reader
+  ports.apply_edits = planning::apply_edit_list;                      // the scenario edits
+  ports.bi_published_list = core::stand_in::bi_published_list;        // Power BI publishing
+  ports.bi_publish_project = core::stand_in::bi_publish_project;      // Power BI publishing
+  ports.bi_unpublish_project = core::stand_in::bi_unpublish_project;  // Power BI publishing
+  ports.pbi_default_root = core::stand_in::pbi_default_root;          // the Power BI project generator
+  ports.import_p6_baseline = core::stand_in::import_p6_baseline;      // the P6 database baseline reader
+  return ports;
+}
+
+}  // namespace norvo::app

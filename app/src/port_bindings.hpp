@@ -1,0 +1,10 @@
+#pragma once
+// The service's ports as this program binds them (see norvo/core/ports.hpp).
+#include "norvo/core/ports.hpp"
+
+namespace norvo::app {
+
+// Every port of the service, bound to the subsystem that provides it or to its stand-in.
+core::Ports program_ports();
+
+}  // namespace norvo::app

@@ -1,0 +1,64 @@
+#pragma once
+// Everything known about one activity of a dataset: the record, its calendar, WBS path, links,
+// resource assignments, activity codes and user-defined fields.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "norvo/analytics/hours_per_day.hpp"
+#include "norvo/model/schedule.hpp"
+
+namespace norvo::analytics {
+
+// The other end of one relationship of the focused activity.
+struct DetailLinkRow {
+  int64_t activity_id = 0;
+  std::string code;  // "(external {id})" when no activity has the id
+  std::string name;
+  RelationshipKind kind = RelationshipKind::FS;
+  double lag_days = 0.0;  // by the focused activity's hours per day
+  std::optional<LocalDateTime> start, finish;
+  std::optional<double> total_float_days;  // by the other activity's hours per day
+  bool external = false;
+};
+
+struct DetailAssignmentRow {
+  std::string resource;  // "(role / unassigned)" without a known resource
+  std::string resource_code;
+  std::optional<std::string> kind;
+  double budgeted_units = 0.0;
+  double actual_units = 0.0;
+  double remaining_units = 0.0;
+  double budgeted_cost = 0.0;
+};
+
+struct ActivityDetail {
+  Activity activity;
+  std::optional<std::string> calendar;
+  std::vector<std::string> wbs_path;  // root first: "{code} {name}"
+  std::vector<DetailLinkRow> predecessors;
+  std::vector<DetailLinkRow> successors;
+  std::vector<DetailAssignmentRow> assignments;
+  std::vector<std::array<std::string, 3>> codes;  // type name, value, description
+  std::vector<std::array<std::string, 2>> udfs;   // label, value text
+};
+
+// The WBS walk adds at most this many nodes, which also ends a cycle of parents.
+inline constexpr std::size_t kMaxDetailWbsLevels = 101;
+
+// The activity is sought over every project of the schedule; none when no activity has the id.
+std::optional<ActivityDetail> build_activity_detail(const Schedule& schedule, int64_t activity_id);
+
+// One link row for the other activity of a relationship of `focused`.
+DetailLinkRow view_lookup_activity(const std::unordered_map<int64_t, const Activity*>& activities,
+                                   const HoursPerDayTable& hours, const Activity& focused, int64_t other_id,
+                                   const Relationship& relationship);
+
+// The value text of a user-defined field: its text, else its number (shortest, no exponent), else its
+// date "2024-03-05 08:00:00" (a fraction only when not zero), else "".
+std::string udf_value_text(const UdfValue& value);
+
+}  // namespace norvo::analytics

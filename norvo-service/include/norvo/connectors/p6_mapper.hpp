@@ -1,0 +1,133 @@
+#pragma once
+// The mapper from a P6 object set to the schedule: the objects are written into thirteen XER-named
+// tables, every value in the text form an XER export gives it, and handed to the schedule builder,
+// so a P6 API source reads exactly like an XER file. The mapper knows nothing of where the set came
+// from: the P6 XML reader, the EPPM client and the Integration API bridge all hand it their sets.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "norvo/connectors/p6_objects.hpp"
+#include "norvo/model/schedule.hpp"
+#include "norvo/text/result.hpp"
+#include "norvo/xer/reader.hpp"
+#include "norvo/xer/table.hpp"
+
+namespace norvo::connectors {
+
+// One entry of a code table: a P6 display name and the XER code it becomes.
+struct CodeEntry {
+  std::string_view name;
+  std::string_view code;
+};
+using CodeTable = std::span<const CodeEntry>;
+
+// The code tables, in table order (the first entry whose name matches wins).
+inline constexpr std::array<CodeEntry, 3> kCriticalPathTypes = {{
+    {"Critical Float", "CT_TotFloat"}, {"Total Float", "CT_TotFloat"}, {"Longest Path", "CT_DrivPath"}}};
+inline constexpr std::array<CodeEntry, 3> kFloatTypes = {{
+    {"Start Float", "FT_SF"}, {"Finish Float", "FT_FF"}, {"Smallest of Start Float and Finish Float", "FT_SmFl"}}};
+inline constexpr std::array<CodeEntry, 4> kCalendarTypes = {{
+    {"Global", "CA_Base"}, {"Project", "CA_Project"}, {"Resource", "CA_Rsrc"}, {"Shared", "CA_Rsrc"}}};
+inline constexpr std::array<CodeEntry, 6> kTaskTypes = {{{"Task Dependent", "TT_Task"},
+                                                         {"Resource Dependent", "TT_Rsrc"},
+                                                         {"Level of Effort", "TT_LOE"},
+                                                         {"Start Milestone", "TT_Mile"},
+                                                         {"Finish Milestone", "TT_FinMile"},
+                                                         {"WBS Summary", "TT_WBS"}}};
+inline constexpr std::array<CodeEntry, 3> kStatuses = {{
+    {"Not Started", "TK_NotStart"}, {"In Progress", "TK_Active"}, {"Completed", "TK_Complete"}}};
+// As P6 itself writes them: one project exported both ways gives "Fixed Duration and Units" in the
+// XML where the XER has DT_FixedDUR2, and "Fixed Duration and Units/Time" for DT_FixedDrtn.
+inline constexpr std::array<CodeEntry, 4> kDurationTypes = {{{"Fixed Duration and Units/Time", "DT_FixedDrtn"},
+                                                             {"Fixed Duration and Units", "DT_FixedDUR2"},
+                                                             {"Fixed Units", "DT_FixedQty"},
+                                                             {"Fixed Units/Time", "DT_FixedRate"}}};
+inline constexpr std::array<CodeEntry, 3> kPercentCompleteTypes = {{
+    {"Physical", "CP_Phys"}, {"Duration", "CP_Drtn"}, {"Units", "CP_Units"}}};
+inline constexpr std::array<CodeEntry, 9> kConstraintTypes = {{{"Start On", "CS_MSO"},
+                                                               {"Start On or Before", "CS_MSOB"},
+                                                               {"Start On or After", "CS_MSOA"},
+                                                               {"Finish On", "CS_MEO"},
+                                                               {"Finish On or Before", "CS_MEOB"},
+                                                               {"Finish On or After", "CS_MEOA"},
+                                                               {"As Late As Possible", "CS_ALAP"},
+                                                               {"Mandatory Start", "CS_MANDSTART"},
+                                                               {"Mandatory Finish", "CS_MANDFIN"}}};
+inline constexpr std::array<CodeEntry, 5> kPriorities = {{
+    {"Top", "PT_Top"}, {"High", "PT_High"}, {"Normal", "PT_Normal"}, {"Low", "PT_Low"}, {"Lowest", "PT_Lowest"}}};
+inline constexpr std::array<CodeEntry, 8> kRelationshipTypes = {{{"Finish to Start", "PR_FS"},
+                                                                 {"Start to Start", "PR_SS"},
+                                                                 {"Finish to Finish", "PR_FF"},
+                                                                 {"Start to Finish", "PR_SF"},
+                                                                 {"FS", "PR_FS"},
+                                                                 {"SS", "PR_SS"},
+                                                                 {"FF", "PR_FF"},
+                                                                 {"SF", "PR_SF"}}};
+inline constexpr std::array<CodeEntry, 3> kResourceTypes = {{
+    {"Labor", "RT_Labor"}, {"Nonlabor", "RT_Equip"}, {"Material", "RT_Mat"}}};
+inline constexpr std::array<CodeEntry, 3> kCodeScopes = {{
+    {"Global", "AS_Global"}, {"EPS", "AS_EPS"}, {"Project", "AS_Project"}}};
+
+// The value rules every stage uses. None fails.
+//
+// The ASCII letters (lower-cased) and digits of a text, nothing else: "Fixed Units/Time" gives
+// "fixedunitstime".
+std::string name_key(std::string_view text);
+// "Y" for 1, y, yes, true; "N" for 0, n, no, false (by name key); the empty text otherwise.
+std::string_view xer_flag(std::string_view text);
+// "2024-03-05 08:00" from a text that begins with a date year-month-day (then any "T" and blanks,
+// then the first five bytes when their third is ":", else "00:00"); the empty text otherwise.
+std::string xer_date(std::string_view text);
+// The XER code of a P6 name by name key; a text holding "_" that already is one of the table's codes
+// (ignoring ASCII case) passes through trimmed; the empty text when nothing matches.
+std::string xer_code(std::string_view text, CodeTable table);
+
+// The calendar data text of the CALENDAR table's clndr_data column.
+std::string work_period_text(std::size_t position, const P6WorkTime& time);
+std::string work_times_text(std::span<const P6WorkTime> times);
+std::string clndr_data_text(const P6CalendarObject& calendar);
+
+// How physical percent complete values are written. P6 XML exports carry fractions (1 is 100 %), so
+// they are always scaled; other sources are scaled only when their values look like fractions.
+enum class PercentForm { Detect, Fractions };
+
+// One XER-named table as a stage writes it: a fixed list of columns and rows of exactly one text per
+// column, in the order appended.
+class TableDraft {
+ public:
+  TableDraft(std::string name, std::vector<std::string> columns);
+  const std::string& name() const { return table_.name; }
+  const std::vector<std::string>& columns() const { return table_.fields(); }
+  std::size_t row_count() const { return table_.row_count(); }
+  void append(std::span<const std::string> row) { table_.append_row(row); }
+  // The finished table (the draft is left empty).
+  XerTable take() { return std::move(table_); }
+
+ private:
+  XerTable table_;
+};
+
+// The thirteen tables of a set in builder order (PROJECT, SCHEDOPTIONS, CALENDAR, PROJWBS, TASK,
+// TASKPRED, RSRC, RSRCRATE, TASKRSRC, ACTVTYPE, ACTVCODE, TASKACTV, PROJCOST), with the set's warnings
+// and the mapper's notes as the file's warnings and `source_kind` as its encoding label.
+XerFile p6_objects_to_tables(const P6ObjectSet& objects, std::string_view source_kind,
+                             PercentForm percents = PercentForm::Detect);
+
+struct P6SourceText {
+  std::string_view kind;         // "p6xml", "eppm", "javaapi": the kind of the schedule's source
+  std::optional<std::string> file_name;
+  std::string_view description;  // "P6 XML export", "P6 EPPM REST API", "P6 Integration API"
+};
+
+// The schedule of an object set. Fails only for a set without projects: "no projects found in the
+// {description} data". The first note reads "read from {description}", then the set's warnings, the
+// mapper's notes and the builder's.
+Result<Schedule> p6_objects_to_schedule(const P6ObjectSet& objects, const P6SourceText& source,
+                                        PercentForm percents = PercentForm::Detect);
+
+}  // namespace norvo::connectors

@@ -1,0 +1,125 @@
+#pragma once
+// The P6 object set: the business objects of one P6 XML export, EPPM load or bridge load, held as
+// texts, plus the calendars with parsed work weeks and exceptions and the warnings met while
+// reading. One producer fills it, the mapper (p6_mapper.hpp) reads it; it checks no links.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "norvo/text/datetime.hpp"
+
+namespace norvo::connectors {
+
+// One business object: field name to text, keys compared byte by byte, each key at most once,
+// iterated in key order. An absent key and a key with an empty text are different things.
+// The texts are held together in one block, so a large export does not become millions of strings.
+class P6Row {
+ public:
+  // The text of a field; none when the key is absent.
+  std::optional<std::string_view> get(std::string_view key) const;
+  bool contains(std::string_view key) const { return find(key).second; }
+  // Adds the key unless it is present already; returns whether it was added.
+  bool insert(std::string_view key, std::string_view value);
+  // Adds the key, or replaces its text.
+  void assign(std::string_view key, std::string_view value);
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  // The entries in key order.
+  std::vector<std::pair<std::string_view, std::string_view>> entries() const;
+
+  bool operator==(const P6Row& other) const { return entries() == other.entries(); }
+
+ private:
+  struct Entry {
+    uint32_t key;    // offset of the key in text_
+    uint32_t value;  // offset of the value in text_
+    uint32_t key_size;
+    uint32_t value_size;
+  };
+  std::string_view key_of(const Entry& e) const { return std::string_view(text_).substr(e.key, e.key_size); }
+  std::string_view value_of(const Entry& e) const { return std::string_view(text_).substr(e.value, e.value_size); }
+  // The position of the key, or where it would go, and whether it is there.
+  std::pair<std::size_t, bool> find(std::string_view key) const;
+  Entry store(std::string_view key, std::string_view value);
+
+  std::string text_;
+  std::vector<Entry> entries_;  // sorted by key
+};
+
+// One working interval of a day, in minutes from midnight: start_min < finish_min <= 1440.
+struct P6WorkTime {
+  uint16_t start_min = 0;
+  uint16_t finish_min = 0;
+  bool operator==(const P6WorkTime&) const = default;
+};
+
+// One dated exception; no work times is a day without work.
+struct P6CalendarException {
+  LocalDate date;
+  std::vector<P6WorkTime> work_times;
+  bool operator==(const P6CalendarException&) const = default;
+};
+
+// Index 0 is Sunday, 6 Saturday; an empty list is a non-working weekday.
+using P6WorkWeek = std::array<std::vector<P6WorkTime>, 7>;
+
+struct P6CalendarObject {
+  P6Row fields;
+  // None when the source gave no readable weekday at all.
+  std::optional<P6WorkWeek> work_week;
+  // In source order; one date may occur more than once.
+  std::vector<P6CalendarException> exceptions;
+  bool operator==(const P6CalendarObject&) const = default;
+};
+
+// Every member keeps the order in which the source gave its entries.
+struct P6ObjectSet {
+  std::vector<P6Row> projects;                   // Project
+  std::vector<P6Row> wbs;                        // WBS
+  std::vector<P6Row> activities;                 // Activity
+  std::vector<P6Row> relationships;              // Relationship
+  std::vector<P6CalendarObject> calendars;       // Calendar
+  std::vector<P6Row> resources;                  // Resource
+  std::vector<P6Row> resource_assignments;       // ResourceAssignment
+  std::vector<P6Row> activity_code_types;        // ActivityCodeType
+  std::vector<P6Row> activity_codes;             // ActivityCode
+  std::vector<P6Row> activity_code_assignments;  // ActivityCodeAssignment
+  std::vector<P6Row> activity_expenses;          // ActivityExpense
+  std::vector<std::string> warnings;             // Warnings: texts for the user, in order
+  bool operator==(const P6ObjectSet&) const = default;
+};
+
+// A minute of the day (0 to 1440) from a time text: "08:00", "08:00:00", a bare hour "8", or a
+// date-time whose eleventh byte is "T". Hours above 24 or minutes above 59 do not read. For a finish,
+// a minute part of 59 adds one minute and midnight is the end of the day (1440); 24:30 caps at 1440.
+std::optional<uint16_t> parse_minute_of_day(std::string_view text, bool is_finish);
+
+// A weekday (0 = Sunday .. 6 = Saturday) from a name or its beginning of at least three letters
+// (case and punctuation ignored: "Mon.", "THURS"), or from a number 1 (Sunday) to 7 (Saturday).
+std::optional<unsigned> parse_day_of_week(std::string_view text);
+
+// One JSON object as a row: strings as they are, booleans "true"/"false", integers in decimal,
+// other numbers in their shortest round-trip text; null, arrays and objects give no key. A value
+// that is not an object gives an empty row.
+P6Row json_object_row(const nlohmann::json& value);
+
+// The items under `key` of an object: the member itself when it is an object, its elements when it
+// is an array, nothing otherwise (and nothing when `value` is no object or lacks the key).
+std::vector<const nlohmann::json*> json_items(const nlohmann::json& value, std::string_view key);
+
+// The WorkTime items of a JSON value whose Start and Finish read and start < finish, in input order.
+std::vector<P6WorkTime> json_work_times(const nlohmann::json& value);
+
+// A calendar of the API form (StandardWorkWeek, HolidayOrExceptions).
+P6CalendarObject p6_calendar_from_json(const nlohmann::json& value);
+
+// The bridge's load reply, one key per collection (Project, WBS, ..., Warnings).
+P6ObjectSet p6_objects_from_json(const nlohmann::json& reply);
+
+}  // namespace norvo::connectors

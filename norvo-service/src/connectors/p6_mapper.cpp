@@ -1,0 +1,163 @@
+// The frame of the mapper: the run, the project stage and the assembly of the thirteen tables.
+#include <array>
+
+#include "connectors/mapper_run.hpp"
+#include "norvo/build/schedule_builder.hpp"
+#include "norvo/xer/reader.hpp"
+
+namespace norvo::connectors {
+
+namespace mapping {
+
+std::string_view guid_text(std::string_view text) {
+  std::string_view t = trim_white_space(text);
+  while (!t.empty() && (t.front() == '{' || t.front() == '}')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == '{' || t.back() == '}')) t.remove_suffix(1);
+  return t;
+}
+
+Run::Run(const P6ObjectSet& set)
+    : objects(set),
+      project("PROJECT", {"proj_id", "proj_short_name", "clndr_id", "last_recalc_date", "plan_start_date",
+                          "plan_end_date", "scd_end_date", "sum_base_proj_id", "critical_path_type",
+                          "critical_drtn_hr_cnt", "guid"}),
+      schedoptions("SCHEDOPTIONS",
+                   {"proj_id", "sched_retained_logic", "sched_progress_override", "sched_calendar_on_relationship_lag",
+                    "sched_float_type", "sched_open_critical_flag", "sched_use_expect_end_flag",
+                    "enable_multiple_longest_path_calc"}),
+      calendar("CALENDAR", {"clndr_id", "clndr_name", "clndr_type", "proj_id", "base_clndr_id", "default_flag",
+                            "day_hr_cnt", "week_hr_cnt", "clndr_data"}),
+      projwbs("PROJWBS",
+              {"wbs_id", "proj_id", "parent_wbs_id", "wbs_short_name", "wbs_name", "seq_num", "proj_node_flag"}),
+      task("TASK", {"task_id",          "proj_id",           "wbs_id",           "clndr_id",
+                    "rsrc_id",          "task_code",         "task_name",        "task_type",
+                    "status_code",      "duration_type",     "complete_pct_type", "target_drtn_hr_cnt",
+                    "remain_drtn_hr_cnt", "phys_complete_pct", "act_start_date",   "act_end_date",
+                    "early_start_date", "early_end_date",    "late_start_date",  "late_end_date",
+                    "target_start_date", "target_end_date",  "restart_date",     "reend_date",
+                    "expect_end_date",  "suspend_date",      "resume_date",      "total_float_hr_cnt",
+                    "free_float_hr_cnt", "cstr_type",        "cstr_date",        "cstr_type2",
+                    "cstr_date2",       "driving_path_flag", "float_path",       "float_path_order",
+                    "priority_type",    "guid"}),
+      taskpred("TASKPRED",
+               {"task_pred_id", "task_id", "pred_task_id", "proj_id", "pred_proj_id", "pred_type", "lag_hr_cnt"}),
+      rsrc("RSRC", {"rsrc_id", "parent_rsrc_id", "clndr_id", "rsrc_short_name", "rsrc_name", "rsrc_type",
+                    "def_qty_per_hr", "active_flag"}),
+      rsrcrate("RSRCRATE", {"rsrc_rate_id", "rsrc_id", "start_date", "max_qty_per_hr", "cost_per_qty"}),
+      taskrsrc("TASKRSRC", {"taskrsrc_id", "task_id", "proj_id", "rsrc_id", "role_id", "target_qty", "remain_qty",
+                            "act_reg_qty", "act_ot_qty", "target_cost", "act_reg_cost", "act_ot_cost", "remain_cost",
+                            "rsrc_type"}),
+      actvtype("ACTVTYPE", {"actv_code_type_id", "actv_code_type", "actv_code_type_scope", "proj_id", "seq_num"}),
+      actvcode("ACTVCODE",
+               {"actv_code_id", "actv_code_type_id", "parent_actv_code_id", "short_name", "actv_code_name", "seq_num"}),
+      taskactv("TASKACTV", {"task_id", "actv_code_type_id", "actv_code_id", "proj_id"}),
+      projcost("PROJCOST",
+               {"cost_item_id", "task_id", "proj_id", "cost_name", "target_cost", "act_cost", "remain_cost"}) {}
+
+namespace {
+
+// The two SCHEDOPTIONS values of the progressed-activities choice.
+std::array<std::string_view, 2> progressed_activities(const P6Row& p) {
+  const std::string k = name_key(either(p, "SchedulingProgressedActivities", "ProgressedActivitiesScheduling"));
+  if (k == "retainedlogic") return {"Y", "N"};
+  if (k == "progressoverride") return {"N", "Y"};
+  if (k == "actualdates") return {"N", "N"};
+  return {"", ""};
+}
+
+std::string_view lag_calendar(const P6Row& p) {
+  const std::string k = name_key(field(p, "RelationshipLagCalendar"));
+  if (k.find("successor") != std::string::npos) return "rcal_Successor";
+  if (k.find("24") != std::string::npos) return "rcal_24Hour";
+  if (k.find("project") != std::string::npos) return "rcal_ProjDefault";
+  if (k.find("predecessor") != std::string::npos) return "rcal_Predecessor";
+  return {};
+}
+
+}  // namespace
+
+void map_projects(Run& run) {
+  for (const P6Row& p : run.objects.projects) {
+    const std::string id(field(p, "ObjectId"));
+    if (id.empty()) continue;
+    std::string root(field(p, "WBSObjectId"));
+    if (root.empty()) root = "-" + id;
+    run.project_roots.insert_or_assign(id, root);
+
+    const std::array<std::string, 11> project = {
+        id,
+        std::string(field(p, "Id")),
+        std::string(either(p, "ActivityDefaultCalendarObjectId", "DefaultCalendarObjectId")),
+        xer_date(field(p, "DataDate")),
+        xer_date(either(p, "PlannedStartDate", "StartDate")),
+        xer_date(field(p, "MustFinishByDate")),
+        xer_date(either(p, "ScheduledFinishDate", "FinishDate")),
+        std::string(field(p, "CurrentBaselineProjectObjectId")),
+        xer_code(field(p, "CriticalActivityPathType"), kCriticalPathTypes),
+        std::string(field(p, "CriticalActivityFloatLimit")),
+        std::string(guid_text(field(p, "GUID"))),
+    };
+    run.project.append(project);
+
+    const auto progressed = progressed_activities(p);
+    const std::array<std::string, 8> options = {
+        id,
+        std::string(progressed[0]),
+        std::string(progressed[1]),
+        std::string(lag_calendar(p)),
+        xer_code(either(p, "ComputeTotalFloatType", "TotalFloatType"), kFloatTypes),
+        std::string(xer_flag(field(p, "MakeOpenEndedActivitiesCritical"))),
+        std::string(xer_flag(field(p, "UseExpectedFinishDates"))),
+        std::string(xer_flag(either(p, "MultipleFloatPathsEnabled", "MultipleLongestPathsEnabled"))),
+    };
+    run.schedoptions.append(options);
+
+    // The project's own element of the WBS tree.
+    const std::array<std::string, 7> node = {
+        root, id, "", std::string(field(p, "Id")), std::string(either(p, "Name", "Id")), "0", "Y",
+    };
+    run.projwbs.append(node);
+  }
+}
+
+}  // namespace mapping
+
+XerFile p6_objects_to_tables(const P6ObjectSet& objects, std::string_view source_kind, PercentForm percents) {
+  mapping::Run run(objects);
+  run.notes = objects.warnings;
+  mapping::percent_prepass(run, percents);
+  mapping::map_projects(run);
+  mapping::map_wbs(run);
+  mapping::map_calendars(run);
+  mapping::map_activities(run);
+  mapping::map_relationships(run);
+  mapping::map_resources(run);
+  mapping::map_assignments(run);
+  mapping::map_code_types(run);
+  mapping::map_codes(run);
+  mapping::map_code_assignments(run);
+  mapping::map_expenses(run);
+
+  XerFile file;
+  file.encoding = std::string(source_kind);
+  file.warnings = std::move(run.notes);
+  for (TableDraft* draft : {&run.project, &run.schedoptions, &run.calendar, &run.projwbs, &run.task, &run.taskpred,
+                            &run.rsrc, &run.rsrcrate, &run.taskrsrc, &run.actvtype, &run.actvcode, &run.taskactv,
+                            &run.projcost}) {
+    file.tables.push_back(draft->take());
+  }
+  return file;
+}
+
+Result<Schedule> p6_objects_to_schedule(const P6ObjectSet& objects, const P6SourceText& source,
+                                        PercentForm percents) {
+  if (objects.projects.empty()) return Error("no projects found in the " + std::string(source.description) + " data");
+  Schedule schedule = build_schedule(p6_objects_to_tables(objects, source.kind, percents), source.file_name);
+  schedule.source.kind = std::string(source.kind);
+  if (!schedule.warnings.empty() && schedule.warnings.front().starts_with("decoded as")) {
+    schedule.warnings.front() = "read from " + std::string(source.description);
+  }
+  return schedule;
+}
+
+}  // namespace norvo::connectors

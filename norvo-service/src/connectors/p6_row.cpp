@@ -1,0 +1,56 @@
+// The compact row of the P6 object set.
+#include <algorithm>
+
+#include "norvo/connectors/p6_objects.hpp"
+
+namespace norvo::connectors {
+
+std::pair<std::size_t, bool> P6Row::find(std::string_view key) const {
+  const auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                                   [&](const Entry& e, std::string_view k) { return key_of(e) < k; });
+  const auto pos = static_cast<std::size_t>(it - entries_.begin());
+  return {pos, it != entries_.end() && key_of(*it) == key};
+}
+
+P6Row::Entry P6Row::store(std::string_view key, std::string_view value) {
+  Entry e{static_cast<uint32_t>(text_.size()), 0, static_cast<uint32_t>(key.size()), static_cast<uint32_t>(value.size())};
+  text_.append(key);
+  e.value = static_cast<uint32_t>(text_.size());
+  text_.append(value);
+  return e;
+}
+
+std::optional<std::string_view> P6Row::get(std::string_view key) const {
+  const auto [pos, found] = find(key);
+  if (!found) return std::nullopt;
+  return value_of(entries_[pos]);
+}
+
+bool P6Row::insert(std::string_view key, std::string_view value) {
+  const auto [pos, found] = find(key);
+  if (found) return false;
+  const Entry e = store(key, value);
+  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(pos), e);
+  return true;
+}
+
+void P6Row::assign(std::string_view key, std::string_view value) {
+  const auto [pos, found] = find(key);
+  if (!found) {
+    insert(key, value);
+    return;
+  }
+  Entry& e = entries_[pos];
+  e.value = static_cast<uint32_t>(text_.size());
+  e.value_size = static_cast<uint32_t>(value.size());
+  text_.append(value);
+}
+
+std::vector<std::pair<std::string_view, std::string_view>> P6Row::entries() const {
+  std::vector<std::pair<std::string_view, std::string_view>> out;
+  out.reserve(entries_.size());
+  for (const Entry& e : entries_) out.emplace_back(key_of(e), value_of(e));
+  return out;
+}
+
+}  // namespace norvo::connectors

@@ -1,0 +1,126 @@
+// The value rules that turn P6 API values into XER text forms, and the calendar data text.
+#include "connectors/date_prefix.hpp"
+#include "norvo/connectors/p6_mapper.hpp"
+#include "norvo/text/ascii.hpp"
+#include "norvo/text/datetime.hpp"
+#include "norvo/text/number.hpp"
+#include "norvo/text/unicode.hpp"
+
+namespace norvo::connectors {
+
+std::string name_key(std::string_view text) {
+  std::string key;
+  key.reserve(text.size());
+  for (char c : text) {
+    if (c >= 'A' && c <= 'Z') key += static_cast<char>(c - 'A' + 'a');
+    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) key += c;
+  }
+  return key;
+}
+
+std::string_view xer_flag(std::string_view text) {
+  const std::string k = name_key(text);
+  if (k == "0" || k == "n" || k == "no" || k == "false") return "N";
+  if (k == "1" || k == "y" || k == "yes" || k == "true") return "Y";
+  return {};
+}
+
+std::string xer_date(std::string_view text) {
+  const std::string_view t = trim_white_space(text);
+  if (!date_prefix(t)) return {};
+  std::string_view rest = t.substr(10);
+  while (!rest.empty() && (rest.front() == 'T' || rest.front() == ' ')) rest.remove_prefix(1);
+  std::string_view time = "00:00";
+  if (rest.size() >= 5 && rest[2] == ':') {
+    // Five bytes as they stand; a cut through a multi-byte character would not be text, so it gives
+    // midnight instead.
+    const std::string_view five = rest.substr(0, 5);
+    bool ascii = true;
+    for (char c : five) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) time = five;
+  }
+  std::string out(t.substr(0, 10));
+  out += ' ';
+  out += time;
+  return out;
+}
+
+std::string xer_code(std::string_view text, CodeTable table) {
+  const std::string k = name_key(text);
+  if (k.empty()) return {};
+  const std::string_view trimmed = trim_white_space(text);
+  if (text.find('_') != std::string_view::npos) {
+    for (const CodeEntry& e : table)
+      if (ascii_iequals(trimmed, e.code)) return std::string(trimmed);
+  }
+  for (const CodeEntry& e : table)
+    if (name_key(e.name) == k) return std::string(e.code);
+  return {};
+}
+
+namespace {
+
+void append_clock(std::string& out, uint16_t minutes) {
+  append_zero_padded(out, minutes / 60u, 2);
+  out += ':';
+  append_zero_padded(out, minutes % 60u, 2);
+}
+
+// Days since 30 December 1899, the day count of P6 calendar exceptions.
+int64_t p6_day_number(const LocalDate& d) { return days_from_civil(d) - days_from_civil(1899, 12, 30); }
+
+}  // namespace
+
+std::string work_period_text(std::size_t position, const P6WorkTime& time) {
+  std::string out = "(0||";
+  append_uint(out, position);
+  out += "(s|";
+  append_clock(out, time.start_min);
+  out += "|f|";
+  append_clock(out, time.finish_min);
+  out += ")())";
+  return out;
+}
+
+std::string work_times_text(std::span<const P6WorkTime> times) {
+  std::string out;
+  for (std::size_t j = 0; j < times.size(); ++j) out += work_period_text(j, times[j]);
+  return out;
+}
+
+std::string clndr_data_text(const P6CalendarObject& calendar) {
+  std::string out = "(0||CalendarData()(";
+  if (calendar.work_week) {
+    out += "(0||DaysOfWeek()(";
+    for (std::size_t k = 1; k <= 7; ++k) {
+      out += "(0||";
+      append_uint(out, k);
+      out += "()(";
+      out += work_times_text((*calendar.work_week)[k - 1]);
+      out += "))";
+    }
+    out += "))";
+  }
+  if (!calendar.exceptions.empty()) {
+    out += "(0||Exceptions()(";
+    for (std::size_t i = 0; i < calendar.exceptions.size(); ++i) {
+      const P6CalendarException& e = calendar.exceptions[i];
+      out += "(0||";
+      append_uint(out, i);
+      out += "(d|";
+      append_int(out, p6_day_number(e.date));
+      out += ")(";
+      out += work_times_text(e.work_times);
+      out += "))";
+    }
+    out += "))";
+  }
+  out += "))";
+  return out;
+}
+
+TableDraft::TableDraft(std::string name, std::vector<std::string> columns) : table_(std::move(name)) {
+  set_fields(table_, std::move(columns));
+}
+
+}  // namespace norvo::connectors

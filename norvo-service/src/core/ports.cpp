@@ -1,0 +1,28 @@
+#include "norvo/core/ports.hpp"
+
+namespace norvo::core {
+
+std::vector<std::string> unbound_ports(const Ports& ports) {
+  std::vector<std::string> names;
+  auto check = [&](const auto& port, const char* name) {
+    if (!port) names.emplace_back(name);
+  };
+  check(ports.read_p6xml_schedule, "read_p6xml_schedule");
+  check(ports.apply_edits, "apply_edits");
+  check(ports.bi_published_list, "bi_published_list");
+  check(ports.bi_publish_project, "bi_publish_project");
+  check(ports.bi_unpublish_project, "bi_unpublish_project");
+  check(ports.pbi_default_root, "pbi_default_root");
+  check(ports.import_p6_baseline, "import_p6_baseline");
+  return names;
+}
+
+Status check_ports_bound(const Ports& ports) {
+  const std::vector<std::string> names = unbound_ports(ports);
+  if (names.empty()) return ok_status();
+  std::string list;
+  for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+  return Error("the service's ports are not all bound", {"unbound: " + list});
+}
+
+}  // namespace norvo::core

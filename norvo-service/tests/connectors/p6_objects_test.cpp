@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "norvo/connectors/p6_objects.hpp"
+
+namespace norvo::connectors {
+namespace {
+
+using nlohmann::json;
+
+TEST(P6Row, KeepsKeysOnceInByteOrder) {
+  P6Row row;
+  EXPECT_TRUE(row.insert("Name", "first"));
+  EXPECT_FALSE(row.insert("Name", "second"));
+  EXPECT_TRUE(row.insert("Id", ""));
+  EXPECT_TRUE(row.insert("name", "lower"));
+  row.assign("Id", "A1");
+  row.assign("ObjectId", "7");
+  EXPECT_EQ(row.get("Name"), "first");
+  EXPECT_EQ(row.get("Id"), "A1");
+  EXPECT_FALSE(row.get("Missing"));
+  using Entries = std::vector<std::pair<std::string_view, std::string_view>>;
+  EXPECT_EQ(row.entries(), (Entries{{"Id", "A1"}, {"Name", "first"}, {"ObjectId", "7"}, {"name", "lower"}}));
+  P6Row empty_value;
+  empty_value.insert("Name", "");
+  EXPECT_TRUE(empty_value.contains("Name"));
+  EXPECT_EQ(empty_value.get("Name"), "");
+}
+
+TEST(P6TimeText, MinuteOfDay) {
+  struct Case {
+    std::string text;
+    bool finish;
+    std::optional<uint16_t> minute;
+  };
+  const std::vector<Case> cases = {
+      {"08:00", false, 480},       {"12:00", true, 720},           {"16:59", true, 1020},
+      {"23:59", true, 1440},       {"16:59", false, 1019},         {"00:00", true, 1440},
+      {"00:00", false, 0},         {"8", false, 480},              {"17", true, 1020},
+      {"25:00", false, {}},        {"24:00", false, 1440},         {"24:30", true, 1440},
+      {" 08:30:45 ", false, 510},  {"2025-01-06T07:30:00", false, 450}, {"+8:+5", false, 485},
+      {"8:60", false, {}},         {"", false, {}},                {"ab:00", false, {}},
+      {":30", false, {}},          {"8:", false, {}},              {"- 8", false, {}},
+      {"70000", false, {}},        {"8 : 15", false, 495},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_minute_of_day(c.text, c.finish), c.minute) << c.text << " " << c.finish;
+}
+
+TEST(P6TimeText, DayOfWeek) {
+  struct Case {
+    std::string text;
+    std::optional<unsigned> day;
+  };
+  const std::vector<Case> cases = {
+      {"Sunday", 0},   {"MONDAY", 1},   {"Mon.", 1},     {"tues", 2},     {"wednesd", 3}, {"thur", 4},
+      {"Thurs", 4},    {"Thu.", 4},     {"fri", 5},      {"Saturday", 6}, {"1", 0},       {"7", 6},
+      {"su", {}},      {"t", {}},       {"sundays", {}}, {"0", {}},       {"8", {}},      {"", {}},
+      {"- 2 -", 1},    {"Mo nday", 1},  {"3a", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_day_of_week(c.text), c.day) << c.text;
+}
+
+TEST(P6ObjectsJson, RowsTakeScalarsAsText) {
+  const json v = json::parse(
+      R"({"Name": null, "Empty": "", "IsDefault": true, "HoursPerDay": 8, "Neg": -3, "Half": 0.5,
+          "Big": 18446744073709551615, "Kids": [1], "Obj": {"a": 1}, "Text": " padded "})");
+  const P6Row row = json_object_row(v);
+  using Entries = std::vector<std::pair<std::string_view, std::string_view>>;
+  EXPECT_EQ(row.entries(), (Entries{{"Big", "18446744073709551615"},
+                                    {"Empty", ""},
+                                    {"Half", "0.5"},
+                                    {"HoursPerDay", "8"},
+                                    {"IsDefault", "true"},
+                                    {"Neg", "-3"},
+                                    {"Text", " padded "}}));
+  EXPECT_TRUE(json_object_row(json::array()).empty());
+}
+
+TEST(P6ObjectsJson, ItemsOfObjectsAndArrays) {
+  const json v = json::parse(R"({"One": {"a": 1}, "Many": [1, "x", {}], "Scalar": 3})");
+  EXPECT_EQ(json_items(v, "One").size(), 1u);
+  EXPECT_EQ(json_items(v, "Many").size(), 3u);
+  EXPECT_TRUE(json_items(v, "Scalar").empty());
+  EXPECT_TRUE(json_items(v, "None").empty());
+  EXPECT_TRUE(json_items(json::array(), "One").empty());
+}
+
+TEST(P6ObjectsJson, WholeReply) {
+  const json reply = json::parse(R"({
+    "Project": {"ObjectId": 4711, "Name": "Plant"},
+    "WBS": ["text", {"ObjectId": 1}],
+    "Calendar": [3],
+    "Warnings": ["first", 2, "second"],
+    "Other": [{"x": 1}]
+  })");
+  const P6ObjectSet set = p6_objects_from_json(reply);
+  ASSERT_EQ(set.projects.size(), 1u);
+  EXPECT_EQ(set.projects[0].get("ObjectId"), "4711");
+  ASSERT_EQ(set.wbs.size(), 2u);
+  EXPECT_TRUE(set.wbs[0].empty());
+  ASSERT_EQ(set.calendars.size(), 1u);
+  EXPECT_EQ(set.calendars[0], P6CalendarObject{});
+  EXPECT_TRUE(set.resources.empty());
+  EXPECT_EQ(set.warnings, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(p6_objects_from_json(json::array({1, 2})), P6ObjectSet{});
+}
+
+TEST(P6ObjectsJson, Calendar) {
+  const json v = json::parse(R"({
+    "ObjectId": 5, "HoursPerDay": 8,
+    "StandardWorkWeek": {"StandardWorkHours": [
+      {"DayOfWeek": "Monday", "WorkTime": [{"Start": "08:00", "Finish": "12:00"}, {"Start": "13:00", "Finish": "16:59"}]},
+      {"DayOfWeek": "Tuesday", "WorkTime": {"Start": "12:00", "Finish": "08:00"}},
+      {"DayOfWeek": "Monday", "WorkTime": [{"Start": "00:00", "Finish": "00:00"}, {"Start": "8", "Finish": "17"}]},
+      {"DayOfWeek": 3, "WorkTime": {"Start": "08:00", "Finish": "12:00"}},
+      {"DayOfWeek": "Friday", "WorkTime": [{"Start": 8, "Finish": "12:00"}, {"Start": "25:00", "Finish": "26:00"}]}
+    ]},
+    "HolidayOrExceptions": {"HolidayOrException": [
+      {"Date": "2025-12-25T00:00:00"},
+      {"Date": "2025-12-27", "WorkTime": {"Start": "08:00", "Finish": "12:00"}},
+      {"Date": "25/12/2025"},
+      {"Date": "2025-12-5"},
+      {"Date": " 2025-12-26"}
+    ]}
+  })");
+  const P6CalendarObject cal = p6_calendar_from_json(v);
+  EXPECT_EQ(cal.fields.get("HoursPerDay"), "8");
+  EXPECT_FALSE(cal.fields.contains("StandardWorkWeek"));
+  ASSERT_TRUE(cal.work_week);
+  const P6WorkWeek& w = *cal.work_week;
+  EXPECT_EQ(w[1], (std::vector<P6WorkTime>{{0, 1440}, {480, 1020}}));
+  EXPECT_TRUE(w[2].empty());
+  EXPECT_TRUE(w[3].empty());
+  EXPECT_TRUE(w[5].empty());
+  EXPECT_TRUE(w[0].empty() && w[6].empty());
+  ASSERT_EQ(cal.exceptions.size(), 2u);
+  EXPECT_EQ(cal.exceptions[0], (P6CalendarException{LocalDate{2025, 12, 25}, {}}));
+  EXPECT_EQ(cal.exceptions[1], (P6CalendarException{LocalDate{2025, 12, 27}, {{480, 720}}}));
+
+  const P6CalendarObject unread = p6_calendar_from_json(
+      json::parse(R"({"StandardWorkWeek": {"StandardWorkHours": [{"DayOfWeek": "Someday"}]}})"));
+  EXPECT_FALSE(unread.work_week);
+}
+
+}  // namespace
+}  // namespace norvo::connectors

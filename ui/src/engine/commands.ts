@@ -1,0 +1,149 @@
+// The service's commands as the page knows them: one entry per command of the service's catalogue, with
+// the arguments the page sends and the reply it reads. `callEngine` takes its types from here, so a
+// command name that is not in the catalogue, wrong arguments or a misread reply fail the type check.
+//
+// A page that starts sending a command gives its entry real types (`command<Args, Reply>()`); entries
+// still marked `untyped()` take any argument object and reply `unknown`. The names must stay equal to the
+// service's catalogue (norvo-service/src/commands/dispatch.cpp): a unit test compares them.
+import type { PowerBiExportReply } from "../components/PowerBiButton";
+import type { LiveTree } from "../layout/pickerTree";
+import type { ScenarioRow } from "../layout/TopBar";
+import type { AppInfo } from "../pages/settings/SettingsPage";
+import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, SettingsDocument } from "../app/types";
+
+/** The arguments and the reply of one command; the value itself is empty and exists for its keys. */
+export interface CommandSpec<A, R> {
+  readonly args: A;
+  readonly reply: R;
+}
+
+/** A command without arguments. */
+export type NoArgs = Record<string, never>;
+
+/** The selected project, sent by every command that works on one project. */
+export interface ProjectArgs {
+  datasetId: number;
+  projectId: number;
+}
+
+function command<A, R>(): CommandSpec<A, R> {
+  return {} as CommandSpec<A, R>;
+}
+
+/** A command whose arguments and reply no page has described yet. */
+function untyped(): CommandSpec<Record<string, unknown>, unknown> {
+  return command<Record<string, unknown>, unknown>();
+}
+
+export const COMMANDS = {
+  // Datasets, import, settings and information.
+  list_datasets: command<NoArgs, DatasetRecord[]>(),
+  import_xer_path: command<{ path: string }, ImportReply>(),
+  import_summary: untyped(),
+  delete_dataset: command<{ datasetId: number }, { deleted: number }>(),
+  settings_get: command<NoArgs, SettingsDocument>(),
+  settings_set: command<{ settings: SettingsDocument }, SettingsDocument>(),
+  app_info: command<NoArgs, AppInfo>(),
+  launch_context: command<NoArgs, LaunchRecord>(),
+  open_path: command<{ path: string }, unknown>(),
+  write_text_file: command<{ path: string; content: string }, unknown>(),
+  connection_status: untyped(),
+  versions: command<ProjectArgs, unknown>(),
+  list_runs: untyped(),
+  // Baselines.
+  baseline_create: untyped(),
+  baseline_update: untyped(),
+  baseline_delete: untyped(),
+  baseline_register: untyped(),
+  baseline_import_p6: untyped(),
+  // Analyses.
+  schedule_health: untyped(),
+  project_overview: untyped(),
+  critical_paths: untyped(),
+  critical_trace: untyped(),
+  compare_versions: untyped(),
+  progress_forecast: untyped(),
+  delay_analysis: untyped(),
+  schedule_view: untyped(),
+  activity_detail: untyped(),
+  cpm_reconcile: untyped(),
+  productivity_insights: untyped(),
+  // Scenarios.
+  scenario_save: untyped(),
+  scenario_list: command<ProjectArgs, ScenarioRow[]>(),
+  scenario_get: untyped(),
+  scenario_delete: untyped(),
+  scenario_duplicate: untyped(),
+  scenario_restore: untyped(),
+  scenario_run: untyped(),
+  scenario_compare: untyped(),
+  scenario_context: untyped(),
+  // Risk register.
+  risk_list: untyped(),
+  risk_save: untyped(),
+  risk_delete: untyped(),
+  // Monte Carlo jobs.
+  mc_start: untyped(),
+  mc_status: untyped(),
+  mc_cancel: untyped(),
+  mc_run: untyped(),
+  mc_runs: untyped(),
+  mc_run_result: untyped(),
+  mc_config_get: untyped(),
+  mc_config_set: untyped(),
+  // Planners.
+  productivity_run: untyped(),
+  compression_run: untyped(),
+  recovery_run: untyped(),
+  resource_loading: untyped(),
+  resource_level: untyped(),
+  turnaround_run: untyped(),
+  // Power BI.
+  powerbi_sync: untyped(),
+  powerbi_export: command<
+    ProjectArgs & { module: string; rebuild: boolean; open: boolean; allProjects?: boolean },
+    PowerBiExportReply
+  >(),
+  powerbi_status: command<NoArgs, { root?: string }>(),
+  powerbi_unpublish: untyped(),
+  // P6 registration and environment.
+  p6_environment: untyped(),
+  p6_register: untyped(),
+  p6_unregister: untyped(),
+  // P6 EPPM.
+  eppm_connect: untyped(),
+  eppm_disconnect: untyped(),
+  eppm_status: untyped(),
+  eppm_projects: untyped(),
+  eppm_open: command<{ projectObjectId: number; refresh: boolean }, LiveOpenReply>(),
+  // P6 Integration API.
+  java_detect: untyped(),
+  java_connect: untyped(),
+  java_disconnect: untyped(),
+  java_status: untyped(),
+  java_projects: untyped(),
+  java_open: command<{ projectObjectId: number; refresh: boolean }, LiveOpenReply>(),
+  // P6 databases and live sources.
+  p6_db_projects: untyped(),
+  p6_db_load: untyped(),
+  p6_live_source: untyped(),
+  p6_live_tree: command<NoArgs, LiveTree>(),
+  p6_live_open: command<{ projectId: number; refresh: boolean }, LiveOpenReply>(),
+  source_refresh: command<{ datasetId: number }, LiveOpenReply>(),
+} as const;
+
+export type Commands = typeof COMMANDS;
+export type CommandName = keyof Commands;
+export type ArgsOf<C extends CommandName> = Commands[C]["args"];
+export type ReplyOf<C extends CommandName> = Commands[C]["reply"];
+
+/** The argument list of `callEngine`: optional for commands that can be sent without arguments. */
+export type ArgsParam<C extends CommandName> = NoArgs extends ArgsOf<C> ? [args?: ArgsOf<C>] : [args: ArgsOf<C>];
+
+/** The commands that take the selected project (`useProjectCommand` fills it in). */
+export type ProjectCommandName = {
+  [C in CommandName]: ArgsOf<C> extends ProjectArgs ? C : Record<string, unknown> extends ArgsOf<C> ? C : never;
+}[CommandName];
+
+/** The names of the map, for the test that compares them with the service's catalogue. */
+export const COMMAND_NAMES = Object.keys(COMMANDS) as CommandName[];
