@@ -11,6 +11,8 @@ import type { ScenarioRow } from "../layout/TopBar";
 import type { AppInfo } from "../pages/settings/SettingsPage";
 import type { HealthReport, Thresholds } from "../pages/health/healthModel";
 import type { CriticalPathReply, TraceReply } from "../pages/critical/criticalModel";
+import type { CompareReply } from "../pages/compare/versionTypes";
+import type { ActivityDetailReply, ScheduleViewReply } from "../pages/explorer/explorerTypes";
 import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, SettingsDocument } from "../app/types";
 
 /** The arguments and the reply of one command; the value itself is empty and exists for its keys. */
@@ -66,11 +68,11 @@ export const COMMANDS = {
     ProjectArgs & { activityId: number; direction: "pred" | "succ"; drivingOnly: boolean; maxNodes: number },
     TraceReply
   >(),
-  compare_versions: untyped(),
+  compare_versions: command<{ a: string; b: string }, CompareReply>(),
   progress_forecast: untyped(),
   delay_analysis: untyped(),
-  schedule_view: untyped(),
-  activity_detail: untyped(),
+  schedule_view: command<ProjectArgs & { baselineRef?: string }, ScheduleViewReply>(),
+  activity_detail: command<{ datasetId: number; activityId: number }, ActivityDetailReply>(),
   cpm_reconcile: untyped(),
   productivity_insights: untyped(),
   // Scenarios.
