@@ -606,6 +606,8 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
   DatePair* const __restrict late_work = p.late_work.data();
   uint8_t* const __restrict derived = p.derived.data();
   uint8_t* const __restrict on_longest_path = p.on_longest_path.data();
+  const DatePair* const __restrict early_work = p.early_work.data();
+  const FloatType float_type = net.options.float_type;
   for (auto it = net.order.rbegin(); it != net.order.rend(); ++it) {
     const uint32_t i = *it;
     const uint8_t state = state_of[i];
@@ -685,6 +687,20 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
       if (known) [[likely]] {
         late_work[i] = DatePair{wf - d, wf};
         derived[i] |= detail::kLateFromPositions;
+        // Floats from positions alone where the early dates have them (a started activity's start float
+        // is its finish float).
+        const DatePair ew = early_work[i];
+        const bool start_float = !(state & kStateStarted) && float_type != FloatType::Finish;
+        if (ew.finish != kUnknownWork && (!start_float || ew.start != kUnknownWork)) [[likely]] {
+          const int64_t finish_float = wf - ew.finish;
+          const int64_t total_float = !start_float                     ? finish_float
+                                      : float_type == FloatType::Start ? wf - d - ew.start
+                                                                       : std::min(finish_float, wf - d - ew.start);
+          p.total_float[i] = total_float;
+          p.free_float[i] = std::max<int64_t>(std::min(total_float, p.least_slack[i]), 0);
+          p.critical[i] = total_float <= threshold;
+          continue;
+        }
       }
     }
     if (!known) {
