@@ -773,6 +773,7 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
   if (!stamp_in_range(net.options.data_date)) return date_range_error(0, false);
   std::fill(p.least_slack.begin(), p.least_slack.end(), kOpen);
   for (size_t c = 0; c < net.calendars.size(); ++c) p.calendars[c] = net.calendars[c].positions();
+  std::copy(net.calendar_of.begin(), net.calendar_of.end(), p.calendar_of.begin());  // for the dates read later
   int64_t finish = kNone;
   const size_t checked = forward(net, durations, p, finish);
   p.project_finish = net.options.data_date;
