@@ -76,9 +76,9 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
       </div>
       <div ref={scroller} style={{ display: "flex", overflow: "auto", maxHeight: 560, border: "1px solid var(--panel-border)" }}>
         <svg width={LABEL_W} height={scale.height} style={{ position: "sticky", left: 0, zIndex: 1, background: "var(--panel-bg)", flex: "none" }}>
-          <text x={8} y={22} fontSize={11} fontWeight={700}>Activity</text>
-          <text x={330} y={22} fontSize={11} fontWeight={700}>TF Norvo</text>
-          <text x={380} y={22} fontSize={11} fontWeight={700}>TF P6</text>
+          <text x={8} y={22} fontSize={11} fontWeight={700} fill="var(--text)">Activity</text>
+          <text x={318} y={22} fontSize={11} fontWeight={700} fill="var(--text)">TF Norvo</text>
+          <text x={378} y={22} fontSize={11} fontWeight={700} fill="var(--text)">TF P6</text>
           {rows.map((a, i) => {
             const y = HEAD_H + i * ROW_H;
             const done = a.status === "Completed";
@@ -90,11 +90,11 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
                   {cut(a.code, 18)}
                 </text>
                 <text x={140} y={y + 15} fontSize={11} fill="var(--text)">{cut(a.name, 26)}</text>
-                <text x={330} y={y + 15} fontSize={11} fill={a.totalFloatDays !== null && a.totalFloatDays < 0 ? "var(--bad)" : "var(--text)"}>
+                <text x={318} y={y + 15} fontSize={11} fill={a.totalFloatDays !== null && a.totalFloatDays < 0 ? "var(--bad)" : "var(--text)"}>
                   {done ? "" : float1(a.totalFloatDays)}
                 </text>
                 <text
-                  x={380}
+                  x={378}
                   y={y + 15}
                   fontSize={11}
                   className={a.critical !== a.p6Critical ? "p6-disagrees" : undefined}
