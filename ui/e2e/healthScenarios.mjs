@@ -119,10 +119,11 @@ export const healthScenarios = {
     assert.deepEqual(asked.map((a) => a.maxPaths), [1, 50]);
     await title.filter({ hasText: "Path 1 — longest path" }).waitFor();
 
-    // Trace from the last activity of the longest path, then come back.
+    // Trace from the bar of the last activity of the longest path, then come back.
     const labels = page.locator(".diagram-label");
-    await labels.last().click();
     const code = (await labels.last().locator("text").first().textContent()).trim();
+    const id = await labels.last().getAttribute("data-activity");
+    await page.locator(`.diagram-bar[data-activity="${id}"]`).click();
     await page.getByRole("heading", { name: new RegExp(`^${code} — `) }).waitFor();
     await page.getByRole("button", { name: "All predecessors" }).click();
     await title.filter({ hasText: `All predecessors of ${code}` }).waitFor();
