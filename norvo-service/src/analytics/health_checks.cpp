@@ -407,6 +407,10 @@ HealthContext::HealthContext(const Schedule& s, const Project& p, const wire::Th
     return it == table.end() ? fallback : it->second;
   };
   project_hours = hours_of(p.default_calendar_id, 8.0);
+  position.reserve(s.activities.size());
+  assessed.reserve(s.activities.size());
+  hours.reserve(s.activities.size());
+  open.reserve(s.activities.size());
   for (const Activity& a : s.activities) {
     if (a.project_id != p.id || a.kind == ActivityKind::LevelOfEffort || a.kind == ActivityKind::WbsSummary) continue;
     const auto pos = static_cast<uint32_t>(assessed.size());
