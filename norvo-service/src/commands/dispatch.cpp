@@ -39,7 +39,7 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"baseline_import_p6", h::baseline_import_p6},
     // Analyses.
     {"schedule_health", h::schedule_health},
-    {"project_overview", nullptr},
+    {"project_overview", h::project_overview},
     {"critical_paths", h::critical_paths},
     {"critical_trace", h::critical_trace},
     {"compare_versions", h::compare_versions},
