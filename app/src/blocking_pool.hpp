@@ -1,36 +1,58 @@
 #pragma once
 // The pool of threads on which the page's service calls run, several at once.
+//
+// The pool grows on demand: a task that finds no idle thread gets a new one, up to max_threads (the
+// page server's connection limit, so that every call has a thread of its own and a status poll never
+// waits behind long calls). A thread idle for keep_idle ends. At shutdown the queued tasks are
+// dropped, not run: each one's drop function runs instead, so that its caller gets an answer.
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace norvo::app {
 
 class BlockingPool {
  public:
-  // Throws std::system_error when the system refuses a thread; the threads already made are joined.
-  explicit BlockingPool(size_t threads);
+  explicit BlockingPool(size_t max_threads, std::chrono::milliseconds keep_idle = std::chrono::seconds(30));
   ~BlockingPool();
   BlockingPool(const BlockingPool&) = delete;
   BlockingPool& operator=(const BlockingPool&) = delete;
 
-  // Queues a task; false once the pool is shutting down (the task is not run).
-  bool submit(std::function<void()> task);
-  // Refuses new tasks, runs the queued ones and joins every thread. Idempotent.
+  // Queues a task; false once the pool is shutting down (neither function is run then). `drop` (may be
+  // empty) runs instead of `run`, on the thread that shuts the pool down, when the task had not started.
+  // When the system refuses a new thread the task waits for a running one; with none running, the
+  // refusal is thrown as std::system_error and the task is not kept.
+  bool submit(std::function<void()> run, std::function<void()> drop = {});
+  // Refuses new tasks, drops the queued ones and joins every thread (the running tasks finish first).
+  // Idempotent.
   void shutdown();
-  size_t thread_count() const { return threads_.size(); }
+  // Threads alive now.
+  size_t thread_count() const;
 
  private:
-  void work();
+  struct Task {
+    std::function<void()> run;
+    std::function<void()> drop;
+  };
+  using Threads = std::list<std::thread>;
 
-  std::mutex lock_;
+  void work(Threads::iterator self);
+  void join_finished(std::unique_lock<std::mutex>& lock);
+
+  const size_t max_threads_;
+  const std::chrono::milliseconds keep_idle_;
+  mutable std::mutex lock_;
   std::condition_variable ready_;
-  std::deque<std::function<void()>> queue_;
+  std::deque<Task> queue_;
   bool stopping_ = false;
-  std::vector<std::thread> threads_;
+  size_t idle_ = 0;
+  Threads threads_;   // alive
+  Threads finished_;  // ended for idleness, not joined yet
 };
 
 }  // namespace norvo::app

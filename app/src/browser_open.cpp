@@ -1,44 +1,27 @@
 #include "browser_open.hpp"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <thread>
-
-extern char** environ;
+#include "norvo/core/child_process.hpp"
+#include "norvo/core/file_write.hpp"
 
 namespace norvo::app {
 
-Status open_in_browser(const std::string& url) {
-  posix_spawnattr_t attr;
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_init(&attr);
-  posix_spawn_file_actions_init(&actions);
-  // The child starts with default signal handling and none of this process's descriptors.
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+std::string forward_page_text(const std::string& url) {
+  // The address is ours (digits and hexadecimal), so it needs no escaping in the attribute.
+  return "<!doctype html>\n<html><head><meta charset=\"utf-8\"><meta name=\"referrer\" content=\"no-referrer\">"
+         "<meta http-equiv=\"refresh\" content=\"0; url=" +
+         url + "\"><title>Norvo Project Simulator</title></head>\n<body><a href=\"" + url +
+         "\">Open Norvo Project Simulator</a></body></html>\n";
+}
 
-  std::string program = "xdg-open";
-  std::string address = url;
-  char* argv[] = {program.data(), address.data(), nullptr};
-  pid_t pid = 0;
-  const int err = posix_spawnp(&pid, "xdg-open", &actions, &attr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  if (err != 0) return Error("opening the browser", {std::string("xdg-open: ") + std::strerror(err)});
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+Status open_in_browser(const std::filesystem::path& forward_page, const std::string& url, BrowserFailure on_failure) {
+  if (Status w = core::replace_file(forward_page, forward_page_text(url), core::FileAccess::Private); !w)
+    return Error("opening the browser", {"writing " + forward_page.string() + ": " + w.error().text()});
+  core::ChildSpec child;
+  child.argv = {"xdg-open", forward_page.string()};
+  Status started = core::spawn_detached(child, [on_failure = std::move(on_failure)](int code) {
+    if (code != 0 && on_failure) on_failure("xdg-open ended with exit code " + std::to_string(code));
+  });
+  if (!started) return Error("opening the browser", {started.error().text()});
   return ok_status();
 }
 

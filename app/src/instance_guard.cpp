@@ -208,6 +208,18 @@ void InstanceGuard::accept_loop(std::function<void(ForwardedStart)> handler) {
 }
 
 void InstanceGuard::stop() {
+  stop_listening();
+  release();
+}
+
+void InstanceGuard::release() {
+  if (lock_fd_ >= 0) {
+    close(lock_fd_);  // releases the lock; the file stays for the next start
+    lock_fd_ = -1;
+  }
+}
+
+void InstanceGuard::stop_listening() {
   if (stopped_.exchange(true)) return;
   if (wake_fd_[1] >= 0) {
     const char c = 'x';
@@ -222,10 +234,6 @@ void InstanceGuard::stop() {
   for (int& fd : wake_fd_) {
     if (fd >= 0) close(fd);
     fd = -1;
-  }
-  if (lock_fd_ >= 0) {
-    close(lock_fd_);  // releases the lock; the file stays for the next start
-    lock_fd_ = -1;
   }
 }
 

@@ -30,7 +30,13 @@ class InstanceGuard {
 
   // Starts accepting later starts; the handler runs on the guard's own thread, once per start, in order.
   void listen(std::function<void(ForwardedStart)> handler);
-  // Stops accepting, removes the socket and releases the lock.
+  // Stops accepting later starts and removes the socket; the lock stays held, so a later start waits
+  // (up to 5 s) instead of becoming a second running instance while this one exits. Idempotent.
+  void stop_listening();
+  // Releases the lock: the next start becomes the running instance. Files that belong to the running
+  // instance (instance.json) are removed before this. Idempotent.
+  void release();
+  // stop_listening, then release.
   void stop();
 
  private:

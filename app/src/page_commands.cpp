@@ -11,6 +11,8 @@ namespace norvo::app {
 
 namespace {
 
+constexpr const char* kShuttingDown = "Norvo is shutting down";
+
 std::string describe_exception(std::exception_ptr ep) {
   try {
     std::rethrow_exception(ep);
@@ -41,13 +43,14 @@ bool PageCommands::is_page_command(const std::string& name) {
 void PageCommands::stop_accepting() {
   std::lock_guard lock(state_lock_);
   accepting_ = false;
+  if (updater_) updater_->cancel();  // a running download ends instead of holding up the exit
 }
 
 PageReply PageCommands::route_command(const std::string& name, const nlohmann::json& args) {
   try {
     {
       std::lock_guard lock(state_lock_);
-      if (!accepting_) return PageReply::failure("Norvo is shutting down");
+      if (!accepting_) return PageReply::failure(kShuttingDown);
     }
     if (name == "norvo_call") return norvo_call(args);
     if (name == "update_status") return update_status();
@@ -83,15 +86,18 @@ PageReply PageCommands::run_service_call(const std::string& cmd, const nlohmann:
   auto done = std::make_shared<std::promise<PageReply>>();
   auto answer = done->get_future();
   ServiceCall call = service_.call;
-  const bool queued = pool_.submit([done, call, cmd, args] {
-    try {
-      auto r = call(cmd, args);
-      done->set_value(r.ok() ? PageReply::value(std::move(r).value()) : PageReply::failure(r.error().text()));
-    } catch (...) {
-      done->set_value(PageReply::failure(describe_exception(std::current_exception())));
-    }
-  });
-  if (!queued) return PageReply::failure("Norvo is shutting down");
+  const bool queued = pool_.submit(
+      [done, call, cmd, args] {
+        try {
+          auto r = call(cmd, args);
+          done->set_value(r.ok() ? PageReply::value(std::move(r).value()) : PageReply::failure(r.error().text()));
+        } catch (...) {
+          done->set_value(PageReply::failure(describe_exception(std::current_exception())));
+        }
+      },
+      // A call still queued when the program shuts down is not run.
+      [done] { done->set_value(PageReply::failure(kShuttingDown)); });
+  if (!queued) return PageReply::failure(kShuttingDown);
   return answer.get();
 }
 

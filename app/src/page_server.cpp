@@ -15,7 +15,6 @@ namespace norvo::app {
 namespace {
 
 constexpr size_t kMaxBody = 64u << 20;  // 64 MiB
-constexpr size_t kServerThreads = 64;   // connections served at once (page, events, scripts)
 
 std::optional<std::string> header(const httplib::Request& req, const char* name) {
   if (!req.has_header(name)) return std::nullopt;
@@ -55,7 +54,7 @@ PageServer::~PageServer() { stop(); }
 
 Result<int> PageServer::bind(int port) {
   server_ = std::make_unique<httplib::Server>();
-  server_->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+  server_->new_task_queue = [] { return new httplib::ThreadPool(kPageServerThreads); };
   server_->set_payload_max_length(kMaxBody);
   server_->set_socket_options([](socket_t sock) {
     int yes = 1;
@@ -70,7 +69,7 @@ Result<int> PageServer::bind(int port) {
       return Error("starting the page server", {"port " + std::to_string(port) + " on 127.0.0.1 is not free"});
     port_ = port;
   }
-  gate_ = std::make_unique<RequestGate>(new_session_secret(), port_);
+  gate_ = std::make_shared<RequestGate>(new_session_secret(), port_);
   csp_ = content_security_policy(port_);
   const nlohmann::json settings = {{"version", config_.version}, {"mode", bridge_.mode}, {"dialogs", bridge_.dialogs}};
   bridge_js_ = std::string(bridge_script_template());
@@ -81,8 +80,14 @@ Result<int> PageServer::bind(int port) {
   return port_;
 }
 
-std::string PageServer::entry_url() const {
-  return "http://127.0.0.1:" + std::to_string(port_) + "/?k=" + gate_->secret();
+std::string PageServer::new_entry_url() { return entry_url_issuer()(); }
+
+std::function<std::string()> PageServer::entry_url_issuer() const {
+  return [gate = std::weak_ptr<RequestGate>(gate_), port = port_]() -> std::string {
+    auto g = gate.lock();
+    if (!g) return {};
+    return "http://127.0.0.1:" + std::to_string(port) + "/?k=" + g->issue_ticket();
+  };
 }
 
 void PageServer::install_routes() {
@@ -106,7 +111,8 @@ void PageServer::install_routes() {
       res.status = 303;
       res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + gate_->secret() +
                                        "; Path=/; HttpOnly; SameSite=Strict");
-      res.set_header("Location", req.path.empty() ? "/" : req.path);
+      // Always the page's root: a path of the request ("//host/...") could make the redirect leave this server.
+      res.set_header("Location", "/");
       res.set_header("Cache-Control", "no-store");
       res.set_header("Referrer-Policy", "no-referrer");
       return httplib::Server::HandlerResponse::Handled;

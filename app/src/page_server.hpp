@@ -1,5 +1,6 @@
 #pragma once
 // The local server of the page: page files, page commands and events on 127.0.0.1.
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +15,9 @@ class Server;
 }
 
 namespace norvo::app {
+
+// Connections the page server serves at once (the page, its events, scripts).
+inline constexpr size_t kPageServerThreads = 64;
 
 // What the bridge script tells the page about this start.
 struct BridgeSettings {
@@ -34,8 +38,10 @@ class PageServer {
 
   int port() const { return port_; }
   const std::string& secret() const { return gate_->secret(); }
-  // The address that lets a page in once: http://127.0.0.1:{port}/?k={secret}
-  std::string entry_url() const;
+  // A fresh address that lets one page in, once, within a minute: http://127.0.0.1:{port}/?k={ticket}
+  std::string new_entry_url();
+  // Issues fresh entry addresses also from threads that may outlive the server (then it gives "").
+  std::function<std::string()> entry_url_issuer() const;
 
  private:
   void install_routes();
@@ -45,7 +51,7 @@ class PageServer {
   EventHub& events_;
   BridgeSettings bridge_;
   std::unique_ptr<httplib::Server> server_;
-  std::unique_ptr<RequestGate> gate_;
+  std::shared_ptr<RequestGate> gate_;
   std::string bridge_js_;
   std::string csp_;
   int port_ = 0;

@@ -10,6 +10,8 @@ namespace norvo::app {
 
 namespace {
 
+constexpr size_t kMaxTickets = 8;
+
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -23,12 +25,37 @@ bool is_json_media_type(std::string_view content_type) {
 
 }  // namespace
 
-RequestGate::RequestGate(std::string secret, int port)
+RequestGate::RequestGate(std::string secret, int port, GateClock now)
     : secret_(std::move(secret)),
       host_("127.0.0.1:" + std::to_string(port)),
-      origin_("http://127.0.0.1:" + std::to_string(port)) {}
+      origin_("http://127.0.0.1:" + std::to_string(port)),
+      now_(std::move(now)) {}
 
-GateVerdict RequestGate::check(const RequestFacts& req) const {
+std::string RequestGate::issue_ticket() {
+  std::string text = new_session_secret();
+  std::lock_guard lock(tickets_lock_);
+  const auto now = now_();
+  std::erase_if(tickets_, [&](const Ticket& t) { return t.expires <= now; });
+  // A handful are outstanding at most (the window, the browser, a printed address); the oldest goes first.
+  if (tickets_.size() >= kMaxTickets) tickets_.erase(tickets_.begin());
+  tickets_.push_back(Ticket{text, now + kTicketLifetime});
+  return text;
+}
+
+bool RequestGate::take_ticket(std::string_view text) {
+  std::lock_guard lock(tickets_lock_);
+  const auto now = now_();
+  std::erase_if(tickets_, [&](const Ticket& t) { return t.expires <= now; });
+  for (auto it = tickets_.begin(); it != tickets_.end(); ++it) {
+    if (constant_time_equals(text, it->text)) {
+      tickets_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+GateVerdict RequestGate::check(const RequestFacts& req) {
   if (!req.host || *req.host != host_) return GateVerdict::Forbid;
   if (req.origin && *req.origin != origin_) return GateVerdict::Forbid;
 
@@ -48,9 +75,8 @@ GateVerdict RequestGate::check(const RequestFacts& req) const {
     if (auto v = cookie_value(*req.cookie, kSessionCookie)) authorised = constant_time_equals(*v, secret_);
   }
   if (authorised) return GateVerdict::Allow;
-  // A page address opened with the secret as k: the one way in for a page without the cookie yet.
-  if (req.key_param && !is_command && !is_events && req.method == "GET" &&
-      constant_time_equals(*req.key_param, secret_))
+  // A page address opened with a ticket as k: the one way in for a page without the cookie yet.
+  if (req.key_param && !is_command && !is_events && req.method == "GET" && take_ticket(*req.key_param))
     return GateVerdict::AllowAndSetCookie;
   return GateVerdict::Forbid;
 }

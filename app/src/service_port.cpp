@@ -1,10 +1,12 @@
 // The program's service: norvo.db in the data folder and the command entry over it.
-// With NORVO_TEST_COMMANDS=1 in the environment the port also offers test_sleep {ms}, a command that
-// only waits; the program's own tests use it to show that calls overlap. It is off by default.
-#include <atomic>
+// With NORVO_TEST_COMMANDS=1 in the environment the port also offers test_sleep {ms, ignoreStop}, a
+// command that only waits (ignoreStop: true makes it deaf to the shutdown's stop, like a call stuck in
+// the system); the program's own tests use it to show that calls overlap and how the exit treats them.
+// It is off by default.
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <stop_token>
 #include <thread>
 
 #include "norvo/commands/service_call.hpp"
@@ -19,7 +21,8 @@ namespace {
 struct PortState {
   std::shared_ptr<core::Service> service;
   std::shared_ptr<commands::SaveDialogPaths> saved_paths;
-  std::atomic<bool> stopping{false};
+  // Requested at shutdown; every call's shell context carries its token.
+  std::stop_source stop;
   bool test_commands = false;
 };
 
@@ -27,9 +30,10 @@ Result<nlohmann::json> test_sleep(const PortState& s, const nlohmann::json& args
   if (!args.is_object() || !args.contains("ms") || !args["ms"].is_number_unsigned())
     return Error("missing argument 'ms'");
   const auto ms = args["ms"].get<uint64_t>();
+  const bool ignore_stop = args.contains("ignoreStop") && args["ignoreStop"] == true;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::min<uint64_t>(ms, 60000));
   while (std::chrono::steady_clock::now() < until) {
-    if (s.stopping) return Error("cancelled");
+    if (!ignore_stop && s.stop.stop_requested()) return Error(std::string(commands::kStoppedMessage));
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return nlohmann::json{{"slept", ms}};
@@ -55,13 +59,14 @@ Result<ServicePort> open_service_port(const std::filesystem::path& data_folder, 
     if (state->test_commands && cmd == "test_sleep") return test_sleep(*state, args);
     commands::ShellContext shell;
     shell.save_dialog_paths = state->saved_paths.get();
+    shell.stop = state->stop.get_token();
     return commands::service_call(*state->service, shell, cmd, args);
   };
   port.set_launch_context = [state](const p6::LaunchContext& ctx) {
     (void)core::set_launch_context(*state->service, p6::clone_launch_context(ctx));
   };
-  // Calls still running see the flag; background jobs of the service hold their own cancel flags.
-  port.shutdown = [state] { state->stopping = true; };
+  // Running calls and the background jobs they started see the stop through their tokens.
+  port.shutdown = [state] { state->stop.request_stop(); };
   return port;
 }
 

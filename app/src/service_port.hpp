@@ -21,7 +21,8 @@ struct ServicePort {
   ServiceCall call;
   // Replaces the service's launch record whole.
   std::function<void(const p6::LaunchContext&)> set_launch_context;
-  // Cancels the service's running jobs and waits for them; called once, before the program exits.
+  // Requests the stop of every running call and background job (their stop tokens); called once, before
+  // the program exits. Does not wait: the caller joins the calls.
   std::function<void()> shutdown;
   // The files the save dialog returned in this run: write_text_file writes only to these.
   std::shared_ptr<commands::SaveDialogPaths> saved_paths = std::make_shared<commands::SaveDialogPaths>();

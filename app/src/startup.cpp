@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -40,7 +42,6 @@ namespace {
 
 constexpr int kFailureExit = 101;
 constexpr size_t kConfigStack = 8u << 20;  // 8 MiB
-constexpr size_t kPoolThreads = 16;
 const char* const kRunFailure = "error while running Norvo Project Simulator";
 
 int fail_running(const std::string& text) {
@@ -111,7 +112,9 @@ Result<AppConfig> build_context_on_big_stack() {
 }
 
 // Ends the main loop on SIGTERM, SIGINT or SIGHUP: the handler only writes to a pipe that a watching
-// thread reads, whichever thread the signal reaches.
+// thread reads, whichever thread the signal reaches. The watch lasts until the exit is done: a stop
+// signal that arrives once the program is exiting (after a first signal or the window's closing) ends
+// the process at once, with exit code 128 + the signal's number, removing the instance file first.
 int g_signal_pipe[2] = {-1, -1};
 
 extern "C" void on_stop_signal(int sig) {
@@ -121,17 +124,25 @@ extern "C" void on_stop_signal(int sig) {
 
 class SignalWatch {
  public:
-  explicit SignalWatch(MainLoop& loop) : loop_(loop) {
+  // on_force runs on the watch's thread just before a forced exit.
+  SignalWatch(MainLoop& loop, std::function<void()> on_force) : loop_(loop), on_force_(std::move(on_force)) {
     thread_ = std::thread([this] {
       unsigned char c = 0;
       while (true) {
         const ssize_t n = read(g_signal_pipe[0], &c, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0 || c == 0) return;  // 0: the watch ends
+        if (exiting_.exchange(true)) {
+          std::cerr << "norvo: stopping at once\n";
+          if (on_force_) on_force_();
+          _exit(128 + c);
+        }
         loop_.quit();
       }
     });
   }
+  // From now on the next stop signal ends the process at once.
+  void exiting() { exiting_ = true; }
   ~SignalWatch() {
     const unsigned char c = 0;
     (void)!write(g_signal_pipe[1], &c, 1);
@@ -150,6 +161,8 @@ class SignalWatch {
 
  private:
   MainLoop& loop_;
+  std::function<void()> on_force_;
+  std::atomic<bool> exiting_{false};
   std::thread thread_;
 };
 
@@ -232,7 +245,8 @@ int start_and_run(int argc, char** argv) {
   ServicePort service = std::move(service_r).value();
 
   // 8. The page server.
-  BlockingPool pool(kPoolThreads);
+  // As many call threads as the server has connections: no call waits for another one's thread.
+  BlockingPool pool(kPageServerThreads);
   EventHub events;
   MainLoop& loop_ref = *loop;
   Updater updater(config, program_updater_hooks(
@@ -251,7 +265,7 @@ int start_and_run(int argc, char** argv) {
   const auto instance_file = *runtime / "instance.json";
   const nlohmann::json instance = {
       {"pid", static_cast<long long>(getpid())}, {"port", server.port()}, {"token", server.secret()},
-      {"url", server.entry_url()}};
+      {"url", server.new_entry_url()}};
   if (auto w = write_private_file(instance_file, instance.dump(2) + "\n"); !w.ok())
     std::cerr << "norvo: " << w.error().text() << "\n";
 
@@ -272,32 +286,48 @@ int start_and_run(int argc, char** argv) {
   // 10. Show the page.
 #ifdef NORVO_HAVE_WEBKIT
   if (gtk) {
-    gtk->open_window(config.window, server.entry_url(), [&events](std::vector<std::string> paths) {
+    gtk->open_window(config.window, server.new_entry_url(), [&events](std::vector<std::string> paths) {
       events.emit("norvo://file-drop", nlohmann::json{{"paths", paths}}.dump(-1, ' ', false,
                                                                           nlohmann::json::error_handler_t::replace));
     });
   }
 #endif
+  const auto forward_page = *runtime / "entry.html";
   if (mode == UiMode::Browser) {
-    if (auto opened = open_in_browser(server.entry_url()); !opened.ok())
-      std::cerr << "norvo: " << opened.error().text() << "; the address is in " << instance_file.string() << "\n";
+    // Where no browser opens (a machine without a desktop), the user gets a fresh address to open by hand.
+    auto tell = [issue = server.entry_url_issuer()](const std::string& why) {
+      const std::string url = issue();
+      if (url.empty()) return;
+      std::cerr << "norvo: no browser could be opened (" << why
+                << "). Open this address in a browser within a minute; it lets one page in, once:\n  " << url
+                << "\n";
+    };
+    if (auto opened = open_in_browser(forward_page, server.new_entry_url(), tell); !opened.ok())
+      tell(opened.error().text());
   }
 
-  {
-    SignalWatch signals(*loop);
-    loop->run();
-  }
+  // The instance file is this run's until the exit removes it; a forced exit removes it too.
+  std::atomic<bool> instance_file_ours{true};
+  SignalWatch signals(*loop, [&instance_file_ours, &instance_file] {
+    if (instance_file_ours.exchange(false)) unlink(instance_file.c_str());
+  });
+  loop->run();
+  signals.exiting();
 
-  // 11. Exit: refuse new calls, cancel and join the running ones, then close everything.
+  // 11. Exit: refuse new calls and later starts, request the stop of the running calls, drop the queued
+  // ones and join the rest, then close everything. The lock goes last: the next start waits until this
+  // run has removed its instance file.
   commands.stop_accepting();
+  guard->stop_listening();
   if (service.shutdown) service.shutdown();
   pool.shutdown();
   events.close();
   server.stop();
-  unlink(instance_file.c_str());
+  if (instance_file_ours.exchange(false)) unlink(instance_file.c_str());
+  unlink(forward_page.c_str());
   // The lock goes last: a start waiting for it (the restart after an update) finds the store closed,
   // the port free and its own instance file left alone.
-  guard->stop();
+  guard->release();
   loop.reset();
   return 0;
 }

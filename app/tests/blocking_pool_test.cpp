@@ -7,11 +7,18 @@
 #include <fstream>
 #include <string>
 #include <exception>
+#include <atomic>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
 
 #include "blocking_pool.hpp"
 
 namespace norvo::app {
 namespace {
+
+using namespace std::chrono_literals;
 
 // The address space this process uses now, in bytes (0 when unknown).
 rlim_t address_space_in_use() {
@@ -21,9 +28,97 @@ rlim_t address_space_in_use() {
   return 0;
 }
 
-// When the system refuses a thread part-way, the pool reports it as an exception the program can turn
-// into its start-up failure, instead of ending the process with threads still running.
-TEST(BlockingPool, AThreadTheSystemRefusesIsAnErrorNotACrash) {
+// A gate that tasks wait at until the test opens it.
+class Gate {
+ public:
+  void open() {
+    {
+      std::lock_guard l(m_);
+      open_ = true;
+    }
+    cv_.notify_all();
+  }
+  void wait() {
+    std::unique_lock l(m_);
+    cv_.wait(l, [this] { return open_; });
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool open_ = false;
+};
+
+// A quick task never waits behind long ones: the pool grows past them, up to its limit.
+TEST(BlockingPool, GrowsSoThatAQuickTaskDoesNotWaitBehindLongOnes) {
+  BlockingPool pool(64);
+  Gate gate;
+  std::atomic<int> long_done{0};
+  for (int i = 0; i < 20; ++i)
+    ASSERT_TRUE(pool.submit([&] {
+      gate.wait();
+      ++long_done;
+    }));
+  std::promise<void> quick;
+  ASSERT_TRUE(pool.submit([&] { quick.set_value(); }));
+  EXPECT_EQ(quick.get_future().wait_for(10s), std::future_status::ready) << "the quick task waited";
+  EXPECT_EQ(long_done, 0);
+  EXPECT_GE(pool.thread_count(), 21u);
+  gate.open();
+  pool.shutdown();
+  EXPECT_EQ(long_done, 20);
+}
+
+// At its limit the pool queues; idle threads end after the keep time.
+TEST(BlockingPool, KeepsToItsLimitAndLetsIdleThreadsGo) {
+  BlockingPool pool(2, 50ms);
+  std::atomic<int> done{0};
+  Gate gate;
+  for (int i = 0; i < 6; ++i)
+    ASSERT_TRUE(pool.submit([&] {
+      gate.wait();
+      ++done;
+    }));
+  EXPECT_EQ(pool.thread_count(), 2u);
+  gate.open();
+  for (int i = 0; i < 500 && (done < 6 || pool.thread_count() > 0); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(done, 6);
+  EXPECT_EQ(pool.thread_count(), 0u);
+  // A later task gets a new thread.
+  std::promise<void> later;
+  ASSERT_TRUE(pool.submit([&] { later.set_value(); }));
+  EXPECT_EQ(later.get_future().wait_for(10s), std::future_status::ready);
+}
+
+// Shutdown lets the running task finish, drops the queued ones (each caller hears of it) and refuses new ones.
+TEST(BlockingPool, ShutdownDropsQueuedTasksAndJoinsRunningOnes) {
+  BlockingPool pool(1);
+  Gate gate;
+  std::promise<void> started;
+  std::atomic<bool> first_done{false};
+  std::atomic<int> ran{0}, dropped{0};
+  ASSERT_TRUE(pool.submit([&] {
+    started.set_value();
+    gate.wait();
+    first_done = true;
+  }));
+  started.get_future().wait();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(pool.submit([&] { ++ran; }, [&] { ++dropped; }));
+  auto stopping = std::async(std::launch::async, [&] { pool.shutdown(); });
+  for (int i = 0; i < 500 && dropped < 3; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(dropped, 3);
+  EXPECT_FALSE(first_done);
+  gate.open();
+  stopping.get();
+  EXPECT_TRUE(first_done);
+  EXPECT_EQ(ran, 0);
+  EXPECT_FALSE(pool.submit([&] { ++ran; }, [&] { ++dropped; }));
+  EXPECT_EQ(dropped, 3);
+}
+
+// When the system refuses a thread, the task waits for the threads that exist instead of ending the
+// process; every task still runs.
+TEST(BlockingPool, AThreadTheSystemRefusesLeavesTheTaskQueued) {
   const rlim_t in_use = address_space_in_use();
   if (in_use == 0) GTEST_SKIP() << "/proc/self/status has no VmSize here";
   const pid_t child = fork();
@@ -34,10 +129,22 @@ TEST(BlockingPool, AThreadTheSystemRefusesIsAnErrorNotACrash) {
     const rlimit no_core{0, 0};
     if (setrlimit(RLIMIT_AS, &limit) != 0 || setrlimit(RLIMIT_CORE, &no_core) != 0) _exit(3);
     try {
-      BlockingPool pool(64);
-      _exit(2);  // every thread was made: the limit did not bite
+      std::atomic<int> done{0};
+      {
+        BlockingPool pool(64);
+        for (int i = 0; i < 64; ++i)
+          if (!pool.submit([&] {
+                std::this_thread::sleep_for(20ms);
+                ++done;
+              }))
+            _exit(4);
+        const size_t threads = pool.thread_count();
+        for (int i = 0; i < 1000 && done < 64; ++i) std::this_thread::sleep_for(10ms);
+        if (threads == 64) _exit(2);  // every thread was made: the limit did not bite
+      }
+      _exit(done == 64 ? 0 : 5);
     } catch (const std::exception&) {
-      _exit(0);
+      _exit(6);
     }
   }
   int status = 0;

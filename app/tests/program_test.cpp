@@ -49,7 +49,10 @@ TEST_F(ProgramTest, WritesAPrivateInstanceFile) {
   ASSERT_EQ(stat(home.instance_file().parent_path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_EQ(inst.token.size(), 64u);
-  EXPECT_EQ(inst.url, "http://127.0.0.1:" + std::to_string(inst.port) + "/?k=" + inst.token);
+  const std::string entry = "http://127.0.0.1:" + std::to_string(inst.port) + "/?k=";
+  EXPECT_EQ(inst.url.rfind(entry, 0), 0u);
+  EXPECT_EQ(inst.url.size(), entry.size() + 64);
+  EXPECT_EQ(inst.url.find(inst.token), std::string::npos) << "the address carries a ticket, not the secret";
   EXPECT_TRUE(fs::is_directory(home.data / "com.brantel.norvo"));
 }
 
@@ -84,9 +87,11 @@ TEST_F(ProgramTest, ServesThePageWithItsPolicyAndFallsBackToIndex) {
   }
 }
 
-TEST_F(ProgramTest, TheEntryAddressSwapsTheSecretForACookie) {
+TEST_F(ProgramTest, TheEntryAddressSwapsItsTicketForACookieOnce) {
   auto c = client();
-  auto r = c.Get(("/?k=" + inst.token).c_str());
+  const std::string ticket_query = inst.url.substr(inst.url.find("/?k="));
+  // The path of the request never becomes the redirect's target ("//host" would leave this server).
+  auto r = c.Get(("//evil.example" + ticket_query).c_str());
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 303);
   EXPECT_EQ(r->get_header_value("Location"), "/");
@@ -94,9 +99,11 @@ TEST_F(ProgramTest, TheEntryAddressSwapsTheSecretForACookie) {
   auto page = c.Get("/", {{"Cookie", "norvo_session=" + inst.token}});
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
-  auto wrong = c.Get("/?k=0000");
-  ASSERT_TRUE(wrong);
-  EXPECT_EQ(wrong->status, 403);
+  for (const std::string& refused : {ticket_query, "/?k=" + inst.token, std::string("/?k=0000")}) {
+    auto again = c.Get(refused.c_str());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 403) << refused;
+  }
 }
 
 TEST_F(ProgramTest, ServiceCallsAnswer) {
@@ -216,9 +223,48 @@ TEST_F(ProgramTest, TermCancelsARunningCallAndExits) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   auto [status, reply] = call.get();
   if (status != 0) {
-    EXPECT_EQ(reply["error"], "cancelled");
+    EXPECT_EQ(reply["error"], "cancelled: Norvo is shutting down");
   }
   EXPECT_FALSE(fs::exists(home.instance_file()));
+  norvo.reset();
+}
+
+TEST_F(ProgramTest, ASecondSignalEndsAStuckExitAtOnce) {
+  auto call = std::async(std::launch::async, [&] {
+    return page_command(inst, "norvo_call", {{"cmd", "test_sleep"}, {"args", {{"ms", 20000}, {"ignoreStop", true}}}});
+  });
+  std::this_thread::sleep_for(300ms);
+  norvo->process().signal(SIGTERM);
+  // The exit waits for the call, which does not listen to the stop ...
+  EXPECT_FALSE(norvo->process().wait_exit(500ms).has_value());
+  // ... until a second signal ends the process.
+  norvo->process().signal(SIGINT);
+  EXPECT_EQ(norvo->process().wait_exit(5s), 128 + SIGINT);
+  EXPECT_NE(norvo->process().stderr_text().find("norvo: stopping at once"), std::string::npos);
+  EXPECT_FALSE(fs::exists(home.instance_file()));
+  call.get();
+  norvo.reset();
+}
+
+// A start during a long exit waits for the lock; the exiting run removes only its own instance file.
+TEST_F(ProgramTest, AStartDuringALongExitKeepsItsInstanceFile) {
+  auto call = std::async(std::launch::async, [&] {
+    return page_command(inst, "norvo_call", {{"cmd", "test_sleep"}, {"args", {{"ms", 1500}, {"ignoreStop", true}}}});
+  });
+  std::this_thread::sleep_for(300ms);
+  norvo->process().signal(SIGTERM);
+  std::this_thread::sleep_for(100ms);
+  Norvo next(home, {}, {}, "next");
+  EXPECT_EQ(norvo->process().wait_exit(10s), 0);
+  auto second = next.wait_ready();
+  ASSERT_TRUE(second) << next.process().stderr_text();
+  std::this_thread::sleep_for(200ms);
+  auto file = read_instance(home.instance_file());
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->pid, next.process().pid());
+  EXPECT_EQ(page_command(*second, "norvo_call", {{"cmd", "list_datasets"}}).first, 200);
+  EXPECT_EQ(next.stop(), 0);
+  call.get();
   norvo.reset();
 }
 
@@ -288,37 +334,105 @@ TEST(ProgramStart, AFixedPortIsUsed) {
 namespace norvo::test {
 namespace {
 
-TEST(ProgramStart, BrowserModeOpensTheEntryAddressWithXdgOpen) {
-  TempHome home;
-  // A stand-in xdg-open that records the arguments it was given, one a line.
+// A stand-in xdg-open in a folder of its own that records the arguments it was given, one a line, and
+// what it found about its start (sockets among its descriptors, its blocked and ignored signals), then
+// ends with the exit code.
+fs::path stand_in_xdg_open(const TempHome& home, const fs::path& record, int exit_code) {
   const fs::path bin = home.root / "bin";
   fs::create_directories(bin);
-  const fs::path record = home.root / "opened.txt";
-  {
-    std::ofstream s(bin / "xdg-open");
-    s << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string() << ".tmp'\nmv '"
-      << record.string() << ".tmp' '" << record.string() << "'\n";
-  }
+  std::ofstream s(bin / "xdg-open");
+  s << "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done\n"
+       "  echo sockets: $(ls -l /proc/$$/fd | grep -c socket:)\n"
+       "  while read -r k v; do case $k in SigBlk:|SigIgn:) echo \"$k $v\";; esac; done < /proc/$$/status\n} > '"
+    << record.string() << ".tmp'\nmv '" << record.string() << ".tmp' '" << record.string() << "'\nexit "
+    << exit_code << "\n";
+  s.close();
   fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  return bin;
+}
+
+std::vector<std::string> wait_lines(const fs::path& record) {
+  for (int i = 0; i < 250 && !fs::exists(record); ++i) std::this_thread::sleep_for(20ms);
+  std::ifstream in(record);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string file_text(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The browser gets a private page that forwards to a one-time address: neither the secret nor a ticket
+// is on its command line. The opener starts clean: standard streams only, no signal ignored or blocked.
+TEST(ProgramStart, BrowserModeOpensAPrivateForwardingPage) {
+  TempHome home;
+  const fs::path record = home.root / "opened.txt";
+  const fs::path bin = stand_in_xdg_open(home, record, 0);
   const char* path = std::getenv("PATH");
   Norvo n(home, {}, {{"NORVO_UI", "browser"}, {"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}});
   auto inst = n.wait_ready();
   ASSERT_TRUE(inst) << n.process().stderr_text();
-  for (int i = 0; i < 250 && !fs::exists(record); ++i) std::this_thread::sleep_for(20ms);
-  std::ifstream in(record);
-  std::string line, all;
-  int lines = 0;
-  while (std::getline(in, line)) {
-    all = line;
-    ++lines;
-  }
-  EXPECT_EQ(lines, 1);
-  EXPECT_EQ(all, inst->url);
-  // The page learns that it runs in the browser, without native dialogs.
+  const std::vector<std::string> lines = wait_lines(record);
+  ASSERT_EQ(lines.size(), 4u) << file_text(record);
+  const fs::path forward = lines[0];
+  EXPECT_EQ(forward, home.instance_file().parent_path() / "entry.html");
+  EXPECT_EQ(lines[1], "sockets: 0") << "the opener inherited the server's sockets";
+  EXPECT_EQ(lines[2], "SigBlk: 0000000000000000");
+  // Signals 1 to 31; glibc's posix_spawn leaves its own two internal signals (32, 33) ignored.
+  ASSERT_EQ(lines[3].rfind("SigIgn: ", 0), 0u) << lines[3];
+  EXPECT_EQ(std::stoull(lines[3].substr(8), nullptr, 16) & 0x7fffffffu, 0u) << lines[3];
+  struct stat st {};
+  ASSERT_EQ(stat(forward.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const std::string page = file_text(forward);
+  EXPECT_EQ(page.find(inst->token), std::string::npos);
+  const std::string entry = "http://127.0.0.1:" + std::to_string(inst->port) + "/?k=";
+  const size_t at = page.find(entry);
+  ASSERT_NE(at, std::string::npos) << page;
+  const std::string ticket = page.substr(at + entry.size(), 64);
   httplib::Client c("127.0.0.1", inst->port);
+  auto first = c.Get(("/?k=" + ticket).c_str());
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->status, 303);
+  auto second = c.Get(("/?k=" + ticket).c_str());
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->status, 403);
+  // The page learns that it runs in the browser, without native dialogs.
   auto bridge = c.Get("/__norvo/bridge.js", bearer(*inst));
   ASSERT_TRUE(bridge);
   EXPECT_NE(bridge->body.find("{\"dialogs\":false,\"mode\":\"browser\",\"version\":\"0.2.0\"}"), std::string::npos);
+  EXPECT_EQ(n.stop(), 0);
+  EXPECT_FALSE(fs::exists(forward));
+}
+
+// Where no browser can be opened, the program says so and prints an address to open by hand.
+TEST(ProgramStart, WithoutABrowserAFreshAddressIsPrinted) {
+  TempHome home;
+  const fs::path record = home.root / "opened.txt";
+  const fs::path bin = stand_in_xdg_open(home, record, 3);  // xdg-open: "a required tool could not be found"
+  const char* path = std::getenv("PATH");
+  Norvo n(home, {}, {{"NORVO_UI", "browser"}, {"PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin")}});
+  auto inst = n.wait_ready();
+  ASSERT_TRUE(inst) << n.process().stderr_text();
+  const std::string entry = "http://127.0.0.1:" + std::to_string(inst->port) + "/?k=";
+  std::string text;
+  for (int i = 0; i < 250; ++i) {
+    text = n.process().stderr_text();
+    if (text.find(entry) != std::string::npos) break;
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_NE(text.find("norvo: no browser could be opened (xdg-open ended with exit code 3)"), std::string::npos)
+      << text;
+  const size_t at = text.find(entry);
+  ASSERT_NE(at, std::string::npos) << text;
+  httplib::Client c("127.0.0.1", inst->port);
+  auto r = c.Get(("/?k=" + text.substr(at + entry.size(), 64)).c_str());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 303);
   EXPECT_EQ(n.stop(), 0);
 }
 

@@ -2,6 +2,8 @@
 
 #include "request_gate.hpp"
 
+#include <chrono>
+
 namespace norvo::app {
 namespace {
 
@@ -16,7 +18,7 @@ RequestFacts command_request(const RequestGate& g) {
 }
 
 TEST(RequestGate, AllowsOnlyRequestsWithEverythingRight) {
-  const RequestGate g(std::string(64, 'a'), 4321);
+  RequestGate g(std::string(64, 'a'), 4321);
   struct Case {
     const char* name;
     void (*change)(RequestFacts&, const RequestGate&);
@@ -65,17 +67,37 @@ TEST(RequestGate, AllowsOnlyRequestsWithEverythingRight) {
   }
 }
 
-TEST(RequestGate, PageAddressWithTheSecretSwapsItForTheCookie) {
-  const RequestGate g(std::string(64, 'c'), 80);
-  RequestFacts f{"GET", std::string(1, '/'), g.host(), {}, {}, {}, {}, g.secret()};
-  EXPECT_EQ(g.check(f), GateVerdict::AllowAndSetCookie);
-  f.key_param = "nope";
-  EXPECT_EQ(g.check(f), GateVerdict::Forbid);
-  f.key_param.reset();
-  EXPECT_EQ(g.check(f), GateVerdict::Forbid);
-  f.method = "PUT";
-  f.authorization = "Bearer " + g.secret();
-  EXPECT_EQ(g.check(f), GateVerdict::Forbid);
+// A ticket lets one page in, once, within its minute; the secret itself is no ticket.
+TEST(RequestGate, ATicketIsSwappedForTheCookieOnceWithinAMinute) {
+  auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  RequestGate g(std::string(64, 'c'), 80, [&now] { return now; });
+  auto page = [&](std::optional<std::string> k) {
+    return RequestFacts{"GET", std::string(1, '/'), g.host(), {}, {}, {}, {}, std::move(k)};
+  };
+  const std::string ticket = g.issue_ticket();
+  EXPECT_EQ(ticket.size(), 64u);
+  EXPECT_NE(ticket, g.secret());
+  EXPECT_EQ(g.check(page(g.secret())), GateVerdict::Forbid) << "the secret as a ticket";
+  EXPECT_EQ(g.check(page("nope")), GateVerdict::Forbid);
+  EXPECT_EQ(g.check(page(std::nullopt)), GateVerdict::Forbid);
+  RequestFacts events = page(ticket);
+  events.path = "/events";
+  EXPECT_EQ(g.check(events), GateVerdict::Forbid) << "a ticket lets in pages only";
+  EXPECT_EQ(g.check(page(ticket)), GateVerdict::AllowAndSetCookie);
+  EXPECT_EQ(g.check(page(ticket)), GateVerdict::Forbid) << "the second use";
+
+  // Each ticket counts on its own, and expires a minute after its issue.
+  const std::string a = g.issue_ticket();
+  now += std::chrono::seconds(30);
+  const std::string b = g.issue_ticket();
+  now += std::chrono::seconds(30);
+  EXPECT_EQ(g.check(page(a)), GateVerdict::Forbid) << "an expired ticket";
+  EXPECT_EQ(g.check(page(b)), GateVerdict::AllowAndSetCookie);
+
+  RequestFacts put = page(std::nullopt);
+  put.method = "PUT";
+  put.authorization = "Bearer " + g.secret();
+  EXPECT_EQ(g.check(put), GateVerdict::Forbid);
 }
 
 TEST(SessionSecret, IsFreshAndLong) {

@@ -6,6 +6,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { REPO_DIR, launchBrowser, screenshot, waitFor } from "./harness.mjs";
 import { scenarios } from "./scenarios.mjs";
+import { analysisScenarios } from "./analysisScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
 const missing = existsSync(NORVO) ? false : `the program is not built yet (${NORVO} does not exist)`;
@@ -76,15 +77,16 @@ describe("the page served by norvo", { skip: missing }, () => {
       await page.goto(`http://127.0.0.1:${instance.port}/${hash}`);
     },
     shot: (page, name) => screenshot(page, `norvo-${name}`),
+    program: true,
   };
 
-  for (const [name, run] of Object.entries(scenarios)) {
-    it(name, async () => {
+  for (const [name, run] of Object.entries({ ...scenarios, ...analysisScenarios })) {
+    it(name, async (t) => {
       const page = await context.newPage();
       const errors = [];
       page.on("pageerror", (e) => errors.push(e.message));
       try {
-        await run(page, env);
+        await run(page, { ...env, skip: (reason) => t.skip(reason) });
         if (errors.length) throw new Error(`errors on the page: ${errors.join("; ")}`);
       } catch (e) {
         await screenshot(page, `norvo-failed-${name.replace(/[^a-z0-9]+/gi, "-")}`).catch(() => {});

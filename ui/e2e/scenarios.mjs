@@ -1,10 +1,14 @@
 // What a person sees and does on the page, run against any server that serves it with a bridge.
+// Each scenario gets the page and `{ open, shot, skip }`; a scenario that cannot run here calls
+// `skip(reason)` and returns.
 import assert from "node:assert/strict";
+import { existsSync } from "node:fs";
 import path from "node:path";
 import { FIXTURES_DIR, screenshot } from "./harness.mjs";
 
 const MENU_GROUPS = ["Workspace", "Project Simulation", "Schedule Intelligence", "Risk and Forecasting", "Turnaround", "Administration"];
 const TAKT = path.join(FIXTURES_DIR, "takt.xer");
+const RATES_XML = path.join(FIXTURES_DIR, "rates.xml");
 
 async function noticeText(page) {
   const bar = page.locator(".notice-bar .notice-text");
@@ -44,7 +48,8 @@ export const scenarios = {
     await page.getByText("No schedule loaded").waitFor();
   },
 
-  async "imports an XER through the top bar, then reports the duplicate"(page, { open, shot }) {
+  async "imports an XER through the top bar, then reports the duplicate"(page, { open, shot, skip }) {
+    if (!existsSync(TAKT)) return skip(`the real P6 exports are not here (${TAKT} does not exist)`);
     await open(page, "#/project-overview");
     await page.getByText("No schedule loaded").waitFor();
     const importOnce = async () => {
@@ -74,6 +79,19 @@ export const scenarios = {
     await page.locator(".project-button", { hasText: "TAKT" }).waitFor();
   },
 
+  async "imports a P6 XML export through the top bar"(page, { open, shot, skip, program }) {
+    if (!program) return skip("the preview's stand-in bridge reads XER files only");
+    if (!existsSync(RATES_XML)) return skip(`the real P6 exports are not here (${RATES_XML} does not exist)`);
+    await open(page, "#/project-overview");
+    const importButton = page.getByRole("button", { name: "Import XER / XML" });
+    await importButton.waitFor();
+    const [chooser] = await Promise.all([page.waitForEvent("filechooser"), importButton.click()]);
+    await chooser.setFiles(RATES_XML);
+    assert.match(await noticeText(page), /^Imported 1 activities and 0 relationships in [\d,]+ ms\.$/);
+    await page.locator(".project-button", { hasText: "NEWPROJ" }).waitFor();
+    await shot(page, "imported-xml");
+  },
+
   async "keeps the chosen theme over a reload"(page, { open, shot }) {
     await open(page, "#/settings");
     await page.getByText("Save settings").waitFor();
@@ -92,5 +110,20 @@ export const scenarios = {
       assert.equal(await theme(), "p6-dark");
     }
     await shot(page, "settings-dark");
+  },
+
+  async "shows the update state the program reports in the settings' Updates section"(page, { open, shot }) {
+    await open(page, "#/settings");
+    const panel = page.locator("section.panel", { has: page.getByRole("heading", { name: "Updates" }) });
+    await panel.getByText("Installed version").waitFor();
+    const status = await page.evaluate(() => window.__NORVO__.invoke("update_status", {}));
+    assert.equal(status.enabled, false);
+    assert.equal((await panel.locator(".form-row b").textContent()).trim(), status.currentVersion);
+    await panel.getByText(status.disabledReason, { exact: true }).waitFor();
+    if (status.lastCheck === null) await panel.getByText("never", { exact: true }).waitFor();
+    assert.equal(await panel.getByRole("button").count(), 0);
+    assert.equal(await panel.getByRole("checkbox").count(), 0);
+    assert.equal(await page.locator(".update-banner").count(), 0);
+    await shot(page, "settings-updates");
   },
 };

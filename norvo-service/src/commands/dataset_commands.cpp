@@ -13,7 +13,7 @@ Result<Json> list_datasets(Call& call, const Json&) { return core::list_datasets
 Result<Json> import_xer_path(Call& call, const Json& args) {
   auto path = arg_str(args, "path");
   if (!path) return path.take_error();
-  return core::import_file_path(call.service, *path);
+  return core::import_file_path(call.service, *path, call.stop_token());
 }
 
 Result<Json> import_summary(Call& call, const Json& args) {

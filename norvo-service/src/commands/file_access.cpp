@@ -1,18 +1,9 @@
 #include "norvo/commands/file_access.hpp"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
-#include <system_error>
-#include <thread>
 
+#include "norvo/core/child_process.hpp"
 #include "norvo/core/file_write.hpp"
-
-extern char** environ;
 
 namespace norvo::commands {
 
@@ -21,8 +12,6 @@ namespace fs = std::filesystem;
 namespace {
 
 Error opening_error(std::string cause) { return Error("opening the project", {std::move(cause)}); }
-
-std::string system_text(int err) { return std::generic_category().message(err); }
 
 bool is_inside(const fs::path& path, const fs::path& root) {
   auto p = path.begin();
@@ -36,22 +25,14 @@ bool is_inside(const fs::path& path, const fs::path& root) {
 }  // namespace
 
 Status open_with_desktop(const fs::path& path) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-  std::string program = "xdg-open";
-  std::string target = path.string();
-  char* argv[] = {program.data(), target.data(), nullptr};
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return opening_error(system_text(rc));
   // The opener hands the path to the desktop and ends; it is reaped without making the caller wait.
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  core::ChildSpec child;
+  child.argv = {"xdg-open", path.string()};
+  Status started = core::spawn_detached(child);
+  if (!started) {
+    const Error& e = started.error();
+    return opening_error(e.causes.empty() ? e.message : e.causes.front());
+  }
   return ok_status();
 }
 

@@ -27,6 +27,9 @@ Result<Json> baseline_register(Call& call, const Json& args);
 Result<Json> baseline_import_p6(Call& call, const Json& args);
 
 // Analyses.
+Result<Json> schedule_health(Call& call, const Json& args);
+Result<Json> critical_paths(Call& call, const Json& args);
+Result<Json> critical_trace(Call& call, const Json& args);
 Result<Json> cpm_reconcile(Call& call, const Json& args);
 Result<Json> delay_analysis(Call& call, const Json& args);
 

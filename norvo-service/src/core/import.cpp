@@ -23,32 +23,44 @@ using nlohmann::json;
 
 namespace {
 
-Result<std::string> read_whole_file(const std::string& path) {
-  auto fail = [&](int err) {
-    Error e("reading " + path);
-    e.causes.push_back(std::generic_category().message(err));
-    return e;
-  };
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(errno);
+constexpr const char* kTooLarge = "the file is larger than 1 GiB, the most an import reads";
+
+// Reads a regular file whole. Anything else (a folder, a FIFO, a device) is refused before a byte is
+// read, and so is a file over kMaxImportBytes, also one that grows past it while being read.
+Result<std::string> read_whole_file(const std::string& path, const std::stop_token& stop) {
+  auto fail = [&](std::string cause) { return Error("reading " + path, {std::move(cause)}); };
+  auto fail_errno = [&](int err) { return fail(std::generic_category().message(err)); };
+  // Non-blocking, so that opening a FIFO does not wait for a writer; a regular file ignores it.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return fail_errno(errno);
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  std::string data;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  if (::fstat(fd, &st) != 0) return fail_errno(errno);
+  if (S_ISDIR(st.st_mode)) return fail_errno(EISDIR);
+  if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+  if (static_cast<uint64_t>(st.st_size) > kMaxImportBytes) return fail(kTooLarge);
+  std::string data;
+  data.reserve(static_cast<size_t>(st.st_size));
   char buf[1 << 16];
   for (;;) {
+    if (stop.stop_requested()) return Error("reading " + path, {"cancelled", "Norvo is shutting down"});
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(errno);
+      return fail_errno(errno);
     }
     if (n == 0) break;
+    if (data.size() + static_cast<size_t>(n) > kMaxImportBytes) return fail(kTooLarge);
     data.append(buf, static_cast<size_t>(n));
   }
   return data;
+}
+
+Error stopped_import(const std::string& file_name) {
+  return Error(file_name, {"cancelled", "Norvo is shutting down"});
 }
 
 json duplicate_answer(int64_t id) {
@@ -84,13 +96,14 @@ bool is_p6xml_file(std::string_view bytes, std::string_view file_name) {
   return false;
 }
 
-Result<json> import_file_path(Service& service, std::string_view path) {
-  auto bytes = read_whole_file(std::string(path));
+Result<json> import_file_path(Service& service, std::string_view path, std::stop_token stop) {
+  auto bytes = read_whole_file(std::string(path), stop);
   if (!bytes) return bytes.take_error();
-  return import_schedule_file(service, *bytes, import_file_name(path));
+  return import_schedule_file(service, *bytes, import_file_name(path), stop);
 }
 
-Result<json> import_schedule_file(Service& service, std::string_view bytes, const std::string& file_name) {
+Result<json> import_schedule_file(Service& service, std::string_view bytes, const std::string& file_name,
+                                  std::stop_token stop) {
   const std::string digest = sha256_hex(bytes);
   {
     auto store = service.store.lock();
@@ -116,9 +129,11 @@ Result<json> import_schedule_file(Service& service, std::string_view bytes, cons
   double parse_ms = elapsed.count() < 0 ? 0.0 : std::chrono::duration<double, std::milli>(elapsed).count();
 
   const std::string name = import_dataset_name(file_name);
+  if (stop.stop_requested()) return stopped_import(file_name);
   // Compressed before the lock is taken, so other commands do not wait for it.
   auto payload = encode_schedule_payload(schedule);
   if (!payload) return payload.take_error();
+  if (stop.stop_requested()) return stopped_import(file_name);
   int64_t id = 0;
   {
     auto store = service.store.lock();

@@ -42,6 +42,16 @@ TEST_F(CommandTest, ImportOfAMissingFileOrAFolder) {
   EXPECT_TRUE(ok("list_datasets").empty());
 }
 
+// The shell's stop reaches the import: a stopped import stores nothing.
+TEST_F(CommandTest, AnImportAfterTheStopStoresNothing) {
+  std::stop_source stop;
+  shell_.stop = stop.get_token();
+  stop.request_stop();
+  const std::string path = write_file("plan.xer", testing::kTwoProjectXer).string();
+  EXPECT_EQ(fails("import_xer_path", {{"path", path}}), "reading " + path + ": " + std::string(kStoppedMessage));
+  EXPECT_EQ(ok("list_datasets"), Json::array());
+}
+
 TEST_F(CommandTest, DeleteDropsTheDatasetAndItsCacheEntry) {
   const int64_t id = import_two_projects();
   ok("import_summary", {{"datasetId", id}});  // now cached

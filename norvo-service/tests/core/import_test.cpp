@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -51,8 +53,11 @@ class ImportTest : public ::testing::Test {
     service = testing::open_service(tmp.path() / "data");
     ASSERT_TRUE(service);
   }
-  void require_fixtures() {
-    if (!std::filesystem::exists(kFixtures / "takt.xer")) GTEST_SKIP() << "P6 fixtures not found at " << kFixtures;
+  // Why the real P6 exports cannot be used here, or empty when they are present. A test skips in its
+  // own body: a skip in a helper would end only the helper.
+  static std::string fixtures_missing() {
+    if (std::filesystem::exists(kFixtures / "takt.xer") && std::filesystem::exists(kFixtures / "wk2.xer")) return {};
+    return "P6 fixtures not found at " + kFixtures.string();
   }
   json import_path(const std::filesystem::path& p) {
     auto r = import_file_path(*service, p.string());
@@ -66,7 +71,7 @@ class ImportTest : public ::testing::Test {
 };
 
 TEST_F(ImportTest, ImportsAnXerFileAndRecognisesItAgain) {
-  require_fixtures();
+  if (const std::string why = fixtures_missing(); !why.empty()) GTEST_SKIP() << why;
   const auto path = kFixtures / "takt.xer";
   json first = import_path(path);
   EXPECT_EQ(first["duplicate"], false);
@@ -117,7 +122,7 @@ TEST_F(ImportTest, ImportsAnXerFileAndRecognisesItAgain) {
 }
 
 TEST_F(ImportTest, ChangedBytesOrABaselineMatchMakeANewDataset) {
-  require_fixtures();
+  if (const std::string why = fixtures_missing(); !why.empty()) GTEST_SKIP() << why;
   std::string bytes = read_file(kFixtures / "wk2.xer");
   auto first = import_schedule_file(*service, bytes, "wk2.xer");
   ASSERT_TRUE(first.ok()) << first.error().text();
@@ -170,6 +175,43 @@ TEST_F(ImportTest, ReadingFailuresStoreNothing) {
   EXPECT_TRUE(datasets().empty());
 }
 
+// Only regular files are read, and only up to the cap: a FIFO (no writer: opening it must not wait), a
+// device that never ends and a file over the cap are refused before a byte is read.
+TEST_F(ImportTest, OnlyRegularFilesUpToTheCapAreRead) {
+  const std::filesystem::path fifo = tmp.path() / "pipe.xer";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path big = tmp.path() / "big.xer";
+  { std::ofstream(big) << "ERMHDR"; }
+  std::filesystem::resize_file(big, kMaxImportBytes + 1);  // sparse: no disk space used
+  struct Case {
+    std::string path;
+    std::string cause;
+  };
+  for (const Case& c : {Case{fifo.string(), "not a regular file"}, Case{"/dev/zero", "not a regular file"},
+                        Case{big.string(), "the file is larger than 1 GiB, the most an import reads"}}) {
+    auto r = import_file_path(*service, c.path);
+    ASSERT_FALSE(r.ok()) << c.path;
+    EXPECT_EQ(r.error().text(), "reading " + c.path + ": " + c.cause);
+  }
+  EXPECT_TRUE(datasets().empty());
+}
+
+// A stop requested before the import commits stores nothing.
+TEST_F(ImportTest, AStoppedImportStoresNothing) {
+  const std::filesystem::path file = tmp.path() / "plan.xer";
+  write_file(file, "ERMHDR\t8.2\n%T\tPROJECT\n%F\tproj_id\n%R\t1\n%E\n");
+  std::stop_source stop;
+  stop.request_stop();
+  auto r = import_file_path(*service, file.string(), stop.get_token());
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().text(), "reading " + file.string() + ": cancelled: Norvo is shutting down");
+  auto bytes = import_schedule_file(*service, read_file(file), "plan.xer", stop.get_token());
+  ASSERT_FALSE(bytes.ok());
+  EXPECT_EQ(bytes.error().text(), "plan.xer: cancelled: Norvo is shutting down");
+  EXPECT_TRUE(datasets().empty());
+  EXPECT_TRUE(import_file_path(*service, file.string()).ok());
+}
+
 TEST_F(ImportTest, ProjectWithoutNameAndCountsOfTheWholeSchedule) {
   std::string xer =
       "ERMHDR\t8.2\t2024-01-01\tProject\tadmin\tadmin\tdb\tProject Management\tUSD\n"
@@ -184,7 +226,7 @@ TEST_F(ImportTest, ProjectWithoutNameAndCountsOfTheWholeSchedule) {
 }
 
 TEST_F(ImportTest, TwoImportsOfOneFileAtOnceGiveOneDataset) {
-  require_fixtures();
+  if (const std::string why = fixtures_missing(); !why.empty()) GTEST_SKIP() << why;
   std::string bytes = read_file(kFixtures / "wk2.xer");
   std::vector<json> answers(4);
   std::vector<std::thread> threads;

@@ -4,8 +4,9 @@
 // prepare_network does everything of a scheduling pass that does not depend on durations: the work
 // calendars (tabulated over the span the project can reach), the calendar of every activity, the kept
 // relationships as predecessor and successor lists, the visiting order, the activities a relationship loop
-// excludes, the position of every activity id and the whole warning list. A CpmNetwork is immutable and may
-// be shared by any number of threads, each dating it with a CpmPass of its own (pass.hpp).
+// excludes, the position of every activity id and the whole warning list. Between the edits at the end of this
+// file a CpmNetwork does not change and may be shared by any number of threads, each dating it with a CpmPass
+// of its own (pass.hpp).
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -101,6 +102,9 @@ struct CpmNetwork {
   std::vector<uint32_t> pred_begin;
   std::vector<NetworkLink> out_links;       // links out of activity i: out_links[succ_begin[i] .. succ_begin[i + 1])
   std::vector<uint32_t> succ_begin;
+  // The successor lists without the links to completed or excluded activities: those the backward pass reads.
+  std::vector<NetworkLink> back_links;      // back_links[back_begin[i] .. back_begin[i + 1])
+  std::vector<uint32_t> back_begin;
   std::vector<uint32_t> order;              // visiting order; holds exactly the scheduled activities
   std::vector<uint8_t> scheduled;           // per activity: 0 when a relationship loop excludes it
   std::vector<uint32_t> calendar_of;        // per activity, its calendar (as in activities)

@@ -9,6 +9,7 @@
 // service_call (the Power BI publisher does), and any number of calls may run at once.
 #include <filesystem>
 #include <functional>
+#include <stop_token>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -30,7 +31,12 @@ struct ShellContext {
   const SaveDialogPaths* save_dialog_paths = nullptr;
   // Replaces the desktop opener (tests); empty means open_with_desktop.
   PathOpener open_path;
+  // Requested once, when the program shuts down; a default token is never requested.
+  std::stop_token stop;
 };
+
+// The error of work that ended because the program shuts down.
+inline constexpr std::string_view kStoppedMessage = "cancelled: Norvo is shutting down";
 
 // The command entry, with the shell's context.
 Result<Json> service_call(core::Service& service, const ShellContext& shell, std::string_view cmd, const Json& args);

@@ -14,6 +14,7 @@
 #include "norvo/connectors/p6_objects.hpp"
 #include "norvo/model/schedule.hpp"
 #include "norvo/text/result.hpp"
+#include "norvo/xer/reader.hpp"
 #include "norvo/xer/table.hpp"
 
 namespace norvo::connectors {
@@ -72,11 +73,8 @@ inline constexpr std::array<CodeEntry, 3> kResourceTypes = {{
 inline constexpr std::array<CodeEntry, 3> kCodeScopes = {{
     {"Global", "AS_Global"}, {"EPS", "AS_EPS"}, {"Project", "AS_Project"}}};
 
-// The value rules every stage uses. None fails.
+// The value rules every stage uses (with name_key of p6_objects.hpp). None fails.
 //
-// The ASCII letters (lower-cased) and digits of a text, nothing else: "Fixed Units/Time" gives
-// "fixedunitstime".
-std::string name_key(std::string_view text);
 // "Y" for 1, y, yes, true; "N" for 0, n, no, false (by name key); the empty text otherwise.
 std::string_view xer_flag(std::string_view text);
 // "2024-03-05 08:00" from a text that begins with a date year-month-day (then any "T" and blanks,
@@ -110,6 +108,12 @@ class TableDraft {
  private:
   XerTable table_;
 };
+
+// The thirteen tables of a set in builder order (PROJECT, SCHEDOPTIONS, CALENDAR, PROJWBS, TASK,
+// TASKPRED, RSRC, RSRCRATE, TASKRSRC, ACTVTYPE, ACTVCODE, TASKACTV, PROJCOST), with the set's warnings
+// and the mapper's notes as the file's warnings and `source_kind` as its encoding label.
+XerFile p6_objects_to_tables(const P6ObjectSet& objects, std::string_view source_kind,
+                             PercentForm percents = PercentForm::Detect);
 
 struct P6SourceText {
   std::string_view kind;         // "p6xml", "eppm", "javaapi": the kind of the schedule's source

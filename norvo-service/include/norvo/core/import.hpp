@@ -1,7 +1,9 @@
 #pragma once
 // Import of a schedule file (P6 XER or P6 XML export) into a dataset of kind "original".
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -13,14 +15,23 @@ namespace norvo::core {
 
 struct Service;
 
-// Reads the file whole ("reading {path}" with the system's error as cause) and imports it.
-Result<nlohmann::json> import_file_path(Service& service, std::string_view path);
+// The largest file an import reads: 1 GiB.
+inline constexpr uint64_t kMaxImportBytes = uint64_t{1} << 30;
+
+// Reads the file whole and imports it. Fails with "reading {path}" and as cause the system's error,
+// "not a regular file" (a FIFO, a device, a socket: nothing is read from it), or "the file is larger
+// than 1 GiB, the most an import reads".
+//
+// Stopping: once `stop` is requested the read ends and nothing is stored; the error is
+// "reading {path}" or "{file name}", with the causes "cancelled" and "Norvo is shutting down".
+Result<nlohmann::json> import_file_path(Service& service, std::string_view path, std::stop_token stop = {});
 
 // Imports file bytes. A file whose SHA-256 is already stored as an "original" dataset answers
 // {"datasetId", "duplicate": true} and stores nothing; otherwise the answer also has parseMs,
 // projects, activities, relationships and warnings. The store's lock is held only for the
 // duplicate checks and the insert, never while reading or parsing.
-Result<nlohmann::json> import_schedule_file(Service& service, std::string_view bytes, const std::string& file_name);
+Result<nlohmann::json> import_schedule_file(Service& service, std::string_view bytes, const std::string& file_name,
+                                            std::stop_token stop = {});
 
 // The file name of a path: its last component, "schedule.xer" when there is none or it is not
 // valid Unicode.
