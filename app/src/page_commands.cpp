@@ -43,6 +43,7 @@ bool PageCommands::is_page_command(const std::string& name) {
 void PageCommands::stop_accepting() {
   std::lock_guard lock(state_lock_);
   accepting_ = false;
+  if (updater_) updater_->cancel();  // a running download ends instead of holding up the exit
 }
 
 PageReply PageCommands::route_command(const std::string& name, const nlohmann::json& args) {

@@ -2,14 +2,16 @@
 // stand-in on its line with its own function; nothing else changes.
 #include "port_bindings.hpp"
 
+#include "norvo/connectors/p6xml_import.hpp"
 #include "norvo/core/port_stand_ins.hpp"
+#include "norvo/planning/core_edits.hpp"
 
 namespace norvo::app {
 
 core::Ports program_ports() {
   core::Ports ports;
-  ports.read_p6xml_schedule = core::stand_in::read_p6xml_schedule;    // the P6 XML reader
-  ports.apply_edits = core::stand_in::apply_edits;                    // the scenario edits
+  ports.read_p6xml_schedule = connectors::read_p6xml_schedule;        // the P6 XML reader
+  ports.apply_edits = planning::apply_edit_list;                      // the scenario edits
   ports.bi_published_list = core::stand_in::bi_published_list;        // Power BI publishing
   ports.bi_publish_project = core::stand_in::bi_publish_project;      // Power BI publishing
   ports.bi_unpublish_project = core::stand_in::bi_unpublish_project;  // Power BI publishing

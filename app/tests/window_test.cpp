@@ -62,24 +62,42 @@ class VirtualDisplay {
 
 struct ProbeResult {
   int width = 0, height = 0, min_width = 0, min_height = 0;
-  long colours = 0, page_background = 0, connected_badge = 0;
+  long colours = 0;
+  // Pixels of the two colours asked for.
+  long first = 0, second = 0;
 };
 
-std::optional<ProbeResult> probe(const TempHome& home, const std::string& display, const fs::path& png) {
+// Where the page's own content is drawn: right of the menu (256 pixels wide) and below the top bar
+// (44 pixels high), with a margin, in the window's 1500 x 950.
+constexpr const char* kMainArea = "@300,70,1200,880";
+
+// The built page's overview without a schedule: the "No schedule loaded" panel (white, the light
+// theme's panel colour) with its "Import XER…" button (filled with the accent colour). The menu and the
+// top bar alone have neither in the main area.
+const std::string kPanelWhite = std::string("ffffff") + kMainArea;
+const std::string kAccent = std::string("1d4ed8") + kMainArea;
+constexpr long kPanelPixels = 150000;
+constexpr long kButtonPixels = 1000;
+
+// The placeholder page's background and its "connected" badge.
+const std::string kPlaceholderBackground = "123456";
+const std::string kConnectedBadge = "1e8c4e";
+
+std::optional<ProbeResult> probe(const TempHome& home, const std::string& display, const fs::path& png,
+                                 const std::string& first, const std::string& second) {
 #ifdef NORVO_WINDOW_PROBE
   const fs::path out = home.root / "probe.out";
   fs::remove(out);
-  // The placeholder page's background and its "connected" badge.
-  Process p({NORVO_WINDOW_PROBE, "Norvo Project Simulator", png.string(), "123456", "1e8c4e"},
-            {{"DISPLAY", display}}, {}, out);
+  Process p({NORVO_WINDOW_PROBE, "Norvo Project Simulator", png.string(), first, second}, {{"DISPLAY", display}}, {},
+            out);
   if (p.wait_exit(10s) != 0) return std::nullopt;
   std::ifstream in(out);
   ProbeResult r;
-  if (!(in >> r.width >> r.height >> r.min_width >> r.min_height >> r.colours >> r.page_background >> r.connected_badge))
+  if (!(in >> r.width >> r.height >> r.min_width >> r.min_height >> r.colours >> r.first >> r.second))
     return std::nullopt;
   return r;
 #else
-  (void)home, (void)display, (void)png;
+  (void)home, (void)display, (void)png, (void)first, (void)second;
   return std::nullopt;
 #endif
 }
@@ -99,13 +117,19 @@ TEST(Window, OpensOnADisplayAndShowsThePage) {
 
   const fs::path png = fs::path(NORVO_BUILD_DIR) / "window-screenshot.png";
   const bool placeholder = norvo::app::embedded_page_is_placeholder();
+  const std::string& first_colour = placeholder ? kPlaceholderBackground : kPanelWhite;
+  const std::string& second_colour = placeholder ? kConnectedBadge : kAccent;
+  // The placeholder turns its badge green once the page reached Norvo through its bridge. The built page
+  // shows the overview's empty state only after its start-up commands were answered; the menu and the
+  // top bar come before that, so their colours alone prove nothing.
+  const auto shown = [&](const ProbeResult& r) {
+    return placeholder ? r.first > 100000 && r.second > 500 : r.first > kPanelPixels && r.second > kButtonPixels;
+  };
   std::optional<ProbeResult> seen;
   const auto until = std::chrono::steady_clock::now() + 60s;
   while (std::chrono::steady_clock::now() < until) {
-    seen = probe(home, x.display(), png);
-    // The placeholder turns its badge green once the page reached Norvo through its bridge. The built
-    // page's text and icons give thousands of colours; its backdrop alone gives a few hundred.
-    if (seen && (placeholder ? seen->connected_badge > 500 && seen->page_background > 100000 : seen->colours > 1500)) break;
+    seen = probe(home, x.display(), png, first_colour, second_colour);
+    if (seen && shown(*seen)) break;
     std::this_thread::sleep_for(500ms);
   }
   ASSERT_TRUE(seen) << "the window was not found\n" << n.process().stderr_text();
@@ -114,13 +138,16 @@ TEST(Window, OpensOnADisplayAndShowsThePage) {
   EXPECT_EQ(seen->min_width, 1100);
   EXPECT_EQ(seen->min_height, 700);
   if (placeholder) {
-    EXPECT_GT(seen->page_background, 100000) << "the page is not shown; screenshot: " << png;
-    EXPECT_GT(seen->connected_badge, 500) << "the page did not reach Norvo; screenshot: " << png;
+    EXPECT_GT(seen->first, 100000) << "the page is not shown; screenshot: " << png;
+    EXPECT_GT(seen->second, 500) << "the page did not reach Norvo; screenshot: " << png;
   } else {
     EXPECT_GT(seen->colours, 1500) << "the page is not shown; screenshot: " << png;
+    EXPECT_GT(seen->first, kPanelPixels) << "the main area holds no \"No schedule loaded\" panel; screenshot: " << png;
+    EXPECT_GT(seen->second, kButtonPixels) << "the main area holds no \"Import XER…\" button; screenshot: " << png;
   }
   EXPECT_TRUE(fs::exists(png));
-  std::cout << "screenshot: " << png.string() << "\n";
+  std::cout << "screenshot: " << png.string() << " (" << seen->colours << " colours; " << first_colour << ": "
+            << seen->first << " pixels, " << second_colour << ": " << seen->second << ")\n";
 
   // A later start brings the window forward and ends at once.
   Norvo second(home, {"--project-ids=1"}, {{"NORVO_UI", "window"}, {"DISPLAY", x.display()}}, "second");

@@ -329,6 +329,15 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
     push_once(net.warnings, kFloatType, fill_warning_message(kFloatType.message, spelling(options.float_type)));
   }
 
+  net.back_begin.assign(n + 1, 0);
+  for (size_t i = 0; i < n; ++i) {
+    net.back_begin[i] = static_cast<uint32_t>(net.back_links.size());
+    for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
+      const NetworkLink& l = net.out_links[k];
+      if (net.scheduled[l.successor] && !net.activities[l.successor].completed) net.back_links.push_back(l);
+    }
+  }
+  net.back_begin[n] = static_cast<uint32_t>(net.back_links.size());
   {
     std::vector<uint32_t> in_place(net.links.size());
     for (uint32_t k = 0; k < net.in_links.size(); ++k) in_place[net.in_links[k].index] = k;

@@ -124,6 +124,9 @@ Status set_link(CpmNetwork& net, uint32_t link, RelationshipKind kind, double la
   for (uint32_t k = net.pred_begin[succ]; k < net.pred_begin[succ + 1]; ++k) {
     if (net.in_links[k].index == link) net.in_links[k] = l;
   }
+  for (uint32_t k = net.back_begin[pred]; k < net.back_begin[pred + 1]; ++k) {
+    if (net.back_links[k].index == link) net.back_links[k] = l;
+  }
   if (fs_changed) {
     detail::place_warning(net.warnings, kOutOfSequence, detail::out_of_sequence_message(net.options),
                           detail::out_of_sequence_ids(net));

@@ -111,16 +111,64 @@ void slow_slacks(const CpmNetwork& net, uint32_t i, bool counts, detail::PassArr
     const bool from_finish = !(kind & 1);
     const bool to_start = !(kind & 2);
     const int64_t w_from = from_finish ? p.early_work[pr].finish : p.early_work[pr].start;
-    const int64_t base = from_finish ? p.early[pr].finish : p.early[pr].start;
-    const int64_t imposed = shifted(net.calendars[l.lag_calendar], base,
-                                    (l.calendars & kLagOnPredecessorCalendar) ? w_from : kUnknownWork, l.lag);
-    const int64_t target = to_start ? early.start : early.finish;
     const int64_t w_target = to_start ? early_work.start : early_work.finish;
-    const int64_t slack = count_between(cal, imposed, work_of(cal, imposed), target,
-                                        w_target != kUnknownWork ? w_target : work_of(cal, target));
+    // On one calendar with both positions known, the slack is their difference.
+    const int64_t w_imposed = (l.calendars & kLagShortOnOneCalendar) ? shifted_work_short(cal.total(), w_from, l.lag)
+                              : (l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
+                                      (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)
+                                  ? shifted_work(cal.total(), w_from, l.lag)
+                                  : kUnknownWork;
+    int64_t slack;
+    if (w_imposed != kUnknownWork && w_target != kUnknownWork) {
+      slack = w_target - w_imposed;
+    } else {
+      const int64_t base = from_finish ? p.early[pr].finish : p.early[pr].start;
+      const int64_t imposed = shifted(net.calendars[l.lag_calendar], base,
+                                      (l.calendars & kLagOnPredecessorCalendar) ? w_from : kUnknownWork, l.lag);
+      const int64_t target = to_start ? early.start : early.finish;
+      slack = count_between(cal, imposed, work_of(cal, imposed), target,
+                            w_target != kUnknownWork ? w_target : work_of(cal, target));
+    }
     p.link_slack[k] = slack;
     if (counts) p.least_slack[pr] = std::min(p.least_slack[pr], slack);
   }
+}
+
+// Whether a bound on the early dates of i at working position v lies after the end of
+// working minute v - 1: 1 when one does, 0 when none does, -1 when a bound's date cannot be told from
+// positions. The bounds are the finish links, or with all of them also the start links, the data date, the
+// project start and the constraints. Their imposed positions stand in p.link_slack.
+int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
+                   const PreparedCalendar::Positions& cal, int64_t v, bool finish_links_only) {
+  if (v <= 0 || v >= cal.total) return -1;
+  const int64_t end = cal.end_of(v);
+  if (cal.start_of(v) == end) return 0;  // inside a period both forms are one date
+  for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
+    const NetworkLink& l = net.in_links[k];
+    const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+    if ((finish_links_only && !(kind & 2)) || p.link_slack[k] != v) continue;
+    if (!(l.calendars & kLagShortOnOneCalendar)) return -1;
+    if (l.lag < 0) return 1;  // a lead ends at the start of a working minute
+    if (l.lag == 0) {
+      const int64_t base = (kind & 1) ? p.early[l.predecessor].start : p.early[l.predecessor].finish;
+      if (base > end) return 1;
+    }
+  }
+  if (finish_links_only) return 0;
+  const uint32_t c = net.calendar_of[i];
+  if (net.work_data_date[c] == v && net.options.data_date > end) return 1;
+  if (net.options.project_start && net.work_project_start[c] == v && *net.options.project_start > end) return 1;
+  if (net.state[i] & kStateConstrained) {
+    const NetworkActivity& a = net.activities[i];
+    for (uint8_t k = 0; k < a.constraint_count; ++k) {
+      const NetworkConstraint& ct = a.constraints[k];
+      if (ct.kind != ConstraintKind::StartOnOrBefore && ct.kind != ConstraintKind::FinishOnOrBefore && ct.work == v &&
+          ct.date > end) {
+        return 1;
+      }
+    }
+  }
+  return 0;
 }
 
 // The forward pass, with the slack of every link as its successor is dated. Dates from working positions alone lie inside a calendar's table, so only the other
@@ -248,41 +296,54 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
   int64_t latest = kNone;
   const CpmOptions& o = net.options;
   const int64_t dd = o.data_date;
+  const bool has_project_start = o.project_start.has_value();
+  // Plain pointers: the stores below could otherwise alias the vectors and force reloads per link.
+  const uint8_t* const __restrict state_of = net.state.data();
+  const uint32_t* const __restrict calendar_of = net.calendar_of.data();
+  const uint32_t* const __restrict pred_begin = net.pred_begin.data();
+  const NetworkLink* const __restrict in_links = net.in_links.data();
+  const int64_t* const __restrict work_data_date = net.work_data_date.data();
+  const int64_t* const __restrict work_project_start = net.work_project_start.data();
+  const PreparedCalendar::Positions* const __restrict positions = p.calendars.data();
+  const int64_t* const __restrict duration = durations.data();
+  DatePair* const __restrict early = p.early.data();
+  DatePair* const __restrict early_work = p.early_work.data();
+  int64_t* const __restrict slacks = p.link_slack.data();
+  int64_t* const __restrict least = p.least_slack.data();
   for (uint32_t i : net.order) {
-    const uint8_t state = net.state[i];
-    const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
-    const int64_t d = durations[i];
-    int64_t& es = p.early[i].start;
-    int64_t& ef = p.early[i].finish;
-    int64_t& wes = p.early_work[i].start;
-    int64_t& wef = p.early_work[i].finish;
+    const uint8_t state = state_of[i];
+    const uint32_t c = calendar_of[i];
+    const int64_t d = duration[i];
     if (state & kStateCompleted) {
+      const PreparedCalendar& cal = net.calendars[c];
       const NetworkActivity& a = net.activities[i];
-      es = a.has_actual_start ? a.actual_start : dd;
-      ef = a.has_actual_finish ? a.actual_finish : es;
-      wes = work_of(cal, es);
-      wef = work_of(cal, ef);
+      early[i].start = a.has_actual_start ? a.actual_start : dd;
+      early[i].finish = a.has_actual_finish ? a.actual_finish : early[i].start;
+      early_work[i] = DatePair{work_of(cal, early[i].start), work_of(cal, early[i].finish)};
       p.stack[checked++] = i;
       slow_slacks(net, i, false, p);
       continue;
     }
     // Work that has not started: the dates follow from working-time positions on its calendar, unless a
-    // mandatory date, a finish milestone or a driving finish link needs the stamps themselves.
-    if (!(state & kStateStarted) && cal.direct() && (d > 0 || !(state & kStateFinishMilestone))) {
-      const uint32_t c = net.calendar_of[i];
-      const int64_t total = cal.total();
-      int64_t w = net.work_data_date[c];
+    // mandatory date or a bound the calendar cannot place needs the stamps themselves.
+    const PreparedCalendar::Positions& cal = positions[c];
+    const uint32_t first = pred_begin[i], end = pred_begin[i + 1];
+    if (!(state & kStateStarted) && cal.direct) {
+      const int64_t total = cal.total;
+      int64_t w = work_data_date[c];
       bool known = w != kUnknownWork;
-      if (o.project_start) {
-        known = known && net.work_project_start[c] != kUnknownWork;
-        w = std::max(w, net.work_project_start[c]);
+      if (has_project_start) {
+        known = known && work_project_start[c] != kUnknownWork;
+        w = std::max(w, work_project_start[c]);
       }
       int64_t w_finish_bound = kNone;
-      for (uint32_t k = net.pred_begin[i]; known && k < net.pred_begin[i + 1]; ++k) {
-        const NetworkLink& l = net.in_links[k];
-        const DatePair& pw = p.early_work[l.predecessor];
-        const bool from_finish = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF;
-        const int64_t w_base = from_finish ? pw.finish : pw.start;
+      // Every link is read, even after one the calendar cannot place: fewer branches than stopping early.
+      bool unknown = !known;
+      for (uint32_t k = first; k < end; ++k) {
+        const NetworkLink& l = in_links[k];
+        const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+        const DatePair& pw = early_work[l.predecessor];
+        const int64_t w_base = (kind & 1) ? pw.start : pw.finish;
         int64_t v;
         if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
           v = shifted_work_short(total, w_base, l.lag);
@@ -292,17 +353,15 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
         } else {
           const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
           const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
-          v = work_of(cal, shifted(lag_cal, from_finish ? p.early[l.predecessor].finish : p.early[l.predecessor].start,
-                                   on_pred_cal ? w_base : kUnknownWork, l.lag));
+          const int64_t base = (kind & 1) ? early[l.predecessor].start : early[l.predecessor].finish;
+          v = cal.work_of(shifted(lag_cal, base, on_pred_cal ? w_base : kUnknownWork, l.lag), kUnknownWork);
         }
-        known = v != kUnknownWork;
-        p.link_slack[k] = v;  // the imposed position, until the slack replaces it below
-        if (l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS) {
-          w = std::max(w, v);
-        } else {
-          w_finish_bound = std::max(w_finish_bound, v);
-        }
+        unknown |= v == kUnknownWork;
+        slacks[k] = v;  // the imposed position, until the slack replaces it below
+        w = std::max(w, (kind & 2) ? kNone : v);
+        w_finish_bound = std::max(w_finish_bound, (kind & 2) ? v : kNone);
       }
+      known = !unknown;
       if (known && w_finish_bound != kNone) {
         known = w_finish_bound >= d;  // subtracting the duration stays inside the table
         if (known) w = std::max(w, w_finish_bound - d);
@@ -328,20 +387,35 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
           }
         }
       }
-      // With a duration, a finish link that pulls the finish to its own position needs the stamps (the
-      // finish lands on a period's end or the next period's start depending on the link's date).
-      if (known && w < total && d <= total - w && (d == 0 || w + d > w_finish_bound)) {
-        wes = w;
-        wef = w + d;
-        es = cal.start_of(w);
-        ef = d > 0 ? cal.end_of(w + d) : es;
+      // A date at position v is either the end of working minute v - 1 or the start of minute v, which
+      // differ where a period begins after a gap. A finish that a finish link drives to its own position,
+      // and a finish milestone, keep the later of the two that their bounds reach.
+      known = known && w < total && d <= total - w;
+      int later = 0;  // 1: the start of the minute at the finish's position, -1: the stamps must decide
+      if (known) {
+        if (d > 0 && w + d == w_finish_bound) [[unlikely]] {
+          later = later_bound_at(net, p, i, cal, w + d, true);
+        } else if (d == 0 && (state & kStateFinishMilestone)) [[unlikely]] {
+          later = later_bound_at(net, p, i, cal, w, false);
+        }
+      }
+      if (known && later >= 0) [[likely]] {
+        const int64_t wf = w + d;
+        early_work[i] = DatePair{w, wf};
+        int64_t es = cal.start_of(w), ef;
+        if (d > 0) {
+          ef = later ? cal.start_of(wf) : cal.end_of(wf);
+        } else {
+          if ((state & kStateFinishMilestone) && !later) es = cal.end_of(w);  // a milestone at a period's end
+          ef = es;
+        }
+        early[i] = DatePair{es, ef};
         latest = std::max(latest, ef);
-        for (uint32_t k = net.pred_begin[i], end = net.pred_begin[i + 1]; k < end; ++k) {
-          const NetworkLink& l = net.in_links[k];
-          const int64_t target = (static_cast<unsigned>(l.kind) & 2) ? w + d : w;  // FF, SF bound the finish
-          const int64_t slack = target - p.link_slack[k];
-          p.link_slack[k] = slack;
-          p.least_slack[l.predecessor] = std::min(p.least_slack[l.predecessor], slack);
+        for (uint32_t k = first; k < end; ++k) {
+          const NetworkLink& l = in_links[k];
+          const int64_t slack = ((static_cast<unsigned>(l.kind) & 2) ? wf : w) - slacks[k];  // FF, SF: the finish
+          slacks[k] = slack;
+          least[l.predecessor] = std::min(least[l.predecessor], slack);
         }
         continue;
       }
@@ -355,85 +429,15 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
   return checked;
 }
 
-// The late dates of work that is not completed. Gives false when they come from working positions alone,
-// which keeps them inside the calendar's table and so in range.
-bool late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start,
-                const int64_t (&work_backward_start)[kDirectCalendars], detail::PassArrays& p) {
+// The late dates of work that is not completed that working positions alone cannot give.
+void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start, detail::PassArrays& p) {
   const uint8_t state = net.state[i];
-  const uint32_t c = net.calendar_of[i];
-  const PreparedCalendar& cal = net.calendars[c];
-  if (!(state & kStateStartMilestone)) {
-    int64_t wf = c < kDirectCalendars ? work_backward_start[c] : work_of(cal, backward_start);
-    bool known = wf != kUnknownWork;
-    int64_t ws = kOpen;
-    for (uint32_t k = net.succ_begin[i]; known && k < net.succ_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.out_links[k];
-      if ((net.state[l.successor] & (kStateScheduled | kStateCompleted)) != kStateScheduled) continue;
-      const DatePair& sw = p.late_work[l.successor];
-      const bool from_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
-      const int64_t w_base = from_start ? sw.start : sw.finish;
-      int64_t v = kUnknownWork;
-      if (l.lag != kNone) {
-        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
-          v = shifted_work_short(cal.total(), w_base, -l.lag);
-        } else if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
-                   (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
-          v = shifted_work(cal.total(), w_base, -l.lag);
-        } else {
-          const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
-          const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
-          v = work_of(cal, shifted(lag_cal, from_start ? p.late[l.successor].start : p.late[l.successor].finish,
-                                   on_succ_cal ? w_base : kUnknownWork, -l.lag));
-        }
-      }
-      known = v != kUnknownWork;
-      if (l.kind == RelationshipKind::FS || l.kind == RelationshipKind::FF) {
-        wf = std::min(wf, v);
-      } else {
-        ws = std::min(ws, v);
-      }
-    }
-    if (known && ws != kOpen) {
-      if (d > cal.total() - ws) {
-        known = false;
-      } else {
-        wf = std::min(wf, ws + d);
-      }
-    }
-    if (known && (state & kStateConstrained)) {
-      const NetworkActivity& a = net.activities[i];
-      for (uint8_t k = 0; known && k < a.constraint_count; ++k) {
-        const NetworkConstraint& ct = a.constraints[k];
-        switch (ct.kind) {
-          case ConstraintKind::StartOn:
-          case ConstraintKind::StartOnOrBefore:
-          case ConstraintKind::MandatoryStart:
-            known = ct.work != kUnknownWork && d <= cal.total() - ct.work;
-            if (known) wf = std::min(wf, ct.work + d);
-            break;
-          case ConstraintKind::FinishOn:
-          case ConstraintKind::FinishOnOrBefore:
-          case ConstraintKind::MandatoryFinish:
-            known = ct.work != kUnknownWork;
-            wf = std::min(wf, ct.work);
-            break;
-          default: break;
-        }
-      }
-    }
-    if (known && wf > 0 && wf >= d) {
-      p.late_work[i] = DatePair{wf - d, wf};
-      p.late[i].finish = cal.end_of(wf);
-      p.late[i].start = d > 0 ? cal.start_of(wf - d) : p.late[i].finish;
-      return false;
-    }
-  }
+  const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
   int64_t finish_bound = backward_start, start_bound = kOpen;
   bool has_start_bound = false;
-  for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
-    const NetworkLink& l = net.out_links[k];
+  for (uint32_t k = net.back_begin[i]; k < net.back_begin[i + 1]; ++k) {
+    const NetworkLink& l = net.back_links[k];
     const uint32_t s = l.successor;
-    if ((net.state[s] & (kStateScheduled | kStateCompleted)) != kStateScheduled) continue;
     const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
     const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
     const int64_t back = l.lag == kNone ? kOpen : -l.lag;  // subtracting the lag
@@ -483,7 +487,6 @@ bool late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_s
   } else {
     finish_and_start(cal, lf, d, p.late[i].finish, p.late[i].start, p.late_work[i].finish, p.late_work[i].start);
   }
-  return true;
 }
 
 // Total and free float and the critical flag of work that is not completed, once its late dates are known.
@@ -518,20 +521,105 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
   std::fill(p.on_longest_path.begin(), p.on_longest_path.end(), 0);
   std::optional<uint32_t> out_of_range;
   size_t top = 0;
+  const int64_t project_finish = p.project_finish;
+  // Plain pointers: the stores below could otherwise alias the vectors and force reloads per link.
+  const uint8_t* const __restrict state_of = net.state.data();
+  const uint32_t* const __restrict calendar_of = net.calendar_of.data();
+  const uint32_t* const __restrict back_begin = net.back_begin.data();
+  const NetworkLink* const __restrict back_links = net.back_links.data();
+  const PreparedCalendar::Positions* const __restrict positions = p.calendars.data();
+  const int64_t* const __restrict duration = durations.data();
+  const DatePair* const __restrict early = p.early.data();
+  DatePair* const __restrict late = p.late.data();
+  DatePair* const __restrict late_work = p.late_work.data();
+  uint8_t* const __restrict on_longest_path = p.on_longest_path.data();
   for (auto it = net.order.rbegin(); it != net.order.rend(); ++it) {
     const uint32_t i = *it;
-    if (net.state[i] & kStateCompleted) {  // its late dates are never shown, nor used by its predecessors
+    const uint8_t state = state_of[i];
+    if (state & kStateCompleted) {  // its late dates are never shown, nor used by its predecessors
       p.critical[i] = 0;
       continue;
     }
-    if (p.early[i].finish == p.project_finish) {
-      p.on_longest_path[i] = 1;
+    if (early[i].finish == project_finish) {
+      on_longest_path[i] = 1;
       p.stack[top++] = i;
     }
-    if (late_dates(net, durations[i], i, backward_start, work_backward_start, p) &&
-        (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish))) [[unlikely]] {
-      out_of_range = i;  // the last one found is the first in visiting order
-      continue;
+    const int64_t d = duration[i];
+    const uint32_t c = calendar_of[i];
+    const PreparedCalendar::Positions& cal = positions[c];
+    bool known = false;
+    if (!(state & kStateStartMilestone)) {
+      const int64_t total = cal.total;
+      int64_t wf = c < kDirectCalendars ? work_backward_start[c] : cal.work_of(backward_start, kUnknownWork);
+      known = wf != kUnknownWork;
+      int64_t ws = kOpen;
+      bool unknown = !known;  // every link is read, as in the forward pass
+      for (uint32_t k = back_begin[i], end = back_begin[i + 1]; k < end; ++k) {
+        const NetworkLink& l = back_links[k];
+        const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+        const DatePair& sw = late_work[l.successor];
+        const int64_t w_base = (kind & 2) ? sw.finish : sw.start;
+        int64_t v;
+        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {  // such a lag is never kNone
+          v = shifted_work_short(total, w_base, -l.lag);
+        } else if (l.lag == kNone) {
+          v = kUnknownWork;
+        } else if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
+                   (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
+          v = shifted_work(total, w_base, -l.lag);
+        } else {
+          const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
+          const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
+          const int64_t base = (kind & 2) ? late[l.successor].finish : late[l.successor].start;
+          v = cal.work_of(shifted(lag_cal, base, on_succ_cal ? w_base : kUnknownWork, -l.lag), kUnknownWork);
+        }
+        unknown |= v == kUnknownWork;
+        ws = std::min(ws, (kind & 1) ? v : kOpen);  // SS, SF bound the start
+        wf = std::min(wf, (kind & 1) ? kOpen : v);
+      }
+      known = !unknown;
+      if (known && ws != kOpen) {
+        if (d > total - ws) {
+          known = false;
+        } else {
+          wf = std::min(wf, ws + d);
+        }
+      }
+      if (known && (state & kStateConstrained)) {
+        const NetworkActivity& a = net.activities[i];
+        for (uint8_t k = 0; known && k < a.constraint_count; ++k) {
+          const NetworkConstraint& ct = a.constraints[k];
+          switch (ct.kind) {
+            case ConstraintKind::StartOn:
+            case ConstraintKind::StartOnOrBefore:
+            case ConstraintKind::MandatoryStart:
+              known = ct.work != kUnknownWork && d <= total - ct.work;
+              if (known) wf = std::min(wf, ct.work + d);
+              break;
+            case ConstraintKind::FinishOn:
+            case ConstraintKind::FinishOnOrBefore:
+            case ConstraintKind::MandatoryFinish:
+              known = ct.work != kUnknownWork;
+              wf = std::min(wf, ct.work);
+              break;
+            default: break;
+          }
+        }
+      }
+      // Dates from working positions alone lie inside the calendar's table, and so in range.
+      known = known && wf > 0 && wf >= d;
+      if (known) [[likely]] {
+        late_work[i] = DatePair{wf - d, wf};
+        const int64_t lf = cal.end_of(wf);
+        late[i] = DatePair{d > 0 ? cal.start_of(wf - d) : lf, lf};
+      }
+    }
+    if (!known) {
+      slow_late_dates(net, d, i, backward_start, p);
+      if (!stamp_in_range(late[i].start) || !stamp_in_range(late[i].finish)) [[unlikely]] {
+        out_of_range = i;  // the last one found is the first in visiting order
+        continue;
+      }
     }
     floats(net, i, threshold, p);
   }
@@ -565,11 +653,13 @@ CpmPass::CpmPass(const CpmNetwork& network) {
   a_.link_slack.assign(network.in_links.size(), 0);
   a_.least_slack.assign(n, 0);
   a_.stack.assign(n, 0);
+  a_.calendars.resize(network.calendars.size());
 }
 
 Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& pass) {
   detail::PassArrays& p = pass.a_;
-  if (p.early.size() != net.size() || p.link_slack.size() != net.in_links.size()) {
+  if (p.early.size() != net.size() || p.link_slack.size() != net.in_links.size() ||
+      p.calendars.size() != net.calendars.size()) {
     return Error("the pass does not belong to this network");
   }
   if (durations.size() != net.size()) {
@@ -589,6 +679,7 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
   }
   if (!stamp_in_range(net.options.data_date)) return date_range_error(0, false);
   std::fill(p.least_slack.begin(), p.least_slack.end(), kOpen);
+  for (size_t c = 0; c < net.calendars.size(); ++c) p.calendars[c] = net.calendars[c].positions();
   int64_t finish = kNone;
   const size_t checked = forward(net, durations, p, finish);
   p.project_finish = net.options.data_date;

@@ -79,12 +79,12 @@ describe("the page served by norvo", { skip: missing }, () => {
   };
 
   for (const [name, run] of Object.entries(scenarios)) {
-    it(name, async () => {
+    it(name, async (t) => {
       const page = await context.newPage();
       const errors = [];
       page.on("pageerror", (e) => errors.push(e.message));
       try {
-        await run(page, env);
+        await run(page, { ...env, skip: (reason) => t.skip(reason) });
         if (errors.length) throw new Error(`errors on the page: ${errors.join("; ")}`);
       } catch (e) {
         await screenshot(page, `norvo-failed-${name.replace(/[^a-z0-9]+/gi, "-")}`).catch(() => {});

@@ -30,12 +30,12 @@ describe("the page under vite preview with a mock bridge", () => {
   };
 
   for (const [name, run] of Object.entries(scenarios)) {
-    it(name, async () => {
+    it(name, async (t) => {
       const page = await context.newPage();
       const errors = [];
       page.on("pageerror", (e) => errors.push(e.message));
       try {
-        await run(page, env);
+        await run(page, { ...env, skip: (reason) => t.skip(reason) });
         if (errors.length) throw new Error(`errors on the page: ${errors.join("; ")}`);
       } finally {
         await page.close();

@@ -1,5 +1,8 @@
 // What a person sees and does on the page, run against any server that serves it with a bridge.
+// Each scenario gets the page and `{ open, shot, skip }`; a scenario that cannot run here calls
+// `skip(reason)` and returns.
 import assert from "node:assert/strict";
+import { existsSync } from "node:fs";
 import path from "node:path";
 import { FIXTURES_DIR, screenshot } from "./harness.mjs";
 
@@ -44,7 +47,8 @@ export const scenarios = {
     await page.getByText("No schedule loaded").waitFor();
   },
 
-  async "imports an XER through the top bar, then reports the duplicate"(page, { open, shot }) {
+  async "imports an XER through the top bar, then reports the duplicate"(page, { open, shot, skip }) {
+    if (!existsSync(TAKT)) return skip(`the real P6 exports are not here (${TAKT} does not exist)`);
     await open(page, "#/project-overview");
     await page.getByText("No schedule loaded").waitFor();
     const importOnce = async () => {
@@ -92,5 +96,20 @@ export const scenarios = {
       assert.equal(await theme(), "p6-dark");
     }
     await shot(page, "settings-dark");
+  },
+
+  async "shows the update state the program reports in the settings' Updates section"(page, { open, shot }) {
+    await open(page, "#/settings");
+    const panel = page.locator("section.panel", { has: page.getByRole("heading", { name: "Updates" }) });
+    await panel.getByText("Installed version").waitFor();
+    const status = await page.evaluate(() => window.__NORVO__.invoke("update_status", {}));
+    assert.equal(status.enabled, false);
+    assert.equal((await panel.locator(".form-row b").textContent()).trim(), status.currentVersion);
+    await panel.getByText(status.disabledReason, { exact: true }).waitFor();
+    if (status.lastCheck === null) await panel.getByText("never", { exact: true }).waitFor();
+    assert.equal(await panel.getByRole("button").count(), 0);
+    assert.equal(await panel.getByRole("checkbox").count(), 0);
+    assert.equal(await page.locator(".update-banner").count(), 0);
+    await shot(page, "settings-updates");
   },
 };

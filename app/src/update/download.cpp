@@ -71,6 +71,11 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+  return cancel && cancel->load() ? 1 : 0;  // non-zero ends the transfer
+}
+
 std::string limit_text(uint64_t bytes) { return "the download is larger than the limit of " + uint_text(bytes) + " bytes"; }
 
 }  // namespace
@@ -112,6 +117,11 @@ Result<std::string> download(const std::string& url, const DownloadLimits& limit
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  if (limits.cancel) {
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(limits.cancel));
+  }
   if (loopback_http) curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");  // the own machine is never proxied
 
   const CURLcode rc = curl_easy_perform(curl);
@@ -120,6 +130,10 @@ Result<std::string> download(const std::string& url, const DownloadLimits& limit
   const auto total = t.announced();
   curl_easy_cleanup(curl);
 
+  if (rc == CURLE_ABORTED_BY_CALLBACK) return Error("Norvo is shutting down");
+  // The first address's scheme was allowed, so a refused scheme is a redirect's.
+  if (rc == CURLE_UNSUPPORTED_PROTOCOL) return Error("the server redirected to an address that is not https");
+  if (rc == CURLE_TOO_MANY_REDIRECTS) return Error("the server redirected more than 5 times");
   if (t.too_large || rc == CURLE_FILESIZE_EXCEEDED) return Error(limit_text(limits.max_bytes));
   if (rc == CURLE_OK && code >= 300) return Error("the server answered HTTP " + int_text(code));
   if (rc == CURLE_PARTIAL_FILE || (rc == CURLE_OK && total && t.body.size() < *total))

@@ -2,6 +2,7 @@
 // Downloads over HTTPS with libcurl: certificates always checked, redirects only to https and at most
 // five, time-outs and a size cap. Plain http is taken only from the loopback address (a feed of one's
 // own machine, as tests serve it).
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@ struct DownloadLimits {
   std::chrono::seconds connect_timeout{30};
   std::chrono::seconds total_timeout{30 * 60};
   std::chrono::seconds stall_timeout{60};  // a transfer slower than 1 byte/s for this long ends
+  const std::atomic<bool>* cancel = nullptr;  // when it turns true the transfer ends
 };
 
 // Called after every chunk: the bytes received so far and the announced length, if any.

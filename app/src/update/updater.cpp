@@ -58,7 +58,12 @@ UpdaterHooks program_updater_hooks(const AppConfig& config, ServiceCall call,
   return h;
 }
 
-Updater::Updater(const AppConfig& config, UpdaterHooks hooks) : config_(config), hooks_(std::move(hooks)) {}
+Updater::Updater(const AppConfig& config, UpdaterHooks hooks) : config_(config), hooks_(std::move(hooks)) {
+  hooks_.feed_limits.cancel = &cancelled_;
+  hooks_.package_limits.cancel = &cancelled_;
+}
+
+void Updater::cancel() { cancelled_ = true; }
 
 std::optional<std::string> Updater::disabled_reason() const { return updates_disabled_reason(config_, hooks_.policy); }
 
@@ -93,6 +98,8 @@ Result<nlohmann::json> Updater::check() {
 
 Result<nlohmann::json> Updater::install() {
   if (auto reason = disabled_reason()) return Error(*reason);
+  std::unique_lock installing(install_lock_, std::try_to_lock);
+  if (!installing.owns_lock()) return Error("An update is being installed already.");
   ReleaseOffer offer;
   {
     std::lock_guard lock(pending_lock_);
@@ -123,6 +130,7 @@ Result<nlohmann::json> Updater::install() {
   auto args = hooks_.arguments();
   if (!args.ok()) return not_started(args.error());
   if (auto replaced = replace_program_file(*program, *package); !replaced.ok()) return not_started(replaced.error());
+  if (cancelled_) return not_started(Error("Norvo is shutting down"));
   auto started = start_replacement(*program, *args, getpid());
   if (!started.ok()) return not_started(started.error());
   if (hooks_.quit) hooks_.quit();

@@ -3,6 +3,7 @@
 // of a downloaded, verified package followed by the restart.
 #include <sys/types.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -48,12 +49,16 @@ class Updater {
   Result<nlohmann::json> check();
   // Null once the new program has been started and this one is ending, or the message.
   Result<nlohmann::json> install();
+  // Ends running downloads and refuses new ones (the program is ending).
+  void cancel();
 
  private:
   const AppConfig& config_;
   UpdaterHooks hooks_;
   mutable std::mutex pending_lock_;  // held only while the offer is read or replaced
   std::optional<ReleaseOffer> pending_;
+  std::mutex install_lock_;  // one installation at a time
+  std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace norvo::app

@@ -3,6 +3,7 @@
 // served on 127.0.0.1.
 #include <sodium.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -85,6 +86,7 @@ class FeedServer {
     int status = 200;
     std::string body;
     bool chunked = false;          // no length announced
+    bool stall = false;            // sends a first chunk, then nothing until the server ends
     std::optional<size_t> cut_at;  // announce the whole length, then close after this many bytes
   };
 
@@ -93,6 +95,7 @@ class FeedServer {
       std::optional<Answer> a;
       {
         std::lock_guard l(m_);
+        ++requests_;
         if (auto it = answers_.find(req.path); it != answers_.end()) a = it->second;
       }
       if (!a) {
@@ -102,7 +105,13 @@ class FeedServer {
       }
       res.status = a->status;
       auto body = std::make_shared<std::string>(a->body);
-      if (a->chunked) {
+      if (a->stall) {
+        res.set_chunked_content_provider("application/octet-stream", [this, body](size_t offset, httplib::DataSink& sink) {
+          if (offset == 0) return sink.write(body->data(), std::min<size_t>(100, body->size()));
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          return !closing_.load() && sink.is_writable();
+        });
+      } else if (a->chunked) {
         res.set_chunked_content_provider("application/octet-stream", [body](size_t offset, httplib::DataSink& sink) {
           if (offset >= body->size()) {
             sink.done();
@@ -127,13 +136,22 @@ class FeedServer {
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ~FeedServer() {
+    closing_ = true;
     server_.stop();
     thread_.join();
   }
   void serve(const std::string& path, int status, std::string body, bool chunked = false,
              std::optional<size_t> cut_at = std::nullopt) {
     std::lock_guard l(m_);
-    answers_[path] = Answer{status, std::move(body), chunked, cut_at};
+    answers_[path] = Answer{status, std::move(body), chunked, false, cut_at};
+  }
+  void serve_stalling(const std::string& path, std::string body) {
+    std::lock_guard l(m_);
+    answers_[path] = Answer{200, std::move(body), true, true, std::nullopt};
+  }
+  int requests() {
+    std::lock_guard l(m_);
+    return requests_;
   }
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
@@ -143,6 +161,8 @@ class FeedServer {
   std::thread thread_;
   std::mutex m_;
   std::map<std::string, Answer> answers_;
+  int requests_ = 0;
+  std::atomic<bool> closing_{false};
 };
 
 }  // namespace norvo::test

@@ -1,7 +1,8 @@
 // Test tool: finds the top-level window with the given title on the X display, prints its size and its
 // minimum size, its number of distinct colours and how many pixels have each given colour, as
-// "WIDTH HEIGHT MIN_WIDTH MIN_HEIGHT COLOURS [COUNT...]", and saves a PNG screenshot of it.
-//   norvo_window_probe TITLE OUT.png [RRGGBB...]
+// "WIDTH HEIGHT MIN_WIDTH MIN_HEIGHT COLOURS [COUNT...]", and saves a PNG screenshot of it. A colour
+// written "RRGGBB@X,Y,W,H" is counted only inside that rectangle of the window.
+//   norvo_window_probe TITLE OUT.png [RRGGBB[@X,Y,W,H]...]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -14,6 +15,21 @@
 #include <vector>
 
 namespace {
+
+// One colour to count, inside a rectangle (the whole window unless given).
+struct Wanted {
+  unsigned long rgb = 0;
+  long x = 0, y = 0, w = -1, h = -1;
+  bool contains(int px, int py) const { return px >= x && py >= y && (w < 0 || px < x + w) && (h < 0 || py < y + h); }
+};
+
+bool parse_wanted(const char* text, Wanted& out) {
+  char* end = nullptr;
+  out.rgb = std::strtoul(text, &end, 16);
+  if (end == text) return false;
+  if (*end == '\0') return true;
+  return std::sscanf(end, "@%ld,%ld,%ld,%ld", &out.x, &out.y, &out.w, &out.h) == 4;
+}
 
 Window find_window(Display* d, Window w, const char* title) {
   char* name = nullptr;
@@ -67,8 +83,15 @@ int main(int argc, char** argv) {
   GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, a.width, a.height);
   guchar* px = gdk_pixbuf_get_pixels(pb);
   const int stride = gdk_pixbuf_get_rowstride(pb);
-  std::vector<unsigned long> wanted;
-  for (int i = 3; i < argc; ++i) wanted.push_back(std::strtoul(argv[i], nullptr, 16));
+  std::vector<Wanted> wanted;
+  for (int i = 3; i < argc; ++i) {
+    Wanted w;
+    if (!parse_wanted(argv[i], w)) {
+      std::fprintf(stderr, "not a colour: %s\n", argv[i]);
+      return 2;
+    }
+    wanted.push_back(w);
+  }
   std::vector<long> counts(wanted.size(), 0);
   std::unordered_set<unsigned long> colours;
   for (int y = 0; y < a.height; ++y) {
@@ -81,7 +104,7 @@ int main(int argc, char** argv) {
       const unsigned long rgb = (static_cast<unsigned long>(o[0]) << 16) | (o[1] << 8) | o[2];
       colours.insert(rgb);
       for (size_t i = 0; i < wanted.size(); ++i)
-        if (wanted[i] == rgb) ++counts[i];
+        if (wanted[i].rgb == rgb && wanted[i].contains(x, y)) ++counts[i];
     }
   }
   GError* err = nullptr;

@@ -123,13 +123,16 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
   }
 
   std::unordered_map<int64_t, int64_t> matches;
-  std::unordered_map<int64_t, std::string> a_codes, b_codes;
+  std::unordered_map<int64_t, std::string_view> a_codes, b_codes;
+  a_codes.reserve(ia.activities.size());
+  b_codes.reserve(ib.activities.size());
   for (const Pair& p : pairs)
     if (p.a && p.b) matches[p.a->id] = p.b->id;
   for (const Activity* act : ia.activities) a_codes[act->id] = act->code;
   for (const Activity* act : ib.activities) b_codes[act->id] = act->code;
 
-  std::unordered_map<std::string, RowImpact> impacts;
+  std::unordered_map<std::string_view, RowImpact> impacts;
+  impacts.reserve(pairs.size());
   result.activities.reserve(pairs.size());
   for (const Pair& p : pairs) {
     CompareRow row;
@@ -184,7 +187,9 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
     result.activities.push_back(std::move(row));
   }
 
-  std::unordered_map<std::string, std::string> a_names, b_names;
+  std::unordered_map<std::string_view, std::string_view> a_names, b_names;
+  a_names.reserve(ia.activities.size());
+  b_names.reserve(ib.activities.size());
   for (const Activity* act : ib.activities) b_names[act->code] = act->name;
   for (const Activity* act : ia.activities) a_names[act->code] = act->name;
   compare_relationships(RelationshipInputs{a, b, ia, ib, matches, a_codes, b_codes, a_names, b_names, impacts},
@@ -196,14 +201,29 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
   summary.project_finish_var_days = variance_days(result.b.finish, result.a.finish);
   result.data_date_b = result.b.data_date;
 
-  std::stable_sort(result.activities.begin(), result.activities.end(), [](const CompareRow& x, const CompareRow& y) {
-    const bool xm = x.state == "matched", ym = y.state == "matched";
-    if (xm != ym) return xm;
-    const auto& xs = x.b_start ? x.b_start : x.a_start;
-    const auto& ys = y.b_start ? y.b_start : y.a_start;
-    if (xs != ys) return xs < ys;  // none sorts first
+  // Sorted once, on compact keys through an order of indexes, so that the large rows move only once.
+  struct SortKey {
+    bool unmatched;
+    std::optional<LocalDateTime> start;
+    std::string_view code;
+  };
+  std::vector<SortKey> keys;
+  keys.reserve(result.activities.size());
+  for (const CompareRow& row : result.activities)
+    keys.push_back(SortKey{row.state != "matched", row.b_start ? row.b_start : row.a_start, row.code});
+  std::vector<std::size_t> order(keys.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&keys](std::size_t xi, std::size_t yi) {
+    const SortKey& x = keys[xi];
+    const SortKey& y = keys[yi];
+    if (x.unmatched != y.unmatched) return y.unmatched;
+    if (x.start != y.start) return x.start < y.start;  // none sorts first
     return x.code < y.code;
   });
+  std::vector<CompareRow> sorted;
+  sorted.reserve(order.size());
+  for (std::size_t i : order) sorted.push_back(std::move(result.activities[i]));
+  result.activities = std::move(sorted);
   return result;
 }
 

@@ -38,10 +38,10 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"baseline_register", nullptr},
     {"baseline_import_p6", nullptr},
     // Analyses.
-    {"schedule_health", nullptr},
+    {"schedule_health", h::schedule_health},
     {"project_overview", nullptr},
-    {"critical_paths", nullptr},
-    {"critical_trace", nullptr},
+    {"critical_paths", h::critical_paths},
+    {"critical_trace", h::critical_trace},
     {"compare_versions", h::compare_versions},
     {"progress_forecast", nullptr},
     {"delay_analysis", nullptr},

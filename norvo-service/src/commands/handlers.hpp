@@ -20,6 +20,9 @@ Result<Json> versions(Call& call, const Json& args);
 Result<Json> list_runs(Call& call, const Json& args);
 
 // Analyses.
+Result<Json> schedule_health(Call& call, const Json& args);
+Result<Json> critical_paths(Call& call, const Json& args);
+Result<Json> critical_trace(Call& call, const Json& args);
 Result<Json> cpm_reconcile(Call& call, const Json& args);
 Result<Json> compare_versions(Call& call, const Json& args);
 Result<Json> schedule_view(Call& call, const Json& args);

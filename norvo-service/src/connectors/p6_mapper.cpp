@@ -122,9 +122,7 @@ void map_projects(Run& run) {
 
 }  // namespace mapping
 
-Result<Schedule> p6_objects_to_schedule(const P6ObjectSet& objects, const P6SourceText& source,
-                                        PercentForm percents) {
-  if (objects.projects.empty()) return Error("no projects found in the " + std::string(source.description) + " data");
+XerFile p6_objects_to_tables(const P6ObjectSet& objects, std::string_view source_kind, PercentForm percents) {
   mapping::Run run(objects);
   run.notes = objects.warnings;
   mapping::percent_prepass(run, percents);
@@ -141,14 +139,20 @@ Result<Schedule> p6_objects_to_schedule(const P6ObjectSet& objects, const P6Sour
   mapping::map_expenses(run);
 
   XerFile file;
-  file.encoding = std::string(source.kind);
+  file.encoding = std::string(source_kind);
   file.warnings = std::move(run.notes);
   for (TableDraft* draft : {&run.project, &run.schedoptions, &run.calendar, &run.projwbs, &run.task, &run.taskpred,
                             &run.rsrc, &run.rsrcrate, &run.taskrsrc, &run.actvtype, &run.actvcode, &run.taskactv,
                             &run.projcost}) {
     file.tables.push_back(draft->take());
   }
-  Schedule schedule = build_schedule(file, source.file_name);
+  return file;
+}
+
+Result<Schedule> p6_objects_to_schedule(const P6ObjectSet& objects, const P6SourceText& source,
+                                        PercentForm percents) {
+  if (objects.projects.empty()) return Error("no projects found in the " + std::string(source.description) + " data");
+  Schedule schedule = build_schedule(p6_objects_to_tables(objects, source.kind, percents), source.file_name);
   schedule.source.kind = std::string(source.kind);
   if (!schedule.warnings.empty() && schedule.warnings.front().starts_with("decoded as")) {
     schedule.warnings.front() = "read from " + std::string(source.description);

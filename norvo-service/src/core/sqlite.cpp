@@ -250,14 +250,15 @@ Status Db::set_busy_timeout(int milliseconds) {
 // ---------------------------------------------------------------- Transaction
 
 Result<Transaction> Transaction::begin(Db& db) {
-  Status st = db.exec("BEGIN DEFERRED");
+  const bool nested = db.in_transaction();
+  Status st = db.exec(nested ? "SAVEPOINT norvo_nested" : "BEGIN DEFERRED");
   if (!st) return st.take_error();
-  return Transaction(&db);
+  return Transaction(&db, nested);
 }
 
 Status Transaction::commit() {
   if (!db_) return Error("no open transaction");
-  Status st = db_->exec("COMMIT");
+  Status st = db_->exec(nested_ ? "RELEASE norvo_nested" : "COMMIT");
   if (!st) {
     rollback();
     return st;
@@ -268,7 +269,8 @@ Status Transaction::commit() {
 
 void Transaction::rollback() {
   if (db_) {
-    if (db_->in_transaction()) (void)db_->exec("ROLLBACK");
+    if (db_->in_transaction())
+      (void)db_->exec(nested_ ? "ROLLBACK TO norvo_nested; RELEASE norvo_nested" : "ROLLBACK");
     db_ = nullptr;
   }
 }

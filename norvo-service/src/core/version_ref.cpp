@@ -6,6 +6,7 @@
 #include "norvo/core/args.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/prepare.hpp"
+#include "norvo/core/service.hpp"
 #include "norvo/core/version_sources.hpp"
 
 namespace norvo::core {
@@ -24,6 +25,14 @@ std::vector<std::string_view> split_fields(std::string_view text) {
     fields.push_back(text.substr(from, at - from));
     from = at + 1;
   }
+}
+
+Result<LoadedVersion> stored_version(Service& service, int64_t dataset_id, int64_t project_id) {
+  auto schedule = load_dataset(service, dataset_id);
+  if (!schedule) return schedule.take_error();
+  auto label = dataset_label(service, dataset_id, project_id);
+  if (!label) return label.take_error();
+  return LoadedVersion{std::move(*schedule), project_id, std::move(*label)};
 }
 
 }  // namespace
@@ -96,15 +105,14 @@ Result<LoadedVersion> load_with_baseline_ref(Service& service, std::string_view 
       return LoadedVersion{std::make_shared<const Schedule>((*run)->engine_schedule), ref->project_id,
                            run_label(service, ref->dataset_id, ref->project_id)};
     }
-    case VersionRef::Kind::Stored: {
-      auto schedule = load_dataset(service, ref->dataset_id);
-      if (!schedule) return schedule.take_error();
-      auto label = dataset_label(service, ref->dataset_id, ref->project_id);
-      if (!label) return label.take_error();
-      return LoadedVersion{std::move(*schedule), ref->project_id, std::move(*label)};
+    case VersionRef::Kind::Stored:
+      return stored_version(service, ref->dataset_id, ref->project_id);
+    case VersionRef::Kind::P6Baseline: {
+      // Finds the baseline project's dataset, importing it from P6 the first time.
+      auto found = service.ports.import_p6_baseline(service, ref->dataset_id, ref->project_id, ref->baseline_id);
+      if (!found) return found.take_error();
+      return stored_version(service, found->dataset_id, found->project_id);
     }
-    case VersionRef::Kind::P6Baseline:
-      return load_p6_baseline_version(service, ref->dataset_id, ref->project_id, ref->baseline_id);
     case VersionRef::Kind::Scenario:
       return load_scenario_version(service, ref->scenario_id);
   }

@@ -53,8 +53,11 @@ class ImportTest : public ::testing::Test {
     service = testing::open_service(tmp.path() / "data");
     ASSERT_TRUE(service);
   }
-  void require_fixtures() {
-    if (!std::filesystem::exists(kFixtures / "takt.xer")) GTEST_SKIP() << "P6 fixtures not found at " << kFixtures;
+  // Why the real P6 exports cannot be used here, or empty when they are present. A test skips in its
+  // own body: a skip in a helper would end only the helper.
+  static std::string fixtures_missing() {
+    if (std::filesystem::exists(kFixtures / "takt.xer") && std::filesystem::exists(kFixtures / "wk2.xer")) return {};
+    return "P6 fixtures not found at " + kFixtures.string();
   }
   json import_path(const std::filesystem::path& p) {
     auto r = import_file_path(*service, p.string());
@@ -68,7 +71,7 @@ class ImportTest : public ::testing::Test {
 };
 
 TEST_F(ImportTest, ImportsAnXerFileAndRecognisesItAgain) {
-  require_fixtures();
+  if (const std::string why = fixtures_missing(); !why.empty()) GTEST_SKIP() << why;
   const auto path = kFixtures / "takt.xer";
   json first = import_path(path);
   EXPECT_EQ(first["duplicate"], false);
@@ -119,7 +122,7 @@ TEST_F(ImportTest, ImportsAnXerFileAndRecognisesItAgain) {
 }
 
 TEST_F(ImportTest, ChangedBytesOrABaselineMatchMakeANewDataset) {
-  require_fixtures();
+  if (const std::string why = fixtures_missing(); !why.empty()) GTEST_SKIP() << why;
   std::string bytes = read_file(kFixtures / "wk2.xer");
   auto first = import_schedule_file(*service, bytes, "wk2.xer");
   ASSERT_TRUE(first.ok()) << first.error().text();
@@ -223,7 +226,7 @@ TEST_F(ImportTest, ProjectWithoutNameAndCountsOfTheWholeSchedule) {
 }
 
 TEST_F(ImportTest, TwoImportsOfOneFileAtOnceGiveOneDataset) {
-  require_fixtures();
+  if (const std::string why = fixtures_missing(); !why.empty()) GTEST_SKIP() << why;
   std::string bytes = read_file(kFixtures / "wk2.xer");
   std::vector<json> answers(4);
   std::vector<std::thread> threads;

@@ -6,6 +6,7 @@ import { TopBar } from "./TopBar";
 import { NoticeBar } from "./NoticeBar";
 import { ProjectPicker } from "./ProjectPicker";
 import { useChrome } from "../app/AppContext";
+import { UpdateBanner, useUpdateSchedule } from "../updates/UpdateBanner";
 
 function PickerHost() {
   const { pickerOpen } = useChrome();
@@ -13,11 +14,13 @@ function PickerHost() {
 }
 
 export function AppLayout() {
+  useUpdateSchedule();
   return (
     <div className="app">
       <Sidebar />
       <div className="main-column">
         <TopBar />
+        <UpdateBanner />
         <NoticeBar />
         <main className="page">
           <Outlet />

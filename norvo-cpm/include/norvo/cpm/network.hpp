@@ -101,6 +101,9 @@ struct CpmNetwork {
   std::vector<uint32_t> pred_begin;
   std::vector<NetworkLink> out_links;       // links out of activity i: out_links[succ_begin[i] .. succ_begin[i + 1])
   std::vector<uint32_t> succ_begin;
+  // The successor lists without the links to completed or excluded activities: those the backward pass reads.
+  std::vector<NetworkLink> back_links;      // back_links[back_begin[i] .. back_begin[i + 1])
+  std::vector<uint32_t> back_begin;
   std::vector<uint32_t> order;              // visiting order; holds exactly the scheduled activities
   std::vector<uint8_t> scheduled;           // per activity: 0 when a relationship loop excludes it
   std::vector<uint32_t> calendar_of;        // per activity, its calendar (as in activities)

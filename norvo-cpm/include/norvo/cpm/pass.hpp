@@ -46,6 +46,7 @@ struct PassArrays {
   std::vector<int64_t> link_slack;   // per in_links entry
   std::vector<int64_t> least_slack;  // per activity: the smallest slack of its links to unfinished work
   std::vector<uint32_t> stack;  // scratch for the range check and the longest-path walk
+  std::vector<PreparedCalendar::Positions> calendars;  // per network calendar, refreshed by every pass
   int64_t project_finish = 0;
 };
 }  // namespace detail

@@ -40,20 +40,9 @@ class PreparedCalendar {
   bool direct() const { return direct_; }
   bool covers(int64_t t) const { return t >= lo_stamp_ && t < hi_stamp_; }
   int64_t total() const { return total_; }
-  int64_t worked(int64_t t) const {  // working minutes from the table's start up to t
-    const uint64_t offset = static_cast<uint64_t>(t - lo_stamp_);  // t is covered: not negative
-    const uint64_t day = offset / kMinutesPerDay;
-    const Day& entry = days_[day];
-    return int64_t{entry.cum} + before_[entry.before + (offset - day * kMinutesPerDay)];
-  }
-  int64_t start_of(int64_t w) const {  // the start of working minute w (0 <= w < total)
-    const Step& s = step_[static_cast<size_t>(w >> shift_)];
-    if (w >= int64_t{s.next_next_cum}) [[unlikely]] return minute_at(w).stamp;
-    // Either day is about as likely, so the choice is an index rather than a branch.
-    const StepDay& day = s.days[w >= int64_t{s.next_cum}];
-    return lo_stamp_ + day.base + minute_[static_cast<size_t>(day.minute + w)];
-  }
-  int64_t end_of(int64_t w) const { return start_of(w - 1) + 1; }   // the end of working minute w - 1
+  int64_t worked(int64_t t) const { return positions().worked(t); }
+  int64_t start_of(int64_t w) const { return positions().start_of(w); }
+  int64_t end_of(int64_t w) const { return positions().end_of(w); }
 
   // The average working minutes of a calendar day (at least 1), for sizing spans of days.
   static int64_t minutes_per_day(const WorkCalendar& calendar);
@@ -127,6 +116,44 @@ class PreparedCalendar {
   std::vector<WorkDay> work_days_;   // the days with work, and one more for the end
   std::vector<Bucket> bucket_;
   std::vector<Step> step_;
+
+ public:
+  // The fields the coordinates above read, gathered in one small record: a pass that dates many activities
+  // keeps one per calendar side by side. Valid while the calendar lives and is not moved.
+  struct Positions {
+    int64_t lo_stamp = 0;
+    int64_t hi_stamp = 0;
+    int64_t total = 0;
+    const Day* days = nullptr;
+    const uint16_t* before = nullptr;
+    const Step* step = nullptr;
+    const uint16_t* minute = nullptr;
+    const PreparedCalendar* owner = nullptr;
+    int shift = 0;
+    bool direct = false;
+
+    bool covers(int64_t t) const { return t >= lo_stamp && t < hi_stamp; }
+    int64_t worked(int64_t t) const {  // working minutes from the table's start up to t
+      const uint64_t offset = static_cast<uint64_t>(t - lo_stamp);  // t is covered: not negative
+      const uint64_t day = offset / kMinutesPerDay;
+      const Day& entry = days[day];
+      return int64_t{entry.cum} + before[entry.before + (offset - day * kMinutesPerDay)];
+    }
+    int64_t start_of(int64_t w) const {  // the start of working minute w (0 <= w < total)
+      const Step& s = step[static_cast<size_t>(w >> shift)];
+      if (w >= int64_t{s.next_next_cum}) [[unlikely]] return owner->minute_at(w).stamp;
+      // Either day is about as likely, so the choice is an index rather than a branch.
+      const StepDay& day = s.days[w >= int64_t{s.next_cum}];
+      return lo_stamp + day.base + minute[static_cast<size_t>(day.minute + w)];
+    }
+    int64_t end_of(int64_t w) const { return start_of(w - 1) + 1; }  // the end of working minute w - 1
+    // worked(t) when the table answers for t directly, else kUnknown.
+    int64_t work_of(int64_t t, int64_t unknown) const { return direct && covers(t) ? worked(t) : unknown; }
+  };
+  Positions positions() const {
+    return Positions{lo_stamp_,    hi_stamp_,     total_, days_.data(), before_.data(), step_.data(),
+                     minute_.data(), this,         shift_, direct_};
+  }
 };
 
 }  // namespace norvo::cpm

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -25,11 +26,12 @@ struct RelationshipInputs {
   const VersionIndex& a_index;
   const VersionIndex& b_index;
   const std::unordered_map<int64_t, int64_t>& matches;  // A activity id -> B activity id
-  const std::unordered_map<int64_t, std::string>& a_codes;  // A activity id -> Activity ID
-  const std::unordered_map<int64_t, std::string>& b_codes;
-  const std::unordered_map<std::string, std::string>& a_names;  // Activity ID -> name
-  const std::unordered_map<std::string, std::string>& b_names;
-  const std::unordered_map<std::string, RowImpact>& impacts;
+  // Texts point into the two schedules, which outlive the comparison.
+  const std::unordered_map<int64_t, std::string_view>& a_codes;  // A activity id -> Activity ID
+  const std::unordered_map<int64_t, std::string_view>& b_codes;
+  const std::unordered_map<std::string_view, std::string_view>& a_names;  // Activity ID -> name
+  const std::unordered_map<std::string_view, std::string_view>& b_names;
+  const std::unordered_map<std::string_view, RowImpact>& impacts;
 };
 
 // "FS", or with a lag "SS +2.0d" / "FS -0.5d" (the lag in the predecessor's working days).

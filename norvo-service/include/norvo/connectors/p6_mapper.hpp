@@ -14,6 +14,7 @@
 #include "norvo/connectors/p6_objects.hpp"
 #include "norvo/model/schedule.hpp"
 #include "norvo/text/result.hpp"
+#include "norvo/xer/reader.hpp"
 #include "norvo/xer/table.hpp"
 
 namespace norvo::connectors {
@@ -110,6 +111,12 @@ class TableDraft {
  private:
   XerTable table_;
 };
+
+// The thirteen tables of a set in builder order (PROJECT, SCHEDOPTIONS, CALENDAR, PROJWBS, TASK,
+// TASKPRED, RSRC, RSRCRATE, TASKRSRC, ACTVTYPE, ACTVCODE, TASKACTV, PROJCOST), with the set's warnings
+// and the mapper's notes as the file's warnings and `source_kind` as its encoding label.
+XerFile p6_objects_to_tables(const P6ObjectSet& objects, std::string_view source_kind,
+                             PercentForm percents = PercentForm::Detect);
 
 struct P6SourceText {
   std::string_view kind;         // "p6xml", "eppm", "javaapi": the kind of the schedule's source

@@ -174,11 +174,13 @@ class Db {
 };
 
 // "BEGIN DEFERRED" ... commit(). Leaving the scope without a successful commit rolls back
-// (only when the connection is still inside the transaction).
+// (only when the connection is still inside the transaction). Begun inside another transaction it is
+// a savepoint of it: commit releases the savepoint, a rollback undoes only its own part, and the outer
+// transaction decides.
 class Transaction {
  public:
   static Result<Transaction> begin(Db& db);
-  Transaction(Transaction&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
+  Transaction(Transaction&& other) noexcept : db_(other.db_), nested_(other.nested_) { other.db_ = nullptr; }
   Transaction& operator=(Transaction&&) = delete;
   Transaction(const Transaction&) = delete;
   ~Transaction() { rollback(); }
@@ -188,8 +190,9 @@ class Transaction {
   void rollback();
 
  private:
-  explicit Transaction(Db* db) : db_(db) {}
+  Transaction(Db* db, bool nested) : db_(db), nested_(nested) {}
   Db* db_ = nullptr;
+  bool nested_ = false;
 };
 
 // The commit helper shared by every store that writes several rows as one unit.

@@ -1,0 +1,99 @@
+#pragma once
+// The schedule-health report of one project: its checks, the flagged activities and the critical
+// path test, and the one step that files a finished check.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "norvo/model/activity.hpp"
+#include "norvo/text/datetime.hpp"
+#include "norvo/wire/thresholds.hpp"
+
+namespace norvo::analytics {
+
+// The fixed texts of one check.
+struct HealthCheckInfo {
+  std::string_view id;
+  std::optional<int64_t> dcma;  // the DCMA 14-point number; none for the additional checks
+  std::string_view category;
+  std::string_view name;
+  std::string_view description;
+  std::string_view unit;
+};
+
+struct HealthCheck {
+  std::string id;
+  std::optional<int64_t> dcma;
+  std::string category;
+  std::string name;
+  std::string description;
+  std::optional<double> value;
+  std::string unit;
+  std::string threshold;
+  std::optional<bool> passed;  // none: not applicable or informational
+  uint64_t flagged = 0;
+  uint64_t population = 0;
+  std::vector<int64_t> activity_ids;       // the keys of details, ascending
+  std::map<int64_t, std::string> details;  // activity id to reason
+  std::optional<std::string> note;
+};
+
+struct CriticalPathTest {
+  std::optional<int64_t> activity_id;
+  std::optional<std::string> activity_code;
+  double delay_days = 0.0;
+  std::optional<LocalDateTime> finish_before;
+  std::optional<LocalDateTime> finish_after;
+  std::optional<double> slip_days;
+  std::optional<bool> passed;
+  std::string engine_verdict;
+  std::optional<std::string> engine_note;
+};
+
+// One flagged activity with P6's stored dates; durations and floats in its working days.
+struct HealthActivity {
+  int64_t id = 0;
+  std::string code;
+  std::string name;
+  ActivityKind kind = ActivityKind::Task;
+  ActivityStatus status = ActivityStatus::NotStarted;
+  std::string wbs;  // "{code} {name}" of its WBS node; empty without one
+  std::optional<LocalDateTime> start;
+  std::optional<LocalDateTime> finish;
+  double original_duration_days = 0.0;
+  std::optional<double> total_float_days;
+};
+
+struct HealthReport {
+  std::optional<double> score;
+  uint64_t checks_passed = 0;
+  uint64_t checks_applicable = 0;
+  std::vector<HealthCheck> checks;
+  std::string basis;
+  wire::Thresholds thresholds;
+  std::map<int64_t, HealthActivity> activities;
+  std::optional<CriticalPathTest> critical_path_test;
+  std::optional<LocalDateTime> data_date;
+  uint64_t population = 0;
+};
+
+inline constexpr std::string_view kHealthBasis =
+    "DCMA 14-point assessment plus additional checks on P6-calculated dates and float; score = % of applicable "
+    "checks passed";
+inline constexpr std::string_view kHealthProjectNotFound = "project not found";
+
+// Appends a finished check: `flagged` and `activity_ids` come from the details.
+void push_health_check(std::vector<HealthCheck>& checks, const HealthCheckInfo& info,
+                       std::map<int64_t, std::string> details, uint64_t population, std::optional<double> value,
+                       std::string threshold, std::optional<bool> passed, std::optional<std::string> note);
+
+// Puts the checks in report order: by DCMA number (99 for none), then by id byte by byte; stable.
+void sort_health_checks(std::vector<HealthCheck>& checks);
+
+// The counts and the unrounded score over the checks that apply.
+void score_health_report(HealthReport& report);
+
+}  // namespace norvo::analytics

@@ -1,0 +1,428 @@
+#include "norvo/analytics/health_checks.hpp"
+
+#include <string>
+
+#include "analytics/health_context.hpp"
+#include "norvo/analytics/health_catalogue.hpp"
+#include "norvo/text/datetime_span.hpp"
+#include "norvo/text/datetime_text.hpp"
+#include "norvo/text/number.hpp"
+
+namespace norvo::analytics {
+
+namespace {
+
+using Details = std::map<int64_t, std::string>;
+using K = HealthCheckKey;
+
+constexpr const char* kPlannedBaselineNote = "Planned dates are used as the baseline reference.";
+constexpr const char* kResourcesInformational =
+    "Informational in DCMA; enable scoring in thresholds if your organisation requires it.";
+
+// A threshold shown inside a text: shortest form, no exponent, no point when whole.
+std::string limit_text(double value) { return fixed_number_text(value); }
+
+std::string one_decimal(double value) { return fixed_decimals_text(value, 1); }
+
+bool is_hard(ConstraintKind kind) {
+  switch (kind) {
+    case ConstraintKind::StartOn:
+    case ConstraintKind::StartOnOrBefore:
+    case ConstraintKind::FinishOn:
+    case ConstraintKind::FinishOnOrBefore:
+    case ConstraintKind::MandatoryStart:
+    case ConstraintKind::MandatoryFinish:
+      return true;
+    default:
+      return false;
+  }
+}
+
+const Project* find_project(const Schedule& schedule, int64_t project_id) {
+  for (const Project& p : schedule.projects)
+    if (p.id == project_id) return &p;
+  return nullptr;
+}
+
+// Checks 2, 3, 4 and 16 from one pass over the relationship population.
+struct RelationshipPass {
+  Details leads, lags, long_lags, non_fs;
+  size_t lead_count = 0, lag_count = 0, fs_count = 0;
+};
+
+RelationshipPass relationship_pass(const HealthContext& ctx) {
+  RelationshipPass pass;
+  for (const Relationship* r : ctx.population) {
+    const Activity& pred = *ctx.by_id.at(r->predecessor_id);
+    const double lag_days = r->lag_hrs / ctx.hours_per_day(pred);
+    auto link_text = [&] {
+      std::string text(spelling(r->kind));
+      text += ' ';
+      append_signed_fixed_decimals(text, lag_days, 1);
+      text += "d from ";
+      text += pred.code;
+      return text;
+    };
+    if (r->lag_hrs < 0) {
+      ++pass.lead_count;
+      pass.leads[r->successor_id] = link_text();
+    }
+    if (r->lag_hrs > 0) {
+      ++pass.lag_count;
+      pass.lags[r->successor_id] = link_text();
+      if (lag_days > ctx.thresholds.long_lag_days) pass.long_lags[r->successor_id] = link_text();
+    }
+    if (r->kind != RelationshipKind::FS)
+      pass.non_fs.try_emplace(r->successor_id, std::string(spelling(r->kind)) + " from " + pred.code);
+    else
+      ++pass.fs_count;
+  }
+  return pass;
+}
+
+void logic_checks(const HealthContext& ctx, const RelationshipPass& pass, std::vector<HealthCheck>& out) {
+  const wire::Thresholds& t = ctx.thresholds;
+  const size_t incomplete = ctx.incomplete.size();
+  const size_t relationships = ctx.population.size();
+
+  Details logic;
+  for (const Activity* a : ctx.incomplete) {
+    const bool has_pred = ctx.predecessors_of(a->id) || ctx.external_predecessor.contains(a->id);
+    const bool has_succ = ctx.successors_of(a->id) || ctx.external_successor.contains(a->id);
+    if (!has_pred && !has_succ)
+      logic[a->id] = "no predecessor and no successor";
+    else if (!has_succ)
+      logic[a->id] = "no successor";
+    else if (!has_pred)
+      logic[a->id] = "no predecessor";
+  }
+  const double logic_value = share_pct(logic.size(), incomplete);
+  push_health_check(out, health_check_info(K::Logic), std::move(logic), incomplete, logic_value,
+                    "\u2264 " + limit_text(t.logic_pct) + "%", at_most(logic_value, t.logic_pct),
+                    "The project's first and last activities normally appear here; up to two open ends are expected.");
+
+  push_health_check(out, health_check_info(K::Leads), pass.leads, relationships,
+                    share_pct(pass.lead_count, relationships),
+                    "\u2264 " + limit_text(t.leads_max) + " relationships",
+                    static_cast<double>(pass.lead_count) <= t.leads_max, std::nullopt);
+
+  const double lags_value = share_pct(pass.lag_count, relationships);
+  push_health_check(out, health_check_info(K::Lags), pass.lags, relationships, lags_value,
+                    "\u2264 " + limit_text(t.lags_pct) + "%", at_most(lags_value, t.lags_pct), std::nullopt);
+
+  const double fs_value = share_pct(pass.fs_count, relationships);
+  push_health_check(out, health_check_info(K::RelationshipTypes), pass.non_fs, relationships, fs_value,
+                    "\u2265 " + limit_text(t.fs_pct) + "% FS", relationships == 0 || at_least(fs_value, t.fs_pct),
+                    std::nullopt);
+}
+
+void constraint_and_float_checks(const HealthContext& ctx, std::vector<HealthCheck>& out) {
+  const wire::Thresholds& t = ctx.thresholds;
+  const size_t incomplete = ctx.incomplete.size();
+
+  Details hard;
+  for (const Activity* a : ctx.incomplete) {
+    const Constraint* c = nullptr;
+    if (a->primary_constraint && is_hard(a->primary_constraint->kind))
+      c = &*a->primary_constraint;
+    else if (a->secondary_constraint && is_hard(a->secondary_constraint->kind))
+      c = &*a->secondary_constraint;
+    if (!c) continue;
+    std::string reason = c->p6_code + " ";
+    if (c->date) append_short_date(reason, c->date->date());
+    hard[a->id] = std::move(reason);
+  }
+  const double hard_value = share_pct(hard.size(), incomplete);
+  push_health_check(out, health_check_info(K::HardConstraints), std::move(hard), incomplete, hard_value,
+                    "\u2264 " + limit_text(t.hard_constraints_pct) + "%", at_most(hard_value, t.hard_constraints_pct),
+                    std::nullopt);
+
+  Details high_float, negative_float;
+  for (const Activity* a : ctx.incomplete) {
+    if (!a->total_float_hrs) continue;
+    const double days = *a->total_float_hrs / ctx.hours_per_day(*a);
+    const std::string text = "total float " + one_decimal(days) + "d";
+    if (days > t.high_float_days) high_float[a->id] = text;
+    if (*a->total_float_hrs < 0) negative_float[a->id] = text;
+  }
+  const double high_value = share_pct(high_float.size(), incomplete);
+  push_health_check(out, health_check_info(K::HighFloat), std::move(high_float), incomplete, high_value,
+                    "\u2264 " + limit_text(t.high_float_pct) + "% over " + limit_text(t.high_float_days) + " days",
+                    at_most(high_value, t.high_float_pct), std::nullopt);
+  const bool no_negative = negative_float.empty();
+  const double negative_value = share_pct(negative_float.size(), incomplete);
+  push_health_check(out, health_check_info(K::NegativeFloat), std::move(negative_float), incomplete, negative_value,
+                    "= 0", no_negative, std::nullopt);
+}
+
+void duration_and_date_checks(const HealthContext& ctx, std::vector<HealthCheck>& out) {
+  const wire::Thresholds& t = ctx.thresholds;
+
+  Details long_duration;
+  size_t durations = 0;
+  for (const Activity* a : ctx.incomplete) {
+    if (is_milestone(*a)) continue;
+    ++durations;
+    const double days = a->original_duration_hrs / ctx.hours_per_day(*a);
+    if (days > t.high_duration_days) long_duration[a->id] = "original duration " + one_decimal(days) + "d";
+  }
+  const double duration_value = share_pct(long_duration.size(), durations);
+  push_health_check(out, health_check_info(K::HighDuration), std::move(long_duration), durations, duration_value,
+                    "\u2264 " + limit_text(t.high_duration_pct) + "% over " + limit_text(t.high_duration_days) +
+                        " days",
+                    at_most(duration_value, t.high_duration_pct), std::nullopt);
+
+  const std::optional<LocalDateTime>& dd = ctx.project.data_date;
+  if (!dd) {
+    HealthCheckInfo info = health_check_info(K::InvalidDates);
+    info.description = kRequiresDataDate;
+    push_health_check(out, info, {}, 0, std::nullopt, "= 0", std::nullopt, "Project has no data date.");
+    return;
+  }
+  Details invalid;
+  for (const Activity* a : ctx.assessed) {
+    auto flag = [&](const char* what, const LocalDateTime& when, const char* side) {
+      invalid[a->id] = std::string(what) + " " + short_datetime_text(when) + " " + side + " data date";
+    };
+    if (a->actual_start && *a->actual_start > *dd)
+      flag("actual start", *a->actual_start, "after");
+    else if (a->actual_finish && *a->actual_finish > *dd)
+      flag("actual finish", *a->actual_finish, "after");
+    else if (a->status == ActivityStatus::NotStarted && a->early_start && *a->early_start < *dd)
+      flag("forecast start", *a->early_start, "before");
+    else if (a->status != ActivityStatus::Completed && a->early_finish && *a->early_finish < *dd)
+      flag("forecast finish", *a->early_finish, "before");
+  }
+  const bool none_invalid = invalid.empty();
+  const double invalid_value = share_pct(invalid.size(), ctx.assessed.size());
+  push_health_check(out, health_check_info(K::InvalidDates), std::move(invalid), ctx.assessed.size(), invalid_value,
+                    "= 0", none_invalid, std::nullopt);
+}
+
+// Checks 10 to 12; only with a data date.
+void progress_checks(const HealthContext& ctx, const LocalDateTime& dd, std::vector<HealthCheck>& out) {
+  const wire::Thresholds& t = ctx.thresholds;
+  std::vector<const Activity*> planned;
+  for (const Activity* a : ctx.assessed)
+    if (a->planned_finish && *a->planned_finish <= dd) planned.push_back(a);
+
+  Details missed, not_complete;
+  size_t completed = 0;
+  for (const Activity* a : planned) {
+    if (a->actual_finish) {
+      if (*a->planned_finish < *a->actual_finish) {
+        const double days = calendar_days_between(*a->planned_finish, *a->actual_finish).value_or(0.0);
+        missed[a->id] = "finished " + one_decimal(days) + "d late";
+      }
+    } else {
+      missed[a->id] = "planned finish " + short_date_text(a->planned_finish->date()) + " not achieved";
+    }
+    if (a->status == ActivityStatus::Completed)
+      ++completed;
+    else
+      not_complete[a->id] = "planned complete, not complete";
+  }
+  const double missed_value = share_pct(missed.size(), planned.size());
+  std::optional<bool> missed_passed;
+  if (!planned.empty()) missed_passed = at_most(missed_value, t.missed_pct);
+  push_health_check(out, health_check_info(K::MissedTasks), std::move(missed), planned.size(), missed_value,
+                    "\u2264 " + limit_text(t.missed_pct) + "%", missed_passed, kPlannedBaselineNote);
+
+  std::optional<double> bei;
+  std::optional<bool> bei_passed;
+  if (!planned.empty()) {
+    bei = static_cast<double>(completed) / static_cast<double>(planned.size());
+    bei_passed = at_least(*bei, t.bei_min);
+  }
+  push_health_check(out, health_check_info(K::Bei), std::move(not_complete), planned.size(), bei,
+                    "\u2265 " + limit_text(t.bei_min), bei_passed,
+                    planned.empty() ? "Nothing was planned to finish before the data date." : kPlannedBaselineNote);
+
+  // CPLI in calendar time. A scheduled end less than a whole minute after the data date gives a
+  // zero length, so the ratio has no value then.
+  std::optional<double> cpli;
+  std::optional<bool> cpli_passed;
+  const Project& p = ctx.project;
+  if (p.must_finish_by && p.scheduled_end && *p.scheduled_end > dd) {
+    const std::optional<int64_t> length = minutes_between(dd, *p.scheduled_end);
+    const std::optional<int64_t> spare = minutes_between(*p.scheduled_end, *p.must_finish_by);
+    if (length && spare && *length > 0) {
+      cpli = (static_cast<double>(*length) + static_cast<double>(*spare)) / static_cast<double>(*length);
+      cpli_passed = at_least(*cpli, t.cpli_min);
+    }
+  }
+  push_health_check(out, health_check_info(K::Cpli), {}, 0, cpli, "\u2265 " + limit_text(t.cpli_min), cpli_passed,
+                    cpli ? "Calendar-time approximation using the project's Must Finish By date."
+                         : "Needs a Must Finish By date and a forecast finish after the data date.");
+}
+
+void resource_check(const HealthContext& ctx, std::vector<HealthCheck>& out) {
+  std::unordered_set<int64_t> assigned;
+  for (const ResourceAssignment& ra : ctx.schedule.assignments)
+    if (ra.project_id == ctx.project.id || ctx.by_id.contains(ra.activity_id)) assigned.insert(ra.activity_id);
+  Details unassigned;
+  size_t population = 0;
+  for (const Activity* a : ctx.incomplete) {
+    if (is_milestone(*a) || !(a->original_duration_hrs > 0)) continue;
+    ++population;
+    if (!assigned.contains(a->id)) unassigned[a->id] = "no resource assignment";
+  }
+  std::optional<bool> passed;
+  std::string note = kResourcesInformational;
+  if (assigned.empty())
+    note = "The project has no resource assignments.";
+  else if (ctx.thresholds.resources_scored)
+    passed = unassigned.empty();
+  const double value = share_pct(unassigned.size(), population);
+  push_health_check(out, health_check_info(K::Resources), std::move(unassigned), population, value, "= 0", passed,
+                    std::move(note));
+}
+
+void dangling_and_sequence_checks(const HealthContext& ctx, const RelationshipPass& pass,
+                                  std::vector<HealthCheck>& out) {
+  const size_t incomplete = ctx.incomplete.size();
+  Details dangling_start, dangling_finish;
+  for (const Activity* a : ctx.incomplete) {
+    if (is_milestone(*a)) continue;
+    if (const RelationshipList* preds = ctx.predecessors_of(a->id); preds && !a->actual_start) {
+      bool driven = false;
+      for (const Relationship* r : *preds)
+        driven = driven || r->kind == RelationshipKind::FS || r->kind == RelationshipKind::SS;
+      if (!driven) dangling_start[a->id] = "start not driven by any FS/SS predecessor";
+    }
+    if (const RelationshipList* succs = ctx.successors_of(a->id)) {
+      bool drives = false;
+      for (const Relationship* r : *succs)
+        drives = drives || r->kind == RelationshipKind::FS || r->kind == RelationshipKind::FF;
+      if (!drives) dangling_finish[a->id] = "finish does not drive any FS/FF successor";
+    }
+  }
+  const double start_value = share_pct(dangling_start.size(), incomplete);
+  push_health_check(out, health_check_info(K::DanglingStart), std::move(dangling_start), incomplete, start_value,
+                    "= 0", start_value == 0.0, std::nullopt);
+  const double finish_value = share_pct(dangling_finish.size(), incomplete);
+  push_health_check(out, health_check_info(K::DanglingFinish), std::move(dangling_finish), incomplete, finish_value,
+                    "= 0", finish_value == 0.0, std::nullopt);
+
+  const size_t relationships = ctx.population.size();
+  push_health_check(out, health_check_info(K::LongLags), pass.long_lags, relationships,
+                    share_pct(pass.long_lags.size(), relationships),
+                    "none over " + limit_text(ctx.thresholds.long_lag_days) + " days", pass.long_lags.empty(),
+                    std::nullopt);
+
+  Details out_of_sequence;
+  size_t started = 0;
+  for (const Activity* a : ctx.assessed) {
+    if (!a->actual_start) continue;
+    ++started;
+    const RelationshipList* preds = ctx.predecessors_of(a->id);
+    if (!preds) continue;
+    for (const Relationship* r : *preds) {
+      if (r->kind != RelationshipKind::FS) continue;
+      const Activity& p = *ctx.by_id.at(r->predecessor_id);
+      if (!p.actual_finish || *p.actual_finish > *a->actual_start) {
+        out_of_sequence[a->id] = "started before FS predecessor " + p.code + " finished";
+        break;
+      }
+    }
+  }
+  std::optional<bool> sequence_passed;
+  if (started > 0) sequence_passed = out_of_sequence.empty();
+  const double sequence_value = share_pct(out_of_sequence.size(), started);
+  push_health_check(out, health_check_info(K::OutOfSequence), std::move(out_of_sequence), started, sequence_value,
+                    "= 0", sequence_passed, std::nullopt);
+}
+
+}  // namespace
+
+double share_pct(size_t flagged, size_t population) {
+  return population == 0 ? 0.0 : 100.0 * static_cast<double>(flagged) / static_cast<double>(population);
+}
+
+bool is_milestone(const Activity& a) {
+  return a.kind == ActivityKind::StartMilestone || a.kind == ActivityKind::FinishMilestone;
+}
+
+HealthContext::HealthContext(const Schedule& s, const Project& p, const wire::Thresholds& t)
+    : schedule(s), project(p), thresholds(t), hours(calendar_hours_per_day(s)) {
+  if (p.default_calendar_id) {
+    auto it = hours.find(*p.default_calendar_id);
+    if (it != hours.end()) project_hours = it->second;
+  }
+  for (const Activity& a : s.activities) {
+    if (a.project_id != p.id || a.kind == ActivityKind::LevelOfEffort || a.kind == ActivityKind::WbsSummary) continue;
+    assessed.push_back(&a);
+    by_id.try_emplace(a.id, &a);
+    if (a.status != ActivityStatus::Completed) {
+      incomplete.push_back(&a);
+      incomplete_ids.insert(a.id);
+    }
+  }
+  index = project_relationships(s.relationships, by_id);
+  for (const Relationship* r : index) {
+    predecessors[r->successor_id].push_back(r);
+    successors[r->predecessor_id].push_back(r);
+  }
+  for (const Relationship& r : s.relationships) {
+    const bool succ_in = by_id.contains(r.successor_id);
+    const bool pred_in = by_id.contains(r.predecessor_id);
+    if (succ_in && !pred_in) external_predecessor.insert(r.successor_id);
+    if (pred_in && !succ_in) external_successor.insert(r.predecessor_id);
+  }
+  population = relationships_touching(index, incomplete_ids);
+}
+
+const RelationshipList* HealthContext::predecessors_of(int64_t id) const {
+  auto it = predecessors.find(id);
+  return it == predecessors.end() ? nullptr : &it->second;
+}
+
+const RelationshipList* HealthContext::successors_of(int64_t id) const {
+  auto it = successors.find(id);
+  return it == successors.end() ? nullptr : &it->second;
+}
+
+HealthReport run_health_checks(const Schedule& schedule, int64_t project_id, const wire::Thresholds& thresholds,
+                               bool run_engine) {
+  HealthReport report;
+  report.thresholds = thresholds;
+  const Project* project = find_project(schedule, project_id);
+  if (!project) {
+    report.basis = std::string(kHealthProjectNotFound);
+    return report;
+  }
+  const HealthContext ctx(schedule, *project, thresholds);
+  const RelationshipPass pass = relationship_pass(ctx);
+
+  std::vector<HealthCheck>& checks = report.checks;
+  checks.reserve(kHealthCheckCount);
+  logic_checks(ctx, pass, checks);
+  constraint_and_float_checks(ctx, checks);
+  duration_and_date_checks(ctx, checks);
+  if (project->data_date) progress_checks(ctx, *project->data_date, checks);
+  resource_check(ctx, checks);
+  dangling_and_sequence_checks(ctx, pass, checks);
+  if (run_engine) report.critical_path_test = run_engine_health_checks(ctx, checks);
+
+  sort_health_checks(checks);
+  score_health_report(report);
+  report.basis = std::string(kHealthBasis);
+
+  std::vector<int64_t> flagged;
+  {
+    std::unordered_set<int64_t> seen;
+    for (const HealthCheck& check : checks)
+      for (int64_t id : check.activity_ids)
+        if (seen.insert(id).second) flagged.push_back(id);
+  }
+  WbsIndex wbs;
+  for (const WbsNode& node : schedule.wbs) wbs[node.id] = &node;
+  for (HealthActivity& row : flagged_activity_rows(flagged, ctx.by_id, wbs, ctx.hours, ctx.project_hours))
+    report.activities.emplace(row.id, std::move(row));
+
+  report.data_date = project->data_date;
+  report.population = ctx.assessed.size();
+  return report;
+}
+
+}  // namespace norvo::analytics

@@ -1,0 +1,141 @@
+// The schedule view with its reply text, the activity detail, and the version comparison of a perturbed
+// copy, on generated projects of 10,000 and 100,000 activities. Each reports its reply size and the
+// peak memory beyond what was resident before; BM_TenfoldStep times both sizes in one run and reports
+// how much the tenfold step costs (about 10 for linear work).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+#include "../../../norvo-xer/tests/bench/memory_probe.hpp"
+#include "../../../norvo-xer/tests/bench/xer_generator.hpp"
+#include "norvo/analytics/activity_detail.hpp"
+#include "norvo/analytics/compare.hpp"
+#include "norvo/analytics/schedule_view.hpp"
+#include "norvo/build/schedule_builder.hpp"
+#include "norvo/wire/analysis_views_json.hpp"
+#include "norvo/xer/reader.hpp"
+
+namespace {
+
+using namespace norvo;
+
+struct Versions {
+  Schedule a;
+  Schedule b;  // a with every 10th duration longer, every 50th link gone, some renamed and some added
+  int64_t project_id = 0;
+  int64_t middle_activity = 0;
+};
+
+const Versions& versions(std::size_t tasks) {
+  static std::map<std::size_t, Versions> cache;
+  auto it = cache.find(tasks);
+  if (it != cache.end()) return it->second;
+  bench::XerSize size;
+  size.tasks = tasks;
+  size.relationships = tasks * 2;
+  size.wbs_nodes = std::max<std::size_t>(tasks / 50, 10);
+  auto tables = read_xer_tables(bench::generate_xer(size));
+  if (!tables) throw std::runtime_error(tables.error().text());
+  Versions v;
+  v.a = build_schedule(*tables);
+  v.project_id = v.a.projects.at(0).id;
+  v.middle_activity = v.a.activities.at(v.a.activities.size() / 2).id;
+  v.b = v.a;
+  for (std::size_t i = 0; i < v.b.activities.size(); ++i) {
+    Activity& act = v.b.activities[i];
+    if (i % 10 == 0) act.original_duration_hrs += 8.0;
+    if (i % 1000 == 1) act.code += "-R";
+  }
+  std::vector<Relationship> kept;
+  for (std::size_t i = 0; i < v.b.relationships.size(); ++i)
+    if (i % 50 != 0) kept.push_back(v.b.relationships[i]);
+  v.b.relationships = std::move(kept);
+  for (std::size_t i = 0; i < tasks / 100; ++i) {
+    Activity added = v.a.activities[i];
+    added.id = 900'000'000 + static_cast<int64_t>(i);
+    added.code = "NEW-" + std::to_string(i);
+    added.guid.reset();
+    v.b.activities.push_back(added);
+  }
+  return cache.emplace(tasks, std::move(v)).first->second;
+}
+
+void report_memory(benchmark::State& state, const bench::MemoryProbe& probe) {
+  if (auto kb = probe.extra_kb(bench::peak_rss_kb())) state.counters["peak_extra_kb"] = static_cast<double>(*kb);
+}
+
+std::size_t view_reply(const Versions& v) {
+  const auto view = analytics::build_schedule_view(v.a, v.project_id);
+  return wire::reply_text(wire::schedule_view_to_json(*view)).size();
+}
+std::size_t detail_reply(const Versions& v) {
+  const auto detail = analytics::build_activity_detail(v.a, v.middle_activity);
+  return wire::reply_text(wire::activity_detail_to_json(*detail)).size();
+}
+std::size_t compare_changes(const Versions& v) {
+  return analytics::compare_schedules("A", v.a, v.project_id, "B", v.b, v.project_id).changes.size();
+}
+
+void BM_ScheduleView(benchmark::State& state) {
+  const Versions& v = versions(static_cast<std::size_t>(state.range(0)));
+  const bench::MemoryProbe probe;
+  std::size_t bytes = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(bytes = view_reply(v));
+  state.counters["reply_bytes"] = static_cast<double>(bytes);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  report_memory(state, probe);
+}
+
+void BM_ActivityDetail(benchmark::State& state) {
+  const Versions& v = versions(static_cast<std::size_t>(state.range(0)));
+  const bench::MemoryProbe probe;
+  std::size_t bytes = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(bytes = detail_reply(v));
+  state.counters["reply_bytes"] = static_cast<double>(bytes);
+  report_memory(state, probe);
+}
+
+void BM_CompareSchedules(benchmark::State& state) {
+  const Versions& v = versions(static_cast<std::size_t>(state.range(0)));
+  const bench::MemoryProbe probe;
+  std::size_t changes = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(changes = compare_changes(v));
+  state.counters["changes"] = static_cast<double>(changes);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  report_memory(state, probe);
+}
+
+// The best of a few runs, in seconds.
+template <class F>
+double best_seconds(F&& f, int runs) {
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(f());
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
+void BM_TenfoldStep(benchmark::State& state) {
+  const Versions& small = versions(10'000);
+  const Versions& large = versions(100'000);
+  for (auto _ : state) {
+    state.counters["view_ratio"] = best_seconds([&] { return view_reply(large); }, 3) /
+                                   best_seconds([&] { return view_reply(small); }, 5);
+    state.counters["detail_ratio"] = best_seconds([&] { return detail_reply(large); }, 3) /
+                                     best_seconds([&] { return detail_reply(small); }, 5);
+    state.counters["compare_ratio"] = best_seconds([&] { return compare_changes(large); }, 3) /
+                                      best_seconds([&] { return compare_changes(small); }, 5);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ScheduleView)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActivityDetail)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompareSchedules)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenfoldStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,91 @@
+// One real project exported by P6 Professional 20.12 both as P6 XML and as XER: mapped from the XML,
+// it must agree with the XER read, but for the differences named here.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "norvo/build/schedule_builder.hpp"
+#include "norvo/connectors/p6_mapper.hpp"
+#include "norvo/connectors/p6xml_reader.hpp"
+#include "norvo/xer/reader.hpp"
+
+namespace norvo::connectors {
+namespace {
+
+std::filesystem::path fixture(const char* name) { return std::filesystem::path(NORVO_FIXTURES_DIR) / name; }
+
+std::string read_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(P6XmlFixture, RatesXmlAgreesWithRatesXer) {
+  if (!std::filesystem::exists(fixture("rates.xml")) || !std::filesystem::exists(fixture("rates.xer"))) {
+    GTEST_SKIP() << "the real P6 exports are not here (" << fixture("") << "); they sit beside the repository";
+  }
+  auto objects = p6xml_read_objects(read_bytes(fixture("rates.xml")));
+  ASSERT_TRUE(objects.ok()) << objects.error().text();
+  auto mapped = p6_objects_to_schedule(*objects, P6SourceText{"p6xml", "rates.xml", "P6 XML export"},
+                                       PercentForm::Fractions);
+  ASSERT_TRUE(mapped.ok()) << mapped.error().text();
+  Schedule xml = std::move(mapped).value();
+  auto tables = read_xer_tables(read_bytes(fixture("rates.xer")));
+  ASSERT_TRUE(tables.ok()) << tables.error().text();
+  const Schedule xer = build_schedule(*tables, "rates.xer");
+
+  // GUID form: the XML writes P6's GUID in hex with braces, the XER in base 64.
+  ASSERT_EQ(xml.projects.size(), 1u);
+  ASSERT_EQ(xer.projects.size(), 1u);
+  EXPECT_EQ(xml.projects[0].guid, "43AC9E2F-3033-40D7-879E-6E7825B73CEC");
+  EXPECT_EQ(xer.projects[0].guid, "K4DbcwgvfkKz8ytf+MZzHA");
+  ASSERT_EQ(xml.activities.size(), 1u);
+  ASSERT_EQ(xer.activities.size(), 1u);
+  EXPECT_EQ(xml.activities[0].guid, "DD2EB94A-20C5-4D55-9AC0-64890EDB5155");
+  EXPECT_EQ(xer.activities[0].guid, "Srku3cUgVU2awGSJDttRVQ");
+  xml.projects[0].guid = xer.projects[0].guid;
+  xml.activities[0].guid = xer.activities[0].guid;
+
+  // The project and its activity: dates, durations, status, type, percent type, calendar, WBS.
+  EXPECT_EQ(xml.projects, xer.projects);
+  EXPECT_EQ(xml.activities, xer.activities);
+  EXPECT_EQ(xml.activities[0].duration_type, "DT_FixedDUR2");
+  EXPECT_EQ(xml.activities[0].wbs_id, 3680);
+
+  // The five assignments (units, costs, resource type), the resource and the calendar week.
+  EXPECT_EQ(xml.assignments.size(), 5u);
+  EXPECT_EQ(xml.assignments, xer.assignments);
+  EXPECT_EQ(xml.resources, xer.resources);
+  ASSERT_EQ(xml.calendars.size(), 1u);
+  EXPECT_EQ(xml.calendars, xer.calendars);
+
+  // Rates: the XER carries P6's two dated rates; the mapper writes at most one rate per resource, from
+  // the resource's own price and limit, which this Resource element does not carry.
+  EXPECT_EQ(xer.resource_rates.size(), 2u);
+  EXPECT_TRUE(xml.resource_rates.empty());
+
+  // Scheduling options: the XER export has no SCHEDOPTIONS table; the XML's project names none of them,
+  // so its one options record is empty.
+  EXPECT_TRUE(xer.schedule_options.empty());
+  ASSERT_EQ(xml.schedule_options.size(), 1u);
+  EXPECT_EQ(xml.schedule_options[0].project_id, 368);
+  EXPECT_FALSE(xml.schedule_options[0].retained_logic);
+  EXPECT_FALSE(xml.schedule_options[0].float_type);
+
+  // Warnings: each names its own source.
+  ASSERT_FALSE(xml.warnings.empty());
+  EXPECT_EQ(xml.warnings[0], "read from P6 XML export");
+  EXPECT_EQ(xml.warnings[1],
+            "XML sections not used: Currency (1), DisplayCurrency (1), FinancialPeriodTemplate (1), OBS (1), "
+            "ResourceRate (2), Role (1), RoleLimit (2), RoleRate (1), RoleRateNew (2)");
+  EXPECT_EQ(xer.warnings[0], "decoded as windows-1252");
+  EXPECT_EQ(xml.source.kind, "p6xml");
+  EXPECT_EQ(xml.source.file_name, "rates.xml");
+}
+
+}  // namespace
+}  // namespace norvo::connectors
