@@ -77,6 +77,7 @@ describe("the page served by norvo", { skip: missing }, () => {
       await page.goto(`http://127.0.0.1:${instance.port}/${hash}`);
     },
     shot: (page, name) => screenshot(page, `norvo-${name}`),
+    program: true,
   };
 
   for (const [name, run] of Object.entries({ ...scenarios, ...analysisScenarios })) {

@@ -238,7 +238,7 @@ const MODULE_SPECS = [
   },
   {
     id: "schedule-health", title: "Schedule Health Analyzer", group: "Schedule Intelligence", icon: "HeartPulse",
-    page: "pending", shortTitle: "Schedule Health", powerBi: true,
+    page: () => import("../pages/health/ScheduleHealthPage"), shortTitle: "Schedule Health", powerBi: true,
     status: "functional", phase: 2, p6Entry: "Norvo — Schedule Health Analyzer",
     summary: "DCMA 14-point and additional schedule quality checks with drill-through.",
     capabilities: [
@@ -252,7 +252,7 @@ const MODULE_SPECS = [
   },
   {
     id: "critical-path", title: "Critical Path Explorer", group: "Schedule Intelligence", icon: "Route",
-    page: "pending", shortTitle: "Critical Path", powerBi: true,
+    page: () => import("../pages/critical/CriticalPathPage"), shortTitle: "Critical Path", powerBi: true,
     status: "functional", phase: 2, p6Entry: "Norvo — Critical Path Explorer",
     summary: "Longest path, multiple and near-critical paths, driving logic and dependency tracing.",
     capabilities: [

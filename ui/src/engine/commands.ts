@@ -9,6 +9,8 @@ import type { PowerBiExportReply } from "../components/PowerBiButton";
 import type { LiveTree } from "../layout/pickerTree";
 import type { ScenarioRow } from "../layout/TopBar";
 import type { AppInfo } from "../pages/settings/SettingsPage";
+import type { HealthReport, Thresholds } from "../pages/health/healthModel";
+import type { CriticalPathReply, TraceReply } from "../pages/critical/criticalModel";
 import type { CompareReply } from "../pages/compare/versionTypes";
 import type { ActivityDetailReply, ScheduleViewReply } from "../pages/explorer/explorerTypes";
 import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, SettingsDocument } from "../app/types";
@@ -59,10 +61,13 @@ export const COMMANDS = {
   baseline_register: untyped(),
   baseline_import_p6: untyped(),
   // Analyses.
-  schedule_health: untyped(),
+  schedule_health: command<ProjectArgs & { thresholds: Thresholds | null }, HealthReport>(),
   project_overview: untyped(),
-  critical_paths: untyped(),
-  critical_trace: untyped(),
+  critical_paths: command<ProjectArgs & { targetId: number | null; maxPaths: number }, CriticalPathReply>(),
+  critical_trace: command<
+    ProjectArgs & { activityId: number; direction: "pred" | "succ"; drivingOnly: boolean; maxNodes: number },
+    TraceReply
+  >(),
   compare_versions: command<{ a: string; b: string }, CompareReply>(),
   progress_forecast: untyped(),
   delay_analysis: untyped(),
