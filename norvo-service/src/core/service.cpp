@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "norvo/core/mc_jobs.hpp"
 #include "norvo/text/unicode.hpp"
 
 namespace norvo::core {
@@ -11,6 +12,8 @@ Service::Service(std::filesystem::path dir, Store opened_store, p6::LaunchContex
     : data_dir(std::move(dir)),
       store("store", std::move(opened_store)),
       launch("launch record", std::move(launch_record)) {}
+
+Service::~Service() { join_mc_jobs(*this); }
 
 namespace {
 
