@@ -171,6 +171,67 @@ int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t 
   return 0;
 }
 
+// Started work dated in working positions: it resumes at the data date or, under retained logic, after its
+// unfinished finish-to-start predecessors, and a retained finish link can hold its finish (the end of the
+// working minute before the link's position). Sets its dates and the slack of its links and gives true, or
+// gives false when a date cannot be told from positions; what it wrote the slow path then writes again.
+bool started_by_position(const CpmNetwork& net, int64_t d, uint32_t i, const PreparedCalendar::Positions& cal,
+                         detail::PassArrays& p) {
+  const CpmOptions& o = net.options;
+  const bool retained = o.retained_logic && !o.progress_override;
+  const int64_t total = cal.total;
+  const int64_t es = net.activities[i].actual_start;
+  const int64_t w_es = cal.work_of(es, kUnknownWork);
+  int64_t w = net.work_data_date[net.calendar_of[i]];
+  bool unknown = w == kUnknownWork || w_es == kUnknownWork;
+  int64_t w_finish_bound = kNone;
+  const uint32_t first = net.pred_begin[i], end = net.pred_begin[i + 1];
+  for (uint32_t k = first; k < end; ++k) {
+    const NetworkLink& l = net.in_links[k];
+    const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+    const DatePair& pw = p.early_work[l.predecessor];
+    const int64_t w_base = (kind & 1) ? pw.start : pw.finish;
+    int64_t v;
+    if (l.calendars & kLagShortOnOneCalendar) {
+      v = shifted_work_short(total, w_base, l.lag);
+    } else if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
+               (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
+      v = shifted_work(total, w_base, l.lag);
+    } else {
+      const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
+      const int64_t base = (kind & 1) ? p.early[l.predecessor].start : p.early[l.predecessor].finish;
+      v = cal.work_of(shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, l.lag),
+                      kUnknownWork);
+    }
+    unknown |= v == kUnknownWork;
+    p.link_slack[k] = v;  // the imposed position, until the slack replaces it below
+    if (retained) {
+      if (l.kind == RelationshipKind::FS && !(net.state[l.predecessor] & kStateCompleted)) w = std::max(w, v);
+      if (kind & 2) w_finish_bound = std::max(w_finish_bound, v);
+    }
+  }
+  if (unknown || w >= total || d > total - w) return false;
+  int64_t wf = w + d;
+  int64_t ef = d > 0 ? cal.end_of(wf) : cal.start_of(w);  // nothing left: it finishes where it resumes
+  if (w_finish_bound != kNone) {
+    if (w_finish_bound <= 0) return false;
+    const int64_t back = cal.end_of(w_finish_bound);  // the finish bound snapped back to working time
+    if (back > ef) {
+      ef = back;
+      wf = w_finish_bound;
+    }
+  }
+  p.early[i] = DatePair{es, ef};
+  p.early_work[i] = DatePair{kUnknownWork, wf};  // start float of started work is its finish float
+  for (uint32_t k = first; k < end; ++k) {
+    const NetworkLink& l = net.in_links[k];
+    const int64_t slack = ((static_cast<unsigned>(l.kind) & 2) ? wf : w_es) - p.link_slack[k];
+    p.link_slack[k] = slack;
+    p.least_slack[l.predecessor] = std::min(p.least_slack[l.predecessor], slack);
+  }
+  return true;
+}
+
 // The forward pass, with the slack of every link as its successor is dated. Dates from working positions alone lie inside a calendar's table, so only the other
 // activities can leave the supported range: they are listed in p.stack, in visiting order, for the range
 // check. Gives how many there are; fast_finish becomes the latest early finish of the others.
@@ -421,7 +482,8 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
       }
     }
 
-    p.stack[checked++] = i;
+    p.stack[checked++] = i;  // its actual start may lie outside the supported range
+    if ((state & kStateStarted) && cal.direct && started_by_position(net, d, i, cal, p)) continue;
     slow_dates(net, d, i, p);
     slow_slacks(net, i, true, p);
   }
@@ -666,10 +728,11 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
     return Error(std::string("the durations do not match the network: ") + uint_text(durations.size()) + " for " +
                  uint_text(net.size()) + " activities");
   }
-  // One cheap sweep before any dating: a negative amount would walk working time backwards.
-  int64_t least = 0;
-  for (const int64_t d : durations) least = std::min(least, d);
-  if (least < 0) [[unlikely]] {
+  // One cheap sweep before any dating: a negative amount would walk working time backwards. The sign bits
+  // are ORed together, which the compiler turns into a few vector instructions.
+  uint64_t signs = 0;
+  for (const int64_t d : durations) signs |= static_cast<uint64_t>(d);
+  if (signs >> 63) [[unlikely]] {
     for (size_t i = 0; i < durations.size(); ++i) {
       if (durations[i] < 0) {
         return Error("activity " + int_text(net.activities[i].id) + ": negative duration " + int_text(durations[i]) +

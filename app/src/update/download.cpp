@@ -131,6 +131,9 @@ Result<std::string> download(const std::string& url, const DownloadLimits& limit
   curl_easy_cleanup(curl);
 
   if (rc == CURLE_ABORTED_BY_CALLBACK) return Error("Norvo is shutting down");
+  // The first address's scheme was allowed, so a refused scheme is a redirect's.
+  if (rc == CURLE_UNSUPPORTED_PROTOCOL) return Error("the server redirected to an address that is not https");
+  if (rc == CURLE_TOO_MANY_REDIRECTS) return Error("the server redirected more than 5 times");
   if (t.too_large || rc == CURLE_FILESIZE_EXCEEDED) return Error(limit_text(limits.max_bytes));
   if (rc == CURLE_OK && code >= 300) return Error("the server answered HTTP " + int_text(code));
   if (rc == CURLE_PARTIAL_FILE || (rc == CURLE_OK && total && t.body.size() < *total))

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "norvo/core/file_write.hpp"
 #include "norvo/text/number.hpp"
 
 extern char** environ;
@@ -24,18 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string sys_error(int err) { return std::strerror(err); }
-
-Status write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Error(sys_error(errno));
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return ok_status();
-}
 
 Status sync_folder(const fs::path& folder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -90,29 +78,8 @@ Result<std::vector<std::string>> running_arguments() {
 
 Status replace_program_file(const fs::path& program, std::string_view bytes) {
   const fs::path folder = program.parent_path();
-  struct stat old {};
-  if (stat(program.c_str(), &old) != 0) return Error("reading " + program.string(), {sys_error(errno)});
-  std::string name = (folder / ".norvo-update-XXXXXX").string();
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return Error("writing into " + folder.string(), {sys_error(errno)});
-  auto fail = [&](Error e) {
-    close(fd);
-    unlink(name.c_str());
-    return e;
-  };
-  if (auto w = write_all(fd, bytes); !w.ok()) return fail(w.error().context("writing " + name));
-  if (fchmod(fd, old.st_mode & 07777) != 0) return fail(Error("setting the mode of " + name, {sys_error(errno)}));
-  if (fsync(fd) != 0) return fail(Error("flushing " + name, {sys_error(errno)}));
-  if (close(fd) != 0) {
-    const int err = errno;
-    unlink(name.c_str());
-    return Error("writing " + name, {sys_error(err)});
-  }
-  if (rename(name.c_str(), program.c_str()) != 0) {
-    const int err = errno;
-    unlink(name.c_str());
-    return Error("replacing " + program.string(), {sys_error(err)});
-  }
+  if (auto w = core::replace_file(program, bytes, core::FileAccess::LikeReplaced); !w.ok())
+    return Error("writing into " + folder.string(), {w.error().text()});
   return sync_folder(folder);
 }
 
@@ -136,10 +103,12 @@ Result<pid_t> start_replacement(const fs::path& program, const std::vector<std::
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // the new program inherits no socket or lock
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
-  sigset_t none;
+  sigset_t none, all;
   sigemptyset(&none);
+  sigfillset(&all);
   posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setsigdefault(&attr, &all);  // this process ignores SIGPIPE; the new program starts clean
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
   const int err = posix_spawn(&pid, program.c_str(), &actions, &attr, argp.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

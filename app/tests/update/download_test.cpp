@@ -97,12 +97,14 @@ TEST(Download, RedirectsOnlyToHttps) {
   const int port = redirector.bind_to_any_port("127.0.0.1");
   std::thread t([&] { redirector.listen_after_bind(); });
   while (!redirector.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
   Seen seen;
-  auto r = fetch("http://127.0.0.1:" + std::to_string(port) + "/r", seen);
+  // A plain-http redirect is not followed, not even to the own machine.
+  auto plain = fetch(base + "/r", seen);
   redirector.stop();
   t.join();
-  ASSERT_FALSE(r.ok());  // a plain-http redirect is not followed, not even to the own machine
-  EXPECT_NE(r.error().text().find("http"), std::string::npos) << r.error().text();
+  ASSERT_FALSE(plain.ok());
+  EXPECT_EQ(plain.error().text(), "the server redirected to an address that is not https");
 }
 
 }  // namespace
