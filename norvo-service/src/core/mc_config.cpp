@@ -141,7 +141,7 @@ Result<BuiltMcConfig> build_mc_config(Service& service, int64_t dataset_id, int6
       if (!loaded) return loaded.take_error();
       scenario = std::move(*loaded);
     }
-    auto edits = wire::deserialize_edits_and_events(scenario.payload ? *scenario.payload : json(nullptr));
+    auto edits = wire::deserialize_edits_and_events(scenario.payload);
     if (!edits) return edits.take_error();
     out.config.edits = std::move(edits->edits);
     out.label = "scenario '" + scenario.name + "' · " + out.label;

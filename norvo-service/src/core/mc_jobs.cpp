@@ -27,11 +27,7 @@ void prune_finished(JobMap& map) {
       ++it;
       continue;
     }
-    bool settled = true;  // failed, or its result recorded
-    if (auto outcome = job.outcome.lock(); outcome && **outcome && std::holds_alternative<wire::McResult>(***outcome)) {
-      auto recorded = job.run_id.lock();
-      settled = recorded && (*recorded)->has_value();
-    }
+    const bool settled = job.settled.load();
     if (settled && now - job.ended_at.load() > lifetime) {
       it = map.jobs.erase(it);
       continue;
@@ -88,12 +84,14 @@ Result<int64_t> record_mc_job(Service& service, McJob& job, const wire::McResult
                                 result.iterations, wire::mc_result_to_json(result));
   if (!id) return id.take_error();
   **recorded = *id;
+  job.settled.store(true);
   return *id;
 }
 
 void finish_mc_job(Service& service, McJob& job, McOutcome outcome) {
   std::optional<wire::McResult> result;
   if (auto* r = std::get_if<wire::McResult>(&outcome)) result = *r;
+  else job.settled.store(true);
   if (auto slot = job.outcome.lock()) **slot = std::move(outcome);
   // A failed recording is tried again by the next poll.
   if (result) (void)record_mc_job(service, job, *result);

@@ -5,6 +5,7 @@
 
 #include "command_support.hpp"
 #include "norvo/core/datasets.hpp"
+#include "norvo/core/locked.hpp"
 #include "norvo/core/service.hpp"
 #include "risk/mc_fixture.hpp"
 
@@ -13,6 +14,13 @@ namespace {
 
 class McCommandTest : public CommandTest {
  protected:
+  // The job's locks nest in the service's order; a violation ends the process.
+  void SetUp() override {
+    CommandTest::SetUp();
+    core::lock_checks::set_enabled(true);
+  }
+  void TearDown() override { core::lock_checks::set_enabled(false); }
+
   // A chain of `count` two-day tasks on a 24-hour calendar, stored as a dataset.
   int64_t store_chain(int count) {
     auto store = service_->store.lock();
