@@ -19,11 +19,30 @@ Result<Json> connection_status(Call& call, const Json& args);
 Result<Json> versions(Call& call, const Json& args);
 Result<Json> list_runs(Call& call, const Json& args);
 
+// Baselines.
+Result<Json> baseline_create(Call& call, const Json& args);
+Result<Json> baseline_update(Call& call, const Json& args);
+Result<Json> baseline_delete(Call& call, const Json& args);
+Result<Json> baseline_register(Call& call, const Json& args);
+Result<Json> baseline_import_p6(Call& call, const Json& args);
+
 // Analyses.
 Result<Json> schedule_health(Call& call, const Json& args);
 Result<Json> critical_paths(Call& call, const Json& args);
 Result<Json> critical_trace(Call& call, const Json& args);
 Result<Json> cpm_reconcile(Call& call, const Json& args);
+Result<Json> delay_analysis(Call& call, const Json& args);
+
+// Scenarios.
+Result<Json> scenario_save(Call& call, const Json& args);
+Result<Json> scenario_list(Call& call, const Json& args);
+Result<Json> scenario_get(Call& call, const Json& args);
+Result<Json> scenario_delete(Call& call, const Json& args);
+Result<Json> scenario_duplicate(Call& call, const Json& args);
+Result<Json> scenario_restore(Call& call, const Json& args);
+Result<Json> scenario_run(Call& call, const Json& args);
+Result<Json> scenario_compare(Call& call, const Json& args);
+Result<Json> scenario_context(Call& call, const Json& args);
 Result<Json> compare_versions(Call& call, const Json& args);
 Result<Json> schedule_view(Call& call, const Json& args);
 Result<Json> activity_detail(Call& call, const Json& args);

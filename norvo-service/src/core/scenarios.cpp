@@ -2,6 +2,7 @@
 
 #include "norvo/core/args.hpp"
 #include "norvo/core/sqlite.hpp"
+#include "norvo/wire/stored_records_json.hpp"
 
 namespace norvo::core {
 
@@ -17,21 +18,11 @@ Result<SavedScenario> read_scenario_row(const Statement& row) {
                                s.version, s.created_at, s.updated_at, s.created_by, summary);
       !st)
     return st.take_error();
-  if (summary) {
-    auto parsed = wire::parse_json_text(*summary);
-    if (parsed) s.last_summary = std::move(*parsed);
-  }
+  s.last_summary = wire::parse_stored_json(summary);
   return s;
 }
 
 Error not_found(int64_t id) { return Error("scenario " + int_to_string(id) + " not found"); }
-
-uint64_t edit_count(const std::string& payload) {
-  auto parsed = wire::parse_json_text(payload);
-  if (!parsed || !parsed->is_object()) return 0;
-  auto it = parsed->find("edits");
-  return it != parsed->end() && it->is_array() ? it->size() : 0;
-}
 
 }  // namespace
 
@@ -112,8 +103,7 @@ Result<SavedScenario> store_load_scenario(Store& store, int64_t id) {
   if (*prow) {
     auto text = pay->get_opt_text(0);
     if (!text) return text.take_error();
-    if (*text)
-      if (auto parsed = wire::parse_json_text(**text)) scenario->payload = std::move(*parsed);
+    scenario->payload = wire::parse_stored_json(*text);
   }
   return scenario;
 }
@@ -125,16 +115,16 @@ Status store_delete_scenario(Store& store, int64_t id) {
   return stmt->run();
 }
 
-Result<std::vector<ScenarioVersion>> store_scenario_versions(Store& store, int64_t scenario_id) {
+Result<std::vector<ScenarioVersionRow>> store_scenario_versions(Store& store, int64_t scenario_id) {
   auto stmt = store.db.prepare(
       "SELECT version,saved_at,saved_by,name,payload FROM scenario_versions WHERE scenario_id=?1 ORDER BY version DESC");
   if (!stmt) return stmt.take_error();
   if (Status st = stmt->bind(1, scenario_id); !st) return st.take_error();
-  return stmt->collect_rows([](const Statement& row) -> Result<ScenarioVersion> {
-    ScenarioVersion v;
+  return stmt->collect_rows([](const Statement& row) -> Result<ScenarioVersionRow> {
+    ScenarioVersionRow v;
     std::string payload;
     if (Status st = row.read_row(v.version, v.saved_at, v.saved_by, v.name, payload); !st) return st.take_error();
-    v.edits = edit_count(payload);
+    v.edits = wire::scenario_payload_edit_count(std::string_view(payload));
     return v;
   });
 }

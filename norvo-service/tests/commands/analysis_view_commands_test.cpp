@@ -130,7 +130,7 @@ TEST_F(AnalysisCommandTest, CompareVersionsFailures) {
   EXPECT_EQ(fails("compare_versions", {{"a", "ds:" + std::to_string(d) + ":1"}}), "missing argument 'b'");
   EXPECT_EQ(fails("compare_versions", {{"a", "ds:99:1"}, {"b", "ds:1:1"}}), "dataset 99 not found");
   EXPECT_EQ(fails("compare_versions", {{"a", "sc:7"}, {"b", "ds:1:1"}}),
-            "comparing saved scenarios is not available in this build");
+            "scenario 7 not found");
   EXPECT_EQ(fails("compare_versions", {{"a", "p6b:1:1:2"}, {"b", "ds:1:1"}}),
             "P6 baselines can only be read for projects opened live from a P6 database");
   // The two projects of one dataset compare as two versions: nothing pairs.

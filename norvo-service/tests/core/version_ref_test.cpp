@@ -87,7 +87,7 @@ TEST(VersionRef, LoadsStoredAndEngineVersions) {
             "project has no data date; it cannot be scheduled");
   EXPECT_EQ(load_with_baseline_ref(*service, "ds:999:10").error().text(), "dataset 999 not found");
   EXPECT_EQ(load_with_baseline_ref(*service, "sc:7").error().text(),
-            "comparing saved scenarios is not available in this build");
+            "scenario 7 not found");
   EXPECT_EQ(load_with_baseline_ref(*service, "p6b:" + d + ":10:11").error().text(),
             "P6 baselines can only be read for projects opened live from a P6 database");
 

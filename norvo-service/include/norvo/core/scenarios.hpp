@@ -10,12 +10,12 @@
 #include "norvo/core/store.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/json.hpp"
-#include "norvo/wire/saved_scenario.hpp"
+#include "norvo/wire/stored_records.hpp"
 
 namespace norvo::core {
 
 using wire::SavedScenario;
-using wire::ScenarioVersion;
+using wire::ScenarioVersionRow;
 
 // Saves a new scenario (no id: version 1) or a new version of one (its stored version + 1), with its
 // version row, in one transaction. A save may move the scenario to another dataset and project but
@@ -31,12 +31,12 @@ Result<std::pair<int64_t, int64_t>> store_save_scenario(Store& store, std::optio
 
 // The key's scenarios without payload, most recently saved first.
 Result<std::vector<SavedScenario>> store_scenario_rows(Store& store, const std::string& project_key);
-// One scenario with its payload (absent when the stored text is not JSON); "scenario {} not found".
+// One scenario with its payload (null when the stored text is not JSON); "scenario {} not found".
 Result<SavedScenario> store_load_scenario(Store& store, int64_t id);
 // Removes a scenario and its versions; an unknown id is not an error.
 Status store_delete_scenario(Store& store, int64_t id);
 // The versions, newest first; an unknown scenario gives none.
-Result<std::vector<ScenarioVersion>> store_scenario_versions(Store& store, int64_t scenario_id);
+Result<std::vector<ScenarioVersionRow>> store_scenario_versions(Store& store, int64_t scenario_id);
 // Replaces the last-run summary; neither the version nor the update time changes.
 Status store_set_scenario_summary(Store& store, int64_t id, const wire::Json& summary);
 // The payload of one version; "version {} of scenario {} not found".
