@@ -47,6 +47,11 @@ Result<Json> compare_versions(Call& call, const Json& args);
 Result<Json> schedule_view(Call& call, const Json& args);
 Result<Json> activity_detail(Call& call, const Json& args);
 
+// Planners.
+Result<Json> resource_loading(Call& call, const Json& args);
+Result<Json> resource_level(Call& call, const Json& args);
+Result<Json> productivity_run(Call& call, const Json& args);
+
 // Recorded Monte Carlo runs.
 Result<Json> mc_runs(Call& call, const Json& args);
 Result<Json> mc_run_result(Call& call, const Json& args);
