@@ -74,7 +74,7 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"mc_config_set", nullptr},
     // Planners.
     {"productivity_run", h::productivity_run},
-    {"compression_run", nullptr},
+    {"compression_run", h::compression_run},
     {"recovery_run", nullptr},
     {"resource_loading", h::resource_loading},
     {"resource_level", h::resource_level},

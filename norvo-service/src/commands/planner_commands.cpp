@@ -10,6 +10,7 @@
 #include "norvo/core/runs.hpp"
 #include "norvo/core/scenario_handlers.hpp"
 #include "norvo/core/service.hpp"
+#include "norvo/planning/compression_run.hpp"
 #include "norvo/planning/productivity_run.hpp"
 #include "norvo/planning/resources_loading.hpp"
 #include "norvo/wire/reply_values.hpp"
@@ -117,6 +118,37 @@ Result<Json> productivity_run(Call& call, const Json& args) {
     if (!run_id) return run_id.take_error();
     wire::json_field_i64(reply, "runId", *run_id);
   }
+  return reply;
+}
+
+Result<Json> compression_run(Call& call, const Json& args) {
+  core::Service& service = call.service;
+  auto request = read_request(args);
+  if (!request) return request.take_error();
+  auto config = wire::deserialize_compression_config(request->config);
+  if (!config) return Error("invalid compression settings: " + config.error().text());
+  auto edits = core::run_scenario_meta(service, request->config);
+  if (!edits) return edits.take_error();
+  config->edits = std::move(*edits);
+  auto prepared = core::prepare_run_schedule(service, request->dataset_id, request->project_id);
+  if (!prepared) return prepared.take_error();
+  const std::string label = core::run_label(service, request->dataset_id, request->project_id);
+  auto result = planning::run_compression(**prepared, request->project_id, *config, label);
+  if (!result) return result.take_error();
+  Json summary = Json::object();
+  wire::json_field_opt_datetime(summary, "finish", result->achieved_finish);
+  wire::json_field_opt_datetime(summary, "target", result->target);
+  wire::json_field_f64(summary, "daysSaved", result->days_saved);
+  wire::json_field_bool(summary, "met", result->met);
+  wire::json_field_f64(summary, "directCost", result->direct_cost);
+  wire::json_field_f64(summary, "netCost", result->net_cost);
+  wire::json_field_u64(summary, "steps", result->steps.size());
+  auto run_id = record_run(service, RunToRecord{"compression", request->dataset_id, request->project_id,
+                                                std::string(core::kEngineVersion), result->elapsed_ms,
+                                                copy_or_empty(request->config), summary});
+  if (!run_id) return run_id.take_error();
+  Json reply = wire::compression_result_to_json(*result);
+  wire::json_field_i64(reply, "runId", *run_id);
   return reply;
 }
 

@@ -58,6 +58,13 @@ TEST_F(PlannerCommands, LoadingLevellingAndProductivityOnWk2) {
   EXPECT_GT(unrecorded["labourCostAfter"].get<double>(), unrecorded["labourCostBefore"].get<double>());
   prod["record"] = true;
   EXPECT_TRUE(ok("productivity_run", prod).contains("runId"));
+
+  Json compress = ids;
+  compress["config"] = {{"daysToSave", 10}, {"crashCostPerDay", 50}};
+  const Json compressed = ok("compression_run", compress);
+  EXPECT_TRUE(compressed.contains("runId"));
+  EXPECT_FALSE(compressed["steps"].empty());
+  EXPECT_EQ(compressed["result"]["scenarioFinish"], compressed["steps"].back()["finish"]);
 }
 
 TEST_F(PlannerCommands, ConfigurationErrors) {
@@ -75,6 +82,12 @@ TEST_F(PlannerCommands, ConfigurationErrors) {
       {"productivity_run", R"({"factors":{}})", "invalid productivity factor: invalid type: map, expected a sequence"},
       {"productivity_run", R"({"factors":[{"factorPct":80}]})", "invalid productivity factor: missing field `scope`"},
       {"resource_loading", R"({"scenarioId":999})", "scenario 999 not found"},
+      {"compression_run", R"({"maxCrashPct":"25"})",
+       "invalid compression settings: invalid type: string \"25\", expected f64"},
+      {"compression_run", R"({"maxSteps":10.0})",
+       "invalid compression settings: invalid type: floating point `10.0`, expected usize"},
+      {"compression_run", R"([null,5,false,{"kind":"all"},1,1,1,true,1,1,[],null,1,[],1,2])",
+       "invalid compression settings: invalid length 16, expected fewer elements in array"},
   };
   for (const Case& c : cases) {
     Json args = ids;
