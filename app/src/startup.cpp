@@ -325,6 +325,8 @@ int start_and_run(int argc, char** argv) {
   server.stop();
   if (instance_file_ours.exchange(false)) unlink(instance_file.c_str());
   unlink(forward_page.c_str());
+  // The lock goes last: a start waiting for it (the restart after an update) finds the store closed,
+  // the port free and its own instance file left alone.
   guard->release();
   loop.reset();
   return 0;

@@ -180,6 +180,26 @@ TEST(RandomSchedules, ThePassEqualsAPlainTranscriptionOfTheRules) {
   }
 }
 
+// The export-shaped project of the benchmarks: six calendars with holidays, a data date at midnight, work
+// started with nothing left, and the lag calendar, float type and progress options varied.
+TEST(RandomSchedules, AnExportShapedProjectEqualsThePlainTranscription) {
+  std::mt19937_64 rng(2017);
+  for (uint64_t seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const Schedule s = test::generate_export_shaped(seed);
+    const CpmOptions o = varied_options(s, rng);
+    auto got = schedule_project(s, 1, o);
+    ASSERT_TRUE(got.ok()) << got.error().text();
+    const CpmResult want = test::reference_pass(s, 1, o);
+    ASSERT_EQ(got->activities.size(), want.activities.size());
+    for (size_t i = 0; i < want.activities.size(); ++i) {
+      ASSERT_EQ(got->activities[i], want.activities[i]) << "activity " << want.activities[i].activity_id;
+    }
+    EXPECT_EQ(got->links, want.links);
+    EXPECT_EQ(got->project_finish, want.project_finish);
+  }
+}
+
 TEST(RandomSchedules, FloatsLinksAndFlagsAgreeWithThePlainCalendarWalks) {
   std::mt19937_64 rng(99);
   for (uint64_t seed = 100; seed < 108; ++seed) {

@@ -8,6 +8,7 @@ import { FIXTURES_DIR, screenshot } from "./harness.mjs";
 
 const MENU_GROUPS = ["Workspace", "Project Simulation", "Schedule Intelligence", "Risk and Forecasting", "Turnaround", "Administration"];
 const TAKT = path.join(FIXTURES_DIR, "takt.xer");
+const RATES_XML = path.join(FIXTURES_DIR, "rates.xml");
 
 async function noticeText(page) {
   const bar = page.locator(".notice-bar .notice-text");
@@ -76,6 +77,19 @@ export const scenarios = {
     await importOnce();
     assert.equal(await noticeText(page), "This file was already imported — opened the existing dataset.");
     await page.locator(".project-button", { hasText: "TAKT" }).waitFor();
+  },
+
+  async "imports a P6 XML export through the top bar"(page, { open, shot, skip, program }) {
+    if (!program) return skip("the preview's stand-in bridge reads XER files only");
+    if (!existsSync(RATES_XML)) return skip(`the real P6 exports are not here (${RATES_XML} does not exist)`);
+    await open(page, "#/project-overview");
+    const importButton = page.getByRole("button", { name: "Import XER / XML" });
+    await importButton.waitFor();
+    const [chooser] = await Promise.all([page.waitForEvent("filechooser"), importButton.click()]);
+    await chooser.setFiles(RATES_XML);
+    assert.match(await noticeText(page), /^Imported 1 activities and 0 relationships in [\d,]+ ms\.$/);
+    await page.locator(".project-button", { hasText: "NEWPROJ" }).waitFor();
+    await shot(page, "imported-xml");
   },
 
   async "keeps the chosen theme over a reload"(page, { open, shot }) {

@@ -233,14 +233,14 @@ void redate_against_floor(benchmark::State& state, const Schedule& schedule) {
 }
 
 void BM_RedateAgainstFloor_Generated10k(benchmark::State& state) { redate_against_floor(state, project()); }
-BENCHMARK(BM_RedateAgainstFloor_Generated10k)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_RedateAgainstFloor_Generated10k)->Unit(benchmark::kMicrosecond);
 
 const Schedule& export_shaped() {
   static const Schedule s = test::generate_export_shaped(2017);
   return s;
 }
 void BM_RedateAgainstFloor_ExportShaped(benchmark::State& state) { redate_against_floor(state, export_shaped()); }
-BENCHMARK(BM_RedateAgainstFloor_ExportShaped)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_RedateAgainstFloor_ExportShaped)->Unit(benchmark::kMicrosecond);
 
 // A project of 150 activities; outlying: 0 none, 1 a placeholder constraint dated 1901, 2 one dated 2150,
 // 3 an actual start from 2005.

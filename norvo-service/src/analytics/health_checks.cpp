@@ -1,9 +1,11 @@
 #include "norvo/analytics/health_checks.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "analytics/health_context.hpp"
 #include "norvo/analytics/health_catalogue.hpp"
+#include "norvo/analytics/hours_per_day.hpp"
 #include "norvo/text/datetime_span.hpp"
 #include "norvo/text/datetime_text.hpp"
 #include "norvo/text/number.hpp"
@@ -12,7 +14,6 @@ namespace norvo::analytics {
 
 namespace {
 
-using Details = std::map<int64_t, std::string>;
 using K = HealthCheckKey;
 
 constexpr const char* kPlannedBaselineNote = "Planned dates are used as the baseline reference.";
@@ -44,39 +45,68 @@ const Project* find_project(const Schedule& schedule, int64_t project_id) {
   return nullptr;
 }
 
-// Checks 2, 3, 4 and 16 from one pass over the relationship population.
+// Checks 2, 3, 4 and 16 from one pass over the relationship population. Each check keeps one
+// relationship per successor (the last for leads and lags, the first non-FS one for the types);
+// the texts are written only for the relationships kept.
 struct RelationshipPass {
   Details leads, lags, long_lags, non_fs;
   size_t lead_count = 0, lag_count = 0, fs_count = 0;
 };
 
+// The relationship each check keeps for one successor, as a place in the population; -1 for none.
+struct Picks {
+  int64_t lead = -1, lag = -1, long_lag = -1, non_fs = -1;
+};
+
+template <typename Text>
+Details details_from(const HealthContext& ctx, const std::vector<Picks>& picks, int64_t Picks::*which, Text&& text) {
+  Details out;
+  for (size_t pos = 0; pos < picks.size(); ++pos) {
+    const int64_t at = picks[pos].*which;
+    if (at >= 0) out.emplace_back(ctx.at(static_cast<uint32_t>(pos)).id, text(ctx.population[static_cast<size_t>(at)]));
+  }
+  return out;
+}
+
 RelationshipPass relationship_pass(const HealthContext& ctx) {
   RelationshipPass pass;
-  for (const Relationship* r : ctx.population) {
-    const Activity& pred = *ctx.by_id.at(r->predecessor_id);
-    const double lag_days = r->lag_hrs / ctx.hours_per_day(pred);
-    auto link_text = [&] {
-      std::string text(spelling(r->kind));
-      text += ' ';
-      append_signed_fixed_decimals(text, lag_days, 1);
-      text += "d from ";
-      text += pred.code;
-      return text;
-    };
+  const size_t n = ctx.assessed.size();
+  std::vector<Picks> picks(n);
+  for (size_t i = 0; i < ctx.population.size(); ++i) {
+    const IndexedRelationship& link = ctx.population[i];
+    const Relationship* r = link.relationship;
+    const auto at = static_cast<int64_t>(i);
     if (r->lag_hrs < 0) {
       ++pass.lead_count;
-      pass.leads[r->successor_id] = link_text();
+      picks[link.successor].lead = at;  // the later relationship's text replaces the earlier
     }
     if (r->lag_hrs > 0) {
       ++pass.lag_count;
-      pass.lags[r->successor_id] = link_text();
-      if (lag_days > ctx.thresholds.long_lag_days) pass.long_lags[r->successor_id] = link_text();
+      picks[link.successor].lag = at;
+      if (r->lag_hrs / ctx.hours[link.predecessor] > ctx.thresholds.long_lag_days) picks[link.successor].long_lag = at;
     }
-    if (r->kind != RelationshipKind::FS)
-      pass.non_fs.try_emplace(r->successor_id, std::string(spelling(r->kind)) + " from " + pred.code);
-    else
+    if (r->kind != RelationshipKind::FS) {
+      if (picks[link.successor].non_fs < 0) picks[link.successor].non_fs = at;  // the first one's text stays
+    } else {
       ++pass.fs_count;
+    }
   }
+  // "{kind} {lag days, signed}d from {predecessor}", the lag in the predecessor's days.
+  auto link_text = [&](const IndexedRelationship& link) {
+    std::string text(spelling(link.relationship->kind));
+    text += ' ';
+    append_signed_fixed_decimals(text, link.relationship->lag_hrs / ctx.hours[link.predecessor], 1);
+    text += "d from ";
+    text += ctx.at(link.predecessor).code;
+    return text;
+  };
+  auto kind_text = [&](const IndexedRelationship& link) {
+    return std::string(spelling(link.relationship->kind)) + " from " + ctx.at(link.predecessor).code;
+  };
+  pass.leads = details_from(ctx, picks, &Picks::lead, link_text);
+  pass.lags = details_from(ctx, picks, &Picks::lag, link_text);
+  pass.long_lags = details_from(ctx, picks, &Picks::long_lag, link_text);
+  pass.non_fs = details_from(ctx, picks, &Picks::non_fs, kind_text);
   return pass;
 }
 
@@ -86,15 +116,16 @@ void logic_checks(const HealthContext& ctx, const RelationshipPass& pass, std::v
   const size_t relationships = ctx.population.size();
 
   Details logic;
-  for (const Activity* a : ctx.incomplete) {
-    const bool has_pred = ctx.predecessors_of(a->id) || ctx.external_predecessor.contains(a->id);
-    const bool has_succ = ctx.successors_of(a->id) || ctx.external_successor.contains(a->id);
+  for (uint32_t pos : ctx.incomplete) {
+    const bool has_pred = !ctx.predecessors_of(pos).empty() || ctx.external_predecessor[pos];
+    const bool has_succ = !ctx.successors_of(pos).empty() || ctx.external_successor[pos];
+    const int64_t id = ctx.at(pos).id;
     if (!has_pred && !has_succ)
-      logic[a->id] = "no predecessor and no successor";
+      put_reason(logic, id, "no predecessor and no successor");
     else if (!has_succ)
-      logic[a->id] = "no successor";
+      put_reason(logic, id, "no successor");
     else if (!has_pred)
-      logic[a->id] = "no predecessor";
+      put_reason(logic, id, "no predecessor");
   }
   const double logic_value = share_pct(logic.size(), incomplete);
   push_health_check(out, health_check_info(K::Logic), std::move(logic), incomplete, logic_value,
@@ -121,7 +152,8 @@ void constraint_and_float_checks(const HealthContext& ctx, std::vector<HealthChe
   const size_t incomplete = ctx.incomplete.size();
 
   Details hard;
-  for (const Activity* a : ctx.incomplete) {
+  for (uint32_t pos : ctx.incomplete) {
+    const Activity* a = &ctx.at(pos);
     const Constraint* c = nullptr;
     if (a->primary_constraint && is_hard(a->primary_constraint->kind))
       c = &*a->primary_constraint;
@@ -130,7 +162,7 @@ void constraint_and_float_checks(const HealthContext& ctx, std::vector<HealthChe
     if (!c) continue;
     std::string reason = c->p6_code + " ";
     if (c->date) append_short_date(reason, c->date->date());
-    hard[a->id] = std::move(reason);
+    put_reason(hard, a->id, std::move(reason));
   }
   const double hard_value = share_pct(hard.size(), incomplete);
   push_health_check(out, health_check_info(K::HardConstraints), std::move(hard), incomplete, hard_value,
@@ -138,12 +170,17 @@ void constraint_and_float_checks(const HealthContext& ctx, std::vector<HealthChe
                     std::nullopt);
 
   Details high_float, negative_float;
-  for (const Activity* a : ctx.incomplete) {
+  for (uint32_t pos : ctx.incomplete) {
+    const Activity* a = &ctx.at(pos);
     if (!a->total_float_hrs) continue;
-    const double days = *a->total_float_hrs / ctx.hours_per_day(*a);
-    const std::string text = "total float " + one_decimal(days) + "d";
-    if (days > t.high_float_days) high_float[a->id] = text;
-    if (*a->total_float_hrs < 0) negative_float[a->id] = text;
+    const double days = *a->total_float_hrs / ctx.hours[pos];
+    const bool high = days > t.high_float_days;
+    const bool negative = *a->total_float_hrs < 0;
+    if (!high && !negative) continue;
+    std::string text = "total float " + one_decimal(days) + "d";
+    if (high && negative) put_reason(high_float, a->id, text);
+    if (high && !negative) put_reason(high_float, a->id, std::move(text));
+    if (negative) put_reason(negative_float, a->id, std::move(text));
   }
   const double high_value = share_pct(high_float.size(), incomplete);
   push_health_check(out, health_check_info(K::HighFloat), std::move(high_float), incomplete, high_value,
@@ -160,11 +197,12 @@ void duration_and_date_checks(const HealthContext& ctx, std::vector<HealthCheck>
 
   Details long_duration;
   size_t durations = 0;
-  for (const Activity* a : ctx.incomplete) {
+  for (uint32_t pos : ctx.incomplete) {
+    const Activity* a = &ctx.at(pos);
     if (is_milestone(*a)) continue;
     ++durations;
-    const double days = a->original_duration_hrs / ctx.hours_per_day(*a);
-    if (days > t.high_duration_days) long_duration[a->id] = "original duration " + one_decimal(days) + "d";
+    const double days = a->original_duration_hrs / ctx.hours[pos];
+    if (days > t.high_duration_days) put_reason(long_duration, a->id, "original duration " + one_decimal(days) + "d");
   }
   const double duration_value = share_pct(long_duration.size(), durations);
   push_health_check(out, health_check_info(K::HighDuration), std::move(long_duration), durations, duration_value,
@@ -182,7 +220,7 @@ void duration_and_date_checks(const HealthContext& ctx, std::vector<HealthCheck>
   Details invalid;
   for (const Activity* a : ctx.assessed) {
     auto flag = [&](const char* what, const LocalDateTime& when, const char* side) {
-      invalid[a->id] = std::string(what) + " " + short_datetime_text(when) + " " + side + " data date";
+      put_reason(invalid, a->id, std::string(what) + " " + short_datetime_text(when) + " " + side + " data date");
     };
     if (a->actual_start && *a->actual_start > *dd)
       flag("actual start", *a->actual_start, "after");
@@ -212,15 +250,15 @@ void progress_checks(const HealthContext& ctx, const LocalDateTime& dd, std::vec
     if (a->actual_finish) {
       if (*a->planned_finish < *a->actual_finish) {
         const double days = calendar_days_between(*a->planned_finish, *a->actual_finish).value_or(0.0);
-        missed[a->id] = "finished " + one_decimal(days) + "d late";
+        put_reason(missed, a->id, "finished " + one_decimal(days) + "d late");
       }
     } else {
-      missed[a->id] = "planned finish " + short_date_text(a->planned_finish->date()) + " not achieved";
+      put_reason(missed, a->id, "planned finish " + short_date_text(a->planned_finish->date()) + " not achieved");
     }
     if (a->status == ActivityStatus::Completed)
       ++completed;
     else
-      not_complete[a->id] = "planned complete, not complete";
+      put_reason(not_complete, a->id, "planned complete, not complete");
   }
   const double missed_value = share_pct(missed.size(), planned.size());
   std::optional<bool> missed_passed;
@@ -257,19 +295,26 @@ void progress_checks(const HealthContext& ctx, const LocalDateTime& dd, std::vec
 }
 
 void resource_check(const HealthContext& ctx, std::vector<HealthCheck>& out) {
-  std::unordered_set<int64_t> assigned;
-  for (const ResourceAssignment& ra : ctx.schedule.assignments)
-    if (ra.project_id == ctx.project.id || ctx.by_id.contains(ra.activity_id)) assigned.insert(ra.activity_id);
+  // The assigned set, kept by position for the project's activities.
+  bool any_assigned = false;
+  std::vector<uint8_t> assigned(ctx.assessed.size(), 0);
+  for (const ResourceAssignment& ra : ctx.schedule.assignments) {
+    auto it = ctx.position.find(ra.activity_id);
+    if (ra.project_id != ctx.project.id && it == ctx.position.end()) continue;
+    any_assigned = true;
+    if (it != ctx.position.end()) assigned[it->second] = 1;
+  }
   Details unassigned;
   size_t population = 0;
-  for (const Activity* a : ctx.incomplete) {
+  for (uint32_t pos : ctx.incomplete) {
+    const Activity* a = &ctx.at(pos);
     if (is_milestone(*a) || !(a->original_duration_hrs > 0)) continue;
     ++population;
-    if (!assigned.contains(a->id)) unassigned[a->id] = "no resource assignment";
+    if (!assigned[pos]) put_reason(unassigned, a->id, "no resource assignment");
   }
   std::optional<bool> passed;
   std::string note = kResourcesInformational;
-  if (assigned.empty())
+  if (!any_assigned)
     note = "The project has no resource assignments.";
   else if (ctx.thresholds.resources_scored)
     passed = unassigned.empty();
@@ -282,19 +327,20 @@ void dangling_and_sequence_checks(const HealthContext& ctx, const RelationshipPa
                                   std::vector<HealthCheck>& out) {
   const size_t incomplete = ctx.incomplete.size();
   Details dangling_start, dangling_finish;
-  for (const Activity* a : ctx.incomplete) {
+  for (uint32_t pos : ctx.incomplete) {
+    const Activity* a = &ctx.at(pos);
     if (is_milestone(*a)) continue;
-    if (const RelationshipList* preds = ctx.predecessors_of(a->id); preds && !a->actual_start) {
+    if (const auto preds = ctx.predecessors_of(pos); !preds.empty() && !a->actual_start) {
       bool driven = false;
-      for (const Relationship* r : *preds)
-        driven = driven || r->kind == RelationshipKind::FS || r->kind == RelationshipKind::SS;
-      if (!driven) dangling_start[a->id] = "start not driven by any FS/SS predecessor";
+      for (const IndexedRelationship& r : preds)
+        driven = driven || r.relationship->kind == RelationshipKind::FS || r.relationship->kind == RelationshipKind::SS;
+      if (!driven) put_reason(dangling_start, a->id, "start not driven by any FS/SS predecessor");
     }
-    if (const RelationshipList* succs = ctx.successors_of(a->id)) {
+    if (const auto succs = ctx.successors_of(pos); !succs.empty()) {
       bool drives = false;
-      for (const Relationship* r : *succs)
-        drives = drives || r->kind == RelationshipKind::FS || r->kind == RelationshipKind::FF;
-      if (!drives) dangling_finish[a->id] = "finish does not drive any FS/FF successor";
+      for (const IndexedRelationship& r : succs)
+        drives = drives || r.relationship->kind == RelationshipKind::FS || r.relationship->kind == RelationshipKind::FF;
+      if (!drives) put_reason(dangling_finish, a->id, "finish does not drive any FS/FF successor");
     }
   }
   const double start_value = share_pct(dangling_start.size(), incomplete);
@@ -312,16 +358,15 @@ void dangling_and_sequence_checks(const HealthContext& ctx, const RelationshipPa
 
   Details out_of_sequence;
   size_t started = 0;
-  for (const Activity* a : ctx.assessed) {
+  for (uint32_t pos = 0; pos < ctx.assessed.size(); ++pos) {
+    const Activity* a = &ctx.at(pos);
     if (!a->actual_start) continue;
     ++started;
-    const RelationshipList* preds = ctx.predecessors_of(a->id);
-    if (!preds) continue;
-    for (const Relationship* r : *preds) {
-      if (r->kind != RelationshipKind::FS) continue;
-      const Activity& p = *ctx.by_id.at(r->predecessor_id);
+    for (const IndexedRelationship& r : ctx.predecessors_of(pos)) {
+      if (r.relationship->kind != RelationshipKind::FS) continue;
+      const Activity& p = ctx.at(r.predecessor);
       if (!p.actual_finish || *p.actual_finish > *a->actual_start) {
-        out_of_sequence[a->id] = "started before FS predecessor " + p.code + " finished";
+        put_reason(out_of_sequence, a->id, "started before FS predecessor " + p.code + " finished");
         break;
       }
     }
@@ -344,42 +389,54 @@ bool is_milestone(const Activity& a) {
 }
 
 HealthContext::HealthContext(const Schedule& s, const Project& p, const wire::Thresholds& t)
-    : schedule(s), project(p), thresholds(t), hours(calendar_hours_per_day(s)) {
-  if (p.default_calendar_id) {
-    auto it = hours.find(*p.default_calendar_id);
-    if (it != hours.end()) project_hours = it->second;
-  }
+    : schedule(s), project(p), thresholds(t) {
+  const HoursPerDayTable table = calendar_hours_per_day(s);
+  auto hours_of = [&](const std::optional<int64_t>& calendar, double fallback) {
+    if (!calendar) return fallback;
+    auto it = table.find(*calendar);
+    return it == table.end() ? fallback : it->second;
+  };
+  project_hours = hours_of(p.default_calendar_id, 8.0);
   for (const Activity& a : s.activities) {
     if (a.project_id != p.id || a.kind == ActivityKind::LevelOfEffort || a.kind == ActivityKind::WbsSummary) continue;
+    const auto pos = static_cast<uint32_t>(assessed.size());
     assessed.push_back(&a);
-    by_id.try_emplace(a.id, &a);
-    if (a.status != ActivityStatus::Completed) {
-      incomplete.push_back(&a);
-      incomplete_ids.insert(a.id);
+    position.try_emplace(a.id, pos);
+    hours.push_back(hours_of(a.calendar_id, project_hours));
+    open.push_back(a.status != ActivityStatus::Completed);
+    if (open.back()) incomplete.push_back(pos);
+  }
+  index = project_relationships(s.relationships, position);
+  const size_t n = assessed.size();
+  pred_begin.assign(n + 1, 0);
+  succ_begin.assign(n + 1, 0);
+  for (const IndexedRelationship& r : index) {
+    ++pred_begin[r.successor + 1];
+    ++succ_begin[r.predecessor + 1];
+  }
+  for (size_t i = 0; i < n; ++i) {
+    pred_begin[i + 1] += pred_begin[i];
+    succ_begin[i + 1] += succ_begin[i];
+  }
+  by_successor.resize(index.size());
+  by_predecessor.resize(index.size());
+  {
+    std::vector<uint32_t> pred_fill(pred_begin.begin(), pred_begin.end() - 1);
+    std::vector<uint32_t> succ_fill(succ_begin.begin(), succ_begin.end() - 1);
+    for (const IndexedRelationship& r : index) {
+      by_successor[pred_fill[r.successor]++] = r;
+      by_predecessor[succ_fill[r.predecessor]++] = r;
     }
   }
-  index = project_relationships(s.relationships, by_id);
-  for (const Relationship* r : index) {
-    predecessors[r->successor_id].push_back(r);
-    successors[r->predecessor_id].push_back(r);
-  }
+  external_predecessor.assign(n, 0);
+  external_successor.assign(n, 0);
   for (const Relationship& r : s.relationships) {
-    const bool succ_in = by_id.contains(r.successor_id);
-    const bool pred_in = by_id.contains(r.predecessor_id);
-    if (succ_in && !pred_in) external_predecessor.insert(r.successor_id);
-    if (pred_in && !succ_in) external_successor.insert(r.predecessor_id);
+    auto succ = position.find(r.successor_id);
+    auto pred = position.find(r.predecessor_id);
+    if (succ != position.end() && pred == position.end()) external_predecessor[succ->second] = 1;
+    if (pred != position.end() && succ == position.end()) external_successor[pred->second] = 1;
   }
-  population = relationships_touching(index, incomplete_ids);
-}
-
-const RelationshipList* HealthContext::predecessors_of(int64_t id) const {
-  auto it = predecessors.find(id);
-  return it == predecessors.end() ? nullptr : &it->second;
-}
-
-const RelationshipList* HealthContext::successors_of(int64_t id) const {
-  auto it = successors.find(id);
-  return it == successors.end() ? nullptr : &it->second;
+  population = relationships_touching(index, open);
 }
 
 HealthReport run_health_checks(const Schedule& schedule, int64_t project_id, const wire::Thresholds& thresholds,
@@ -409,16 +466,11 @@ HealthReport run_health_checks(const Schedule& schedule, int64_t project_id, con
   report.basis = std::string(kHealthBasis);
 
   std::vector<int64_t> flagged;
-  {
-    std::unordered_set<int64_t> seen;
-    for (const HealthCheck& check : checks)
-      for (int64_t id : check.activity_ids)
-        if (seen.insert(id).second) flagged.push_back(id);
-  }
+  for (const HealthCheck& check : checks) flagged.insert(flagged.end(), check.activity_ids.begin(), check.activity_ids.end());
   WbsIndex wbs;
+  wbs.reserve(schedule.wbs.size());
   for (const WbsNode& node : schedule.wbs) wbs[node.id] = &node;
-  for (HealthActivity& row : flagged_activity_rows(flagged, ctx.by_id, wbs, ctx.hours, ctx.project_hours))
-    report.activities.emplace(row.id, std::move(row));
+  report.activities = flagged_activity_rows(flagged, ctx.position, ctx.assessed, ctx.hours, wbs);
 
   report.data_date = project->data_date;
   report.population = ctx.assessed.size();

@@ -1,9 +1,9 @@
 #pragma once
-// What the health checks of one call share: the project's assessed activities and the relationship
-// index over them, built once.
+// What the health checks of one call share: the project's assessed activities by position and the
+// relationship index over them, built once.
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "norvo/analytics/health_report.hpp"
@@ -13,31 +13,40 @@
 
 namespace norvo::analytics {
 
-using RelationshipList = std::vector<const Relationship*>;
+using Links = std::vector<IndexedRelationship>;
 
 struct HealthContext {
   const Schedule& schedule;
   const Project& project;
   const wire::Thresholds& thresholds;
-  HoursPerDayTable hours;
   double project_hours = 8.0;
-  std::vector<const Activity*> assessed;    // schedule order
-  ActivityIndex by_id;                      // assessed activities by id
-  std::vector<const Activity*> incomplete;  // assessed and not Completed, schedule order
-  std::unordered_set<int64_t> incomplete_ids;
-  RelationshipList index;                   // both ends assessed, schedule order
-  std::unordered_map<int64_t, RelationshipList> predecessors;  // by successor
-  std::unordered_map<int64_t, RelationshipList> successors;    // by predecessor
-  std::unordered_set<int64_t> external_predecessor;
-  std::unordered_set<int64_t> external_successor;
-  RelationshipList population;  // index entries touching an incomplete activity
+  std::vector<const Activity*> assessed;  // schedule order; positions index the vectors below
+  PositionIndex position;                 // id to position
+  std::vector<double> hours;              // hours per day by position
+  std::vector<uint8_t> open;              // by position: not Completed
+  std::vector<uint32_t> incomplete;       // positions of the open activities, in order
+  Links index;                            // both ends assessed, schedule order
+  // The index grouped by successor (predecessor links) and by predecessor (successor links).
+  std::vector<IndexedRelationship> by_successor, by_predecessor;
+  std::vector<uint32_t> pred_begin, succ_begin;
+  std::vector<uint8_t> external_predecessor, external_successor;  // by position
+  Links population;  // index entries touching an incomplete activity
 
   HealthContext(const Schedule& s, const Project& p, const wire::Thresholds& t);
 
-  double hours_per_day(const Activity& a) const { return activity_hours_per_day(a, hours, project_hours); }
-  const RelationshipList* predecessors_of(int64_t id) const;
-  const RelationshipList* successors_of(int64_t id) const;
+  const Activity& at(uint32_t pos) const { return *assessed[pos]; }
+  std::span<const IndexedRelationship> predecessors_of(uint32_t pos) const {
+    return {by_successor.data() + pred_begin[pos], by_successor.data() + pred_begin[pos + 1]};
+  }
+  std::span<const IndexedRelationship> successors_of(uint32_t pos) const {
+    return {by_predecessor.data() + succ_begin[pos], by_predecessor.data() + succ_begin[pos + 1]};
+  }
 };
+
+using Details = HealthReasons;
+
+// Adds a reason; push_health_check puts the list in order.
+inline void put_reason(Details& details, int64_t id, std::string reason) { details.emplace_back(id, std::move(reason)); }
 
 // A percentage of flagged items over a population; 0 for an empty population.
 double share_pct(size_t flagged, size_t population);

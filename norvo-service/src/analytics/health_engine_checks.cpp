@@ -31,10 +31,10 @@ cpm::WorkCalendar engine_calendar_of(const HealthContext& ctx, const Activity& a
 }
 
 void circular_logic_check(const HealthContext& ctx, const cpm::CpmResult& result, std::vector<HealthCheck>& out) {
-  std::map<int64_t, std::string> looped;
+  Details looped;
   for (const cpm::CpmWarning& w : result.warnings) {
     if (w.code != "CIRCULAR_LOGIC") continue;
-    for (int64_t id : w.sample_activity_ids) looped[id] = "in or downstream of a relationship loop";
+    for (int64_t id : w.sample_activity_ids) put_reason(looped, id, "in or downstream of a relationship loop");
     break;
   }
   const bool none = looped.empty();
@@ -44,14 +44,16 @@ void circular_logic_check(const HealthContext& ctx, const cpm::CpmResult& result
 
 // The first incomplete longest-path activity with remaining work, by engine early start (none first),
 // ties in schedule order.
-const Activity* delay_candidate(const HealthContext& ctx, const cpm::CpmResult& result) {
-  if (result.activities.empty()) return nullptr;
+std::optional<uint32_t> delay_candidate(const HealthContext& ctx, const cpm::CpmResult& result) {
+  if (result.activities.empty()) return std::nullopt;
   std::unordered_map<int64_t, const cpm::CpmActivityResult*> by_id;
   by_id.reserve(result.activities.size());
   for (const cpm::CpmActivityResult& r : result.activities) by_id.try_emplace(r.activity_id, &r);
   const Activity* best = nullptr;
   const cpm::CpmActivityResult* best_result = nullptr;
-  for (const Activity* a : ctx.incomplete) {
+  uint32_t best_pos = 0;
+  for (uint32_t pos : ctx.incomplete) {
+    const Activity* a = &ctx.at(pos);
     if (is_milestone(*a) || !(a->remaining_duration_hrs > 0)) continue;
     auto it = by_id.find(a->id);
     if (it == by_id.end() || !it->second->on_longest_path) continue;
@@ -59,8 +61,9 @@ const Activity* delay_candidate(const HealthContext& ctx, const cpm::CpmResult& 
     if (best && !(r->early_start < best_result->early_start)) continue;  // an absent start is the earliest
     best = a;
     best_result = r;
+    best_pos = pos;
   }
-  return best;
+  return best ? std::optional<uint32_t>(best_pos) : std::nullopt;
 }
 
 std::string engine_note(const std::string& verdict) {
@@ -78,15 +81,16 @@ CriticalPathTest critical_path_test(const HealthContext& ctx, const cpm::Reconci
   test.engine_verdict = validation.report.verdict;
   test.engine_note = validation.report.note;
 
-  std::map<int64_t, std::string> flagged;
-  const Activity* candidate = delay_candidate(ctx, validation.result);
+  Details flagged;
+  const std::optional<uint32_t> candidate_pos = delay_candidate(ctx, validation.result);
+  const Activity* candidate = candidate_pos ? &ctx.at(*candidate_pos) : nullptr;
   const std::optional<cpm::CpmOptions> options = cpm::cpm_options_for_project(ctx.schedule, ctx.project.id);
   if (candidate) {
     test.activity_id = candidate->id;
     test.activity_code = candidate->code;
   }
   if (candidate && options) {
-    const double hpd = ctx.hours_per_day(*candidate);
+    const double hpd = ctx.hours[*candidate_pos];
     const cpm::DurationOverrides delayed{{candidate->id, candidate->remaining_duration_hrs + delay * hpd}};
     // A delayed run that cannot be dated leaves the test unjudged.
     if (auto run = cpm::schedule_project(ctx.schedule, ctx.project.id, *options, &delayed); run.ok()) {
@@ -104,7 +108,7 @@ CriticalPathTest critical_path_test(const HealthContext& ctx, const cpm::Reconci
           reason += "d, project finish moved ";
           append_fixed_decimals(reason, slip, 1);
           reason += 'd';
-          flagged[candidate->id] = std::move(reason);
+          put_reason(flagged, candidate->id, std::move(reason));
         }
       }
     }

@@ -4,8 +4,24 @@
 
 namespace norvo::analytics {
 
-void push_health_check(std::vector<HealthCheck>& checks, const HealthCheckInfo& info,
-                       std::map<int64_t, std::string> details, uint64_t population, std::optional<double> value,
+namespace {
+
+// Stable order by id, keeping the last reason of each id.
+void normalise(HealthReasons& details) {
+  const auto by_id = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(details.begin(), details.end(), by_id)) std::stable_sort(details.begin(), details.end(), by_id);
+  size_t out = 0;
+  for (size_t i = 0; i < details.size(); ++i) {
+    if (i + 1 < details.size() && details[i + 1].first == details[i].first) continue;
+    if (out != i) details[out] = std::move(details[i]);
+    ++out;
+  }
+  details.resize(out);
+}
+
+}  // namespace
+
+void push_health_check(std::vector<HealthCheck>& checks, const HealthCheckInfo& info, HealthReasons details, uint64_t population, std::optional<double> value,
                        std::string threshold, std::optional<bool> passed, std::optional<std::string> note) {
   HealthCheck check;
   check.id = std::string(info.id);
@@ -17,6 +33,7 @@ void push_health_check(std::vector<HealthCheck>& checks, const HealthCheckInfo& 
   check.unit = std::string(info.unit);
   check.threshold = std::move(threshold);
   check.passed = passed;
+  normalise(details);
   check.flagged = details.size();
   check.population = population;
   check.activity_ids.reserve(details.size());

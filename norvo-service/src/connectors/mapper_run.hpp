@@ -13,9 +13,7 @@
 namespace norvo::connectors::mapping {
 
 // The trimmed text of a field; the empty text when it is absent.
-inline std::string_view field(const P6Row& row, std::string_view key) {
-  return trim_white_space(row.get(key).value_or(std::string_view()));
-}
+inline std::string_view field(const P6Row& row, std::string_view key) { return row.trimmed(key); }
 // The trimmed text of `first` when it is not empty, else that of `second`.
 inline std::string_view either(const P6Row& row, std::string_view first, std::string_view second) {
   const std::string_view f = field(row, first);

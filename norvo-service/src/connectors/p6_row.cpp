@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "norvo/connectors/p6_objects.hpp"
+#include "norvo/text/unicode.hpp"
 
 namespace norvo::connectors {
 
@@ -24,6 +25,10 @@ std::optional<std::string_view> P6Row::get(std::string_view key) const {
   const auto [pos, found] = find(key);
   if (!found) return std::nullopt;
   return value_of(entries_[pos]);
+}
+
+std::string_view P6Row::trimmed(std::string_view key) const {
+  return trim_white_space(get(key).value_or(std::string_view()));
 }
 
 bool P6Row::insert(std::string_view key, std::string_view value) {

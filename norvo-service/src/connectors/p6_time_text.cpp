@@ -1,4 +1,4 @@
-// The time-of-day and weekday readers shared by every producer of the P6 object set.
+// The name key and the time-of-day and weekday readers shared by every producer of the P6 object set.
 #include <array>
 
 #include "norvo/connectors/p6_objects.hpp"
@@ -45,12 +45,18 @@ std::optional<uint16_t> parse_minute_of_day(std::string_view text, bool is_finis
   return static_cast<uint16_t>(std::min(result, 1440u));
 }
 
-std::optional<unsigned> parse_day_of_week(std::string_view text) {
+std::string name_key(std::string_view text) {
   std::string key;
+  key.reserve(text.size());
   for (char c : text) {
     if (c >= 'A' && c <= 'Z') key += static_cast<char>(c - 'A' + 'a');
     else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) key += c;
   }
+  return key;
+}
+
+std::optional<unsigned> parse_day_of_week(std::string_view text) {
+  const std::string key = name_key(text);
   static constexpr std::array<std::string_view, 7> kNames = {"sunday",   "monday", "tuesday", "wednesday",
                                                              "thursday", "friday", "saturday"};
   if (key.size() >= 3) {

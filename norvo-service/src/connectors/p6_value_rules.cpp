@@ -8,16 +8,6 @@
 
 namespace norvo::connectors {
 
-std::string name_key(std::string_view text) {
-  std::string key;
-  key.reserve(text.size());
-  for (char c : text) {
-    if (c >= 'A' && c <= 'Z') key += static_cast<char>(c - 'A' + 'a');
-    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) key += c;
-  }
-  return key;
-}
-
 std::string_view xer_flag(std::string_view text) {
   const std::string k = name_key(text);
   if (k == "0" || k == "n" || k == "no" || k == "false") return "N";

@@ -23,10 +23,6 @@ std::string_view element_text(const xml::Element* e) {
   return trim_white_space(e->first_text().value_or(std::string_view()));
 }
 
-std::string_view trimmed_field(const P6Row& row, std::string_view key) {
-  return trim_white_space(row.get(key).value_or(std::string_view()));
-}
-
 bool is_object_name(std::string_view n) {
   return n == "WBS" || n == "Activity" || n == "Relationship" || n == "Calendar" || n == "Resource" ||
          n == "ResourceAssignment" || n == "ActivityCodeType" || n == "ActivityCode" ||
@@ -140,15 +136,15 @@ class ObjectWalker final : public xml::Walker {
       set.activity_code_assignments.push_back(xml_element_row(e));
     } else if (name == "Activity") {
       P6Row row = xml_element_row(e);
-      const std::string id(trimmed_field(row, "ObjectId"));
+      const std::string id(row.trimmed("ObjectId"));
       add_in_context(set.activities, std::move(row), level);
       for (const xml::Element& child : e.child_elements()) {
         if (child.local_name() != "Code") continue;
         const P6Row code = xml_element_row(child);
-        std::string_view type = trimmed_field(code, "TypeObjectId");
-        if (type.empty()) type = trimmed_field(code, "ActivityCodeTypeObjectId");
-        std::string_view value = trimmed_field(code, "ValueObjectId");
-        if (value.empty()) value = trimmed_field(code, "ActivityCodeObjectId");
+        std::string_view type = code.trimmed("TypeObjectId");
+        if (type.empty()) type = code.trimmed("ActivityCodeTypeObjectId");
+        std::string_view value = code.trimmed("ValueObjectId");
+        if (value.empty()) value = code.trimmed("ActivityCodeObjectId");
         P6Row assignment;
         assignment.insert("ActivityObjectId", id);
         assignment.insert("ActivityCodeTypeObjectId", type);
@@ -157,7 +153,7 @@ class ObjectWalker final : public xml::Walker {
       }
     } else if (name == "ActivityCodeType") {
       P6Row row = xml_element_row(e);
-      const std::string id(trimmed_field(row, "ObjectId"));
+      const std::string id(row.trimmed("ObjectId"));
       add_in_context(set.activity_code_types, std::move(row), level);
       for (const xml::Element& child : e.child_elements()) {
         if (child.local_name() != "ActivityCode") continue;

@@ -12,9 +12,7 @@ Result<std::shared_ptr<const Schedule>> load_dataset(Service& service, int64_t d
 }
 
 Result<uint64_t> current_dataset_revision(Service& service, int64_t dataset_id) {
-  auto store = service.store.lock();
-  if (!store) return store.take_error();
-  return (*store)->dataset_revision(dataset_id);
+  return service.dataset_revisions->current(dataset_id);
 }
 
 Result<LoadedDataset> load_dataset_revision(Service& service, int64_t dataset_id) {
@@ -23,7 +21,12 @@ Result<LoadedDataset> load_dataset_revision(Service& service, int64_t dataset_id
     auto cache = service.dataset_cache.lock();
     if (!cache) return cache.take_error();
     auto it = (*cache)->entries.find(dataset_id);
-    if (it != (*cache)->entries.end()) return LoadedDataset{it->second.schedule, it->second.revision};
+    if (it != (*cache)->entries.end()) {
+      // An entry read before the dataset's last write is stale, whoever wrote it.
+      if (it->second.revision == service.dataset_revisions->current(dataset_id))
+        return LoadedDataset{it->second.schedule, it->second.revision};
+      (*cache)->entries.erase(it);
+    }
     auto r = (*cache)->removals.find(dataset_id);
     if (r != (*cache)->removals.end()) removals_before = r->second;
   }

@@ -67,10 +67,18 @@ Result<pid_t> spawn_child(const ChildSpec& spec) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env_texts;
+  std::vector<char*> envp;
+  if (spec.environment) {
+    env_texts = *spec.environment;
+    for (std::string& e : env_texts) envp.push_back(e.data());
+    envp.push_back(nullptr);
+  }
+  char** env = spec.environment ? envp.data() : environ;
   pid_t pid = 0;
   const int rc = program.find('/') == std::string::npos
-                     ? posix_spawnp(&pid, program.c_str(), &s.actions, &s.attr, argv.data(), environ)
-                     : posix_spawn(&pid, program.c_str(), &s.actions, &s.attr, argv.data(), environ);
+                     ? posix_spawnp(&pid, program.c_str(), &s.actions, &s.attr, argv.data(), env)
+                     : posix_spawn(&pid, program.c_str(), &s.actions, &s.attr, argv.data(), env);
   if (rc != 0) return fail(rc);
   return pid;
 }

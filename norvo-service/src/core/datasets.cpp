@@ -1,5 +1,6 @@
 #include "norvo/core/datasets.hpp"
 
+#include "dataset_store.hpp"
 #include "norvo/core/codec.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/cache.hpp"
@@ -102,17 +103,17 @@ Result<int64_t> store_insert_dataset(Store& store, std::string_view kind, std::s
   return store_insert_dataset_encoded(store, kind, name, schedule, *payload, parent_dataset_id);
 }
 
-Status store_replace_dataset(Store& store, int64_t dataset_id, const Schedule& schedule) {
-  auto payload = encode_schedule_payload(schedule);
-  if (!payload) return payload.take_error();
+Status store_replace_dataset_encoded(Store& store, int64_t dataset_id, const Schedule& schedule,
+                                     std::span<const uint8_t> payload) {
   auto tx = Transaction::begin(store.db);
   if (!tx) return tx.take_error();
   std::string now = now_text();
   {
     auto stmt = store.db.prepare("UPDATE datasets SET payload=?2, imported_at=?3, p6_version=?4 WHERE id=?1");
     if (!stmt) return stmt.take_error();
-    if (Status st = stmt->bind_all(dataset_id, BlobRef{*payload}, now, schedule.source.p6_version); !st) return st;
+    if (Status st = stmt->bind_all(dataset_id, BlobRef{payload}, now, schedule.source.p6_version); !st) return st;
     if (Status st = stmt->run(); !st) return st;
+    if (store.db.changes() == 0) return Error("dataset " + int_text(dataset_id) + " not found");
   }
   {
     auto stmt = store.db.prepare("DELETE FROM dataset_projects WHERE dataset_id=?1");
@@ -123,6 +124,18 @@ Status store_replace_dataset(Store& store, int64_t dataset_id, const Schedule& s
   if (Status st = insert_project_rows(store, dataset_id, schedule); !st) return st;
   if (Status st = commit_tx(*tx); !st) return st;
   store.note_dataset_written(dataset_id);
+  return ok_status();
+}
+
+Status replace_dataset(Service& service, int64_t dataset_id, const Schedule& schedule) {
+  auto payload = encode_schedule_payload(schedule);
+  if (!payload) return payload.take_error();
+  {
+    auto store = service.store.lock();
+    if (!store) return store.take_error();
+    if (Status st = store_replace_dataset_encoded(**store, dataset_id, schedule, *payload); !st) return st;
+  }
+  remove_cached_dataset(service, dataset_id);
   return ok_status();
 }
 

@@ -9,8 +9,9 @@ namespace norvo::core {
 
 Service::Service(std::filesystem::path dir, Store opened_store, p6::LaunchContext launch_record)
     : data_dir(std::move(dir)),
-      store("store", std::move(opened_store)),
-      launch("launch record", std::move(launch_record)) {}
+      dataset_revisions(opened_store.revisions),
+      store("store", LockRank::Store, std::move(opened_store)),
+      launch("launch record", LockRank::LaunchRecord, std::move(launch_record)) {}
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "norvo/core/settings.hpp"
 
+#include "norvo/core/args.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/unicode.hpp"
 
@@ -48,7 +49,8 @@ Result<std::optional<json>> store_setting_get(Store& store, std::string_view key
 Status store_setting_put(Store& store, std::string_view key, const json& value) {
   auto stmt = store.db.prepare("INSERT OR REPLACE INTO settings(key,value) VALUES(?1,?2)");
   if (!stmt) return stmt.take_error();
-  if (Status st = stmt->bind_all(key, value.dump()); !st) return st;
+  // The replacing form: this runs under the store's lock, where nothing may throw.
+  if (Status st = stmt->bind_all(key, compact_json(value)); !st) return st;
   return stmt->run();
 }
 

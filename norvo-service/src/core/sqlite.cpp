@@ -57,7 +57,9 @@ Status Statement::bind(int index, double value) {
 }
 
 Status Statement::bind(int index, std::string_view text) {
-  if (sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
+  // An empty view may have no data pointer, which SQLite would bind as NULL: an empty text is still text.
+  const char* data = text.data() ? text.data() : "";
+  if (sqlite3_bind_text64(stmt_, index, data, text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
     return last_error();
   return ok_status();
 }

@@ -98,23 +98,36 @@ const char* const kSchemaSql =
     " payload TEXT NOT NULL,"
     " PRIMARY KEY (scenario_id, version));";
 
-uint64_t Store::dataset_revision(int64_t dataset_id) const {
+uint64_t DatasetRevisions::current(int64_t dataset_id) const {
+  std::lock_guard lock(lock_);
   auto it = revisions_.find(dataset_id);
   return it == revisions_.end() ? 0 : it->second;
 }
 
-void Store::note_dataset_written(int64_t dataset_id) { revisions_[dataset_id] = ++next_revision_; }
+void DatasetRevisions::note_written(int64_t dataset_id) {
+  std::lock_guard lock(lock_);
+  revisions_[dataset_id] = ++next_;
+}
 
 namespace {
 
+// The column and its index come in one transaction: a crash between them cannot leave the column
+// without its index (the column's presence is what says the migration is done).
 Status migrate_source_key(Db& db) {
-  auto stmt = db.prepare("SELECT * FROM datasets LIMIT 0");
-  if (!stmt) return stmt.take_error();
-  for (int i = 0; i < stmt->column_count(); ++i)
-    if (stmt->column_name(i) == "source_key") return ok_status();
-  return db.exec(
-      "ALTER TABLE datasets ADD COLUMN source_key TEXT;"
-      "CREATE INDEX IF NOT EXISTS ix_datasets_source_key ON datasets(source_key);");
+  auto tx = Transaction::begin(db);
+  if (!tx) return tx.take_error();
+  bool has_column = false;
+  {
+    auto stmt = db.prepare("SELECT * FROM datasets LIMIT 0");
+    if (!stmt) return stmt.take_error();
+    for (int i = 0; i < stmt->column_count(); ++i)
+      if (stmt->column_name(i) == "source_key") has_column = true;
+  }
+  if (!has_column) {
+    if (Status st = db.exec("ALTER TABLE datasets ADD COLUMN source_key TEXT"); !st) return st;
+  }
+  if (Status st = db.exec("CREATE INDEX IF NOT EXISTS ix_datasets_source_key ON datasets(source_key)"); !st) return st;
+  return tx->commit();
 }
 
 Status mark_schema_version(Db& db) {

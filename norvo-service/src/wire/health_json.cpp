@@ -70,7 +70,7 @@ Json health_report_to_json(const analytics::HealthReport& report) {
   json_field_string(o, "basis", report.basis);
   json_field_value(o, "thresholds", thresholds_to_json(report.thresholds));
   Json activities = Json::object();
-  for (const auto& [id, a] : report.activities) activities[int_text(id)] = activity_to_json(a);
+  for (const analytics::HealthActivity& a : report.activities) activities[int_text(a.id)] = activity_to_json(a);
   json_field_value(o, "activities", std::move(activities));
   json_field_value(o, "criticalPathTest", report.critical_path_test ? test_to_json(*report.critical_path_test) : Json());
   json_field_opt_datetime(o, "dataDate", report.data_date);

@@ -14,7 +14,7 @@ namespace {
 
 using testing::at;
 using testing::ScheduleBuilder;
-using Details = std::map<int64_t, std::string>;
+using Details = HealthReasons;
 
 const HealthCheck& check_of(const HealthReport& r, std::string_view id) {
   for (const HealthCheck& c : r.checks)
@@ -124,8 +124,8 @@ TEST(HealthReport, FullReportOrderCountsAndScore) {
   // Every flagged id is an entry of activities (informational "resources" flags all three), with
   // P6's stored values in days.
   ASSERT_EQ(preliminary.activities.size(), 3u);
-  EXPECT_EQ(preliminary.activities.at(1).code, "A1");
-  EXPECT_EQ(preliminary.activities.at(1).original_duration_days, 1.0);
+  EXPECT_EQ(preliminary.activities.at(0).code, "A1");
+  EXPECT_EQ(preliminary.activities.at(0).original_duration_days, 1.0);
 
   // Without a data date: no progress checks, and "invalid-dates" examines nothing.
   b.project().data_date.reset();
@@ -285,8 +285,14 @@ TEST(HealthChecks, ConstraintsFloatsAndDurations) {
   EXPECT_DOUBLE_EQ(*duration.value, 100.0 / 9);
 
   // Durations and floats of the flagged rows use each activity's own days.
-  EXPECT_EQ(r.activities.at(7).total_float_days, 45.0);
-  EXPECT_EQ(r.activities.at(8).total_float_days, -0.5);
+  auto row = [&](int64_t id) {
+    for (const HealthActivity& a : r.activities)
+      if (a.id == id) return a;
+    ADD_FAILURE() << "no row " << id;
+    return HealthActivity{};
+  };
+  EXPECT_EQ(row(7).total_float_days, 45.0);
+  EXPECT_EQ(row(8).total_float_days, -0.5);
 }
 
 TEST(HealthChecks, DatesProgressAndResources) {

@@ -25,7 +25,8 @@ TEST(Catalogue, SeventyNineDistinctNamesOfSixToTwentyOneBytes) {
   for (std::string_view n : {"list_datasets", "import_xer_path", "import_summary", "delete_dataset", "settings_get",
                              "settings_set", "app_info", "launch_context", "open_path", "write_text_file",
                              "connection_status", "versions", "list_runs", "mc_runs", "mc_run_result", "risk_list",
-                             "risk_save", "risk_delete", "cpm_reconcile"})
+                             "risk_save", "risk_delete", "cpm_reconcile", "schedule_health", "critical_paths",
+                             "critical_trace"})
     EXPECT_TRUE(is_command_available(n)) << n;
   EXPECT_FALSE(is_command_available("mc_start"));
   EXPECT_FALSE(is_command_available("no_such_command"));

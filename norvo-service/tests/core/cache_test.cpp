@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/schedule_fixture.hpp"
+#include "core/dataset_store.hpp"
 #include "core/test_support.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/extract.hpp"
@@ -66,15 +67,29 @@ TEST_F(CacheTest, RevisionFollowsPayloadWrites) {
   auto a = load_dataset_revision(*service, ids[0]);
   ASSERT_TRUE(a.ok());
   EXPECT_EQ(a->revision, *current_dataset_revision(*service, ids[0]));
-  {
-    auto store = service->store.lock();
-    ASSERT_TRUE(store_replace_dataset(**store, ids[0], testing::two_project_schedule(true)).ok());
-  }
+  ASSERT_TRUE(replace_dataset(*service, ids[0], testing::two_project_schedule(true)).ok());
   EXPECT_NE(a->revision, *current_dataset_revision(*service, ids[0]));
-  remove_cached_dataset(*service, ids[0]);
   auto b = load_dataset_revision(*service, ids[0]);
   EXPECT_EQ(b->revision, *current_dataset_revision(*service, ids[0]));
   EXPECT_EQ(b->schedule->projects[0].guid, std::optional<std::string>("{GUID-10}"));
+  EXPECT_EQ(replace_dataset(*service, 999, testing::two_project_schedule()).error().text(), "dataset 999 not found");
+}
+
+// Even a write that leaves the cache alone cannot make it hand out the old schedule: a hit is taken
+// only at the dataset's current revision.
+TEST_F(CacheTest, AHitIsTakenOnlyAtTheCurrentRevision) {
+  auto a = load_dataset(*service, ids[0]);
+  ASSERT_TRUE(a.ok());
+  {
+    auto store = service->store.lock();
+    const Schedule next = testing::two_project_schedule(true);
+    ASSERT_TRUE(store_replace_dataset_encoded(**store, ids[0], next, *encode_schedule_payload(next)).ok());
+  }
+  auto b = load_dataset(*service, ids[0]);
+  ASSERT_TRUE(b.ok());
+  EXPECT_NE(b->get(), a->get());
+  EXPECT_EQ((*b)->projects[0].guid, std::optional<std::string>("{GUID-10}"));
+  EXPECT_EQ(load_dataset(*service, ids[0])->get(), b->get()) << "the fresh entry is cached";
 }
 
 TEST(Extract, KeepsTheProjectAndWhatTouchesIt) {

@@ -42,10 +42,11 @@ TEST(ChildProcess, StartsCleanInItsFolderWithTheLentStreams) {
   ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &usr1, &old_mask), 0);
 
   ChildSpec spec;
-  spec.argv = {"sh", "-c",
-               "echo sockets $(ls -l /proc/$$/fd | grep -c socket:); readlink /proc/$$/fd/0; pwd; "
+  spec.argv = {"/bin/sh", "-c",
+               "echo $NORVO_CHILD_TEST; echo sockets $(ls -l /proc/$$/fd | grep -c socket:); readlink /proc/$$/fd/0; pwd; "
                "while read -r k v; do case $k in SigBlk:|SigIgn:) echo \"$k $v\";; esac; done < /proc/$$/status"};
   spec.working_folder = dir.path();
+  spec.environment = std::vector<std::string>{"NORVO_CHILD_TEST=given"};
   spec.stdout_fd = out[1];
   auto pid = spawn_child(spec);
   ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
@@ -61,7 +62,7 @@ TEST(ChildProcess, StartsCleanInItsFolderWithTheLentStreams) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::string folder = std::filesystem::canonical(dir.path()).string();
   // glibc's posix_spawn leaves its two internal signals (32, 33) ignored; no other signal is.
-  const std::string head = "sockets 0\n/dev/null\n" + folder + "\nSigBlk: 0000000000000000\nSigIgn: ";
+  const std::string head = "given\nsockets 0\n/dev/null\n" + folder + "\nSigBlk: 0000000000000000\nSigIgn: ";
   ASSERT_EQ(text.rfind(head, 0), 0u) << text;
   EXPECT_EQ(std::stoull(text.substr(head.size()), nullptr, 16) & 0x7fffffffu, 0u) << text;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/schedule_fixture.hpp"
+#include "core/dataset_store.hpp"
 #include "core/test_support.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/codec.hpp"
@@ -107,7 +108,7 @@ TEST_F(DatasetsTest, ReplaceKeepsIdentityAndRenewsPayloadAndProjects) {
   Schedule next = two_project_schedule();
   next.projects.pop_back();  // P0 dropped
   next.source.p6_version = "23.12";
-  ASSERT_TRUE(store_replace_dataset(store, id, next).ok());
+  ASSERT_TRUE(store_replace_dataset_encoded(store, id, next, *encode_schedule_payload(next)).ok());
   EXPECT_NE(store.dataset_revision(id), before);
   auto d = store_list_datasets(store)->front();
   EXPECT_EQ(d.id, id);
@@ -118,6 +119,11 @@ TEST_F(DatasetsTest, ReplaceKeepsIdentityAndRenewsPayloadAndProjects) {
   ASSERT_EQ(d.projects.size(), 1u);
   EXPECT_EQ(d.projects[0].short_name, "P1");
   EXPECT_EQ(*store_load_schedule(store, id), next);
+  // A dataset that is not there is not silently "replaced".
+  const uint64_t revision = store.dataset_revision(id + 1);
+  EXPECT_EQ(store_replace_dataset_encoded(store, id + 1, next, *encode_schedule_payload(next)).error().text(),
+            "dataset " + std::to_string(id + 1) + " not found");
+  EXPECT_EQ(store.dataset_revision(id + 1), revision);
 }
 
 TEST_F(DatasetsTest, SourceKeyLookupTakesTheNewest) {

@@ -7,6 +7,7 @@
 #include "norvo/core/import.hpp"
 #include "norvo/core/port_stand_ins.hpp"
 #include "norvo/core/service.hpp"
+#include "norvo/core/version_ref.hpp"
 
 namespace norvo::core {
 namespace {
@@ -48,6 +49,26 @@ TEST(Ports, TheServiceCallsWhatIsBound) {
   };
   ASSERT_TRUE(delete_dataset(*service, nlohmann::json{{"datasetId", id}}).ok());
   EXPECT_EQ(withdrawn, (std::vector<std::pair<int64_t, int64_t>>{{id, 1}}));
+}
+
+// A "p6b:" reference asks the P6 baseline port for the baseline's dataset and loads that.
+TEST(Ports, AP6BaselineReferenceLoadsTheDatasetThePortGives) {
+  testing::TempDir tmp;
+  auto service = testing::open_service(tmp.path());
+  ASSERT_TRUE(service);
+  EXPECT_EQ(load_with_baseline_ref(*service, "p6b:1:2:3").error().text(),
+            "P6 baselines can only be read for projects opened live from a P6 database");
+  auto imported = import_schedule_file(*service, "ERMHDR\t8.2\n%T\tPROJECT\n%F\tproj_id\n%R\t7\n%E\n", "b.xer");
+  ASSERT_TRUE(imported.ok()) << imported.error().text();
+  const int64_t id = (*imported)["datasetId"];
+  service->ports.import_p6_baseline = [id](Service&, int64_t d, int64_t p, int64_t b) -> Result<P6BaselineDataset> {
+    if (d != 1 || p != 2 || b != 3) return Error("unexpected ids");
+    return P6BaselineDataset{id, 7};
+  };
+  auto loaded = load_with_baseline_ref(*service, "p6b:1:2:3");
+  ASSERT_TRUE(loaded.ok()) << loaded.error().text();
+  EXPECT_EQ(loaded->project_id, 7);
+  EXPECT_EQ(loaded->schedule->projects.size(), 1u);
 }
 
 }  // namespace

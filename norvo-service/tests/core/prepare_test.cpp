@@ -40,13 +40,7 @@ class PrepareTest : public ::testing::Test {
     auto store = service->store.lock();
     dataset = *store_insert_dataset(**store, "original", "plan", s, std::nullopt);
   }
-  void replace_payload() {
-    {
-      auto store = service->store.lock();
-      ASSERT_TRUE(store_replace_dataset(**store, dataset, schedule).ok());
-    }
-    remove_cached_dataset(*service, dataset);
-  }
+  void replace_payload() { ASSERT_TRUE(replace_dataset(*service, dataset, schedule).ok()); }
   TempDir tmp;
   std::shared_ptr<Service> service;
   Schedule schedule;
@@ -92,6 +86,9 @@ TEST_F(PrepareTest, ARefreshWithinTheSameSecondIsNotServedFromTheMemo) {
   EXPECT_NE(after->base_result.project_finish, before->base_result.project_finish);
   auto crit_after = *prepare_critical_schedule(*service, dataset, 10);
   EXPECT_NE(crit_after.second.get(), crit_before.second.get());
+  // Rebuilt once: the next calls reuse the new memos.
+  EXPECT_EQ(prepare_run_schedule(*service, dataset, 10)->get(), after.get());
+  EXPECT_EQ(prepare_critical_schedule(*service, dataset, 10)->second.get(), crit_after.second.get());
 }
 
 TEST_F(PrepareTest, Failures) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
+
 namespace norvo::core {
 namespace {
 
@@ -37,6 +39,29 @@ TEST(Sqlite, BindsNumberedParametersAndReadsTypedCells) {
   ASSERT_FALSE(wrong.ok());
   EXPECT_EQ(wrong.error().message, "Invalid column type Text at index: 2, name: s");
   EXPECT_FALSE(*q->step());
+}
+
+// An empty text is text and an empty blob a blob, whatever the view points at; only SqlNull and an
+// empty optional bind NULL.
+TEST(Sqlite, EmptyValuesAreNotNull) {
+  Db db = memory_db();
+  ASSERT_TRUE(db.exec("CREATE TABLE t(v)").ok());
+  auto ins = db.prepare("INSERT INTO t VALUES(?1)");
+  ASSERT_TRUE(ins.ok());
+  const std::function<Status(Statement&)> binds[] = {
+      [](Statement& s) { return s.bind(1, std::string_view()); },
+      [](Statement& s) { return s.bind(1, std::string_view("")); },
+      [](Statement& s) { return s.bind(1, std::string()); },
+      [](Statement& s) { return s.bind(1, BlobRef{}); },
+  };
+  for (const auto& bind : binds) {
+    ASSERT_TRUE(bind(*ins).ok());
+    ASSERT_TRUE(ins->run().ok());
+    ASSERT_TRUE(ins->reset().ok());
+  }
+  auto q = db.prepare("SELECT group_concat(typeof(v), ',') FROM t");
+  ASSERT_TRUE(q.ok() && *q->step());
+  EXPECT_EQ(*q->get_text(0), "text,text,text,blob");
 }
 
 TEST(Sqlite, TransactionRollsBackUnlessCommitted) {

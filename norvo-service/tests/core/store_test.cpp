@@ -161,6 +161,32 @@ TEST(StoreOpen, OlderStoreGainsTheSourceKeyColumn) {
   EXPECT_EQ(scalar_text(store->db, "SELECT value FROM meta WHERE key='schema_version'"), "3");
 }
 
+// The column and its index come as one: a migration that fails half-way leaves neither, and a store that
+// has the column without its index (left by an older build that crashed between the two) gains the index.
+TEST(StoreOpen, TheSourceKeyMigrationIsOneStep) {
+  TempDir tmp;
+  auto path = tmp.path() / "norvo.db";
+  auto exec = [&](const char* sql) {
+    auto db = Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    ASSERT_TRUE(db.ok());
+    ASSERT_TRUE(db->exec(sql).ok()) << sql;
+  };
+  exec("CREATE TABLE datasets (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, name TEXT NOT NULL, "
+       "source_kind TEXT NOT NULL, file_name TEXT, sha256 TEXT, imported_at TEXT NOT NULL, p6_version TEXT, "
+       "parent_dataset_id INTEGER REFERENCES datasets(id), payload BLOB NOT NULL);"
+       "CREATE TABLE ix_datasets_source_key(x);");  // the index's name taken: its creation fails
+  ASSERT_FALSE(store_open(path).ok());
+  {
+    auto db = Db::open(path.string(), SQLITE_OPEN_READWRITE);
+    ASSERT_TRUE(db.ok());
+    EXPECT_EQ(scalar_text(*db, "SELECT count(*) FROM pragma_table_info('datasets') WHERE name='source_key'"), "0");
+  }
+  exec("DROP TABLE ix_datasets_source_key; ALTER TABLE datasets ADD COLUMN source_key TEXT;");
+  auto store = store_open(path);
+  ASSERT_TRUE(store.ok()) << store.error().text();
+  EXPECT_EQ(names_of(store->db, "index").count("ix_datasets_source_key"), 1u);
+}
+
 TEST(StoreOpen, FailuresNameThePathOrTheDatabaseReason) {
   TempDir tmp;
   // A folder that cannot be made: its parent is a file.

@@ -26,9 +26,9 @@ TEST(HealthReportJson, KeysTypesAndDecimalTextKeys) {
   a.kind = ActivityKind::FinishMilestone;
   a.status = ActivityStatus::InProgress;
   a.original_duration_days = 2;
-  report.activities.emplace(10, a);
-  a.id = 9;
-  report.activities.emplace(9, a);
+  analytics::HealthActivity nine = a;
+  nine.id = 9;
+  report.activities = {nine, a};
 
   const Json j = health_report_to_json(report);
   EXPECT_TRUE(testing::value_keys_in_byte_order(j));

@@ -92,7 +92,7 @@ const MODULE_SPECS = [
   },
   {
     id: "schedule-explorer", title: "Schedule Explorer", group: "Workspace", icon: "GanttChartSquare",
-    page: "pending", powerBi: true,
+    page: () => import("../pages/explorer/ScheduleExplorerPage"), powerBi: true,
     status: "functional", phase: 1,
     summary: "Virtualised Gantt and activity table with WBS grouping, baseline overlay and activity detail.",
     capabilities: [
@@ -238,7 +238,7 @@ const MODULE_SPECS = [
   },
   {
     id: "schedule-health", title: "Schedule Health Analyzer", group: "Schedule Intelligence", icon: "HeartPulse",
-    page: "pending", shortTitle: "Schedule Health", powerBi: true,
+    page: () => import("../pages/health/ScheduleHealthPage"), shortTitle: "Schedule Health", powerBi: true,
     status: "functional", phase: 2, p6Entry: "Norvo — Schedule Health Analyzer",
     summary: "DCMA 14-point and additional schedule quality checks with drill-through.",
     capabilities: [
@@ -252,7 +252,7 @@ const MODULE_SPECS = [
   },
   {
     id: "critical-path", title: "Critical Path Explorer", group: "Schedule Intelligence", icon: "Route",
-    page: "pending", shortTitle: "Critical Path", powerBi: true,
+    page: () => import("../pages/critical/CriticalPathPage"), shortTitle: "Critical Path", powerBi: true,
     status: "functional", phase: 2, p6Entry: "Norvo — Critical Path Explorer",
     summary: "Longest path, multiple and near-critical paths, driving logic and dependency tracing.",
     capabilities: [
@@ -267,7 +267,7 @@ const MODULE_SPECS = [
   },
   {
     id: "schedule-comparison", title: "Schedule Comparison", group: "Schedule Intelligence", icon: "Columns2",
-    page: "pending", powerBi: true,
+    page: () => import("../pages/compare/ScheduleComparisonPage"), powerBi: true,
     status: "functional", phase: 2, p6Entry: "Norvo — Schedule Comparison",
     summary: "Side-by-side comparison of updates, baselines and scenarios.",
     capabilities: [
@@ -282,7 +282,7 @@ const MODULE_SPECS = [
   },
   {
     id: "change-detective", title: "Schedule Change Detective", group: "Schedule Intelligence", icon: "SearchCode",
-    page: "pending", shortTitle: "Change Detective", powerBi: true,
+    page: () => import("../pages/compare/ChangeDetectivePage"), shortTitle: "Change Detective", powerBi: true,
     status: "functional", phase: 2,
     summary: "Audit log of every change between two schedule versions.",
     capabilities: [

@@ -9,6 +9,10 @@ import type { PowerBiExportReply } from "../components/PowerBiButton";
 import type { LiveTree } from "../layout/pickerTree";
 import type { ScenarioRow } from "../layout/TopBar";
 import type { AppInfo } from "../pages/settings/SettingsPage";
+import type { HealthReport, Thresholds } from "../pages/health/healthModel";
+import type { CriticalPathReply, TraceReply } from "../pages/critical/criticalModel";
+import type { CompareReply } from "../pages/compare/versionTypes";
+import type { ActivityDetailReply, ScheduleViewReply } from "../pages/explorer/explorerTypes";
 import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, SettingsDocument } from "../app/types";
 
 /** The arguments and the reply of one command; the value itself is empty and exists for its keys. */
@@ -57,15 +61,18 @@ export const COMMANDS = {
   baseline_register: untyped(),
   baseline_import_p6: untyped(),
   // Analyses.
-  schedule_health: untyped(),
+  schedule_health: command<ProjectArgs & { thresholds: Thresholds | null }, HealthReport>(),
   project_overview: untyped(),
-  critical_paths: untyped(),
-  critical_trace: untyped(),
-  compare_versions: untyped(),
+  critical_paths: command<ProjectArgs & { targetId: number | null; maxPaths: number }, CriticalPathReply>(),
+  critical_trace: command<
+    ProjectArgs & { activityId: number; direction: "pred" | "succ"; drivingOnly: boolean; maxNodes: number },
+    TraceReply
+  >(),
+  compare_versions: command<{ a: string; b: string }, CompareReply>(),
   progress_forecast: untyped(),
   delay_analysis: untyped(),
-  schedule_view: untyped(),
-  activity_detail: untyped(),
+  schedule_view: command<ProjectArgs & { baselineRef?: string }, ScheduleViewReply>(),
+  activity_detail: command<{ datasetId: number; activityId: number }, ActivityDetailReply>(),
   cpm_reconcile: untyped(),
   productivity_insights: untyped(),
   // Scenarios.

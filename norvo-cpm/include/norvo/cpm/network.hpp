@@ -4,8 +4,9 @@
 // prepare_network does everything of a scheduling pass that does not depend on durations: the work
 // calendars (tabulated over the span the project can reach), the calendar of every activity, the kept
 // relationships as predecessor and successor lists, the visiting order, the activities a relationship loop
-// excludes, the position of every activity id and the whole warning list. A CpmNetwork is immutable and may
-// be shared by any number of threads, each dating it with a CpmPass of its own (pass.hpp).
+// excludes, the position of every activity id and the whole warning list. Between the edits at the end of this
+// file a CpmNetwork does not change and may be shared by any number of threads, each dating it with a CpmPass
+// of its own (pass.hpp).
 #include <cstdint>
 #include <optional>
 #include <unordered_map>

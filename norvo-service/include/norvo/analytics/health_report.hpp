@@ -2,10 +2,10 @@
 // The schedule-health report of one project: its checks, the flagged activities and the critical
 // path test, and the one step that files a finished check.
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "norvo/model/activity.hpp"
@@ -24,6 +24,9 @@ struct HealthCheckInfo {
   std::string_view unit;
 };
 
+// Reasons by activity id, ascending by id, one per id.
+using HealthReasons = std::vector<std::pair<int64_t, std::string>>;
+
 struct HealthCheck {
   std::string id;
   std::optional<int64_t> dcma;
@@ -36,8 +39,8 @@ struct HealthCheck {
   std::optional<bool> passed;  // none: not applicable or informational
   uint64_t flagged = 0;
   uint64_t population = 0;
-  std::vector<int64_t> activity_ids;       // the keys of details, ascending
-  std::map<int64_t, std::string> details;  // activity id to reason
+  std::vector<int64_t> activity_ids;  // the ids of details, ascending
+  HealthReasons details;              // activity id to reason
   std::optional<std::string> note;
 };
 
@@ -74,7 +77,7 @@ struct HealthReport {
   std::vector<HealthCheck> checks;
   std::string basis;
   wire::Thresholds thresholds;
-  std::map<int64_t, HealthActivity> activities;
+  std::vector<HealthActivity> activities;  // ascending by id
   std::optional<CriticalPathTest> critical_path_test;
   std::optional<LocalDateTime> data_date;
   uint64_t population = 0;
@@ -85,9 +88,9 @@ inline constexpr std::string_view kHealthBasis =
     "checks passed";
 inline constexpr std::string_view kHealthProjectNotFound = "project not found";
 
-// Appends a finished check: `flagged` and `activity_ids` come from the details.
-void push_health_check(std::vector<HealthCheck>& checks, const HealthCheckInfo& info,
-                       std::map<int64_t, std::string> details, uint64_t population, std::optional<double> value,
+// Appends a finished check: the details are put in id order (of two reasons for one id the later
+// stays); `flagged` and `activity_ids` come from them.
+void push_health_check(std::vector<HealthCheck>& checks, const HealthCheckInfo& info, HealthReasons details, uint64_t population, std::optional<double> value,
                        std::string threshold, std::optional<bool> passed, std::optional<std::string> note);
 
 // Puts the checks in report order: by DCMA number (99 for none), then by id byte by byte; stable.

@@ -73,11 +73,8 @@ inline constexpr std::array<CodeEntry, 3> kResourceTypes = {{
 inline constexpr std::array<CodeEntry, 3> kCodeScopes = {{
     {"Global", "AS_Global"}, {"EPS", "AS_EPS"}, {"Project", "AS_Project"}}};
 
-// The value rules every stage uses. None fails.
+// The value rules every stage uses (with name_key of p6_objects.hpp). None fails.
 //
-// The ASCII letters (lower-cased) and digits of a text, nothing else: "Fixed Units/Time" gives
-// "fixedunitstime".
-std::string name_key(std::string_view text);
 // "Y" for 1, y, yes, true; "N" for 0, n, no, false (by name key); the empty text otherwise.
 std::string_view xer_flag(std::string_view text);
 // "2024-03-05 08:00" from a text that begins with a date year-month-day (then any "T" and blanks,

@@ -23,6 +23,8 @@ class P6Row {
  public:
   // The text of a field; none when the key is absent.
   std::optional<std::string_view> get(std::string_view key) const;
+  // The text of a field without white space at either end; the empty text when the key is absent.
+  std::string_view trimmed(std::string_view key) const;
   bool contains(std::string_view key) const { return find(key).second; }
   // Adds the key unless it is present already; returns whether it was added.
   bool insert(std::string_view key, std::string_view value);
@@ -99,6 +101,10 @@ struct P6ObjectSet {
 // date-time whose eleventh byte is "T". Hours above 24 or minutes above 59 do not read. For a finish,
 // a minute part of 59 adds one minute and midnight is the end of the day (1440); 24:30 caps at 1440.
 std::optional<uint16_t> parse_minute_of_day(std::string_view text, bool is_finish);
+
+// The ASCII letters (lower-cased) and digits of a text, nothing else: "Fixed Units/Time" gives
+// "fixedunitstime". The key under which P6 names are compared.
+std::string name_key(std::string_view text);
 
 // A weekday (0 = Sunday .. 6 = Saturday) from a name or its beginning of at least three letters
 // (case and punctuation ignored: "Mon.", "THURS"), or from a number 1 (Sunday) to 7 (Saturday).

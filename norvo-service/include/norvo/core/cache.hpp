@@ -12,8 +12,9 @@ struct Service;
 
 inline constexpr size_t kDatasetCacheCapacity = 3;
 
-// The dataset's schedule from the cache, else from the store (then cached; a fourth entry
-// empties the cache first). Never holds the cache's and the store's lock together.
+// The dataset's schedule from the cache when the entry was read at the dataset's current write
+// revision, else from the store (then cached; a fourth entry empties the cache first). Never holds
+// the cache's and the store's lock together.
 Result<std::shared_ptr<const Schedule>> load_dataset(Service& service, int64_t dataset_id);
 
 // As load_dataset, with the store's write revision of the payload the schedule was read from.
@@ -23,10 +24,11 @@ struct LoadedDataset {
 };
 Result<LoadedDataset> load_dataset_revision(Service& service, int64_t dataset_id);
 
-// The store's current write revision of a dataset (takes the store's lock).
+// The store's current write revision of a dataset (without the store's lock).
 Result<uint64_t> current_dataset_revision(Service& service, int64_t dataset_id);
 
-// Drops one entry; called after a dataset is deleted or replaced. Holders keep their share.
+// Drops one entry; called after a dataset is deleted or replaced (replace_dataset does). Holders keep
+// their share.
 void remove_cached_dataset(Service& service, int64_t dataset_id);
 
 }  // namespace norvo::core

@@ -21,6 +21,8 @@ namespace norvo::core {
 struct ChildSpec {
   // The program and its arguments; a program name without '/' is searched in PATH.
   std::vector<std::string> argv;
+  // The child's environment as NAME=value texts; none: this process's.
+  std::optional<std::vector<std::string>> environment;
   // The child's working folder; none: this process's.
   std::optional<std::filesystem::path> working_folder;
   // Descriptors that become the child's standard input, output and error (the caller keeps and closes

@@ -38,12 +38,17 @@ Result<int64_t> store_insert_dataset(Store& store, std::string_view kind, std::s
 Result<int64_t> store_insert_dataset_encoded(Store& store, std::string_view kind, std::string_view name,
                                              const Schedule& schedule, std::span<const uint8_t> payload,
                                              std::optional<int64_t> parent_dataset_id);
-Status store_replace_dataset(Store& store, int64_t dataset_id, const Schedule& schedule);
 Status store_set_source_key(Store& store, int64_t dataset_id, std::string_view source_key);
 Result<std::optional<int64_t>> store_dataset_by_source_key(Store& store, std::string_view source_key);
 Result<std::vector<DatasetRecord>> store_list_datasets(Store& store);
 Result<Schedule> store_load_schedule(Store& store, int64_t dataset_id);
 Status store_delete_dataset(Store& store, int64_t dataset_id);
+
+// Replaces a dataset's schedule (payload, imported_at, P6 version and project rows; its identity, name,
+// kind and source stay), then drops it from the dataset cache. The payload is compressed before the
+// store's lock is taken and the cache is emptied after it is released. Fails with "dataset {id} not
+// found" when there is no such dataset. This is the one way to rewrite a dataset.
+Status replace_dataset(Service& service, int64_t dataset_id, const Schedule& schedule);
 
 // Command list_datasets: every dataset as a DatasetRecord, newest first.
 Result<nlohmann::json> list_datasets(Service& service);

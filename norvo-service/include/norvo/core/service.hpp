@@ -1,8 +1,8 @@
 #pragma once
 // The service state that every command shares, and the rules of its locks.
 //
-// Each part below has its own lock (see Locked). As a rule one lock is held at a time;
-// they nest only in these orders:
+// Each part below has its own lock (see Locked), with its rank in the lock order (LockRank, checked
+// in debug and sanitizer builds). As a rule one lock is held at a time; they nest only in these orders:
 //   a Monte Carlo job's record lock -> store -> launch record;
 //   an EPPM or bridge session -> store;
 //   store -> launch record (naming the user while recording).
@@ -70,17 +70,19 @@ struct Service {
   Service& operator=(const Service&) = delete;
 
   const std::filesystem::path data_dir;
+  // The store's dataset write revisions, readable without the store's lock.
+  const std::shared_ptr<const DatasetRevisions> dataset_revisions;
   // The subsystems above the core (ports.hpp): bound by the program before the first call.
   Ports ports;
   std::optional<std::filesystem::path> exe_path;
-  Locked<std::optional<ScheduleMemo<PreparedRun>>> run_memo{"run memo"};
-  Locked<std::optional<ScheduleMemo<ReconciledRun>>> critical_memo{"critical-path memo"};
-  Locked<JobMap> jobs{"job map"};
+  Locked<std::optional<ScheduleMemo<PreparedRun>>> run_memo{"run memo", LockRank::Memo};
+  Locked<std::optional<ScheduleMemo<ReconciledRun>>> critical_memo{"critical-path memo", LockRank::Memo};
+  Locked<JobMap> jobs{"job map", LockRank::JobMap};
   Locked<Store> store;
-  Locked<DatasetCache> dataset_cache{"dataset cache"};
+  Locked<DatasetCache> dataset_cache{"dataset cache", LockRank::DatasetCache};
   Locked<p6::LaunchContext> launch;
-  Locked<std::shared_ptr<connectors::EppmSession>> eppm{"P6 EPPM session"};
-  Locked<std::shared_ptr<connectors::BridgeSession>> bridge{"P6 Integration API session"};
+  Locked<std::shared_ptr<connectors::EppmSession>> eppm{"P6 EPPM session", LockRank::P6SessionSlot};
+  Locked<std::shared_ptr<connectors::BridgeSession>> bridge{"P6 Integration API session", LockRank::P6SessionSlot};
 };
 
 // Creates the data folder, opens norvo.db in it and builds the service around it.

@@ -2,6 +2,8 @@
 // The program's own store norvo.db: opening, schema, migration and shared conventions.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -11,21 +13,32 @@
 
 namespace norvo::core {
 
-// The one connection to norvo.db, used under the service's store lock.
+// The write revisions of the datasets in this process: a dataset's revision changes with every
+// write of its payload (insert, replace, delete), so that the dataset cache and the memos of
+// prepared projects can tell a dataset that was rewritten, also within the same second (imported_at
+// has whole seconds only). 0 until this process writes the dataset.
 //
-// Besides the connection it counts payload writes per dataset in this process, so that
-// memos of prepared projects can tell a dataset that was rewritten within the same second
-// (imported_at has whole seconds only).
-struct Store {
-  Db db;
-
-  // The write revision of a dataset: 0 until this process rewrites its payload.
-  uint64_t dataset_revision(int64_t dataset_id) const;
-  void note_dataset_written(int64_t dataset_id);
+// Read without the store's lock (the cache compares revisions on every hit): its own lock is a
+// leaf, held for a lookup only.
+class DatasetRevisions {
+ public:
+  uint64_t current(int64_t dataset_id) const;
+  void note_written(int64_t dataset_id);
 
  private:
-  uint64_t next_revision_ = 0;
+  mutable std::mutex lock_;
+  uint64_t next_ = 0;
   std::unordered_map<int64_t, uint64_t> revisions_;
+};
+
+// The one connection to norvo.db, used under the service's store lock, and the datasets'
+// write revisions, shared with the service.
+struct Store {
+  Db db;
+  std::shared_ptr<DatasetRevisions> revisions = std::make_shared<DatasetRevisions>();
+
+  uint64_t dataset_revision(int64_t dataset_id) const { return revisions->current(dataset_id); }
+  void note_dataset_written(int64_t dataset_id) { revisions->note_written(dataset_id); }
 };
 
 // The schema batch that runs at every opening.

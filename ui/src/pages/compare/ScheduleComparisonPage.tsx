@@ -1,0 +1,265 @@
+// Activity-by-activity differences between two versions of the selected project.
+import { useMemo, useState } from "react";
+import { useNavigate } from "react-router-dom";
+import { useActions, useSelection } from "../../app/AppContext";
+import { handOffPath } from "../../app/handOff";
+import { moduleById } from "../../catalogue/modules";
+import {
+  ErrorBox,
+  Loading,
+  NoScheduleState,
+  Note,
+  PageHeader,
+  Panel,
+  StatCard,
+  deltaTone,
+  formatDate,
+  formatNumber,
+  formatSigned,
+  saveTextFile,
+  toCsv,
+} from "../../components";
+import { rejectionText } from "../../engine/bridge";
+import { CompareBar } from "./CompareBar";
+import { GanttComparison } from "./GanttComparison";
+import { NothingToCompare } from "./NothingToCompare";
+import { COMPARE_TABS, comparisonCards, comparisonCsv, comparisonRows, explorerSelection } from "./comparisonView";
+import type { CompareTab, RowOrder } from "./comparisonView";
+import { hasComparable } from "./versions";
+import { useVersionComparison } from "./useVersionComparison";
+import type { CompareRow } from "./versionTypes";
+import "./compare.css";
+
+const MAX_ROWS = 2500;
+
+function StateChip({ state }: { state: CompareRow["state"] }) {
+  const colour = state === "added" ? "var(--ok)" : state === "deleted" ? "var(--bad)" : "var(--muted)";
+  return (
+    <span className="small-chip" style={{ color: colour, borderColor: colour }}>
+      {state}
+    </span>
+  );
+}
+
+function Delta({ value, bold = false }: { value: number | null; bold?: boolean }) {
+  return (
+    <td className="num" style={{ color: deltaTone(value), fontWeight: bold ? 700 : undefined }}>
+      {formatSigned(value)}
+    </td>
+  );
+}
+
+function RowsTable({ rows, tab }: { rows: CompareRow[]; tab: CompareTab }) {
+  const shown = rows.slice(0, MAX_ROWS);
+  if (rows.length === 0) return <p className="muted pad">No differences in this view.</p>;
+  const money = tab === "resources";
+  return (
+    <>
+      <div style={{ overflow: "auto", maxHeight: 620 }}>
+        <table className="grid">
+          <thead>
+            <tr>
+              <th>Activity</th>
+              <th>State</th>
+              {money ? (
+                <>
+                  <th className="num">A units</th>
+                  <th className="num">B units</th>
+                  <th className="num">Δ units</th>
+                  <th className="num">A cost</th>
+                  <th className="num">B cost</th>
+                  <th className="num">Δ cost</th>
+                </>
+              ) : (
+                <>
+                  <th>A start</th>
+                  <th>B start</th>
+                  <th className="num">Δ start</th>
+                  <th>A finish</th>
+                  <th>B finish</th>
+                  <th className="num">Δ finish</th>
+                  <th className="num">A dur</th>
+                  <th className="num">B dur</th>
+                  <th className="num">A TF</th>
+                  <th className="num">B TF</th>
+                  <th>Critical</th>
+                </>
+              )}
+            </tr>
+          </thead>
+          <tbody>
+            {shown.map((r, i) => (
+              <tr key={`${r.key}-${i}`}>
+                <td>
+                  <b>{r.code}</b>
+                  <div className="muted small">{r.name}</div>
+                </td>
+                <td>
+                  <StateChip state={r.state} />
+                </td>
+                {money ? (
+                  <>
+                    <td className="num">{formatNumber(r.aUnits, 1)}</td>
+                    <td className="num">{formatNumber(r.bUnits, 1)}</td>
+                    <Delta value={r.bUnits - r.aUnits} />
+                    <td className="num">{formatNumber(r.aCost, 2)}</td>
+                    <td className="num">{formatNumber(r.bCost, 2)}</td>
+                    <td className="num" style={{ color: deltaTone(r.bCost - r.aCost) }}>
+                      {formatSigned(r.bCost - r.aCost, 2)}
+                    </td>
+                  </>
+                ) : (
+                  <>
+                    <td>{formatDate(r.aStart)}</td>
+                    <td>{formatDate(r.bStart)}</td>
+                    <Delta value={r.startVarDays} />
+                    <td>{formatDate(r.aFinish)}</td>
+                    <td>{formatDate(r.bFinish)}</td>
+                    <Delta value={r.finishVarDays} bold />
+                    <td className="num">{formatNumber(r.aDurationDays, 1)}</td>
+                    <td className="num" style={{ color: deltaTone(r.durationVarDays) }}>
+                      {formatNumber(r.bDurationDays, 1)}
+                    </td>
+                    <td className="num">{formatNumber(r.aFloatDays, 1)}</td>
+                    <td className="num">{formatNumber(r.bFloatDays, 1)}</td>
+                    <td>
+                      {r.aCritical ? "Yes" : "No"} →{" "}
+                      <b style={{ color: !r.aCritical && r.bCritical ? "var(--bad)" : undefined }}>{r.bCritical ? "Yes" : "No"}</b>
+                    </td>
+                  </>
+                )}
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      </div>
+      {rows.length > MAX_ROWS && (
+        <p className="muted pad">
+          Showing {formatNumber(MAX_ROWS)} of {formatNumber(rows.length)} rows — filter, or use Export CSV for everything.
+        </p>
+      )}
+    </>
+  );
+}
+
+export function ScheduleComparisonPage() {
+  const module = moduleById("schedule-comparison");
+  const { selection, project } = useSelection();
+  const { setNotice } = useActions();
+  const navigate = useNavigate();
+  const { list, a, b, setA, setB, reply, error, busy } = useVersionComparison();
+  const [tab, setTab] = useState<CompareTab>("activities");
+  const [text, setText] = useState("");
+  const [changedOnly, setChangedOnly] = useState(true);
+  const [order, setOrder] = useState<RowOrder>("variance");
+  const rows = useMemo(
+    () => (reply ? comparisonRows(reply.activities, { tab, text, changedOnly, order }) : []),
+    [reply, tab, text, changedOnly, order],
+  );
+  const selectionForExplorer = explorerSelection(rows);
+
+  const exportCsv = async () => {
+    if (!reply) return;
+    try {
+      const path = await saveTextFile(`${project?.shortName ?? "project"}-comparison.csv`, toCsv(comparisonCsv(reply)));
+      if (path) setNotice({ kind: "success", text: `Exported comparison to ${path}` });
+    } catch (e) {
+      setNotice({ kind: "error", text: rejectionText(e) });
+    }
+  };
+
+  const header = (
+    <PageHeader
+      module={module}
+      actions={
+        <button type="button" className="btn" disabled={!reply} onClick={() => void exportCsv()}>
+          Export CSV
+        </button>
+      }
+    />
+  );
+  if (!selection) {
+    return (
+      <div className="page-stack">
+        {header}
+        <NoScheduleState />
+      </div>
+    );
+  }
+  return (
+    <div className="page-stack">
+      {header}
+      {!list && !error && <Loading />}
+      {list && !hasComparable(list) && <NothingToCompare list={list} />}
+      {list && <CompareBar list={list} a={a} b={b} setA={setA} setB={setB} status={busy ? "Comparing…" : null} />}
+      {error && <ErrorBox error={error} />}
+      {reply && (
+        <>
+          <div className="stat-cards">
+            {comparisonCards(reply).map((c) => (
+              <StatCard key={c.label} label={c.label} value={c.value} sub={c.sub} tone={c.tone} />
+            ))}
+          </div>
+          <Panel padding={0}>
+            <div className="tabs" role="tablist">
+              {COMPARE_TABS.map((t) => (
+                <button
+                  key={t.key}
+                  type="button"
+                  role="tab"
+                  aria-selected={tab === t.key}
+                  className={`tab${tab === t.key ? " active" : ""}`}
+                  onClick={() => setTab(t.key)}
+                >
+                  {t.label}
+                </button>
+              ))}
+            </div>
+            <div className="row gap pad tool-row">
+              <input
+                className="form-control"
+                placeholder="Filter activities"
+                aria-label="Filter activities"
+                value={text}
+                onChange={(e) => setText(e.target.value)}
+              />
+              <label className="check-row">
+                <input type="checkbox" checked={changedOnly} onChange={(e) => setChangedOnly(e.target.checked)} /> Changed only
+              </label>
+              <select
+                className="form-control"
+                aria-label="Order"
+                value={order}
+                onChange={(e) => setOrder(e.target.value as RowOrder)}
+              >
+                <option value="variance">Largest finish variance first</option>
+                <option value="date">By date</option>
+              </select>
+              <span className="muted">{formatNumber(rows.length)} rows</span>
+              <button
+                type="button"
+                className="btn"
+                disabled={!selectionForExplorer}
+                onClick={() => selectionForExplorer && navigate(handOffPath("schedule-explorer", { explorerFilter: selectionForExplorer }))}
+              >
+                Show in Schedule Explorer
+              </button>
+            </div>
+            {tab === "gantt" ? (
+              <GanttComparison rows={rows} dataDate={reply.dataDateB} labelA={reply.a.label} labelB={reply.b.label} />
+            ) : (
+              <RowsTable rows={rows} tab={tab} />
+            )}
+          </Panel>
+          <Note>
+            Variances are calendar days, B minus A (positive = later). Activities are matched by P6 GUID, then by Activity
+            ID. Critical = total float at or below the project's critical threshold as calculated in P6. Cost and units are
+            budgeted values from resource assignments and expenses.
+          </Note>
+        </>
+      )}
+    </div>
+  );
+}
+
+export default ScheduleComparisonPage;

@@ -1,0 +1,212 @@
+import { describe, expect, it } from "vitest";
+import {
+  categoryChips,
+  changeLogCsv,
+  comparisonCards,
+  comparisonCsv,
+  comparisonRows,
+  explorerSelection,
+  filterChanges,
+} from "../src/pages/compare/comparisonView";
+import { comparisonRange, bar, timeX, visibleWindow } from "../src/pages/compare/ganttGeometry";
+import { defaultCompareRef, hasComparable, versionGroups } from "../src/pages/compare/versions";
+import type { CompareChange, CompareReply, CompareRow, VersionList } from "../src/pages/compare/versionTypes";
+import { toCsv } from "../src/components/csv";
+
+const emptyList: VersionList = {
+  current: { ref: "ds:1:10", label: "P1 · XER · 2026-03-05" },
+  baselines: [],
+  p6Baselines: [],
+  scenarios: [],
+  others: [],
+};
+
+const baseline = (id: number, approved: boolean, origin = "snapshot") => ({
+  ref: `ds:${100 + id}:10`,
+  baseline: { id, version: id, name: `BL${id}`, approved, origin, createdAt: "2026-03-01 09:00:00" },
+});
+const p6 = (id: number, project: boolean, imported = false) => ({
+  ref: `p6b:1:10:${id}`,
+  imported,
+  baseline: { projectId: id, shortName: `P6-${id}`, name: null, baselineType: project ? "Project" : null, isProjectBaseline: project, dataDate: "2026-01-02 08:00:00" },
+});
+const other = (ref: string, label: string, sameProject: boolean) => ({ ref, label, sameProject });
+
+describe("defaultCompareRef", () => {
+  it.each([
+    ["nothing", emptyList, null],
+    ["the approved baseline", { ...emptyList, baselines: [baseline(1, false), baseline(2, true)] }, "ds:102:10"],
+    ["the first baseline", { ...emptyList, baselines: [baseline(1, false), baseline(2, false)] }, "ds:101:10"],
+    ["the P6 project baseline", { ...emptyList, p6Baselines: [p6(7, false), p6(8, true), p6(9, false)] }, "p6b:1:10:8"],
+    ["the last P6 baseline", { ...emptyList, p6Baselines: [p6(7, false), p6(9, false)] }, "p6b:1:10:9"],
+    [
+      "the first other version of the same project",
+      { ...emptyList, others: [other("ds:5:1", "X", false), other("ds:6:10", "Y", true), other("ds:7:10", "Z", true)] },
+      "ds:6:10",
+    ],
+    ["no other version of the same project", { ...emptyList, others: [other("ds:5:1", "X", false)] }, null],
+  ])("takes %s", (_, list, expected) => {
+    expect(defaultCompareRef(list as VersionList)).toBe(expected);
+  });
+
+  it("offers nothing to compare without baselines or other versions", () => {
+    expect(hasComparable(emptyList)).toBe(false);
+    expect(hasComparable({ ...emptyList, others: [other("ds:5:1", "X", false)] })).toBe(true);
+  });
+});
+
+describe("versionGroups", () => {
+  it("lists the entries in their groups with their texts", () => {
+    const list: VersionList = {
+      ...emptyList,
+      engine: { ref: "eng:1:10" },
+      baselines: [baseline(1, false, "dataset"), baseline(2, true, "p6-baseline")],
+      p6Baselines: [p6(8, true), p6(9, false, true)],
+      scenarios: [{ ref: "sc:4", kind: "delay", name: "Late steel", version: 3, updatedAt: "2026-03-04 10:00:00" }],
+      others: [other("ds:9:10", "b update", true), other("ds:8:10", "a update", true), other("ds:5:1", "Other", false)],
+    };
+    const groups = versionGroups(list, null, true);
+    expect(groups.map((g) => g.label)).toEqual([
+      null,
+      "Norvo baselines",
+      "P6 baselines (read from P6)",
+      "Norvo scenarios (engine-calculated)",
+      "Other versions of this project",
+      "Other projects",
+    ]);
+    expect(groups[0].options.map((o) => o.label)).toEqual([
+      "Choose a version…",
+      "Current — P1 · XER · 2026-03-05",
+      "Current recalculated by the Norvo engine (use with scenarios)",
+    ]);
+    expect(groups[1].options.map((o) => o.label)).toEqual(["v1 BL1 · from file · 2026-03-01", "★ v2 BL2 · from P6 · 2026-03-01"]);
+    expect(groups[2].options.map((o) => o.label)).toEqual(["◆ P6-8 (Project) · data date 2026-01-02"]);
+    expect(groups[3].options.map((o) => o.label)).toEqual(["Delay · Late steel (v3) · 2026-03-04"]);
+    expect(groups[4].options.map((o) => o.value)).toEqual(["ds:8:10", "ds:9:10"]);
+    // With a chosen value and without the current version only the groups with entries remain.
+    expect(versionGroups(emptyList, "ds:1:10").length).toBe(0);
+  });
+});
+
+const row = (over: Partial<CompareRow>): CompareRow => ({
+  key: "k", code: "A1", name: "Alpha", wbs: "1.2", state: "matched", kind: "Task", milestone: false, aId: 1, bId: 1,
+  aStart: "2026-03-02T08:00:00", aFinish: "2026-03-06T17:00:00", bStart: "2026-03-02T08:00:00", bFinish: "2026-03-06T17:00:00",
+  startVarDays: 0, finishVarDays: 0, aDurationDays: 5, bDurationDays: 5, durationVarDays: 0, aFloatDays: 2, bFloatDays: 2,
+  aCritical: false, bCritical: false, aStatus: "NotStarted", bStatus: "NotStarted", aCost: 0, bCost: 0, aUnits: 0, bUnits: 0,
+  changes: 0, ...over,
+});
+
+const rows: CompareRow[] = [
+  row({ code: "SAME" }),
+  row({ code: "LATE", finishVarDays: 3, changes: 1, milestone: true }),
+  row({ code: "EARLY", finishVarDays: -5 }),
+  row({ code: "NEW", state: "added", aId: null, finishVarDays: null, bCritical: true }),
+  row({ code: "GONE", state: "deleted", bId: null, finishVarDays: null }),
+  row({ code: "CRIT", aCritical: false, bCritical: true }),
+  row({ code: "COST", bCost: 10, changes: 1 }),
+];
+const codes = (list: CompareRow[]) => list.map((r) => r.code);
+
+describe("comparisonRows", () => {
+  it.each([
+    ["changed rows by the size of the finish variance", { tab: "activities", text: "", changedOnly: true, order: "variance" }, ["NEW", "GONE", "EARLY", "LATE", "COST"]],
+    ["every row in the reply's order", { tab: "activities", text: "", changedOnly: false, order: "date" }, ["SAME", "LATE", "EARLY", "NEW", "GONE", "CRIT", "COST"]],
+    ["milestones", { tab: "milestones", text: "", changedOnly: true, order: "date" }, ["LATE"]],
+    ["criticality changes, Changed only ignored", { tab: "critical", text: "", changedOnly: true, order: "date" }, ["NEW", "CRIT"]],
+    ["units and cost", { tab: "resources", text: "", changedOnly: false, order: "date" }, ["COST"]],
+    ["a filter on code, name and WBS", { tab: "activities", text: "  ea ", changedOnly: false, order: "date" }, ["EARLY"]],
+  ])("%s", (_, filter, expected) => {
+    expect(codes(comparisonRows(rows, filter as Parameters<typeof comparisonRows>[1]))).toEqual(expected);
+  });
+
+  it("hands the shown rows that exist in B to the explorer", () => {
+    expect(explorerSelection(rows)).toEqual({ label: "Comparison selection", ids: [1, 1, 1, 1, 1, 1] });
+    expect(explorerSelection([rows[4]])).toBeNull();
+  });
+});
+
+const change = (over: Partial<CompareChange>): CompareChange => ({
+  category: "Duration", activityCode: "A1", activityName: "Alpha", field: "Original duration", before: "2.0d", after: "3.0d",
+  finishImpactDays: 1.5, criticalInB: true, impact: "high", ...over,
+});
+
+const reply: CompareReply = {
+  a: { label: "Baseline", projectId: 10, shortName: "P1", dataDate: null, finish: "2026-06-01T17:00:00", activities: 6 },
+  b: { label: "Current", projectId: 10, shortName: "P1", dataDate: "2026-03-01T08:00:00", finish: "2026-06-04T17:00:00", activities: 6 },
+  summary: {
+    matched: 5, added: 1, deleted: 1, matchedByGuid: 4, finishLater: 1, finishEarlier: 1, durationChanged: 2, enteredCritical: 1,
+    leftCritical: 0, relationshipsAdded: 1, relationshipsDeleted: 2, relationshipsModified: 0, projectFinishVarDays: 3,
+    milestonesSlipped: 1, aCost: 0, bCost: 10, aUnits: 0, bUnits: 0,
+    changesByCategory: { Duration: 1, Relationship: 2, "Added activity": 1 },
+  },
+  activities: rows,
+  changes: [
+    change({}),
+    change({ category: "Relationship", field: "Predecessor A0", before: "FS", after: "(deleted)", impact: "medium", finishImpactDays: null }),
+    change({ category: "Relationship", activityCode: "B2", field: "Predecessor A1", before: "(none)", after: "SS +2.0d", impact: "low", criticalInB: false }),
+    change({ category: "Added activity", activityCode: "NEW", field: "Activity", before: "", after: "=NEW thing", impact: "medium" }),
+  ],
+  dataDateB: "2026-03-01T08:00:00",
+};
+
+describe("the comparison cards and the change log", () => {
+  it("fills the cards", () => {
+    const cards = comparisonCards(reply);
+    expect(cards.map((c) => [c.label, c.value, c.tone])).toEqual([
+      ["Project finish", "+3 d", "bad"],
+      ["Activities", "5", undefined],
+      ["Finish later", "1", "bad"],
+      ["Milestones slipped", "1", "bad"],
+      ["Critical path", "+1 / −0", "warn"],
+      ["Logic", "3", undefined],
+    ]);
+    expect(cards[0].sub).toBe("01-Jun-26 → 04-Jun-26");
+    expect(cards[1].sub).toBe("matched (4 by GUID) · +1 added · −1 deleted");
+    expect(cards[5].sub).toBe("relationship changes (+1 −2 ~0)");
+  });
+
+  it("offers the categories by count and filters by category, impact and text", () => {
+    expect(categoryChips(reply).map((c) => c.label)).toEqual(["All (4)", "Relationship (2)", "Duration (1)", "Added activity (1)"]);
+    const f = (category: string | null, impact: "all" | "medium" | "high", text = "") =>
+      filterChanges(reply.changes, { category, impact, text }).map((c) => c.field);
+    expect(f(null, "high")).toEqual(["Original duration"]);
+    expect(f(null, "medium")).toEqual(["Original duration", "Predecessor A0", "Activity"]);
+    expect(f("Relationship", "all")).toEqual(["Predecessor A0", "Predecessor A1"]);
+    expect(f(null, "all", " SS +2")).toEqual(["Predecessor A1"]);
+  });
+
+  it("exports every activity and every change", () => {
+    const csv = comparisonCsv(reply);
+    expect(csv.length).toBe(5 + rows.length);
+    expect(csv[0]).toEqual(["Norvo Schedule Comparison"]);
+    const late = csv.find((r) => r[0] === "LATE")!;
+    expect(toCsv([late])).toBe("\uFEFFLATE,Alpha,1.2,matched,2026-03-02T08:00,2026-03-02T08:00,0.00,2026-03-06T17:00,2026-03-06T17:00,3.00,5.0,5.0,0.0,2.0,2.0,N,N,0.00,0.00");
+    const log = changeLogCsv(reply);
+    expect(log.length).toBe(5 + reply.changes.length);
+    expect(toCsv([log[4], log[6]])).toBe(
+      "\uFEFFCategory,Activity ID,Activity name,Field,Previous value,Current value,Finish movement (d),Critical in current,Impact\r\n" +
+        "Relationship,A1,Alpha,Predecessor A0,FS,(deleted),,Y,medium",
+    );
+    // A value that would run as a formula is guarded.
+    expect(toCsv([log[8]])).toContain(",'=NEW thing,");
+  });
+});
+
+describe("the comparison Gantt", () => {
+  it("spans every date of its rows, from a week before to two weeks after, in UTC", () => {
+    const range = comparisonRange(rows);
+    expect(new Date(range.start).toISOString()).toBe("2026-02-23T08:00:00.000Z");
+    expect(new Date(range.end).toISOString()).toBe("2026-03-20T17:00:00.000Z");
+    expect(timeX(range.start, range, 2)).toBe(8);
+    expect(bar("2026-03-02T08:00:00", "2026-03-02T08:00:00", range, 2)?.width).toBe(2);
+    expect(bar(null, "2026-03-02T08:00:00", range, 2)).toBeNull();
+    const none = comparisonRange([], Date.UTC(2026, 0, 1));
+    expect(none.end - none.start).toBe((7 + 30 + 14) * 86_400_000);
+  });
+
+  it("draws only the rows near the visible area", () => {
+    expect(visibleWindow(0, 520, 26, 10_000, 5)).toEqual({ first: 0, last: 25 });
+    expect(visibleWindow(26_000, 520, 26, 10_000, 5)).toEqual({ first: 995, last: 1025 });
+    expect(visibleWindow(0, 520, 26, 3, 5)).toEqual({ first: 0, last: 3 });
+  });
+});
