@@ -7,6 +7,7 @@ import { after, before, describe, it } from "node:test";
 import { REPO_DIR, launchBrowser, screenshot, waitFor } from "./harness.mjs";
 import { scenarios } from "./scenarios.mjs";
 import { analysisScenarios } from "./analysisScenarios.mjs";
+import { healthScenarios } from "./healthScenarios.mjs";
 import { planningScenarios } from "./planningScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
@@ -73,6 +74,23 @@ describe("the page served by norvo", { skip: missing }, () => {
     if (home) rmSync(home, { recursive: true, force: true });
   });
 
+  // One command of the service, as a script calls it.
+  const call = async (cmd, args = {}) => {
+    const r = await fetch(`http://127.0.0.1:${instance.port}/ipc/norvo_call`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json", Authorization: `Bearer ${instance.token}` },
+      body: JSON.stringify({ cmd, args }),
+    });
+    const reply = await r.json();
+    if (!reply.ok) throw new Error(`${cmd}: ${reply.error}`);
+    return reply.data;
+  };
+  // The analysis scenarios follow one another from an empty store.
+  const emptyStore = async () => {
+    for (const d of await call("list_datasets")) await call("delete_dataset", { datasetId: d.id });
+  };
+  const firstAnalysis = Object.keys(analysisScenarios)[0];
+
   const env = {
     open: async (page, hash) => {
       await page.goto(`http://127.0.0.1:${instance.port}/${hash}`);
@@ -81,12 +99,13 @@ describe("the page served by norvo", { skip: missing }, () => {
     program: true,
   };
 
-  for (const [name, run] of Object.entries({ ...scenarios, ...analysisScenarios, ...planningScenarios })) {
+  for (const [name, run] of Object.entries({ ...scenarios, ...analysisScenarios, ...healthScenarios, ...planningScenarios })) {
     it(name, async (t) => {
       const page = await context.newPage();
       const errors = [];
       page.on("pageerror", (e) => errors.push(e.message));
       try {
+        if (name === firstAnalysis) await emptyStore();
         await run(page, { ...env, skip: (reason) => t.skip(reason) });
         if (errors.length) throw new Error(`errors on the page: ${errors.join("; ")}`);
       } catch (e) {

@@ -10,7 +10,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::CommandTest;
 
-class AnalysisCommandTest : public CommandTest {
+class HealthCommandTest : public CommandTest {
  protected:
   // Imports a P6 export; false (and the reason in skip_) when the fixtures are not here.
   bool import_fixture(const char* name) {
@@ -45,7 +45,7 @@ class AnalysisCommandTest : public CommandTest {
   std::string skip_;
 };
 
-TEST_F(AnalysisCommandTest, HealthOfTheWk2Export) {
+TEST_F(HealthCommandTest, HealthOfTheWk2Export) {
   if (!import_fixture("wk2.xer")) GTEST_SKIP() << skip_;
   const Json r = ok("schedule_health", args_);
   EXPECT_EQ(r["population"], 198);
@@ -78,7 +78,7 @@ TEST_F(AnalysisCommandTest, HealthOfTheWk2Export) {
   }());
 }
 
-TEST_F(AnalysisCommandTest, HealthOfTheTaktExportAndItsThresholds) {
+TEST_F(HealthCommandTest, HealthOfTheTaktExportAndItsThresholds) {
   if (!import_fixture("takt.xer")) GTEST_SKIP() << skip_;
   Json r = ok("schedule_health", args_);
   EXPECT_EQ(r["population"], 25);
@@ -115,7 +115,7 @@ TEST_F(AnalysisCommandTest, HealthOfTheTaktExportAndItsThresholds) {
   EXPECT_TRUE(r["checks"].empty());
 }
 
-TEST_F(AnalysisCommandTest, CriticalPathsArgumentsAndMemo) {
+TEST_F(HealthCommandTest, CriticalPathsArgumentsAndMemo) {
   if (!import_fixture("takt.xer")) GTEST_SKIP() << skip_;
   const Json r = ok("critical_paths", args_);
   EXPECT_EQ(r["target"]["name"], "Project finish");
@@ -156,7 +156,7 @@ TEST_F(AnalysisCommandTest, CriticalPathsArgumentsAndMemo) {
             "project has no data date");
 }
 
-TEST_F(AnalysisCommandTest, CriticalTraceArguments) {
+TEST_F(HealthCommandTest, CriticalTraceArguments) {
   if (!import_fixture("takt.xer")) GTEST_SKIP() << skip_;
   const Json paths = ok("critical_paths", args_);
   const Json& ids = paths["paths"][0]["activityIds"];
