@@ -137,7 +137,7 @@ const MODULE_SPECS = [
   },
   {
     id: "monte-carlo", title: "Monte Carlo Simulation", group: "Project Simulation", icon: "Dices",
-    page: "pending", shortTitle: "Monte Carlo", powerBi: true,
+    page: () => import("../pages/montecarlo/MonteCarloPage"), shortTitle: "Monte Carlo", powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Monte Carlo Simulation",
     summary: "Quantitative schedule risk analysis re-running the CPM network every iteration.",
     capabilities: [
