@@ -444,7 +444,7 @@ const MODULE_SPECS = [
   },
   {
     id: "simulation-history", title: "Simulation History", group: "Administration", icon: "History",
-    page: "pending", shortTitle: "History", powerBi: true,
+    page: () => import("../pages/history/SimulationHistoryPage"), shortTitle: "History", powerBi: true,
     status: "functional", phase: 1,
     summary: "Every engine run with inputs, engine version and results. Currently records CPM validation runs.",
     capabilities: [
