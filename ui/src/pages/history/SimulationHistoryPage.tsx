@@ -6,6 +6,7 @@ import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { EmptyState, ErrorBox, Loading, PageHeader, Panel, StatCard, formatDate, formatNumber, formatPct } from "../../components";
 import { agreementShare, runProjectText, runResultText, verdictTone } from "./historyModel";
+import "../montecarlo/montecarlo.css";
 import type { ReconcileReply, RunRecord } from "./historyModel";
 
 const MODULE = moduleById("simulation-history");
@@ -79,7 +80,7 @@ export default function SimulationHistoryPage() {
           <h3>Engine diagnostics</h3>
           {validation.diagnostics.length === 0 ? <div>None.</div> : validation.diagnostics.map((d) => <div key={d.code}>{`${d.severity} · ${d.message} (${d.count})`}</div>)}
           <h3>Largest differences</h3>
-          <table className="data-table">
+          <table className="grid">
             <thead>
               <tr><th>Activity</th><th>Field</th><th>P6</th><th>Norvo</th><th style={{ textAlign: "right" }}>Δ h</th></tr>
             </thead>
@@ -107,7 +108,7 @@ export default function SimulationHistoryPage() {
             text="Engine runs are recorded here with their inputs, engine version and results. Scenario, delay, Monte Carlo, optimisation, levelling and turnaround runs appear here as you record them."
           />
         ) : (
-          <table className="data-table" data-testid="run-log">
+          <table className="grid" data-testid="run-log">
             <thead>
               <tr><th>#</th><th>Type</th><th>When</th><th>User</th><th>Dataset / project</th><th>Engine</th><th style={{ textAlign: "right" }}>ms</th><th>Result</th></tr>
             </thead>

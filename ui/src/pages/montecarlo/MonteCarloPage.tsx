@@ -7,6 +7,7 @@ import { moduleById } from "../../catalogue/modules";
 import { callEngine } from "../../engine/bridge";
 import { ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, StatCard, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
 import { FinishDistributionChart } from "./FinishDistributionChart";
+import "./montecarlo.css";
 import { useSimulationJob } from "./useSimulationJob";
 import {
   DISTRIBUTIONS,
@@ -107,7 +108,7 @@ export default function MonteCarloPage() {
       ) : (
         <div className="mc-layout">
           <Panel title="What to simulate">
-            <div className="form-row">
+            <div className="mc-row">
               <label>
                 Iterations
                 <select data-testid="mc-iterations" value={settings.iterations} onChange={(e) => edit({ iterations: Number(e.target.value) })}>
@@ -143,7 +144,7 @@ export default function MonteCarloPage() {
               </button>
             }
           >
-            <div className="form-row">
+            <div className="mc-row">
               Quick set (all activities)
               {UNCERTAINTY_PRESETS.map((p) => (
                 <button key={p.label} className="btn" title={p.tooltip} onClick={() => edit({ rules: [defaultRule("all", p.min, p.ml, p.max)] })}>
@@ -153,7 +154,7 @@ export default function MonteCarloPage() {
             </div>
             {settings.rules.length === 0 && <Note>No uncertainty rules — durations stay fixed unless estimates or risks change them.</Note>}
             {settings.rules.map((r, i) => (
-              <div key={r.id} className="form-row" style={{ opacity: r.enabled ? 1 : 0.5 }}>
+              <div key={r.id} className="mc-row" style={{ opacity: r.enabled ? 1 : 0.5 }}>
                 <input type="checkbox" checked={r.enabled} onChange={(e) => editRule(i, { enabled: e.target.checked })} />
                 <strong>{`Rule ${i + 1}`}</strong>
                 <span>{r.scope.kind}</span>
@@ -195,7 +196,7 @@ export default function MonteCarloPage() {
               <input type="checkbox" checked={settings.useRegister} onChange={(e) => edit({ useRegister: e.target.checked })} /> Include quantified risks
             </label>
             {settings.useRegister && (
-              <div className="form-row">
+              <div className="mc-row">
                 <label>
                   <input type="radio" checked={!settings.mitigated} onChange={() => edit({ mitigated: false })} /> Before response
                 </label>
@@ -211,8 +212,8 @@ export default function MonteCarloPage() {
       {job?.state === "running" && (
         <Panel title="Simulating…" actions={<button className="btn" onClick={stop}>Stop</button>}>
           <div data-testid="mc-progress">{progressText(job.progress)}</div>
-          <div className="progress-track">
-            <div className="progress-fill" style={{ width: `${job.progress.total > 0 ? (job.progress.done / job.progress.total) * 100 : 0}%` }} />
+          <div className="mc-progress-track">
+            <div className="mc-progress-fill" style={{ width: `${job.progress.total > 0 ? (job.progress.done / job.progress.total) * 100 : 0}%` }} />
           </div>
         </Panel>
       )}
@@ -281,7 +282,7 @@ function ResultView({ result, tab, setTab }: { result: McResult; tab: Tab; setTa
         (result.milestones.length === 0 ? (
           <Note>No open milestones in this project.</Note>
         ) : (
-          <table className="data-table">
+          <table className="grid">
             <thead>
               <tr>
                 <th>Milestone</th><th>Deterministic</th><th>Confidence</th><th>P10</th><th>P50</th><th>P80</th><th>P90</th><th>P80 − det. (d)</th>
@@ -304,7 +305,7 @@ function ResultView({ result, tab, setTab }: { result: McResult; tab: Tab; setTa
           </table>
         ))}
       {tab === "criticality" && (
-        <table className="data-table" data-testid="mc-criticality">
+        <table className="grid" data-testid="mc-criticality">
           <thead>
             <tr><th>Activity</th><th>Criticality</th><th>Sensitivity</th><th>Cruciality</th><th>Remaining (d)</th><th>Mean simulated (d)</th></tr>
           </thead>
@@ -328,7 +329,7 @@ function ResultView({ result, tab, setTab }: { result: McResult; tab: Tab; setTa
           {tornadoRows(result.activities).map((a) => {
             const c = a.correlation ?? 0;
             return (
-              <div key={a.code} className="form-row">
+              <div key={a.code} className="mc-row">
                 <span style={{ width: 240 }}><strong>{a.code}</strong> {a.name}</span>
                 <svg width={300} height={12} aria-hidden>
                   <line x1={150} x2={150} y1={0} y2={12} stroke="var(--border)" />
@@ -345,7 +346,7 @@ function ResultView({ result, tab, setTab }: { result: McResult; tab: Tab; setTa
         (result.risks.length === 0 ? (
           <Note>No risk events were included. Add quantified risks in the Risk Register.</Note>
         ) : (
-          <table className="data-table">
+          <table className="grid">
             <thead>
               <tr><th>Risk</th><th>Probability</th><th>Occurred</th><th>Mean finish effect (d)</th><th>Expected (d)</th><th>Mean finish with</th><th>without</th></tr>
             </thead>
