@@ -73,11 +73,11 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"mc_config_get", h::mc_config_get},
     {"mc_config_set", h::mc_config_set},
     // Planners.
-    {"productivity_run", nullptr},
-    {"compression_run", nullptr},
+    {"productivity_run", h::productivity_run},
+    {"compression_run", h::compression_run},
     {"recovery_run", nullptr},
-    {"resource_loading", nullptr},
-    {"resource_level", nullptr},
+    {"resource_loading", h::resource_loading},
+    {"resource_level", h::resource_level},
     {"turnaround_run", nullptr},
     // Power BI.
     {"powerbi_sync", nullptr},

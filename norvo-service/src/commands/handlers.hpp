@@ -47,6 +47,12 @@ Result<Json> compare_versions(Call& call, const Json& args);
 Result<Json> schedule_view(Call& call, const Json& args);
 Result<Json> activity_detail(Call& call, const Json& args);
 
+// Planners.
+Result<Json> resource_loading(Call& call, const Json& args);
+Result<Json> resource_level(Call& call, const Json& args);
+Result<Json> productivity_run(Call& call, const Json& args);
+Result<Json> compression_run(Call& call, const Json& args);
+
 // Monte Carlo jobs, runs and the saved setup.
 Result<Json> mc_start(Call& call, const Json& args);
 Result<Json> mc_status(Call& call, const Json& args);

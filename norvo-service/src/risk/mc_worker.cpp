@@ -47,7 +47,7 @@ class Dater {
       return offset(cpm::datetime_to_minutes(*result_.activities[pos].early_finish));
     }
     if (pos >= net_.size() || !net_.scheduled[pos]) return kNaN;
-    return offset(pass_.early()[pos].finish);
+    return offset(pass_.early(pos).finish);
   }
 
   // Adds 1 at every position whose activity was critical.
