@@ -309,7 +309,7 @@ const MODULE_SPECS = [
   },
   {
     id: "risk-register", title: "Risk Register", group: "Risk and Forecasting", icon: "ShieldAlert",
-    page: "pending", powerBi: true,
+    page: () => import("../pages/risk/RiskRegisterPage"), powerBi: true,
     status: "functional", phase: 3,
     summary: "Threats and opportunities linked to activities, scored before and after response, feeding Monte Carlo.",
     capabilities: [
