@@ -54,7 +54,13 @@ Result<Json> productivity_run(Call& call, const Json& args);
 Result<Json> compression_run(Call& call, const Json& args);
 Result<Json> recovery_run(Call& call, const Json& args);
 
-// Recorded Monte Carlo runs.
+// Monte Carlo jobs, runs and the saved setup.
+Result<Json> mc_start(Call& call, const Json& args);
+Result<Json> mc_status(Call& call, const Json& args);
+Result<Json> mc_cancel(Call& call, const Json& args);
+Result<Json> mc_run(Call& call, const Json& args);
+Result<Json> mc_config_get(Call& call, const Json& args);
+Result<Json> mc_config_set(Call& call, const Json& args);
 Result<Json> mc_runs(Call& call, const Json& args);
 Result<Json> mc_run_result(Call& call, const Json& args);
 
