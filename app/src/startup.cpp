@@ -13,6 +13,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -134,17 +135,28 @@ class SignalWatch {
         const ssize_t n = read(g_signal_pipe[0], &c, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0 || c == 0) return;  // 0: the watch ends
-        if (exiting_.exchange(true)) {
+        bool first = false;
+        {
+          // The loop is told under the lock, so that once exiting() has returned nobody touches it.
+          std::lock_guard lock(lock_);
+          first = !exiting_;
+          exiting_ = true;
+          if (first) loop_.quit();
+        }
+        if (!first) {
           std::cerr << "norvo: stopping at once\n";
           if (on_force_) on_force_();
           _exit(128 + c);
         }
-        loop_.quit();
       }
     });
   }
-  // From now on the next stop signal ends the process at once.
-  void exiting() { exiting_ = true; }
+  // From now on the next stop signal ends the process at once, and the loop is no longer touched (it may
+  // be destroyed).
+  void exiting() {
+    std::lock_guard lock(lock_);
+    exiting_ = true;
+  }
   ~SignalWatch() {
     const unsigned char c = 0;
     (void)!write(g_signal_pipe[1], &c, 1);
@@ -164,7 +176,8 @@ class SignalWatch {
  private:
   MainLoop& loop_;
   std::function<void()> on_force_;
-  std::atomic<bool> exiting_{false};
+  std::mutex lock_;
+  bool exiting_ = false;
   std::thread thread_;
 };
 

@@ -103,7 +103,7 @@ int64_t count_between(const PreparedCalendar& c, int64_t a, int64_t wa, int64_t 
 // completed goes to each predecessor's least slack (its free float's bound).
 void slow_slacks(const CpmNetwork& net, uint32_t i, bool counts, detail::PassArrays& p) {
   const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
-  const DatePair early = p.early[i], early_work = p.early_work[i];
+  const DatePair early{p.early_start(i), p.early[i].finish}, early_work = p.early_work[i];
   for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
     const NetworkLink& l = net.in_links[k];
     const uint32_t pr = l.predecessor;
@@ -122,7 +122,7 @@ void slow_slacks(const CpmNetwork& net, uint32_t i, bool counts, detail::PassArr
     if (w_imposed != kUnknownWork && w_target != kUnknownWork) {
       slack = w_target - w_imposed;
     } else {
-      const int64_t base = from_finish ? p.early[pr].finish : p.early[pr].start;
+      const int64_t base = from_finish ? p.early[pr].finish : p.early_start(pr);
       const int64_t imposed = shifted(net.calendars[l.lag_calendar], base,
                                       (l.calendars & kLagOnPredecessorCalendar) ? w_from : kUnknownWork, l.lag);
       const int64_t target = to_start ? early.start : early.finish;
@@ -150,7 +150,7 @@ int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t 
     if (!(l.calendars & kLagShortOnOneCalendar)) return -1;
     if (l.lag < 0) return 1;  // a lead ends at the start of a working minute
     if (l.lag == 0) {
-      const int64_t base = (kind & 1) ? p.early[l.predecessor].start : p.early[l.predecessor].finish;
+      const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early[l.predecessor].finish;
       if (base > end) return 1;
     }
   }
@@ -199,7 +199,7 @@ bool started_by_position(const CpmNetwork& net, int64_t d, uint32_t i, const Pre
       v = shifted_work(total, w_base, l.lag);
     } else {
       const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
-      const int64_t base = (kind & 1) ? p.early[l.predecessor].start : p.early[l.predecessor].finish;
+      const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early[l.predecessor].finish;
       v = cal.work_of(shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, l.lag),
                       kUnknownWork);
     }
@@ -222,6 +222,7 @@ bool started_by_position(const CpmNetwork& net, int64_t d, uint32_t i, const Pre
     }
   }
   p.early[i] = DatePair{es, ef};
+  p.derived[i] = 0;
   p.early_work[i] = DatePair{kUnknownWork, wf};  // start float of started work is its finish float
   for (uint32_t k = first; k < end; ++k) {
     const NetworkLink& l = net.in_links[k];
@@ -243,6 +244,7 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   const bool retained = o.retained_logic && !o.progress_override;
   const uint8_t state = net.state[i];
   const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
+  p.derived[i] = 0;
   int64_t& es = p.early[i].start;
   int64_t& ef = p.early[i].finish;
   int64_t& wes = p.early_work[i].start;
@@ -264,7 +266,7 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
       }
       case RelationshipKind::SS:
         start_bound = std::max(
-            start_bound, shifted(lag_cal, p.early[pr].start, on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
+            start_bound, shifted(lag_cal, p.early_start(pr), on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
         break;
       case RelationshipKind::FF:
         finish_bound = std::max(
@@ -273,7 +275,7 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
         break;
       case RelationshipKind::SF:
         finish_bound = std::max(
-            finish_bound, shifted(lag_cal, p.early[pr].start, on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
+            finish_bound, shifted(lag_cal, p.early_start(pr), on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
         has_finish_bound = true;
         break;
     }
@@ -369,6 +371,7 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
   const int64_t* const __restrict duration = durations.data();
   DatePair* const __restrict early = p.early.data();
   DatePair* const __restrict early_work = p.early_work.data();
+  uint8_t* const __restrict derived = p.derived.data();
   int64_t* const __restrict slacks = p.link_slack.data();
   int64_t* const __restrict least = p.least_slack.data();
   for (uint32_t i : net.order) {
@@ -381,6 +384,7 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
       early[i].start = a.has_actual_start ? a.actual_start : dd;
       early[i].finish = a.has_actual_finish ? a.actual_finish : early[i].start;
       early_work[i] = DatePair{work_of(cal, early[i].start), work_of(cal, early[i].finish)};
+      derived[i] = 0;
       p.stack[checked++] = i;
       slow_slacks(net, i, false, p);
       continue;
@@ -414,7 +418,7 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
         } else {
           const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
           const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
-          const int64_t base = (kind & 1) ? early[l.predecessor].start : early[l.predecessor].finish;
+          const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : early[l.predecessor].finish;
           v = cal.work_of(shifted(lag_cal, base, on_pred_cal ? w_base : kUnknownWork, l.lag), kUnknownWork);
         }
         unknown |= v == kUnknownWork;
@@ -463,15 +467,16 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
       if (known && later >= 0) [[likely]] {
         const int64_t wf = w + d;
         early_work[i] = DatePair{w, wf};
-        int64_t es = cal.start_of(w), ef;
         if (d > 0) {
-          ef = later ? cal.start_of(wf) : cal.end_of(wf);
+          early[i].finish = later ? cal.start_of(wf) : cal.end_of(wf);
+          derived[i] = detail::kStartFromPosition;  // the start of working minute w
         } else {
-          if ((state & kStateFinishMilestone) && !later) es = cal.end_of(w);  // a milestone at a period's end
-          ef = es;
+          // A finish milestone at a period's end, else the start of working minute w.
+          const int64_t es = ((state & kStateFinishMilestone) && !later) ? cal.end_of(w) : cal.start_of(w);
+          early[i] = DatePair{es, es};
+          derived[i] = 0;
         }
-        early[i] = DatePair{es, ef};
-        latest = std::max(latest, ef);
+        latest = std::max(latest, early[i].finish);
         for (uint32_t k = first; k < end; ++k) {
           const NetworkLink& l = in_links[k];
           const int64_t slack = ((static_cast<unsigned>(l.kind) & 2) ? wf : w) - slacks[k];  // FF, SF: the finish
@@ -505,24 +510,24 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
     const int64_t back = l.lag == kNone ? kOpen : -l.lag;  // subtracting the lag
     switch (l.kind) {
       case RelationshipKind::FS:
-        finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].start, l.lag)
-                                                             : shifted(lag_cal, p.late[s].start,
+        finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late_dates(s).start, l.lag)
+                                                             : shifted(lag_cal, p.late_dates(s).start,
                                                                        on_succ_cal ? p.late_work[s].start : kUnknownWork, back));
         break;
       case RelationshipKind::FF:
-        finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].finish, l.lag)
-                                                             : shifted(lag_cal, p.late[s].finish,
+        finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late_dates(s).finish, l.lag)
+                                                             : shifted(lag_cal, p.late_dates(s).finish,
                                                                        on_succ_cal ? p.late_work[s].finish : kUnknownWork, back));
         break;
       case RelationshipKind::SS:
-        start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].start, l.lag)
-                                                           : shifted(lag_cal, p.late[s].start,
+        start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late_dates(s).start, l.lag)
+                                                           : shifted(lag_cal, p.late_dates(s).start,
                                                                      on_succ_cal ? p.late_work[s].start : kUnknownWork, back));
         has_start_bound = true;
         break;
       case RelationshipKind::SF:
-        start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late[s].finish, l.lag)
-                                                           : shifted(lag_cal, p.late[s].finish,
+        start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late_dates(s).finish, l.lag)
+                                                           : shifted(lag_cal, p.late_dates(s).finish,
                                                                      on_succ_cal ? p.late_work[s].finish : kUnknownWork, back));
         has_start_bound = true;
         break;
@@ -556,11 +561,16 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   const FloatType type = net.options.float_type;
   const uint8_t state = net.state[pr];
   const PreparedCalendar& cal = net.calendars[net.calendar_of[pr]];
-  const int64_t finish_float =
-      count_between(cal, p.early[pr].finish, p.early_work[pr].finish, p.late[pr].finish, p.late_work[pr].finish);
+  const DatePair ew = p.early_work[pr], lw = p.late_work[pr];
+  // From positions where both are known; the stamps only where one is not.
+  const int64_t finish_float = ew.finish != kUnknownWork && lw.finish != kUnknownWork
+                                   ? lw.finish - ew.finish
+                                   : cal.between(p.early[pr].finish, p.late_dates(pr).finish);
   int64_t start_float = finish_float;
   if (!(state & kStateStarted) && type != FloatType::Finish) {
-    start_float = count_between(cal, p.early[pr].start, p.early_work[pr].start, p.late[pr].start, p.late_work[pr].start);
+    start_float = ew.start != kUnknownWork && lw.start != kUnknownWork
+                      ? lw.start - ew.start
+                      : cal.between(p.early_start(pr), p.late_dates(pr).start);
   }
   const int64_t total = type == FloatType::Finish  ? finish_float
                         : type == FloatType::Start ? start_float
@@ -592,9 +602,12 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
   const PreparedCalendar::Positions* const __restrict positions = p.calendars.data();
   const int64_t* const __restrict duration = durations.data();
   const DatePair* const __restrict early = p.early.data();
-  DatePair* const __restrict late = p.late.data();
+  const DatePair* const __restrict late = p.late.data();
   DatePair* const __restrict late_work = p.late_work.data();
+  uint8_t* const __restrict derived = p.derived.data();
   uint8_t* const __restrict on_longest_path = p.on_longest_path.data();
+  const DatePair* const __restrict early_work = p.early_work.data();
+  const FloatType float_type = net.options.float_type;
   for (auto it = net.order.rbegin(); it != net.order.rend(); ++it) {
     const uint32_t i = *it;
     const uint8_t state = state_of[i];
@@ -632,7 +645,8 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
         } else {
           const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
           const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
-          const int64_t base = (kind & 2) ? late[l.successor].finish : late[l.successor].start;
+          const DatePair sl = p.late_dates(l.successor);
+          const int64_t base = (kind & 2) ? sl.finish : sl.start;
           v = cal.work_of(shifted(lag_cal, base, on_succ_cal ? w_base : kUnknownWork, -l.lag), kUnknownWork);
         }
         unknown |= v == kUnknownWork;
@@ -672,11 +686,25 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
       known = known && wf > 0 && wf >= d;
       if (known) [[likely]] {
         late_work[i] = DatePair{wf - d, wf};
-        const int64_t lf = cal.end_of(wf);
-        late[i] = DatePair{d > 0 ? cal.start_of(wf - d) : lf, lf};
+        derived[i] |= detail::kLateFromPositions;
+        // Floats from positions alone where the early dates have them (a started activity's start float
+        // is its finish float).
+        const DatePair ew = early_work[i];
+        const bool start_float = !(state & kStateStarted) && float_type != FloatType::Finish;
+        if (ew.finish != kUnknownWork && (!start_float || ew.start != kUnknownWork)) [[likely]] {
+          const int64_t finish_float = wf - ew.finish;
+          const int64_t total_float = !start_float                     ? finish_float
+                                      : float_type == FloatType::Start ? wf - d - ew.start
+                                                                       : std::min(finish_float, wf - d - ew.start);
+          p.total_float[i] = total_float;
+          p.free_float[i] = std::max<int64_t>(std::min(total_float, p.least_slack[i]), 0);
+          p.critical[i] = total_float <= threshold;
+          continue;
+        }
       }
     }
     if (!known) {
+      derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
       slow_late_dates(net, d, i, backward_start, p);
       if (!stamp_in_range(late[i].start) || !stamp_in_range(late[i].finish)) [[unlikely]] {
         out_of_range = i;  // the last one found is the first in visiting order
@@ -716,6 +744,8 @@ CpmPass::CpmPass(const CpmNetwork& network) {
   a_.least_slack.assign(n, 0);
   a_.stack.assign(n, 0);
   a_.calendars.resize(network.calendars.size());
+  a_.derived.assign(n, 0);
+  a_.calendar_of = network.calendar_of;
 }
 
 Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& pass) {
@@ -743,6 +773,7 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
   if (!stamp_in_range(net.options.data_date)) return date_range_error(0, false);
   std::fill(p.least_slack.begin(), p.least_slack.end(), kOpen);
   for (size_t c = 0; c < net.calendars.size(); ++c) p.calendars[c] = net.calendars[c].positions();
+  std::copy(net.calendar_of.begin(), net.calendar_of.end(), p.calendar_of.begin());  // for the dates read later
   int64_t finish = kNone;
   const size_t checked = forward(net, durations, p, finish);
   p.project_finish = net.options.data_date;
@@ -791,11 +822,12 @@ CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed
     out.activity_id = a.id;
     if (!net.scheduled[i]) continue;
     out.scheduled = true;
-    out.early_start = minutes_to_datetime(p.early[i].start);
+    out.early_start = minutes_to_datetime(p.early_start(i));
     out.early_finish = minutes_to_datetime(p.early[i].finish);
     if (!a.completed) {
-      out.late_start = minutes_to_datetime(p.late[i].start);
-      out.late_finish = minutes_to_datetime(p.late[i].finish);
+      const DatePair late = p.late_dates(i);
+      out.late_start = minutes_to_datetime(late.start);
+      out.late_finish = minutes_to_datetime(late.finish);
       out.total_float_hrs = minutes_to_hours(p.total_float[i]);
       out.free_float_hrs = minutes_to_hours(p.free_float[i]);
       out.critical = p.critical[i] != 0;

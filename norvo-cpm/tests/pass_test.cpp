@@ -790,7 +790,9 @@ TEST(Pass, RedatingRefusesInputsThatDoNotFit) {
   }
   CpmPass pass(net);
   ASSERT_TRUE(run_pass(net, std::vector<int64_t>{0, 480}, pass).ok());  // zero is a duration like any other
-  EXPECT_EQ(pass.early()[1].finish, test::at(2024, 1, 1, 16));
+  EXPECT_EQ(pass.early(1).finish, test::at(2024, 1, 1, 16));
+  EXPECT_EQ(pass.early(1).start, test::at(2024, 1, 1, 8));
+  EXPECT_EQ(pass.late(1).start, test::at(2024, 1, 1, 8));
   EXPECT_EQ(pass.project_finish(), test::at(2024, 1, 1, 16));
   EXPECT_EQ(pass.critical()[0], 1);
 }

@@ -7,6 +7,7 @@ import { after, before, describe, it } from "node:test";
 import { REPO_DIR, launchBrowser, screenshot, waitFor } from "./harness.mjs";
 import { scenarios } from "./scenarios.mjs";
 import { analysisScenarios } from "./analysisScenarios.mjs";
+import { healthScenarios } from "./healthScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
 const missing = existsSync(NORVO) ? false : `the program is not built yet (${NORVO} does not exist)`;
@@ -97,7 +98,7 @@ describe("the page served by norvo", { skip: missing }, () => {
     program: true,
   };
 
-  for (const [name, run] of Object.entries({ ...scenarios, ...analysisScenarios })) {
+  for (const [name, run] of Object.entries({ ...scenarios, ...analysisScenarios, ...healthScenarios })) {
     it(name, async (t) => {
       const page = await context.newPage();
       const errors = [];

@@ -214,7 +214,10 @@ CriticalPathResult find_critical_paths(const Schedule& schedule, int64_t project
 
   CriticalPathResult out;
   std::unordered_map<int64_t, uint64_t> path_of;
-  for (const auto& [seed_float, seed] : seeds) {
+  for (const auto& seed_entry : seeds) {
+    // Plain names: lambdas below capture them (clang 14 cannot capture structured bindings).
+    const double seed_float = seed_entry.first;
+    const int64_t seed = seed_entry.second;
     if (out.paths.size() >= max_paths) break;
     if (path_of.contains(seed)) continue;
     CriticalPath path;

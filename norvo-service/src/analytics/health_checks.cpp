@@ -61,6 +61,9 @@ struct Picks {
 template <typename Text>
 Details details_from(const HealthContext& ctx, const std::vector<Picks>& picks, int64_t Picks::*which, Text&& text) {
   Details out;
+  size_t count = 0;
+  for (const Picks& p : picks) count += p.*which >= 0;
+  out.reserve(count);
   for (size_t pos = 0; pos < picks.size(); ++pos) {
     const int64_t at = picks[pos].*which;
     if (at >= 0) out.emplace_back(ctx.at(static_cast<uint32_t>(pos)).id, text(ctx.population[static_cast<size_t>(at)]));
@@ -93,15 +96,22 @@ RelationshipPass relationship_pass(const HealthContext& ctx) {
   }
   // "{kind} {lag days, signed}d from {predecessor}", the lag in the predecessor's days.
   auto link_text = [&](const IndexedRelationship& link) {
-    std::string text(spelling(link.relationship->kind));
+    const std::string& code = ctx.at(link.predecessor).code;
+    std::string text;
+    text.reserve(20 + code.size());
+    text += spelling(link.relationship->kind);
     text += ' ';
     append_signed_fixed_decimals(text, link.relationship->lag_hrs / ctx.hours[link.predecessor], 1);
     text += "d from ";
-    text += ctx.at(link.predecessor).code;
+    text += code;
     return text;
   };
   auto kind_text = [&](const IndexedRelationship& link) {
-    return std::string(spelling(link.relationship->kind)) + " from " + ctx.at(link.predecessor).code;
+    const std::string& code = ctx.at(link.predecessor).code;
+    std::string text;
+    text.reserve(8 + code.size());
+    text.append(spelling(link.relationship->kind)).append(" from ").append(code);
+    return text;
   };
   pass.leads = details_from(ctx, picks, &Picks::lead, link_text);
   pass.lags = details_from(ctx, picks, &Picks::lag, link_text);
@@ -397,6 +407,10 @@ HealthContext::HealthContext(const Schedule& s, const Project& p, const wire::Th
     return it == table.end() ? fallback : it->second;
   };
   project_hours = hours_of(p.default_calendar_id, 8.0);
+  position.reserve(s.activities.size());
+  assessed.reserve(s.activities.size());
+  hours.reserve(s.activities.size());
+  open.reserve(s.activities.size());
   for (const Activity& a : s.activities) {
     if (a.project_id != p.id || a.kind == ActivityKind::LevelOfEffort || a.kind == ActivityKind::WbsSummary) continue;
     const auto pos = static_cast<uint32_t>(assessed.size());

@@ -107,7 +107,7 @@ const MODULE_SPECS = [
   },
   {
     id: "scenario-manager", title: "Scenario Manager", group: "Workspace", icon: "GitBranch",
-    page: "pending", powerBi: true,
+    page: () => import("../pages/scenarioManager/ScenarioManagerPage"), powerBi: true,
     status: "functional", phase: 3,
     summary: "Save, version, compare and reopen what-if scenarios and delay analyses without touching the production schedule.",
     capabilities: [
@@ -122,7 +122,7 @@ const MODULE_SPECS = [
   },
   {
     id: "project-simulator", title: "Project Simulator", group: "Project Simulation", icon: "Play",
-    page: "pending", powerBi: true,
+    page: () => import("../pages/simulator/ProjectSimulatorPage"), powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Project Simulator",
     summary: "Deterministic what-if engine with automatic CPM recalculation after each change.",
     capabilities: [
@@ -152,7 +152,7 @@ const MODULE_SPECS = [
   },
   {
     id: "delay-impact", title: "Delay Impact Simulator", group: "Project Simulation", icon: "Timer",
-    page: "pending", shortTitle: "Delay Impact", powerBi: true,
+    page: () => import("../pages/delay/DelayImpactPage"), shortTitle: "Delay Impact", powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Delay Impact Analysis",
     summary: "Group delays into events and measure each event alone, in sequence and combined against the current schedule.",
     capabilities: [
@@ -295,7 +295,7 @@ const MODULE_SPECS = [
   },
   {
     id: "baseline-manager", title: "Baseline Manager", group: "Schedule Intelligence", icon: "Flag",
-    page: "pending", powerBi: true,
+    page: () => import("../pages/baselines/BaselineManagerPage"), powerBi: true,
     status: "functional", phase: 2,
     summary: "Independent baselines with versioning, approval and full traceability to P6.",
     capabilities: [

@@ -12,7 +12,7 @@
 //     durations[net.position_of(id).value()] = ...;     // changed in place (net.duration_minutes(pos, hours)
 //     Status s = run_pass(net, durations, pass);         //   turns hours into minutes as the one-shot pass does)
 //     if (!s) ...;                                       // a negative duration, or a date out of range
-//     pass.project_finish(), pass.early()[pos].finish, pass.critical()[pos] ...
+//     pass.project_finish(), pass.early(pos).finish, pass.critical()[pos] ...
 //   }
 //
 // run_pass allocates nothing and writes only into the pass, so passes over one network run on any number of
@@ -37,10 +37,21 @@ struct DatePair {
 };
 
 namespace detail {
-// The arrays of one pass; only the pass itself writes them.
+// Per activity, which dates stand only as working positions (set by the pass that dated them).
+enum DerivedDates : uint8_t {
+  kStartFromPosition = 1,  // the early start is the start of working minute early_work.start ...
+  kStartAtPeriodEnd = 2,   // ... or, for a finish milestone, the end of the minute before it
+  kLateFromPositions = 4,  // the late dates are the end of minute late_work.finish - 1 and the start of
+                           // minute late_work.start (the late finish when both positions are one)
+};
+
+// The arrays of one pass; only the pass itself writes them. Dates that working positions give are turned
+// into stamps only when read.
 struct PassArrays {
-  std::vector<DatePair> early, late;
+  std::vector<DatePair> early, late;            // stamps; see derived for those that are not kept here
   std::vector<DatePair> early_work, late_work;  // the same dates as working positions, or kUnknownWork
+  std::vector<uint8_t> derived;                 // DerivedDates flags
+  std::vector<uint32_t> calendar_of;            // per activity, its calendar (as in the network)
   std::vector<int64_t> total_float, free_float;
   std::vector<uint8_t> critical, on_longest_path;
   std::vector<int64_t> link_slack;   // per in_links entry
@@ -48,6 +59,19 @@ struct PassArrays {
   std::vector<uint32_t> stack;  // scratch for the range check and the longest-path walk
   std::vector<PreparedCalendar::Positions> calendars;  // per network calendar, refreshed by every pass
   int64_t project_finish = 0;
+
+  int64_t early_start(uint32_t i) const {
+    if (!(derived[i] & kStartFromPosition)) return early[i].start;
+    const PreparedCalendar::Positions& cal = calendars[calendar_of[i]];
+    return (derived[i] & kStartAtPeriodEnd) ? cal.end_of(early_work[i].start) : cal.start_of(early_work[i].start);
+  }
+  DatePair late_dates(uint32_t i) const {
+    if (!(derived[i] & kLateFromPositions)) return late[i];
+    const PreparedCalendar::Positions& cal = calendars[calendar_of[i]];
+    const DatePair w = late_work[i];
+    const int64_t lf = cal.end_of(w.finish);
+    return DatePair{w.start < w.finish ? cal.start_of(w.start) : lf, lf};
+  }
 };
 }  // namespace detail
 
@@ -58,9 +82,10 @@ class CpmPass {
 
   // What the last run_pass that succeeded gave. Per activity in network order, minute stamps; valid for
   // scheduled activities, the late dates, floats and critical flag only for those that are not completed.
-  // Floats are working minutes on the activity's calendar.
-  std::span<const DatePair> early() const { return a_.early; }
-  std::span<const DatePair> late() const { return a_.late; }
+  // Floats are working minutes on the activity's calendar. Early finishes are kept as stamps; the other
+  // dates of most activities are kept as working positions and turned into stamps here.
+  DatePair early(uint32_t position) const { return DatePair{a_.early_start(position), a_.early[position].finish}; }
+  DatePair late(uint32_t position) const { return a_.late_dates(position); }
   std::span<const int64_t> total_float() const { return a_.total_float; }
   std::span<const int64_t> free_float() const { return a_.free_float; }
   std::span<const uint8_t> critical() const { return a_.critical; }

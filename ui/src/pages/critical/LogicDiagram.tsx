@@ -76,9 +76,9 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
       </div>
       <div ref={scroller} style={{ display: "flex", overflow: "auto", maxHeight: 560, border: "1px solid var(--panel-border)" }}>
         <svg width={LABEL_W} height={scale.height} style={{ position: "sticky", left: 0, zIndex: 1, background: "var(--panel-bg)", flex: "none" }}>
-          <text x={8} y={22} fontSize={11} fontWeight={700}>Activity</text>
-          <text x={330} y={22} fontSize={11} fontWeight={700}>TF Norvo</text>
-          <text x={380} y={22} fontSize={11} fontWeight={700}>TF P6</text>
+          <text x={8} y={22} fontSize={11} fontWeight={700} fill="var(--text)">Activity</text>
+          <text x={318} y={22} fontSize={11} fontWeight={700} fill="var(--text)">TF Norvo</text>
+          <text x={378} y={22} fontSize={11} fontWeight={700} fill="var(--text)">TF P6</text>
           {rows.map((a, i) => {
             const y = HEAD_H + i * ROW_H;
             const done = a.status === "Completed";
@@ -90,11 +90,11 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
                   {cut(a.code, 18)}
                 </text>
                 <text x={140} y={y + 15} fontSize={11} fill="var(--text)">{cut(a.name, 26)}</text>
-                <text x={330} y={y + 15} fontSize={11} fill={a.totalFloatDays !== null && a.totalFloatDays < 0 ? "var(--bad)" : "var(--text)"}>
+                <text x={318} y={y + 15} fontSize={11} fill={a.totalFloatDays !== null && a.totalFloatDays < 0 ? "var(--bad)" : "var(--text)"}>
                   {done ? "" : float1(a.totalFloatDays)}
                 </text>
                 <text
-                  x={380}
+                  x={378}
                   y={y + 15}
                   fontSize={11}
                   className={a.critical !== a.p6Critical ? "p6-disagrees" : undefined}
@@ -109,8 +109,11 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
         </svg>
         <svg width={scale.width} height={scale.height} style={{ flex: "none" }}>
           <defs>
-            <marker id="arrow" viewBox="0 0 6 6" refX={6} refY={3} markerWidth={6} markerHeight={6} orient="auto-start-reverse">
-              <path d="M0,0 L6,3 L0,6 z" fill="context-stroke" />
+            <marker id="arrow-driving" viewBox="0 0 6 6" refX={6} refY={3} markerWidth={6} markerHeight={6} orient="auto">
+              <path d="M0,0 L6,3 L0,6 z" fill="var(--bar-critical)" />
+            </marker>
+            <marker id="arrow-slack" viewBox="0 0 6 6" refX={6} refY={3} markerWidth={6} markerHeight={6} orient="auto">
+              <path d="M0,0 L6,3 L0,6 z" fill="var(--muted)" />
             </marker>
           </defs>
           {monthLines(scale).map((m) => (
@@ -132,7 +135,7 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
             if (milestone) {
               const cx = a.kind === "StartMilestone" ? b.x0 : b.x1;
               return (
-                <path key={a.id} className="diagram-bar" d={`M${cx},${b.y - 7} L${cx + 7},${b.y} L${cx},${b.y + 7} L${cx - 7},${b.y} z`} fill={colour} onClick={() => onSelect(a.id)} style={{ cursor: "pointer" }}>
+                <path key={a.id} className="diagram-bar" data-activity={a.id} d={`M${cx},${b.y - 7} L${cx + 7},${b.y} L${cx},${b.y + 7} L${cx - 7},${b.y} z`} fill={colour} onClick={() => onSelect(a.id)} style={{ cursor: "pointer" }}>
                   <title>{tip}</title>
                 </path>
               );
@@ -155,7 +158,7 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
                 strokeWidth={l.driving ? 1.4 : 1}
                 strokeDasharray={l.driving ? undefined : "3 3"}
                 opacity={l.driving ? 1 : 0.6}
-                markerEnd="url(#arrow)"
+                markerEnd={l.driving ? "url(#arrow-driving)" : "url(#arrow-slack)"}
               >
                 <title>{linkTooltip(l, codes.get(l.predecessorId) ?? "", codes.get(l.successorId) ?? "")}</title>
               </polyline>
