@@ -13,6 +13,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -27,6 +28,9 @@
 #include "main_loop.hpp"
 #include "norvo/p6/launch.hpp"
 #include "page_commands.hpp"
+#include "norvo/p6/environment.hpp"
+#include "norvo/p6/registration.hpp"
+#include "p6_registration_mode.hpp"
 #include "page_server.hpp"
 #include "service_port.hpp"
 #include "update/install.hpp"
@@ -49,10 +53,9 @@ int fail_running(const std::string& text) {
   return kFailureExit;
 }
 
-// The registration of the program in P6 Professional's Tools menu is not part of this build yet.
-int run_registration_mode(const std::vector<std::string>&) {
-  std::cerr << "P6 registration is not available in this build of Norvo Project Simulator\n";
-  return 1;
+std::filesystem::path running_program_or_empty() {
+  auto exe = running_program_file();
+  return exe.ok() ? *exe : std::filesystem::path();
 }
 
 Result<UiMode> choose_ui_mode() {
@@ -132,17 +135,28 @@ class SignalWatch {
         const ssize_t n = read(g_signal_pipe[0], &c, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0 || c == 0) return;  // 0: the watch ends
-        if (exiting_.exchange(true)) {
+        bool first = false;
+        {
+          // The loop is told under the lock, so that once exiting() has returned nobody touches it.
+          std::lock_guard lock(lock_);
+          first = !exiting_;
+          exiting_ = true;
+          if (first) loop_.quit();
+        }
+        if (!first) {
           std::cerr << "norvo: stopping at once\n";
           if (on_force_) on_force_();
           _exit(128 + c);
         }
-        loop_.quit();
       }
     });
   }
-  // From now on the next stop signal ends the process at once.
-  void exiting() { exiting_ = true; }
+  // From now on the next stop signal ends the process at once, and the loop is no longer touched (it may
+  // be destroyed).
+  void exiting() {
+    std::lock_guard lock(lock_);
+    exiting_ = true;
+  }
   ~SignalWatch() {
     const unsigned char c = 0;
     (void)!write(g_signal_pipe[1], &c, 1);
@@ -162,7 +176,8 @@ class SignalWatch {
  private:
   MainLoop& loop_;
   std::function<void()> on_force_;
-  std::atomic<bool> exiting_{false};
+  std::mutex lock_;
+  bool exiting_ = false;
   std::thread thread_;
 };
 
@@ -179,7 +194,10 @@ int start_and_run(int argc, char** argv) {
 
   // 2. The registration switch.
   for (const auto& a : args)
-    if (a == "--p6-register" || a == "--p6-unregister") return run_registration_mode(args);
+    if (a == "--p6-register" || a == "--p6-unregister") return run_registration_mode(args, running_program_or_empty());
+
+  // After an update P6 would otherwise start the old launcher copy.
+  if (auto folders = p6::p6_settings_folders()) p6::refresh_launcher_copy(running_program_or_empty(), folders->localappdata);
 
   // 3. The launch record.
   const p6::LaunchContext launch = p6::parse_launch_args(args);

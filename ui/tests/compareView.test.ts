@@ -83,8 +83,9 @@ describe("versionGroups", () => {
     expect(groups[2].options.map((o) => o.label)).toEqual(["◆ P6-8 (Project) · data date 2026-01-02"]);
     expect(groups[3].options.map((o) => o.label)).toEqual(["Delay · Late steel (v3) · 2026-03-04"]);
     expect(groups[4].options.map((o) => o.value)).toEqual(["ds:8:10", "ds:9:10"]);
-    // With a chosen value and without the current version only the groups with entries remain.
-    expect(versionGroups(emptyList, "ds:1:10").length).toBe(0);
+    // The chosen version is always offered: the current one after a swap, else the reference itself.
+    expect(versionGroups(emptyList, "ds:1:10").map((g) => g.options.map((o) => o.label))).toEqual([["Current — P1 · XER · 2026-03-05"]]);
+    expect(versionGroups(emptyList, "eng:1:10")[0].options).toEqual([{ value: "eng:1:10", label: "eng:1:10" }]);
   });
 });
 

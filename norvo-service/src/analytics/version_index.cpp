@@ -59,6 +59,9 @@ VersionIndex index_version(const Schedule& schedule, int64_t project_id) {
     if (auto it = calendar_hours.find(*project->default_calendar_id); it != calendar_hours.end()) project_hours = it->second;
   }
 
+  index.hours_per_day.reserve(schedule.activities.size());
+  index.calendar_names.reserve(schedule.calendars.size());
+  index.wbs_paths.reserve(schedule.wbs.size());
   for (const Activity& a : schedule.activities) {
     if (a.project_id != project_id) continue;
     index.activities.push_back(&a);

@@ -36,6 +36,8 @@ Result<Json> service_call(core::Service& service, const ShellContext& shell, std
     }
   }();
   if (!reply) return reply;
+  // At shutdown the refresh waits for the next start: an explicit Power BI sync brings it up to date.
+  if (shell.stop.stop_requested()) return reply;
   try {
     republish(service, cmd, args, *reply);
   } catch (const std::exception&) {

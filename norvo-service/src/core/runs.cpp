@@ -131,6 +131,16 @@ Result<std::vector<RunRecord>> store_run_rows(Store& store, int64_t limit) {
   return stmt->collect_rows(read_run_row);
 }
 
+Result<std::vector<RunRecord>> store_project_runs(Store& store, std::string_view run_type, int64_t dataset_id,
+                                                  int64_t project_id, int64_t limit) {
+  auto stmt = store.db.prepare(
+      "SELECT id,run_type,dataset_id,project_id,scenario_id,created_at,user,engine_version,seed,iterations,elapsed_ms,"
+      "summary FROM simulation_runs WHERE run_type=?1 AND dataset_id=?2 AND project_id=?3 ORDER BY id DESC LIMIT ?4");
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind_all(std::string(run_type), dataset_id, project_id, limit); !st) return st.take_error();
+  return stmt->collect_rows(read_run_row);
+}
+
 std::vector<RunRecord> filter_mc_runs(std::vector<RunRecord> runs, int64_t dataset_id, int64_t project_id) {
   std::erase_if(runs, [&](const RunRecord& r) {
     return !(r.run_type == "monte-carlo" && r.dataset_id == dataset_id && r.project_id == project_id);
@@ -160,11 +170,11 @@ Result<json> mc_runs(Service& service, const json& args) {
   {
     auto store = service.store.lock();
     if (!store) return store.take_error();
-    auto listed = store_run_rows(**store, 1000);
+    auto listed = store_project_runs(**store, "monte-carlo", *dataset_id, *project_id, 1000);
     if (!listed) return listed.take_error();
     rows = std::move(listed).value();
   }
-  return wire::run_record_to_json(filter_mc_runs(std::move(rows), *dataset_id, *project_id));
+  return wire::run_record_to_json(rows);
 }
 
 Result<json> mc_run_result(Service& service, const json& args) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "norvo/core/mc_jobs.hpp"
 #include "norvo/text/unicode.hpp"
 
 namespace norvo::core {
@@ -12,6 +13,8 @@ Service::Service(std::filesystem::path dir, Store opened_store, p6::LaunchContex
       dataset_revisions(opened_store.revisions),
       store("store", LockRank::Store, std::move(opened_store)),
       launch("launch record", LockRank::LaunchRecord, std::move(launch_record)) {}
+
+Service::~Service() { join_mc_jobs(*this); }
 
 namespace {
 

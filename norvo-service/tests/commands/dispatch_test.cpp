@@ -28,7 +28,8 @@ TEST(Catalogue, SeventyNineDistinctNamesOfSixToTwentyOneBytes) {
                              "risk_save", "risk_delete", "cpm_reconcile", "schedule_health", "critical_paths",
                              "critical_trace"})
     EXPECT_TRUE(is_command_available(n)) << n;
-  EXPECT_FALSE(is_command_available("mc_start"));
+  EXPECT_TRUE(is_command_available("mc_start"));
+  EXPECT_FALSE(is_command_available("turnaround_run"));
   EXPECT_FALSE(is_command_available("no_such_command"));
 }
 
@@ -37,7 +38,7 @@ TEST_F(CommandTest, NamesMatchExactly) {
                            "list_datasetsx"})
     EXPECT_EQ(fails(name), "unknown command '" + name + "'");
   // A name of the catalogue whose subsystem is not built yet.
-  EXPECT_EQ(fails("mc_start", {{"datasetId", 1}}), "command 'mc_start' is not available yet");
+  EXPECT_EQ(fails("turnaround_run", {{"datasetId", 1}}), "command 'turnaround_run' is not available yet");
   EXPECT_EQ(fails("powerbi_export"), "command 'powerbi_export' is not available yet");
 }
 

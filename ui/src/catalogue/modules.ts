@@ -107,7 +107,7 @@ const MODULE_SPECS = [
   },
   {
     id: "scenario-manager", title: "Scenario Manager", group: "Workspace", icon: "GitBranch",
-    page: "pending", powerBi: true,
+    page: () => import("../pages/scenarioManager/ScenarioManagerPage"), powerBi: true,
     status: "functional", phase: 3,
     summary: "Save, version, compare and reopen what-if scenarios and delay analyses without touching the production schedule.",
     capabilities: [
@@ -122,7 +122,7 @@ const MODULE_SPECS = [
   },
   {
     id: "project-simulator", title: "Project Simulator", group: "Project Simulation", icon: "Play",
-    page: "pending", powerBi: true,
+    page: () => import("../pages/simulator/ProjectSimulatorPage"), powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Project Simulator",
     summary: "Deterministic what-if engine with automatic CPM recalculation after each change.",
     capabilities: [
@@ -137,7 +137,7 @@ const MODULE_SPECS = [
   },
   {
     id: "monte-carlo", title: "Monte Carlo Simulation", group: "Project Simulation", icon: "Dices",
-    page: "pending", shortTitle: "Monte Carlo", powerBi: true,
+    page: () => import("../pages/montecarlo/MonteCarloPage"), shortTitle: "Monte Carlo", powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Monte Carlo Simulation",
     summary: "Quantitative schedule risk analysis re-running the CPM network every iteration.",
     capabilities: [
@@ -152,7 +152,7 @@ const MODULE_SPECS = [
   },
   {
     id: "delay-impact", title: "Delay Impact Simulator", group: "Project Simulation", icon: "Timer",
-    page: "pending", shortTitle: "Delay Impact", powerBi: true,
+    page: () => import("../pages/delay/DelayImpactPage"), shortTitle: "Delay Impact", powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Delay Impact Analysis",
     summary: "Group delays into events and measure each event alone, in sequence and combined against the current schedule.",
     capabilities: [
@@ -295,7 +295,7 @@ const MODULE_SPECS = [
   },
   {
     id: "baseline-manager", title: "Baseline Manager", group: "Schedule Intelligence", icon: "Flag",
-    page: "pending", powerBi: true,
+    page: () => import("../pages/baselines/BaselineManagerPage"), powerBi: true,
     status: "functional", phase: 2,
     summary: "Independent baselines with versioning, approval and full traceability to P6.",
     capabilities: [
@@ -309,7 +309,7 @@ const MODULE_SPECS = [
   },
   {
     id: "risk-register", title: "Risk Register", group: "Risk and Forecasting", icon: "ShieldAlert",
-    page: "pending", powerBi: true,
+    page: () => import("../pages/risk/RiskRegisterPage"), powerBi: true,
     status: "functional", phase: 3,
     summary: "Threats and opportunities linked to activities, scored before and after response, feeding Monte Carlo.",
     capabilities: [
@@ -444,7 +444,7 @@ const MODULE_SPECS = [
   },
   {
     id: "simulation-history", title: "Simulation History", group: "Administration", icon: "History",
-    page: "pending", shortTitle: "History", powerBi: true,
+    page: () => import("../pages/history/SimulationHistoryPage"), shortTitle: "History", powerBi: true,
     status: "functional", phase: 1,
     summary: "Every engine run with inputs, engine version and results. Currently records CPM validation runs.",
     capabilities: [

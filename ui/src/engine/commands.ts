@@ -12,7 +12,18 @@ import type { AppInfo } from "../pages/settings/SettingsPage";
 import type { HealthReport, Thresholds } from "../pages/health/healthModel";
 import type { CriticalPathReply, TraceReply } from "../pages/critical/criticalModel";
 import type { CompareReply } from "../pages/compare/versionTypes";
+import type { JobStatus } from "../pages/montecarlo/mcModel";
 import type { ActivityDetailReply, ScheduleViewReply } from "../pages/explorer/explorerTypes";
+import type {
+  DelayEvent,
+  DelayReply,
+  Edit,
+  SavedScenario,
+  SavedScenarioRow,
+  ScenarioCompareReply,
+  ScenarioContext,
+  ScenarioResult,
+} from "../pages/scenario/scenarioTypes";
 import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, SettingsDocument } from "../app/types";
 
 /** The arguments and the reply of one command; the value itself is empty and exists for its keys. */
@@ -55,11 +66,11 @@ export const COMMANDS = {
   versions: command<ProjectArgs, unknown>(),
   list_runs: untyped(),
   // Baselines.
-  baseline_create: untyped(),
-  baseline_update: untyped(),
-  baseline_delete: untyped(),
-  baseline_register: untyped(),
-  baseline_import_p6: untyped(),
+  baseline_create: command<ProjectArgs & { name: string; notes: string; approved: boolean }, { id: number; datasetId: number }>(),
+  baseline_update: command<{ id: number; name?: string; notes?: string; approved?: boolean }, { ok: boolean }>(),
+  baseline_delete: command<{ id: number }, { deleted: number }>(),
+  baseline_register: command<ProjectArgs & { sourceDatasetId: number; sourceProjectId: number; name?: string }, { id: number }>(),
+  baseline_import_p6: command<ProjectArgs & { baselineProjectId: number }, { datasetId: number; projectId: number }>(),
   // Analyses.
   schedule_health: command<ProjectArgs & { thresholds: Thresholds | null }, HealthReport>(),
   project_overview: untyped(),
@@ -70,34 +81,44 @@ export const COMMANDS = {
   >(),
   compare_versions: command<{ a: string; b: string }, CompareReply>(),
   progress_forecast: untyped(),
-  delay_analysis: untyped(),
+  delay_analysis: command<
+    ProjectArgs & { edits: Edit[]; events: DelayEvent[]; name: string; record: boolean },
+    DelayReply
+  >(),
   schedule_view: command<ProjectArgs & { baselineRef?: string }, ScheduleViewReply>(),
   activity_detail: command<{ datasetId: number; activityId: number }, ActivityDetailReply>(),
   cpm_reconcile: untyped(),
   productivity_insights: untyped(),
   // Scenarios.
-  scenario_save: untyped(),
-  scenario_list: command<ProjectArgs, ScenarioRow[]>(),
-  scenario_get: untyped(),
-  scenario_delete: untyped(),
-  scenario_duplicate: untyped(),
-  scenario_restore: untyped(),
-  scenario_run: untyped(),
-  scenario_compare: untyped(),
-  scenario_context: untyped(),
+  scenario_save: command<
+    ProjectArgs & { id?: number; name: string; description: string; kind: string; edits: Edit[]; events: DelayEvent[] },
+    { id: number; version: number }
+  >(),
+  scenario_list: command<ProjectArgs, (ScenarioRow & SavedScenarioRow)[]>(),
+  scenario_get: command<{ id: number }, SavedScenario>(),
+  scenario_delete: command<{ id: number }, { ok: boolean }>(),
+  scenario_duplicate: command<{ id: number; name?: string }, { id: number; version: number }>(),
+  scenario_restore: command<{ id: number; version: number }, { id: number; version: number }>(),
+  scenario_run: command<
+    | (ProjectArgs & { edits: Edit[]; name: string; record?: boolean })
+    | { scenarioId: number; record: boolean },
+    ScenarioResult
+  >(),
+  scenario_compare: command<ProjectArgs & { ids: number[] }, ScenarioCompareReply>(),
+  scenario_context: command<ProjectArgs, ScenarioContext>(),
   // Risk register.
   risk_list: untyped(),
   risk_save: untyped(),
   risk_delete: untyped(),
   // Monte Carlo jobs.
-  mc_start: untyped(),
-  mc_status: untyped(),
-  mc_cancel: untyped(),
+  mc_start: command<ProjectArgs & { config: Record<string, unknown> }, { jobId: number }>(),
+  mc_status: command<{ jobId: number }, JobStatus>(),
+  mc_cancel: command<{ jobId: number }, { ok: boolean }>(),
   mc_run: untyped(),
   mc_runs: untyped(),
   mc_run_result: untyped(),
-  mc_config_get: untyped(),
-  mc_config_set: untyped(),
+  mc_config_get: command<ProjectArgs, unknown>(),
+  mc_config_set: command<ProjectArgs & { config: unknown }, { ok: boolean }>(),
   // Planners.
   productivity_run: untyped(),
   compression_run: untyped(),

@@ -3,7 +3,9 @@
 //
 // service_call hands the command to dispatch_command and, after a successful command that
 // changed data shown by a published Power BI project, republishes the affected projects before
-// it returns. The republish never changes the reply and never makes the command fail.
+// it returns (not once the shell's stop is requested). The republish never changes the reply and
+// never makes the command fail. A command that calls service_call itself passes its own shell
+// context on, so that the inner call sees the same stop.
 //
 // Both functions are re-entrant: they hold no lock of their own, so a command may itself call
 // service_call (the Power BI publisher does), and any number of calls may run at once.

@@ -46,6 +46,7 @@ enum class LockRank : int {
   DatasetCache = 50,   // never held together with the store
   LaunchRecord = 70,   // never held while another lock is taken
   Memo = 80,           // the prepared-project memos: leaves
+  McJobOutcome = 85,   // a Monte Carlo job's outcome slot: a leaf
 };
 
 namespace lock_checks {

@@ -42,6 +42,9 @@ Status store_set_run_scenario(Store& store, int64_t run_id, int64_t scenario_id)
 
 // The newest runs, newest first, at most `limit`.
 Result<std::vector<RunRecord>> store_run_rows(Store& store, int64_t limit);
+// The newest runs of one type, dataset and project, newest first, at most `limit`.
+Result<std::vector<RunRecord>> store_project_runs(Store& store, std::string_view run_type, int64_t dataset_id,
+                                                  int64_t project_id, int64_t limit);
 // One row of the store_run_rows query.
 Result<RunRecord> read_run_row(const Statement& row);
 
@@ -54,7 +57,7 @@ struct Service;
 
 // Command list_runs: the 200 newest runs of the store.
 Result<nlohmann::json> list_runs(Service& service);
-// Command mc_runs (datasetId, projectId): the project's Monte Carlo runs among the 1000 newest runs.
+// Command mc_runs (datasetId, projectId): the project's 1000 newest Monte Carlo runs.
 Result<nlohmann::json> mc_runs(Service& service, const nlohmann::json& args);
 // Command mc_run_result (runId): {"params", "result"} of one run.
 Result<nlohmann::json> mc_run_result(Service& service, const nlohmann::json& args);

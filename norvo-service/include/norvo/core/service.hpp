@@ -63,12 +63,19 @@ struct DatasetCache {
   std::unordered_map<int64_t, uint64_t> removals;
 };
 
-using JobMap = std::map<int64_t, std::shared_ptr<McJob>>;
+// The running and recently finished Monte Carlo jobs (mc_jobs.hpp). Ids come from the counter, so a
+// pruned id is never handed out again.
+struct JobMap {
+  std::map<uint64_t, std::shared_ptr<McJob>> jobs;
+  uint64_t next_id = 1;
+};
 
 struct Service {
   explicit Service(std::filesystem::path dir, Store opened_store, p6::LaunchContext launch_record);
   Service(const Service&) = delete;
   Service& operator=(const Service&) = delete;
+  // Cancels the running Monte Carlo jobs and waits until each has ended.
+  ~Service();
 
   const std::filesystem::path data_dir;
   // The store's dataset write revisions, readable without the store's lock.

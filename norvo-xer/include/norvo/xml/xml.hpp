@@ -23,7 +23,8 @@ namespace norvo::xml {
 struct ParseOptions {
   // The most bytes of text a document may have.
   std::size_t max_input_bytes = std::size_t{1} << 30;
-  // The deepest nesting of elements; the root element is at depth 1.
+  // The deepest nesting of elements; the root element is at depth 1. Trees are freed recursively, so
+  // this bounds the stack a tree needs as well.
   std::size_t max_depth = 256;
   // Whether a document type declaration makes the document fail ("document type declarations are not
   // accepted here"). When accepted, the entities declared in its internal subset are expanded.

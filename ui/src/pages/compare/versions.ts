@@ -48,11 +48,16 @@ function scenarioKind(kind: string): string {
 
 const byLabel = (x: VersionOption, y: VersionOption) => x.label.localeCompare(y.label);
 
-/** The entries of a version select, in their groups; a group without entries is left out. */
+/**
+ * The entries of a version select, in their groups; a group without entries is left out. The chosen
+ * version is always among them: the current version when a swap made it the choice of a select that does
+ * not offer it, else the reference itself when the list does not hold it (a reference from the address).
+ */
 export function versionGroups(list: VersionList, chosen: string | null, includeCurrent = false): VersionGroup[] {
   const top: VersionOption[] = [];
   if (!chosen) top.push({ value: "", label: "Choose a version…" });
-  if (includeCurrent) top.push({ value: list.current.ref, label: `Current — ${list.current.label ?? ""}` });
+  if (includeCurrent || chosen === list.current.ref)
+    top.push({ value: list.current.ref, label: `Current — ${list.current.label ?? ""}` });
   if (list.engine) top.push({ value: list.engine.ref, label: "Current recalculated by the Norvo engine (use with scenarios)" });
   const groups: VersionGroup[] = [{ label: null, options: top }];
   groups.push({
@@ -88,6 +93,7 @@ export function versionGroups(list: VersionList, chosen: string | null, includeC
     label: "Other projects",
     options: list.others.filter((o) => !o.sameProject).map((o) => ({ value: o.ref, label: o.label })).sort(byLabel),
   });
+  if (chosen && !groups.some((g) => g.options.some((o) => o.value === chosen))) top.push({ value: chosen, label: chosen });
   return groups.filter((g) => g.options.length > 0);
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+// Three-point estimates and their inverse-distribution samplers.
+//
+// Every uncertain quantity of a simulation is a lower bound, a most-likely value and an upper bound with one
+// of five shapes. make_estimate builds the record (ordering the bounds, clamping the most-likely value and,
+// for PERT, sharing a tabulated beta distribution through a cache); sample turns a uniform u in (0, 1) into
+// a value. sample, inverse_normal_cdf and normal_cdf are pure and safe on any number of threads.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "norvo/wire/mc_config.hpp"
+
+namespace norvo::risk {
+
+using wire::Distribution;
+
+// The beta distribution function on [0, 1] at x = i / 2048, i = 0..2048.
+inline constexpr std::size_t kPertTableSize = 2049;
+using PertTable = std::vector<double>;
+
+struct ThreePointDistribution {
+  std::optional<uint32_t> pert_table;  // index into the tables of the cache that built it
+  double min = 0.0;
+  double ml = 0.0;
+  double max = 0.0;
+  Distribution kind = Distribution::Triangular;
+};
+
+// Tables of one group of records that are sampled together; only ever appended to.
+struct PertTableCache {
+  std::vector<PertTable> tables;
+  std::map<std::pair<int64_t, int64_t>, uint32_t> index;  // (round(1000 alpha), round(1000 beta))
+};
+
+// Bounds in either order; a NaN bound is ignored (both bounds NaN is a caller's fault and gives a record
+// degenerate at NaN).
+ThreePointDistribution make_estimate(PertTableCache& cache, Distribution kind, double bound_a, double most_likely,
+                                     double bound_b);
+
+// One value for u in (0, 1); `tables` are those of the cache that built the record.
+double sample(const ThreePointDistribution& d, double u, std::span<const PertTable> tables);
+
+// The table of the beta distribution with exponents alpha - 1 and beta - 1 (Simpson's rule per step).
+PertTable build_pert_table(double alpha, double beta);
+
+// Acklam's rational approximation, p clamped into [1e-12, 1 - 1e-12].
+double inverse_normal_cdf(double p);
+// Abramowitz and Stegun 26.2.17.
+double normal_cdf(double z);
+
+}  // namespace norvo::risk

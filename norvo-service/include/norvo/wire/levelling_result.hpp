@@ -1,0 +1,36 @@
+#pragma once
+// What resource levelling answers: the loading before and after, one delay per moved activity, the
+// over-allocations left, the constraint edits and the scenario run of them.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "norvo/wire/edit.hpp"
+#include "norvo/wire/resource_loading.hpp"
+#include "norvo/wire/scenario_result.hpp"
+
+namespace norvo::wire {
+
+struct LevellingDelay {
+  std::string code, name, resource;
+  std::optional<LocalDateTime> from;
+  LocalDateTime to;
+  double delay_days = 0.0;
+  std::optional<double> float_before_days;
+};
+
+struct LevellingResult {
+  ResourceLoading before, after;
+  std::vector<LevellingDelay> delays;
+  std::vector<std::string> unresolved;
+  uint64_t iterations = 0;
+  std::vector<Edit> edits;
+  ScenarioResult result;
+  double elapsed_ms = 0.0;
+  std::vector<std::string> warnings;
+};
+
+Json levelling_result_to_json(const LevellingResult& result);
+
+}  // namespace norvo::wire

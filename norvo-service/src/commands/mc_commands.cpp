@@ -1,0 +1,155 @@
+// mc_start, mc_status, mc_cancel, mc_run, mc_config_get and mc_config_set: Monte Carlo runs in the
+// background or on the call's thread, and the project's saved simulation setup.
+#include <exception>
+#include <system_error>
+#include <thread>
+
+#include "handlers.hpp"
+#include "norvo/commands/args.hpp"
+#include "norvo/core/args.hpp"
+#include "norvo/core/cache.hpp"
+#include "norvo/core/mc_config.hpp"
+#include "norvo/core/mc_jobs.hpp"
+#include "norvo/core/prepare.hpp"
+#include "norvo/core/service.hpp"
+#include "norvo/core/settings.hpp"
+#include "norvo/risk/monte_carlo.hpp"
+
+namespace norvo::commands::handlers {
+
+namespace {
+
+struct Prepared {
+  core::BuiltMcConfig built;
+  std::shared_ptr<const core::PreparedRun> run;
+  int64_t dataset_id = 0;
+  int64_t project_id = 0;
+};
+
+Result<Prepared> prepare(Call& call, const Json& args) {
+  auto dataset_id = arg_int(args, "datasetId");
+  if (!dataset_id) return dataset_id.take_error();
+  auto project_id = arg_int(args, "projectId");
+  if (!project_id) return project_id.take_error();
+  auto built = core::build_mc_config(call.service, *dataset_id, *project_id, args);
+  if (!built) return built.take_error();
+  auto run = core::prepare_run_schedule(call.service, *dataset_id, *project_id);
+  if (!run) return run.take_error();
+  return Prepared{std::move(*built), std::move(*run), *dataset_id, *project_id};
+}
+
+Json config_argument(const Json& args) {
+  const Json* c = arg_member(args, "config");
+  return c ? *c : Json(nullptr);
+}
+
+// The job's thread: the simulation, then the outcome stored and recorded.
+void run_mc_job(core::Service& service, std::shared_ptr<core::McJob> job, std::shared_ptr<const core::PreparedRun> run,
+                wire::McConfig config, int64_t project_id, std::stop_token stop) {
+  core::McOutcome outcome = std::string(core::kStoppedUnexpectedly);
+  try {
+    std::stop_callback on_stop(stop, [&job] { job->cancel.store(true); });
+    auto result = risk::run_monte_carlo(*run, project_id, config, job->progress, job->cancel);
+    if (result) {
+      outcome = std::move(*result);
+    } else if (!risk::is_abnormal_end(result.error())) {
+      outcome = result.error().text();
+    }
+  } catch (...) {
+    outcome = std::string(core::kStoppedUnexpectedly);
+  }
+  run.reset();
+  core::finish_mc_job(service, *job, std::move(outcome));
+}
+
+Result<std::string> project_setting_key(Call& call, const Json& args) {
+  auto dataset_id = arg_int(args, "datasetId");
+  if (!dataset_id) return dataset_id.take_error();
+  auto schedule = core::load_dataset(call.service, *dataset_id);
+  if (!schedule) return schedule.take_error();
+  auto project_id = arg_int(args, "projectId");
+  if (!project_id) return project_id.take_error();
+  return "mc:" + core::make_project_key((*schedule)->projects, *project_id);
+}
+
+}  // namespace
+
+Result<Json> mc_start(Call& call, const Json& args) {
+  auto prepared = prepare(call, args);
+  if (!prepared) return prepared.take_error();
+  auto job = std::make_shared<core::McJob>();
+  job->label = prepared->built.label;
+  job->config = config_argument(args);
+  job->dataset_id = prepared->dataset_id;
+  job->project_id = prepared->project_id;
+  job->total = risk::clamp_iterations(prepared->built.config.iterations);
+  auto id = core::register_mc_job(call.service, job);
+  if (!id) return id.take_error();
+  try {
+    std::thread(run_mc_job, std::ref(call.service), job, prepared->run, std::move(prepared->built.config),
+                prepared->project_id, call.stop_token())
+        .detach();
+  } catch (const std::system_error&) {
+    core::unregister_mc_job(call.service, *id);
+    return Error("internal error: failed to spawn thread");
+  }
+  Json answer = Json::object();
+  answer["jobId"] = *id;
+  return answer;
+}
+
+Result<Json> mc_status(Call& call, const Json& args) {
+  auto id = arg_int(args, "jobId");
+  if (!id) return id.take_error();
+  if (*id < 0) return Error("simulation " + std::to_string(*id) + " not found");
+  return core::mc_job_status(call.service, static_cast<uint64_t>(*id));
+}
+
+Result<Json> mc_cancel(Call& call, const Json& args) {
+  auto id = arg_int(args, "jobId");
+  if (!id) return id.take_error();
+  if (*id >= 0)
+    if (Status st = core::cancel_mc_job(call.service, static_cast<uint64_t>(*id)); !st) return st.take_error();
+  return Json{{"ok", true}};
+}
+
+Result<Json> mc_run(Call& call, const Json& args) {
+  auto prepared = prepare(call, args);
+  if (!prepared) return prepared.take_error();
+  std::atomic<uint64_t> progress{0};
+  std::atomic<bool> cancel{false};
+  std::stop_callback on_stop(call.stop_token(), [&cancel] { cancel.store(true); });
+  auto result = risk::run_monte_carlo(*prepared->run, prepared->project_id, prepared->built.config, progress, cancel);
+  if (!result) return result.take_error();
+  core::McJob record;
+  record.label = prepared->built.label;
+  record.config = config_argument(args);
+  record.dataset_id = prepared->dataset_id;
+  record.project_id = prepared->project_id;
+  auto run_id = core::record_mc_job(call.service, record, *result);
+  if (!run_id) return run_id.take_error();
+  Json answer = wire::mc_result_to_json(*result);
+  answer["runId"] = *run_id;
+  return answer;
+}
+
+Result<Json> mc_config_get(Call& call, const Json& args) {
+  auto key = project_setting_key(call, args);
+  if (!key) return key.take_error();
+  auto store = call.service.store.lock();
+  if (!store) return store.take_error();
+  auto value = core::store_setting_get(**store, *key);
+  if (!value) return value.take_error();
+  return value->value_or(Json(nullptr));
+}
+
+Result<Json> mc_config_set(Call& call, const Json& args) {
+  auto key = project_setting_key(call, args);
+  if (!key) return key.take_error();
+  auto store = call.service.store.lock();
+  if (!store) return store.take_error();
+  if (Status st = core::store_setting_put(**store, *key, config_argument(args)); !st) return st.take_error();
+  return Json{{"ok", true}};
+}
+
+}  // namespace norvo::commands::handlers

@@ -1,0 +1,320 @@
+// Resource levelling: find the earliest over-allocated resource-day, delay the best candidate just far
+// enough for all its work on that resource to fit, re-date the network, repeat.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <set>
+#include <unordered_set>
+
+#include "norvo/analytics/hours_per_day.hpp"
+#include "norvo/cpm/options.hpp"
+#include "norvo/cpm/pass.hpp"
+#include "norvo/planning/apply_edits.hpp"
+#include "norvo/planning/optimise_helpers.hpp"
+#include "norvo/planning/resources_loading.hpp"
+#include "norvo/planning/scenario_run.hpp"
+#include "norvo/text/datetime_text.hpp"
+#include "norvo/text/number.hpp"
+#include "norvo/text/unicode.hpp"
+
+namespace norvo::planning {
+
+namespace {
+
+constexpr double kUseUnits = 0.000000001;
+constexpr uint64_t kMostPasses = 5000;
+constexpr int64_t kExtraShiftDays = 399;
+constexpr size_t kMostMessages = 50;
+
+struct Move {
+  std::string resource;
+  LocalDateTime to;
+  std::optional<LocalDateTime> from;
+  double float_before_days = 0.0;
+};
+
+struct Candidate {
+  int64_t activity_id = 0;
+  double float_days = 0.0;
+  int64_t early_start = 0;
+};
+
+bool keeps_in_place(const std::optional<Constraint>& primary) {
+  if (!primary) return false;
+  switch (primary->kind) {
+    case ConstraintKind::StartOnOrAfter:
+    case ConstraintKind::FinishOnOrAfter:
+    case ConstraintKind::AsLateAsPossible:
+    case ConstraintKind::Unknown: return false;
+    default: return true;
+  }
+}
+
+// Capacities by resource, computed once per call and extended when the grid grows.
+class CapacityTable {
+ public:
+  CapacityTable(const ResourceContext& context, const LimitsMap& limits, int64_t first_day)
+      : context_(context), limits_(limits), first_day_(first_day) {}
+  const std::vector<double>* get(int64_t resource_id, int64_t days) {
+    auto it = table_.find(resource_id);
+    if (it == table_.end() || (it->second && static_cast<int64_t>(it->second->size()) < days)) {
+      const int64_t length = std::min<int64_t>(std::max<int64_t>(days, 64) * 2, kMaxGridDays);
+      it = table_.insert_or_assign(resource_id,
+                                   resource_capacity(context_, limits_, resource_id, first_day_, std::max(length, days)))
+               .first;
+    }
+    return it->second ? &*it->second : nullptr;
+  }
+
+ private:
+  const ResourceContext& context_;
+  const LimitsMap& limits_;
+  int64_t first_day_;
+  std::unordered_map<int64_t, std::optional<std::vector<double>>> table_;
+};
+
+// The grid of one pass with every capacity cut to its length.
+void attach_capacity(DailyDemand& grid, CapacityTable& capacities) {
+  for (const auto& [resource_id, line] : grid.demand)
+    if (const auto* c = capacities.get(resource_id, grid.days))
+      grid.capacity.emplace(resource_id, std::vector<double>(c->begin(), c->begin() + grid.days));
+}
+
+std::string day_text(int64_t day_number) { return short_date_text(civil_from_days(day_number)); }
+
+}  // namespace
+
+Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, int64_t project_id,
+                                            const wire::LevelConfig& config, const std::string& base_label) {
+  const auto started = std::chrono::steady_clock::now();
+  wire::LevellingResult out;
+  const LimitsMap limits = limits_by_resource(config.limits);
+  Schedule copy = prepared.engine_schedule;
+  for (const auto& outcome : apply_edits(copy, project_id, config.edits))
+    if (!outcome.ok) out.warnings.push_back("Scenario change not applied: " + outcome.message);
+
+  const auto options = cpm::cpm_options_for_project(copy, project_id);
+  if (!options) {
+    auto scenario = run_scenario(prepared, project_id, config.edits, base_label, "Levelled");
+    if (!scenario) return scenario.take_error();
+    out.result = std::move(*scenario);
+    const ResourceContext context = build_resource_context(copy, project_id);
+    out.before = build_resource_loading(context, prepared.base_result, limits);
+    out.after = out.before;
+    out.unresolved = {"project has no data date"};
+    return out;
+  }
+
+  cpm::CpmNetwork net = cpm::prepare_network(copy, project_id, *options);
+  cpm::CpmPass pass(net);
+  const std::vector<int64_t> durations = net.durations();
+  auto date_network = [&]() -> Result<cpm::CpmResult> {
+    if (Status st = cpm::run_pass(net, durations, pass); !st) return st.take_error();
+    return cpm::pass_result(net, pass, 0.0);
+  };
+  auto current = date_network();
+  if (!current) return current.take_error();
+
+  const ResourceContext context = build_resource_context(copy, project_id);
+  const int64_t data_minute = cpm::datetime_to_minutes(current->data_date);
+  const int64_t first_day = cpm::day_of(data_minute);
+  CapacityTable capacities(context, limits, first_day);
+  {
+    DailyDemand grid = spread_resource_demand(context, *current);
+    attach_capacity(grid, capacities);
+    out.before = resource_loading_from(context, *current, limits, grid);
+  }
+
+  std::unordered_map<int64_t, size_t> position;
+  for (size_t i = 0; i < copy.activities.size(); ++i) position[copy.activities[i].id] = i;
+  std::unordered_map<int64_t, std::string> short_names;
+  for (const Resource& r : copy.resources) short_names.try_emplace(r.id, r.short_name);
+  const HoursPerDayContext hours = hours_per_day_context(copy, project_id);
+  const std::set<int64_t> filter(config.resources.begin(), config.resources.end());
+  std::unordered_set<std::string> protected_codes;
+  for (const auto& code : config.protected_codes) protected_codes.emplace(trim_white_space(code));
+  auto in_filter = [&](int64_t r) { return filter.empty() || filter.count(r) > 0; };
+  auto name_of = [&](int64_t r) {
+    auto it = short_names.find(r);
+    return it == short_names.end() ? std::string() : it->second;
+  };
+
+  std::set<std::pair<int64_t, int64_t>> unresolved;
+  std::map<int64_t, Move> moves;
+  const uint64_t budget = config.max_iterations == 0 ? 1 : std::min(config.max_iterations, kMostPasses);
+  uint64_t passes = 0;
+  auto give_up = [&](int64_t resource_id, int64_t day_index, const DailyDemand& grid) {
+    unresolved.emplace(resource_id, day_index);
+    if (out.unresolved.size() < kMostMessages)
+      out.unresolved.push_back(name_of(resource_id) + " over-allocated on " + day_text(grid.first_day + day_index) +
+                               " \u2014 no activity can move" + (config.within_float ? " within its float" : ""));
+  };
+
+  while (passes < budget) {
+    ++passes;
+    DailyDemand grid = spread_resource_demand(context, *current);
+    attach_capacity(grid, capacities);
+
+    // The earliest over-allocated resource-day not given up on.
+    std::optional<std::pair<int64_t, int64_t>> found;
+    for (int64_t d = 0; d < grid.days && !found; ++d)
+      for (const auto& [resource_id, line] : grid.demand) {
+        if (!in_filter(resource_id)) continue;
+        auto cap = grid.capacity.find(resource_id);
+        if (cap == grid.capacity.end()) continue;
+        const auto i = static_cast<size_t>(d);
+        if (!(line[i] > cap->second[i] + kOverloadTolerance)) continue;
+        if (unresolved.count({resource_id, d})) continue;
+        found = std::pair{resource_id, d};
+        break;
+      }
+    if (!found) break;
+    const auto [resource_id, day_index] = *found;
+
+    std::unordered_map<int64_t, const cpm::CpmActivityResult*> rows;
+    for (const auto& row : current->activities) rows[row.activity_id] = &row;
+    std::vector<Candidate> candidates;
+    for (const auto& [activity_id, spreads] : grid.spreads) {
+      const bool uses = std::any_of(spreads.begin(), spreads.end(), [&](const AssignmentSpread& s) {
+        const int64_t k = day_index - s.first_day;
+        return s.resource_id == resource_id && k >= 0 && k < static_cast<int64_t>(s.units.size()) &&
+               s.units[static_cast<size_t>(k)] > kUseUnits;
+      });
+      if (!uses) continue;
+      auto pos = position.find(activity_id);
+      if (pos == position.end()) continue;
+      const Activity& a = copy.activities[pos->second];
+      if (a.actual_start || protected_codes.count(a.code) || keeps_in_place(a.primary_constraint)) continue;
+      Candidate c{activity_id, 0.0, 0};
+      if (auto row = rows.find(activity_id); row != rows.end()) {
+        if (row->second->total_float_hrs) c.float_days = *row->second->total_float_hrs / hours.of(a.calendar_id);
+        if (row->second->early_start) c.early_start = cpm::datetime_to_minutes(*row->second->early_start);
+      }
+      candidates.push_back(c);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+      if (finite_first_less(x.float_days, y.float_days, true)) return true;
+      if (finite_first_less(y.float_days, x.float_days, true)) return false;
+      return x.early_start > y.early_start;
+    });
+
+    bool moved = false;
+    for (const Candidate& c : candidates) {
+      const auto& spreads = grid.spreads.at(c.activity_id);
+      Activity& a = copy.activities[position.at(c.activity_id)];
+      int64_t f = spreads.front().first_day;
+      for (const auto& s : spreads) f = std::min(f, s.first_day);
+      // The activity's own units per resource and grid index, all its spreads of that resource together.
+      std::map<int64_t, std::map<int64_t, double>> own;
+      for (const auto& s : spreads)
+        for (size_t k = 0; k < s.units.size(); ++k) own[s.resource_id][s.first_day + static_cast<int64_t>(k)] += s.units[k];
+      auto fits = [&](int64_t shift) {
+        for (const auto& [r, days] : own) {
+          if (!in_filter(r)) continue;
+          auto cap = grid.capacity.find(r);
+          if (cap == grid.capacity.end()) continue;
+          auto dem = grid.demand.find(r);
+          for (const auto& [at, units] : days) {
+            if (!(units > kUseUnits)) continue;
+            const int64_t target = at + shift;
+            if (target < grid.days) {
+              const auto t = static_cast<size_t>(target);
+              double before = 0.0;
+              if (auto o = days.find(target); o != days.end()) before = o->second;
+              const double demand = dem == grid.demand.end() ? 0.0 : dem->second[t];
+              if (!(demand - before + units <= cap->second[t] + kOverloadTolerance)) return false;
+            } else if (!(units <= cap->second.back() + kOverloadTolerance)) {
+              return false;
+            }
+          }
+        }
+        return true;
+      };
+      int64_t shift = 0;
+      for (int64_t s = 1; s <= grid.days + kExtraShiftDays; ++s)
+        if (fits(s)) {
+          shift = s;
+          break;
+        }
+      if (shift == 0) continue;
+      if (config.within_float && static_cast<double>(shift) > c.float_days + kOverloadTolerance) continue;
+      int64_t start = (grid.first_day + f + shift) * cpm::kMinutesPerDay;
+      const std::optional<int64_t> calendar_id = a.calendar_id ? a.calendar_id : context.default_calendar_id;
+      if (calendar_id)
+        if (auto cal = context.calendars.find(*calendar_id); cal != context.calendars.end())
+          start = cpm::snap_forward_to_work(cal->second, start);
+      const LocalDateTime new_start = cpm::minutes_to_datetime(start);
+      if (a.primary_constraint && a.primary_constraint->date && *a.primary_constraint->date >= new_start) continue;
+
+      const std::optional<Constraint> previous = a.primary_constraint;
+      a.primary_constraint = Constraint{ConstraintKind::StartOnOrAfter, new_start, "CS_MSOA"};
+      const auto net_at = net.position_of(c.activity_id);
+      if (!net_at) continue;
+      const uint32_t at = *net_at;
+      Status patched = cpm::set_constraints(net, at, a.primary_constraint, a.secondary_constraint);
+      Result<cpm::CpmResult> redated = patched ? date_network() : Result<cpm::CpmResult>(patched.take_error());
+      if (!redated) {
+        // The engine refused the move: undo it and give the resource-day up.
+        a.primary_constraint = previous;
+        (void)cpm::set_constraints(net, at, a.primary_constraint, a.secondary_constraint);
+        auto restored = date_network();
+        if (!restored) return restored.take_error();
+        current = std::move(restored);
+        give_up(resource_id, day_index, grid);
+        moved = true;
+        break;
+      }
+      auto [move, fresh] = moves.try_emplace(c.activity_id);
+      if (fresh) {
+        move->second.resource = name_of(resource_id);
+        auto row = rows.find(c.activity_id);
+        if (row != rows.end()) move->second.from = row->second->early_start;
+        move->second.float_before_days = c.float_days;
+      }
+      move->second.to = new_start;
+      current = std::move(redated);
+      moved = true;
+      break;
+    }
+    if (!moved) give_up(resource_id, day_index, grid);
+  }
+
+  if (passes >= config.max_iterations && config.max_iterations <= kMostPasses)
+    out.warnings.push_back("Stopped after " + uint_text(config.max_iterations) +
+                           " iterations; some over-allocation may remain");
+  {
+    DailyDemand grid = spread_resource_demand(context, *current);
+    attach_capacity(grid, capacities);
+    out.after = resource_loading_from(context, *current, limits, grid);
+  }
+  for (const auto& [activity_id, move] : moves) {
+    const Activity& a = copy.activities[position.at(activity_id)];
+    wire::Edit edit;
+    edit.id = "lvl-" + a.code;
+    edit.note = "Resource levelling";
+    edit.op = wire::ConstraintEdit{a.code, "CS_MSOA", move.to, false};
+    out.edits.push_back(std::move(edit));
+    wire::LevellingDelay delay;
+    delay.code = a.code;
+    delay.name = a.name;
+    delay.resource = move.resource;
+    delay.from = move.from;
+    delay.to = move.to;
+    delay.delay_days = move.from ? days_between(move.from, move.to).value_or(0.0) : 0.0;
+    delay.float_before_days = std::isfinite(move.float_before_days) ? std::optional(move.float_before_days) : std::nullopt;
+    out.delays.push_back(std::move(delay));
+  }
+  std::stable_sort(out.delays.begin(), out.delays.end(), [](const wire::LevellingDelay& x, const wire::LevellingDelay& y) {
+    return finite_first_less(x.delay_days, y.delay_days, true);
+  });
+  std::vector<wire::Edit> all = config.edits;
+  all.insert(all.end(), out.edits.begin(), out.edits.end());
+  auto scenario = run_scenario(prepared, project_id, all, base_label, "Levelled schedule");
+  if (!scenario) return scenario.take_error();
+  out.result = std::move(*scenario);
+  out.iterations = passes;
+  out.elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  return out;
+}
+
+}  // namespace norvo::planning

@@ -1,0 +1,387 @@
+#include "norvo/risk/mc_statistics.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "norvo/cpm/calendar.hpp"
+#include "norvo/text/number.hpp"
+
+namespace norvo::risk {
+
+namespace {
+
+constexpr double kTolerance = 1e-6;
+
+double days_of(const LocalDateTime& t, int64_t data_date) {
+  return static_cast<double>(cpm::datetime_to_minutes(t) - data_date) / 1440.0;
+}
+
+double mean_of(const std::vector<double>& v) {
+  double s = 0.0;
+  for (double x : v) s += x;
+  return v.empty() ? 0.0 : s / static_cast<double>(v.size());
+}
+
+std::vector<wire::FinishBin> finish_histogram(const std::vector<double>& sorted, int64_t data_date) {
+  const double lo = sorted.front();
+  const double w = std::max((sorted.back() - lo) / static_cast<double>(kHistogramBins), 1.0 / 24.0);
+  std::vector<uint64_t> counts(kHistogramBins, 0);
+  for (double x : sorted) {
+    const double at = std::floor((x - lo) / w);
+    const auto bin = at < 0.0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(std::min(at, 1e9)), kHistogramBins - 1);
+    ++counts[bin];
+  }
+  std::vector<wire::FinishBin> bins(kHistogramBins);
+  uint64_t cumulative = 0;
+  for (std::size_t i = 0; i < kHistogramBins; ++i) {
+    cumulative += counts[i];
+    bins[i].from = offset_datetime(data_date, lo + static_cast<double>(i) * w);
+    bins[i].to = offset_datetime(data_date, lo + static_cast<double>(i + 1) * w);
+    bins[i].count = counts[i];
+    bins[i].cumulative_pct = static_cast<double>(cumulative) / static_cast<double>(sorted.size()) * 100.0;
+  }
+  return bins;
+}
+
+std::vector<wire::ConvergencePoint> convergence_points(const std::vector<double>& v) {
+  const std::size_t n = v.size();
+  const std::size_t k_max = std::min(n, kMaxConvergencePoints);
+  std::vector<wire::ConvergencePoint> points;
+  std::vector<double> prefix;
+  for (std::size_t k = 1; k <= k_max; ++k) {
+    const std::size_t c = std::max<std::size_t>(n * k / k_max, 2);
+    prefix.assign(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(c));
+    std::sort(prefix.begin(), prefix.end());
+    points.push_back({c, mean_of(prefix), percentile_of_sorted(prefix, 0.8)});
+  }
+  return points;
+}
+
+}  // namespace
+
+LocalDateTime offset_datetime(int64_t data_date, double offset_days) {
+  constexpr double kLimit = 4.0e15;  // minutes: far beyond any schedule, well inside the date range
+  double minutes = std::round(offset_days * 1440.0);
+  if (std::isnan(minutes)) minutes = 0.0;
+  minutes = std::clamp(minutes, -kLimit, kLimit);
+  return cpm::minutes_to_datetime(data_date + static_cast<int64_t>(minutes));
+}
+
+double percentile_of_sorted(const std::vector<double>& x, double q) {
+  if (x.empty()) return 0.0;
+  const double h = static_cast<double>(x.size() - 1) * q;
+  const auto lo = static_cast<std::size_t>(std::floor(h));
+  const double f = h - static_cast<double>(lo);
+  if (lo + 1 < x.size()) return f * x[lo + 1] + (1.0 - f) * x[lo];
+  return x[std::min(lo, x.size() - 1)];
+}
+
+double share_at_or_below(const std::vector<double>& sorted, double bound) {
+  if (sorted.empty()) return 0.0;
+  const auto count = std::upper_bound(sorted.begin(), sorted.end(), bound) - sorted.begin();
+  return static_cast<double>(count) / static_cast<double>(sorted.size()) * 100.0;
+}
+
+void sort_total_order(std::vector<double>& values) {
+  std::sort(values.begin(), values.end(), [](double a, double b) {
+    const bool fa = std::isfinite(a), fb = std::isfinite(b);
+    if (fa != fb) return fa;
+    if (!fa) return false;
+    return a < b;
+  });
+}
+
+Result<wire::McResult> mc_statistics(StatisticsInput in) {
+  const McPlan& plan = in.plan;
+  const McArrays& arrays = in.arrays;
+  const int64_t dd = plan.data_date;
+
+  std::vector<uint64_t> valid;
+  for (uint64_t i = 0; i < arrays.finish.size(); ++i)
+    if (std::isfinite(arrays.finish[i])) valid.push_back(i);
+  const std::size_t n = valid.size();
+  if (n < 2) {
+    if (in.cancelled) return Error("simulation cancelled before any results");
+    return Error("no iteration produced a finish date");
+  }
+  const double nd = static_cast<double>(n);
+
+  wire::McResult r;
+  r.iterations = n;
+  r.seed = in.seed;
+  r.threads = in.threads;
+  r.cancelled = in.cancelled;
+  r.data_date = cpm::minutes_to_datetime(dd);
+  r.deterministic_finish = in.deterministic.project_finish;
+  r.target = in.config.target;
+
+  std::vector<double> v;
+  v.reserve(n);
+  for (uint64_t i : valid) v.push_back(arrays.finish[i]);
+  std::vector<double> s = v;
+  std::sort(s.begin(), s.end());
+
+  // The finish distribution.
+  const double mean = mean_of(v);
+  double ss = 0.0;
+  for (double x : v) ss += (x - mean) * (x - mean);
+  r.finish.mean_days = mean;
+  r.finish.stdev_days = std::sqrt(ss / (nd - 1.0));
+  for (int p = 0; p <= 100; ++p)
+    r.finish.percentiles.push_back(offset_datetime(dd, percentile_of_sorted(s, p / 100.0)));
+  r.finish.mean = offset_datetime(dd, mean);
+  r.finish.min = offset_datetime(dd, s.front());
+  r.finish.max = offset_datetime(dd, s.back());
+  r.histogram = finish_histogram(s, dd);
+
+  // Milestones.
+  std::vector<double> values;
+  for (std::size_t k = 0; k < plan.milestone_positions.size(); ++k) {
+    const uint32_t pos = plan.milestone_positions[k];
+    const cpm::CpmActivityResult& det = in.deterministic.activities[pos];
+    values.clear();
+    for (uint64_t i : valid)
+      if (std::isfinite(arrays.milestones[k][i])) values.push_back(arrays.milestones[k][i]);
+    std::sort(values.begin(), values.end());
+    wire::MilestoneStats m;
+    if (const Activity* a = nullptr; true) {
+      for (const Activity& act : in.working.activities)
+        if (act.id == det.activity_id && act.project_id == plan.project_id) a = &act;
+      if (a) {
+        m.code = a->code;
+        m.name = a->name;
+      }
+    }
+    m.deterministic = det.early_finish;
+    if (m.deterministic) {
+      if (!values.empty()) m.confidence_pct = share_at_or_below(values, days_of(*m.deterministic, dd) + kTolerance);
+    } else {
+      m.confidence_pct = 0.0;
+    }
+    m.p10 = offset_datetime(dd, percentile_of_sorted(values, 0.1));
+    m.p50 = offset_datetime(dd, percentile_of_sorted(values, 0.5));
+    m.p80 = offset_datetime(dd, percentile_of_sorted(values, 0.8));
+    m.p90 = offset_datetime(dd, percentile_of_sorted(values, 0.9));
+    m.mean = offset_datetime(dd, mean_of(values));
+    r.milestones.push_back(std::move(m));
+  }
+
+  // Criticality and sensitivity.
+  double s_f = 0.0, s_ff = 0.0;
+  for (double x : v) {
+    s_f += x;
+    s_ff += x * x;
+  }
+  const double var_f = s_ff / nd - (s_f / nd) * (s_f / nd);
+  std::unordered_map<int64_t, const Activity*> by_id;
+  for (const Activity& a : in.working.activities)
+    if (a.project_id == plan.project_id) by_id[a.id] = &a;
+  std::unordered_map<int64_t, std::size_t> sens_of;
+  for (std::size_t q = 0; q < plan.sensitivity_ids.size(); ++q) sens_of.emplace(plan.sensitivity_ids[q], q);
+  std::vector<wire::ActivityStats> candidates;
+  for (std::size_t p = 0; p < in.deterministic.activities.size(); ++p) {
+    const auto it = by_id.find(in.deterministic.activities[p].activity_id);
+    if (it == by_id.end()) continue;
+    const Activity& a = *it->second;
+    wire::ActivityStats row;
+    row.code = a.code;
+    row.name = a.name;
+    const uint32_t c = p < in.totals.criticality.size() ? in.totals.criticality[p] : 0;
+    row.criticality_pct = static_cast<double>(c) / nd * 100.0;
+    const double h = in.hours_per_day(a);
+    row.base_days = a.remaining_duration_hrs / h;
+    row.mean_days = row.base_days;
+    if (const auto q = sens_of.find(a.id); q != sens_of.end()) {
+      row.uncertain = true;
+      const double mean_x = in.totals.sums.sum[q->second] / nd;
+      const double var_x = in.totals.sums.sum_sq[q->second] / nd - mean_x * mean_x;
+      row.mean_days = mean_x / h;
+      if (var_x > 1e-12 && var_f > 1e-12) {
+        const double corr =
+            (in.totals.sums.sum_product[q->second] / nd - mean_x * s_f / nd) / (std::sqrt(var_f) * std::sqrt(var_x));
+        if (std::isfinite(corr)) {
+          row.correlation = corr;
+          row.cruciality = row.criticality_pct * corr / 100.0;
+        }
+      }
+    }
+    if (row.correlation || row.criticality_pct > 0.0) candidates.push_back(std::move(row));
+  }
+  const auto abs_corr = [](const wire::ActivityStats& a) { return a.correlation ? std::fabs(*a.correlation) : 0.0; };
+  std::vector<wire::ActivityStats> ordered = candidates;
+  std::stable_sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
+    if (a.criticality_pct != b.criticality_pct) return a.criticality_pct > b.criticality_pct;
+    return abs_corr(a) > abs_corr(b);
+  });
+  if (ordered.size() > kMaxActivityRows) ordered.resize(kMaxActivityRows);
+  std::vector<wire::ActivityStats> drivers;
+  for (const auto& c : candidates)
+    if (c.correlation) drivers.push_back(c);
+  std::stable_sort(drivers.begin(), drivers.end(), [&](const auto& a, const auto& b) { return abs_corr(a) > abs_corr(b); });
+  for (std::size_t i = 0; i < drivers.size() && i < kMaxDriverRows; ++i) {
+    const bool listed = std::any_of(ordered.begin(), ordered.end(), [&](const auto& o) { return o.code == drivers[i].code; });
+    if (!listed) ordered.push_back(drivers[i]);
+  }
+  r.activities = std::move(ordered);
+
+  // Risk events.
+  for (std::size_t k = 0; k < plan.risks.size(); ++k) {
+    const wire::RiskInput& input = in.config.risks[k];
+    double c1 = 0, f1 = 0, c0 = 0, f0 = 0;
+    for (uint64_t i : valid) {
+      if (arrays.occurred[k][i]) {
+        c1 += 1;
+        f1 += arrays.finish[i];
+      } else {
+        c0 += 1;
+        f0 += arrays.finish[i];
+      }
+    }
+    wire::RiskImpact row;
+    row.id = input.id;
+    row.code = input.code;
+    row.title = input.title;
+    row.probability_pct = input.probability * 100.0;
+    row.occurred_pct = c1 / nd * 100.0;
+    if (c1 > 0) row.mean_finish_with = offset_datetime(dd, f1 / c1);
+    if (c0 > 0) row.mean_finish_without = offset_datetime(dd, f0 / c0);
+    if (c1 > 0 && c0 > 0) {
+      row.mean_impact_days = f1 / c1 - f0 / c0;
+      row.expected_days = *row.mean_impact_days * input.probability;
+    }
+    r.risks.push_back(std::move(row));
+  }
+
+  // Convergence.
+  r.convergence = convergence_points(v);
+  const std::size_t reference_at = 4 * n / 5;
+  const wire::ConvergencePoint* reference = &r.convergence.back();
+  for (const auto& p : r.convergence)
+    if (p.iteration >= reference_at) {
+      reference = &p;
+      break;
+    }
+  const double d_p80 = std::fabs(r.convergence.back().p80_days - reference->p80_days);
+  const double d_mean = std::fabs(r.convergence.back().mean_days - reference->mean_days);
+  r.converged = n >= 200 && d_p80 <= 0.5 && d_mean <= 0.25;
+  if (!r.converged)
+    in.warnings.push_back("Results have not converged (P80 moved " + fixed_decimals_text(d_p80, 1) +
+                          " days over the last 20% of iterations) — run more iterations");
+
+  if (in.config.cost)
+    r.cost = mc_cost_statistics(plan, arrays, valid, in.config, in.deterministic, in.warnings);
+
+  if (in.deterministic.project_finish)
+    r.deterministic_confidence_pct = share_at_or_below(s, days_of(*in.deterministic.project_finish, dd) + kTolerance);
+  if (in.config.target) r.target_confidence_pct = share_at_or_below(s, days_of(*in.config.target, dd) + kTolerance);
+  for (const Project& p : in.stored.projects)
+    if (p.id == plan.project_id) {
+      r.p6_finish = p.scheduled_end;
+      break;
+    }
+  r.uncertain_activities = plan.uncertain.size();
+  r.network_activities = in.deterministic.activities.size();
+  r.warnings = std::move(in.warnings);
+  r.elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - in.started).count();
+  return r;
+}
+
+wire::CostStats mc_cost_statistics(const McPlan& plan, const McArrays& arrays, const std::vector<uint64_t>& valid,
+                                   const wire::McConfig& config, const cpm::CpmResult& deterministic,
+                                   std::vector<std::string>& warnings) {
+  const CostModel empty;
+  const CostModel& model = plan.cost ? *plan.cost : empty;
+  const int64_t dd = plan.data_date;
+  const double nd = static_cast<double>(valid.size());
+  wire::CostStats c;
+
+  std::vector<double> totals;
+  totals.reserve(valid.size());
+  for (uint64_t i : valid) totals.push_back(arrays.cost[i].total());
+  std::vector<double> sorted = totals;
+  sort_total_order(sorted);
+
+  const double mean = mean_of(totals);
+  double ss = 0.0;
+  for (double t : totals) ss += (t - mean) * (t - mean);
+  c.mean = mean;
+  c.stdev = std::sqrt(ss / std::max(nd - 1.0, 1.0));
+
+  double labour = 0.0, nonlabour = 0.0;
+  for (const ActivityCost& a : model.activities) {
+    labour += a.labour;
+    nonlabour += a.nonlabour;
+  }
+  double d = 0.0;
+  if (deterministic.project_finish) d = std::max(days_of(*deterministic.project_finish, dd), 0.0);
+  const double e = std::pow(1.0 + model.escalation_pct_per_year / 100.0, 0.5 * d / 365.25);
+  c.deterministic_breakdown = {labour, nonlabour, d * model.indirect_per_day, 0.0, (e - 1.0) * (labour + nonlabour)};
+  c.deterministic = labour + nonlabour + d * model.indirect_per_day + (e - 1.0) * (labour + nonlabour);
+
+  for (uint64_t i : valid) {
+    const wire::CostBreakdown& b = arrays.cost[i];
+    c.mean_breakdown.labour += b.labour;
+    c.mean_breakdown.nonlabour += b.nonlabour;
+    c.mean_breakdown.indirect += b.indirect;
+    c.mean_breakdown.risk_events += b.risk_events;
+    c.mean_breakdown.escalation += b.escalation;
+  }
+  c.mean_breakdown.labour /= nd;
+  c.mean_breakdown.nonlabour /= nd;
+  c.mean_breakdown.indirect /= nd;
+  c.mean_breakdown.risk_events /= nd;
+  c.mean_breakdown.escalation /= nd;
+
+  // Order statistics over the finite totals only; non-finite totals sort last and are left out of them.
+  std::vector<double> finite(sorted.begin(), std::find_if(sorted.begin(), sorted.end(), [](double x) { return !std::isfinite(x); }));
+  const auto share = [&](double bound) {
+    const auto count = std::upper_bound(finite.begin(), finite.end(), bound) - finite.begin();
+    return static_cast<double>(count) / nd * 100.0;
+  };
+  c.confidence_pct = share(c.deterministic + kTolerance);
+  for (int p = 0; p <= 100; ++p)
+    c.percentiles.push_back(finite.empty() ? std::nan("") : percentile_of_sorted(finite, p / 100.0));
+  const double lo = finite.empty() ? 0.0 : finite.front();
+  const double hi = finite.empty() ? 0.0 : finite.back();
+  const double w = std::max((hi - lo) / static_cast<double>(kHistogramBins), 1e-9);
+  std::vector<uint64_t> counts(kHistogramBins, 0);
+  for (double t : finite) {
+    const double at = std::floor((t - lo) / w);
+    ++counts[at < 0.0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(std::min(at, 1e9)), kHistogramBins - 1)];
+  }
+  uint64_t cumulative = 0;
+  for (std::size_t i = 0; i < kHistogramBins; ++i) {
+    cumulative += counts[i];
+    c.histogram.push_back({lo + static_cast<double>(i) * w, lo + static_cast<double>(i + 1) * w, counts[i],
+                           static_cast<double>(cumulative) / nd * 100.0});
+  }
+  const std::optional<double> budget = config.cost ? config.cost->budget : std::nullopt;
+  if (budget) {
+    c.budget = budget;
+    c.budget_confidence_pct = share(*budget + kTolerance);
+  }
+  c.joint_budget = budget ? *budget : c.deterministic;
+  c.joint_date = config.target               ? *config.target
+                 : deterministic.project_finish ? *deterministic.project_finish
+                                                : cpm::minutes_to_datetime(dd);
+  const double b = days_of(c.joint_date, dd);
+  uint64_t joint = 0;
+  for (std::size_t k = 0; k < valid.size(); ++k)
+    if (arrays.finish[valid[k]] <= b + kTolerance && totals[k] <= c.joint_budget + kTolerance) ++joint;
+  c.joint_confidence_pct = static_cast<double>(joint) / nd * 100.0;
+
+  const std::size_t step = std::max<std::size_t>(valid.size() / kMaxScatterPoints, 1);
+  for (std::size_t k = 0; k < valid.size() && c.scatter.size() < kMaxScatterPoints; k += step)
+    c.scatter.push_back({offset_datetime(dd, arrays.finish[valid[k]]), totals[k]});
+
+  bool risk_cost = false;
+  for (const RiskEvent& r : plan.risks) risk_cost = risk_cost || r.cost.has_value();
+  c.cost_data = labour + nonlabour > 0.0 || model.indirect_per_day > 0.0 || risk_cost;
+  if (!c.cost_data)
+    warnings.push_back(
+        "No cost data: the project has no resource or expense costs, and no indirect or risk costs were entered");
+  return c;
+}
+
+}  // namespace norvo::risk

@@ -1,0 +1,201 @@
+#include "norvo/risk/mc_worker.hpp"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "norvo/cpm/lib.hpp"
+#include "norvo/risk/random_stream.hpp"
+
+namespace norvo::risk {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// max(x, 0), an undefined x giving 0.
+double floor_zero(double x) { return x > 0.0 ? x : 0.0; }
+
+// What one dating of the network gave.
+struct Dated {
+  bool ok = false;
+  double finish = kNaN;
+};
+
+// The worker's own engine state: one pass and one duration array in network order.
+class Dater {
+ public:
+  explicit Dater(const McPlan& plan)
+      : plan_(plan), net_(*plan.network), pass_(net_), durations_(net_.durations()) {}
+
+  Dated date(std::span<const double> hours) {
+    if (plan_.one_shot_schedule) return date_one_shot(hours);
+    for (std::size_t q = 0; q < hours.size(); ++q) {
+      const uint32_t pos = plan_.sensitivity_positions[q];
+      if (pos != kNoPosition) durations_[pos] = net_.duration_minutes(pos, hours[q]);
+    }
+    Dated d;
+    if (!cpm::run_pass(net_, durations_, pass_)) return d;
+    d.ok = true;
+    if (!net_.order.empty()) d.finish = offset(pass_.project_finish());
+    return d;
+  }
+
+  double milestone(uint32_t pos) const {
+    if (plan_.one_shot_schedule) {
+      if (pos >= result_.activities.size() || !result_.activities[pos].early_finish) return kNaN;
+      return offset(cpm::datetime_to_minutes(*result_.activities[pos].early_finish));
+    }
+    if (pos >= net_.size() || !net_.scheduled[pos]) return kNaN;
+    return offset(pass_.early(pos).finish);
+  }
+
+  // Adds 1 at every position whose activity was critical.
+  void count_critical(std::vector<uint32_t>& counts) const {
+    if (plan_.one_shot_schedule) {
+      const std::size_t n = std::min(counts.size(), result_.activities.size());
+      for (std::size_t p = 0; p < n; ++p) counts[p] += result_.activities[p].critical ? 1u : 0u;
+      return;
+    }
+    const auto critical = pass_.critical();
+    const std::size_t n = std::min(counts.size(), net_.size());
+    for (std::size_t p = 0; p < n; ++p)
+      counts[p] += (net_.scheduled[p] && !net_.activities[p].completed && critical[p]) ? 1u : 0u;
+  }
+
+ private:
+  double offset(int64_t minutes) const { return static_cast<double>(minutes - plan_.data_date) / 1440.0; }
+
+  Dated date_one_shot(std::span<const double> hours) {
+    cpm::DurationOverrides overrides;
+    for (std::size_t q = 0; q < hours.size(); ++q) overrides[plan_.sensitivity_ids[q]] = hours[q];
+    auto r = cpm::schedule_project(*plan_.one_shot_schedule, plan_.project_id, net_.options, &overrides);
+    Dated d;
+    if (!r) return d;
+    result_ = std::move(*r);
+    d.ok = true;
+    if (result_.project_finish) d.finish = offset(cpm::datetime_to_minutes(*result_.project_finish));
+    return d;
+  }
+
+  const McPlan& plan_;
+  const cpm::CpmNetwork& net_;
+  cpm::CpmPass pass_;
+  std::vector<int64_t> durations_;
+  cpm::CpmResult result_;  // the one-shot reference only
+};
+
+wire::CostBreakdown iteration_cost(const McPlan& plan, const CostModel& model, uint64_t g, double finish,
+                                   std::span<const double> hours, std::span<const uint8_t> occurred) {
+  RandomStream stream(iteration_origin(plan.seed, g) ^ kCostStreamMask);
+  std::span<const PertTable> cost_tables(plan.cost_tables.tables);
+  double f_labour = 1.0, f_nonlabour = 1.0, f_indirect = 1.0;
+  for (const CostFactorRule& rule : model.rules) {
+    const double f = floor_zero(sample(rule.factor, stream.draw(), cost_tables));
+    switch (rule.applies_to) {
+      case CostCategory::Labour: f_labour *= f; break;
+      case CostCategory::Nonlabour: f_nonlabour *= f; break;
+      case CostCategory::Indirect: f_indirect *= f; break;
+      case CostCategory::Both: f_labour *= f; f_nonlabour *= f; break;
+    }
+  }
+  double labour = 0.0, nonlabour = 0.0;
+  for (const ActivityCost& a : model.activities) {
+    double ratio = 1.0;
+    if (model.labour_scales_with_duration && a.base_hours > 0.0) {
+      const double h = a.sensitivity != kNoPosition ? hours[a.sensitivity] : a.base_hours;
+      ratio = h / a.base_hours;
+    }
+    labour += ratio * a.labour;
+    nonlabour += a.nonlabour;
+  }
+  double risk_cost = 0.0;
+  std::span<const PertTable> tables(plan.schedule_tables.tables);
+  for (std::size_t r = 0; r < plan.risks.size(); ++r) {
+    const double u = stream.draw();
+    const RiskEvent& risk = plan.risks[r];
+    if (occurred[r] && risk.cost) risk_cost += sample(*risk.cost, u, tables) * risk.sign;
+  }
+  const double days = floor_zero(finish);
+  wire::CostBreakdown b;
+  b.labour = f_labour * labour;
+  b.nonlabour = f_nonlabour * nonlabour;
+  b.indirect = f_indirect * (days * model.indirect_per_day);
+  b.risk_events = risk_cost;
+  b.escalation = (std::pow(1.0 + model.escalation_pct_per_year / 100.0, days * 0.5 / 365.25) - 1.0) *
+                 ((b.labour + b.nonlabour) + b.risk_events);
+  return b;
+}
+
+}  // namespace
+
+BlockTotals run_iteration_block(const McPlan& plan, uint64_t iterations, uint32_t first_block, uint32_t end_block,
+                                McArrays& arrays, std::span<SensitivitySums> sums, std::atomic<uint64_t>& progress,
+                                const std::atomic<bool>& cancel) {
+  const std::size_t n_sens = plan.sensitivity_ids.size();
+  BlockTotals totals;
+  totals.criticality.assign(plan.network->size(), 0);
+  Dater dater(plan);
+  std::vector<double> shared(plan.group_count, 0.0);
+  std::vector<double> hours(n_sens, 0.0);
+  std::vector<uint8_t> occurred(plan.risks.size(), 0);
+  std::span<const PertTable> tables(plan.schedule_tables.tables);
+
+  for (uint32_t b = first_block; b < end_block; ++b) {
+    SensitivitySums& block = sums[b];
+    block.sum.assign(n_sens, 0.0);
+    block.sum_sq.assign(n_sens, 0.0);
+    block.sum_product.assign(n_sens, 0.0);
+    const uint64_t end = accumulation_block_start(iterations, b + 1);
+    for (uint64_t g = accumulation_block_start(iterations, b); g < end; ++g) {
+      if (cancel.load(std::memory_order_relaxed)) return totals;
+      RandomStream stream(iteration_origin(plan.seed, g));
+      for (double& z : shared) z = stream.normal();
+      hours.assign(plan.sensitivity_base_hours.begin(), plan.sensitivity_base_hours.end());
+      for (const UncertainActivity& ua : plan.uncertain) {
+        double u = 0.0;
+        if (ua.correlated && ua.correlation > 0.0) {
+          const double own = stream.normal();
+          const double z = own * std::sqrt(1.0 - ua.correlation) + shared[ua.correlation_group] * std::sqrt(ua.correlation);
+          u = normal_cdf(z);
+        } else {
+          u = stream.draw();
+        }
+        const double s = floor_zero(sample(ua.distribution, u, tables));
+        hours[ua.sensitivity] = s * (ua.is_factor ? ua.base_hours : ua.hours_per_day);
+      }
+      for (std::size_t r = 0; r < plan.risks.size(); ++r) {
+        const RiskEvent& risk = plan.risks[r];
+        const double u1 = stream.draw();
+        const double u2 = stream.draw();
+        occurred[r] = risk.probability > u1 ? 1 : 0;
+        arrays.occurred[r][g] = occurred[r];
+        if (!occurred[r]) continue;
+        const double impact = sample(risk.schedule, u2, tables) * risk.sign;
+        for (const RiskTarget& t : risk.targets)
+          hours[t.sensitivity] = floor_zero(hours[t.sensitivity] + t.hours_per_day * impact);
+      }
+
+      const Dated dated = dater.date(hours);
+      arrays.finish[g] = dated.ok ? dated.finish : kNaN;
+      if (plan.cost) arrays.cost[g] = iteration_cost(plan, *plan.cost, g, arrays.finish[g], hours, occurred);
+      for (std::size_t k = 0; k < plan.milestone_positions.size(); ++k)
+        arrays.milestones[k][g] = dated.ok ? dater.milestone(plan.milestone_positions[k]) : kNaN;
+      if (dated.ok && std::isfinite(dated.finish)) {
+        dater.count_critical(totals.criticality);
+        for (std::size_t q = 0; q < n_sens; ++q) {
+          const double d = hours[q];
+          block.sum[q] += d;
+          block.sum_sq[q] += d * d;
+          block.sum_product[q] += d * dated.finish;
+        }
+      } else if (!dated.ok) {
+        ++totals.undated;
+      }
+      progress.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+  return totals;
+}
+
+}  // namespace norvo::risk

@@ -1,0 +1,32 @@
+#include "norvo/wire/productivity_factor.hpp"
+
+#include "edit_fields.hpp"
+#include "norvo/wire/reply_values.hpp"
+
+template <>
+struct norvo::records::Record<norvo::wire::ProductivityFactor> {
+  using T = norvo::wire::ProductivityFactor;
+  static constexpr std::string_view name = "ProductivityFactor";
+  static constexpr auto fields =
+      std::make_tuple(wire::defaulted("id", &T::id), wire::defaulted("label", &T::label),
+                      wire::required("scope", &T::scope), wire::required("factorPct", &T::factor_pct),
+                      wire::defaulted("enabled", &T::enabled));
+};
+
+namespace norvo::wire {
+
+Result<std::vector<ProductivityFactor>> deserialize_productivity_factor(const Json& value) {
+  return read_wire_value<std::vector<ProductivityFactor>>(value);
+}
+
+Json productivity_factor_to_json(const ProductivityFactor& f) {
+  Json o = Json::object();
+  json_field_string(o, "id", f.id);
+  json_field_string(o, "label", f.label);
+  json_field_value(o, "scope", scope_to_json(f.scope));
+  json_field_f64(o, "factorPct", f.factor_pct);
+  json_field_bool(o, "enabled", f.enabled);
+  return o;
+}
+
+}  // namespace norvo::wire

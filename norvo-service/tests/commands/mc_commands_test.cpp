@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "command_support.hpp"
+#include "norvo/core/datasets.hpp"
+#include "norvo/core/locked.hpp"
+#include "norvo/core/service.hpp"
+#include "risk/mc_fixture.hpp"
+
+namespace norvo::commands::testing {
+namespace {
+
+class McCommandTest : public CommandTest {
+ protected:
+  // The job's locks nest in the service's order; a violation ends the process.
+  void SetUp() override {
+    CommandTest::SetUp();
+    core::lock_checks::set_enabled(true);
+  }
+  void TearDown() override { core::lock_checks::set_enabled(false); }
+
+  // A chain of `count` two-day tasks on a 24-hour calendar, stored as a dataset.
+  int64_t store_chain(int count) {
+    auto store = service_->store.lock();
+    EXPECT_TRUE(store);
+    auto id = core::store_insert_dataset(**store, "original", "chain.xer", risk::testing::chain_schedule(count), std::nullopt);
+    EXPECT_TRUE(id) << (id ? "" : id.error().text());
+    return id ? *id : -1;
+  }
+  Json start(int64_t ds, Json config) {
+    return ok("mc_start", {{"datasetId", ds}, {"projectId", 1}, {"config", std::move(config)}});
+  }
+  // Polls until the job has left "running".
+  Json wait_done(int64_t job) {
+    for (int i = 0; i < 6000; ++i) {
+      Json s = ok("mc_status", {{"jobId", job}});
+      if (s.value("state", "") != "running") return s;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "job " << job << " did not end";
+    return Json();
+  }
+  size_t recorded_runs(int64_t ds) { return ok("mc_runs", {{"datasetId", ds}, {"projectId", 1}}).size(); }
+};
+
+TEST_F(McCommandTest, StartPollRecordOnceAndListRuns) {
+  const int64_t ds = store_chain(3);
+  Json first = start(ds, {{"iterations", 5}, {"seed", 7}, {"estimates", {{{"activity", "A1"}, {"dist", "pert"}, {"minDays", 1}, {"mlDays", 2}, {"maxDays", 4}}}}});
+  EXPECT_EQ(first["jobId"], 1);
+  Json done = wait_done(1);
+  ASSERT_EQ(done["state"], "done") << done.dump();
+  EXPECT_EQ(done["progress"]["total"], 10);
+  EXPECT_EQ(done["progress"]["done"], 10);
+  EXPECT_EQ(done["label"], "pre-mitigation");
+  EXPECT_EQ(done["result"]["seed"], 7);
+  const Json again = ok("mc_status", {{"jobId", 1}});
+  EXPECT_EQ(again["runId"], done["runId"]);
+  EXPECT_EQ(recorded_runs(ds), 1u);
+
+  // A job nobody polls is recorded by the job itself.
+  start(ds, {{"iterations", 10}, {"seed", 7}, {"name", "night"}});
+  for (int i = 0; i < 6000 && recorded_runs(ds) < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const Json runs = ok("mc_runs", {{"datasetId", ds}, {"projectId", 1}});
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0]["summary"]["label"], "night · pre-mitigation");
+  EXPECT_EQ(runs[1]["summary"]["seed"], 7);
+  EXPECT_EQ(ok("mc_status", {{"jobId", 2}})["runId"], runs[0]["id"]);
+  EXPECT_EQ(ok("mc_runs", {{"datasetId", ds}, {"projectId", 2}}).size(), 0u);
+
+  // The same seed gives the same result.
+  const Json replay = ok("mc_run_result", {{"runId", done["runId"]}});
+  EXPECT_EQ(replay["result"]["finish"], done["result"]["finish"]);
+}
+
+TEST_F(McCommandTest, UnknownIdsCancelAndErrors) {
+  const int64_t ds = store_chain(2);
+  EXPECT_EQ(fails("mc_status", {{"jobId", 99}}), "simulation 99 not found");
+  EXPECT_EQ(ok("mc_cancel", {{"jobId", 99}}), (Json{{"ok", true}}));
+  EXPECT_EQ(fails("mc_start", {{"datasetId", ds}, {"projectId", 1}}),
+            "invalid simulation settings: missing field `iterations`");
+  EXPECT_EQ(fails("mc_run", {{"datasetId", ds}, {"projectId", 1}, {"config", {{"iterations", 10}, {"rules", nullptr}}}}),
+            "invalid simulation settings: invalid type: null, expected a sequence");
+  EXPECT_EQ(fails("mc_status", Json::object()), "missing argument 'jobId'");
+}
+
+TEST_F(McCommandTest, CancelShortensAJobAndTwoJobsRunSideBySide) {
+  const int64_t ds = store_chain(300);
+  const Json rule = {{"scope", {{"kind", "all"}}}, {"dist", "triangular"}, {"minPct", -10}, {"mlPct", 0}, {"maxPct", 30}};
+  const int64_t long_job = start(ds, {{"iterations", 100000}, {"threads", 1}, {"seed", 3}, {"rules", {rule}}})["jobId"];
+  const int64_t short_job = start(ds, {{"iterations", 50}, {"threads", 2}, {"seed", 4}, {"rules", {rule}}})["jobId"];
+  EXPECT_NE(long_job, short_job);
+  const Json short_done = wait_done(short_job);
+  ASSERT_EQ(short_done["state"], "done");
+  EXPECT_EQ(short_done["result"]["iterations"], 50);
+  EXPECT_EQ(ok("mc_cancel", {{"jobId", long_job}}), (Json{{"ok", true}}));
+  const Json long_done = wait_done(long_job);
+  if (long_done["state"] == "done") {
+    EXPECT_TRUE(long_done["result"]["cancelled"].get<bool>());
+    EXPECT_LT(long_done["result"]["iterations"].get<int>(), 100000);
+  } else {
+    EXPECT_EQ(long_done["error"], "simulation cancelled before any results");
+  }
+  EXPECT_LT(long_done["progress"]["done"].get<int>(), 100000);
+}
+
+TEST_F(McCommandTest, ShutdownCancelsAndJoinsRunningJobs) {
+  const int64_t ds = store_chain(300);
+  const Json rule = {{"scope", {{"kind", "all"}}}, {"dist", "uniform"}, {"minPct", 0}, {"mlPct", 0}, {"maxPct", 50}};
+  start(ds, {{"iterations", 100000}, {"threads", 1}, {"rules", {rule}}});
+  start(ds, {{"iterations", 100000}, {"threads", 2}, {"rules", {rule}}});
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  service_.reset();  // waits for both job threads; they end cancelled
+  SUCCEED();
+}
+
+TEST_F(McCommandTest, FinishedJobsArePrunedAndIdsNotReused) {
+  const int64_t ds = store_chain(1);
+  for (int i = 1; i <= 17; ++i) {
+    EXPECT_EQ(start(ds, {{"iterations", 10}, {"seed", i}})["jobId"], i);
+    wait_done(i);
+  }
+  EXPECT_EQ(start(ds, {{"iterations", 10}})["jobId"], 18);
+  EXPECT_EQ(fails("mc_status", {{"jobId", 1}}), "simulation 1 not found");
+  EXPECT_EQ(ok("mc_status", {{"jobId", 17}})["state"], "done");
+}
+
+TEST_F(McCommandTest, SynchronousRunRegisterRisksAndSavedSetup) {
+  const int64_t ds = store_chain(2);
+  ok("risk_save", {{"datasetId", ds},
+                   {"projectId", 1},
+                   {"risk", {{"title", "Late crane"}, {"probability", 40}, {"schedule", {{"min", 1}, {"ml", 2}, {"max", 3}}},
+                             {"activities", {"A2"}}, {"post", {{"probability", 10}}}}}});
+  Json r = ok("mc_run", {{"datasetId", ds}, {"projectId", 1}, {"config", {{"iterations", 20}, {"seed", 1}, {"mitigated", true}}}});
+  EXPECT_TRUE(r.contains("runId"));
+  ASSERT_EQ(r["risks"].size(), 1u);
+  EXPECT_DOUBLE_EQ(r["risks"][0]["probabilityPct"].get<double>(), 10.0);
+  EXPECT_EQ(r["cost"], nullptr);
+  Json pre = ok("mc_run", {{"datasetId", ds}, {"projectId", 1}, {"config", {{"iterations", 20}, {"useRegister", false}}}});
+  EXPECT_EQ(pre["risks"].size(), 0u);
+  EXPECT_EQ(recorded_runs(ds), 2u);
+
+  EXPECT_EQ(ok("mc_config_get", {{"datasetId", ds}, {"projectId", 1}}), nullptr);
+  ok("mc_config_set", {{"datasetId", ds}, {"projectId", 1}, {"config", {{"iterations", 300}}}});
+  EXPECT_EQ(ok("mc_config_get", {{"datasetId", ds}, {"projectId", 1}}), (Json{{"iterations", 300}}));
+}
+
+}  // namespace
+}  // namespace norvo::commands::testing

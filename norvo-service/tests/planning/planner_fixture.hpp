@@ -1,0 +1,91 @@
+#pragma once
+// Small hand-built projects for the planner tests, and the prepared run the service would make of them.
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "edit_fixture.hpp"
+#include "norvo/core/extract.hpp"
+#include "norvo/build/schedule_builder.hpp"
+#include "norvo/core/prepare.hpp"
+#include "norvo/xer/reader.hpp"
+
+namespace norvo::planning::testing {
+
+inline core::PreparedRun prepare(const Schedule& whole, int64_t project_id) {
+  core::PreparedRun run;
+  run.stored_schedule = core::extract_project_schedule(whole, project_id);
+  auto scheduled = core::schedule_dataset_project(run.stored_schedule, project_id);
+  if (!scheduled || !*scheduled) throw std::runtime_error("the project does not schedule");
+  run.engine_schedule = std::move((*scheduled)->first);
+  run.base_result = std::move((*scheduled)->second);
+  return run;
+}
+
+// One of the real P6 exports, read and built; none when the fixtures are not here.
+inline std::optional<Schedule> read_fixture(const char* name) {
+  const std::filesystem::path path = std::filesystem::path(NORVO_FIXTURES_DIR) / name;
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto file = read_xer_tables(text.str());
+  if (!file) throw std::runtime_error(file.error().text());
+  return build_schedule(*file, std::string(name));
+}
+
+// Project 1 on a Monday-to-Friday 08:00-12:00 / 13:00-17:00 calendar (id 1), data date Monday
+// 2025-03-03 08:00, no activities yet.
+inline Schedule empty_project() {
+  Schedule s;
+  Calendar c;
+  c.id = 1;
+  c.name = "Standard";
+  c.hours_per_day = 8;
+  for (int d = 1; d <= 5; ++d) c.week[d] = {WorkPeriod{480, 720}, WorkPeriod{780, 1020}};
+  s.calendars = {c};
+  Project p;
+  p.id = 1;
+  p.short_name = "P1";
+  p.default_calendar_id = 1;
+  p.data_date = at(2025, 3, 3, 8);
+  s.projects = {p};
+  return s;
+}
+
+inline void add_resource(Schedule& s, int64_t id, std::string code, std::string kind = "RT_Labor") {
+  Resource r;
+  r.id = id;
+  r.short_name = code;
+  r.name = "Resource " + code;
+  r.kind = std::move(kind);
+  s.resources.push_back(r);
+}
+
+inline void assign(Schedule& s, int64_t activity_id, int64_t resource_id, double units, double cost = 0.0) {
+  ResourceAssignment a;
+  a.id = static_cast<int64_t>(s.assignments.size()) + 900;
+  a.activity_id = activity_id;
+  a.project_id = 1;
+  a.resource_id = resource_id;
+  a.budgeted_units = a.remaining_units = units;
+  a.budgeted_cost = a.remaining_cost = cost;
+  s.assignments.push_back(a);
+}
+
+inline void link(Schedule& s, int64_t id, int64_t pred, int64_t succ, RelationshipKind kind = RelationshipKind::FS,
+                 double lag_hrs = 0.0) {
+  Relationship r;
+  r.id = id;
+  r.predecessor_id = pred;
+  r.successor_id = succ;
+  r.project_id = r.predecessor_project_id = 1;
+  r.kind = kind;
+  r.lag_hrs = lag_hrs;
+  s.relationships.push_back(r);
+}
+
+}  // namespace norvo::planning::testing

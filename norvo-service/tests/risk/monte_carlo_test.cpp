@@ -1,0 +1,235 @@
+#include "norvo/risk/monte_carlo.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "mc_fixture.hpp"
+#include "norvo/risk/mc_statistics.hpp"
+#include "norvo/wire/mc_result.hpp"
+
+namespace norvo::risk {
+namespace {
+
+using namespace testing;
+using wire::Distribution;
+
+Result<wire::McResult> run(const core::PreparedRun& p, const wire::McConfig& c, McRunOptions o = {}) {
+  std::atomic<uint64_t> progress{0};
+  std::atomic<bool> cancel{false};
+  return run_monte_carlo(p, 1, c, progress, cancel, o);
+}
+
+// The result without what depends on the machine: elapsed time and thread count.
+nlohmann::json comparable(const wire::McResult& r) {
+  auto j = wire::mc_result_to_json(r);
+  j.erase("elapsedMs");
+  j.erase("threads");
+  return j;
+}
+
+TEST(MonteCarlo, FinishOfOneActivityAndOfAChainMatchTheClosedForm) {
+  const double tri_mean = (1 + 2 + 6) / 3.0;
+  const double tri_var = (1 + 4 + 36 - 2 - 6 - 12) / 18.0;
+  for (int count : {1, 3}) {
+    const auto p = prepared(chain_schedule(count));
+    wire::McConfig c;
+    c.iterations = 20000;
+    c.seed = 11;
+    for (int i = 0; i < count; ++i) c.estimates.push_back(estimate(numbered("a", i + 1), 1, 2, 6));
+    auto r = run(p, c);
+    ASSERT_TRUE(r) << r.error().text();
+    const double sd = std::sqrt(count * tri_var);
+    EXPECT_EQ(r->iterations, 20000u);
+    EXPECT_NEAR(r->finish.mean_days, count * tri_mean, 4 * sd / std::sqrt(20000.0)) << count;
+    EXPECT_NEAR(r->finish.stdev_days, sd, 0.02 * sd) << count;
+    EXPECT_EQ(r->uncertain_activities, static_cast<uint64_t>(count));
+    ASSERT_EQ(r->milestones.size(), 1u);
+    EXPECT_EQ(r->milestones[0].code, "M1");
+    EXPECT_EQ(r->milestones[0].p50, r->finish.percentiles[50]);  // the milestone ends the chain
+    EXPECT_EQ(r->p6_finish, day(20));
+    EXPECT_TRUE(r->converged);
+    for (const auto& a : r->activities) EXPECT_DOUBLE_EQ(a.criticality_pct, 100.0) << a.code;
+  }
+}
+
+TEST(MonteCarlo, SeededRunIsIdenticalForAnyThreadCountAndEqualsOneShotPasses) {
+  Schedule s = chain_schedule(4);
+  // A parallel branch so that criticality and the correlation of a rule matter.
+  Activity b = s.activities[1];
+  b.id = 30;
+  b.code = "B1";
+  s.activities.push_back(b);
+  Relationship r1 = s.relationships[0];
+  r1.id = 300;
+  r1.successor_id = 30;
+  Relationship r2 = r1;
+  r2.id = 301;
+  r2.predecessor_id = 30;
+  r2.successor_id = 14;
+  s.relationships.push_back(r1);
+  s.relationships.push_back(r2);
+  s.expenses.push_back(Expense{1, 11, 1, "steel", 1000, 0, 1000});
+  const auto p = prepared(s);
+  wire::McConfig c;
+  c.iterations = 3000;
+  c.seed = 0;  // the seed whose raw streams were shifted copies
+  wire::UncertaintyRule rule;
+  rule.scope.kind = "all";
+  rule.dist = Distribution::Pert;
+  rule.min_pct = -10;
+  rule.ml_pct = 0;
+  rule.max_pct = 40;
+  rule.correlation = 0.5;
+  c.rules.push_back(rule);
+  c.estimates.push_back(estimate("B1", 1, 2, 5, Distribution::Lognormal));
+  c.risks.push_back(wire::RiskInput{"7", "R-007", "Late steel", 0.3, Distribution::Triangular, 1, 2, 4, {"A2"}, false, 100, 200, 400});
+  c.cost = wire::CostConfig{{{"", "labour", Distribution::Uniform, 0, 5, 10}}, true, 50, 3, 5000};
+
+  std::optional<nlohmann::json> first;
+  for (uint64_t threads : {1, 3, 8}) {
+    c.threads = threads;
+    auto r = run(p, c);
+    ASSERT_TRUE(r) << r.error().text();
+    EXPECT_EQ(r->threads, threads);
+    if (!first) {
+      first = comparable(*r);
+      continue;
+    }
+    EXPECT_EQ(comparable(*r), *first) << threads;  // bit for bit, sensitivity sums included
+  }
+  c.threads = 3;
+  auto reference = run(p, c, McRunOptions{true});
+  ASSERT_TRUE(reference) << reference.error().text();
+  EXPECT_EQ(comparable(*reference), *first);
+}
+
+TEST(MonteCarlo, WarningsForInputsThatDoNotApply) {
+  Schedule s = chain_schedule(2);
+  s.activities[0].status = ActivityStatus::Completed;
+  const auto p = prepared(s);
+  wire::McConfig c;
+  c.iterations = 5;  // runs 10
+  c.seed = 3;
+  wire::UncertaintyRule off;
+  off.enabled = false;
+  off.scope.kind = "all";
+  wire::UncertaintyRule none;
+  none.scope.kind = "activities";
+  none.scope.activities = {"nope"};
+  c.rules = {off, none};
+  c.estimates = {estimate(" zz ", 1, 2, 3), estimate("M1", 1, 2, 3), estimate(" a2 ", 1, 2, 3)};
+  c.risks.push_back(wire::RiskInput{"1", "R-1", "Done already", 1.0, Distribution::Triangular, 1, 1, 1, {"A1"}, false, 0, 0, 0});
+  auto r = run(p, c);
+  ASSERT_TRUE(r) << r.error().text();
+  EXPECT_EQ(r->iterations, 10u);
+  const std::vector<std::string> expected = {
+      "Uncertainty rule 2 matches no open activities",
+      "Estimate for  zz  ignored: activity not found",
+      "Estimate for M1 ignored: completed, milestone or level of effort",
+      "Risk R-1: A1 cannot take extra duration (completed, milestone or level of effort) — map the risk to the "
+      "activity before it",
+      "Risk R-1 'Done already' is not linked to any open activity and has no schedule effect",
+      "Results have not converged (P80 moved 0.1 days over the last 20% of iterations) — run more iterations"};
+  EXPECT_EQ(r->warnings, expected);
+  EXPECT_EQ(r->uncertain_activities, 1u);  // A2, matched trimmed and without regard to case
+  ASSERT_EQ(r->risks.size(), 1u);
+  EXPECT_DOUBLE_EQ(r->risks[0].occurred_pct, 100.0);
+  EXPECT_FALSE(r->risks[0].mean_finish_without);
+  EXPECT_FALSE(r->risks[0].mean_impact_days);
+}
+
+TEST(MonteCarlo, CancelledAndUndatableRuns) {
+  const auto p = prepared(chain_schedule(2));
+  wire::McConfig c;
+  c.iterations = 100;
+  c.seed = 1;
+  std::atomic<uint64_t> progress{0};
+  std::atomic<bool> cancel{true};
+  auto r = run_monte_carlo(p, 1, c, progress, cancel);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text(), "simulation cancelled before any results");
+  EXPECT_EQ(progress.load(), 0u);
+
+  // Absurd samples: the engine cannot date them; they are counted and left out.
+  c.estimates.push_back(estimate("A1", 1, 1e300, 1e305, Distribution::Uniform));
+  auto absurd = run(p, c);
+  ASSERT_FALSE(absurd);
+  EXPECT_EQ(absurd.error().text(), "no iteration produced a finish date");
+
+  Schedule none = chain_schedule(1);
+  none.projects[0].data_date.reset();
+  none.projects[0].plan_start.reset();
+  auto undated = run(prepared(none), c);
+  ASSERT_FALSE(undated);
+  EXPECT_EQ(undated.error().text(), "project has no data date");
+}
+
+TEST(MonteCarlo, CostOfADeterministicRun) {
+  Schedule s = chain_schedule(1, 10);
+  s.expenses.push_back(Expense{1, 10, 1, "crane", 1000, 0, 1000});
+  const auto p = prepared(s);
+  wire::McConfig c;
+  c.iterations = 50;
+  c.seed = 5;
+  c.cost = wire::CostConfig{};
+  c.cost->indirect_per_day = 10;
+  auto r = run(p, c);
+  ASSERT_TRUE(r) << r.error().text();
+  ASSERT_TRUE(r->cost);
+  // No uncertainty: every iteration costs 1000 + 10 days x 10.
+  EXPECT_DOUBLE_EQ(r->cost->deterministic, 1100);
+  EXPECT_DOUBLE_EQ(r->cost->mean, 1100);
+  EXPECT_DOUBLE_EQ(r->cost->confidence_pct, 100);
+  EXPECT_EQ(r->cost->histogram[0].count, 50u);
+  EXPECT_EQ(r->cost->scatter.size(), 50u);
+  EXPECT_EQ(r->cost->joint_date, *r->deterministic_finish);
+  EXPECT_TRUE(r->cost->cost_data);
+  EXPECT_DOUBLE_EQ(r->finish.stdev_days, 0);
+  EXPECT_EQ(r->histogram[0].count, 50u);
+  EXPECT_DOUBLE_EQ(r->histogram[0].cumulative_pct, 100);
+  for (const auto& a : r->activities) EXPECT_FALSE(a.correlation);
+
+  s.expenses.clear();
+  c.cost->indirect_per_day = 0;
+  auto empty = run(prepared(s), c);
+  ASSERT_TRUE(empty);
+  EXPECT_FALSE(empty->cost->cost_data);
+  EXPECT_EQ(empty->warnings.back(),
+            "No cost data: the project has no resource or expense costs, and no indirect or risk costs were entered");
+}
+
+TEST(McStatistics, PercentileShareAndTotalOrder) {
+  const std::vector<double> x = {1, 2, 3, 4};
+  EXPECT_DOUBLE_EQ(percentile_of_sorted(x, 0), 1);
+  EXPECT_DOUBLE_EQ(percentile_of_sorted(x, 0.5), 2.5);
+  EXPECT_DOUBLE_EQ(percentile_of_sorted(x, 0.8), 3.4);
+  EXPECT_DOUBLE_EQ(percentile_of_sorted(x, 1), 4);
+  EXPECT_DOUBLE_EQ(percentile_of_sorted({}, 0.5), 0);
+  EXPECT_DOUBLE_EQ(share_at_or_below(x, 2 + 1e-6), 50);
+  std::vector<double> v = {3, std::nan(""), 1, INFINITY, 2};
+  sort_total_order(v);
+  EXPECT_EQ(v[0], 1);
+  EXPECT_EQ(v[2], 3);
+  EXPECT_FALSE(std::isfinite(v[3]));
+  EXPECT_FALSE(std::isfinite(v[4]));
+}
+
+TEST(MonteCarlo, CapsOnIterationsAndThreads) {
+  EXPECT_EQ(clamp_iterations(0), 10u);
+  EXPECT_EQ(clamp_iterations(250000), 100000u);
+  const auto p = prepared(chain_schedule(1));
+  wire::McConfig c;
+  c.iterations = 10;
+  c.threads = 200;
+  c.seed = 1;
+  auto r = run(p, c);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->threads, 10u);  // at most the iteration count
+  EXPECT_EQ(r->histogram.size(), 40u);
+  EXPECT_EQ(r->finish.percentiles.size(), 101u);
+  EXPECT_EQ(r->convergence.size(), 10u);
+}
+
+}  // namespace
+}  // namespace norvo::risk
