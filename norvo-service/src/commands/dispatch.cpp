@@ -43,7 +43,7 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"critical_paths", h::critical_paths},
     {"critical_trace", h::critical_trace},
     {"compare_versions", h::compare_versions},
-    {"progress_forecast", nullptr},
+    {"progress_forecast", h::progress_forecast},
     {"delay_analysis", h::delay_analysis},
     {"schedule_view", h::schedule_view},
     {"activity_detail", h::activity_detail},
