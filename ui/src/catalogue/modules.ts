@@ -351,7 +351,7 @@ const MODULE_SPECS = [
   },
   {
     id: "progress-forecasting", title: "Progress and Forecasting", group: "Risk and Forecasting", icon: "TrendingUp",
-    page: "pending", shortTitle: "Forecasting", powerBi: true,
+    page: () => import("../pages/progress/ProgressForecastPage"), shortTitle: "Forecasting", powerBi: true,
     status: "functional", phase: 4,
     summary: "Earned value, earned schedule and forecast trends across the updates of a project.",
     capabilities: [

@@ -11,6 +11,7 @@ import type { ScenarioRow } from "../layout/TopBar";
 import type { AppInfo } from "../pages/settings/SettingsPage";
 import type { HealthReport, Thresholds } from "../pages/health/healthModel";
 import type { OverviewReply } from "../pages/overview/overviewModel";
+import type { ProgressReply } from "../pages/progress/progressModel";
 import type { CriticalPathReply, TraceReply } from "../pages/critical/criticalModel";
 import type { CompareReply } from "../pages/compare/versionTypes";
 import type { JobStatus } from "../pages/montecarlo/mcModel";
@@ -81,7 +82,7 @@ export const COMMANDS = {
     TraceReply
   >(),
   compare_versions: command<{ a: string; b: string }, CompareReply>(),
-  progress_forecast: untyped(),
+  progress_forecast: command<ProjectArgs & { baselineRef: string }, ProgressReply>(),
   delay_analysis: command<
     ProjectArgs & { edits: Edit[]; events: DelayEvent[]; name: string; record: boolean },
     DelayReply

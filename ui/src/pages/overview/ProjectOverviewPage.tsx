@@ -20,6 +20,7 @@ import {
   useProjectCommand,
 } from "../../components";
 import { ToolGrid } from "../ToolGrid";
+import "./overview.css";
 import {
   BAR_HEIGHT,
   CURVE,
@@ -214,7 +215,7 @@ export default function ProjectOverviewPage() {
               <EmptyState icon="Flag" title="No upcoming milestones" />
             ) : (
               <div style={{ maxHeight: 340, overflow: "auto" }}>
-                <table className="table">
+                <table className="grid">
                   <thead>
                     <tr><th>ID</th><th>Milestone</th><th>Forecast</th><th>Planned</th><th>Variance</th><th>Float</th></tr>
                   </thead>
@@ -259,7 +260,7 @@ export default function ProjectOverviewPage() {
             actions={<input className="input" placeholder="Filter WBS…" value={filter} onChange={(e) => setFilter(e.target.value)} />}
           >
             <div style={{ maxHeight: 420, overflow: "auto" }}>
-              <table className="table wbs-table">
+              <table className="grid wbs-table">
                 <thead>
                   <tr><th>WBS</th><th>Name</th><th>Activities</th><th>Done</th><th>Active</th><th>Critical</th><th>Start</th><th>Finish</th><th>% complete</th></tr>
                 </thead>
