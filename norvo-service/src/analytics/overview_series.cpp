@@ -20,7 +20,6 @@ LocalDate next_month(const LocalDate& d) {
 
 LocalDate add_days(const LocalDate& d, int64_t days) { return civil_from_days(days_from_civil(d) + days); }
 
-LocalDateTime at_midnight(const LocalDate& d) { return LocalDateTime{d.year, d.month, d.day, 0, 0, 0, 0}; }
 
 template <class T>
 void keep_earlier(std::optional<T>& slot, const std::optional<T>& value) {
@@ -44,6 +43,68 @@ std::optional<LocalDateTime> curve_finish(const Activity& a) {
   return out;
 }
 
+// A span read for moments on whole minutes: `linear_fraction` without date arithmetic per moment.
+struct MinuteSpan {
+  int64_t start_floor = 0;   // whole minutes since 1970 of the start, seconds dropped
+  int64_t start_ceil = 0;    // the same rounded up to the next whole minute when it has seconds
+  int64_t finish_ceil = 0;
+  int64_t span_minutes = 0;  // whole minutes from start to finish, truncated toward zero
+  double weight = 0.0;
+};
+
+MinuteSpan minute_span(const LocalDateTime& s, const LocalDateTime& f, double weight) {
+  MinuteSpan m;
+  const bool s_part = s.second != 0 || s.nanosecond != 0;
+  const bool f_part = f.second != 0 || f.nanosecond != 0;
+  m.start_floor = to_epoch_minutes(s);
+  m.start_ceil = m.start_floor + (s_part ? 1 : 0);
+  m.finish_ceil = to_epoch_minutes(f) + (f_part ? 1 : 0);
+  m.span_minutes = minutes_between(s, f).value_or(0);
+  m.weight = weight;
+  return m;
+}
+
+// linear_fraction(start, finish, moment) for a moment on a whole minute: 0 at or before the start
+// (moment <= start_floor), 1 at or after the finish (moment >= finish_ceil), 1 for a span under a minute.
+double fraction_at_minute(const MinuteSpan& m, int64_t moment) {
+  if (moment <= m.start_floor) return 0.0;
+  if (moment >= m.finish_ceil) return 1.0;
+  if (m.span_minutes <= 0) return 1.0;
+  return static_cast<double>(moment - m.start_ceil) / static_cast<double>(m.span_minutes);
+}
+
+// The weighted sum of fractions at ascending moments, visiting each span while it is under way.
+class SpanSweep {
+ public:
+  explicit SpanSweep(std::vector<MinuteSpan> spans) : spans_(std::move(spans)) {
+    std::sort(spans_.begin(), spans_.end(),
+              [](const MinuteSpan& a, const MinuteSpan& b) { return a.start_floor < b.start_floor; });
+  }
+  // Moments must not decrease from one call to the next.
+  double value_at(int64_t moment) {
+    while (next_ < spans_.size() && spans_[next_].start_floor < moment) active_.push_back(next_++);
+    double under_way = 0.0;
+    size_t kept = 0;
+    for (size_t i : active_) {
+      const MinuteSpan& m = spans_[i];
+      if (moment >= m.finish_ceil) {
+        done_ += m.weight;
+        continue;
+      }
+      under_way += m.weight * fraction_at_minute(m, moment);
+      active_[kept++] = i;
+    }
+    active_.resize(kept);
+    return done_ + under_way;
+  }
+
+ private:
+  std::vector<MinuteSpan> spans_;
+  std::vector<size_t> active_;
+  size_t next_ = 0;
+  double done_ = 0.0;
+};
+
 double hours_of(const HoursPerDayTable& hours, const std::optional<int64_t>& calendar, double fallback) {
   if (!calendar) return fallback;
   auto it = hours.find(*calendar);
@@ -61,22 +122,26 @@ std::vector<wire::SCurvePoint> overview_s_curve(const OverviewActivities& in) {
     keep_later(latest, curve_finish(*a));
   }
   if (!earliest || !latest) return points;
+  // The spans are read once and swept in time order: at each point only the spans under way are
+  // evaluated; those finished add their whole weight once, those not begun nothing.
+  std::vector<MinuteSpan> planned, forecast;
+  for (size_t i = 0; i < in.counted.size(); ++i) {
+    const Activity& a = *in.counted[i];
+    const double w = in.weights[i];
+    if (w == 0.0) continue;
+    if (a.planned_start && a.planned_finish) planned.push_back(minute_span(*a.planned_start, *a.planned_finish, w));
+    const auto s = p6_start(a);
+    const auto f = p6_finish(a);
+    if (s && f) forecast.push_back(minute_span(*s, *f, w));
+  }
+  SpanSweep planned_sweep(std::move(planned)), forecast_sweep(std::move(forecast));
   const LocalDate last = add_days(latest->date(), 31);
   for (LocalDate d{earliest->year, earliest->month, 1}; d <= last && points.size() < kMaxCurvePoints;
        d = next_month(d)) {
-    const LocalDateTime moment = at_midnight(d);
-    double planned = 0.0, forecast = 0.0;
-    for (size_t i = 0; i < in.counted.size(); ++i) {
-      const Activity& a = *in.counted[i];
-      const double w = in.weights[i];
-      if (w == 0.0) continue;
-      if (a.planned_start && a.planned_finish)
-        planned += w * linear_fraction(*a.planned_start, *a.planned_finish, moment);
-      const auto s = p6_start(a);
-      const auto f = p6_finish(a);
-      if (s && f) forecast += w * linear_fraction(*s, *f, moment);
-    }
-    points.push_back({d, 100.0 * planned / in.total_weight, 100.0 * forecast / in.total_weight});
+    const int64_t moment = days_from_civil(d) * 1440;
+    const double p = planned_sweep.value_at(moment);
+    const double f = forecast_sweep.value_at(moment);
+    points.push_back({d, 100.0 * p / in.total_weight, 100.0 * f / in.total_weight});
   }
   return points;
 }

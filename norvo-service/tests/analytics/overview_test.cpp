@@ -1,6 +1,8 @@
 // The project overview and its series on small hand-built schedules.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "analytics/analytics_fixture.hpp"
 #include "norvo/analytics/overview.hpp"
 #include "norvo/wire/overview_result.hpp"
@@ -216,6 +218,45 @@ TEST(ProjectOverviewSeries, SCurveMonthsAndShares) {
   EXPECT_EQ(overview(s)->s_curve.size(), 600u);
   for (Activity& x : s.activities) x.original_duration_hrs = 0.0;
   EXPECT_TRUE(overview(s)->s_curve.empty());
+}
+
+TEST(ProjectOverviewSeries, SCurveAgreesWithLinearFractionAtEveryPoint) {
+  // Dates with seconds and fractions, spans under a minute and reversed spans, against the plain rule.
+  Schedule s = base_schedule();
+  std::mt19937_64 rng(7);
+  for (int64_t id = 1; id <= 300; ++id) {
+    Activity a = task(id, std::string("R").append(std::to_string(id)));
+    auto when = [&](int64_t base_day) {
+      const LocalDate d = civil_from_days(base_day + static_cast<int64_t>(rng() % 90));
+      return LocalDateTime{d.year, d.month, d.day, static_cast<uint8_t>(rng() % 24), static_cast<uint8_t>(rng() % 60),
+                           static_cast<uint8_t>(rng() % 3 == 0 ? 0 : rng() % 60),
+                           static_cast<uint32_t>(rng() % 2 == 0 ? 0 : rng() % 1'000'000'000)};
+    };
+    const int64_t day = days_from_civil(2024, 1, 1);
+    a.planned_start = when(day);
+    a.planned_finish = rng() % 10 == 0 ? *a.planned_start : when(day + 20);
+    if (rng() % 15 == 0) a.planned_finish = LocalDateTime{a.planned_start->year, a.planned_start->month,
+                                                          a.planned_start->day, a.planned_start->hour,
+                                                          a.planned_start->minute, 59, 0};
+    a.early_start = when(day);
+    a.early_finish = when(day + 10);
+    a.original_duration_hrs = static_cast<double>(rng() % 50);
+    s.activities.push_back(a);
+  }
+  const auto o = overview(s);
+  ASSERT_FALSE(o->s_curve.empty());
+  double total = 0.0;
+  for (const Activity& a : s.activities) total += a.original_duration_hrs;
+  for (const auto& p : o->s_curve) {
+    const LocalDateTime m{p.date.year, p.date.month, p.date.day, 0, 0, 0, 0};
+    double planned = 0.0, forecast = 0.0;
+    for (const Activity& a : s.activities) {
+      planned += a.original_duration_hrs * linear_fraction(*a.planned_start, *a.planned_finish, m);
+      forecast += a.original_duration_hrs * linear_fraction(*a.early_start, *a.early_finish, m);
+    }
+    EXPECT_NEAR(p.planned_pct, 100.0 * planned / total, 1e-9) << p.date.month;
+    EXPECT_NEAR(p.forecast_pct, 100.0 * forecast / total, 1e-9) << p.date.month;
+  }
 }
 
 TEST(ProjectOverviewSeries, UpcomingMilestones) {
