@@ -7,6 +7,14 @@ namespace norvo::wire {
 
 namespace {
 
+// A list of records, each written by `write`.
+template <class T, class Write>
+Json list_of(const std::vector<T>& items, Write write) {
+  Json list = Json::array();
+  for (const T& item : items) list.push_back(write(item));
+  return list;
+}
+
 Json noted_to_json(const NotedDate& noted) {
   Json o = Json::object();
   json_field_opt_datetime(o, "value", noted.value);
@@ -21,70 +29,51 @@ Json noted_to_json(const NotedNumber& noted) {
   return o;
 }
 
-Json float_buckets_to_json(const std::vector<FloatBucket>& buckets) {
-  Json list = Json::array();
-  for (const FloatBucket& b : buckets) {
-    Json o = Json::object();
-    json_field_string(o, "label", b.label);
-    json_field_u64(o, "count", b.count);
-    list.push_back(std::move(o));
-  }
-  return list;
+Json bucket_to_json(const FloatBucket& b) {
+  Json o = Json::object();
+  json_field_string(o, "label", b.label);
+  json_field_u64(o, "count", b.count);
+  return o;
 }
 
-Json s_curve_to_json(const std::vector<SCurvePoint>& points) {
-  Json list = Json::array();
-  for (const SCurvePoint& p : points) {
-    Json o = Json::object();
-    json_field_date(o, "date", p.date);
-    json_field_f64(o, "plannedPct", p.planned_pct);
-    json_field_f64(o, "forecastPct", p.forecast_pct);
-    list.push_back(std::move(o));
-  }
-  return list;
+Json point_to_json(const SCurvePoint& p) {
+  Json o = Json::object();
+  json_field_date(o, "date", p.date);
+  json_field_f64(o, "plannedPct", p.planned_pct);
+  json_field_f64(o, "forecastPct", p.forecast_pct);
+  return o;
 }
 
-Json milestones_to_json(const std::vector<UpcomingMilestone>& milestones) {
-  Json list = Json::array();
-  for (const UpcomingMilestone& m : milestones) {
-    Json o = Json::object();
-    json_field_i64(o, "id", m.id);
-    json_field_string(o, "code", m.code);
-    json_field_string(o, "name", m.name);
-    json_field_opt_datetime(o, "date", m.date);
-    json_field_opt_datetime(o, "planned", m.planned);
-    json_field_opt_f64(o, "varianceDays", m.variance_days);
-    json_field_opt_f64(o, "totalFloatDays", m.total_float_days);
-    json_field_bool(o, "critical", m.critical);
-    list.push_back(std::move(o));
-  }
-  return list;
+Json milestone_to_json(const UpcomingMilestone& m) {
+  Json o = Json::object();
+  json_field_i64(o, "id", m.id);
+  json_field_string(o, "code", m.code);
+  json_field_string(o, "name", m.name);
+  json_field_opt_datetime(o, "date", m.date);
+  json_field_opt_datetime(o, "planned", m.planned);
+  json_field_opt_f64(o, "varianceDays", m.variance_days);
+  json_field_opt_f64(o, "totalFloatDays", m.total_float_days);
+  json_field_bool(o, "critical", m.critical);
+  return o;
 }
 
-Json wbs_rows_to_json(const std::vector<WbsProgressRow>& rows) {
-  Json list = Json::array();
-  for (const WbsProgressRow& r : rows) {
-    Json o = Json::object();
-    json_field_i64(o, "id", r.id);
-    json_field_string(o, "code", r.code);
-    json_field_string(o, "name", r.name);
-    json_field_u64(o, "activities", r.activities);
-    json_field_u64(o, "completed", r.completed);
-    json_field_u64(o, "inProgress", r.in_progress);
-    json_field_u64(o, "critical", r.critical);
-    json_field_opt_datetime(o, "start", r.start);
-    json_field_opt_datetime(o, "finish", r.finish);
-    json_field_f64(o, "percentComplete", r.percent_complete);
-    list.push_back(std::move(o));
-  }
-  return list;
+Json wbs_row_to_json(const WbsProgressRow& r) {
+  Json o = Json::object();
+  json_field_i64(o, "id", r.id);
+  json_field_string(o, "code", r.code);
+  json_field_string(o, "name", r.name);
+  json_field_u64(o, "activities", r.activities);
+  json_field_u64(o, "completed", r.completed);
+  json_field_u64(o, "inProgress", r.in_progress);
+  json_field_u64(o, "critical", r.critical);
+  json_field_opt_datetime(o, "start", r.start);
+  json_field_opt_datetime(o, "finish", r.finish);
+  json_field_f64(o, "percentComplete", r.percent_complete);
+  return o;
 }
 
-Json risk_indicators_to_json(const std::vector<RiskIndicator>& indicators) {
-  Json list = Json::array();
-  for (const RiskIndicator& r : indicators) list.push_back(Json::array({r.label, r.count, r.text}));
-  return list;
-}
+// Written as [label, count, text], not as an object.
+Json risk_to_json(const RiskIndicator& r) { return Json::array({r.label, r.count, r.text}); }
 
 }  // namespace
 
@@ -106,14 +95,14 @@ Json project_overview_to_json(const ProjectOverview& v) {
   json_field_u64(o, "critical", v.critical);
   json_field_u64(o, "nearCritical", v.near_critical);
   json_field_f64(o, "nearCriticalThresholdDays", v.near_critical_threshold_days);
-  json_field_value(o, "floatDistribution", float_buckets_to_json(v.float_distribution));
+  json_field_value(o, "floatDistribution", list_of(v.float_distribution, bucket_to_json));
   json_field_value(o, "plannedPct", noted_to_json(v.planned_pct));
   json_field_value(o, "actualPct", noted_to_json(v.actual_pct));
-  json_field_value(o, "sCurve", s_curve_to_json(v.s_curve));
-  json_field_value(o, "upcomingMilestones", milestones_to_json(v.upcoming_milestones));
-  json_field_value(o, "wbsBreakdown", wbs_rows_to_json(v.wbs_breakdown));
+  json_field_value(o, "sCurve", list_of(v.s_curve, point_to_json));
+  json_field_value(o, "upcomingMilestones", list_of(v.upcoming_milestones, milestone_to_json));
+  json_field_value(o, "wbsBreakdown", list_of(v.wbs_breakdown, wbs_row_to_json));
   json_field_value(o, "health", health_report_to_json(v.health));
-  json_field_value(o, "riskIndicators", risk_indicators_to_json(v.risk_indicators));
+  json_field_value(o, "riskIndicators", list_of(v.risk_indicators, risk_to_json));
   json_field_u64(o, "relationshipCount", v.relationship_count);
   json_field_u64(o, "resourceAssignmentCount", v.resource_assignment_count);
   json_field_bool(o, "hasCostData", v.has_cost_data);

@@ -7,10 +7,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 
 #include "../../../norvo-cpm/tests/generate.hpp"
 #include "../../../norvo-xer/tests/bench/xer_generator.hpp"
+#include "core/test_support.hpp"
 #include "norvo/analytics/health_checks.hpp"
 #include "norvo/analytics/overview.hpp"
 #include "norvo/commands/service_call.hpp"
@@ -69,17 +69,6 @@ void BM_ProjectOverview100k(benchmark::State& state) {
 }
 BENCHMARK(BM_ProjectOverview100k)->Unit(benchmark::kMillisecond);
 
-struct BenchFolder {
-  BenchFolder() {
-    std::random_device rd;
-    path = std::filesystem::temp_directory_path() / ("norvo-bench-" + std::to_string(rd()));
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::filesystem::path path;
-};
 
 // Replaces one field of the generated XER's project row (1 is the first after "%R").
 void set_project_field(std::string& xer, int index, const std::string& value) {
@@ -104,7 +93,7 @@ std::string update_xer(const std::string& base, int month, bool other_project) {
 }
 
 struct Store {
-  BenchFolder folder;
+  core::testing::TempDir folder;
   std::shared_ptr<core::Service> service;
   nlohmann::json args;
 };
@@ -113,7 +102,7 @@ struct Store {
 // else the others are other projects.
 std::unique_ptr<Store> make_store(size_t datasets, bool same_project) {
   auto store = std::make_unique<Store>();
-  auto opened = core::service_open(store->folder.path, {});
+  auto opened = core::service_open(store->folder.path(), {});
   if (!opened) return nullptr;
   store->service = *opened;
   bench::XerSize size;
