@@ -24,6 +24,37 @@ async function runSeeded(page, iterations, seed) {
 }
 
 export const mcScenarios = {
+  async "adds, edits and deletes a risk of takt.xer and rates it on the matrix"(page, { open, skip, program }) {
+    if (!program) return skip("the preview's stand-in bridge keeps no risk register");
+    if (!existsSync(TAKT)) return skip(`the P6 fixtures are not here (${FIXTURES_DIR})`);
+    await openTakt(page, open);
+    await open(page, "#/risk-register");
+    await page.getByRole("button", { name: "New risk" }).click();
+    await page.getByPlaceholder("e.g. Late delivery of switchgear").fill("Late crane");
+    await page.getByLabel("Probability %").first().fill("60");
+    await page.getByLabel("Most likely (days)").first().fill("12");
+    await page.getByLabel("Max (days)").first().fill("20");
+    await page.getByRole("button", { name: "Save" }).click();
+    await page.getByText('Link the risk to at least one activity so it can be simulated, or untick "Use in Monte Carlo".').waitFor();
+    await page.getByLabel("Activity ID").fill("A1020");
+    await page.getByRole("button", { name: "Add", exact: true }).click();
+    await page.getByRole("button", { name: "Save" }).click();
+    const table = page.getByTestId("risk-table");
+    await table.locator("tbody tr", { hasText: "Late crane" }).waitFor();
+    // Probability 60 is band 4 and 12 days band 3: one risk in that cell, score 12 Medium.
+    assert.equal((await page.getByTestId("matrix-before").getByTitle("Probability band 4 × impact band 3 = 12 (Medium)").textContent()).trim(), "1");
+    await table.getByText("12 Medium").waitFor();
+
+    await table.getByRole("button", { name: "Edit" }).first().click();
+    await page.getByPlaceholder("e.g. Late delivery of switchgear").fill("Late tower crane");
+    await page.getByRole("button", { name: "Save" }).click();
+    await table.locator("tbody tr", { hasText: "Late tower crane" }).waitFor();
+
+    await table.getByRole("button", { name: "Delete" }).first().click();
+    await table.getByRole("button", { name: "Confirm" }).click();
+    await page.getByText("No risks recorded for this project").waitFor();
+  },
+
   async "runs a seeded Monte Carlo simulation on takt.xer, stops a long one, and repeats a seed"(page, { open, shot, skip, program }) {
     if (!program) return skip("the preview's stand-in bridge runs no simulation");
     if (!existsSync(TAKT)) return skip(`the P6 fixtures are not here (${FIXTURES_DIR})`);
