@@ -87,6 +87,14 @@ export const mcScenarios = {
     await page.getByText(/2000 iterations · seed 42/).waitFor({ timeout: 60000 });
     assert.equal((await p80.textContent()).trim(), first);
 
+    // Before and after response on the schedule risk page, with one seed.
+    await open(page, "#/schedule-risk");
+    await page.getByTestId("sr-runs").waitFor();
+    await page.getByRole("button", { name: "Run before vs after response" }).click();
+    await page.getByText("Ran the simulation before and after risk responses with the same seed.").waitFor({ timeout: 120000 });
+    await page.getByTestId("sr-p80-change").waitFor();
+    await page.getByRole("heading", { name: "Side by side" }).waitFor();
+
     // The runs appear in the simulation history.
     await open(page, "#/simulation-history");
     await page.getByTestId("run-log").locator("tbody tr", { hasText: "monte-carlo" }).first().waitFor();
