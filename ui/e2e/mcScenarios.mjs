@@ -100,4 +100,21 @@ export const mcScenarios = {
     await page.getByTestId("run-log").locator("tbody tr", { hasText: "monte-carlo" }).first().waitFor();
     await page.getByTestId("run-log").getByText(/P80 \d{4}-\d{2}-\d{2} · 2000 iterations/).first().waitFor();
   },
+
+  async "runs the integrated cost and schedule simulation on takt.xer"(page, { open, skip, program }) {
+    if (!program) return skip("the preview's stand-in bridge runs no simulation");
+    if (!existsSync(TAKT)) return skip(`the P6 fixtures are not here (${FIXTURES_DIR})`);
+    await openTakt(page, open);
+    await open(page, "#/cost-risk");
+    await page.getByLabel("Indirect cost per calendar day").fill("1000");
+    await page.getByLabel("Escalation % per year").fill("80");
+    assert.equal(await page.getByLabel("Escalation % per year").inputValue(), "50");
+    await page.getByRole("button", { name: "Run cost & schedule simulation" }).click();
+    await page.getByTestId("cr-cards").waitFor({ timeout: 60000 });
+    await page.getByTestId("cr-curve").locator("polyline").waitFor();
+    await page.getByRole("tab", { name: "Joint confidence (cost vs finish)" }).click();
+    assert.ok((await page.getByTestId("cr-scatter").locator("circle").count()) > 100);
+    await page.getByRole("tab", { name: "Cost breakdown" }).click();
+    await page.getByRole("cell", { name: "Indirect (time-related)" }).waitFor();
+  },
 };

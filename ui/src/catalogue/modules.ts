@@ -338,7 +338,7 @@ const MODULE_SPECS = [
   },
   {
     id: "cost-risk", title: "Cost Risk Analysis", group: "Risk and Forecasting", icon: "CircleDollarSign",
-    page: "pending", shortTitle: "Cost Risk", powerBi: true,
+    page: () => import("../pages/costrisk/CostRiskPage"), shortTitle: "Cost Risk", powerBi: true,
     status: "functional", phase: 4,
     summary: "Integrated cost and schedule risk: remaining cost sampled in the same iterations as the dates.",
     capabilities: [
