@@ -2,7 +2,6 @@
 // edits on the real exports.
 #include <gtest/gtest.h>
 
-
 #include "norvo/planning/compression_run.hpp"
 #include "planner_fixture.hpp"
 
