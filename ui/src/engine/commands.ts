@@ -23,6 +23,7 @@ import type {
   ScenarioContext,
   ScenarioResult,
 } from "../pages/scenario/scenarioTypes";
+import type { LevelConfigSent, LevellingReply, ResourceLoading } from "../pages/resources/resourceModel";
 import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, SettingsDocument } from "../app/types";
 
 /** The arguments and the reply of one command; the value itself is empty and exists for its keys. */
@@ -122,8 +123,8 @@ export const COMMANDS = {
   productivity_run: untyped(),
   compression_run: untyped(),
   recovery_run: untyped(),
-  resource_loading: untyped(),
-  resource_level: untyped(),
+  resource_loading: command<ProjectArgs & { config: LevelConfigSent }, ResourceLoading>(),
+  resource_level: command<ProjectArgs & { config: LevelConfigSent }, LevellingReply>(),
   turnaround_run: untyped(),
   // Power BI.
   powerbi_sync: untyped(),
