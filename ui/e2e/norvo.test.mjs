@@ -9,6 +9,7 @@ import { scenarios } from "./scenarios.mjs";
 import { analysisScenarios } from "./analysisScenarios.mjs";
 import { healthScenarios } from "./healthScenarios.mjs";
 import { planningScenarios } from "./planningScenarios.mjs";
+import { plannersScenarios } from "./plannersScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
 const missing = existsSync(NORVO) ? false : `the program is not built yet (${NORVO} does not exist)`;
@@ -99,7 +100,7 @@ describe("the page served by norvo", { skip: missing }, () => {
     program: true,
   };
 
-  for (const [name, run] of Object.entries({ ...scenarios, ...analysisScenarios, ...healthScenarios, ...planningScenarios })) {
+  for (const [name, run] of Object.entries({ ...scenarios, ...analysisScenarios, ...healthScenarios, ...planningScenarios, ...plannersScenarios })) {
     it(name, async (t) => {
       const page = await context.newPage();
       const errors = [];
