@@ -11,7 +11,6 @@ import {
   Note,
   PageHeader,
   Panel,
-  PowerBiButton,
   StatCard,
   formatDate,
   formatNumber,
@@ -196,7 +195,6 @@ export default function ResourceOptimizationPage() {
             <button className="btn" disabled={!loading} onClick={exportCsv}>
               CSV
             </button>
-            <PowerBiButton moduleId={MODULE.id} />
           </>
         }
       />
