@@ -9,6 +9,7 @@ import { scenarios } from "./scenarios.mjs";
 import { analysisScenarios } from "./analysisScenarios.mjs";
 import { healthScenarios } from "./healthScenarios.mjs";
 import { planningScenarios } from "./planningScenarios.mjs";
+import { mcScenarios } from "./mcScenarios.mjs";
 import { plannersScenarios } from "./plannersScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
@@ -100,7 +101,16 @@ describe("the page served by norvo", { skip: missing }, () => {
     program: true,
   };
 
-  for (const [name, run] of Object.entries({ ...scenarios, ...analysisScenarios, ...healthScenarios, ...planningScenarios, ...plannersScenarios })) {
+  // One line per group of scenarios; they run in this order against the one program.
+  const groups = [
+    scenarios,
+    analysisScenarios,
+    healthScenarios,
+    planningScenarios,
+    mcScenarios,
+    plannersScenarios,
+  ];
+  for (const [name, run] of Object.entries(Object.assign({}, ...groups))) {
     it(name, async (t) => {
       const page = await context.newPage();
       const errors = [];

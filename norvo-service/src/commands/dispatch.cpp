@@ -85,9 +85,9 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"powerbi_status", nullptr},
     {"powerbi_unpublish", nullptr},
     // P6 registration and environment.
-    {"p6_environment", nullptr},
-    {"p6_register", nullptr},
-    {"p6_unregister", nullptr},
+    {"p6_environment", h::p6_environment},
+    {"p6_register", h::p6_register},
+    {"p6_unregister", h::p6_unregister},
     // P6 EPPM.
     {"eppm_connect", nullptr},
     {"eppm_disconnect", nullptr},

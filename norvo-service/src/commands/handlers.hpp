@@ -19,6 +19,11 @@ Result<Json> connection_status(Call& call, const Json& args);
 Result<Json> versions(Call& call, const Json& args);
 Result<Json> list_runs(Call& call, const Json& args);
 
+// P6 registration and environment.
+Result<Json> p6_environment(Call& call, const Json& args);
+Result<Json> p6_register(Call& call, const Json& args);
+Result<Json> p6_unregister(Call& call, const Json& args);
+
 // Baselines.
 Result<Json> baseline_create(Call& call, const Json& args);
 Result<Json> baseline_update(Call& call, const Json& args);
