@@ -4,7 +4,11 @@
 #include <filesystem>
 
 #include "norvo/connectors/p6db.hpp"
+#include "norvo/core/args.hpp"
+#include "norvo/core/baselines.hpp"
+#include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
+#include "norvo/core/ports.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/core/sqlite.hpp"
@@ -201,6 +205,110 @@ Result<Json> refresh_dataset_source(Service& service, int64_t dataset_id) {
   auto path = p6sqlite_source_path(*key);
   if (!path) return Error("unrecognised source");
   return open_p6db_project(service, *path, *project_id, true);
+}
+
+}  // namespace norvo::core
+
+namespace norvo::core {
+
+Result<P6BaselineDataset> import_p6_baseline(Service& service, int64_t dataset_id, int64_t project_id,
+                                             int64_t baseline_project_id) {
+  const Error not_live("P6 baselines can only be read for projects opened live from a P6 database");
+  std::optional<std::string> path;
+  {
+    auto store = service.store.lock();
+    if (!store) return store.take_error();
+    auto list = store_list_datasets(**store);
+    if (!list) return list.take_error();
+    for (const auto& d : *list)
+      if (d.id == dataset_id && d.source_key) path = p6sqlite_source_path(*d.source_key);
+  }
+  if (!path) return not_live;
+  const std::string key = p6sqlite_source_key(*path, baseline_project_id);
+  if (auto found = find_by_key(service, key); !found) {
+    return found.take_error();
+  } else if (*found) {
+    return P6BaselineDataset{**found, baseline_project_id};
+  }
+  auto schedule = connectors::p6db_load_projects(*path, {baseline_project_id});
+  if (!schedule) return schedule.take_error();
+  if (schedule->projects.empty())
+    return Error("project " + int_text(baseline_project_id) + " was not found in " + *path);
+  std::string project_key;
+  {
+    auto current = load_dataset(service, dataset_id);
+    if (!current) return current.take_error();
+    project_key = make_project_key((*current)->projects, project_id);
+  }
+  auto rows = connectors::p6db_list_baselines(*path, project_id);
+  if (!rows) return rows.take_error();
+  std::string name = "P6 baseline " + int_text(baseline_project_id);
+  std::string short_name;
+  for (const auto& r : *rows)
+    if (r.project_id == baseline_project_id) {
+      name = r.name.value_or(r.short_name);
+      if (r.baseline_type) name += " (" + *r.baseline_type + ")";
+      short_name = r.short_name;
+      break;
+    }
+  const std::string label = "P6 baseline project " + short_name + " (" + int_text(baseline_project_id) + ")";
+  auto payload = encode_schedule_payload(*schedule);
+  if (!payload) return payload.take_error();
+
+  auto store = service.store.lock();
+  if (!store) return store.take_error();
+  // Another import of the same baseline project may have stored it meanwhile.
+  auto again = store_dataset_by_source_key(**store, key);
+  if (!again) return again.take_error();
+  if (*again) return P6BaselineDataset{**again, baseline_project_id};
+  auto tx = Transaction::begin((*store)->db);
+  if (!tx) return tx.take_error();
+  auto inserted = store_insert_dataset_encoded(**store, "baseline", name, *schedule, *payload, std::nullopt);
+  if (!inserted) return inserted.take_error();
+  if (auto s = store_set_source_key(**store, *inserted, key); !s) return s.take_error();
+  const auto user = current_user(service);
+  auto baseline = store_insert_baseline(**store, project_key, *inserted, baseline_project_id, name, "p6-baseline",
+                                        std::nullopt, user, label);
+  if (!baseline) return baseline.take_error();
+  if (auto s = tx->commit(); !s) return s.take_error();
+  return P6BaselineDataset{*inserted, baseline_project_id};
+}
+
+}  // namespace norvo::core
+
+namespace norvo::core {
+
+std::pair<nlohmann::json, nlohmann::json> p6_baselines_listing(Service& service, int64_t dataset_id, int64_t project_id,
+                                                               const std::optional<std::string>& source_key) {
+  Json list = Json::array();
+  const std::optional<std::string> path = source_key ? p6sqlite_source_path(*source_key) : std::nullopt;
+  if (!path)
+    return {list, Json("P6 baselines are listed for projects opened live from a P6 database. For XER files, import the "
+                       "baseline XER or create a Norvo baseline.")};
+  auto rows = connectors::p6db_list_baselines(*path, project_id);
+  if (!rows) return {list, Json("Could not read P6 baselines: " + rows.error().message)};
+  for (const auto& r : *rows) {
+    bool imported = false;
+    if (auto store = service.store.lock()) {
+      auto found = store_dataset_by_source_key(**store, p6sqlite_source_key(*path, r.project_id));
+      imported = found.ok() && found->has_value();
+    }
+    Json b = Json::object();
+    wire::json_field_value(b, "projectId", r.project_id);
+    wire::json_field_string(b, "shortName", r.short_name);
+    wire::json_field_opt_string(b, "name", r.name);
+    wire::json_field_opt_string(b, "baselineType", r.baseline_type);
+    wire::json_field_opt_string(b, "dataDate", r.data_date);
+    wire::json_field_opt_string(b, "finish", r.finish);
+    wire::json_field_value(b, "activities", r.activities);
+    wire::json_field_bool(b, "isProjectBaseline", r.is_project_baseline);
+    Json e = Json::object();
+    wire::json_field_string(e, "ref", "p6b:" + int_text(dataset_id) + ":" + int_text(project_id) + ":" + int_text(r.project_id));
+    wire::json_field_bool(e, "imported", imported);
+    wire::json_field_value(e, "baseline", std::move(b));
+    list.push_back(std::move(e));
+  }
+  return {list, Json(nullptr)};
 }
 
 }  // namespace norvo::core

@@ -4,6 +4,7 @@
 
 #include "command_support.hpp"
 #include "connectors/p6db_fixture.hpp"
+#include "norvo/core/p6_database.hpp"
 
 namespace norvo::commands {
 namespace {
@@ -24,6 +25,9 @@ INSERT INTO PROJWBS VALUES (10, 90, 1, 'Y', 'ALPHA', 'Alpha', 1, NULL);
 INSERT INTO PROJWBS VALUES (20, 90, 2, 'Y', 'BETA', 'Beta', 2, NULL);
 INSERT INTO TASK VALUES (100, 1, 10, 'A1', 'first');
 INSERT INTO TASK VALUES (200, 2, 20, 'B1', 'other');
+INSERT INTO PROJECT VALUES (3, 'ALPHA-BL', 'Y', 1, NULL, '2023-12-01 08:00', NULL, NULL, NULL);
+INSERT INTO PROJWBS VALUES (30, NULL, 3, 'Y', 'ALPHA-BL', 'Alpha as planned', 0, NULL);
+INSERT INTO TASK VALUES (300, 3, 30, 'A1', 'first');
 )sql";
 
 class P6DatabaseCommands : public testing::CommandTest {
@@ -101,7 +105,9 @@ TEST_F(P6DatabaseCommands, ResolutionRules) {
 
 TEST_F(P6DatabaseCommands, ListLoadOpenRefresh) {
   EXPECT_EQ(ok("p6_db_projects", {{"path", db_}}),
-            (Json{{{"id", 1}, {"name", "Alpha"}, {"shortName", "ALPHA"}}, {{"id", 2}, {"name", "Beta"}, {"shortName", "BETA"}}}));
+            (Json{{{"id", 1}, {"name", "Alpha"}, {"shortName", "ALPHA"}},
+                  {{"id", 3}, {"name", "Alpha as planned"}, {"shortName", "ALPHA-BL"}},
+                  {{"id", 2}, {"name", "Beta"}, {"shortName", "BETA"}}}));
   EXPECT_EQ(fails("p6_db_load", {{"path", db_}, {"projectIds", {"1"}}}), "no projects selected");
   EXPECT_EQ(fails("p6_db_load", {{"projectIds", {1}}}), "missing argument 'path'");
   Json copy = ok("p6_db_load", {{"path", db_}, {"projectIds", {2, 1}}});
@@ -152,6 +158,37 @@ TEST_F(P6DatabaseCommands, ListLoadOpenRefresh) {
   EXPECT_EQ(tree["openInP6"], Json::array());
   EXPECT_TRUE(tree["selectedInP6"].is_null());
   EXPECT_EQ(tree["source"]["origin"], "explicit");
+}
+
+TEST_F(P6DatabaseCommands, BaselineImportAndVersions) {
+  service_->ports.import_p6_baseline = core::import_p6_baseline;
+  const int64_t xer = import_two_projects();
+  EXPECT_EQ(fails("baseline_import_p6", {{"datasetId", xer}, {"projectId", 1}, {"baselineProjectId", 3}}),
+            "P6 baselines can only be read for projects opened live from a P6 database");
+  Json v0 = ok("versions", {{"datasetId", xer}, {"projectId", 1}});
+  EXPECT_EQ(v0["p6Baselines"], Json::array());
+  EXPECT_EQ(v0["p6Note"], "P6 baselines are listed for projects opened live from a P6 database. For XER files, import "
+                          "the baseline XER or create a Norvo baseline.");
+
+  const Json live = ok("p6_live_open", {{"path", db_}, {"projectId", 1}})["datasetId"];
+  Json v1 = ok("versions", {{"datasetId", live}, {"projectId", 1}});
+  EXPECT_TRUE(v1["p6Note"].is_null());
+  ASSERT_EQ(v1["p6Baselines"].size(), 1u);
+  EXPECT_EQ(v1["p6Baselines"][0]["ref"], "p6b:" + std::to_string(live.get<int64_t>()) + ":1:3");
+  EXPECT_EQ(v1["p6Baselines"][0]["imported"], false);
+
+  EXPECT_EQ(fails("baseline_import_p6", {{"datasetId", live}, {"projectId", 1}, {"baselineProjectId", 99}}),
+            "project 99 was not found in " + db_);
+  Json first = ok("baseline_import_p6", {{"datasetId", live}, {"projectId", 1}, {"baselineProjectId", 3}});
+  Json second = ok("baseline_import_p6", {{"datasetId", live}, {"projectId", 1}, {"baselineProjectId", 3}});
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first["projectId"], 3);
+  Json v2 = ok("versions", {{"datasetId", live}, {"projectId", 1}});
+  EXPECT_EQ(v2["p6Baselines"][0]["imported"], true);
+  ASSERT_EQ(v2["baselines"].size(), 1u);
+  EXPECT_EQ(v2["baselines"][0]["baseline"]["name"], "Alpha as planned");
+  EXPECT_EQ(v2["baselines"][0]["baseline"]["origin"], "p6-baseline");
+  EXPECT_EQ(v2["baselines"][0]["baseline"]["sourceLabel"], "P6 baseline project ALPHA-BL (3)");
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "norvo/core/ports.hpp"
 #include "norvo/text/result.hpp"
 
 namespace norvo::core {
@@ -24,6 +26,15 @@ Result<nlohmann::json> resolve_p6_database(Service& service, const std::optional
 // Opens one project of the database as a live dataset (reused unless `refresh`); the reply of
 // p6_live_open.
 Result<nlohmann::json> open_p6db_project(Service& service, const std::string& path, int64_t project_id, bool refresh);
+// For a dataset opened live from a P6 database: finds or imports the P6 baseline project as a dataset of
+// kind "baseline", registered as a baseline of the project; the dataset, its key and the baseline record
+// are written in one transaction.
+Result<P6BaselineDataset> import_p6_baseline(Service& service, int64_t dataset_id, int64_t project_id,
+                                             int64_t baseline_project_id);
+// The P6 baseline projects of a project for `versions`: the entries and the note (null, or why there
+// are none). A read error becomes the note.
+std::pair<nlohmann::json, nlohmann::json> p6_baselines_listing(Service& service, int64_t dataset_id, int64_t project_id,
+                                                               const std::optional<std::string>& source_key);
 // Reads a live dataset again from its source; the reply of the source's open command.
 Result<nlohmann::json> refresh_dataset_source(Service& service, int64_t dataset_id);
 
