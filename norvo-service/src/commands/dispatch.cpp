@@ -75,7 +75,7 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     // Planners.
     {"productivity_run", h::productivity_run},
     {"compression_run", h::compression_run},
-    {"recovery_run", nullptr},
+    {"recovery_run", h::recovery_run},
     {"resource_loading", h::resource_loading},
     {"resource_level", h::resource_level},
     {"turnaround_run", nullptr},
