@@ -160,6 +160,41 @@ TEST_F(P6DatabaseCommands, ListLoadOpenRefresh) {
   EXPECT_EQ(tree["source"]["origin"], "explicit");
 }
 
+TEST_F(P6DatabaseCommands, ConnectionStatus) {
+  Json bare = ok("connection_status");
+  EXPECT_EQ(bare["diagnostics"], (Json{{{"level", "warning"},
+                                        {"message", "No P6 Professional settings folders found under "
+                                                    "%APPDATA%\\Oracle\\Primavera P6\\P6 Professional."}}}));
+  EXPECT_EQ(bare["installations"], Json::array());
+  EXPECT_EQ(bare["integrationMethod"], "XER / XML file import");
+
+  write_bootstrap("23.12", "<R><DataBaseAliases><Alias><Name>PLAN</Name><Connection><DriverName>SQLite</DriverName>"
+                           "<DataBase>/gone/plan.db</DataBase></Connection></Alias>"
+                           "<Alias><Name>ORA</Name><Connection><DriverName>Oracle</DriverName></Connection></Alias>"
+                           "</DataBaseAliases></R>");
+  p6::LaunchContext launch;
+  launch.launchedFromP6 = true;
+  launch.aliasName = "plan";
+  **service_->launch.lock() = launch;
+  Json s = ok("connection_status");
+  EXPECT_EQ(s["p6Versions"], Json{"23.12"});
+  EXPECT_EQ(s["databaseType"], "standalone-sqlite");
+  EXPECT_EQ(s["standaloneDbPath"], "/gone/plan.db");
+  EXPECT_EQ(s["methods"][1]["status"], "available");
+  EXPECT_EQ(s["diagnostics"], (Json{{{"level", "warning"},
+                                     {"message", "P6 23.12: Primavera.Config.xml not found — start P6 Professional "
+                                                 "once so it creates the file"}}}));
+  EXPECT_EQ(s["installations"][0]["aliases"].size(), 2u);
+
+  launch.aliasName = "ORA";
+  **service_->launch.lock() = launch;
+  ok("settings_set", {{"settings", {{"p6", {{"dbPath", db_}}}}}});
+  Json ora = ok("connection_status");
+  EXPECT_EQ(ora["databaseType"], "enterprise-database");
+  EXPECT_EQ(ora["standaloneDbPath"], db_);
+  EXPECT_EQ(ora["integrationMethod"], "P6 Standalone database (live, read-only)");
+}
+
 TEST_F(P6DatabaseCommands, BaselineImportAndVersions) {
   service_->ports.import_p6_baseline = core::import_p6_baseline;
   const int64_t xer = import_two_projects();
