@@ -102,12 +102,12 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"java_projects", nullptr},
     {"java_open", nullptr},
     // P6 databases and live sources.
-    {"p6_db_projects", nullptr},
-    {"p6_db_load", nullptr},
-    {"p6_live_source", nullptr},
-    {"p6_live_tree", nullptr},
-    {"p6_live_open", nullptr},
-    {"source_refresh", nullptr},
+    {"p6_db_projects", h::p6_db_projects},
+    {"p6_db_load", h::p6_db_load},
+    {"p6_live_source", h::p6_live_source},
+    {"p6_live_tree", h::p6_live_tree},
+    {"p6_live_open", h::p6_live_open},
+    {"source_refresh", h::source_refresh},
 }};
 
 constexpr std::array<std::string_view, kCommandCount> names_of(const std::array<Entry, kCommandCount>& entries) {

@@ -24,6 +24,14 @@ Result<Json> p6_environment(Call& call, const Json& args);
 Result<Json> p6_register(Call& call, const Json& args);
 Result<Json> p6_unregister(Call& call, const Json& args);
 
+// The P6 standalone database and live datasets.
+Result<Json> p6_db_projects(Call& call, const Json& args);
+Result<Json> p6_db_load(Call& call, const Json& args);
+Result<Json> p6_live_source(Call& call, const Json& args);
+Result<Json> p6_live_tree(Call& call, const Json& args);
+Result<Json> p6_live_open(Call& call, const Json& args);
+Result<Json> source_refresh(Call& call, const Json& args);
+
 // Baselines.
 Result<Json> baseline_create(Call& call, const Json& args);
 Result<Json> baseline_update(Call& call, const Json& args);
