@@ -39,11 +39,11 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"baseline_import_p6", h::baseline_import_p6},
     // Analyses.
     {"schedule_health", h::schedule_health},
-    {"project_overview", nullptr},
+    {"project_overview", h::project_overview},
     {"critical_paths", h::critical_paths},
     {"critical_trace", h::critical_trace},
     {"compare_versions", h::compare_versions},
-    {"progress_forecast", nullptr},
+    {"progress_forecast", h::progress_forecast},
     {"delay_analysis", h::delay_analysis},
     {"schedule_view", h::schedule_view},
     {"activity_detail", h::activity_detail},

@@ -41,6 +41,8 @@ Result<Json> baseline_import_p6(Call& call, const Json& args);
 
 // Analyses.
 Result<Json> schedule_health(Call& call, const Json& args);
+Result<Json> project_overview(Call& call, const Json& args);
+Result<Json> progress_forecast(Call& call, const Json& args);
 Result<Json> critical_paths(Call& call, const Json& args);
 Result<Json> critical_trace(Call& call, const Json& args);
 Result<Json> cpm_reconcile(Call& call, const Json& args);

@@ -77,7 +77,7 @@ export const STATUS_LABELS: Record<ModuleStatus, string> = {
 const MODULE_SPECS = [
   {
     id: "project-overview", title: "Project Overview", group: "Workspace", icon: "LayoutDashboard",
-    page: "pending", powerBi: true,
+    page: () => import("../pages/overview/ProjectOverviewPage"), powerBi: true,
     status: "functional", phase: 1, p6Entry: "Norvo — Project Intelligence",
     summary: "Executive dashboard for the selected P6 project, computed from the imported schedule.",
     capabilities: [
@@ -351,7 +351,7 @@ const MODULE_SPECS = [
   },
   {
     id: "progress-forecasting", title: "Progress and Forecasting", group: "Risk and Forecasting", icon: "TrendingUp",
-    page: "pending", shortTitle: "Forecasting", powerBi: true,
+    page: () => import("../pages/progress/ProgressForecastPage"), shortTitle: "Forecasting", powerBi: true,
     status: "functional", phase: 4,
     summary: "Earned value, earned schedule and forecast trends across the updates of a project.",
     capabilities: [
