@@ -28,6 +28,9 @@
 #include "main_loop.hpp"
 #include "norvo/p6/launch.hpp"
 #include "page_commands.hpp"
+#include "norvo/p6/environment.hpp"
+#include "norvo/p6/registration.hpp"
+#include "p6_registration_mode.hpp"
 #include "page_server.hpp"
 #include "service_port.hpp"
 #include "update/install.hpp"
@@ -50,10 +53,9 @@ int fail_running(const std::string& text) {
   return kFailureExit;
 }
 
-// The registration of the program in P6 Professional's Tools menu is not part of this build yet.
-int run_registration_mode(const std::vector<std::string>&) {
-  std::cerr << "P6 registration is not available in this build of Norvo Project Simulator\n";
-  return 1;
+std::filesystem::path running_program_or_empty() {
+  auto exe = running_program_file();
+  return exe.ok() ? *exe : std::filesystem::path();
 }
 
 Result<UiMode> choose_ui_mode() {
@@ -192,7 +194,10 @@ int start_and_run(int argc, char** argv) {
 
   // 2. The registration switch.
   for (const auto& a : args)
-    if (a == "--p6-register" || a == "--p6-unregister") return run_registration_mode(args);
+    if (a == "--p6-register" || a == "--p6-unregister") return run_registration_mode(args, running_program_or_empty());
+
+  // After an update P6 would otherwise start the old launcher copy.
+  if (auto folders = p6::p6_settings_folders()) p6::refresh_launcher_copy(running_program_or_empty(), folders->localappdata);
 
   // 3. The launch record.
   const p6::LaunchContext launch = p6::parse_launch_args(args);

@@ -278,12 +278,12 @@ TEST(ProgramStart, TestCommandsAreOffByDefault) {
   EXPECT_EQ(n.stop(), 0);
 }
 
-TEST(ProgramStart, RegistrationIsNotAvailableYet) {
+// The registration switches run the registration and end: no window, no running instance.
+TEST(ProgramStart, RegistrationModeStartsNoInstance) {
   TempHome home;
   for (const char* flag : {"--p6-register", "--p6-unregister"}) {
     Norvo n(home, {"--from-p6", flag, "--dry-run"}, {}, flag + 2);
-    EXPECT_EQ(n.process().wait_exit(5s), 1);
-    EXPECT_NE(n.process().stderr_text().find("not available"), std::string::npos);
+    EXPECT_EQ(n.process().wait_exit(5s), 0) << n.process().stderr_text();
     EXPECT_FALSE(fs::exists(home.instance_file()));
   }
 }

@@ -8,6 +8,8 @@ import { REPO_DIR, launchBrowser, screenshot, waitFor } from "./harness.mjs";
 import { scenarios } from "./scenarios.mjs";
 import { analysisScenarios } from "./analysisScenarios.mjs";
 import { healthScenarios } from "./healthScenarios.mjs";
+import { planningScenarios } from "./planningScenarios.mjs";
+import { mcScenarios } from "./mcScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
 const missing = existsSync(NORVO) ? false : `the program is not built yet (${NORVO} does not exist)`;
@@ -98,7 +100,15 @@ describe("the page served by norvo", { skip: missing }, () => {
     program: true,
   };
 
-  for (const [name, run] of Object.entries({ ...scenarios, ...analysisScenarios, ...healthScenarios })) {
+  // One line per group of scenarios; they run in this order against the one program.
+  const groups = [
+    scenarios,
+    analysisScenarios,
+    healthScenarios,
+    planningScenarios,
+    mcScenarios,
+  ];
+  for (const [name, run] of Object.entries(Object.assign({}, ...groups))) {
     it(name, async (t) => {
       const page = await context.newPage();
       const errors = [];

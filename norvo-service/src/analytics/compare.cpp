@@ -202,27 +202,28 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
   result.data_date_b = result.b.data_date;
 
   // Sorted once, on compact keys through an order of indexes, so that the large rows move only once.
+  // The keys carry their row's index and are sorted where they lie, side by side, so that the sort
+  // never reaches into the rows.
   struct SortKey {
     bool unmatched;
     std::optional<LocalDateTime> start;
     std::string_view code;
+    std::size_t index;
   };
   std::vector<SortKey> keys;
   keys.reserve(result.activities.size());
-  for (const CompareRow& row : result.activities)
-    keys.push_back(SortKey{row.state != "matched", row.b_start ? row.b_start : row.a_start, row.code});
-  std::vector<std::size_t> order(keys.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&keys](std::size_t xi, std::size_t yi) {
-    const SortKey& x = keys[xi];
-    const SortKey& y = keys[yi];
+  for (std::size_t i = 0; i < result.activities.size(); ++i) {
+    const CompareRow& row = result.activities[i];
+    keys.push_back(SortKey{row.state != "matched", row.b_start ? row.b_start : row.a_start, row.code, i});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
     if (x.unmatched != y.unmatched) return y.unmatched;
     if (x.start != y.start) return x.start < y.start;  // none sorts first
     return x.code < y.code;
   });
   std::vector<CompareRow> sorted;
-  sorted.reserve(order.size());
-  for (std::size_t i : order) sorted.push_back(std::move(result.activities[i]));
+  sorted.reserve(keys.size());
+  for (const SortKey& key : keys) sorted.push_back(std::move(result.activities[key.index]));
   result.activities = std::move(sorted);
   return result;
 }

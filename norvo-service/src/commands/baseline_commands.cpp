@@ -36,7 +36,7 @@ Result<Json> baseline_create(Call& call, const Json& args) {
   const Schedule snapshot = core::extract_project_schedule(**schedule, *project_id);
   const auto given = opt_str(args, "name");
   const std::string name =
-      given && !trim_white_space(*given).empty() ? *given : "Snapshot " + core::now_minute_label();
+      given && !trim_white_space(*given).empty() ? *given : core::now_minute_label();
   auto label = core::dataset_label(service, *dataset_id, *project_id);
   if (!label) return label.take_error();
 

@@ -75,7 +75,7 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     // Planners.
     {"productivity_run", h::productivity_run},
     {"compression_run", h::compression_run},
-    {"recovery_run", nullptr},
+    {"recovery_run", h::recovery_run},
     {"resource_loading", h::resource_loading},
     {"resource_level", h::resource_level},
     {"turnaround_run", nullptr},
@@ -85,9 +85,9 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"powerbi_status", h::powerbi_status},
     {"powerbi_unpublish", h::powerbi_unpublish},
     // P6 registration and environment.
-    {"p6_environment", nullptr},
-    {"p6_register", nullptr},
-    {"p6_unregister", nullptr},
+    {"p6_environment", h::p6_environment},
+    {"p6_register", h::p6_register},
+    {"p6_unregister", h::p6_unregister},
     // P6 EPPM.
     {"eppm_connect", nullptr},
     {"eppm_disconnect", nullptr},

@@ -19,6 +19,11 @@ Result<Json> connection_status(Call& call, const Json& args);
 Result<Json> versions(Call& call, const Json& args);
 Result<Json> list_runs(Call& call, const Json& args);
 
+// P6 registration and environment.
+Result<Json> p6_environment(Call& call, const Json& args);
+Result<Json> p6_register(Call& call, const Json& args);
+Result<Json> p6_unregister(Call& call, const Json& args);
+
 // Baselines.
 Result<Json> baseline_create(Call& call, const Json& args);
 Result<Json> baseline_update(Call& call, const Json& args);
@@ -52,6 +57,7 @@ Result<Json> resource_loading(Call& call, const Json& args);
 Result<Json> resource_level(Call& call, const Json& args);
 Result<Json> productivity_run(Call& call, const Json& args);
 Result<Json> compression_run(Call& call, const Json& args);
+Result<Json> recovery_run(Call& call, const Json& args);
 
 // Monte Carlo jobs, runs and the saved setup.
 Result<Json> mc_start(Call& call, const Json& args);

@@ -2,6 +2,8 @@
 // reads its configuration, takes the saved scenario's edits that `config.scenarioId` names, prepares the
 // project and runs its planner on the shared prepared run; the store lock is taken only to load the
 // scenario and to record the run.
+#include <algorithm>
+
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/run_record.hpp"
@@ -12,6 +14,7 @@
 #include "norvo/core/service.hpp"
 #include "norvo/planning/compression_run.hpp"
 #include "norvo/planning/productivity_run.hpp"
+#include "norvo/planning/recovery_run.hpp"
 #include "norvo/planning/resources_loading.hpp"
 #include "norvo/wire/reply_values.hpp"
 
@@ -148,6 +151,40 @@ Result<Json> compression_run(Call& call, const Json& args) {
                                                 copy_or_empty(request->config), summary});
   if (!run_id) return run_id.take_error();
   Json reply = wire::compression_result_to_json(*result);
+  wire::json_field_i64(reply, "runId", *run_id);
+  return reply;
+}
+
+Result<Json> recovery_run(Call& call, const Json& args) {
+  core::Service& service = call.service;
+  auto request = read_request(args);
+  if (!request) return request.take_error();
+  auto config = wire::deserialize_recovery_config(request->config);
+  if (!config) return Error("invalid recovery settings: " + config.error().text());
+  auto edits = core::run_scenario_meta(service, request->config);
+  if (!edits) return edits.take_error();
+  config->compression.edits = std::move(*edits);
+  auto prepared = core::prepare_run_schedule(service, request->dataset_id, request->project_id);
+  if (!prepared) return prepared.take_error();
+  const std::string label = core::run_label(service, request->dataset_id, request->project_id);
+  auto result = planning::run_recovery(**prepared, request->project_id, *config, label);
+  if (!result) return result.take_error();
+  Json summary = Json::object();
+  wire::json_field_datetime(summary, "target", result->target);
+  wire::json_field_f64(summary, "daysNeeded", result->days_needed);
+  wire::json_field_u64(summary, "strategies", result->strategies.size());
+  wire::json_field_u64(summary, "met", static_cast<uint64_t>(std::count_if(
+                                           result->strategies.begin(), result->strategies.end(),
+                                           [](const auto& s) { return s.met; })));
+  const wire::RecoveryStrategy* best = result->strategies.empty() ? nullptr : &result->strategies.front();
+  wire::json_field_opt_string(summary, "best", best ? std::optional(best->id) : std::nullopt);
+  wire::json_field_opt_f64(summary, "bestCost", best ? std::optional(best->cost) : std::nullopt);
+  wire::json_field_opt_datetime(summary, "bestFinish", best ? best->finish : std::nullopt);
+  auto run_id = record_run(service, RunToRecord{"recovery", request->dataset_id, request->project_id,
+                                                std::string(core::kEngineVersion), result->elapsed_ms,
+                                                copy_or_empty(request->config), summary});
+  if (!run_id) return run_id.take_error();
+  Json reply = wire::recovery_result_to_json(*result);
   wire::json_field_i64(reply, "runId", *run_id);
   return reply;
 }

@@ -7,8 +7,10 @@
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/args.hpp"
+#include "norvo/core/baselines.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
+#include "norvo/core/scenarios.hpp"
 #include "norvo/core/store.hpp"
 #include "norvo/wire/reply_values.hpp"
 #include "norvo/text/number.hpp"
@@ -21,49 +23,8 @@ constexpr const char* kP6BaselineNote =
     "P6 baselines are listed for projects opened live from a P6 database. For XER files, import the baseline XER or "
     "create a Norvo baseline.";
 
-struct Baseline {
-  int64_t id = 0, dataset_id = 0, project_id = 0, version = 0;
-  bool approved = false;
-  std::string name, origin, created_at;
-  std::optional<std::string> notes, created_by, source_label, source_key, data_date;
-};
-
-struct Scenario {
-  int64_t id = 0, version = 0;
-  std::string name, kind, updated_at;
-};
-
-Result<std::vector<Baseline>> baseline_rows(core::Store& store, const std::string& key) {
-  auto stmt = store.db.prepare(
-      "SELECT b.id,b.dataset_id,b.project_id,b.name,b.version,b.approved,b.origin,b.notes,b.created_at,b.created_by,"
-      "b.source_label,d.source_key,dp.data_date FROM baselines b JOIN datasets d ON d.id=b.dataset_id "
-      "LEFT JOIN dataset_projects dp ON dp.dataset_id=b.dataset_id AND dp.project_id=b.project_id "
-      "WHERE b.project_key=?1 ORDER BY b.version DESC");
-  if (!stmt) return stmt.take_error();
-  if (Status st = stmt->bind(1, key); !st) return st.take_error();
-  return stmt->collect_rows([](const core::Statement& row) -> Result<Baseline> {
-    Baseline b;
-    int64_t approved = 0;
-    if (Status st = row.read_row(b.id, b.dataset_id, b.project_id, b.name, b.version, approved, b.origin, b.notes,
-                                 b.created_at, b.created_by, b.source_label, b.source_key, b.data_date);
-        !st)
-      return st.take_error();
-    b.approved = approved != 0;
-    return b;
-  });
-}
-
-Result<std::vector<Scenario>> scenario_rows(core::Store& store, const std::string& key) {
-  auto stmt = store.db.prepare(
-      "SELECT id,name,kind,version,updated_at FROM scenarios WHERE project_key=?1 ORDER BY updated_at DESC");
-  if (!stmt) return stmt.take_error();
-  if (Status st = stmt->bind(1, key); !st) return st.take_error();
-  return stmt->collect_rows([](const core::Statement& row) -> Result<Scenario> {
-    Scenario s;
-    if (Status st = row.read_row(s.id, s.name, s.kind, s.version, s.updated_at); !st) return st.take_error();
-    return s;
-  });
-}
+using Baseline = core::BaselineRecord;
+using Scenario = core::SavedScenario;
 
 std::string ref(std::string_view kind, int64_t a, int64_t b) {
   return std::string(kind) + ":" + int_text(a) + ":" + int_text(b);
@@ -112,7 +73,7 @@ Result<Json> versions(Call& call, const Json& args) {
   {
     auto store = service.store.lock();
     if (!store) return store.take_error();
-    auto rows = baseline_rows(**store, key);
+    auto rows = core::store_baseline_rows(**store, key);
     if (!rows) return rows.take_error();
     baselines = std::move(*rows);
   }
@@ -182,7 +143,7 @@ Result<Json> versions(Call& call, const Json& args) {
   {
     auto store = service.store.lock();
     if (!store) return store.take_error();
-    auto rows = scenario_rows(**store, key);
+    auto rows = core::store_scenario_rows(**store, key);
     if (!rows) return rows.take_error();
     scenarios = std::move(*rows);
   }

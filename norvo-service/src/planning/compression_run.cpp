@@ -2,6 +2,7 @@
 // schedule with its one change and is undone; an accepted change is made in the schedule copy and in
 // the network alike, so the network always stands for the copy.
 #include "norvo/planning/compression_run.hpp"
+#include "norvo/planning/compression_network.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -54,20 +55,6 @@ struct Candidate {
   double crash_days = 0.0;
 };
 
-// The network and its dates for the current copy.
-struct Network {
-  cpm::CpmNetwork net;
-  cpm::CpmPass pass;
-  std::vector<int64_t> durations;
-  explicit Network(cpm::CpmNetwork n) : net(std::move(n)), pass(net), durations(net.durations()) {}
-
-  // The finish of a pass with these durations; none when the engine refuses it.
-  std::optional<int64_t> finish(const std::vector<int64_t>& d) {
-    if (!cpm::run_pass(net, d, pass)) return std::nullopt;
-    return pass.project_finish();
-  }
-};
-
 std::optional<LocalDateTime> finish_of(std::optional<int64_t> minutes) {
   if (!minutes) return std::nullopt;
   return cpm::minutes_to_datetime(*minutes);
@@ -109,11 +96,8 @@ Result<wire::CompressionResult> run_compression(const core::PreparedRun& prepare
     return early_exit("project has no data date");
   }
 
-  Network network(cpm::prepare_network(copy, project_id, *options));
-  auto redate = [&]() -> Result<cpm::CpmResult> {
-    if (Status st = cpm::run_pass(network.net, network.durations, network.pass); !st) return st.take_error();
-    return cpm::pass_result(network.net, network.pass, 0.0);
-  };
+  CompressionNetwork network(cpm::prepare_network(copy, project_id, *options));
+  auto redate = [&]() { return network.result(); };
   auto current = redate();
   if (!current) return current.take_error();
   out.evaluations = 1;
@@ -165,12 +149,12 @@ Result<wire::CompressionResult> run_compression(const core::PreparedRun& prepare
     kind_snapshot.push_back(r.kind);
     ++relationships_of_pair[{r.predecessor_id, r.successor_id}];
   }
-  for (uint32_t l = 0; l < network.net.links.size(); ++l)
-    links_of_pair[{network.net.links[l].predecessor, network.net.links[l].successor}].push_back(l);
+  for (uint32_t l = 0; l < network.net().links.size(); ++l)
+    links_of_pair[{network.net().links[l].predecessor, network.net().links[l].successor}].push_back(l);
   // The one network link of a relationship whose pair has no other relationship; none otherwise.
   auto single_link = [&](const Relationship& r) -> std::optional<uint32_t> {
     if (relationships_of_pair[{r.predecessor_id, r.successor_id}] != 1) return std::nullopt;
-    const auto p = network.net.position_of(r.predecessor_id), s = network.net.position_of(r.successor_id);
+    const auto p = network.net().position_of(r.predecessor_id), s = network.net().position_of(r.successor_id);
     if (!p || !s) return std::nullopt;
     auto it = links_of_pair.find({*p, *s});
     if (it == links_of_pair.end() || it->second.size() != 1) return std::nullopt;
@@ -205,8 +189,8 @@ Result<wire::CompressionResult> run_compression(const core::PreparedRun& prepare
     Activity& a = copy.activities[c.position];
     a.remaining_duration_hrs -= c.amount;
     if (a.status == ActivityStatus::NotStarted) a.original_duration_hrs = a.remaining_duration_hrs;
-    const uint32_t at = *network.net.position_of(a.id);
-    network.durations[at] = network.net.duration_minutes(at, a.remaining_duration_hrs);
+    const uint32_t at = *network.net().position_of(a.id);
+    network.durations()[at] = network.net().duration_minutes(at, a.remaining_duration_hrs);
   };
   auto gain_of = [&](const std::optional<LocalDateTime>& finish) -> std::optional<double> {
     if (!finish || !current_finish) return std::nullopt;
@@ -281,12 +265,8 @@ Result<wire::CompressionResult> run_compression(const core::PreparedRun& prepare
       ++out.evaluations;
       if (c.crash) {
         const Activity& a = copy.activities[c.position];
-        const uint32_t at = *network.net.position_of(a.id);
-        std::vector<int64_t>& d = network.durations;
-        const int64_t kept = d[at];
-        d[at] = network.net.duration_minutes(at, a.remaining_duration_hrs - c.amount);
-        const auto finish = finish_of(network.finish(d));
-        d[at] = kept;
+        const uint32_t at = *network.net().position_of(a.id);
+        const auto finish = finish_of(network.crash_finish(at, a.remaining_duration_hrs - c.amount));
         const auto gain = gain_of(finish);
         if (!gain || !(*gain > 0.001)) continue;
         const double hpd = hours.of(a.calendar_id);
@@ -306,13 +286,10 @@ Result<wire::CompressionResult> run_compression(const core::PreparedRun& prepare
         const double lag = std::max(0.0, (1.0 - c.amount / 100.0) * pred_hours);
         const RelationshipKind old_kind = rel.kind;
         const double old_lag = rel.lag_hrs;
-        std::optional<LocalDateTime> finish;
-        if (cpm::set_link(network.net, link, RelationshipKind::SS, lag)) finish = finish_of(network.finish(network.durations));
+        const auto finish = finish_of(network.link_finish(link, RelationshipKind::SS, lag, old_kind, old_lag));
         const auto gain = gain_of(finish);
-        if (!gain || !(*gain > 0.001)) {
-          (void)cpm::set_link(network.net, link, old_kind, old_lag);
-          continue;
-        }
+        if (!gain || !(*gain > 0.001)) continue;
+        if (Status st = cpm::set_link(network.net(), link, RelationshipKind::SS, lag); !st) continue;
         rel.kind = RelationshipKind::SS;
         rel.lag_hrs = lag;
         overlaps[c.position] = c.amount;
@@ -334,14 +311,14 @@ Result<wire::CompressionResult> run_compression(const core::PreparedRun& prepare
         out.stop_reason = no_gain;
         break;
       }
-      std::vector<int64_t> d = network.durations;
+      std::vector<int64_t> d = network.durations();
       for (const Candidate* c : crashes) {
         const Activity& a = copy.activities[c->position];
-        const uint32_t at = *network.net.position_of(a.id);
-        d[at] = network.net.duration_minutes(at, a.remaining_duration_hrs - c->amount);
+        const uint32_t at = *network.net().position_of(a.id);
+        d[at] = network.net().duration_minutes(at, a.remaining_duration_hrs - c->amount);
       }
       ++out.evaluations;
-      const auto finish = finish_of(network.finish(d));
+      const auto finish = finish_of(network.finish_with(d));
       const auto gain = gain_of(finish);
       if (!gain || !(*gain > 0.001)) {
         out.stop_reason = no_gain;

@@ -45,20 +45,15 @@ Json database_alias_to_json(const DatabaseAlias& a) {
 }
 
 Result<Json> p6_environment_report_to_json(const P6EnvironmentReport& r) {
-  auto settings_dir = path_text(r.settings_dir);
-  if (!settings_dir) return settings_dir.take_error();
-  auto config_file = path_text(r.config_file);
-  if (!config_file) return config_file.take_error();
+  // A path that is not UTF-8 is shown with replacement characters: the report never fails.
+  const std::string settings_dir = p6::path_display_text(r.settings_dir);
+  const std::string config_file = p6::path_display_text(r.config_file);
   std::optional<std::string> bootstrap;
-  if (r.bootstrap_file) {
-    auto t = path_text(*r.bootstrap_file);
-    if (!t) return t.take_error();
-    bootstrap = std::move(t).value();
-  }
+  if (r.bootstrap_file) bootstrap = p6::path_display_text(*r.bootstrap_file);
   Json o = Json::object();
   json_field_string(o, "version", r.version);
-  json_field_string(o, "settingsDir", *settings_dir);
-  json_field_string(o, "configFile", *config_file);
+  json_field_string(o, "settingsDir", settings_dir);
+  json_field_string(o, "configFile", config_file);
   json_field_bool(o, "configExists", r.config_exists);
   json_field_string_list(o, "sections", r.sections);
   json_field_string_list(o, "norvoEntries", r.norvo_entries);

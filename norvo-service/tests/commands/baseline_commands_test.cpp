@@ -2,6 +2,8 @@
 // and deletions that either go through whole or change nothing.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "command_support.hpp"
 
 namespace norvo::commands {
@@ -22,7 +24,9 @@ TEST_F(BaselineCommandTest, VersionsApprovalAndNames) {
   EXPECT_EQ(rows[0]["baseline"]["origin"], "dataset");
   EXPECT_EQ(rows[1]["baseline"]["name"], " Tender ");
   EXPECT_TRUE(rows[1]["baseline"]["approved"].get<bool>());
-  EXPECT_EQ(rows[2]["baseline"]["name"].get<std::string>().substr(0, 9), "Snapshot ");
+  EXPECT_TRUE(std::regex_match(rows[2]["baseline"]["name"].get<std::string>(),
+                               std::regex(R"(Snapshot \d{4}-\d{2}-\d{2} \d{2}:\d{2})")))
+      << rows[2]["baseline"]["name"];
   EXPECT_EQ(rows[2]["baseline"]["version"], 1);
   EXPECT_EQ(rows[2]["baseline"]["datasetId"], first["datasetId"]);
   EXPECT_NE(first["datasetId"], d);

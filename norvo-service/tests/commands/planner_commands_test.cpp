@@ -65,6 +65,13 @@ TEST_F(PlannerCommands, LoadingLevellingAndProductivityOnWk2) {
   EXPECT_TRUE(compressed.contains("runId"));
   EXPECT_FALSE(compressed["steps"].empty());
   EXPECT_EQ(compressed["result"]["scenarioFinish"], compressed["steps"].back()["finish"]);
+
+  Json recover = ids;
+  recover["config"] = {{"target", compressed["achievedFinish"]}, {"productivityGainPct", 10}, {"maxSteps", 20}};
+  const Json recovery = ok("recovery_run", recover);
+  EXPECT_TRUE(recovery.contains("runId"));
+  ASSERT_FALSE(recovery["strategies"].empty());
+  EXPECT_EQ(recovery["strategies"][0]["rank"], 1);
 }
 
 TEST_F(PlannerCommands, ConfigurationErrors) {
@@ -82,6 +89,7 @@ TEST_F(PlannerCommands, ConfigurationErrors) {
       {"productivity_run", R"({"factors":{}})", "invalid productivity factor: invalid type: map, expected a sequence"},
       {"productivity_run", R"({"factors":[{"factorPct":80}]})", "invalid productivity factor: missing field `scope`"},
       {"resource_loading", R"({"scenarioId":999})", "scenario 999 not found"},
+      {"recovery_run", "{}", "invalid recovery settings: missing field `target`"},
       {"compression_run", R"({"maxCrashPct":"25"})",
        "invalid compression settings: invalid type: string \"25\", expected f64"},
       {"compression_run", R"({"maxSteps":10.0})",

@@ -162,17 +162,6 @@ TEST(Compression, ParallelPathsCrashTogether) {
   EXPECT_EQ(r->result.scenario_finish, r->steps[0].finish);
 }
 
-std::optional<Schedule> read_fixture(const char* name) {
-  const fs::path path = fs::path(NORVO_FIXTURES_DIR) / name;
-  if (!fs::exists(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  auto file = read_xer_tables(text.str());
-  if (!file) throw std::runtime_error(file.error().text());
-  return build_schedule(*file, std::string(name));
-}
-
 // The fast path's last finish equals the engine's one-shot pass over the schedule with the edits replayed.
 TEST(Compression, FastPathEqualsTheReplayedEditsOnRealExports) {
   for (const char* name : {"takt.xer", "wk2.xer"}) {

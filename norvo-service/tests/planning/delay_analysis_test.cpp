@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "edit_fixture.hpp"
+#include "planner_fixture.hpp"
 #include "norvo/wire/delay_analysis_json.hpp"
 
 namespace norvo::analytics {
@@ -59,15 +59,7 @@ Schedule hand_schedule() {
   return s;
 }
 
-core::PreparedRun prepare(const Schedule& s) {
-  core::PreparedRun run;
-  run.stored_schedule = s;
-  auto scheduled = core::schedule_dataset_project(s, 1);
-  if (!scheduled || !*scheduled) throw std::runtime_error("the hand schedule does not schedule");
-  run.engine_schedule = std::move((*scheduled)->first);
-  run.base_result = std::move((*scheduled)->second);
-  return run;
-}
+core::PreparedRun prepare(const Schedule& s) { return planning::testing::prepare(s, 1); }
 
 TEST(DelayAnalysis, IsolatedIncrementalCumulativeAndAbsorbedDaysByHand) {
   const core::PreparedRun run = prepare(hand_schedule());

@@ -1,11 +1,17 @@
 #pragma once
 // Small hand-built projects for the planner tests, and the prepared run the service would make of them.
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "edit_fixture.hpp"
 #include "norvo/core/extract.hpp"
+#include "norvo/build/schedule_builder.hpp"
 #include "norvo/core/prepare.hpp"
+#include "norvo/xer/reader.hpp"
 
 namespace norvo::planning::testing {
 
@@ -17,6 +23,18 @@ inline core::PreparedRun prepare(const Schedule& whole, int64_t project_id) {
   run.engine_schedule = std::move((*scheduled)->first);
   run.base_result = std::move((*scheduled)->second);
   return run;
+}
+
+// One of the real P6 exports, read and built; none when the fixtures are not here.
+inline std::optional<Schedule> read_fixture(const char* name) {
+  const std::filesystem::path path = std::filesystem::path(NORVO_FIXTURES_DIR) / name;
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto file = read_xer_tables(text.str());
+  if (!file) throw std::runtime_error(file.error().text());
+  return build_schedule(*file, std::string(name));
 }
 
 // Project 1 on a Monday-to-Friday 08:00-12:00 / 13:00-17:00 calendar (id 1), data date Monday

@@ -3,44 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "edit_fixture.hpp"
-#include "norvo/build/schedule_builder.hpp"
-#include "norvo/core/extract.hpp"
+#include "planner_fixture.hpp"
 #include "norvo/cpm/calendar.hpp"
-#include "norvo/xer/reader.hpp"
 
 namespace norvo::planning {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::at;
 using testing::edit;
 
-// The project prepared as the service prepares it: extracted, then scheduled by the engine.
-core::PreparedRun prepare(const Schedule& whole, int64_t project_id) {
-  core::PreparedRun run;
-  run.stored_schedule = core::extract_project_schedule(whole, project_id);
-  auto scheduled = core::schedule_dataset_project(run.stored_schedule, project_id);
-  if (!scheduled || !*scheduled) throw std::runtime_error("the project does not schedule");
-  run.engine_schedule = std::move((*scheduled)->first);
-  run.base_result = std::move((*scheduled)->second);
-  return run;
-}
-
-std::optional<Schedule> read_fixture(const char* name) {
-  const fs::path path = fs::path(NORVO_FIXTURES_DIR) / name;
-  if (!fs::exists(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  auto file = read_xer_tables(text.str());
-  if (!file) throw std::runtime_error(file.error().text());
-  return build_schedule(*file, std::string(name));
-}
+using testing::prepare;
+using testing::read_fixture;
 
 TEST(RunScenario, FiveMoreDaysOnACriticalTaktActivityMoveTheFinishByFiveWorkingDays) {
   const auto takt = read_fixture("takt.xer");

@@ -58,9 +58,10 @@ TEST(LaunchJson, Installations) {
             R"([{"alias":"PMDB","driver":"SQLite","isDefault":true,"kind":"standalone-sqlite","sqlitePath":"C:\\P6\\PPMDBSQLite.db"}])");
 
   r.bootstrap_file = std::filesystem::path(std::string("/tmp/\xFF\xFE"));
-  auto bad = p6_environment_report_to_json(std::vector<P6EnvironmentReport>{r});
-  ASSERT_FALSE(bad.ok());
-  EXPECT_EQ(bad.error().message, "path contains invalid UTF-8 characters");
+  // A path that is not UTF-8 is shown with replacement characters; the report never fails.
+  auto lossy = p6_environment_report_to_json(std::vector<P6EnvironmentReport>{r});
+  ASSERT_TRUE(lossy.ok());
+  EXPECT_EQ((*lossy)[0]["bootstrapFile"], "/tmp/\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(LaunchJson, LaunchTarget) {

@@ -137,7 +137,7 @@ const MODULE_SPECS = [
   },
   {
     id: "monte-carlo", title: "Monte Carlo Simulation", group: "Project Simulation", icon: "Dices",
-    page: "pending", shortTitle: "Monte Carlo", powerBi: true,
+    page: () => import("../pages/montecarlo/MonteCarloPage"), shortTitle: "Monte Carlo", powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Monte Carlo Simulation",
     summary: "Quantitative schedule risk analysis re-running the CPM network every iteration.",
     capabilities: [
@@ -309,7 +309,7 @@ const MODULE_SPECS = [
   },
   {
     id: "risk-register", title: "Risk Register", group: "Risk and Forecasting", icon: "ShieldAlert",
-    page: "pending", powerBi: true,
+    page: () => import("../pages/risk/RiskRegisterPage"), powerBi: true,
     status: "functional", phase: 3,
     summary: "Threats and opportunities linked to activities, scored before and after response, feeding Monte Carlo.",
     capabilities: [
@@ -444,7 +444,7 @@ const MODULE_SPECS = [
   },
   {
     id: "simulation-history", title: "Simulation History", group: "Administration", icon: "History",
-    page: "pending", shortTitle: "History", powerBi: true,
+    page: () => import("../pages/history/SimulationHistoryPage"), shortTitle: "History", powerBi: true,
     status: "functional", phase: 1,
     summary: "Every engine run with inputs, engine version and results. Currently records CPM validation runs.",
     capabilities: [

@@ -12,6 +12,7 @@ import type { AppInfo } from "../pages/settings/SettingsPage";
 import type { HealthReport, Thresholds } from "../pages/health/healthModel";
 import type { CriticalPathReply, TraceReply } from "../pages/critical/criticalModel";
 import type { CompareReply } from "../pages/compare/versionTypes";
+import type { JobStatus } from "../pages/montecarlo/mcModel";
 import type { ActivityDetailReply, ScheduleViewReply } from "../pages/explorer/explorerTypes";
 import type {
   DelayEvent,
@@ -110,14 +111,14 @@ export const COMMANDS = {
   risk_save: untyped(),
   risk_delete: untyped(),
   // Monte Carlo jobs.
-  mc_start: untyped(),
-  mc_status: untyped(),
-  mc_cancel: untyped(),
+  mc_start: command<ProjectArgs & { config: Record<string, unknown> }, { jobId: number }>(),
+  mc_status: command<{ jobId: number }, JobStatus>(),
+  mc_cancel: command<{ jobId: number }, { ok: boolean }>(),
   mc_run: untyped(),
   mc_runs: untyped(),
   mc_run_result: untyped(),
-  mc_config_get: untyped(),
-  mc_config_set: untyped(),
+  mc_config_get: command<ProjectArgs, unknown>(),
+  mc_config_set: command<ProjectArgs & { config: unknown }, { ok: boolean }>(),
   // Planners.
   productivity_run: untyped(),
   compression_run: untyped(),

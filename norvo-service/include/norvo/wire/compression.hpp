@@ -69,6 +69,47 @@ struct CompressionResult {
 // "invalid type: {}, expected struct CompressionConfig" for anything but an object or array.
 Result<CompressionConfig> deserialize_compression_config(const Json& value);
 
+// The same from the set-aside entries of a larger record: a buffered copy, with its own length texts.
+Result<CompressionConfig> deserialize_compression_part(const Json& entries);
+
 Json compression_result_to_json(const CompressionResult& result);
+
+struct RecoveryConfig {
+  LocalDateTime target;
+  std::optional<double> budget;
+  double overtime_premium_pct = 50.0;
+  bool six_day = true;
+  bool ten_hour = true;
+  double productivity_gain_pct = 0.0;
+  CompressionConfig compression;  // its target always absent
+};
+
+// Object form only ("struct RecoveryConfig"); `target` required.
+Result<RecoveryConfig> deserialize_recovery_config(const Json& value);
+
+struct RecoveryStrategy {
+  std::string id, name, description;
+  std::optional<LocalDateTime> finish;
+  double days_recovered = 0.0;
+  bool met = false;
+  double cost = 0.0;
+  bool cost_known = false;
+  std::optional<bool> within_budget;
+  uint64_t changes = 0, logic_changes = 0, critical = 0, rank = 0;
+  std::vector<std::string> notes;
+  std::vector<Edit> edits;
+  std::vector<ScenarioMilestone> milestones;
+};
+
+struct RecoveryResult {
+  std::optional<LocalDateTime> base_finish, p6_finish;
+  bool engine_matches_p6 = false;
+  LocalDateTime target;
+  double days_needed = 0.0;
+  std::vector<RecoveryStrategy> strategies;
+  double elapsed_ms = 0.0;
+};
+
+Json recovery_result_to_json(const RecoveryResult& result);
 
 }  // namespace norvo::wire

@@ -10,43 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "norvo/p6/environment.hpp"
 #include "norvo/p6/launch.hpp"
+#include "norvo/p6/registration.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/json.hpp"
 
 namespace norvo::wire {
 
-// One database alias of a P6 Professional bootstrap file.
-struct DatabaseAlias {
-  std::string alias;
-  bool is_default = false;
-  std::optional<std::string> driver;
-  std::optional<std::string> sqlite_path;  // the database file of a standalone (SQLite) alias
-  std::string kind;  // "standalone-sqlite", "cloud-connect", "enterprise-database" or "unknown"
-  bool operator==(const DatabaseAlias&) const = default;
-};
-
-// One P6 Professional installation (one settings folder).
-struct P6EnvironmentReport {
-  std::string version;
-  std::filesystem::path settings_dir;
-  std::filesystem::path config_file;
-  bool config_exists = false;
-  std::vector<std::string> sections;       // "P6Professional", "P6EPPM"
-  std::vector<std::string> norvo_entries;  // the program's own Tools-menu entries
-  std::optional<std::filesystem::path> bootstrap_file;
-  std::vector<DatabaseAlias> aliases;
-  std::vector<std::string> problems;
-  bool operator==(const P6EnvironmentReport&) const = default;
-};
-
-// The executable that the Tools-menu entry starts.
-struct LaunchTarget {
-  std::filesystem::path exe;
-  std::filesystem::path working_dir;
-  std::string method;  // "direct", "short-name" or "launcher-copy"
-  bool operator==(const LaunchTarget&) const = default;
-};
+// The records of P6's desktop integration, in their wire form.
+using DatabaseAlias = p6::DatabaseAlias;
+using P6EnvironmentReport = p6::P6EnvironmentReport;
+using LaunchTarget = p6::LaunchTarget;
 
 inline constexpr const char* kPathNotUtf8 = "path contains invalid UTF-8 characters";
 

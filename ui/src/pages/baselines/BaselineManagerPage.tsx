@@ -1,6 +1,7 @@
 // Baseline Manager: Norvo's baselines of the selected project, versioned and traceable to their source.
 import { useState } from "react";
 import { useNavigate } from "react-router-dom";
+import { Star, Trash2 } from "lucide-react";
 import { useActions, useSelection } from "../../app/AppContext";
 import { handOffPath } from "../../app/handOff";
 import { moduleById } from "../../catalogue/modules";
@@ -114,7 +115,7 @@ export default function BaselineManagerPage() {
                         style={{ color: b.baseline.approved ? "var(--warn)" : undefined }}
                         onClick={() => void act(() => callEngine("baseline_update", { id: b.baseline.id, approved: !b.baseline.approved }), starNotice(b))}
                       >
-                        {b.baseline.approved ? "★" : "☆"}
+                        <Star size={14} fill={b.baseline.approved ? "currentColor" : "none"} />
                       </button>
                     </td>
                     <td>v{b.baseline.version}</td>
@@ -168,7 +169,7 @@ export default function BaselineManagerPage() {
                               void act(() => callEngine("baseline_delete", { id: b.baseline.id }), "Baseline deleted.");
                           }}
                         >
-                          🗑
+                          <Trash2 size={13} />
                         </button>
                       </div>
                     </td>

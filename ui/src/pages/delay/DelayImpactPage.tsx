@@ -2,6 +2,7 @@
 // all together by the service's delay analysis.
 import { useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
+import { RotateCcw, X } from "lucide-react";
 import { useActions, useApp, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
@@ -195,7 +196,7 @@ export default function DelayImpactPage() {
                 setSelected(null);
               }}
             >
-              ↺
+              <RotateCcw size={14} />
             </button>
           </div>
         )
@@ -269,7 +270,7 @@ export default function DelayImpactPage() {
                             update(next.edits, next.events);
                           }}
                         >
-                          ✕
+                          <X size={12} />
                         </button>
                       </div>
                       <div className="row gap-s">

@@ -1,4 +1,5 @@
 // The ordered list of a scenario's edits: switch, reorder, remove, and what the last run made of each.
+import { ArrowDown, ArrowUp, X } from "lucide-react";
 import { describeEdit, moved } from "./scenarioModel";
 import type { DelayEvent, Edit, EditOutcome, ScenarioContext } from "./scenarioTypes";
 
@@ -41,16 +42,16 @@ export function EditList({
             </div>
             {i > 0 && (
               <button type="button" className="btn small" title="Move up" aria-label="Move up" onClick={() => onChange(moved(edits, i, -1))}>
-                ↑
+                <ArrowUp size={12} />
               </button>
             )}
             {i < edits.length - 1 && (
               <button type="button" className="btn small" title="Move down" aria-label="Move down" onClick={() => onChange(moved(edits, i, 1))}>
-                ↓
+                <ArrowDown size={12} />
               </button>
             )}
             <button type="button" className="btn small" title="Remove" aria-label="Remove" onClick={() => onChange(edits.filter((_, j) => j !== i))}>
-              ✕
+              <X size={12} />
             </button>
           </div>
         );

@@ -1,6 +1,7 @@
 // Scenario Manager: the project's saved scenarios, their versions, and side-by-side recalculation.
 import { useState } from "react";
 import { Link, useNavigate } from "react-router-dom";
+import { Copy, History, Trash2 } from "lucide-react";
 import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
@@ -219,10 +220,10 @@ export default function ScenarioManagerPage() {
                         Rename
                       </button>
                       <button type="button" className="btn small" title="Duplicate" aria-label="Duplicate" onClick={() => void act(() => callEngine("scenario_duplicate", { id: s.id }), "Scenario duplicated.")}>
-                        ⧉
+                        <Copy size={13} />
                       </button>
                       <button type="button" className="btn small" title="Version history" aria-label="Version history" onClick={() => void openHistory(s.id)}>
-                        ⏱
+                        <History size={13} />
                       </button>
                       <button
                         type="button"
@@ -238,7 +239,7 @@ export default function ScenarioManagerPage() {
                         </button>
                       ) : (
                         <button type="button" className="btn small" title="Delete" aria-label="Delete" onClick={() => setConfirming(s.id)}>
-                          🗑
+                          <Trash2 size={13} />
                         </button>
                       )}
                     </div>

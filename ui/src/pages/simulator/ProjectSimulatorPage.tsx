@@ -2,6 +2,7 @@
 // change against the unchanged project, and saved as a versioned scenario.
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
+import { RotateCcw } from "lucide-react";
 import { useActions, useApp, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, saveTextFile, toCsv } from "../../components";
@@ -184,7 +185,7 @@ export default function ProjectSimulatorPage() {
               CSV
             </button>
             <button type="button" className="btn" title="Start over" aria-label="Start over" onClick={() => setWorking(() => emptyScenario)}>
-              ↺
+              <RotateCcw size={14} />
             </button>
           </div>
         )

@@ -1,0 +1,372 @@
+// The Monte Carlo simulation: the project's simulation settings, a background run with its progress and
+// Stop, and the finish distribution with its cards, milestones, criticality, tornado, risks and notes.
+import { useEffect, useState } from "react";
+import { useNavigate } from "react-router-dom";
+import { useSelection } from "../../app/AppContext";
+import { moduleById } from "../../catalogue/modules";
+import { callEngine } from "../../engine/bridge";
+import { ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, StatCard, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
+import { FinishDistributionChart } from "./FinishDistributionChart";
+import "./montecarlo.css";
+import { useSimulationJob } from "./useSimulationJob";
+import {
+  DISTRIBUTIONS,
+  ITERATION_CHOICES,
+  UNCERTAINTY_PRESETS,
+  confidenceTone,
+  configToSend,
+  daysBetween,
+  defaultRule,
+  mergeSettings,
+  progressText,
+  settingsProblem,
+  tornadoRows,
+} from "./mcModel";
+import type { Distribution, McResult, SimulationSettings, UncertaintyRule } from "./mcModel";
+
+const MODULE = moduleById("monte-carlo");
+
+// The last finished result per "{datasetId}:{projectId}", for as long as the program runs.
+const resultMemory = new Map<string, { result: McResult; runId: number | null }>();
+
+type Tab = "milestones" | "criticality" | "tornado" | "risks" | "notes";
+
+export default function MonteCarloPage() {
+  const { selection } = useSelection();
+  const navigate = useNavigate();
+  const { job, running, start, stop } = useSimulationJob();
+  const [settings, setSettings] = useState<SimulationSettings | null>(null);
+  const [problem, setProblem] = useState<string | null>(null);
+  const [shown, setShown] = useState<{ result: McResult; runId: number | null } | null>(null);
+  const [tab, setTab] = useState<Tab>("milestones");
+  const key = selection ? `${selection.datasetId}:${selection.projectId}` : "";
+
+  useEffect(() => {
+    if (!selection) return;
+    let current = true;
+    setSettings(null);
+    setShown(resultMemory.get(`${selection.datasetId}:${selection.projectId}`) ?? null);
+    callEngine("mc_config_get", { datasetId: selection.datasetId, projectId: selection.projectId }).then(
+      (saved) => current && setSettings(mergeSettings(saved)),
+      () => current && setSettings(mergeSettings(null)),
+    );
+    return () => {
+      current = false;
+    };
+  }, [selection]);
+
+  const header = (
+    <PageHeader
+      module={MODULE}
+      actions={
+        <>
+          <button className="btn primary" disabled={!settings || running} onClick={() => void run()}>
+            {running ? "Running…" : "Run simulation"}
+          </button>
+          <button className="btn" disabled={!shown?.runId} onClick={() => navigate(`/schedule-risk?run=${shown?.runId}`)}>
+            Open in Schedule Risk Analysis
+          </button>
+        </>
+      }
+    />
+  );
+  if (!selection) {
+    return (
+      <div className="page-stack">
+        {header}
+        <NoScheduleState />
+      </div>
+    );
+  }
+
+  async function run() {
+    if (!settings || !selection) return;
+    const p = settingsProblem(settings);
+    setProblem(p);
+    if (p) return;
+    void callEngine("mc_config_set", { datasetId: selection.datasetId, projectId: selection.projectId, config: settings }).catch(() => undefined);
+    const forKey = key;
+    const status = await start(selection.datasetId, selection.projectId, configToSend(settings));
+    if (status.state === "done" && status.result) {
+      const entry = { result: status.result, runId: status.runId ?? null };
+      resultMemory.set(forKey, entry);
+      if (forKey === key) setShown(entry);
+    }
+  }
+
+  const edit = (change: Partial<SimulationSettings>) => setSettings((s) => (s ? { ...s, ...change } : s));
+  const editRule = (i: number, change: Partial<UncertaintyRule>) =>
+    setSettings((s) => (s ? { ...s, rules: s.rules.map((r, j) => (j === i ? { ...r, ...change } : r)) } : s));
+  const number = (v: string) => (v.trim() === "" ? 0 : Number(v));
+
+  const result = shown?.result ?? null;
+  return (
+    <div className="page-stack">
+      {header}
+      {!settings ? (
+        <Loading label="Preparing the network…" />
+      ) : (
+        <div className="mc-layout">
+          <Panel title="What to simulate">
+            <div className="mc-row">
+              <label>
+                Iterations
+                <select data-testid="mc-iterations" value={settings.iterations} onChange={(e) => edit({ iterations: Number(e.target.value) })}>
+                  {ITERATION_CHOICES.map((n) => (
+                    <option key={n} value={n}>
+                      {n.toLocaleString()}
+                    </option>
+                  ))}
+                </select>
+              </label>
+              <label title="Same seed + same inputs = identical results">
+                Seed
+                <input
+                  data-testid="mc-seed"
+                  type="number"
+                  placeholder="random"
+                  value={settings.seed ?? ""}
+                  onChange={(e) => edit({ seed: e.target.value.trim() === "" ? null : Number(e.target.value) })}
+                />
+              </label>
+              <label>
+                Target date
+                <input type="date" value={settings.target ?? ""} onChange={(e) => edit({ target: e.target.value || null })} />
+              </label>
+            </div>
+          </Panel>
+          <Panel
+            title="Duration uncertainty"
+            eyebrow="Your assumptions — adjust to the project"
+            actions={
+              <button className="btn" onClick={() => edit({ rules: [...settings.rules, defaultRule("critical")] })}>
+                Rule
+              </button>
+            }
+          >
+            <div className="mc-row">
+              Quick set (all activities)
+              {UNCERTAINTY_PRESETS.map((p) => (
+                <button key={p.label} className="btn" title={p.tooltip} onClick={() => edit({ rules: [defaultRule("all", p.min, p.ml, p.max)] })}>
+                  {p.label}
+                </button>
+              ))}
+            </div>
+            {settings.rules.length === 0 && <Note>No uncertainty rules — durations stay fixed unless estimates or risks change them.</Note>}
+            {settings.rules.map((r, i) => (
+              <div key={r.id} className="mc-row" style={{ opacity: r.enabled ? 1 : 0.5 }}>
+                <input type="checkbox" checked={r.enabled} onChange={(e) => editRule(i, { enabled: e.target.checked })} />
+                <strong>{`Rule ${i + 1}`}</strong>
+                <span>{r.scope.kind}</span>
+                <select value={r.dist} onChange={(e) => editRule(i, { dist: e.target.value as Distribution })}>
+                  {DISTRIBUTIONS.map((d) => (
+                    <option key={d.value} value={d.value}>
+                      {d.label}
+                    </option>
+                  ))}
+                </select>
+                <label>
+                  Min %<input type="number" value={r.minPct} onChange={(e) => editRule(i, { minPct: number(e.target.value) })} />
+                </label>
+                <label>
+                  ML %<input type="number" value={r.mlPct} onChange={(e) => editRule(i, { mlPct: number(e.target.value) })} />
+                </label>
+                <label>
+                  Max %<input type="number" value={r.maxPct} onChange={(e) => editRule(i, { maxPct: number(e.target.value) })} />
+                </label>
+                <label title="0 = independent; 1 = all activities in this rule run long or short together">
+                  Correl.
+                  <input
+                    type="number"
+                    step={0.1}
+                    min={0}
+                    max={1}
+                    value={r.correlation}
+                    onChange={(e) => editRule(i, { correlation: Math.min(1, Math.max(0, number(e.target.value))) })}
+                  />
+                </label>
+                <button className="btn" aria-label="Remove rule" onClick={() => edit({ rules: settings.rules.filter((_, j) => j !== i) })}>
+                  ×
+                </button>
+              </div>
+            ))}
+          </Panel>
+          <Panel title="Risk events" eyebrow="From the Risk Register">
+            <label>
+              <input type="checkbox" checked={settings.useRegister} onChange={(e) => edit({ useRegister: e.target.checked })} /> Include quantified risks
+            </label>
+            {settings.useRegister && (
+              <div className="mc-row">
+                <label>
+                  <input type="radio" checked={!settings.mitigated} onChange={() => edit({ mitigated: false })} /> Before response
+                </label>
+                <label>
+                  <input type="radio" checked={settings.mitigated} onChange={() => edit({ mitigated: true })} /> After response
+                </label>
+              </div>
+            )}
+          </Panel>
+          {problem && <ErrorBox error={problem} />}
+        </div>
+      )}
+      {job?.state === "running" && (
+        <Panel title="Simulating…" actions={<button className="btn" onClick={stop}>Stop</button>}>
+          <div data-testid="mc-progress">{progressText(job.progress)}</div>
+          <div className="mc-progress-track">
+            <div className="mc-progress-fill" style={{ width: `${job.progress.total > 0 ? (job.progress.done / job.progress.total) * 100 : 0}%` }} />
+          </div>
+        </Panel>
+      )}
+      {job?.state === "failed" && <ErrorBox error={job.error || "Simulation failed"} />}
+      {result && <ResultView result={result} tab={tab} setTab={setTab} />}
+    </div>
+  );
+}
+
+function ResultView({ result, tab, setTab }: { result: McResult; tab: Tab; setTab: (t: Tab) => void }) {
+  const p = (n: number) => result.finish.percentiles[n] ?? null;
+  const det = result.deterministicFinish;
+  const engineGap = daysBetween(result.p6Finish, det);
+  const critical = result.activities.filter((a) => a.criticalityPct > 0);
+  return (
+    <>
+      {result.cancelled && <Note>{`Stopped early — results use ${result.iterations} completed iterations.`}</Note>}
+      {engineGap !== null && Math.abs(engineGap) > 0.001 && (
+        <Note>{`The deterministic finish is the Norvo engine’s (${formatDate(det, true)}); P6 shows ${formatDate(result.p6Finish, true)}. Percentiles are measured on the engine, so they are consistent with the deterministic date shown here.`}</Note>
+      )}
+      <div className="mc-cards" data-testid="mc-cards">
+        <StatCard
+          label="Deterministic finish"
+          value={formatDate(det)}
+          sub={`${formatNumber(result.deterministicConfidencePct, 0)}% chance of meeting it`}
+          tone={confidenceTone(result.deterministicConfidencePct)}
+        />
+        <StatCard label="P50" value={formatDate(p(50))} sub={`${formatSigned(daysBetween(det, p(50)))} d vs deterministic`} />
+        <StatCard label="P80" value={<span data-testid="mc-p80">{formatDate(p(80))}</span>} sub={`contingency ${formatSigned(daysBetween(det, p(80)))} d`} tone="warn" />
+        <StatCard label="P90" value={formatDate(p(90))} sub={`range ${formatDate(p(0))} – ${formatDate(p(100))}`} />
+        {result.target ? (
+          <StatCard label="Target date" value={`${formatNumber(result.targetConfidencePct, 0)}%`} sub={`chance of finishing by ${formatDate(result.target)}`} />
+        ) : (
+          <StatCard label="Mean ± σ" value={formatDate(result.finish.mean)} sub={`σ ${formatNumber(result.finish.stdevDays, 1)} days · ${result.iterations} iterations`} />
+        )}
+      </div>
+      <Panel
+        title="Finish date distribution"
+        eyebrow={`${result.iterations} iterations · seed ${result.seed} · ${result.threads} threads · ${formatNumber(result.elapsedMs / 1000, 1)} s · ${result.uncertainActivities} uncertain of ${result.networkActivities} activities`}
+      >
+        <FinishDistributionChart
+          results={[result]}
+          markers={[
+            { label: "Deterministic", date: det, colour: "var(--muted)" },
+            { label: "P80", date: p(80), colour: "var(--warn)" },
+            ...(result.target ? [{ label: "Target", date: result.target, colour: "var(--bad)" }] : []),
+          ]}
+        />
+      </Panel>
+      <div className="tabs" role="tablist">
+        {(
+          [
+            ["milestones", `Milestones (${result.milestones.length})`],
+            ["criticality", `Criticality index (${critical.length})`],
+            ["tornado", "Sensitivity (tornado)"],
+            ["risks", `Risk ranking (${result.risks.length})`],
+            ["notes", `Notes (${result.warnings.length})`],
+          ] as [Tab, string][]
+        ).map(([id, label]) => (
+          <button key={id} role="tab" className={`tab${tab === id ? " active" : ""}`} aria-selected={tab === id} onClick={() => setTab(id)}>
+            {label}
+          </button>
+        ))}
+      </div>
+      {tab === "milestones" &&
+        (result.milestones.length === 0 ? (
+          <Note>No open milestones in this project.</Note>
+        ) : (
+          <table className="grid">
+            <thead>
+              <tr>
+                <th>Milestone</th><th>Deterministic</th><th>Confidence</th><th>P10</th><th>P50</th><th>P80</th><th>P90</th><th>P80 − det. (d)</th>
+              </tr>
+            </thead>
+            <tbody>
+              {result.milestones.map((m) => {
+                const d = daysBetween(m.deterministic, m.p80);
+                return (
+                  <tr key={m.code}>
+                    <td><strong>{m.code}</strong> {m.name}</td>
+                    <td>{formatDate(m.deterministic)}</td>
+                    <td style={{ color: `var(--${confidenceTone(m.confidencePct)})` }}>{`${formatNumber(m.confidencePct, 0)}%`}</td>
+                    <td>{formatDate(m.p10)}</td><td>{formatDate(m.p50)}</td><td><strong>{formatDate(m.p80)}</strong></td><td>{formatDate(m.p90)}</td>
+                    <td className={deltaTone(d)}>{formatSigned(d)}</td>
+                  </tr>
+                );
+              })}
+            </tbody>
+          </table>
+        ))}
+      {tab === "criticality" && (
+        <table className="grid" data-testid="mc-criticality">
+          <thead>
+            <tr><th>Activity</th><th>Criticality</th><th>Sensitivity</th><th>Cruciality</th><th>Remaining (d)</th><th>Mean simulated (d)</th></tr>
+          </thead>
+          <tbody>
+            {critical.slice(0, 400).map((a) => (
+              <tr key={a.code}>
+                <td><strong>{a.code}</strong> {a.name}</td>
+                <td>
+                  <span className="bar" style={{ display: "inline-block", width: `${a.criticalityPct * 0.6}px`, height: 8, background: "var(--bad)", marginRight: 6 }} />
+                  {`${formatNumber(a.criticalityPct, 0)}%`}
+                </td>
+                <td>{formatNumber(a.correlation, 2)}</td><td>{formatNumber(a.cruciality, 2)}</td>
+                <td>{formatNumber(a.baseDays, 1)}</td><td>{formatNumber(a.meanDays, 1)}</td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      )}
+      {tab === "tornado" && (
+        <div data-testid="mc-tornado">
+          {tornadoRows(result.activities).map((a) => {
+            const c = a.correlation ?? 0;
+            return (
+              <div key={a.code} className="mc-row">
+                <span style={{ width: 240 }}><strong>{a.code}</strong> {a.name}</span>
+                <svg width={300} height={12} aria-hidden>
+                  <line x1={150} x2={150} y1={0} y2={12} stroke="var(--border)" />
+                  <rect x={c >= 0 ? 150 : 150 - Math.abs(c) * 150} y={2} width={Math.abs(c) * 150} height={8} fill={c >= 0 ? "var(--bad)" : "var(--ok)"} />
+                </svg>
+                <span>{formatNumber(c, 2)}</span>
+                <span>{`${formatNumber(a.criticalityPct, 0)}% crit`}</span>
+              </div>
+            );
+          })}
+        </div>
+      )}
+      {tab === "risks" &&
+        (result.risks.length === 0 ? (
+          <Note>No risk events were included. Add quantified risks in the Risk Register.</Note>
+        ) : (
+          <table className="grid">
+            <thead>
+              <tr><th>Risk</th><th>Probability</th><th>Occurred</th><th>Mean finish effect (d)</th><th>Expected (d)</th><th>Mean finish with</th><th>without</th></tr>
+            </thead>
+            <tbody>
+              {[...result.risks]
+                .sort((a, b) => Math.abs(b.expectedDays ?? 0) - Math.abs(a.expectedDays ?? 0))
+                .map((r) => (
+                  <tr key={r.id}>
+                    <td><strong>{r.code}</strong> {r.title}</td>
+                    <td>{`${formatNumber(r.probabilityPct, 0)}%`}</td>
+                    <td>{`${formatNumber(r.occurredPct, 1)}%`}</td>
+                    <td className={deltaTone(r.meanImpactDays)}><strong>{formatSigned(r.meanImpactDays)}</strong></td>
+                    <td>{formatSigned(r.expectedDays)}</td>
+                    <td>{formatDate(r.meanFinishWith)}</td><td>{formatDate(r.meanFinishWithout)}</td>
+                  </tr>
+                ))}
+            </tbody>
+          </table>
+        ))}
+      {tab === "notes" && (result.warnings.length === 0 ? <Note>No warnings.</Note> : result.warnings.map((w, i) => <div key={i}>{`⚠ ${w}`}</div>))}
+    </>
+  );
+}

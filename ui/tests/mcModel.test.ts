@@ -1,0 +1,96 @@
+import { describe, expect, it } from "vitest";
+import {
+  chartRange,
+  configToSend,
+  curvePoints,
+  daysBetween,
+  defaultRule,
+  histogramBars,
+  mergeSettings,
+  progressText,
+  settingsProblem,
+  tornadoRows,
+} from "../src/pages/montecarlo/mcModel";
+import type { McActivity, McResult } from "../src/pages/montecarlo/mcModel";
+
+function result(p0: string, p100: string): McResult {
+  const percentiles = Array.from({ length: 101 }, (_, i) => (i < 50 ? p0 : p100));
+  return {
+    finish: { percentiles, meanDays: 0, stdevDays: 0, mean: p0, min: p0, max: p100 },
+    histogram: [
+      { from: p0, to: p100, count: 3, cumulativePct: 30 },
+      { from: p100, to: p100, count: 6, cumulativePct: 100 },
+    ],
+  } as unknown as McResult;
+}
+
+describe("simulation settings", () => {
+  it("merges saved keys over the defaults and keeps keys other pages edit", () => {
+    const s = mergeSettings({ iterations: 5000, cost: { indirectPerDay: 10 } });
+    expect(s.iterations).toBe(5000);
+    expect(s.useRegister).toBe(true);
+    expect(s.rules).toHaveLength(1);
+    expect(s.cost).toEqual({ indirectPerDay: 10 });
+    expect(mergeSettings([1, 2]).iterations).toBe(1000);
+  });
+
+  it("refuses rules and estimates out of order, ignoring disabled rules", () => {
+    const s = mergeSettings(null);
+    expect(settingsProblem(s)).toBeNull();
+    const table: [Partial<ReturnType<typeof defaultRule>>, string | null][] = [
+      [{ minPct: -100 }, "Uncertainty rule: the minimum must be above −100%."],
+      [{ minPct: 5, mlPct: 0 }, "Uncertainty rule: min ≤ most likely ≤ max."],
+      [{ minPct: 5, mlPct: 0, enabled: false }, null],
+    ];
+    for (const [change, message] of table) expect(settingsProblem({ ...s, rules: [{ ...s.rules[0], ...change }] })).toBe(message);
+    expect(settingsProblem({ ...s, estimates: [{ activity: "A1", dist: "pert", minDays: 3, mlDays: 2, maxDays: 4 }] })).toBe(
+      "Estimate for A1: min ≤ most likely ≤ max.",
+    );
+  });
+
+  it("sends the enabled rules only and the target at 17:00", () => {
+    const s = mergeSettings({ target: "2026-05-04" });
+    s.rules = [defaultRule(), { ...defaultRule("critical"), enabled: false }];
+    const sent = configToSend(s);
+    expect((sent.rules as unknown[]).length).toBe(1);
+    expect(sent.target).toBe("2026-05-04T17:00:00");
+    expect(configToSend(mergeSettings(null)).target).toBeNull();
+  });
+});
+
+describe("results", () => {
+  it("writes progress with the time left once iterations are done", () => {
+    expect(progressText({ done: 0, total: 100, elapsedMs: 0, label: "" })).toBe("0 / 100 iterations");
+    expect(progressText({ done: 25, total: 100, elapsedMs: 5000, label: "" })).toBe("25 / 100 iterations · about 15 s left");
+  });
+
+  it("orders the tornado by absolute correlation and keeps 15", () => {
+    const acts = Array.from({ length: 20 }, (_, i) => ({ code: `A${i}`, correlation: i % 2 ? -i / 20 : i / 20 }) as McActivity);
+    acts.push({ code: "none", correlation: null } as McActivity);
+    const rows = tornadoRows(acts);
+    expect(rows).toHaveLength(15);
+    expect(rows[0].code).toBe("A19");
+    expect(rows.every((r) => r.code !== "none")).toBe(true);
+  });
+
+  it("counts days between date-times", () => {
+    expect(daysBetween("2026-01-01T00:00:00", "2026-01-03T12:00:00")).toBe(2.5);
+    expect(daysBetween(null, "2026-01-03")).toBeNull();
+  });
+
+  it("lays the S-curve and the histogram over a widened range", () => {
+    const r = result("2026-01-10T08:00:00", "2026-01-10T16:00:00");
+    const range = chartRange([r], [null])!;
+    // Under a day: three days each side, then 4 %.
+    const span = 8 * 3_600_000 + 6 * 86_400_000;
+    expect(range.to - range.from).toBeCloseTo(span * 1.08, -1);
+    const points = curvePoints(r, range, 100, 50).split(" ");
+    expect(points).toHaveLength(101);
+    expect(points[0].endsWith(",50.0")).toBe(true);
+    expect(points[100].endsWith(",0.0")).toBe(true);
+    const bars = histogramBars(r, range, 100, 50);
+    expect(bars[1].h).toBeCloseTo(30);
+    expect(bars[0].h).toBeCloseTo(15);
+    expect(chartRange([], [])).toBeNull();
+  });
+});
