@@ -11,6 +11,8 @@
 
 #include "norvo/bi/publish_lookups.hpp"
 #include "norvo/bi/row_writer.hpp"
+#include "norvo/bi/section_runs.hpp"
+#include "norvo/core/baselines.hpp"
 #include "norvo/core/service.hpp"
 
 namespace norvo::bi {
@@ -19,6 +21,20 @@ namespace norvo::bi {
 std::vector<BiRow> risk_rows_from_json(const std::vector<nlohmann::json>& risks);
 // Section 6: resource_loading rows of a resource_loading result.
 std::vector<BiRow> resource_loading_rows(const nlohmann::json& result);
+
+// Section 2: one registered baseline with its loaded schedule (null when it could not be loaded).
+struct LoadedBaseline {
+  core::BaselineRecord record;
+  std::shared_ptr<const Schedule> schedule;
+};
+struct BaselineSectionRows {
+  std::vector<BiRow> baselines;
+  std::vector<BiRow> activities;
+  std::vector<std::string> warnings;
+};
+// The current project's activities matched by Activity ID against each baseline's.
+BaselineSectionRows baseline_section_rows(const Schedule& current, int64_t project_id, const PublishLookups& lookups,
+                                          const std::vector<LoadedBaseline>& baselines);
 
 // What the publish knows when it gathers.
 struct SectionRequest {
@@ -32,6 +48,8 @@ struct SectionRequest {
 // The gathered sources of sections 2 to 8; a source that could not be obtained is absent and its
 // tables are written without rows.
 struct SectionSources {
+  BaselineSectionRows baselines;               // 2
+  RunSectionRows runs;                         // 4
   std::vector<nlohmann::json> risks;           // 5
   std::optional<nlohmann::json> loading;       // 6
   std::optional<nlohmann::json> overview;      // 8
