@@ -80,10 +80,10 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"resource_level", h::resource_level},
     {"turnaround_run", nullptr},
     // Power BI.
-    {"powerbi_sync", nullptr},
+    {"powerbi_sync", h::powerbi_sync},
     {"powerbi_export", nullptr},
-    {"powerbi_status", nullptr},
-    {"powerbi_unpublish", nullptr},
+    {"powerbi_status", h::powerbi_status},
+    {"powerbi_unpublish", h::powerbi_unpublish},
     // P6 registration and environment.
     {"p6_environment", h::p6_environment},
     {"p6_register", h::p6_register},

@@ -85,4 +85,9 @@ Result<Json> risk_list(Call& call, const Json& args);
 Result<Json> risk_save(Call& call, const Json& args);
 Result<Json> risk_delete(Call& call, const Json& args);
 
+// Power BI publishing.
+Result<Json> powerbi_sync(Call& call, const Json& args);
+Result<Json> powerbi_status(Call& call, const Json& args);
+Result<Json> powerbi_unpublish(Call& call, const Json& args);
+
 }  // namespace norvo::commands::handlers
