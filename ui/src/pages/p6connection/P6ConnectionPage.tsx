@@ -42,7 +42,7 @@ export default function P6ConnectionPage() {
 
   const refresh = useCallback(async () => {
     try {
-      const s = (await callEngine("connection_status")) as ConnectionStatus;
+      const s = await callEngine("connection_status");
       setStatus(s);
       setPath((p) => (p === "" && s.standaloneDbPath ? s.standaloneDbPath : p));
     } catch (e) {
@@ -68,7 +68,7 @@ export default function P6ConnectionPage() {
 
   const listProjects = () =>
     run("list", async () => {
-      const list = (await callEngine("p6_db_projects", { path })) as DbProject[];
+      const list = await callEngine("p6_db_projects", { path });
       setProjects(list);
       setTicked(initiallyTicked(list, status?.currentProjects.ids ?? []));
     });
@@ -81,10 +81,7 @@ export default function P6ConnectionPage() {
 
   const loadSelected = () =>
     run("load", async () => {
-      const reply = (await callEngine("p6_db_load", { path, projectIds: [...ticked] })) as {
-        datasetId: number;
-        activities: number;
-      };
+      const reply = await callEngine("p6_db_load", { path, projectIds: [...ticked] });
       const list = await refreshDatasets();
       const first = list?.find((d) => d.id === reply.datasetId)?.projects[0];
       if (first) setSelection({ datasetId: reply.datasetId, projectId: first.projectId });

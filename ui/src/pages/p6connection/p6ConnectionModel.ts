@@ -59,6 +59,19 @@ export interface DbProject {
   name: string | null;
 }
 
+export interface DbLoadReply {
+  datasetId: number;
+  projects: number;
+  activities: number;
+}
+
+/** The reply of p6_register and p6_unregister, shown as it comes. */
+export interface RegistrationReply {
+  results: unknown[];
+  launchPath: { exe: string; workingDir: string; method: string } | null;
+  note: string;
+}
+
 export type Tone = "ok" | "warn" | "bad" | "accent" | "muted";
 
 /** The colour of an integration method's status. */
