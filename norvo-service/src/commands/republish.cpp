@@ -21,10 +21,11 @@ struct Rule {
 const std::vector<Rule>& rules() {
   static const std::vector<Rule> table = [] {
     std::vector<Rule> t;
-    for (std::string_view c : {"mc_run", "scenario_run", "recovery_run", "compression_run", "productivity_run",
+    for (std::string_view c : {"scenario_run", "recovery_run", "compression_run", "productivity_run",
                                "resource_level", "turnaround_run", "delay_analysis"})
       t.push_back({c, Condition::HasRunId, {4}});
-    // A finished Monte Carlo job republishes its own project when its run is recorded (mc_jobs.cpp).
+    // A Monte Carlo run (mc_run, or a job that mc_status finds done) republishes its own project once,
+    // when the run is recorded (record_mc_job in mc_jobs.cpp).
     for (std::string_view c : {"risk_save", "risk_delete"}) t.push_back({c, Condition::None, {5}});
     for (std::string_view c : {"scenario_save", "scenario_delete", "scenario_duplicate", "scenario_restore"})
       t.push_back({c, Condition::None, {3, 4}});
