@@ -5,6 +5,7 @@
 #include "norvo/bi/publish.hpp"
 #include "norvo/bi/published.hpp"
 #include "norvo/connectors/p6xml_import.hpp"
+#include "norvo/core/p6_database.hpp"
 #include "norvo/core/port_stand_ins.hpp"
 #include "norvo/planning/core_edits.hpp"
 
@@ -18,7 +19,7 @@ core::Ports program_ports() {
   ports.bi_publish_project = bi::bi_publish_project;                  // Power BI publishing
   ports.bi_unpublish_project = bi::bi_unpublish_project;              // Power BI publishing
   ports.pbi_default_root = core::stand_in::pbi_default_root;          // the Power BI project generator
-  ports.import_p6_baseline = core::stand_in::import_p6_baseline;      // the P6 database baseline reader
+  ports.import_p6_baseline = core::import_p6_baseline;                // the P6 database baseline reader
   return ports;
 }
 
