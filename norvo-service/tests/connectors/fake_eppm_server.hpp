@@ -84,3 +84,41 @@ class FakeEppmServer {
 };
 
 }  // namespace norvo::testing
+
+namespace norvo::testing {
+
+// Answers of a small P6 project (object id 77): two activities linked finish-to-start, one WBS node,
+// one calendar; no resource, code or expense rows unless `with_codes`.
+inline void small_project_answer(const SeenRequest& req, httplib::Response& res, bool with_codes = false) {
+  auto entity = [&](const char* name) { return req.path.ends_with(std::string("/") + name); };
+  std::string body = "[]";
+  if (req.path.ends_with("/login")) {
+    res.set_header("Set-Cookie", "JSESSIONID=abc123; Path=/");
+    body = "";
+  } else if (entity("project")) {
+    if (req.filter == "ObjectId :lt: 0") body = "[]";
+    else if (req.filter.empty())
+      body = R"([{"ObjectId":77,"Id":"P-77","Name":"Plant","ParentEPSName":null},{"ObjectId":78,"Id":"P-78","Name":"Other"}])";
+    else if (req.filter == "ObjectId :eq: 77")
+      body = R"({"ObjectId":77,"Id":"P-77","Name":"Plant","DataDate":"2024-03-04T08:00:00",
+                "PlannedStartDate":"2024-03-04T08:00:00","ActivityDefaultCalendarObjectId":5})";
+  } else if (entity("wbs")) {
+    body = R"([{"ObjectId":900,"ProjectObjectId":77,"Code":"W","Name":"Work"}])";
+  } else if (entity("activity")) {
+    body = R"([{"ObjectId":1,"Id":"A1","Name":"First","ProjectObjectId":77,"WBSObjectId":900,"CalendarObjectId":5,
+                "Type":"Task Dependent","Status":"Not Started","PlannedDuration":16,"RemainingDuration":16,
+                "PlannedStartDate":"2024-03-04T08:00:00","PlannedFinishDate":"2024-03-05T16:00:00"},
+               {"ObjectId":2,"Id":"A2","Name":"Second","ProjectObjectId":77,"WBSObjectId":900,"CalendarObjectId":5,
+                "Type":"Task Dependent","Status":"Not Started","PlannedDuration":8,"RemainingDuration":8,
+                "PlannedStartDate":"2024-03-06T08:00:00","PlannedFinishDate":"2024-03-06T16:00:00"}])";
+  } else if (entity("relationship")) {
+    body = R"([{"ObjectId":10,"PredecessorActivityObjectId":1,"SuccessorActivityObjectId":2,"Type":"Finish to Start","Lag":0}])";
+  } else if (entity("calendar")) {
+    body = R"([{"ObjectId":5,"Name":"Standard","Type":"Global","HoursPerDay":8,"IsDefault":true}])";
+  } else if (entity("activitycodeassignment") && with_codes) {
+    body = R"([{"ActivityObjectId":1,"ActivityCodeObjectId":300,"ActivityCodeTypeObjectId":30}])";
+  }
+  res.set_content(body, "application/json");
+}
+
+}  // namespace norvo::testing
