@@ -11,6 +11,8 @@ import { healthScenarios } from "./healthScenarios.mjs";
 import { planningScenarios } from "./planningScenarios.mjs";
 import { mcScenarios } from "./mcScenarios.mjs";
 import { p6Folders, p6Scenarios } from "./p6Scenarios.mjs";
+import { plannersScenarios } from "./plannersScenarios.mjs";
+import { overviewScenarios } from "./overviewScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
 const missing = existsSync(NORVO) ? false : `the program is not built yet (${NORVO} does not exist)`;
@@ -109,6 +111,8 @@ describe("the page served by norvo", { skip: missing }, () => {
     planningScenarios,
     mcScenarios,
     p6Scenarios,
+    plannersScenarios,
+    overviewScenarios,
   ];
   for (const [name, run] of Object.entries(Object.assign({}, ...groups))) {
     it(name, async (t) => {

@@ -41,6 +41,8 @@ Result<Json> baseline_import_p6(Call& call, const Json& args);
 
 // Analyses.
 Result<Json> schedule_health(Call& call, const Json& args);
+Result<Json> project_overview(Call& call, const Json& args);
+Result<Json> progress_forecast(Call& call, const Json& args);
 Result<Json> critical_paths(Call& call, const Json& args);
 Result<Json> critical_trace(Call& call, const Json& args);
 Result<Json> cpm_reconcile(Call& call, const Json& args);
@@ -66,6 +68,7 @@ Result<Json> resource_level(Call& call, const Json& args);
 Result<Json> productivity_run(Call& call, const Json& args);
 Result<Json> compression_run(Call& call, const Json& args);
 Result<Json> recovery_run(Call& call, const Json& args);
+Result<Json> productivity_insights(Call& call, const Json& args);
 
 // Monte Carlo jobs, runs and the saved setup.
 Result<Json> mc_start(Call& call, const Json& args);
@@ -81,5 +84,10 @@ Result<Json> mc_run_result(Call& call, const Json& args);
 Result<Json> risk_list(Call& call, const Json& args);
 Result<Json> risk_save(Call& call, const Json& args);
 Result<Json> risk_delete(Call& call, const Json& args);
+
+// Power BI publishing.
+Result<Json> powerbi_sync(Call& call, const Json& args);
+Result<Json> powerbi_status(Call& call, const Json& args);
+Result<Json> powerbi_unpublish(Call& call, const Json& args);
 
 }  // namespace norvo::commands::handlers
