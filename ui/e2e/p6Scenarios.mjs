@@ -18,13 +18,15 @@ writeFileSync(CONFIG, CONFIG_TEXT);
 const DB = path.join(work, "plan.db");
 
 const SCRIPT = `
-CREATE TABLE PROJECT (proj_id INTEGER, proj_short_name TEXT, project_flag TEXT, orig_proj_id INTEGER, last_recalc_date TEXT);
-CREATE TABLE PROJWBS (wbs_id INTEGER, parent_wbs_id INTEGER, proj_id INTEGER, proj_node_flag TEXT, wbs_short_name TEXT, wbs_name TEXT, seq_num INTEGER);
+CREATE TABLE PROJECT (proj_id INTEGER, proj_short_name TEXT, project_flag TEXT, orig_proj_id INTEGER, last_recalc_date TEXT,
+  plan_start_date TEXT, scd_end_date TEXT, strgy_priority_num INTEGER);
+CREATE TABLE PROJWBS (wbs_id INTEGER, parent_wbs_id INTEGER, proj_id INTEGER, proj_node_flag TEXT, wbs_short_name TEXT, wbs_name TEXT,
+  seq_num INTEGER, status_code TEXT);
 CREATE TABLE TASK (task_id INTEGER, proj_id INTEGER, wbs_id INTEGER, task_code TEXT, task_name TEXT);
-INSERT INTO PROJECT VALUES (1, 'ALPHA', 'Y', NULL, '2024-01-08 08:00');
-INSERT INTO PROJECT VALUES (2, 'BETA', 'Y', NULL, NULL);
-INSERT INTO PROJWBS VALUES (10, NULL, 1, 'Y', 'ALPHA', 'Alpha plant', 1);
-INSERT INTO PROJWBS VALUES (20, NULL, 2, 'Y', 'BETA', 'Beta plant', 2);
+INSERT INTO PROJECT VALUES (1, 'ALPHA', 'Y', NULL, '2024-01-08 08:00', NULL, NULL, 5);
+INSERT INTO PROJECT VALUES (2, 'BETA', 'Y', NULL, NULL, NULL, NULL, NULL);
+INSERT INTO PROJWBS VALUES (10, NULL, 1, 'Y', 'ALPHA', 'Alpha plant', 1, 'WS_Open');
+INSERT INTO PROJWBS VALUES (20, NULL, 2, 'Y', 'BETA', 'Beta plant', 2, NULL);
 INSERT INTO TASK VALUES (100, 1, 10, 'A100', 'first');
 INSERT INTO TASK VALUES (101, 1, 10, 'A101', 'second');
 INSERT INTO TASK VALUES (200, 2, 20, 'B200', 'other');
@@ -63,6 +65,19 @@ export const p6Scenarios = {
     const notice = page.locator(".notice-bar .notice-text");
     await notice.waitFor({ timeout: 20000 });
     assert.equal((await notice.textContent()).trim(), "Loaded 2 activities read-only from the P6 standalone database.");
+
+    // The file becomes the live database: the picker shows its tree, filters it and opens a project live.
+    await page.getByRole("button", { name: "Use for live loading" }).click();
+    await notice.filter({ hasText: "Live P6 database set." }).waitFor({ timeout: 20000 });
+    await page.getByRole("button", { name: "Open project…" }).click();
+    const picker = page.getByRole("dialog", { name: "Open Project" });
+    await picker.locator("tr", { hasText: "Beta plant" }).waitFor({ timeout: 20000 });
+    assert.equal(await picker.locator("tbody tr").count(), 2);
+    await picker.getByPlaceholder("Find EPS or project by ID or name").fill("alpha");
+    await picker.locator("tr", { hasText: "Beta plant" }).waitFor({ state: "detached" });
+    await picker.locator("tr", { hasText: "Alpha plant" }).click();
+    await picker.getByRole("button", { name: "Open", exact: true }).click();
+    await picker.waitFor({ state: "detached", timeout: 20000 });
 
     // The installation's row, then a dry run that changes nothing.
     const row = page.locator("tr", { hasText: "23.12" });
