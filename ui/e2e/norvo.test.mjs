@@ -12,6 +12,7 @@ import { planningScenarios } from "./planningScenarios.mjs";
 import { mcScenarios } from "./mcScenarios.mjs";
 import { plannersScenarios } from "./plannersScenarios.mjs";
 import { overviewScenarios } from "./overviewScenarios.mjs";
+import { powerBiScenarios } from "./powerBiScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
 const missing = existsSync(NORVO) ? false : `the program is not built yet (${NORVO} does not exist)`;
@@ -111,6 +112,7 @@ describe("the page served by norvo", { skip: missing }, () => {
     mcScenarios,
     plannersScenarios,
     overviewScenarios,
+    powerBiScenarios,
   ];
   for (const [name, run] of Object.entries(Object.assign({}, ...groups))) {
     it(name, async (t) => {
