@@ -13,6 +13,7 @@ import { mcScenarios } from "./mcScenarios.mjs";
 import { plannersScenarios } from "./plannersScenarios.mjs";
 import { overviewScenarios } from "./overviewScenarios.mjs";
 import { p6Folders, p6Scenarios } from "./p6Scenarios.mjs";
+import { powerBiScenarios } from "./powerBiScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
 const missing = existsSync(NORVO) ? false : `the program is not built yet (${NORVO} does not exist)`;
@@ -113,6 +114,7 @@ describe("the page served by norvo", { skip: missing }, () => {
     plannersScenarios,
     overviewScenarios,
     p6Scenarios,
+    powerBiScenarios,
   ];
   for (const [name, run] of Object.entries(Object.assign({}, ...groups))) {
     it(name, async (t) => {

@@ -6,6 +6,7 @@
 // still marked `untyped()` take any argument object and reply `unknown`. The names must stay equal to the
 // service's catalogue (norvo-service/src/commands/dispatch.cpp): a unit test compares them.
 import type { PowerBiExportReply } from "../components/PowerBiButton";
+import type { PowerBiStatus, PowerBiSyncReply } from "../components/powerBiData";
 import type { LiveTree } from "../layout/pickerTree";
 import type { ScenarioRow } from "../layout/TopBar";
 import type { AppInfo } from "../pages/settings/SettingsPage";
@@ -132,13 +133,13 @@ export const COMMANDS = {
   resource_level: command<ProjectArgs & { config: LevelConfigSent }, LevellingReply>(),
   turnaround_run: untyped(),
   // Power BI.
-  powerbi_sync: untyped(),
+  powerbi_sync: command<ProjectArgs, PowerBiSyncReply>(),
   powerbi_export: command<
     ProjectArgs & { module: string; rebuild: boolean; open: boolean; allProjects?: boolean },
     PowerBiExportReply
   >(),
-  powerbi_status: command<NoArgs, { root?: string }>(),
-  powerbi_unpublish: untyped(),
+  powerbi_status: command<NoArgs, PowerBiStatus>(),
+  powerbi_unpublish: command<ProjectArgs, PowerBiStatus>(),
   // P6 registration and environment.
   p6_environment: untyped(),
   p6_register: command<{ target: string; dryRun: boolean }, RegistrationReply>(),
