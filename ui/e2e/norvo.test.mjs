@@ -90,11 +90,16 @@ describe("the page served by norvo", { skip: missing }, () => {
     if (!reply.ok) throw new Error(`${cmd}: ${reply.error}`);
     return reply.data;
   };
-  // The analysis scenarios follow one another from an empty store.
+  // Each group of scenarios starts from an empty store: saved scenarios first (they hold their base
+  // dataset), then the datasets.
   const emptyStore = async () => {
-    for (const d of await call("list_datasets")) await call("delete_dataset", { datasetId: d.id });
+    const datasets = await call("list_datasets");
+    for (const d of datasets)
+      for (const p of d.projects ?? [])
+        for (const sc of await call("scenario_list", { datasetId: d.id, projectId: p.id }))
+          await call("scenario_delete", { id: sc.id });
+    for (const d of datasets) await call("delete_dataset", { datasetId: d.id });
   };
-  const firstAnalysis = Object.keys(analysisScenarios)[0];
 
   const env = {
     open: async (page, hash) => {
@@ -116,13 +121,14 @@ describe("the page served by norvo", { skip: missing }, () => {
     p6Scenarios,
     powerBiScenarios,
   ];
+  const firstOfGroup = new Set(groups.slice(1).map((g) => Object.keys(g)[0]));
   for (const [name, run] of Object.entries(Object.assign({}, ...groups))) {
     it(name, async (t) => {
       const page = await context.newPage();
       const errors = [];
       page.on("pageerror", (e) => errors.push(e.message));
       try {
-        if (name === firstAnalysis) await emptyStore();
+        if (firstOfGroup.has(name)) await emptyStore();
         await run(page, { ...env, skip: (reason) => t.skip(reason) });
         if (errors.length) throw new Error(`errors on the page: ${errors.join("; ")}`);
       } catch (e) {
