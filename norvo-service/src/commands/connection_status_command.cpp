@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "handlers.hpp"
+#include "norvo/commands/javaapi_open.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/text/unicode.hpp"
@@ -113,7 +114,8 @@ Result<Json> connection_status(Call& call, const Json&) {
 
   const std::optional<std::string> db_path = standalone_db_path(call, launch);
   const bool eppm_connected = slot_filled(call.service.eppm);
-  const bool java_connected = slot_filled(call.service.bridge);
+  const Json java_status = java_status_json(call.service);
+  const bool java_connected = java_status.value("connected", false);
 
   std::string integration = "XER / XML file import";
   if (eppm_connected)
@@ -162,7 +164,7 @@ Result<Json> connection_status(Call& call, const Json&) {
   wire::json_field_value(out, "installations", Json::array());
   wire::json_field_value(out, "diagnostics", std::move(diagnostics));
   wire::json_field_value(out, "eppm", session_status(eppm_connected));
-  wire::json_field_value(out, "javaApi", session_status(java_connected));
+  wire::json_field_value(out, "javaApi", java_status);
   return out;
 }
 
