@@ -60,7 +60,7 @@ public final class EnterpriseLoadManager {
     return of(where,
         activity(1000, "A1", "Dig", 16).set("PlannedStartDate", at(2025, 1, 6, 8)).set("PlannedFinishDate", at(2025, 1, 7, 17)),
         activity(1001, "A2", "Pour", 8),
-        activity(1002, "A3", "Cure\tslab\u0001", 24).set("PhysicalPercentComplete", Double.NaN));
+        activity(1002, "A3", "Cure\tslab", 24).set("PhysicalPercentComplete", Double.NaN));
   }
 
   private static BusinessObject activity(long oid, String code, String name, double hours) {
