@@ -169,7 +169,9 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
         break;
       }
     if (!found) break;
-    const auto [resource_id, day_index] = *found;
+    // Plain names: a lambda below captures them (clang 14 cannot capture structured bindings).
+    const auto resource_id = found->first;
+    const auto day_index = found->second;
 
     std::unordered_map<int64_t, const cpm::CpmActivityResult*> rows;
     for (const auto& row : current->activities) rows[row.activity_id] = &row;

@@ -210,7 +210,10 @@ ResourceLoading resource_loading_from(const ResourceContext& context, const cpm:
   std::unordered_map<int64_t, const Resource*> resources;
   for (const Resource& r : context.schedule.get().resources) resources.try_emplace(r.id, &r);
 
-  for (const auto& [resource_id, line] : grid.demand) {
+  for (const auto& demand_entry : grid.demand) {
+    // Plain names: a lambda below captures them (clang 14 cannot capture structured bindings).
+    const auto& resource_id = demand_entry.first;
+    const auto& line = demand_entry.second;
     auto found = resources.find(resource_id);
     if (found == resources.end()) continue;
     const Resource& resource = *found->second;

@@ -59,7 +59,10 @@ Result<RecoveryConfig> deserialize_recovery_config(const Json& value) {
   RecoveryConfig config;
   bool has_target = false;
   Json rest = Json::object();
-  for (const auto& [key, member] : value.items()) {
+  for (const auto& item : value.items()) {
+    // Plain names: the lambda below captures them (clang 14 cannot capture structured bindings).
+    const auto& key = item.key();
+    const auto& member = item.value();
     Status st = ok_status();
     auto take = [&member, &st](auto& field) {
       auto read = read_wire_value<std::decay_t<decltype(field)>>(member);

@@ -10,6 +10,8 @@ import type { LiveTree } from "../layout/pickerTree";
 import type { ScenarioRow } from "../layout/TopBar";
 import type { AppInfo } from "../pages/settings/SettingsPage";
 import type { HealthReport, Thresholds } from "../pages/health/healthModel";
+import type { OverviewReply } from "../pages/overview/overviewModel";
+import type { ProgressReply } from "../pages/progress/progressModel";
 import type { CriticalPathReply, TraceReply } from "../pages/critical/criticalModel";
 import type { CompareReply } from "../pages/compare/versionTypes";
 import type { JobStatus } from "../pages/montecarlo/mcModel";
@@ -24,6 +26,8 @@ import type {
   ScenarioContext,
   ScenarioResult,
 } from "../pages/scenario/scenarioTypes";
+import type { InsightRow, ProductivityFactor, ProductivityReply } from "../pages/productivity/productivityModel";
+import type { LevelConfigSent, LevellingReply, ResourceLoading } from "../pages/resources/resourceModel";
 import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, SettingsDocument } from "../app/types";
 
 /** The arguments and the reply of one command; the value itself is empty and exists for its keys. */
@@ -73,14 +77,14 @@ export const COMMANDS = {
   baseline_import_p6: command<ProjectArgs & { baselineProjectId: number }, { datasetId: number; projectId: number }>(),
   // Analyses.
   schedule_health: command<ProjectArgs & { thresholds: Thresholds | null }, HealthReport>(),
-  project_overview: untyped(),
+  project_overview: command<ProjectArgs, OverviewReply>(),
   critical_paths: command<ProjectArgs & { targetId: number | null; maxPaths: number }, CriticalPathReply>(),
   critical_trace: command<
     ProjectArgs & { activityId: number; direction: "pred" | "succ"; drivingOnly: boolean; maxNodes: number },
     TraceReply
   >(),
   compare_versions: command<{ a: string; b: string }, CompareReply>(),
-  progress_forecast: untyped(),
+  progress_forecast: command<ProjectArgs & { baselineRef: string }, ProgressReply>(),
   delay_analysis: command<
     ProjectArgs & { edits: Edit[]; events: DelayEvent[]; name: string; record: boolean },
     DelayReply
@@ -88,7 +92,7 @@ export const COMMANDS = {
   schedule_view: command<ProjectArgs & { baselineRef?: string }, ScheduleViewReply>(),
   activity_detail: command<{ datasetId: number; activityId: number }, ActivityDetailReply>(),
   cpm_reconcile: untyped(),
-  productivity_insights: untyped(),
+  productivity_insights: command<ProjectArgs, InsightRow[]>(),
   // Scenarios.
   scenario_save: command<
     ProjectArgs & { id?: number; name: string; description: string; kind: string; edits: Edit[]; events: DelayEvent[] },
@@ -120,11 +124,11 @@ export const COMMANDS = {
   mc_config_get: command<ProjectArgs, unknown>(),
   mc_config_set: command<ProjectArgs & { config: unknown }, { ok: boolean }>(),
   // Planners.
-  productivity_run: untyped(),
+  productivity_run: command<ProjectArgs & { config: { factors: ProductivityFactor[]; scenarioId: number | null }; record?: boolean }, ProductivityReply>(),
   compression_run: untyped(),
   recovery_run: untyped(),
-  resource_loading: untyped(),
-  resource_level: untyped(),
+  resource_loading: command<ProjectArgs & { config: LevelConfigSent }, ResourceLoading>(),
+  resource_level: command<ProjectArgs & { config: LevelConfigSent }, LevellingReply>(),
   turnaround_run: untyped(),
   // Power BI.
   powerbi_sync: untyped(),
