@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "handlers.hpp"
-#include "norvo/commands/javaapi_open.hpp"
+#include "norvo/core/javaapi_live.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/p6_database.hpp"
 #include "norvo/p6/environment.hpp"
@@ -108,7 +108,7 @@ Result<Json> connection_status(Call& call, const Json&) {
       db_path = (*source)["path"].get<std::string>();
   }
   const bool eppm_connected = slot_filled(call.service.eppm);
-  const Json java_status = java_status_json(call.service);
+  const Json java_status = core::java_status_json(call.service);
   const bool java_connected = java_status.value("connected", false);
 
   std::string integration = "XER / XML file import";

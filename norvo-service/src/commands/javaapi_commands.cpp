@@ -4,7 +4,7 @@
 
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
-#include "norvo/commands/javaapi_open.hpp"
+#include "norvo/core/javaapi_live.hpp"
 #include "norvo/connectors/javaapi_bridge.hpp"
 #include "norvo/connectors/javaapi_setup.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
@@ -21,8 +21,6 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kNotSignedIn = "not signed in through the P6 Integration API";
-constexpr const char* kNotSignedInOpen =
-    "not signed in through the P6 Integration API \u2014 sign in on the Primavera P6 Connection page";
 
 json disconnected() { return json{{"connected", false}}; }
 
@@ -52,67 +50,7 @@ Status save_java_setup(core::Service& service, const wire::JavaConfig& config) {
   return core::store_setting_put(**store, "app", document);
 }
 
-double elapsed_ms(std::chrono::steady_clock::time_point began) {
-  const auto d = std::chrono::steady_clock::now() - began;
-  const double ms = std::chrono::duration<double, std::milli>(d).count();
-  return ms < 0 ? 0.0 : ms;
-}
-
 }  // namespace
-
-json java_status_json(core::Service& service) {
-  auto slot = service.bridge.lock();
-  if (!slot || !**slot) return disconnected();
-  BridgeSession& session = ***slot;
-  if (connectors::bridge_exited(session)) {
-    (*slot)->reset();
-    return disconnected();
-  }
-  return json{{"connected", true},
-              {"database", session.database},
-              {"username", session.username},
-              {"connectedAt", session.connected_at}};
-}
-
-Result<json> open_java_project(core::Service& service, int64_t project_object_id, bool refresh) {
-  const auto began = std::chrono::steady_clock::now();
-  std::string key;
-  Result<connectors::P6ObjectSet> objects = Error("");
-  {
-    auto slot = service.bridge.lock();
-    if (!slot) return slot.take_error();
-    if (!**slot) return Error(kNotSignedInOpen);
-    BridgeSession& session = ***slot;
-    key = core::java_source_prefix(session.database) + std::to_string(project_object_id);
-    if (!refresh) {
-      auto store = service.store.lock();
-      if (!store) return store.take_error();
-      auto found = core::store_dataset_by_source_key(**store, key);
-      if (!found) return found.take_error();
-      if (*found) return core::cached_live_answer(**found, project_object_id);
-    }
-    objects = connectors::bridge_load_project(session, project_object_id);
-  }
-  if (!objects) return objects.take_error();
-  auto schedule = connectors::p6_objects_to_schedule(
-      *objects, connectors::P6SourceText{"javaapi", std::nullopt, "P6 Integration API"});
-  if (!schedule) return schedule.take_error();
-  if (schedule->projects.empty()) return Error("the P6 Integration API gave no project to open");
-  const std::string name = "P6 API \u00b7 " + schedule->projects.front().short_name;
-  return core::store_live_dataset(service, key, name, *schedule, project_object_id, elapsed_ms(began));
-}
-
-Result<json> refresh_java_source(core::Service& service, std::string_view source_key, int64_t object_id) {
-  {
-    auto slot = service.bridge.lock();
-    if (!slot) return slot.take_error();
-    if (!**slot) return Error("sign in through the P6 Integration API on the Primavera P6 Connection page to refresh "
-                              "this project");
-    if (!source_key.starts_with(core::java_source_prefix((**slot)->database)))
-      return Error("this project came from a different P6 database than the one you are signed in to");
-  }
-  return open_java_project(service, object_id, true);
-}
 
 namespace handlers {
 
@@ -149,7 +87,7 @@ Result<Json> java_connect(Call& call, const Json& args) {
     std::shared_ptr<BridgeSession> other = std::exchange(**slot, std::move(session));
     other.reset();  // a session left by a concurrent connect ends under the lock
   }
-  return java_status_json(call.service);
+  return core::java_status_json(call.service);
 }
 
 Result<Json> java_disconnect(Call& call, const Json&) {
@@ -157,7 +95,7 @@ Result<Json> java_disconnect(Call& call, const Json&) {
   return disconnected();
 }
 
-Result<Json> java_status(Call& call, const Json&) { return java_status_json(call.service); }
+Result<Json> java_status(Call& call, const Json&) { return core::java_status_json(call.service); }
 
 Result<Json> java_projects(Call& call, const Json&) {
   std::vector<json> projects;
@@ -180,7 +118,7 @@ Result<Json> java_open(Call& call, const Json& args) {
   auto id = arg_int(args, "projectObjectId");
   if (!id) return id.take_error();
   const bool refresh = flag(args, "refresh");
-  return open_java_project(call.service, *id, refresh);
+  return core::open_java_project(call.service, *id, refresh);
 }
 
 }  // namespace handlers

@@ -4,7 +4,7 @@
 
 #include "commands/command_support.hpp"
 #include "connectors/bridge_support.hpp"
-#include "norvo/commands/javaapi_open.hpp"
+#include "norvo/core/javaapi_live.hpp"
 #include "norvo/connectors/javaapi_bridge.hpp"
 #include "norvo/core/settings.hpp"
 
@@ -38,7 +38,7 @@ TEST_F(JavaApiCommands, WithoutASessionEachCommandSaysSo) {
             "not signed in through the P6 Integration API \u2014 sign in on the Primavera P6 Connection page");
   EXPECT_EQ(fails("java_open"), "missing argument 'projectObjectId'");
   EXPECT_EQ(fails("java_connect", {{"config", {{"home", ""}, {"username", " "}}}}), "enter a P6 user name");
-  auto refresh = refresh_java_source(*service_, "javaapi:pmdb|10", 10);
+  auto refresh = core::refresh_java_source(*service_, "javaapi:pmdb|10", 10);
   ASSERT_FALSE(refresh.ok());
   EXPECT_EQ(refresh.error().text(),
             "sign in through the P6 Integration API on the Primavera P6 Connection page to refresh this project");
@@ -90,10 +90,10 @@ TEST_F(JavaApiCommands, ConnectListOpenRefreshAndLoseTheBridge) {
   const Json refreshed = ok("java_open", {{"projectObjectId", 10}, {"refresh", true}});
   EXPECT_EQ(refreshed["datasetId"], id);
   EXPECT_EQ(refreshed["refreshed"], true);
-  auto again = refresh_java_source(*service_, "javaapi:pmdb|10", 10);
-  ASSERT_TRUE(again.ok()) << again.error().text();
-  EXPECT_EQ((*again)["datasetId"], id);
-  auto elsewhere = refresh_java_source(*service_, "javaapi:other|10", 10);
+  const Json again = ok("source_refresh", {{"datasetId", id}});
+  EXPECT_EQ(again["datasetId"], id);
+  EXPECT_EQ(again["refreshed"], true);
+  auto elsewhere = core::refresh_java_source(*service_, "javaapi:other|10", 10);
   ASSERT_FALSE(elsewhere.ok());
   EXPECT_EQ(elsewhere.error().text(), "this project came from a different P6 database than the one you are signed in to");
   EXPECT_EQ(ok("java_projects")["loaded"]["10"]["datasetId"], id);

@@ -9,18 +9,18 @@
 #include "norvo/core/service.hpp"
 #include "norvo/text/result.hpp"
 
-namespace norvo::commands {
+namespace norvo::core {
 
 // The dataset that already holds the project (without refresh), else a new read stored by
 // store_live_dataset.
-Result<nlohmann::json> open_java_project(core::Service& service, int64_t project_object_id, bool refresh);
+Result<nlohmann::json> open_java_project(Service& service, int64_t project_object_id, bool refresh);
 
 // {connected: false}, or {connected: true, database, username, connectedAt}; a session whose bridge has
 // ended is dropped here.
-nlohmann::json java_status_json(core::Service& service);
+nlohmann::json java_status_json(Service& service);
 
 // source_refresh of a dataset whose key begins with "javaapi:": checks that the signed-in database is the
 // key's, then opens the project with refresh.
-Result<nlohmann::json> refresh_java_source(core::Service& service, std::string_view source_key, int64_t object_id);
+Result<nlohmann::json> refresh_java_source(Service& service, std::string_view source_key, int64_t object_id);
 
-}  // namespace norvo::commands
+}  // namespace norvo::core
