@@ -301,7 +301,10 @@ void bridge_stderr_reader(std::shared_ptr<BridgeErrorTail> tail, int fd) {
 
 Result<json> bridge_call(BridgeSession& s, const json& request, std::chrono::milliseconds deadline_after) {
   const auto deadline = Clock::now() + deadline_after;
-  const int werr = write_all(s.requests, request_line(request), deadline);
+  std::string out = request_line(request);
+  const int werr = write_all(s.requests, out, deadline);
+  // A sign-in request carries the password: leave no copy of it behind.
+  std::fill(out.begin(), out.end(), '\0');
   if (werr == ETIMEDOUT) return deadline_error(s, deadline_after);
   if (werr != 0)
     return Error("the P6 bridge has stopped (" + system_text(werr) + "). " + bridge_error_tail(*s.error_tail));
@@ -433,7 +436,8 @@ Result<std::unique_ptr<BridgeSession>> bridge_start(const wire::JavaConfig& conf
   if (const std::string rmi = trimmed_or_empty(config.rmi_url); !rmi.empty()) login["rmiUrl"] = rmi;
   auto signed_in = bridge_call(*session, login, deadlines.request);
   // The request held the only copy of the password that this side made.
-  login["password"] = std::string(login["password"].get_ref<const std::string&>().size(), '\0');
+  std::string& sent = login["password"].get_ref<std::string&>();
+  std::fill(sent.begin(), sent.end(), '\0');
   if (!signed_in) return Error("P6 sign-in failed: " + signed_in.error().message);
   const auto db = signed_in->find("database");
   if (db != signed_in->end() && db->is_string()) session->database = db->get<std::string>();
