@@ -4,6 +4,7 @@
 
 #include "norvo/connectors/javaapi_bridge.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
+#include "norvo/core/args.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/live_datasets.hpp"
 
@@ -26,6 +27,8 @@ double elapsed_ms(std::chrono::steady_clock::time_point began) {
 }
 
 }  // namespace
+
+std::string java_source_prefix(std::string_view database) { return "javaapi:" + unicode_lower(database) + "|"; }
 
 json java_status_json(Service& service) {
   auto slot = service.bridge.lock();
@@ -56,7 +59,7 @@ Result<json> open_java_project(Service& service, int64_t project_object_id, bool
       if (!store) return store.take_error();
       auto found = store_dataset_by_source_key(**store, key);
       if (!found) return found.take_error();
-      if (*found) return cached_live_answer(**found, project_object_id);
+      if (*found) return cached_open_reply(**found, project_object_id);
     }
     objects = connectors::bridge_load_project(session, project_object_id);
   }

@@ -2,6 +2,7 @@
 // Reading a project through the Integration API bridge into a live dataset, and the bridge session's
 // status; used by java_open, java_status, connection_status and source_refresh.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,9 @@
 #include "norvo/text/result.hpp"
 
 namespace norvo::core {
+
+// "javaapi:{database in lower case}|": the key of an Integration API dataset without its object id.
+std::string java_source_prefix(std::string_view database);
 
 // The dataset that already holds the project (without refresh), else a new read stored by
 // store_live_dataset.
