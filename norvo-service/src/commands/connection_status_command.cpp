@@ -4,8 +4,9 @@
 #include <system_error>
 
 #include "handlers.hpp"
-#include "norvo/core/eppm_sessions.hpp"
 #include "norvo/core/datasets.hpp"
+#include "norvo/core/eppm_sessions.hpp"
+#include "norvo/core/javaapi_live.hpp"
 #include "norvo/core/p6_database.hpp"
 #include "norvo/p6/environment.hpp"
 #include "norvo/core/settings.hpp"
@@ -39,12 +40,6 @@ template <class Slot>
 bool slot_filled(Slot& slot) {
   auto held = slot.lock();
   return held && static_cast<bool>(**held);
-}
-
-Json session_status(bool connected) {
-  Json s = Json::object();
-  wire::json_field_bool(s, "connected", connected);
-  return s;
 }
 
 }  // namespace
@@ -108,7 +103,8 @@ Result<Json> connection_status(Call& call, const Json&) {
       db_path = (*source)["path"].get<std::string>();
   }
   const bool eppm_connected = slot_filled(call.service.eppm);
-  const bool java_connected = slot_filled(call.service.bridge);
+  const Json java_status = core::java_status_json(call.service);
+  const bool java_connected = java_status.value("connected", false);
 
   std::string integration = "XER / XML file import";
   if (eppm_connected)
@@ -161,7 +157,7 @@ Result<Json> connection_status(Call& call, const Json&) {
   wire::json_field_value(out, "installations", std::move(installations_json).value());
   wire::json_field_value(out, "diagnostics", std::move(diagnostics));
   wire::json_field_value(out, "eppm", core::eppm_status_json(call.service));
-  wire::json_field_value(out, "javaApi", session_status(java_connected));
+  wire::json_field_value(out, "javaApi", java_status);
   return out;
 }
 

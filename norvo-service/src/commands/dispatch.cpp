@@ -95,12 +95,12 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"eppm_projects", h::eppm_projects},
     {"eppm_open", h::eppm_open},
     // P6 Integration API.
-    {"java_detect", nullptr},
-    {"java_connect", nullptr},
-    {"java_disconnect", nullptr},
-    {"java_status", nullptr},
-    {"java_projects", nullptr},
-    {"java_open", nullptr},
+    {"java_detect", h::java_detect},
+    {"java_connect", h::java_connect},
+    {"java_disconnect", h::java_disconnect},
+    {"java_status", h::java_status},
+    {"java_projects", h::java_projects},
+    {"java_open", h::java_open},
     // P6 databases and live sources.
     {"p6_db_projects", h::p6_db_projects},
     {"p6_db_load", h::p6_db_load},

@@ -19,6 +19,14 @@ Result<Json> connection_status(Call& call, const Json& args);
 Result<Json> versions(Call& call, const Json& args);
 Result<Json> list_runs(Call& call, const Json& args);
 
+// P6 Integration API.
+Result<Json> java_detect(Call& call, const Json& args);
+Result<Json> java_connect(Call& call, const Json& args);
+Result<Json> java_disconnect(Call& call, const Json& args);
+Result<Json> java_status(Call& call, const Json& args);
+Result<Json> java_projects(Call& call, const Json& args);
+Result<Json> java_open(Call& call, const Json& args);
+
 // P6 registration and environment.
 Result<Json> p6_environment(Call& call, const Json& args);
 Result<Json> p6_register(Call& call, const Json& args);
