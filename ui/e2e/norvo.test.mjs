@@ -10,6 +10,7 @@ import { analysisScenarios } from "./analysisScenarios.mjs";
 import { healthScenarios } from "./healthScenarios.mjs";
 import { planningScenarios } from "./planningScenarios.mjs";
 import { mcScenarios } from "./mcScenarios.mjs";
+import { plannersScenarios } from "./plannersScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
 const missing = existsSync(NORVO) ? false : `the program is not built yet (${NORVO} does not exist)`;
@@ -107,6 +108,7 @@ describe("the page served by norvo", { skip: missing }, () => {
     healthScenarios,
     planningScenarios,
     mcScenarios,
+    plannersScenarios,
   ];
   for (const [name, run] of Object.entries(Object.assign({}, ...groups))) {
     it(name, async (t) => {

@@ -48,7 +48,7 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"schedule_view", h::schedule_view},
     {"activity_detail", h::activity_detail},
     {"cpm_reconcile", h::cpm_reconcile},
-    {"productivity_insights", nullptr},
+    {"productivity_insights", h::productivity_insights},
     // Scenarios.
     {"scenario_save", h::scenario_save},
     {"scenario_list", h::scenario_list},

@@ -13,6 +13,7 @@
 #include "norvo/core/scenario_handlers.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/planning/compression_run.hpp"
+#include "norvo/planning/productivity_insights.hpp"
 #include "norvo/planning/productivity_run.hpp"
 #include "norvo/planning/recovery_run.hpp"
 #include "norvo/planning/resources_loading.hpp"
@@ -187,6 +188,14 @@ Result<Json> recovery_run(Call& call, const Json& args) {
   Json reply = wire::recovery_result_to_json(*result);
   wire::json_field_i64(reply, "runId", *run_id);
   return reply;
+}
+
+Result<Json> productivity_insights(Call& call, const Json& args) {
+  auto request = read_request(args);
+  if (!request) return request.take_error();
+  auto prepared = core::prepare_run_schedule(call.service, request->dataset_id, request->project_id);
+  if (!prepared) return prepared.take_error();
+  return planning::productivity_insights_report((*prepared)->engine_schedule, request->project_id);
 }
 
 }  // namespace norvo::commands::handlers

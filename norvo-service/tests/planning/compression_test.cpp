@@ -2,20 +2,13 @@
 // edits on the real exports.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "norvo/build/schedule_builder.hpp"
 #include "norvo/planning/compression_run.hpp"
-#include "norvo/xer/reader.hpp"
 #include "planner_fixture.hpp"
 
 namespace norvo::planning {
 namespace {
 
 using namespace testing;
-namespace fs = std::filesystem;
 
 // A (5 days, labour 500) then B (5 days, labour 1000), FS; C (3 days) beside them with float.
 // The base finish is Friday 2025-03-14 17:00.

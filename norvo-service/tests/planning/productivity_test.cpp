@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "norvo/planning/optimise_helpers.hpp"
+#include "norvo/planning/productivity_insights.hpp"
 #include "norvo/planning/productivity_run.hpp"
 #include "planner_fixture.hpp"
 
@@ -129,6 +130,33 @@ TEST(Productivity, ObservedNeedsThreeCompletedActivitiesWithWorkingTime) {
   s.activities[2].actual_finish = at(2025, 1, 11, 8);  // a Saturday: 40 working hours
   s.activities[3].actual_finish = at(2025, 1, 4, 10);   // before its start: nothing counted
   EXPECT_FALSE(observed_productivity(s, 1, done));
+}
+
+TEST(ProductivityInsights, GroupsInOrderAndOnlyThoseThatCanBeMeasured) {
+  Schedule s = labour_project();
+  for (int64_t id : {20, 21, 22}) assign(s, id, 5, 10);
+  add_resource(s, 6, "IDLE");
+  assign(s, 1, 6, 10);  // open work only: nothing to measure
+  s.wbs = {WbsNode{10, 1, std::nullopt, "P1", "Project", 0, true}, WbsNode{11, 1, 10, "AREA", "Area", 0, false},
+           WbsNode{12, 1, 11, "DEEP", "Below", 0, false}};
+  for (auto& a : s.activities) a.wbs_id = a.id >= 20 ? 12 : 11;
+  s.code_types = {ActivityCodeType{1, "Phase", {}, {}, 0}};
+  s.codes = {ActivityCode{3, 1, {}, "P1", "First", 0}, ActivityCode{4, 9, {}, "X", "No type", 0}};
+  for (int64_t id : {20, 21, 22}) {
+    s.code_assignments.push_back(ActivityCodeAssignment{id, 1, 3, 1});
+    s.code_assignments.push_back(ActivityCodeAssignment{id, 9, 4, 1});
+  }
+  const wire::Json report = productivity_insights_report(s, 1);
+  std::vector<std::string> labels;
+  for (const auto& row : report) labels.push_back(row["group"].get<std::string>() + "|" + row["label"].get<std::string>());
+  EXPECT_EQ(labels, (std::vector<std::string>{"Project|All completed work", "Resource|LAB Resource LAB",
+                                              "Activity code|Phase: P1 First", "Activity code|: X No type",
+                                              "WBS|AREA Area"}));
+  EXPECT_EQ(report[0]["observed"], wire::Json::parse(R"({"completed":3,"factorPct":101.01})"));
+  EXPECT_EQ(report[1]["scope"]["resourceId"], 5);
+
+  s.activities[2].actual_finish.reset();  // two measurable activities are not enough
+  EXPECT_TRUE(productivity_insights_report(s, 1).empty());
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ const MODULE_SPECS = [
   },
   {
     id: "resource-optimization", title: "Resource Optimization", group: "Project Simulation", icon: "Users",
-    page: "pending", powerBi: true,
+    page: () => import("../pages/resources/ResourceOptimizationPage"), powerBi: true,
     status: "functional", phase: 4, p6Entry: "Norvo — Resource Optimization",
     summary: "Resource loading, bottlenecks and levelling or smoothing against P6 or your own limits.",
     capabilities: [
@@ -211,7 +211,7 @@ const MODULE_SPECS = [
   },
   {
     id: "productivity-simulator", title: "Productivity Simulator", group: "Project Simulation", icon: "Gauge",
-    page: "pending", shortTitle: "Productivity", powerBi: true,
+    page: () => import("../pages/productivity/ProductivityPage"), shortTitle: "Productivity", powerBi: true,
     status: "functional", phase: 4,
     summary: "Model productivity changes by contractor, discipline, resource, WBS or shift and see the completion and labour cost impact.",
     capabilities: [

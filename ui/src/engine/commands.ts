@@ -24,6 +24,8 @@ import type {
   ScenarioContext,
   ScenarioResult,
 } from "../pages/scenario/scenarioTypes";
+import type { InsightRow, ProductivityFactor, ProductivityReply } from "../pages/productivity/productivityModel";
+import type { LevelConfigSent, LevellingReply, ResourceLoading } from "../pages/resources/resourceModel";
 import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, SettingsDocument } from "../app/types";
 
 /** The arguments and the reply of one command; the value itself is empty and exists for its keys. */
@@ -88,7 +90,7 @@ export const COMMANDS = {
   schedule_view: command<ProjectArgs & { baselineRef?: string }, ScheduleViewReply>(),
   activity_detail: command<{ datasetId: number; activityId: number }, ActivityDetailReply>(),
   cpm_reconcile: untyped(),
-  productivity_insights: untyped(),
+  productivity_insights: command<ProjectArgs, InsightRow[]>(),
   // Scenarios.
   scenario_save: command<
     ProjectArgs & { id?: number; name: string; description: string; kind: string; edits: Edit[]; events: DelayEvent[] },
@@ -120,11 +122,11 @@ export const COMMANDS = {
   mc_config_get: command<ProjectArgs, unknown>(),
   mc_config_set: command<ProjectArgs & { config: unknown }, { ok: boolean }>(),
   // Planners.
-  productivity_run: untyped(),
+  productivity_run: command<ProjectArgs & { config: { factors: ProductivityFactor[]; scenarioId: number | null }; record?: boolean }, ProductivityReply>(),
   compression_run: untyped(),
   recovery_run: untyped(),
-  resource_loading: untyped(),
-  resource_level: untyped(),
+  resource_loading: command<ProjectArgs & { config: LevelConfigSent }, ResourceLoading>(),
+  resource_level: command<ProjectArgs & { config: LevelConfigSent }, LevellingReply>(),
   turnaround_run: untyped(),
   // Power BI.
   powerbi_sync: untyped(),

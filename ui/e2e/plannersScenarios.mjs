@@ -1,0 +1,62 @@
+// The resource optimisation page against the real program, on a fresh import of wk2.xer (resources,
+// rates and labour costs).
+import assert from "node:assert/strict";
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { FIXTURES_DIR } from "./harness.mjs";
+
+const WK2 = path.join(FIXTURES_DIR, "wk2.xer");
+const NO_FIXTURES = `the P6 fixtures are not here (${FIXTURES_DIR})`;
+const work = mkdtempSync(path.join(tmpdir(), "norvo-planners-e2e-"));
+
+async function notice(page) {
+  const text = page.locator(".notice-bar .notice-text");
+  await text.waitFor({ timeout: 30000 });
+  const t = (await text.textContent()).trim();
+  await page.locator(".notice-bar button").click();
+  return t;
+}
+
+export const plannersScenarios = {
+  async "shows resource loading of wk2, levels against P6 limits, lists the delays and saves them as a scenario"(page, { open, shot, skip, program }) {
+    if (!program) return skip("needs the real program's planners");
+    if (!existsSync(WK2)) return skip(NO_FIXTURES);
+    await open(page, "#/resource-optimization");
+    const file = path.join(work, "wk2-planners.xer");
+    writeFileSync(file, readFileSync(WK2));
+    const [chooser] = await Promise.all([
+      page.waitForEvent("filechooser"),
+      page.getByRole("button", { name: "Import XER / XML" }).click(),
+    ]);
+    await chooser.setFiles(file);
+    await notice(page);
+    await open(page, "#/resource-optimization");
+
+    const rows = page.locator('[data-testid="resource-table"] tbody tr');
+    await rows.first().waitFor({ timeout: 30000 });
+    assert.ok((await rows.count()) > 10, "wk2 has dozens of resources with remaining work");
+    await page.getByRole("img", { name: "Resource histogram" }).waitFor();
+
+    // An own limit is sent once, after the last key stroke.
+    const loadings = [];
+    page.on("request", (r) => {
+      if (r.url().includes("/ipc/") && (r.postData() ?? "").includes("resource_loading")) loadings.push(r.postData());
+    });
+    const firstLimit = rows.first().locator("input.input");
+    await firstLimit.pressSequentially("12", { delay: 40 });
+    await page.waitForTimeout(800);
+    assert.equal(loadings.length, 1, "one loading request after typing");
+    assert.match(loadings[0], /"limits":\{"\d+":12\}/);
+
+    await page.getByRole("button", { name: "Level resources" }).click();
+    const delays = page.locator('[data-testid="delay-table"] tbody tr');
+    await delays.first().waitFor({ timeout: 60000 });
+    assert.ok((await delays.count()) > 0);
+    await page.locator(".stat-card", { hasText: "Activities delayed" }).waitFor();
+    await shot(page, "resource-levelling");
+
+    await page.getByRole("button", { name: "Save as scenario" }).click();
+    assert.match(await notice(page), /^Saved as scenario #\d+\.$/);
+  },
+};
