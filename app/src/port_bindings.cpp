@@ -2,7 +2,10 @@
 // stand-in on its line with its own function; nothing else changes.
 #include "port_bindings.hpp"
 
+#include "norvo/bi/publish.hpp"
+#include "norvo/bi/published.hpp"
 #include "norvo/connectors/p6xml_import.hpp"
+#include "norvo/core/p6_database.hpp"
 #include "norvo/core/port_stand_ins.hpp"
 #include "norvo/planning/core_edits.hpp"
 
@@ -12,11 +15,11 @@ core::Ports program_ports() {
   core::Ports ports;
   ports.read_p6xml_schedule = connectors::read_p6xml_schedule;        // the P6 XML reader
   ports.apply_edits = planning::apply_edit_list;                      // the scenario edits
-  ports.bi_published_list = core::stand_in::bi_published_list;        // Power BI publishing
-  ports.bi_publish_project = core::stand_in::bi_publish_project;      // Power BI publishing
-  ports.bi_unpublish_project = core::stand_in::bi_unpublish_project;  // Power BI publishing
+  ports.bi_published_list = bi::bi_published_port;                    // Power BI publishing
+  ports.bi_publish_project = bi::bi_publish_project;                  // Power BI publishing
+  ports.bi_unpublish_project = bi::bi_unpublish_project;              // Power BI publishing
   ports.pbi_default_root = core::stand_in::pbi_default_root;          // the Power BI project generator
-  ports.import_p6_baseline = core::stand_in::import_p6_baseline;      // the P6 database baseline reader
+  ports.import_p6_baseline = core::import_p6_baseline;                // the P6 database baseline reader
   return ports;
 }
 

@@ -278,13 +278,15 @@ TEST(ProgramStart, TestCommandsAreOffByDefault) {
   EXPECT_EQ(n.stop(), 0);
 }
 
-// The registration switches run the registration and end: no window, no running instance.
-TEST(ProgramStart, RegistrationModeStartsNoInstance) {
+TEST(ProgramStart, RegistrationModeOpensNoWindow) {
   TempHome home;
   for (const char* flag : {"--p6-register", "--p6-unregister"}) {
-    Norvo n(home, {"--from-p6", flag, "--dry-run"}, {}, flag + 2);
-    EXPECT_EQ(n.process().wait_exit(5s), 0) << n.process().stderr_text();
+    Norvo n(home, {"--from-p6", flag, "--dry-run"},
+            {{"APPDATA", (home.root / "Roaming").string()}, {"XDG_STATE_HOME", (home.root / "state").string()}},
+            flag + 2);
+    EXPECT_EQ(n.process().wait_exit(5s), 0);
     EXPECT_FALSE(fs::exists(home.instance_file()));
+    EXPECT_TRUE(fs::exists(home.root / "state" / "com.brantel.norvo" / "logs" / "p6-registration.log"));
   }
 }
 

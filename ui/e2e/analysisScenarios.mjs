@@ -11,7 +11,7 @@ const work = mkdtempSync(path.join(tmpdir(), "norvo-analysis-e2e-"));
 const NO_FIXTURES = `the P6 fixtures are not here (${FIXTURES_DIR})`;
 
 /** Edits rows of an XER text: rows are found by the value of their table's first field. */
-function editXer(text, edits) {
+export function editXer(text, edits) {
   const lines = text.split(/\r?\n/).map((l) => l.split("\t"));
   let fields = [];
   let table = "";

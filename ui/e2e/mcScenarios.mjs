@@ -24,6 +24,37 @@ async function runSeeded(page, iterations, seed) {
 }
 
 export const mcScenarios = {
+  async "adds, edits and deletes a risk of takt.xer and rates it on the matrix"(page, { open, skip, program }) {
+    if (!program) return skip("the preview's stand-in bridge keeps no risk register");
+    if (!existsSync(TAKT)) return skip(`the P6 fixtures are not here (${FIXTURES_DIR})`);
+    await openTakt(page, open);
+    await open(page, "#/risk-register");
+    await page.getByRole("button", { name: "New risk" }).click();
+    await page.getByPlaceholder("e.g. Late delivery of switchgear").fill("Late crane");
+    await page.getByLabel("Probability %").first().fill("60");
+    await page.getByLabel("Most likely (days)").first().fill("12");
+    await page.getByLabel("Max (days)").first().fill("20");
+    await page.getByRole("button", { name: "Save" }).click();
+    await page.getByText('Link the risk to at least one activity so it can be simulated, or untick "Use in Monte Carlo".').waitFor();
+    await page.getByLabel("Activity ID").fill("A1020");
+    await page.getByRole("button", { name: "Add", exact: true }).click();
+    await page.getByRole("button", { name: "Save" }).click();
+    const table = page.getByTestId("risk-table");
+    await table.locator("tbody tr", { hasText: "Late crane" }).waitFor();
+    // Probability 60 is band 4 and 12 days band 3: one risk in that cell, score 12 Medium.
+    assert.equal((await page.getByTestId("matrix-before").getByTitle("Probability band 4 × impact band 3 = 12 (Medium)").textContent()).trim(), "1");
+    await table.getByText("12 Medium").waitFor();
+
+    await table.getByRole("button", { name: "Edit" }).first().click();
+    await page.getByPlaceholder("e.g. Late delivery of switchgear").fill("Late tower crane");
+    await page.getByRole("button", { name: "Save" }).click();
+    await table.locator("tbody tr", { hasText: "Late tower crane" }).waitFor();
+
+    await table.getByRole("button", { name: "Delete" }).first().click();
+    await table.getByRole("button", { name: "Confirm" }).click();
+    await page.getByText("No risks recorded for this project").waitFor();
+  },
+
   async "runs a seeded Monte Carlo simulation on takt.xer, stops a long one, and repeats a seed"(page, { open, shot, skip, program }) {
     if (!program) return skip("the preview's stand-in bridge runs no simulation");
     if (!existsSync(TAKT)) return skip(`the P6 fixtures are not here (${FIXTURES_DIR})`);
@@ -56,9 +87,34 @@ export const mcScenarios = {
     await page.getByText(/2000 iterations · seed 42/).waitFor({ timeout: 60000 });
     assert.equal((await p80.textContent()).trim(), first);
 
+    // Before and after response on the schedule risk page, with one seed.
+    await open(page, "#/schedule-risk");
+    await page.getByTestId("sr-runs").waitFor();
+    await page.getByRole("button", { name: "Run before vs after response" }).click();
+    await page.getByText("Ran the simulation before and after risk responses with the same seed.").waitFor({ timeout: 120000 });
+    await page.getByTestId("sr-p80-change").waitFor();
+    await page.getByRole("heading", { name: "Side by side" }).waitFor();
+
     // The runs appear in the simulation history.
     await open(page, "#/simulation-history");
     await page.getByTestId("run-log").locator("tbody tr", { hasText: "monte-carlo" }).first().waitFor();
     await page.getByTestId("run-log").getByText(/P80 \d{4}-\d{2}-\d{2} · 2000 iterations/).first().waitFor();
+  },
+
+  async "runs the integrated cost and schedule simulation on takt.xer"(page, { open, skip, program }) {
+    if (!program) return skip("the preview's stand-in bridge runs no simulation");
+    if (!existsSync(TAKT)) return skip(`the P6 fixtures are not here (${FIXTURES_DIR})`);
+    await openTakt(page, open);
+    await open(page, "#/cost-risk");
+    await page.getByLabel("Indirect cost per calendar day").fill("1000");
+    await page.getByLabel("Escalation % per year").fill("80");
+    assert.equal(await page.getByLabel("Escalation % per year").inputValue(), "50");
+    await page.getByRole("button", { name: "Run cost & schedule simulation" }).click();
+    await page.getByTestId("cr-cards").waitFor({ timeout: 60000 });
+    await page.getByTestId("cr-curve").locator("polyline").waitFor();
+    await page.getByRole("tab", { name: "Joint confidence (cost vs finish)" }).click();
+    assert.ok((await page.getByTestId("cr-scatter").locator("circle").count()) > 100);
+    await page.getByRole("tab", { name: "Cost breakdown" }).click();
+    await page.getByRole("cell", { name: "Indirect (time-related)" }).waitFor();
   },
 };

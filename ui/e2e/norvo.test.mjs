@@ -11,6 +11,7 @@ import { healthScenarios } from "./healthScenarios.mjs";
 import { planningScenarios } from "./planningScenarios.mjs";
 import { mcScenarios } from "./mcScenarios.mjs";
 import { plannersScenarios } from "./plannersScenarios.mjs";
+import { overviewScenarios } from "./overviewScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
 const missing = existsSync(NORVO) ? false : `the program is not built yet (${NORVO} does not exist)`;
@@ -109,6 +110,7 @@ describe("the page served by norvo", { skip: missing }, () => {
     planningScenarios,
     mcScenarios,
     plannersScenarios,
+    overviewScenarios,
   ];
   for (const [name, run] of Object.entries(Object.assign({}, ...groups))) {
     it(name, async (t) => {

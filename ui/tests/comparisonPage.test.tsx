@@ -87,6 +87,6 @@ describe("the schedule comparison page", () => {
     act(() => actions!.setSelection({ datasetId: 3, projectId: 10 }));
     await screen.findByText("Nothing to compare yet.");
     await waitFor(() => expect(value("with (B)")).toBe("ds:3:10"));
-    expect(value("Compare (A)")).toBe("");
+    await waitFor(() => expect(value("Compare (A)")).toBe(""));
   });
 });

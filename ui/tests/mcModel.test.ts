@@ -94,3 +94,41 @@ describe("results", () => {
     expect(chartRange([], [])).toBeNull();
   });
 });
+
+describe("estimates, risk choice and exports", () => {
+  const activities = [
+    { id: 1, code: "A1020", name: "Frame", status: "NotStarted", remainingDays: 12.34, totalFloatDays: 0, critical: true },
+    { id: 2, code: "A1000", name: "Start", status: "Completed", remainingDays: 0, totalFloatDays: 0, critical: false },
+  ];
+  it("adds an estimate around the remaining duration, replacing the activity's earlier one", async () => {
+    const { addEstimate } = await import("../src/pages/montecarlo/mcModel");
+    const s = mergeSettings(null);
+    const once = addEstimate(s, " a1020 ", activities).settings!;
+    expect(once.estimates).toEqual([{ activity: "A1020", dist: "triangular", minDays: 11.1, mlDays: 12.3, maxDays: 16 }]);
+    expect(addEstimate(once, "A1020", activities).settings!.estimates).toHaveLength(1);
+    expect(addEstimate(s, "nope", activities).message).toBe('Activity "nope" is not in this project');
+    expect(addEstimate(s, "A1000", activities).message).toBe("A1000 is complete or a milestone");
+  });
+
+  it("stores a full tick list as null", async () => {
+    const { toggleRiskId } = await import("../src/pages/montecarlo/mcModel");
+    const untick = toggleRiskId(null, 2, [1, 2, 3]);
+    expect(untick).toEqual([1, 3]);
+    expect(toggleRiskId(untick, 2, [1, 2, 3])).toBeNull();
+  });
+
+  it("writes the CSV sections and the convergence lines", async () => {
+    const { mcCsvRows, convergenceLines } = await import("../src/pages/montecarlo/mcModel");
+    const r = {
+      ...result("2026-01-10T08:00:00", "2026-01-12T08:00:00"),
+      iterations: 10, seed: 4, deterministicFinish: null, deterministicConfidencePct: 0, milestones: [], activities: [], risks: [],
+      convergence: [{ iteration: 5, meanDays: 1, p80Days: 2 }, { iteration: 10, meanDays: 1.5, p80Days: 2.5 }],
+    } as unknown as McResult;
+    const rows = mcCsvRows(r);
+    expect(rows[0]).toEqual(["Section", "Item", "Value", "Detail"]);
+    expect(rows).toHaveLength(1 + 2 + 101);
+    const c = convergenceLines(r, 100, 50);
+    expect(c.lo).toBe(1);
+    expect(c.p80.split(" ")[1].startsWith("100.0,")).toBe(true);
+  });
+});

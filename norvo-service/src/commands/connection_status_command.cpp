@@ -1,13 +1,12 @@
-// connection_status: how the program reaches P6 data, as far as this build can tell.
-//
-// The P6 desktop integration and the P6 connectors are not part of this build yet, so no P6
-// Professional installation or database alias is found and no EPPM or Integration API session
-// can exist; the standalone database comes from the settings or from the database P6 named.
+// connection_status: how the program reaches P6 data: the launch, P6 Professional's installations
+// and aliases, the standalone database the live features would read, and the sessions.
 #include <filesystem>
 #include <system_error>
 
 #include "handlers.hpp"
 #include "norvo/core/datasets.hpp"
+#include "norvo/core/p6_database.hpp"
+#include "norvo/p6/environment.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/text/ascii.hpp"
@@ -32,34 +31,6 @@ Json method(std::string_view id, std::string_view name, std::string_view status,
   wire::json_field_string(m, "status", status);
   wire::json_field_string(m, "note", note);
   return m;
-}
-
-bool exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::path(path), ec) && !ec;
-}
-
-// The standalone P6 database the live features would read: the settings' "/p6/dbPath", else the
-// database P6 named when it is an existing SQLite file.
-std::optional<std::string> standalone_db_path(Call& call, const p6::LaunchContext& launch) {
-  if (auto settings = core::load_settings(call.service)) {
-    const Json& doc = *settings;
-    if (doc.is_object() && doc.contains("p6") && doc["p6"].is_object() && doc["p6"].contains("dbPath")) {
-      const Json& v = doc["p6"]["dbPath"];
-      if (v.is_string() && !trim_white_space(v.get_ref<const std::string&>()).empty()) {
-        const std::string path = v.get<std::string>();
-        return exists(path) ? std::optional(path) : std::nullopt;
-      }
-    }
-  }
-  if (launch.databaseName) {
-    const std::string lower = ascii_lower(*launch.databaseName);
-    std::error_code ec;
-    if ((lower.ends_with(".db") || lower.ends_with(".sqlite")) &&
-        std::filesystem::is_regular_file(std::filesystem::path(*launch.databaseName), ec))
-      return launch.databaseName;
-  }
-  return std::nullopt;
 }
 
 // Whether a session slot holds a session; an unusable slot holds none.
@@ -94,9 +65,24 @@ Result<Json> connection_status(Call& call, const Json&) {
     if (!datasets->empty()) last_sync = datasets->front().imported_at;
   }
 
+  std::vector<p6::P6EnvironmentReport> installations;
+  if (auto folders = p6::p6_settings_folders())
+    installations = p6::find_p6_installations(folders->appdata, folders->localappdata);
+  std::optional<p6::DatabaseAlias> matched;
+  if (launch.aliasName)
+    for (const auto& inst : installations) {
+      for (const auto& a : inst.aliases)
+        if (ascii_iequals(a.alias, *launch.aliasName)) {
+          matched = a;
+          break;
+        }
+      if (matched) break;
+    }
+
   Json diagnostics = Json::array();
-  diagnostics.push_back(diagnostic(
-      "warning", "No P6 Professional settings folders found under %APPDATA%\\Oracle\\Primavera P6\\P6 Professional."));
+  if (installations.empty())
+    diagnostics.push_back(diagnostic(
+        "warning", "No P6 Professional settings folders found under %APPDATA%\\Oracle\\Primavera P6\\P6 Professional."));
   if (!launch.unresolvedTokens.empty()) {
     std::string joined;
     for (const std::string& t : launch.unresolvedTokens) joined += (joined.empty() ? "" : ", ") + t;
@@ -106,12 +92,20 @@ Result<Json> connection_status(Call& call, const Json&) {
     diagnostics.push_back(diagnostic("warning",
                                      "A password parameter was passed on the command line and was discarded. "
                                      "Remove it from the Tools-menu registration."));
-  if (launch.aliasName && launch.launchedFromP6)
+  if (launch.aliasName && !matched && launch.launchedFromP6)
     diagnostics.push_back(diagnostic("warning",
                                      "The database alias passed by P6 was not found in PrmBootStrapV2.xml; live "
                                      "loading is unavailable for this alias."));
+  for (const auto& inst : installations)
+    for (const auto& problem : inst.problems) diagnostics.push_back(diagnostic("warning", "P6 " + inst.version + ": " + problem));
 
-  const std::optional<std::string> db_path = standalone_db_path(call, launch);
+  std::optional<std::string> db_path;
+  if (matched && matched->sqlite_path) {
+    db_path = matched->sqlite_path;
+  } else if (auto source = core::resolve_p6_database(call.service, std::nullopt)) {
+    if ((*source)["path"].is_string() && (*source)["exists"].is_boolean() && (*source)["exists"].get<bool>())
+      db_path = (*source)["path"].get<std::string>();
+  }
   const bool eppm_connected = slot_filled(call.service.eppm);
   const bool java_connected = slot_filled(call.service.bridge);
 
@@ -149,17 +143,21 @@ Result<Json> connection_status(Call& call, const Json&) {
   Json out = Json::object();
   wire::json_field_string(out, "state", launch.launchedFromP6 ? "launched-from-p6" : "standalone");
   wire::json_field_value(out, "launch", wire::launch_context_to_json(launch));
-  wire::json_field_value(out, "p6Versions", Json::array());
+  Json versions = Json::array();
+  for (const auto& inst : installations) versions.push_back(inst.version);
+  wire::json_field_value(out, "p6Versions", std::move(versions));
   wire::json_field_opt_string(out, "databaseAlias", launch.aliasName);
   wire::json_field_opt_string(out, "databaseName", launch.databaseName);
-  out["databaseType"] = nullptr;
+  wire::json_field_opt_string(out, "databaseType", matched ? std::optional(matched->kind) : std::nullopt);
   wire::json_field_opt_string(out, "standaloneDbPath", db_path);
   wire::json_field_opt_string(out, "currentUser", core::current_user(call.service));
   wire::json_field_value(out, "currentProjects", std::move(projects));
   wire::json_field_string(out, "integrationMethod", integration);
   wire::json_field_opt_string(out, "lastSuccessfulSync", last_sync);
   wire::json_field_value(out, "methods", std::move(methods));
-  wire::json_field_value(out, "installations", Json::array());
+  auto installations_json = wire::p6_environment_to_json(installations);
+  if (!installations_json) return installations_json.take_error();
+  wire::json_field_value(out, "installations", std::move(installations_json).value());
   wire::json_field_value(out, "diagnostics", std::move(diagnostics));
   wire::json_field_value(out, "eppm", session_status(eppm_connected));
   wire::json_field_value(out, "javaApi", session_status(java_connected));

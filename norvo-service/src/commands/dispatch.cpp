@@ -39,11 +39,11 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"baseline_import_p6", h::baseline_import_p6},
     // Analyses.
     {"schedule_health", h::schedule_health},
-    {"project_overview", nullptr},
+    {"project_overview", h::project_overview},
     {"critical_paths", h::critical_paths},
     {"critical_trace", h::critical_trace},
     {"compare_versions", h::compare_versions},
-    {"progress_forecast", nullptr},
+    {"progress_forecast", h::progress_forecast},
     {"delay_analysis", h::delay_analysis},
     {"schedule_view", h::schedule_view},
     {"activity_detail", h::activity_detail},
@@ -80,10 +80,10 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"resource_level", h::resource_level},
     {"turnaround_run", nullptr},
     // Power BI.
-    {"powerbi_sync", nullptr},
+    {"powerbi_sync", h::powerbi_sync},
     {"powerbi_export", nullptr},
-    {"powerbi_status", nullptr},
-    {"powerbi_unpublish", nullptr},
+    {"powerbi_status", h::powerbi_status},
+    {"powerbi_unpublish", h::powerbi_unpublish},
     // P6 registration and environment.
     {"p6_environment", h::p6_environment},
     {"p6_register", h::p6_register},
@@ -102,12 +102,12 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"java_projects", nullptr},
     {"java_open", nullptr},
     // P6 databases and live sources.
-    {"p6_db_projects", nullptr},
-    {"p6_db_load", nullptr},
-    {"p6_live_source", nullptr},
-    {"p6_live_tree", nullptr},
-    {"p6_live_open", nullptr},
-    {"source_refresh", nullptr},
+    {"p6_db_projects", h::p6_db_projects},
+    {"p6_db_load", h::p6_db_load},
+    {"p6_live_source", h::p6_live_source},
+    {"p6_live_tree", h::p6_live_tree},
+    {"p6_live_open", h::p6_live_open},
+    {"source_refresh", h::source_refresh},
 }};
 
 constexpr std::array<std::string_view, kCommandCount> names_of(const std::array<Entry, kCommandCount>& entries) {

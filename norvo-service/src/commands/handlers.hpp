@@ -24,6 +24,14 @@ Result<Json> p6_environment(Call& call, const Json& args);
 Result<Json> p6_register(Call& call, const Json& args);
 Result<Json> p6_unregister(Call& call, const Json& args);
 
+// The P6 standalone database and live datasets.
+Result<Json> p6_db_projects(Call& call, const Json& args);
+Result<Json> p6_db_load(Call& call, const Json& args);
+Result<Json> p6_live_source(Call& call, const Json& args);
+Result<Json> p6_live_tree(Call& call, const Json& args);
+Result<Json> p6_live_open(Call& call, const Json& args);
+Result<Json> source_refresh(Call& call, const Json& args);
+
 // Baselines.
 Result<Json> baseline_create(Call& call, const Json& args);
 Result<Json> baseline_update(Call& call, const Json& args);
@@ -33,6 +41,8 @@ Result<Json> baseline_import_p6(Call& call, const Json& args);
 
 // Analyses.
 Result<Json> schedule_health(Call& call, const Json& args);
+Result<Json> project_overview(Call& call, const Json& args);
+Result<Json> progress_forecast(Call& call, const Json& args);
 Result<Json> critical_paths(Call& call, const Json& args);
 Result<Json> critical_trace(Call& call, const Json& args);
 Result<Json> cpm_reconcile(Call& call, const Json& args);
@@ -74,5 +84,10 @@ Result<Json> mc_run_result(Call& call, const Json& args);
 Result<Json> risk_list(Call& call, const Json& args);
 Result<Json> risk_save(Call& call, const Json& args);
 Result<Json> risk_delete(Call& call, const Json& args);
+
+// Power BI publishing.
+Result<Json> powerbi_sync(Call& call, const Json& args);
+Result<Json> powerbi_status(Call& call, const Json& args);
+Result<Json> powerbi_unpublish(Call& call, const Json& args);
 
 }  // namespace norvo::commands::handlers

@@ -10,6 +10,7 @@
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
+#include "norvo/core/p6_database.hpp"
 #include "norvo/core/scenarios.hpp"
 #include "norvo/core/store.hpp"
 #include "norvo/wire/reply_values.hpp"
@@ -18,10 +19,6 @@
 namespace norvo::commands::handlers {
 
 namespace {
-
-constexpr const char* kP6BaselineNote =
-    "P6 baselines are listed for projects opened live from a P6 database. For XER files, import the baseline XER or "
-    "create a Norvo baseline.";
 
 using Baseline = core::BaselineRecord;
 using Scenario = core::SavedScenario;
@@ -121,9 +118,7 @@ Result<Json> versions(Call& call, const Json& args) {
     return a.label < b.label;
   });
 
-  Json p6_note = kP6BaselineNote;
-  if (current_source_key && current_source_key->starts_with("p6sqlite|"))
-    p6_note = "Could not read P6 baselines: reading P6 databases is not available in this build";
+  auto [p6_baselines, p6_note] = core::p6_baselines_listing(service, *dataset_id, *project_id, current_source_key);
 
   auto current_label = core::dataset_label(service, *dataset_id, *project_id);
   if (!current_label) return current_label.take_error();
@@ -176,7 +171,7 @@ Result<Json> versions(Call& call, const Json& args) {
   wire::json_field_opt_datetime(out, "currentFinish", scheduled_finish(**current, *project_id));
   wire::json_field_value(out, "baselines", std::move(baseline_list));
   wire::json_field_value(out, "others", std::move(other_list));
-  wire::json_field_value(out, "p6Baselines", Json::array());
+  wire::json_field_value(out, "p6Baselines", std::move(p6_baselines));
   wire::json_field_value(out, "p6Note", std::move(p6_note));
   wire::json_field_value(out, "scenarios", std::move(scenario_list));
   return out;

@@ -9,7 +9,7 @@ namespace norvo::wire {
 
 Json json_number(double value) {
   if (!std::isfinite(value)) return nullptr;
-  return Json(value);
+  return Json(value + 0.0);  // a negative zero is written as 0.0, never "-0.0"
 }
 Json json_opt_number(const std::optional<double>& value) { return value ? json_number(*value) : Json(nullptr); }
 Json json_string(std::string_view text) { return Json(std::string(text)); }

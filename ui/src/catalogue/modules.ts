@@ -77,7 +77,7 @@ export const STATUS_LABELS: Record<ModuleStatus, string> = {
 const MODULE_SPECS = [
   {
     id: "project-overview", title: "Project Overview", group: "Workspace", icon: "LayoutDashboard",
-    page: "pending", powerBi: true,
+    page: () => import("../pages/overview/ProjectOverviewPage"), powerBi: true,
     status: "functional", phase: 1, p6Entry: "Norvo — Project Intelligence",
     summary: "Executive dashboard for the selected P6 project, computed from the imported schedule.",
     capabilities: [
@@ -323,7 +323,7 @@ const MODULE_SPECS = [
   },
   {
     id: "schedule-risk", title: "Schedule Risk Analysis", group: "Risk and Forecasting", icon: "Activity",
-    page: "pending", shortTitle: "Schedule Risk", powerBi: true,
+    page: () => import("../pages/schedulerisk/ScheduleRiskPage"), shortTitle: "Schedule Risk", powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Risk Analysis",
     summary: "Interpret and compare Monte Carlo runs: risk-adjusted dates, contingency, drivers and the effect of risk responses.",
     capabilities: [
@@ -338,7 +338,7 @@ const MODULE_SPECS = [
   },
   {
     id: "cost-risk", title: "Cost Risk Analysis", group: "Risk and Forecasting", icon: "CircleDollarSign",
-    page: "pending", shortTitle: "Cost Risk", powerBi: true,
+    page: () => import("../pages/costrisk/CostRiskPage"), shortTitle: "Cost Risk", powerBi: true,
     status: "functional", phase: 4,
     summary: "Integrated cost and schedule risk: remaining cost sampled in the same iterations as the dates.",
     capabilities: [
@@ -351,7 +351,7 @@ const MODULE_SPECS = [
   },
   {
     id: "progress-forecasting", title: "Progress and Forecasting", group: "Risk and Forecasting", icon: "TrendingUp",
-    page: "pending", shortTitle: "Forecasting", powerBi: true,
+    page: () => import("../pages/progress/ProgressForecastPage"), shortTitle: "Forecasting", powerBi: true,
     status: "functional", phase: 4,
     summary: "Earned value, earned schedule and forecast trends across the updates of a project.",
     capabilities: [

@@ -13,3 +13,6 @@ export { NoScheduleState } from "./NoScheduleState";
 export { useProjectCommand } from "./useProjectCommand";
 export type { ProjectCommandState } from "./useProjectCommand";
 export { saveTextFile } from "../engine/files";
+export { ValueChart, ChartLegend } from "./ValueChart";
+export type { ChartBars, ChartMarker, ChartSeries } from "./valueChart";
+export { formatAmount, timeValue, formatTimeValue, daysBetween } from "./amounts";

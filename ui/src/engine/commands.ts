@@ -10,6 +10,8 @@ import type { LiveTree } from "../layout/pickerTree";
 import type { ScenarioRow } from "../layout/TopBar";
 import type { AppInfo } from "../pages/settings/SettingsPage";
 import type { HealthReport, Thresholds } from "../pages/health/healthModel";
+import type { OverviewReply } from "../pages/overview/overviewModel";
+import type { ProgressReply } from "../pages/progress/progressModel";
 import type { CriticalPathReply, TraceReply } from "../pages/critical/criticalModel";
 import type { CompareReply } from "../pages/compare/versionTypes";
 import type { JobStatus } from "../pages/montecarlo/mcModel";
@@ -75,14 +77,14 @@ export const COMMANDS = {
   baseline_import_p6: command<ProjectArgs & { baselineProjectId: number }, { datasetId: number; projectId: number }>(),
   // Analyses.
   schedule_health: command<ProjectArgs & { thresholds: Thresholds | null }, HealthReport>(),
-  project_overview: untyped(),
+  project_overview: command<ProjectArgs, OverviewReply>(),
   critical_paths: command<ProjectArgs & { targetId: number | null; maxPaths: number }, CriticalPathReply>(),
   critical_trace: command<
     ProjectArgs & { activityId: number; direction: "pred" | "succ"; drivingOnly: boolean; maxNodes: number },
     TraceReply
   >(),
   compare_versions: command<{ a: string; b: string }, CompareReply>(),
-  progress_forecast: untyped(),
+  progress_forecast: command<ProjectArgs & { baselineRef: string }, ProgressReply>(),
   delay_analysis: command<
     ProjectArgs & { edits: Edit[]; events: DelayEvent[]; name: string; record: boolean },
     DelayReply

@@ -19,6 +19,7 @@
 
 #include "norvo/core/locked.hpp"
 #include "norvo/core/ports.hpp"
+#include "norvo/core/project_keys.hpp"
 #include "norvo/core/store.hpp"
 #include "norvo/model/schedule.hpp"
 #include "norvo/p6/launch.hpp"
@@ -84,6 +85,7 @@ struct Service {
   std::optional<std::filesystem::path> exe_path;
   Locked<std::optional<ScheduleMemo<PreparedRun>>> run_memo{"run memo", LockRank::Memo};
   Locked<std::optional<ScheduleMemo<ReconciledRun>>> critical_memo{"critical-path memo", LockRank::Memo};
+  Locked<ProjectKeyMemo> project_keys{"project-key memo", LockRank::Memo};
   Locked<JobMap> jobs{"job map", LockRank::JobMap};
   Locked<Store> store;
   Locked<DatasetCache> dataset_cache{"dataset cache", LockRank::DatasetCache};

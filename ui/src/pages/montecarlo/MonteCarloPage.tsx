@@ -2,16 +2,25 @@
 // Stop, and the finish distribution with its cards, milestones, criticality, tornado, risks and notes.
 import { useEffect, useState } from "react";
 import { useNavigate } from "react-router-dom";
-import { useSelection } from "../../app/AppContext";
+import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
-import { callEngine } from "../../engine/bridge";
-import { ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, StatCard, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
+import { callEngine, rejectionText } from "../../engine/bridge";
+import { ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, StatCard, deltaTone, formatDate, formatNumber, formatSigned, saveTextFile, toCsv } from "../../components";
+import { ScopePicker } from "../scenario/ScopePicker";
+import { useScenarioContext, useScenarioList } from "../scenario/scenarioHooks";
+import { scopeText } from "../scenario/scenarioModel";
+import { useRiskRegister } from "../risk/useRiskRegister";
+import { afterResponse } from "../risk/riskModel";
 import { FinishDistributionChart } from "./FinishDistributionChart";
 import "./montecarlo.css";
 import { useSimulationJob } from "./useSimulationJob";
 import {
   DISTRIBUTIONS,
   ITERATION_CHOICES,
+  addEstimate,
+  convergenceLines,
+  mcCsvRows,
+  toggleRiskId,
   UNCERTAINTY_PRESETS,
   confidenceTone,
   configToSend,
@@ -29,12 +38,18 @@ const MODULE = moduleById("monte-carlo");
 // The last finished result per "{datasetId}:{projectId}", for as long as the program runs.
 const resultMemory = new Map<string, { result: McResult; runId: number | null }>();
 
-type Tab = "milestones" | "criticality" | "tornado" | "risks" | "notes";
+type Tab = "milestones" | "criticality" | "tornado" | "risks" | "convergence" | "notes";
 
 export default function MonteCarloPage() {
-  const { selection } = useSelection();
+  const { selection, project } = useSelection();
+  const { setNotice } = useActions();
   const navigate = useNavigate();
   const { job, running, start, stop } = useSimulationJob();
+  const { context, error: contextError } = useScenarioContext();
+  const { list: scenarios } = useScenarioList();
+  const { risks } = useRiskRegister(selection?.datasetId ?? null, selection?.projectId ?? null);
+  const [estimateInput, setEstimateInput] = useState("");
+  const [estimateMessage, setEstimateMessage] = useState<string | null>(null);
   const [settings, setSettings] = useState<SimulationSettings | null>(null);
   const [problem, setProblem] = useState<string | null>(null);
   const [shown, setShown] = useState<{ result: McResult; runId: number | null } | null>(null);
@@ -60,8 +75,11 @@ export default function MonteCarloPage() {
       module={MODULE}
       actions={
         <>
-          <button className="btn primary" disabled={!settings || running} onClick={() => void run()}>
+          <button className="btn primary" disabled={!settings || !context || running} onClick={() => void run()}>
             {running ? "Running…" : "Run simulation"}
+          </button>
+          <button className="btn" disabled={!shown} onClick={() => void exportCsv()}>
+            CSV
           </button>
           <button className="btn" disabled={!shown?.runId} onClick={() => navigate(`/schedule-risk?run=${shown?.runId}`)}>
             Open in Schedule Risk Analysis
@@ -77,6 +95,26 @@ export default function MonteCarloPage() {
         <NoScheduleState />
       </div>
     );
+  }
+
+  async function exportCsv() {
+    if (!shown) return;
+    try {
+      const path = await saveTextFile(`monte-carlo-${project?.shortName ?? "project"}.csv`, toCsv(mcCsvRows(shown.result)));
+      if (path) setNotice({ kind: "success", text: `Exported the simulation to ${path}` });
+    } catch (e) {
+      setNotice({ kind: "error", text: rejectionText(e) });
+    }
+  }
+
+  function addEstimateFromInput() {
+    if (!settings || !context) return;
+    const added = addEstimate(settings, estimateInput, context.activities);
+    setEstimateMessage(added.message ?? null);
+    if (added.settings) {
+      setSettings(added.settings);
+      setEstimateInput("");
+    }
   }
 
   async function run() {
@@ -100,15 +138,28 @@ export default function MonteCarloPage() {
   const number = (v: string) => (v.trim() === "" ? 0 : Number(v));
 
   const result = shown?.result ?? null;
+  const quantified = (risks ?? []).filter((r) => r.status !== "Closed" && r.quantify);
   return (
     <div className="page-stack">
       {header}
-      {!settings ? (
-        <Loading label="Preparing the network…" />
+      {contextError && <ErrorBox error={contextError} />}
+      {!settings || !context ? (
+        !contextError && <Loading label="Preparing the network…" />
       ) : (
         <div className="mc-layout">
           <Panel title="What to simulate">
             <div className="mc-row">
+              <label>
+                What to simulate
+                <select value={settings.scenarioId ?? ""} onChange={(e) => edit({ scenarioId: e.target.value === "" ? null : Number(e.target.value) })}>
+                  <option value="">Current schedule</option>
+                  {(scenarios ?? [])
+                    .filter((sc) => sc.sameBase && sc.kind !== "delay")
+                    .map((sc) => (
+                      <option key={sc.id} value={sc.id}>{`Scenario: ${sc.name} (v${sc.version})`}</option>
+                    ))}
+                </select>
+              </label>
               <label>
                 Iterations
                 <select data-testid="mc-iterations" value={settings.iterations} onChange={(e) => edit({ iterations: Number(e.target.value) })}>
@@ -157,7 +208,8 @@ export default function MonteCarloPage() {
               <div key={r.id} className="mc-row" style={{ opacity: r.enabled ? 1 : 0.5 }}>
                 <input type="checkbox" checked={r.enabled} onChange={(e) => editRule(i, { enabled: e.target.checked })} />
                 <strong>{`Rule ${i + 1}`}</strong>
-                <span>{r.scope.kind}</span>
+                <span>{scopeText(r.scope, context)}</span>
+                <ScopePicker context={context} scope={r.scope} onChange={(scope) => editRule(i, { scope })} />
                 <select value={r.dist} onChange={(e) => editRule(i, { dist: e.target.value as Distribution })}>
                   {DISTRIBUTIONS.map((d) => (
                     <option key={d.value} value={d.value}>
@@ -191,9 +243,58 @@ export default function MonteCarloPage() {
               </div>
             ))}
           </Panel>
+          <Panel title={`Three-point estimates (${settings.estimates.length})`} eyebrow="Override the rules for specific activities">
+            <div className="mc-row">
+              <label>
+                Activity ID
+                <input
+                  list="mc-activities"
+                  value={estimateInput}
+                  onChange={(e) => setEstimateInput(e.target.value)}
+                  onKeyDown={(e) => e.key === "Enter" && addEstimateFromInput()}
+                />
+              </label>
+              <datalist id="mc-activities">
+                {context.activities
+                  .filter((a) => a.status !== "Completed")
+                  .map((a) => (
+                    <option key={a.id} value={a.code} label={a.name} />
+                  ))}
+              </datalist>
+              <button className="btn" onClick={addEstimateFromInput}>Add</button>
+              {estimateMessage && <span style={{ color: "var(--bad)" }}>{estimateMessage}</span>}
+            </div>
+            {settings.estimates.length > 0 && (
+              <table className="grid">
+                <thead>
+                  <tr><th>Activity</th><th>Dist.</th><th>Min d</th><th>ML d</th><th>Max d</th><th /></tr>
+                </thead>
+                <tbody>
+                  {settings.estimates.map((e, i) => {
+                    const set = (change: Partial<typeof e>) => edit({ estimates: settings.estimates.map((x, j) => (j === i ? { ...x, ...change } : x)) });
+                    return (
+                      <tr key={e.activity}>
+                        <td title={context.activities.find((a) => a.code === e.activity)?.name}>{e.activity}</td>
+                        <td>
+                          <select value={e.dist} onChange={(ev) => set({ dist: ev.target.value as Distribution })}>
+                            {DISTRIBUTIONS.map((d) => <option key={d.value} value={d.value}>{d.label.split(" ")[0]}</option>)}
+                          </select>
+                        </td>
+                        <td><input type="number" value={e.minDays} onChange={(ev) => set({ minDays: number(ev.target.value) })} /></td>
+                        <td><input type="number" value={e.mlDays} onChange={(ev) => set({ mlDays: number(ev.target.value) })} /></td>
+                        <td><input type="number" value={e.maxDays} onChange={(ev) => set({ maxDays: number(ev.target.value) })} /></td>
+                        <td><button className="btn" aria-label="Remove estimate" onClick={() => edit({ estimates: settings.estimates.filter((_, j) => j !== i) })}>×</button></td>
+                      </tr>
+                    );
+                  })}
+                </tbody>
+              </table>
+            )}
+          </Panel>
           <Panel title="Risk events" eyebrow="From the Risk Register">
             <label>
-              <input type="checkbox" checked={settings.useRegister} onChange={(e) => edit({ useRegister: e.target.checked })} /> Include quantified risks
+              <input type="checkbox" checked={settings.useRegister} onChange={(e) => edit({ useRegister: e.target.checked })} />{" "}
+              {`Include quantified risks (${quantified.length})`}
             </label>
             {settings.useRegister && (
               <div className="mc-row">
@@ -205,6 +306,27 @@ export default function MonteCarloPage() {
                 </label>
               </div>
             )}
+            {settings.useRegister &&
+              (quantified.length === 0 ? (
+                <div>
+                  No quantified risks. <a href="#/risk-register">Open the Risk Register</a>.
+                </div>
+              ) : (
+                quantified.map((r) => {
+                  const v = settings.mitigated ? afterResponse(r) : { probability: r.probability, schedule: r.schedule };
+                  const ids = quantified.map((q) => q.id!);
+                  return (
+                    <label key={r.id} className="mc-row">
+                      <input
+                        type="checkbox"
+                        checked={settings.riskIds === null || settings.riskIds.includes(r.id!)}
+                        onChange={() => edit({ riskIds: toggleRiskId(settings.riskIds, r.id!, ids) })}
+                      />
+                      <strong>{r.code}</strong> {r.title} <span>{`${v.probability}% · ${v.schedule.ml}d`}</span>
+                    </label>
+                  );
+                })
+              ))}
           </Panel>
           {problem && <ErrorBox error={problem} />}
         </div>
@@ -270,6 +392,7 @@ function ResultView({ result, tab, setTab }: { result: McResult; tab: Tab; setTa
             ["criticality", `Criticality index (${critical.length})`],
             ["tornado", "Sensitivity (tornado)"],
             ["risks", `Risk ranking (${result.risks.length})`],
+            ["convergence", `Convergence ${result.converged ? "✓" : "⚠"}`],
             ["notes", `Notes (${result.warnings.length})`],
           ] as [Tab, string][]
         ).map(([id, label]) => (
@@ -366,7 +489,27 @@ function ResultView({ result, tab, setTab }: { result: McResult; tab: Tab; setTa
             </tbody>
           </table>
         ))}
+      {tab === "convergence" && (
+        <>
+          {result.convergence.length >= 2 && <ConvergenceChart result={result} />}
+          <Note>{result.converged ? "Converged: P80 and mean were stable over the last 20% of iterations." : "Not converged yet: increase the iteration count."}</Note>
+        </>
+      )}
       {tab === "notes" && (result.warnings.length === 0 ? <Note>No warnings.</Note> : result.warnings.map((w, i) => <div key={i}>{`⚠ ${w}`}</div>))}
+    </>
+  );
+}
+
+function ConvergenceChart({ result }: { result: McResult }) {
+  const w = 760, h = 160;
+  const c = convergenceLines(result, w, h - 10);
+  return (
+    <>
+      <svg viewBox={`0 0 ${w} ${h}`} width="100%" role="img" aria-label="Convergence">
+        <polyline points={c.p80} fill="none" stroke="var(--accent)" strokeWidth={2} />
+        <polyline points={c.mean} fill="none" stroke="var(--muted)" strokeWidth={2} />
+      </svg>
+      <div style={{ fontSize: 12 }}>{`iterations → ${result.iterations} · blue = P80, grey = mean (days after data date: ${formatNumber(c.lo, 1)} – ${formatNumber(c.hi, 1)})`}</div>
     </>
   );
 }

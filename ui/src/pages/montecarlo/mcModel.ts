@@ -2,6 +2,9 @@
 // config sent to the service, the job's progress text, the result's cards, the tornado and the finish chart's
 // geometry. The page never computes a simulated value, only differences of the values it receives.
 import { parseDate } from "../../components/format";
+import type { CsvCell } from "../../components/csv";
+import { scopeProblem } from "../scenario/scenarioModel";
+import type { ContextActivity, Scope } from "../scenario/scenarioTypes";
 
 export type Distribution = "triangular" | "pert" | "uniform" | "normal" | "lognormal";
 
@@ -14,15 +17,6 @@ export const DISTRIBUTIONS: { value: Distribution; label: string }[] = [
 ];
 
 export const ITERATION_CHOICES = [500, 1000, 2000, 5000, 10000, 25000, 50000, 100000];
-
-export interface Scope {
-  kind: string;
-  wbsId?: number | null;
-  codeId?: number | null;
-  resourceId?: number | null;
-  calendarId?: number | null;
-  activities?: string[];
-}
 
 export interface UncertaintyRule {
   id: string;
@@ -62,7 +56,7 @@ export function ruleId(): string {
   return `rule-${Date.now().toString(36)}-${idCounter}`;
 }
 
-export function defaultRule(kind = "all", minPct = -10, mlPct = 0, maxPct = 25): UncertaintyRule {
+export function defaultRule(kind: Scope["kind"] = "all", minPct = -10, mlPct = 0, maxPct = 25): UncertaintyRule {
   return { id: ruleId(), enabled: true, scope: { kind }, dist: "triangular", minPct, mlPct, maxPct, correlation: 0 };
 }
 
@@ -97,6 +91,8 @@ export const UNCERTAINTY_PRESETS = [
 export function settingsProblem(s: SimulationSettings): string | null {
   for (const r of s.rules) {
     if (!r.enabled) continue;
+    const scope = scopeProblem(r.scope);
+    if (scope) return `Uncertainty rule: ${scope}`;
     if (!(r.minPct <= r.mlPct && r.mlPct <= r.maxPct)) return "Uncertainty rule: min ≤ most likely ≤ max.";
     if (!(r.minPct > -100)) return "Uncertainty rule: the minimum must be above −100%.";
   }
@@ -280,4 +276,52 @@ export function markerX(date: string | null, range: ChartRange, width: number): 
   const d = parseDate(date);
   if (!d) return null;
   return ((d.getTime() - range.from) / (range.to - range.from)) * width;
+}
+
+// --- Estimates, risk choice and the CSV ---
+
+const round1 = (x: number) => Math.round(x * 10) / 10;
+
+/** Adds (or replaces) the estimate of the activity the input names; the new settings or a message. */
+export function addEstimate(s: SimulationSettings, input: string, activities: ContextActivity[]): { settings?: SimulationSettings; message?: string } {
+  const text = input.trim();
+  const a = activities.find((x) => x.code.toLowerCase() === text.toLowerCase());
+  if (!a) return { message: `Activity "${input}" is not in this project` };
+  if (a.status === "Completed" || /Milestone/.test((a as ContextActivity & { kind?: string }).kind ?? "")) return { message: `${a.code} is complete or a milestone` };
+  const r = round1(a.remainingDays ?? 0);
+  const estimate: Estimate = { activity: a.code, dist: "triangular", minDays: round1(r * 0.9), mlDays: r, maxDays: round1(r * 1.3) };
+  return { settings: { ...s, estimates: [...s.estimates.filter((e) => e.activity !== a.code), estimate] } };
+}
+
+/** The new riskIds after a tick change; a list of every quantified id is stored as null. */
+export function toggleRiskId(riskIds: number[] | null, id: number, quantified: number[]): number[] | null {
+  const current = riskIds ?? quantified;
+  const next = current.includes(id) ? current.filter((x) => x !== id) : [...current, id];
+  return quantified.every((q) => next.includes(q)) && next.length === quantified.length ? null : next;
+}
+
+const dec = (n: number | null | undefined, d: number) => (n === null || n === undefined ? "" : n.toFixed(d));
+
+export function mcCsvRows(r: McResult): CsvCell[][] {
+  const rows: CsvCell[][] = [["Section", "Item", "Value", "Detail"]];
+  rows.push(["Run", "Iterations", r.iterations, `seed ${r.seed}`]);
+  rows.push(["Run", "Deterministic finish", r.deterministicFinish, `${dec(r.deterministicConfidencePct, 1)}% confidence`]);
+  r.finish.percentiles.forEach((p, i) => rows.push(["Finish percentile", `P${i}`, p, ""]));
+  for (const m of r.milestones)
+    rows.push(["Milestone", `${m.code} ${m.name}`, m.p80, `det ${m.deterministic ?? ""} · P10 ${m.p10} · P50 ${m.p50} · P90 ${m.p90} · conf ${dec(m.confidencePct, 1)}%`]);
+  for (const a of r.activities) rows.push(["Activity", `${a.code} ${a.name}`, a.criticalityPct, `sensitivity ${dec(a.correlation, 3)}`]);
+  for (const k of r.risks) rows.push(["Risk", `${k.code} ${k.title}`, k.meanImpactDays, `occurred ${dec(k.occurredPct, 1)}%`]);
+  return rows;
+}
+
+/** The convergence chart's two lines and its value range. */
+export function convergenceLines(r: McResult, width: number, height: number) {
+  const pts = r.convergence;
+  const values = pts.flatMap((p) => [p.meanDays, p.p80Days]);
+  const lo = Math.min(...values);
+  const hi = Math.max(...values) + 0.01;
+  const last = pts.length ? pts[pts.length - 1].iteration : 1;
+  const line = (key: "meanDays" | "p80Days") =>
+    pts.map((p) => `${((p.iteration / last) * width).toFixed(1)},${(height - ((p[key] - lo) / (hi - lo)) * height).toFixed(1)}`).join(" ");
+  return { lo, hi, mean: line("meanDays"), p80: line("p80Days") };
 }

@@ -1,6 +1,6 @@
 // The project's threats and opportunities: cards, the 5 × 5 matrices before and after response, the table
 // with its filters, and the editor. The register feeds the Monte Carlo simulation.
-import { useCallback, useEffect, useState } from "react";
+import { useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
@@ -9,6 +9,7 @@ import { EmptyState, ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel
 import { DISTRIBUTIONS } from "../montecarlo/mcModel";
 import type { Distribution } from "../montecarlo/mcModel";
 import "../montecarlo/montecarlo.css";
+import { useRiskRegister } from "./useRiskRegister";
 import {
   RESPONSE_STRATEGIES,
   RISK_CATEGORIES,
@@ -27,26 +28,6 @@ import {
 import type { Range3, Risk, StatusFilter } from "./riskModel";
 
 const MODULE = moduleById("risk-register");
-
-export function useRiskRegister(datasetId: number | null, projectId: number | null) {
-  const [risks, setRisks] = useState<Risk[] | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const reload = useCallback(() => {
-    if (datasetId === null || projectId === null) return;
-    callEngine("risk_list", { datasetId, projectId }).then(
-      (r) => {
-        setRisks(r as Risk[]);
-        setError(null);
-      },
-      (e: unknown) => setError(rejectionText(e)),
-    );
-  }, [datasetId, projectId]);
-  useEffect(() => {
-    setRisks(null);
-    reload();
-  }, [reload]);
-  return { risks, error, reload };
-}
 
 type Cell = { after: boolean; p: number; i: number };
 

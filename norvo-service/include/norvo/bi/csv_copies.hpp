@@ -1,0 +1,37 @@
+#pragma once
+// CSV copies of the BI tables, which the generated Power BI projects read: one folder per published
+// project (its rows, no pk column) and the folder _all (every published project's rows, pk first,
+// relationship key columns made unique across projects by the project's position).
+//
+// UTF-8 without BOM, CR LF after every line, header of the catalogue column names. A file is replaced
+// whole (a unique temporary file, fsync, rename), retried while another program holds it open, so a
+// reader never sees a torn copy. Writers of the copies hold csv_copies_lock() around their whole tail,
+// so two rebuilds never interleave.
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "norvo/bi/catalogue.hpp"
+#include "norvo/core/service.hpp"
+#include "norvo/core/sqlite.hpp"
+
+namespace norvo::bi {
+
+std::mutex& csv_copies_lock();
+
+// Appends a text field, quoted when it holds a comma, a double quote, a CR or a LF.
+void csv_push_text(std::string& line, std::string_view text);
+
+// Replaces "{table}.csv" in the folder; while it is held open, retried 20 times 150 ms apart.
+Status bi_replace_csv(const std::filesystem::path& folder, std::string_view table, std::string_view content);
+
+Status bi_write_project_csv(core::Db& db, const BiTableDef& table, const std::string& pk,
+                            const std::filesystem::path& folder);
+Status bi_write_all_csv(core::Db& db, const BiTableDef& table, const std::vector<std::string>& keys,
+                        const std::filesystem::path& folder);
+// The all-projects copies of the listed sections' tables and of projects; per-table failures are warnings.
+Result<std::vector<std::string>> bi_rebuild_all_csv(core::Service& service, const std::vector<int>& sections);
+
+}  // namespace norvo::bi

@@ -1,0 +1,33 @@
+// project_overview: the one-page dashboard of a project on P6's stored dates; runs no engine.
+#include "handlers.hpp"
+#include "norvo/analytics/overview.hpp"
+#include "norvo/commands/args.hpp"
+#include "norvo/core/cache.hpp"
+#include "norvo/core/settings.hpp"
+#include "norvo/wire/overview_result.hpp"
+
+namespace norvo::commands::handlers {
+
+Result<Json> project_overview(Call& call, const Json& args) {
+  auto dataset_id = arg_int(args, "datasetId");
+  if (!dataset_id) return dataset_id.take_error();
+  auto schedule = core::load_dataset(call.service, *dataset_id);
+  if (!schedule) return schedule.take_error();
+  auto settings = core::load_settings(call.service);
+  if (!settings) return settings.take_error();
+  double near_critical = 10.0;
+  if (const Json* v = &*settings; v->is_object() && v->contains("schedule")) {
+    const Json& section = (*v)["schedule"];
+    if (section.is_object() && section.contains("nearCriticalDays") && section["nearCriticalDays"].is_number())
+      near_critical = section["nearCriticalDays"].get<double>();
+  }
+  auto thresholds = core::health_thresholds_from_settings(call.service);
+  if (!thresholds) return thresholds.take_error();
+  auto project_id = arg_int(args, "projectId");
+  if (!project_id) return project_id.take_error();
+  auto overview = analytics::build_project_overview(**schedule, *project_id, near_critical, *thresholds);
+  if (!overview) return Error("project not found");
+  return wire::project_overview_to_json(*overview);
+}
+
+}  // namespace norvo::commands::handlers

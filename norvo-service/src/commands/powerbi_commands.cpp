@@ -1,0 +1,47 @@
+// The Power BI commands: publish one project, the published list with the folders, and unpublish.
+// Publishing itself lives behind the service's ports.
+#include "handlers.hpp"
+#include "norvo/bi/bi_database.hpp"
+#include "norvo/commands/args.hpp"
+#include "norvo/core/args.hpp"
+#include "norvo/core/service.hpp"
+#include "norvo/core/settings.hpp"
+#include "norvo/core/text_util.hpp"
+
+namespace norvo::commands::handlers {
+namespace {
+
+Result<Json> status_reply(core::Service& service) {
+  auto published = service.ports.bi_published_list(service);
+  if (!published) return published.take_error();
+  Json list = Json::array();
+  for (const auto& entry : *published)
+    list.push_back(Json{{"pk", entry.pk}, {"datasetId", entry.dataset_id}, {"projectId", entry.project_id}});
+  return Json{{"dbPath", core::display_to_string(bi::bi_db_path(service.data_dir))},
+              {"root", core::display_to_string(core::pbi_output_root(service))},
+              {"published", std::move(list)}};
+}
+
+}  // namespace
+
+Result<Json> powerbi_sync(Call& call, const Json& args) {
+  auto dataset_id = arg_int(args, "datasetId");
+  if (!dataset_id) return dataset_id.take_error();
+  auto project_id = arg_int(args, "projectId");
+  if (!project_id) return project_id.take_error();
+  return call.service.ports.bi_publish_project(call.service, *dataset_id, *project_id, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+}
+
+Result<Json> powerbi_status(Call& call, const Json&) { return status_reply(call.service); }
+
+Result<Json> powerbi_unpublish(Call& call, const Json& args) {
+  auto dataset_id = arg_int(args, "datasetId");
+  if (!dataset_id) return dataset_id.take_error();
+  auto project_id = arg_int(args, "projectId");
+  if (!project_id) return project_id.take_error();
+  if (auto st = call.service.ports.bi_unpublish_project(call.service, *dataset_id, *project_id); !st)
+    return st.take_error();
+  return status_reply(call.service);
+}
+
+}  // namespace norvo::commands::handlers

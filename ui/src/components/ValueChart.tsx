@@ -1,0 +1,82 @@
+// A line-and-bar chart of values over x, with markers, and its legend.
+import { CHART_MARGIN, chartScale, gridValues, xLabelValues } from "./valueChart";
+import type { ChartBars, ChartMarker, ChartSeries } from "./valueChart";
+
+export function ValueChart({
+  series,
+  bars = [],
+  markers = [],
+  xFormat = (x: number) => String(x),
+  yFormat = (y: number) => y.toFixed(0),
+  width = 780,
+  height = 230,
+}: {
+  series: ChartSeries[];
+  bars?: ChartBars[];
+  markers?: ChartMarker[];
+  xFormat?: (x: number) => string;
+  yFormat?: (y: number) => string;
+  width?: number;
+  height?: number;
+}) {
+  const scale = chartScale(width, height, series, bars, markers);
+  if (!scale) return null;
+  const { sx, sy } = scale;
+  const bottom = height - CHART_MARGIN.bottom;
+  return (
+    <svg className="value-chart" viewBox={`0 0 ${width} ${height}`} width="100%" role="img">
+      {gridValues(scale).map((v, i) => (
+        <g key={`g${i}`}>
+          <line x1={CHART_MARGIN.left} x2={width - CHART_MARGIN.right} y1={sy(v)} y2={sy(v)} stroke="var(--grid, #ddd)" strokeWidth={0.5} />
+          <text x={CHART_MARGIN.left - 6} y={sy(v) + 3} textAnchor="end" fontSize={10} fill="var(--muted)">
+            {yFormat(v)}
+          </text>
+        </g>
+      ))}
+      {xLabelValues(scale).map((x, i) => (
+        <text key={`x${i}`} x={sx(x)} y={height - 10} textAnchor="middle" fontSize={10} fill="var(--muted)">
+          {xFormat(x)}
+        </text>
+      ))}
+      {bars.map((b, bi) =>
+        b.pts.map(([x, y], i) => {
+          const w = Math.max(1, sx(x + b.width) - sx(x) - 1);
+          return <rect key={`b${bi}-${i}`} x={sx(x)} y={Math.min(sy(y), sy(0))} width={w} height={Math.abs(sy(0) - sy(y))} fill={b.color} opacity={0.45} />;
+        }),
+      )}
+      {series.map((s) => (
+        <g key={s.name}>
+          <path
+            d={s.pts.map(([x, y], i) => `${i === 0 ? "M" : "L"}${sx(x).toFixed(1)},${sy(y).toFixed(1)}`).join(" ")}
+            fill="none"
+            stroke={s.color}
+            strokeWidth={2}
+            strokeDasharray={s.dash ? "6 4" : undefined}
+          />
+          {s.dots && s.pts.map(([x, y], i) => <circle key={i} cx={sx(x)} cy={sy(y)} r={3} fill={s.color} />)}
+        </g>
+      ))}
+      {markers.map((m) => (
+        <g key={`m${m.label}${m.x}`} className="chart-marker">
+          <line x1={sx(m.x)} x2={sx(m.x)} y1={CHART_MARGIN.top} y2={bottom} stroke={m.color} strokeDasharray="4 3" />
+          <text x={sx(m.x) + 3} y={CHART_MARGIN.top + 10} fontSize={10} fill={m.color}>
+            {m.label}
+          </text>
+        </g>
+      ))}
+    </svg>
+  );
+}
+
+export function ChartLegend({ items }: { items: { color: string; label: string }[] }) {
+  return (
+    <div className="chart-legend">
+      {items.map((it) => (
+        <span key={it.label} style={{ marginRight: 14 }}>
+          <span style={{ display: "inline-block", width: 16, height: 3, background: it.color, verticalAlign: "middle", marginRight: 5 }} />
+          {it.label}
+        </span>
+      ))}
+    </div>
+  );
+}

@@ -1,0 +1,206 @@
+// Recorded Monte Carlo runs of the project compared side by side (up to four), and one pair of runs before
+// and after risk responses with one seed.
+import { useCallback, useEffect, useState } from "react";
+import { useNavigate, useSearchParams } from "react-router-dom";
+import { useActions, useSelection } from "../../app/AppContext";
+import { moduleById } from "../../catalogue/modules";
+import { callEngine, rejectionText } from "../../engine/bridge";
+import { EmptyState, ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, StatCard, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
+import { FinishDistributionChart } from "../montecarlo/FinishDistributionChart";
+import { useSimulationJob } from "../montecarlo/useSimulationJob";
+import { daysBetween, progressText } from "../montecarlo/mcModel";
+import type { McResult } from "../montecarlo/mcModel";
+import "../montecarlo/montecarlo.css";
+import { MAX_TICKED, RUN_COLOURS, beforeAfterConfig, runLabel, sideBySideRows, tickedAfterList, toggleTick, topRiskDriver } from "./scheduleRiskModel";
+import type { McRunRecord } from "./scheduleRiskModel";
+
+const MODULE = moduleById("schedule-risk");
+
+export default function ScheduleRiskPage() {
+  const { selection } = useSelection();
+  const { setNotice } = useActions();
+  const navigate = useNavigate();
+  const [params, setParams] = useSearchParams();
+  const { job, running, start, stop } = useSimulationJob();
+  const [runs, setRuns] = useState<McRunRecord[] | null>(null);
+  const [ticked, setTicked] = useState<number[]>([]);
+  const [results, setResults] = useState<Record<number, McResult>>({});
+  const [error, setError] = useState<string | null>(null);
+
+  const loadRuns = useCallback(
+    async (linked: number | null, tick?: number[]) => {
+      if (!selection) return;
+      try {
+        const list = (await callEngine("mc_runs", { datasetId: selection.datasetId, projectId: selection.projectId })) as McRunRecord[];
+        setRuns(list);
+        setTicked((t) => tick ?? tickedAfterList(list, t, linked));
+      } catch (e) {
+        setError(rejectionText(e));
+      }
+    },
+    [selection],
+  );
+
+  useEffect(() => {
+    const run = params.get("run");
+    const linked = run !== null && /^\d+$/.test(run) ? Number(run) : null;
+    if (linked !== null) setParams((p) => { p.delete("run"); return p; }, { replace: true });
+    setRuns(null);
+    void loadRuns(linked);
+  }, [loadRuns]);
+
+  useEffect(() => {
+    for (const id of ticked)
+      if (!results[id])
+        callEngine("mc_run_result", { runId: id }).then(
+          (r) => setResults((m) => ({ ...m, [id]: (r as { result: McResult }).result })),
+          (e: unknown) => setError(rejectionText(e)),
+        );
+  }, [ticked, results]);
+
+  async function beforeAfter() {
+    if (!selection) return;
+    try {
+      const saved = await callEngine("mc_config_get", { datasetId: selection.datasetId, projectId: selection.projectId }).catch(() => null);
+      const seed = Math.floor(Math.random() * 1_000_000_000);
+      const before = await start(selection.datasetId, selection.projectId, beforeAfterConfig(saved, false, seed));
+      if (before.state !== "done") throw new Error(before.error || "Simulation failed");
+      const after = await start(selection.datasetId, selection.projectId, beforeAfterConfig(saved, true, seed));
+      if (after.state !== "done") throw new Error(after.error || "Simulation failed");
+      await loadRuns(null, before.runId && after.runId ? [before.runId, after.runId] : undefined);
+      setNotice({ kind: "success", text: "Ran the simulation before and after risk responses with the same seed." });
+    } catch (e) {
+      setNotice({ kind: "error", text: e instanceof Error ? e.message : rejectionText(e) });
+    }
+  }
+
+  const header = (
+    <PageHeader
+      module={MODULE}
+      actions={
+        <>
+          <button className="btn primary" disabled={!selection || running} onClick={() => void beforeAfter()}>Run before vs after response</button>
+          <button className="btn" onClick={() => navigate("/monte-carlo")}>Set up simulation</button>
+        </>
+      }
+    />
+  );
+  if (!selection) {
+    return (
+      <div className="page-stack">
+        {header}
+        <NoScheduleState />
+      </div>
+    );
+  }
+
+  const loaded = ticked.filter((id) => results[id]).map((id) => ({ id, result: results[id], run: runs?.find((r) => r.id === id) }));
+  const ref = loaded[0]?.result;
+  const p = (r: McResult, n: number) => r.finish.percentiles[n] ?? null;
+  const driver = ref ? topRiskDriver(ref) : null;
+  return (
+    <div className="page-stack">
+      {header}
+      {error && <ErrorBox error={error} />}
+      {job?.state === "running" && (
+        <Panel title="Simulating…" actions={<button className="btn" onClick={stop}>Stop</button>}>
+          <div data-testid="mc-progress">{progressText(job.progress)}</div>
+        </Panel>
+      )}
+      {job?.state === "failed" && <ErrorBox error={job.error || "Simulation failed"} />}
+      <Panel title="Simulation runs for this project" eyebrow="Tick up to four to compare">
+        {!runs ? (
+          <Loading />
+        ) : runs.length === 0 ? (
+          <EmptyState title="No simulations yet" text="Run a Monte Carlo simulation (or use “Run before vs after response”) to analyse schedule risk here." />
+        ) : (
+          <table className="grid" data-testid="sr-runs">
+            <thead>
+              <tr><th /><th>Run</th><th>When</th><th>Iterations</th><th>Deterministic</th><th>Confidence</th><th>P50</th><th>P80</th><th>P90</th><th>Converged</th></tr>
+            </thead>
+            <tbody>
+              {runs.map((r) => {
+                const on = ticked.includes(r.id);
+                return (
+                  <tr key={r.id}>
+                    <td>
+                      <input type="checkbox" aria-label={`Compare run ${r.id}`} checked={on} disabled={!on && ticked.length >= MAX_TICKED} onChange={() => setTicked((t) => toggleTick(t, r.id))} />
+                    </td>
+                    <td><strong>{`#${r.id}`}</strong> {r.summary?.label}</td>
+                    <td>{r.createdAt.slice(0, 16)}</td>
+                    <td>{formatNumber(r.iterations, 0)}</td>
+                    <td>{formatDate(r.summary?.deterministic)}</td>
+                    <td>{`${formatNumber(r.summary?.confidence, 0)}%`}</td>
+                    <td>{formatDate(r.summary?.p50)}</td>
+                    <td><strong>{formatDate(r.summary?.p80)}</strong></td>
+                    <td>{formatDate(r.summary?.p90)}</td>
+                    <td>{r.summary?.converged ? "✓" : "⚠"}</td>
+                  </tr>
+                );
+              })}
+            </tbody>
+          </table>
+        )}
+      </Panel>
+      {ref && (
+        <>
+          <div className="mc-cards" data-testid="sr-cards">
+            <StatCard
+              label="Deterministic finish"
+              value={formatDate(ref.deterministicFinish)}
+              sub={`${formatNumber(ref.deterministicConfidencePct, 0)}% chance of meeting it`}
+              tone={ref.deterministicConfidencePct < 50 ? "bad" : "warn"}
+            />
+            <StatCard label="Risk-adjusted finish (P80)" value={formatDate(p(ref, 80))} sub={`P50 ${formatDate(p(ref, 50))} · P90 ${formatDate(p(ref, 90))}`} />
+            <StatCard
+              label="Schedule contingency to P80"
+              value={`${formatSigned(daysBetween(ref.deterministicFinish, p(ref, 80)))} d`}
+              sub={`to P90: ${formatSigned(daysBetween(ref.deterministicFinish, p(ref, 90)))} d`}
+              tone="warn"
+            />
+            {loaded.length >= 2 ? (
+              <StatCard
+                label={`P80 change, #${loaded[1].id} vs #${loaded[0].id}`}
+                value={<span data-testid="sr-p80-change">{`${formatSigned(daysBetween(p(ref, 80), p(loaded[1].result, 80)))} d`}</span>}
+                sub="calendar days (negative = earlier)"
+              />
+            ) : (
+              <StatCard label="Top risk driver" value={driver?.code ?? "—"} sub={driver?.title ?? "no risk events in this run"} />
+            )}
+          </div>
+          <Panel title="Cumulative probability of finishing by date" eyebrow={loaded.map((l) => runLabel(l.run, l.id)).join(" vs ")}>
+            <FinishDistributionChart results={loaded.map((l) => l.result)} markers={[{ label: "Deterministic", date: ref.deterministicFinish, colour: "var(--muted)" }]} />
+            {loaded.map((l, i) => (
+              <div key={l.id} style={{ color: RUN_COLOURS[i] }}>{`— ${runLabel(l.run, l.id)}`}</div>
+            ))}
+          </Panel>
+          {loaded.length >= 2 && (
+            <Panel title="Side by side">
+              <table className="grid">
+                <thead>
+                  <tr><th>Percentile</th>{loaded.map((l) => <th key={l.id}>{runLabel(l.run, l.id)}</th>)}</tr>
+                </thead>
+                <tbody>
+                  {sideBySideRows(loaded.map((l) => l.result)).map((row) => (
+                    <tr key={row.label}>
+                      <td>{row.label}</td>
+                      {row.cells.map((c, i) => (
+                        <td key={i}>
+                          {formatDate(c.date)} {c.delta !== null && <span className={deltaTone(c.delta)}>{`(${formatSigned(c.delta)})`}</span>}
+                        </td>
+                      ))}
+                    </tr>
+                  ))}
+                </tbody>
+              </table>
+            </Panel>
+          )}
+          <Note>
+            All dates come from Norvo engine recalculations of the network in each iteration. Contingency = P80 (or P90) minus the deterministic finish. Ratings and assumptions are
+            only as good as the inputs: review the uncertainty rules and risk register with the project team.
+          </Note>
+        </>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,79 @@
+// The schedule risk page's logic: ticking runs to compare, the before-and-after-response configs and the
+// side-by-side rows.
+import { daysBetween, defaultSimulationSettings } from "../montecarlo/mcModel";
+import type { McResult } from "../montecarlo/mcModel";
+
+export const RUN_COLOURS = ["var(--accent)", "#d97706", "#16a34a", "#9333ea"];
+export const MAX_TICKED = 4;
+
+export interface McRunRecord {
+  id: number;
+  createdAt: string;
+  iterations: number | null;
+  summary: { label?: string; deterministic?: string | null; confidence?: number | null; p50?: string; p80?: string; p90?: string; converged?: boolean } | null;
+}
+
+/** Ticks or unticks a run; a fifth run cannot be ticked. */
+export function toggleTick(ticked: number[], id: number): number[] {
+  if (ticked.includes(id)) return ticked.filter((x) => x !== id);
+  if (ticked.length >= MAX_TICKED) return ticked;
+  return [...ticked, id];
+}
+
+/** The runs ticked after the list arrives: the linked run alone, else those still listed, else the first. */
+export function tickedAfterList(runs: McRunRecord[], ticked: number[], linked: number | null): number[] {
+  if (linked !== null && runs.some((r) => r.id === linked)) return [linked];
+  const kept = ticked.filter((id) => runs.some((r) => r.id === id));
+  if (kept.length > 0) return kept;
+  return runs.length > 0 ? [runs[0].id] : [];
+}
+
+/** The config of one of the two runs: defaults, the saved settings, the register, one seed. */
+export function beforeAfterConfig(saved: unknown, mitigated: boolean, seed: number): Record<string, unknown> {
+  const base = { ...defaultSimulationSettings(), ...(saved && typeof saved === "object" && !Array.isArray(saved) ? (saved as Record<string, unknown>) : {}) };
+  const target = typeof base.target === "string" && base.target ? `${base.target}T17:00:00` : null;
+  return { ...base, useRegister: true, seed: typeof base.seed === "number" ? base.seed : seed, target, mitigated, name: "Pre vs post" };
+}
+
+export function runLabel(run: McRunRecord | undefined, id: number): string {
+  return `#${id} ${run?.summary?.label ?? ""}`.trim();
+}
+
+export interface SideRow {
+  label: string;
+  cells: { date: string | null; delta: number | null }[];
+}
+
+/** P10, P50, P80, P90, then the reference's milestones' P80 by code. */
+export function sideBySideRows(results: McResult[]): SideRow[] {
+  if (results.length === 0) return [];
+  const ref = results[0];
+  const rows: SideRow[] = [];
+  for (const p of [10, 50, 80, 90]) {
+    const refDate = ref.finish.percentiles[p] ?? null;
+    rows.push({
+      label: `P${p}`,
+      cells: results.map((r, i) => {
+        const date = r.finish.percentiles[p] ?? null;
+        return { date, delta: i === 0 ? null : daysBetween(refDate, date) };
+      }),
+    });
+  }
+  for (const m of ref.milestones) {
+    rows.push({
+      label: `${m.code} P80 ${m.name}`,
+      cells: results.map((r, i) => {
+        const date = r.milestones.find((x) => x.code === m.code)?.p80 ?? null;
+        return { date, delta: i === 0 ? null : daysBetween(m.p80, date) };
+      }),
+    });
+  }
+  return rows;
+}
+
+/** The risk with the largest signed expected delay, or null. */
+export function topRiskDriver(result: McResult) {
+  let best: McResult["risks"][number] | null = null;
+  for (const r of result.risks) if (!best || (r.expectedDays ?? 0) > (best.expectedDays ?? 0)) best = r;
+  return best;
+}

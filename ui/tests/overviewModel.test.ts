@@ -1,0 +1,42 @@
+import { describe, expect, it } from "vitest";
+import { barHeight, labelStep, markerIndex, monthLabel, scoreTone, varianceText, varianceTone, wbsMatches } from "../src/pages/overview/overviewModel";
+
+describe("project overview page logic", () => {
+  it("tones the variance and the health score at their edges", () => {
+    expect(varianceTone(0.5)).toBe("ok");
+    expect(varianceTone(0.6)).toBe("bad");
+    expect(varianceTone(null)).toBeUndefined();
+    expect([80, 79, 60, 59].map(scoreTone)).toEqual(["ok", "warn", "warn", "bad"]);
+    expect(scoreTone(null)).toBeUndefined();
+  });
+
+  it("writes variances signed, never as -0", () => {
+    expect(varianceText(3.4)).toBe("+3 d");
+    expect(varianceText(-2.2)).toBe("-2 d");
+    expect(varianceText(-0.3)).toBe("0 d");
+    expect(varianceText(0.2, "d")).toBe("0d");
+    expect(varianceText(null)).toBe("—");
+  });
+
+  it("filters WBS rows on code and name, ignoring case", () => {
+    expect(wbsMatches({ code: "CIV", name: "Works" }, "civ")).toBe(true);
+    expect(wbsMatches({ code: "E1", name: "Civil works" }, "civ")).toBe(true);
+    expect(wbsMatches({ code: "E1", name: "Electrical" }, "civ")).toBe(false);
+  });
+
+  it("places the data-date marker only after the first point", () => {
+    const dates = ["2024-01-01", "2024-02-01", "2024-03-01"];
+    expect(markerIndex(dates, "2024-01-15T08:00:00")).toBe(1);
+    expect(markerIndex(dates, "2023-12-01T08:00:00")).toBeNull();
+    expect(markerIndex(dates, "2024-03-02T00:00:00")).toBeNull();
+    expect(markerIndex(dates, null)).toBeNull();
+  });
+
+  it("scales bars and labels months", () => {
+    expect(barHeight(0, 10)).toBe(0);
+    expect(barHeight(0.001, 10)).toBe(2);
+    expect(barHeight(10, 10)).toBe(142);
+    expect(labelStep(17)).toBe(3);
+    expect(monthLabel("2024-03-01")).toBe("Mar-24");
+  });
+});
