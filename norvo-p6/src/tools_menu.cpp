@@ -58,6 +58,10 @@ std::size_t insertion_point(std::string_view text, const Element& e) {
     --p;
     if (p > 0 && text[p - 1] == '\r') --p;
   }
+  // In a file with line feeds only, a line feed written after a stray carriage return would make the
+  // file's first CR LF pair, and the next edit would take CR LF for its newline: go before such returns.
+  if (newline_of(text) == "\n")
+    while (p > 0 && text[p - 1] == '\r') --p;
   return p;
 }
 

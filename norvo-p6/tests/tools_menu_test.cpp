@@ -105,6 +105,21 @@ TEST(ToolsMenu, CreatesWhatIsMissing) {
   }
 }
 
+// A line feed file with stray carriage returns before an end tag stays a line feed file.
+TEST(ToolsMenu, StrayCarriageReturnsMakeNoLineEndPair) {
+  for (const char* in : {"<Root>\n#\r\r</Root>", "<Root><P6Professional><External_Applications><A/>\r</External_Applications>"
+                                                  "</P6Professional></Root>"}) {
+    auto edit = edit_ok(in, RegistrationTarget::Ppm);
+    EXPECT_EQ(edit.text.find("\r\n"), std::string::npos) << edit.text;
+    EXPECT_EQ(edit_ok(edit.text, RegistrationTarget::Ppm).text, edit.text);
+    EXPECT_EQ(removed_text(edit.text).find("\r\n"), std::string::npos);
+  }
+  auto entry_only = edit_ok("<Root><P6Professional><External_Applications><A/>\r</External_Applications></P6Professional></Root>",
+                            RegistrationTarget::Ppm);
+  EXPECT_EQ(removed_text(entry_only.text),
+            "<Root><P6Professional><External_Applications><A/>\r</External_Applications></P6Professional></Root>");
+}
+
 TEST(ToolsMenu, AutoTakesOnlyPresentSectionsAndOwnEntriesGoEverywhere) {
   const std::string only_eppm = "<Root><P6EPPM><External_Applications></External_Applications></P6EPPM></Root>";
   EXPECT_EQ(edit_ok(only_eppm, RegistrationTarget::Auto).sections_updated, std::vector<std::string>{"P6EPPM"});

@@ -12,6 +12,8 @@ import { planningScenarios } from "./planningScenarios.mjs";
 import { mcScenarios } from "./mcScenarios.mjs";
 import { plannersScenarios } from "./plannersScenarios.mjs";
 import { overviewScenarios } from "./overviewScenarios.mjs";
+import { p6Folders, p6Scenarios } from "./p6Scenarios.mjs";
+import { powerBiScenarios } from "./powerBiScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
 const missing = existsSync(NORVO) ? false : `the program is not built yet (${NORVO} does not exist)`;
@@ -32,7 +34,7 @@ describe("the page served by norvo", { skip: missing }, () => {
     mkdirSync(data, { recursive: true });
     mkdirSync(runtime, { recursive: true, mode: 0o700 });
     child = spawn(NORVO, [], {
-      env: { ...process.env, NORVO_UI: "none", XDG_DATA_HOME: data, XDG_RUNTIME_DIR: runtime, NORVO_DISABLE_UPDATES: "1" },
+      env: { ...process.env, ...p6Folders, NORVO_UI: "none", XDG_DATA_HOME: data, XDG_RUNTIME_DIR: runtime, NORVO_DISABLE_UPDATES: "1" },
       stdio: ["ignore", "pipe", "pipe"],
     });
     child.stdout.on("data", (d) => (output += d));
@@ -111,6 +113,8 @@ describe("the page served by norvo", { skip: missing }, () => {
     mcScenarios,
     plannersScenarios,
     overviewScenarios,
+    p6Scenarios,
+    powerBiScenarios,
   ];
   for (const [name, run] of Object.entries(Object.assign({}, ...groups))) {
     it(name, async (t) => {

@@ -59,4 +59,31 @@ export const plannersScenarios = {
     await page.getByRole("button", { name: "Save as scenario" }).click();
     assert.match(await notice(page), /^Saved as scenario #\d+\.$/);
   },
+
+  async "runs a productivity factor over all open work of wk2 once after quick edits and shows the finish change"(page, { open, shot, skip, program }) {
+    if (!program) return skip("needs the real program's planners");
+    if (!existsSync(WK2)) return skip(NO_FIXTURES);
+    // wk2 is the selection since the scenario before imported it.
+    const runs = [];
+    page.on("request", (r) => {
+      const body = r.postData() ?? "";
+      // The run of the empty list when the page opens is not one of these.
+      if (r.url().includes("/ipc/") && body.includes("productivity_run") && body.includes('"factors":[{')) runs.push(body);
+    });
+    await open(page, "#/productivity-simulator");
+    await page.getByText("Productivity factors (0)").waitFor({ timeout: 30000 });
+    await page.getByRole("button", { name: "Factor", exact: true }).click();
+    const pct = page.getByLabel("Productivity %");
+    await pct.fill("8");
+    await pct.fill("80");
+    const groups = page.locator('[data-testid="groups"] tbody tr');
+    await groups.first().waitFor({ timeout: 30000 });
+    await page.waitForTimeout(600);
+    assert.equal(runs.length, 1, "one run after the last change");
+    assert.match(runs[0], /"factorPct":80/);
+    assert.match(await groups.first().textContent(), /All open work/);
+    assert.match(await page.locator(".stat-card", { hasText: "Finish change" }).locator(".stat-value").textContent(), /^\+/);
+    await page.getByText("+25% duration").waitFor();
+    await shot(page, "productivity");
+  },
 };

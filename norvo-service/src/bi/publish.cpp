@@ -55,7 +55,9 @@ const char* const kDenormalise[][2] = {
     {"mc_activities", ""},
 };
 
-Status denormalise(core::Db& db, const std::string& pk) {
+}  // namespace
+
+Status bi_denormalise(core::Db& db, const std::string& pk) {
   for (const auto& entry : kDenormalise) {
     std::string sql = "UPDATE ";
     sql += entry[0];
@@ -72,6 +74,8 @@ Status denormalise(core::Db& db, const std::string& pk) {
   }
   return ok_status();
 }
+
+namespace {
 
 Status record_published(core::Db& db, const std::string& pk, int64_t dataset_id, int64_t project_id,
                         const std::string& code, const std::string& synced_at) {
@@ -188,7 +192,7 @@ Result<nlohmann::json> bi_publish_project(core::Service& service, int64_t datase
     for (int n = 2; n <= 8; ++n)
       if (requested(sections, n))
         if (auto st = write_gathered_section(context, n, sources); !st) return st.take_error();
-    if (auto st = denormalise(*db, pk); !st) return st.take_error();
+    if (auto st = bi_denormalise(*db, pk); !st) return st.take_error();
     synced_at = core::now_text();
     if (auto st = record_published(*db, pk, dataset_id, project_id, project.short_name, synced_at); !st)
       return st.take_error();

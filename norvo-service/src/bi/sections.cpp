@@ -9,6 +9,8 @@
 #include "norvo/commands/service_call.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/cache.hpp"
+#include "norvo/core/datasets.hpp"
+#include "norvo/core/store.hpp"
 #include "norvo/core/risks.hpp"
 #include "norvo/core/runs.hpp"
 #include "norvo/xer/values.hpp"
@@ -191,11 +193,28 @@ Status gather_section_sources(core::Service& service, const SectionRequest& requ
   }
   if (requested(sections, 8)) {
     auto r = commands::service_call(service, "project_overview", ids);
-    if (r) {
-      sources.overview = std::move(r).value();
-      warnings.push_back("overview: not published by this version of Norvo");
-    } else {
+    if (!r) {
       warnings.push_back("overview: " + warning_text(r.error()));
+    } else {
+      std::optional<wire::DatasetRecord> record;
+      {
+        auto store = service.store.lock();
+        if (!store) return store.take_error();
+        auto list = core::store_list_datasets(**store);
+        if (!list) return list.take_error();
+        for (auto& d : *list)
+          if (d.id == request.dataset_id) {
+            record = std::move(d);
+            break;
+          }
+      }
+      OverviewInput input;
+      input.overview = &*r;
+      input.dataset = record ? &*record : nullptr;
+      input.short_name = request.project->short_name;
+      input.project_id = request.project_id;
+      input.now = parse_xer_datetime(core::now_text()).value_or(LocalDateTime{});
+      sources.overview = overview_section_rows(input);
     }
   }
   return ok_status();
@@ -209,6 +228,10 @@ Status write_gathered_section(BiWriteContext& context, int n, const SectionSourc
     case 4:
       for (size_t i = 0; i < kRunTables.size(); ++i)
         if (auto st = bi_write_table_rows(context, kRunTables[i], sources.runs[i]); !st) return st;
+      return ok_status();
+    case 8:
+      for (size_t i = 0; i < kOverviewTables.size(); ++i)
+        if (auto st = bi_write_table_rows(context, kOverviewTables[i], sources.overview[i]); !st) return st;
       return ok_status();
     case 5:
       return bi_write_table_rows(context, "risks", risk_rows_from_json(sources.risks));

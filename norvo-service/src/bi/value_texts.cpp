@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "norvo/text/datetime_span.hpp"
-#include "norvo/text/month_names.hpp"
+#include "norvo/text/datetime_text.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/xer/values.hpp"
 
@@ -49,18 +49,8 @@ std::string short_date_text(const nlohmann::json& value, bool with_time) {
   auto t = read_date(value);
   if (!t) return std::string(em_dash());
   std::string out;
-  append_zero_padded(out, t->day, 2);
-  out += '-';
-  out += english_month_abbreviation(t->month);
-  out += '-';
-  const int64_t year = t->year % 100;
-  append_zero_padded(out, static_cast<uint64_t>(year < 0 ? -year : year), 2);
-  if (with_time) {
-    out += ' ';
-    append_zero_padded(out, t->hour, 2);
-    out += ':';
-    append_zero_padded(out, t->minute, 2);
-  }
+  if (with_time) append_short_datetime(out, *t);
+  else append_short_date(out, t->date());
   return out;
 }
 

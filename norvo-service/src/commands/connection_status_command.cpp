@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "handlers.hpp"
+#include "norvo/core/eppm_sessions.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/p6_database.hpp"
 #include "norvo/p6/environment.hpp"
@@ -159,7 +160,7 @@ Result<Json> connection_status(Call& call, const Json&) {
   if (!installations_json) return installations_json.take_error();
   wire::json_field_value(out, "installations", std::move(installations_json).value());
   wire::json_field_value(out, "diagnostics", std::move(diagnostics));
-  wire::json_field_value(out, "eppm", session_status(eppm_connected));
+  wire::json_field_value(out, "eppm", core::eppm_status_json(call.service));
   wire::json_field_value(out, "javaApi", session_status(java_connected));
   return out;
 }

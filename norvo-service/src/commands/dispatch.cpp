@@ -89,11 +89,11 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"p6_register", h::p6_register},
     {"p6_unregister", h::p6_unregister},
     // P6 EPPM.
-    {"eppm_connect", nullptr},
-    {"eppm_disconnect", nullptr},
-    {"eppm_status", nullptr},
-    {"eppm_projects", nullptr},
-    {"eppm_open", nullptr},
+    {"eppm_connect", h::eppm_connect},
+    {"eppm_disconnect", h::eppm_disconnect},
+    {"eppm_status", h::eppm_status},
+    {"eppm_projects", h::eppm_projects},
+    {"eppm_open", h::eppm_open},
     // P6 Integration API.
     {"java_detect", nullptr},
     {"java_connect", nullptr},

@@ -81,6 +81,13 @@ Result<Json> mc_config_set(Call& call, const Json& args);
 Result<Json> mc_runs(Call& call, const Json& args);
 Result<Json> mc_run_result(Call& call, const Json& args);
 
+// P6 EPPM.
+Result<Json> eppm_connect(Call& call, const Json& args);
+Result<Json> eppm_disconnect(Call& call, const Json& args);
+Result<Json> eppm_status(Call& call, const Json& args);
+Result<Json> eppm_projects(Call& call, const Json& args);
+Result<Json> eppm_open(Call& call, const Json& args);
+
 // Risk register.
 Result<Json> risk_list(Call& call, const Json& args);
 Result<Json> risk_save(Call& call, const Json& args);

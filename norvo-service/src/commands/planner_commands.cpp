@@ -178,7 +178,7 @@ Result<Json> recovery_run(Call& call, const Json& args) {
                                            result->strategies.begin(), result->strategies.end(),
                                            [](const auto& s) { return s.met; })));
   const wire::RecoveryStrategy* best = result->strategies.empty() ? nullptr : &result->strategies.front();
-  wire::json_field_opt_string(summary, "best", best ? std::optional(best->id) : std::nullopt);
+  wire::json_field_opt_string(summary, "best", best ? std::optional(best->name) : std::nullopt);
   wire::json_field_opt_f64(summary, "bestCost", best ? std::optional(best->cost) : std::nullopt);
   wire::json_field_opt_datetime(summary, "bestFinish", best ? best->finish : std::nullopt);
   auto run_id = record_run(service, RunToRecord{"recovery", request->dataset_id, request->project_id,

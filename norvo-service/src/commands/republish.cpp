@@ -10,7 +10,7 @@ using nlohmann::json;
 
 namespace {
 
-enum class Condition { None, HasRunId, StateDone, NotCached };
+enum class Condition { None, HasRunId, NotCached };
 
 struct Rule {
   std::string_view cmd;
@@ -21,10 +21,11 @@ struct Rule {
 const std::vector<Rule>& rules() {
   static const std::vector<Rule> table = [] {
     std::vector<Rule> t;
-    for (std::string_view c : {"mc_run", "scenario_run", "recovery_run", "compression_run", "productivity_run",
+    for (std::string_view c : {"scenario_run", "recovery_run", "compression_run", "productivity_run",
                                "resource_level", "turnaround_run", "delay_analysis"})
       t.push_back({c, Condition::HasRunId, {4}});
-    t.push_back({"mc_status", Condition::StateDone, {4}});
+    // A Monte Carlo run (mc_run, or a job that mc_status finds done) republishes its own project once,
+    // when the run is recorded (record_mc_job in mc_jobs.cpp).
     for (std::string_view c : {"risk_save", "risk_delete"}) t.push_back({c, Condition::None, {5}});
     for (std::string_view c : {"scenario_save", "scenario_delete", "scenario_duplicate", "scenario_restore"})
       t.push_back({c, Condition::None, {3, 4}});
@@ -43,10 +44,6 @@ bool meets(Condition condition, const json& reply) {
       return true;
     case Condition::HasRunId:
       return reply.is_object() && reply.contains("runId");
-    case Condition::StateDone: {
-      const json* state = arg_member(reply, "state");
-      return state && state->is_string() && state->get_ref<const std::string&>() == "done";
-    }
     case Condition::NotCached: {
       const json* cached = arg_member(reply, "cached");
       return !(cached && cached->is_boolean() && cached->get<bool>());

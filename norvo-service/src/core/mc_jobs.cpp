@@ -72,20 +72,41 @@ void unregister_mc_job(Service& service, uint64_t id) {
   if (auto map = service.jobs.lock()) (*map)->jobs.erase(id);
 }
 
+namespace {
+
+// The run's own project, when it is published, gets its runs and Monte Carlo tables refreshed; no
+// other published project is touched.
+void republish_run_project(Service& service, const McJob& job) {
+  auto published = service.ports.bi_published_list(service);
+  if (!published) return;
+  for (const auto& entry : *published)
+    if (entry.dataset_id == job.dataset_id && entry.project_id == job.project_id)
+      (void)service.ports.bi_publish_project(service, entry.dataset_id, entry.project_id, {4});
+}
+
+}  // namespace
+
 Result<int64_t> record_mc_job(Service& service, McJob& job, const wire::McResult& result) {
-  auto recorded = job.run_id.lock();
-  if (!recorded) return recorded.take_error();
-  if (**recorded) return ***recorded;
-  const json summary = mc_run_summary(result, job.label);
-  auto store = service.store.lock();
-  if (!store) return store.take_error();
-  auto id = store_insert_mc_run(**store, kRunTypeMonteCarlo, job.dataset_id, job.project_id, current_user(service),
-                                kEngineVersion, result.elapsed_ms, job.config, summary, result.seed,
-                                result.iterations, wire::mc_result_to_json(result));
-  if (!id) return id.take_error();
-  **recorded = *id;
-  job.settled.store(true);
-  return *id;
+  bool newly_recorded = false;
+  auto recorded_id = [&]() -> Result<int64_t> {
+    auto recorded = job.run_id.lock();
+    if (!recorded) return recorded.take_error();
+    if (**recorded) return ***recorded;
+    const json summary = mc_run_summary(result, job.label);
+    auto store = service.store.lock();
+    if (!store) return store.take_error();
+    auto id = store_insert_mc_run(**store, kRunTypeMonteCarlo, job.dataset_id, job.project_id, current_user(service),
+                                  kEngineVersion, result.elapsed_ms, job.config, summary, result.seed,
+                                  result.iterations, wire::mc_result_to_json(result));
+    if (!id) return id.take_error();
+    **recorded = *id;
+    job.settled.store(true);
+    newly_recorded = true;
+    return *id;
+  }();
+  // Published once, when the run is recorded, with none of the service's locks held.
+  if (newly_recorded) republish_run_project(service, job);
+  return recorded_id;
 }
 
 void finish_mc_job(Service& service, McJob& job, McOutcome outcome) {

@@ -8,6 +8,7 @@
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
+#include "norvo/core/eppm_sessions.hpp"
 #include "norvo/core/ports.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/settings.hpp"
@@ -198,8 +199,7 @@ Result<Json> refresh_dataset_source(Service& service, int64_t dataset_id) {
   if (bar == std::string::npos) return Error("unrecognised source");
   auto project_id = parse_decimal_int(std::string_view(*key).substr(bar + 1));
   if (!project_id) return Error("unrecognised source");
-  if (key->rfind("eppm:", 0) == 0)
-    return Error("sign in to P6 EPPM on the Primavera P6 Connection page to refresh this project");
+  if (key->rfind("eppm:", 0) == 0) return refresh_eppm_source(service, *key, *project_id);
   if (key->rfind("javaapi:", 0) == 0)
     return Error("sign in through the P6 Integration API on the Primavera P6 Connection page to refresh this project");
   auto path = p6sqlite_source_path(*key);

@@ -1,6 +1,7 @@
 // The project overview and its series on small hand-built schedules.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "analytics/analytics_fixture.hpp"
@@ -70,7 +71,7 @@ TEST(ProjectOverview, FloatBucketEdgesAndCriticalCounts) {
   const double days[] = {5.0, 5.00005, 5.0002, -0.00005, -3.0, 12.0, 50.0};
   int64_t id = 1;
   for (double d : days) {
-    Activity a = task(id, "A" + std::to_string(id));
+    Activity a = task(id, std::string("A").append(std::to_string(id)));
     a.total_float_hrs = d * 8.0;
     s.activities.push_back(a);
     ++id;
@@ -265,7 +266,7 @@ TEST(ProjectOverviewSeries, UpcomingMilestones) {
   s.activities.reserve(32);
   int64_t id = 1;
   auto milestone = [&](std::optional<LocalDateTime> date, ActivityKind kind = ActivityKind::FinishMilestone) {
-    Activity m = task(id, "M" + std::to_string(id));
+    Activity m = task(id, std::string("M").append(std::to_string(id)));
     ++id;
     m.kind = kind;
     m.early_start.reset();
@@ -308,7 +309,7 @@ TEST(ProjectOverviewSeries, WbsBreakdown) {
     n.project_id = project_id;
     n.parent_id = parent;
     n.code = std::move(code);
-    n.name = "Node " + n.code;
+    n.name = std::string("Node ").append(n.code);
     n.seq = seq;
     n.is_project_node = project;
     s.wbs.push_back(n);
@@ -321,7 +322,7 @@ TEST(ProjectOverviewSeries, WbsBreakdown) {
   node(900, std::nullopt, "OTHER", 0, false, 2);
   int64_t id = 1;
   auto add = [&](std::optional<int64_t> wbs, ActivityStatus status, double hours) {
-    Activity a = task(id, "A" + std::to_string(id));
+    Activity a = task(id, std::string("A").append(std::to_string(id)));
     ++id;
     a.wbs_id = wbs;
     a.status = status;
@@ -357,3 +358,23 @@ TEST(ProjectOverviewSeries, WbsBreakdown) {
 
 }  // namespace
 }  // namespace norvo::analytics
+
+namespace norvo::wire {
+namespace {
+
+TEST(ProjectOverviewJson, NegativeZeroAndNonFiniteNumbers) {
+  ProjectOverview o;
+  o.schedule_variance_days = {-0.0, "calendar days, forecast minus baseline (positive = late)"};
+  o.planned_pct = {std::numeric_limits<double>::quiet_NaN(), "n"};
+  o.s_curve.push_back({LocalDate{2024, 3, 1}, -0.0, std::numeric_limits<double>::infinity()});
+  o.risk_indicators.push_back({"Negative float", 3, "activities behind the critical target"});
+  const Json j = project_overview_to_json(o);
+  EXPECT_EQ(j.size(), 29u);
+  EXPECT_EQ(j["scheduleVarianceDays"].dump(), R"x({"note":"calendar days, forecast minus baseline (positive = late)","value":0.0})x");
+  EXPECT_TRUE(j["plannedPct"]["value"].is_null());
+  EXPECT_EQ(j["sCurve"][0].dump(), R"({"date":"2024-03-01","forecastPct":null,"plannedPct":0.0})");
+  EXPECT_EQ(j["riskIndicators"][0].dump(), R"(["Negative float",3,"activities behind the critical target"])");
+}
+
+}  // namespace
+}  // namespace norvo::wire

@@ -118,11 +118,12 @@ TEST_F(PublishTest, SectionZeroWritesTheScheduleTablesByTheirRules) {
 TEST_F(PublishTest, TheSectionListIsNormalisedAndARepublishTouchesOnlyItsProject) {
   const int64_t ds = import_text(kTwoProjects, "two.xer");
   json empty = publish(ds, 1, {9});
-  // Only the overview's six tables (the overview analysis is not built yet: a warning says so).
+  // Only the overview's six tables, its sixteen headline figures among them.
   EXPECT_EQ(empty["rows"].size(), 6u);
-  EXPECT_TRUE(empty["rows"].contains("kpis"));
-  ASSERT_FALSE(empty["warnings"].empty());
-  EXPECT_EQ(empty["warnings"].back().get<std::string>().rfind("overview: ", 0), 0u);
+  EXPECT_EQ(empty["rows"]["kpis"], 16);
+  EXPECT_EQ(empty["warnings"], json::array());
+  EXPECT_EQ(rows("SELECT value FROM kpis WHERE key='project_chip'"),
+            (std::vector<std::vector<std::string>>{{"A \xE2\x80\x94 Alpha project"}}));
   EXPECT_TRUE(rows("SELECT * FROM projects").empty());
 
   publish(ds, 1, {0, 0, 1});

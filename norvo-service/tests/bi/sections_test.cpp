@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "norvo/bi/section_health.hpp"
+#include "norvo/bi/section_overview.hpp"
 #include "norvo/bi/section_runs.hpp"
 #include "norvo/bi/sections.hpp"
 
@@ -209,6 +210,92 @@ TEST(BiRunSection, RunsAndMonteCarloTables) {
   append_run_rows(more, unnamed, &result, lookups);
   EXPECT_EQ(more[0][0][2], null_cell);
   EXPECT_EQ(more[1][0][1], BiValue(std::string("Run 17")));
+}
+
+}  // namespace
+}  // namespace norvo::bi
+
+namespace norvo::bi {
+namespace {
+
+std::string text_of(const BiValue& v) { return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : "NULL"; }
+
+TEST(BiOverviewSection, KpisExactlyAsThePageShowsThem) {
+  const json overview = {
+      {"project", {{"dataDate", "2024-06-03 08:00"}, {"planStart", "2024-01-08"}}},
+      {"forecastFinish", {{"value", "2025-02-28"}, {"note", "P6 finish"}}},
+      {"scheduleVarianceDays", {{"value", 0.5}}},
+      {"health", {{"score", 85.6}, {"checksPassed", 9}, {"checksApplicable", 1.5}}},
+      {"totalActivities", 1234},
+      {"plannedPct", {{"value", 41.25}}},
+      {"actualPct", {{"value", "x"}}},
+      {"floatDistribution", {{{"label", "< 0"}, {"count", 2}}, {{"label", "0"}}, {{"label", "1–5"}, {"count", 1.5}},
+                             {{"label", "> 44"}}}},
+      {"upcomingMilestones", {{{"code", "M1"}, {"critical", true}}, {{"code", "M2"}, {"critical", false}}}},
+      {"riskIndicators", {{"Open ends", 2, "No successor"}, {"Lags", 0}, "bad"}},
+  };
+  wire::DatasetRecord record;
+  record.name = "takt";
+  record.source_kind = "xer";
+  record.imported_at = "2024-06-04 09:15:00";
+  OverviewInput in;
+  in.overview = &overview;
+  in.dataset = &record;
+  in.short_name = "TAKT";
+  in.project_id = 4711;
+  in.now = LocalDateTime{2024, 6, 5, 14, 30};
+  const auto rows = overview_section_rows(in);
+  const auto& kpis = rows[0];
+  ASSERT_EQ(kpis.size(), 16u);
+  struct Case {
+    size_t sort;
+    const char* key;
+    const char* value;
+    const char* sub;
+    const char* tone;
+  };
+  const Case cases[] = {
+      {0, "data_date", "03-Jun-24", "Planned start 08-Jan-24", "NULL"},
+      {1, "forecast_finish", "28-Feb-25", "P6 finish", "NULL"},
+      {2, "baseline_finish", "\xE2\x80\x94", "NULL", "NULL"},
+      {3, "schedule_variance", "+0 d", "NULL", "ok"},
+      {4, "health", "86", "9/0 DCMA checks passed (preliminary)", "ok"},
+      {5, "data_source", "XER file", "takt \xC2\xB7 imported 2024-06-04", "NULL"},
+      {6, "activities", "1,234", "0 milestones \xC2\xB7 0 LOE/summary", "NULL"},
+      {12, "progress_note", "Planned at data date 41.2%   \xC2\xB7   Actual 0.0%", "NULL", "NULL"},
+      {13, "project_name", "TAKT", "ID TAKT \xC2\xB7 P6 object 4711 \xC2\xB7 data date 03-Jun-24 08:00", "NULL"},
+      {14, "project_chip", "TAKT \xE2\x80\x94 ", "NULL", "NULL"},
+      {15, "synced", "Synced from Norvo 05-Jun-24 14:30", "NULL", "NULL"},
+  };
+  for (const auto& c : cases) {
+    const BiRow& row = kpis[c.sort];
+    EXPECT_EQ(text_of(row[0]), "overview");
+    EXPECT_EQ(text_of(row[1]), c.key);
+    EXPECT_EQ(text_of(row[3]), c.value) << c.key;
+    EXPECT_EQ(text_of(row[4]), c.sub) << c.key;
+    EXPECT_EQ(text_of(row[5]), c.tone) << c.key;
+    EXPECT_EQ(row[6], BiValue(static_cast<int64_t>(c.sort)));
+  }
+  ASSERT_EQ(rows[1].size(), 4u);
+  EXPECT_EQ(rows[1][0], (BiRow{int64_t{0}, std::string("< 0"), int64_t{2}, std::string("#B91C1C")}));
+  EXPECT_EQ(text_of(rows[1][1][3]), "#DC2626");
+  EXPECT_EQ(rows[1][2][2], null_cell);
+  EXPECT_EQ(text_of(rows[1][2][3]), "#1D4ED8");
+  EXPECT_EQ(text_of(rows[1][3][3]), "#B45309");
+  EXPECT_EQ(text_of(rows[3][0][2]), "Critical");
+  EXPECT_EQ(rows[3][1][2], null_cell);
+  ASSERT_EQ(rows[4].size(), 3u);
+  EXPECT_EQ(rows[4][0], (BiRow{int64_t{0}, int64_t{2}, std::string("Open ends"), std::string("No successor"),
+                               std::string("#B91C1C")}));
+  EXPECT_EQ(rows[4][1], (BiRow{int64_t{1}, int64_t{0}, std::string("Lags"), null_cell, std::string("#15803D")}));
+  EXPECT_EQ(rows[4][2], (BiRow{int64_t{2}, int64_t{0}, null_cell, null_cell, std::string("#15803D")}));
+
+  EXPECT_TRUE(overview_section_rows(OverviewInput{}).at(0).empty());
+  wire::DatasetRecord live = record;
+  live.source_key = "eppm:server/1";
+  live.imported_at = "2024-06-04 14:05:00";
+  EXPECT_EQ(data_source_texts(&live), (std::pair<std::string, BiValue>{"P6 EPPM", std::string("Read live (read-only) at 14:05")}));
+  EXPECT_EQ(data_source_texts(nullptr).first, "\xE2\x80\x94");
 }
 
 }  // namespace

@@ -62,5 +62,33 @@ TEST_F(PowerBiCommandTest, ARiskSaveRepublishesTheRiskRegisterOfItsProjectOnly) 
   EXPECT_TRUE(risk_titles(bi::bi_project_key(ds, 2)).empty());
 }
 
+TEST_F(PowerBiCommandTest, ARecordedMonteCarloRunIsPublishedWithItsProject) {
+  const std::filesystem::path fixtures = NORVO_FIXTURES_DIR;
+  if (!std::filesystem::exists(fixtures / "takt.xer") || !std::filesystem::exists(fixtures / "wk2.xer"))
+    GTEST_SKIP() << "P6 fixtures not found at " << fixtures.string();
+  Json takt = ok("import_xer_path", {{"path", (fixtures / "takt.xer").string()}});
+  Json wk2 = ok("import_xer_path", {{"path", (fixtures / "wk2.xer").string()}});
+  const int64_t ds = takt["datasetId"], other_ds = wk2["datasetId"];
+  const int64_t project = takt["projects"][0]["id"], other = wk2["projects"][0]["id"];
+  ok("powerbi_sync", {{"datasetId", ds}, {"projectId", project}});
+  ok("powerbi_sync", {{"datasetId", other_ds}, {"projectId", other}});
+  Json run = ok("mc_run", {{"datasetId", ds}, {"projectId", project}, {"config", {{"iterations", 50}, {"seed", 7}}}});
+  ASSERT_TRUE(run.contains("runId"));
+  auto db = bi::bi_open_at(service_->data_dir);
+  ASSERT_TRUE(db.ok());
+  auto count = [&db](const std::string& sql) {
+    auto st = db->prepare(sql);
+    EXPECT_TRUE(st.ok());
+    EXPECT_TRUE(*st->step());
+    return bi::testing::cell_text(*st, 0);
+  };
+  const std::string a = "'" + bi::bi_project_key(ds, project) + "'", b = "'" + bi::bi_project_key(other_ds, other) + "'";
+  EXPECT_EQ(count("SELECT count(*) FROM runs WHERE pk=" + a), "1");
+  EXPECT_EQ(count("SELECT count(*) FROM mc_runs WHERE pk=" + a), "1");
+  EXPECT_EQ(count("SELECT count(*) FROM mc_percentiles WHERE pk=" + a), "101");
+  EXPECT_EQ(count("SELECT iterations FROM mc_runs WHERE pk=" + a), "50");
+  EXPECT_EQ(count("SELECT count(*) FROM runs WHERE pk=" + b), "0");
+}
+
 }  // namespace
 }  // namespace norvo::commands::testing

@@ -21,9 +21,9 @@ TEST(Republish, CommandsOutsideTheTableOrMissingTheirConditionRefreshNothing) {
   EXPECT_TRUE(plan("scenario_run", {{"datasetId", 1}}, {{"finish", nullptr}}).empty());
   EXPECT_EQ(plan("scenario_run", {{"datasetId", 2}}, {{"runId", nullptr}}).size(), 1u);
   EXPECT_TRUE(plan("mc_run", {{"datasetId", 1}}, Json::array()).empty());
-  // mc_status only when the job is done.
-  EXPECT_TRUE(plan("mc_status", {{"jobId", 1}}, {{"state", "running"}}).empty());
-  EXPECT_TRUE(plan("mc_status", {{"jobId", 1}}, {{"state", "Done"}}).empty());
+  // A Monte Carlo run republishes its own project when it is recorded: the entry adds nothing.
+  EXPECT_TRUE(plan("mc_status", {{"jobId", 1}}, {{"state", "done"}, {"runId", 1}}).empty());
+  EXPECT_TRUE(plan("mc_run", {{"datasetId", 1}}, {{"runId", 1}}).empty());
   // Live opens unless the reply's "cached" is the literal true.
   EXPECT_TRUE(plan("eppm_open", {}, {{"cached", true}, {"datasetId", 1}}).empty());
   EXPECT_EQ(plan("eppm_open", {}, {{"cached", "true"}, {"datasetId", 2}}).size(), 1u);
@@ -53,7 +53,7 @@ TEST(Republish, WithoutADatasetIdEveryPublishedProject) {
   EXPECT_EQ(plan("risk_delete", {{"id", 3}}, {{"ok", true}}),
             (std::vector<RepublishTarget>{{1, 10, {5}}, {1, 20, {5}}, {2, 30, {5}}}));
   // A project id without a dataset id is not used.
-  EXPECT_EQ(plan("mc_status", {{"jobId", 1}}, {{"state", "done"}, {"projectId", 10}, {"runId", 1}}).size(), 3u);
+  EXPECT_EQ(plan("scenario_run", {}, {{"projectId", 10}, {"runId", 1}}).size(), 3u);
   // An id beyond the signed range is no id.
   EXPECT_EQ(plan("baseline_update", {{"datasetId", uint64_t{9223372036854775808ULL}}}, {{"ok", true}}).size(), 3u);
 }
@@ -66,17 +66,17 @@ TEST(Republish, BaselineCreateTakesItsIdsFromTheArguments) {
             (std::vector<RepublishTarget>{{1, 20, {2, 7}}}));
 }
 
-TEST(Republish, TheTableHasTwentyThreeCommands) {
+TEST(Republish, TheTableHasTwentyOneCommands) {
   int listed = 0;
   for (std::string_view c :
-       {"mc_run", "scenario_run", "recovery_run", "compression_run", "productivity_run", "resource_level",
-        "turnaround_run", "delay_analysis", "mc_status", "risk_save", "risk_delete", "scenario_save", "scenario_delete",
+       {"scenario_run", "recovery_run", "compression_run", "productivity_run", "resource_level",
+        "turnaround_run", "delay_analysis", "risk_save", "risk_delete", "scenario_save", "scenario_delete",
         "scenario_duplicate", "scenario_restore", "baseline_create", "baseline_update", "baseline_delete",
         "baseline_register", "eppm_open", "java_open", "p6_live_open", "source_refresh"}) {
     const Json reply = {{"runId", 1}, {"state", "done"}};
     if (republish_sections(c, reply)) ++listed;
   }
-  EXPECT_EQ(listed, 23);
+  EXPECT_EQ(listed, 21);
   for (std::string_view c : {"schedule_health", "resource_loading", "progress_forecast", "project_overview",
                              "cpm_reconcile", "baseline_import_p6", "delete_dataset", "settings_set"})
     EXPECT_FALSE(republish_sections(c, {{"runId", 1}})) << c;

@@ -463,7 +463,7 @@ const MODULE_SPECS = [
   },
   {
     id: "p6-connection", title: "Primavera P6 Connection", group: "Administration", icon: "Plug",
-    page: "pending", shortTitle: "P6 Connection",
+    page: () => import("../pages/p6connection/P6ConnectionPage"), shortTitle: "P6 Connection",
     status: "functional", phase: 1,
     summary: "Every way into P6: Tools-menu launch, standalone database, EPPM REST, Integration API (Java), XER and P6 XML — all read-only.",
     capabilities: [

@@ -5,10 +5,12 @@ import { useActions, useSession } from "../app/AppContext";
 import { callEngine, rejectionText } from "../engine/bridge";
 import { formatNumber } from "./format";
 import { POWERBI_PAGE_MODULES } from "../catalogue/modules";
+import { isPublished, publishNotice, publishedSummary, unpublishNotice } from "./powerBiData";
+import type { PowerBiStatus } from "./powerBiData";
 import type { ModuleId } from "../catalogue/modules";
 
 
-type ExportKind = "page" | "master" | "all";
+type ExportKind = "page" | "master" | "all" | "publish" | "unpublish";
 
 export interface PowerBiExportReply {
   created?: boolean;
@@ -51,6 +53,7 @@ export function PowerBiButton({ moduleId }: { moduleId: ModuleId }) {
   const [menuOpen, setMenuOpen] = useState(false);
   const [busy, setBusy] = useState<ExportKind | null>(null);
   const [lastFolder, setLastFolder] = useState<string | null>(null);
+  const [status, setStatus] = useState<PowerBiStatus | null>(null);
   const box = useRef<HTMLDivElement>(null);
   const hasPage = POWERBI_PAGE_MODULES.includes(moduleId);
 
@@ -61,6 +64,18 @@ export function PowerBiButton({ moduleId }: { moduleId: ModuleId }) {
     };
     document.addEventListener("mousedown", close);
     return () => document.removeEventListener("mousedown", close);
+  }, [menuOpen]);
+
+  // The published list, read whenever the menu opens.
+  useEffect(() => {
+    if (!menuOpen) return;
+    let live = true;
+    callEngine("powerbi_status")
+      .then((s) => live && setStatus(s ?? null))
+      .catch(() => live && setStatus(null));
+    return () => {
+      live = false;
+    };
   }, [menuOpen]);
 
   if (!selection) return null;
@@ -79,6 +94,35 @@ export function PowerBiButton({ moduleId }: { moduleId: ModuleId }) {
       });
       if (reply?.folder) setLastFolder(reply.folder);
       setNotice(powerBiNotice(reply ?? {}, kind === "all"));
+    } catch (e) {
+      setNotice({ kind: "error", text: rejectionText(e) });
+    } finally {
+      setBusy(null);
+    }
+  };
+
+  const published = isPublished(status, selection.datasetId, selection.projectId);
+
+  const publish = async () => {
+    setMenuOpen(false);
+    setBusy("publish");
+    try {
+      const reply = await callEngine("powerbi_sync", { datasetId: selection.datasetId, projectId: selection.projectId });
+      setNotice(publishNotice(reply ?? {}));
+    } catch (e) {
+      setNotice({ kind: "error", text: rejectionText(e) });
+    } finally {
+      setBusy(null);
+    }
+  };
+
+  const unpublish = async () => {
+    setMenuOpen(false);
+    setBusy("unpublish");
+    try {
+      const reply = await callEngine("powerbi_unpublish", { datasetId: selection.datasetId, projectId: selection.projectId });
+      setStatus(reply ?? null);
+      setNotice(unpublishNotice(reply ?? null));
     } catch (e) {
       setNotice({ kind: "error", text: rejectionText(e) });
     } finally {
@@ -162,9 +206,30 @@ export function PowerBiButton({ moduleId }: { moduleId: ModuleId }) {
               Rebuild this page's project from template
             </button>
           )}
+          <button
+            type="button"
+            role="menuitem"
+            title="Writes this project's schedule, health, baselines, runs, risks and analyses into Norvo's Power BI data"
+            onClick={() => void publish()}
+          >
+            {published ? "Publish this project's data again" : "Publish this project's data"}
+          </button>
+          {published && (
+            <button
+              type="button"
+              role="menuitem"
+              title="Removes this project's rows and data files from Norvo's Power BI data"
+              onClick={() => void unpublish()}
+            >
+              Remove this project's Power BI data
+            </button>
+          )}
           <button type="button" role="menuitem" onClick={() => void showFolder()}>
             Show Power BI projects folder
           </button>
+          <p className="note menu-note" data-testid="powerbi-published">
+            {status ? publishedSummary(status, published) : "Reading the published projects…"}
+          </p>
           <p className="note menu-note">
             Projects live in {folder}. Norvo keeps their data files current whenever you run simulations, save
             scenarios or refresh from P6 — just press Refresh in Power BI. Nothing to install, no need to export again.

@@ -6,6 +6,7 @@
 // still marked `untyped()` take any argument object and reply `unknown`. The names must stay equal to the
 // service's catalogue (norvo-service/src/commands/dispatch.cpp): a unit test compares them.
 import type { PowerBiExportReply } from "../components/PowerBiButton";
+import type { PowerBiStatus, PowerBiSyncReply } from "../components/powerBiData";
 import type { LiveTree } from "../layout/pickerTree";
 import type { ScenarioRow } from "../layout/TopBar";
 import type { AppInfo } from "../pages/settings/SettingsPage";
@@ -28,6 +29,7 @@ import type {
 } from "../pages/scenario/scenarioTypes";
 import type { InsightRow, ProductivityFactor, ProductivityReply } from "../pages/productivity/productivityModel";
 import type { LevelConfigSent, LevellingReply, ResourceLoading } from "../pages/resources/resourceModel";
+import type { ConnectionStatus, DbLoadReply, DbProject, RegistrationReply } from "../pages/p6connection/p6ConnectionModel";
 import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, SettingsDocument } from "../app/types";
 
 /** The arguments and the reply of one command; the value itself is empty and exists for its keys. */
@@ -66,7 +68,7 @@ export const COMMANDS = {
   launch_context: command<NoArgs, LaunchRecord>(),
   open_path: command<{ path: string }, unknown>(),
   write_text_file: command<{ path: string; content: string }, unknown>(),
-  connection_status: untyped(),
+  connection_status: command<NoArgs, ConnectionStatus>(),
   versions: command<ProjectArgs, unknown>(),
   list_runs: untyped(),
   // Baselines.
@@ -131,17 +133,17 @@ export const COMMANDS = {
   resource_level: command<ProjectArgs & { config: LevelConfigSent }, LevellingReply>(),
   turnaround_run: untyped(),
   // Power BI.
-  powerbi_sync: untyped(),
+  powerbi_sync: command<ProjectArgs, PowerBiSyncReply>(),
   powerbi_export: command<
     ProjectArgs & { module: string; rebuild: boolean; open: boolean; allProjects?: boolean },
     PowerBiExportReply
   >(),
-  powerbi_status: command<NoArgs, { root?: string }>(),
-  powerbi_unpublish: untyped(),
+  powerbi_status: command<NoArgs, PowerBiStatus>(),
+  powerbi_unpublish: command<ProjectArgs, PowerBiStatus>(),
   // P6 registration and environment.
   p6_environment: untyped(),
-  p6_register: untyped(),
-  p6_unregister: untyped(),
+  p6_register: command<{ target: string; dryRun: boolean }, RegistrationReply>(),
+  p6_unregister: command<{ target: string; dryRun: boolean }, RegistrationReply>(),
   // P6 EPPM.
   eppm_connect: untyped(),
   eppm_disconnect: untyped(),
@@ -156,8 +158,8 @@ export const COMMANDS = {
   java_projects: untyped(),
   java_open: command<{ projectObjectId: number; refresh: boolean }, LiveOpenReply>(),
   // P6 databases and live sources.
-  p6_db_projects: untyped(),
-  p6_db_load: untyped(),
+  p6_db_projects: command<{ path: string }, DbProject[]>(),
+  p6_db_load: command<{ path: string; projectIds: number[] }, DbLoadReply>(),
   p6_live_source: untyped(),
   p6_live_tree: command<NoArgs, LiveTree>(),
   p6_live_open: command<{ projectId: number; refresh: boolean }, LiveOpenReply>(),

@@ -11,6 +11,7 @@
 
 #include "norvo/bi/publish_lookups.hpp"
 #include "norvo/bi/row_writer.hpp"
+#include "norvo/bi/section_overview.hpp"
 #include "norvo/bi/section_runs.hpp"
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/service.hpp"
@@ -52,7 +53,7 @@ struct SectionSources {
   RunSectionRows runs;                         // 4
   std::vector<nlohmann::json> risks;           // 5
   std::optional<nlohmann::json> loading;       // 6
-  std::optional<nlohmann::json> overview;      // 8
+  OverviewSectionRows overview;                // 8
 };
 
 // Fetches the sources of the requested sections 2 to 8. An analysis that fails adds its warning; a

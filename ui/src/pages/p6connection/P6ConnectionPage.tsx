@@ -1,0 +1,296 @@
+// The P6 connection page: what P6 passed at launch, the installations and their aliases, the ways into
+// P6 data, the standalone database, the file route, the Tools-menu registration and the diagnostics.
+import { useCallback, useEffect, useState } from "react";
+import { useActions, useSession } from "../../app/AppContext";
+import { moduleById } from "../../catalogue/modules";
+import { callEngine, isDesktop, rejectionText } from "../../engine/bridge";
+import { PageHeader } from "../../components/PageHeader";
+import { Panel } from "../../components/Panel";
+import { StatCard } from "../../components/StatCard";
+import { ErrorBox, Loading, Note } from "../../components/States";
+import type { ConnectionStatus, DbProject } from "./p6ConnectionModel";
+import {
+  contextRows,
+  initiallyTicked,
+  installationRows,
+  kpis,
+  methodTone,
+  noInstallationsText,
+  projectLabel,
+  replyText,
+} from "./p6ConnectionModel";
+
+const toneColour: Record<string, string> = {
+  ok: "var(--ok)",
+  accent: "var(--accent)",
+  warn: "var(--warn)",
+  bad: "var(--bad)",
+  muted: "var(--muted)",
+};
+
+export default function P6ConnectionPage() {
+  const { datasets } = useSession();
+  const { saveSettings, refreshDatasets, setSelection, setNotice, setPickerOpen, importSchedule } = useActions();
+  const desktop = isDesktop();
+  const [status, setStatus] = useState<ConnectionStatus | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [busy, setBusy] = useState<string | null>(null);
+  const [path, setPath] = useState("");
+  const [projects, setProjects] = useState<DbProject[] | null>(null);
+  const [ticked, setTicked] = useState<Set<number>>(new Set());
+  const [registration, setRegistration] = useState<string | null>(null);
+
+  const refresh = useCallback(async () => {
+    try {
+      const s = await callEngine("connection_status");
+      setStatus(s);
+      setPath((p) => (p === "" && s.standaloneDbPath ? s.standaloneDbPath : p));
+    } catch (e) {
+      setError(rejectionText(e));
+    }
+  }, []);
+
+  useEffect(() => {
+    void refresh();
+  }, [refresh]);
+
+  const run = async (label: string, work: () => Promise<void>) => {
+    setBusy(label);
+    setError(null);
+    try {
+      await work();
+    } catch (e) {
+      setError(rejectionText(e));
+    } finally {
+      setBusy(null);
+    }
+  };
+
+  const listProjects = () =>
+    run("list", async () => {
+      const list = await callEngine("p6_db_projects", { path });
+      setProjects(list);
+      setTicked(initiallyTicked(list, status?.currentProjects.ids ?? []));
+    });
+
+  const useForLive = () =>
+    run("use", async () => {
+      if ((await saveSettings({ p6: { dbPath: path } })) !== null)
+        setNotice({ kind: "success", text: "Live P6 database set. Open Project now reads from this file." });
+    });
+
+  const loadSelected = () =>
+    run("load", async () => {
+      const reply = await callEngine("p6_db_load", { path, projectIds: [...ticked] });
+      const list = await refreshDatasets();
+      const first = list?.find((d) => d.id === reply.datasetId)?.projects[0];
+      if (first) setSelection({ datasetId: reply.datasetId, projectId: first.projectId });
+      setNotice({ kind: "success", text: `Loaded ${reply.activities} activities read-only from the P6 standalone database.` });
+      await refresh();
+    });
+
+  const register = (cmd: "p6_register" | "p6_unregister", dryRun: boolean) =>
+    run(cmd, async () => {
+      const reply = await callEngine(cmd, { target: "auto", dryRun });
+      setRegistration(replyText(reply));
+      await refresh();
+    });
+
+  if (!status && !error) return <Loading />;
+  const header = (
+    <PageHeader
+      module={moduleById("p6-connection")}
+      actions={
+        <button type="button" className="btn" onClick={() => void refresh()}>
+          Refresh
+        </button>
+      }
+    />
+  );
+  if (!status)
+    return (
+      <div className="page">
+        {header}
+        {error && <ErrorBox error={`Error: ${error}`} />}
+      </div>
+    );
+
+  const rows = installationRows(status.installations);
+  const blocked = !desktop || busy !== null;
+  return (
+    <div className="page" data-testid="p6-connection">
+      {header}
+      {error && <ErrorBox error={`Error: ${error}`} />}
+      <div className="stat-cards" style={{ display: "grid", gridTemplateColumns: "repeat(6, 1fr)", gap: 10, margin: "12px 0" }}>
+        {kpis(status, desktop, datasets.length).map((k) => (
+          <StatCard key={k.label} label={k.label} value={k.value} sub={k.sub} tone={k.tone} />
+        ))}
+      </div>
+
+      <Panel title="Context received from P6" eyebrow="Tools-menu parameters">
+        <table className="grid">
+          <tbody>
+            {contextRows(status).map(([name, value]) => (
+              <tr key={name}>
+                <td>{name}</td>
+                <td>{value ?? <span style={{ color: "var(--muted)" }}>not supplied</span>}</td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+        <Note>
+          Receiving a project ID does not grant access to its data — data is loaded only through one of the integration
+          methods below, with the user&apos;s own access.
+        </Note>
+      </Panel>
+
+      <Panel title="Integration methods" eyebrow="Per deployment">
+        {status.methods.map((m) => (
+          <div key={m.id} className="method-line" style={{ margin: "6px 0" }}>
+            <b>{m.name}</b>{" "}
+            <span className="chip" style={{ color: toneColour[methodTone(m.status)] }}>
+              {m.status}
+            </span>
+            <div style={{ color: "var(--muted)" }}>{m.note}</div>
+          </div>
+        ))}
+      </Panel>
+
+      <Panel title="P6 Professional Standalone database" eyebrow="Live read-only load">
+        <input
+          className="input"
+          style={{ width: "100%" }}
+          aria-label="Standalone database path"
+          placeholder="Path to the standalone .db file (detected from PrmBootStrapV2.xml when possible)"
+          value={path}
+          onChange={(e) => setPath(e.target.value)}
+        />
+        <div style={{ display: "flex", gap: 8, margin: "8px 0" }}>
+          <button type="button" className="btn" disabled={!path.trim() || busy !== null} onClick={() => void listProjects()}>
+            {busy === "list" ? "Reading…" : "List projects"}
+          </button>
+          <button
+            type="button"
+            className="btn"
+            disabled={!path.trim() || busy !== null}
+            title="Use this file for Open Project and Tools-menu launches instead of the alias in PrmBootStrapV2.xml"
+            onClick={() => void useForLive()}
+          >
+            Use for live loading
+          </button>
+          <button type="button" className="btn" onClick={() => setPickerOpen(true)}>
+            Open project…
+          </button>
+          <button
+            type="button"
+            className="btn primary"
+            disabled={ticked.size === 0 || busy !== null}
+            onClick={() => void loadSelected()}
+          >
+            {busy === "load" ? "Loading…" : `Load ${ticked.size} selected`}
+          </button>
+        </div>
+        {projects && (
+          <div className="db-projects">
+            {projects.map((p) => (
+              <label key={p.id} style={{ display: "block" }}>
+                <input
+                  type="checkbox"
+                  checked={ticked.has(p.id)}
+                  onChange={(e) => {
+                    const next = new Set(ticked);
+                    if (e.target.checked) next.add(p.id);
+                    else next.delete(p.id);
+                    setTicked(next);
+                  }}
+                />{" "}
+                {projectLabel(p)}
+              </label>
+            ))}
+          </div>
+        )}
+        <Note>
+          Opens the SQLite file read-only. For EPPM servers use the REST panel below; for enterprise PPM sites use the
+          Integration API panel, or export XER / P6 XML from P6 (File → Export) and import the file.
+        </Note>
+      </Panel>
+
+      <Panel title="P6 XML import" eyebrow="File route">
+        <button type="button" className="btn" disabled={!desktop} onClick={() => void importSchedule()}>
+          Import XER / XML…
+        </button>
+        <p>In P6: File → Export → Primavera PM (XML). Drag a .xml or .xer file onto Norvo, or use Import XER / XML in the top bar.</p>
+        <Note>
+          Reads projects, WBS, activities, relationships, calendars (work weeks and holidays), resources, assignments,
+          activity codes and expenses. Baseline projects inside the XML are skipped — open baselines from P6 or import
+          them separately.
+        </Note>
+      </Panel>
+
+      <Panel title="Tools-menu registration" eyebrow="Primavera.Config.xml">
+        <div style={{ display: "flex", gap: 8, marginBottom: 8 }}>
+          <button type="button" className="btn" disabled={blocked} onClick={() => void register("p6_register", true)}>
+            Preview
+          </button>
+          <button type="button" className="btn primary" disabled={blocked} onClick={() => void register("p6_register", false)}>
+            Register / update
+          </button>
+          <button type="button" className="btn" disabled={blocked} onClick={() => void register("p6_unregister", false)}>
+            Unregister
+          </button>
+        </div>
+        {rows.length === 0 ? (
+          <p>{noInstallationsText(desktop)}</p>
+        ) : (
+          <table className="grid">
+            <thead>
+              <tr>
+                <th>Version</th>
+                <th>Config file</th>
+                <th>Sections</th>
+                <th>Norvo entries</th>
+                <th>Aliases</th>
+                <th>Problems</th>
+              </tr>
+            </thead>
+            <tbody>
+              {rows.map((r) => (
+                <tr key={r.version}>
+                  <td>{r.version}</td>
+                  <td title={r.configTitle}>{r.configFile}</td>
+                  <td>{r.sections}</td>
+                  <td>{r.norvoEntries}</td>
+                  <td>{r.aliases}</td>
+                  <td style={r.problems === "—" ? undefined : { color: "var(--warn)" }}>{r.problems}</td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        )}
+        {registration && (
+          <pre className="registration-reply" style={{ maxHeight: 240, overflow: "auto" }}>
+            {registration}
+          </pre>
+        )}
+        <Note>
+          Every change backs up the file first, preserves all non-Norvo entries, and validates the XML before
+          replacing it. Restart P6 to see menu changes.
+        </Note>
+      </Panel>
+
+      <Panel title="Diagnostics" eyebrow="Connection troubleshooting">
+        {status.diagnostics.length === 0 ? (
+          <p>No problems detected.</p>
+        ) : (
+          <ul className="diagnostics">
+            {status.diagnostics.map((d, i) => (
+              <li key={i} style={d.level === "warning" ? { color: "var(--warn)" } : undefined}>
+                {d.message}
+              </li>
+            ))}
+          </ul>
+        )}
+      </Panel>
+    </div>
+  );
+}
