@@ -5,6 +5,7 @@
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/run_record.hpp"
+#include "norvo/commands/service_call.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/runs.hpp"
@@ -36,7 +37,8 @@ Result<Json> turnaround_run(Call& call, const Json& args) {
   std::atomic<bool> cancel{false};
   std::stop_callback on_stop(call.stop_token(), [&cancel] { cancel.store(true); });
   const wire::TurnaroundResult result = risk::run_turnaround(**prepared, *project_id, *config, label, &cancel);
-  if (cancel.load()) return Error("turnaround run cancelled: the program is shutting down");
+  // The program is shutting down: the simulation stopped early, so the plan is not answered or recorded.
+  if (call.stop_requested()) return Error(std::string(kStoppedMessage));
 
   Json summary = Json::object();
   wire::json_field_opt_datetime(summary, "planFinish", result.plan_finish);

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "commands/command_support.hpp"
+#include "norvo/commands/service_call.hpp"
 
 namespace norvo::commands {
 namespace {
@@ -77,6 +78,13 @@ TEST_F(CommandTest, TurnaroundOnTakt) {
   // The same seed answers the same figures.
   const Json again = ok("turnaround_run", args);
   EXPECT_EQ(again["risked"], plan["risked"]);
+
+  // A shutdown stops the simulation: the call answers so, and records nothing.
+  std::stop_source stop;
+  shell_.stop = stop.get_token();
+  stop.request_stop();
+  EXPECT_EQ(fails("turnaround_run", args), std::string(kStoppedMessage));
+  EXPECT_EQ(ok("list_runs").size(), 2u);
 }
 
 }  // namespace
