@@ -115,6 +115,7 @@ void BM_TurnaroundMemory(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TurnaroundRisk)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Memory first: the peak resident size is a high-water mark that a run before it would have raised.
 BENCHMARK(BM_TurnaroundMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnaroundRisk)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
