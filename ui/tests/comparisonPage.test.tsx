@@ -87,6 +87,6 @@ describe("the schedule comparison page", () => {
     act(() => actions!.setSelection({ datasetId: 3, projectId: 10 }));
     await screen.findByText("Nothing to compare yet.");
     await waitFor(() => expect(value("with (B)")).toBe("ds:3:10"));
-    await waitFor(() => expect(value("Compare (A)")).toBe(""));
+    expect(bridge.calls.filter((c) => c.cmd === "compare_versions" && JSON.stringify(c.args).includes("ds:3:10"))).toEqual([]);
   });
 });

@@ -11,6 +11,7 @@
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/store.hpp"
+#include "norvo/text/number.hpp"
 #include "norvo/core/risks.hpp"
 #include "norvo/core/runs.hpp"
 #include "norvo/xer/values.hpp"
@@ -76,6 +77,44 @@ BaselineSectionRows baseline_section_rows(const Schedule& current, int64_t proje
            real_cell(round_two_decimals(cur_dur - bl_dur))});
     }
   }
+  return out;
+}
+
+const core::BaselineRecord* progress_baseline(const std::vector<core::BaselineRecord>& baselines) {
+  for (const auto& b : baselines)
+    if (b.approved) return &b;
+  const core::BaselineRecord* newest = nullptr;
+  for (const auto& b : baselines)
+    if (!newest || b.id > newest->id) newest = &b;
+  return newest;
+}
+
+ProgressSectionRows progress_section_rows(const nlohmann::json& result, const std::string& baseline_name) {
+  ProgressSectionRows out;
+  const auto& label = json_field(result, "baselineLabel");
+  const std::string against = label.is_string() ? label.get<std::string>() : baseline_name;
+  const auto& updates = json_field(result, "updates");
+  if (updates.is_array())
+    for (const auto& u : updates) {
+      const auto& current = json_field(u, "isCurrent");
+      out.updates.push_back({text_cell_from_json(json_field(u, "label")), date_cell_from_json(json_field(u, "dataDate")),
+                             date_cell_from_json(json_field(u, "forecastFinish")), real_cell_from_json(json_field(u, "pv")),
+                             real_cell_from_json(json_field(u, "ev")), real_cell_from_json(json_field(u, "ac")),
+                             real_cell_from_json(json_field(u, "percentComplete")),
+                             real_cell_from_json(json_field(u, "percentPlanned")), real_cell_from_json(json_field(u, "spi")),
+                             real_cell_from_json(json_field(u, "cpi")), real_cell_from_json(json_field(u, "spiT")),
+                             date_cell_from_json(json_field(u, "esForecast")),
+                             current.is_boolean() && current.get<bool>(), against});
+    }
+  const auto& months = json_field(result, "months");
+  const auto& baseline_curve = json_field(result, "baselineCurve");
+  const auto& forecast_curve = json_field(result, "forecastCurve");
+  auto at = [](const nlohmann::json& curve, size_t i) -> BiValue {
+    return curve.is_array() && i < curve.size() ? real_cell_from_json(curve[i]) : BiValue(BiNull{});
+  };
+  if (months.is_array())
+    for (size_t i = 0; i < months.size(); ++i)
+      out.curve.push_back({date_cell_from_json(months[i]), at(baseline_curve, i), at(forecast_curve, i)});
   return out;
 }
 
@@ -187,9 +226,27 @@ Status gather_section_sources(core::Service& service, const SectionRequest& requ
     else warnings.push_back("resource loading: " + warning_text(r.error()));
   }
   if (requested(sections, 7)) {
-    auto r = commands::service_call(service, "progress_forecast", ids);
-    if (!r) warnings.push_back("progress: " + warning_text(r.error()));
-    else warnings.push_back("progress: not published by this version of Norvo");
+    std::vector<core::BaselineRecord> baselines;
+    {
+      auto store = service.store.lock();
+      if (!store) return store.take_error();
+      auto rows = core::store_baseline_rows(**store, project_key);
+      if (!rows) return rows.take_error();
+      baselines = std::move(rows).value();
+    }
+    if (const core::BaselineRecord* chosen = progress_baseline(baselines)) {
+      std::string ref = "ds:";
+      append_int(ref, chosen->dataset_id);
+      ref += ':';
+      append_int(ref, chosen->project_id);
+      nlohmann::json args = ids;
+      args["baselineRef"] = ref;
+      auto r = commands::service_call(service, "progress_forecast", args);
+      if (r) sources.progress = progress_section_rows(*r, chosen->name);
+      else warnings.push_back("progress: " + warning_text(r.error()));
+    } else {
+      warnings.push_back("progress: no baseline registered in Baseline Manager, so earned value tables are empty");
+    }
   }
   if (requested(sections, 8)) {
     auto r = commands::service_call(service, "project_overview", ids);
@@ -229,6 +286,9 @@ Status write_gathered_section(BiWriteContext& context, int n, const SectionSourc
       for (size_t i = 0; i < kRunTables.size(); ++i)
         if (auto st = bi_write_table_rows(context, kRunTables[i], sources.runs[i]); !st) return st;
       return ok_status();
+    case 7:
+      if (auto st = bi_write_table_rows(context, "progress_updates", sources.progress.updates); !st) return st;
+      return bi_write_table_rows(context, "progress_curve", sources.progress.curve);
     case 8:
       for (size_t i = 0; i < kOverviewTables.size(); ++i)
         if (auto st = bi_write_table_rows(context, kOverviewTables[i], sources.overview[i]); !st) return st;

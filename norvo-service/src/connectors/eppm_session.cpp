@@ -2,6 +2,7 @@
 #include <openssl/evp.h>
 
 #include "eppm_agent.hpp"
+#include "norvo/connectors/eppm_test_seam.hpp"
 #include "norvo/core/store.hpp"
 #include "norvo/text/unicode.hpp"
 

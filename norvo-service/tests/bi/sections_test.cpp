@@ -300,3 +300,39 @@ TEST(BiOverviewSection, KpisExactlyAsThePageShowsThem) {
 
 }  // namespace
 }  // namespace norvo::bi
+
+namespace norvo::bi {
+namespace {
+
+TEST(BiProgressSection, TheBaselineMeasuredAgainstAndTheRows) {
+  std::vector<core::BaselineRecord> baselines(3);
+  baselines[0].id = 5;  // newest version first
+  baselines[1].id = 9;
+  baselines[2].id = 2;
+  EXPECT_EQ(progress_baseline(baselines)->id, 9);  // none approved: the largest id
+  baselines[1].approved = baselines[2].approved = true;
+  EXPECT_EQ(progress_baseline(baselines)->id, 9);
+  EXPECT_EQ(progress_baseline({}), nullptr);
+
+  const json result = {{"updates", {{{"label", "U1"}, {"dataDate", "2024-06-03"}, {"spi", 0.9}, {"isCurrent", true}},
+                                    "not an object"}},
+                       {"months", {"2024-06-01", "2024-07-01"}},
+                       {"baselineCurve", {10, 20.5, 99}},
+                       {"forecastCurve", {"x"}}};
+  const auto rows = progress_section_rows(result, "BL1");
+  ASSERT_EQ(rows.updates.size(), 2u);
+  EXPECT_EQ(rows.updates[0][0], BiValue(std::string("U1")));
+  EXPECT_EQ(rows.updates[0][1], BiValue(LocalDateTime{2024, 6, 3}));
+  EXPECT_EQ(rows.updates[0][8], BiValue(0.9));
+  EXPECT_EQ(rows.updates[0][12], BiValue(true));
+  EXPECT_EQ(rows.updates[0][13], BiValue(std::string("BL1")));
+  EXPECT_EQ(rows.updates[1][12], BiValue(false));
+  EXPECT_EQ(rows.updates[1][0], null_cell);
+  ASSERT_EQ(rows.curve.size(), 2u);
+  EXPECT_EQ(rows.curve[1], (BiRow{LocalDateTime{2024, 7, 1}, 20.5, null_cell}));
+  EXPECT_EQ(progress_section_rows({{"baselineLabel", ""}, {"updates", {json::object()}}}, "BL1").updates[0][13],
+            BiValue(std::string("")));
+}
+
+}  // namespace
+}  // namespace norvo::bi

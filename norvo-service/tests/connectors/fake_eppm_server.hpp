@@ -3,6 +3,7 @@
 // records every request and answers each through `answer`, by default an empty JSON array for reads
 // and a sign-in that sets a session cookie.
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,7 +26,14 @@ class FakeEppmServer {
  public:
   using Answer = std::function<void(const SeenRequest&, httplib::Response&)>;
 
-  FakeEppmServer() {
+  FakeEppmServer() : FakeEppmServer(std::make_unique<httplib::Server>()) {}
+  // The TLS variant, with the certificate and key in these PEM files.
+  FakeEppmServer(const std::string& cert_path, const std::string& key_path)
+      : FakeEppmServer(std::make_unique<httplib::SSLServer>(cert_path.c_str(), key_path.c_str())) {
+    tls_ = true;
+  }
+
+  explicit FakeEppmServer(std::unique_ptr<httplib::Server> server) : server_(std::move(server)) {
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
       SeenRequest seen{req.method, req.target, req.path, req.get_param_value("Fields"), req.get_param_value("Filter"),
                        req.get_header_value("Authorization"), req.get_header_value("authToken"),
@@ -39,14 +47,14 @@ class FakeEppmServer {
       if (answer) answer(seen, res);
       else default_answer(seen, res);
     };
-    server_.Get(".*", handle);
-    server_.Post(".*", handle);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
+    server_->Get(".*", handle);
+    server_->Post(".*", handle);
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::yield();
   }
   ~FakeEppmServer() {
-    server_.stop();
+    server_->stop();
     thread_.join();
   }
 
@@ -71,11 +79,14 @@ class FakeEppmServer {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.clear();
   }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/p6ws/restapi"; }
+  std::string url(const std::string& host = "127.0.0.1") const {
+    return std::string(tls_ ? "https://" : "http://") + host + ":" + std::to_string(port_) + "/p6ws/restapi";
+  }
   int port() const { return port_; }
 
  private:
-  httplib::Server server_;
+  std::unique_ptr<httplib::Server> server_;
+  bool tls_ = false;
   std::thread thread_;
   int port_ = 0;
   std::mutex mutex_;

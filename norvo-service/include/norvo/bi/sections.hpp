@@ -37,6 +37,16 @@ struct BaselineSectionRows {
 BaselineSectionRows baseline_section_rows(const Schedule& current, int64_t project_id, const PublishLookups& lookups,
                                           const std::vector<LoadedBaseline>& baselines);
 
+// Section 7: the baseline that progress is measured against: the approved one of highest version, else
+// the one of largest id; none for an empty list.
+const core::BaselineRecord* progress_baseline(const std::vector<core::BaselineRecord>& baselines);
+struct ProgressSectionRows {
+  std::vector<BiRow> updates;
+  std::vector<BiRow> curve;
+};
+// The rows of a progress_forecast result; `baseline_name` labels them when the result has no label.
+ProgressSectionRows progress_section_rows(const nlohmann::json& result, const std::string& baseline_name);
+
 // What the publish knows when it gathers.
 struct SectionRequest {
   int64_t dataset_id = 0;
@@ -53,6 +63,7 @@ struct SectionSources {
   RunSectionRows runs;                         // 4
   std::vector<nlohmann::json> risks;           // 5
   std::optional<nlohmann::json> loading;       // 6
+  ProgressSectionRows progress;                // 7
   OverviewSectionRows overview;                // 8
 };
 

@@ -69,8 +69,6 @@ std::string eppm_error_text(const EppmFailure& failure, std::string_view action)
 
 // Signs in. The secret is the password (user-name sign-in) or the access token ("token").
 Result<std::shared_ptr<EppmSession>> eppm_sign_in(const wire::EppmConfig& config, std::string secret);
-Result<std::shared_ptr<EppmSession>> eppm_sign_in_trusting(const wire::EppmConfig& config, std::string secret,
-                                                           const EppmTrust& trust);
 
 // One read: GET {base}/{entity}?Fields=...[&Filter=...]; the answer's JSON values in order.
 struct EppmGetResult {
