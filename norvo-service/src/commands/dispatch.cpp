@@ -78,7 +78,7 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"recovery_run", h::recovery_run},
     {"resource_loading", h::resource_loading},
     {"resource_level", h::resource_level},
-    {"turnaround_run", nullptr},
+    {"turnaround_run", h::turnaround_run},
     // Power BI.
     {"powerbi_sync", h::powerbi_sync},
     {"powerbi_export", nullptr},

@@ -76,6 +76,7 @@ Result<Json> resource_level(Call& call, const Json& args);
 Result<Json> productivity_run(Call& call, const Json& args);
 Result<Json> compression_run(Call& call, const Json& args);
 Result<Json> recovery_run(Call& call, const Json& args);
+Result<Json> turnaround_run(Call& call, const Json& args);
 Result<Json> productivity_insights(Call& call, const Json& args);
 
 // Monte Carlo jobs, runs and the saved setup.

@@ -1,31 +1,7 @@
 #include "norvo/wire/compression.hpp"
 
-#include <type_traits>
-
 #include "edit_fields.hpp"
 #include "norvo/wire/reply_values.hpp"
-
-namespace norvo::wire {
-
-// An edit list inside a configuration record, read by the edit reader with its own texts.
-struct EditListCodec {
-  template <ValueSource S>
-  static Status read(S& src, std::vector<Edit>& value) {
-    if constexpr (std::is_same_v<S, JsonValueView>) {
-      const Json* pending = src.peek();
-      if (!pending) return src.fail("expected a sequence of edits");
-      auto edits = deserialize_edit(*pending);
-      if (!edits) return edits.take_error();
-      if (Status st = src.skip_value(); !st) return st;
-      value = std::move(*edits);
-      return ok_status();
-    } else {
-      return src.fail("edits are read from command values only");
-    }
-  }
-};
-
-}  // namespace norvo::wire
 
 template <>
 struct norvo::records::Record<norvo::wire::CompressionConfig> {

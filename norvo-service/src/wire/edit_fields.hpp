@@ -1,6 +1,7 @@
 #pragma once
 // Field tables of the scenario edit records, shared by their readers.
 #include <array>
+#include <type_traits>
 
 #include "norvo/wire/delay_event.hpp"
 #include "norvo/wire/edit.hpp"
@@ -21,6 +22,24 @@ struct PeriodCodec {
 };
 using PeriodListCodec = ListCodec<WorkPeriod, PeriodCodec>;
 using WeekCodec = ListCodec<std::vector<WorkPeriod>, PeriodListCodec>;
+
+// An edit list inside a configuration record, read by the edit reader with its own texts.
+struct EditListCodec {
+  template <ValueSource S>
+  static Status read(S& src, std::vector<Edit>& value) {
+    if constexpr (std::is_same_v<S, JsonValueView>) {
+      const Json* pending = src.peek();
+      if (!pending) return src.fail("expected a sequence of edits");
+      auto edits = deserialize_edit(*pending);
+      if (!edits) return edits.take_error();
+      if (Status st = src.skip_value(); !st) return st;
+      value = std::move(*edits);
+      return ok_status();
+    } else {
+      return src.fail("edits are read from command values only");
+    }
+  }
+};
 
 }  // namespace norvo::wire
 

@@ -4,27 +4,6 @@
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/value_view.hpp"
 
-namespace norvo::wire {
-
-// An edit list inside a parsed configuration, read by the edit reader with its own texts.
-struct EditListCodec {
-  template <ValueSource S>
-  static Status read(S& src, std::vector<Edit>& edits) {
-    if constexpr (std::is_same_v<S, JsonValueView>) {
-      const Json* value = src.peek();
-      if (!value) return src.fail("expected value");
-      auto read = deserialize_edit(*value);
-      if (!read) return read.take_error();
-      edits = std::move(*read);
-      return src.skip_value();
-    } else {
-      return src.fail("edits are read from parsed values only");
-    }
-  }
-};
-
-}  // namespace norvo::wire
-
 namespace norvo::records {
 
 template <>

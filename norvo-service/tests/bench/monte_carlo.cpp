@@ -9,12 +9,10 @@
 #include <stdexcept>
 
 #include "../../../norvo-xer/tests/bench/memory_probe.hpp"
-#include "../../../norvo-xer/tests/bench/xer_generator.hpp"
-#include "norvo/build/schedule_builder.hpp"
+#include "generated_project.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/cpm/lib.hpp"
 #include "norvo/risk/monte_carlo.hpp"
-#include "norvo/xer/reader.hpp"
 
 namespace {
 
@@ -28,14 +26,8 @@ struct Fixture {
 
 const Fixture& fixture() {
   static const Fixture f = [] {
-    bench::XerSize size;
-    size.tasks = 4000;
-    size.relationships = 6000;
-    size.wbs_nodes = 80;
-    auto tables = read_xer_tables(bench::generate_xer(size));
-    if (!tables) throw std::runtime_error(tables.error().text());
     Fixture out;
-    out.run.stored_schedule = build_schedule(*tables);
+    out.run.stored_schedule = bench::generated_project();
     out.project_id = out.run.stored_schedule.projects.at(0).id;
     out.run.engine_schedule = out.run.stored_schedule;
     Schedule& s = out.run.engine_schedule;
@@ -79,12 +71,6 @@ const Fixture& fixture() {
   return f;
 }
 
-double seconds_of(const std::function<void()>& work) {
-  const auto t0 = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 wire::McResult run(uint64_t iterations, uint64_t threads) {
   const Fixture& f = fixture();
   wire::McConfig c = f.config;
@@ -106,11 +92,11 @@ void BM_MonteCarloRatios(benchmark::State& state) {
   constexpr int kPasses = 500;
   constexpr uint64_t kIterations = 10000;
   for (auto _ : state) {
-    const double bare = seconds_of([&] {
+    const double bare = bench::seconds_of([&] {
                           for (int i = 0; i < kPasses; ++i) benchmark::DoNotOptimize(cpm::run_pass(net, durations, pass));
                         }) / kPasses;
-    const double one = seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 1)); });
-    const double eight = seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 8)); });
+    const double one = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 1)); });
+    const double eight = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 8)); });
     state.counters["bare_pass_ms"] = bare * 1000;
     state.counters["threads1_s"] = one;
     state.counters["threads8_s"] = eight;

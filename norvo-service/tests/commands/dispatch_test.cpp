@@ -29,7 +29,7 @@ TEST(Catalogue, SeventyNineDistinctNamesOfSixToTwentyOneBytes) {
                              "critical_trace"})
     EXPECT_TRUE(is_command_available(n)) << n;
   EXPECT_TRUE(is_command_available("mc_start"));
-  EXPECT_FALSE(is_command_available("turnaround_run"));
+  EXPECT_TRUE(is_command_available("turnaround_run"));
   EXPECT_FALSE(is_command_available("no_such_command"));
 }
 
@@ -38,7 +38,6 @@ TEST_F(CommandTest, NamesMatchExactly) {
                            "list_datasetsx"})
     EXPECT_EQ(fails(name), "unknown command '" + name + "'");
   // A name of the catalogue whose subsystem is not built yet.
-  EXPECT_EQ(fails("turnaround_run", {{"datasetId", 1}}), "command 'turnaround_run' is not available yet");
   EXPECT_EQ(fails("powerbi_export"), "command 'powerbi_export' is not available yet");
 }
 
