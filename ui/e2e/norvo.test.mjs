@@ -96,7 +96,7 @@ describe("the page served by norvo", { skip: missing }, () => {
     const datasets = await call("list_datasets");
     for (const d of datasets)
       for (const p of d.projects ?? [])
-        for (const sc of await call("scenario_list", { datasetId: d.id, projectId: p.id }))
+        for (const sc of await call("scenario_list", { datasetId: d.id, projectId: p.projectId }))
           await call("scenario_delete", { id: sc.id });
     for (const d of datasets) await call("delete_dataset", { datasetId: d.id });
   };
@@ -121,7 +121,8 @@ describe("the page served by norvo", { skip: missing }, () => {
     p6Scenarios,
     powerBiScenarios,
   ];
-  const firstOfGroup = new Set(groups.slice(1).map((g) => Object.keys(g)[0]));
+  // These groups start from an empty store; the others run on what the groups before them left.
+  const firstOfGroup = new Set([analysisScenarios, overviewScenarios, powerBiScenarios].map((g) => Object.keys(g)[0]));
   for (const [name, run] of Object.entries(Object.assign({}, ...groups))) {
     it(name, async (t) => {
       const page = await context.newPage();
