@@ -2,12 +2,11 @@
 // details, and cost risk's hints.
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { MemoryRouter, useLocation } from "react-router-dom";
-import { AppProvider } from "../src/app/AppContext";
-import { AppRoutes } from "../src/app/routes";
+import { useLocation } from "react-router-dom";
 import { SimulationDetailTabs } from "../src/pages/montecarlo/SimulationDetailTabs";
 import type { McResult } from "../src/pages/montecarlo/mcModel";
 import { installBridge, removeBridge } from "./mockBridge";
+import { renderApp } from "./renderApp";
 
 let importStamp = 0;
 const dataset = () => ({
@@ -37,16 +36,7 @@ function Where() {
   return <span data-testid="where">{l.pathname + l.search}</span>;
 }
 
-function renderAt(route: string) {
-  return render(
-    <MemoryRouter initialEntries={[route]}>
-      <AppProvider>
-        <Where />
-        <AppRoutes />
-      </AppProvider>
-    </MemoryRouter>,
-  );
-}
+const renderAt = (route: string) => renderApp(route, <Where />);
 
 beforeEach(() => localStorage.clear());
 afterEach(() => {
