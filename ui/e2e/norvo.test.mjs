@@ -13,6 +13,7 @@ import { mcScenarios } from "./mcScenarios.mjs";
 import { plannersScenarios } from "./plannersScenarios.mjs";
 import { overviewScenarios } from "./overviewScenarios.mjs";
 import { p6Folders, p6Scenarios } from "./p6Scenarios.mjs";
+import { liveScenarios } from "./liveScenarios.mjs";
 import { powerBiScenarios } from "./powerBiScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
@@ -119,6 +120,7 @@ describe("the page served by norvo", { skip: missing }, () => {
     plannersScenarios,
     overviewScenarios,
     p6Scenarios,
+    liveScenarios,
     powerBiScenarios,
   ];
   // These groups start from an empty store; the others run on what the groups before them left.
