@@ -1,59 +1,36 @@
 // The P6 EPPM panel of the P6 connection page: sign in over REST, list the server's projects and open
 // them read-only. The password or token lives only in the field until the sign-in is sent.
-import { useCallback, useEffect, useState } from "react";
-import { useActions, useChrome, useSession } from "../../app/AppContext";
+import { useEffect, useState } from "react";
+import { useSession } from "../../app/AppContext";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { Panel } from "../../components/Panel";
 import { Note } from "../../components/States";
-import { RemoteProjectList } from "./RemoteProjectList";
-import type { EppmAuth, EppmForm, EppmStatus, RemoteProjectList as ProjectList } from "./liveModel";
+import { FormField, SignInButton } from "./FormField";
+import { SignedInActions, SignedInBody } from "./RemoteProjectList";
+import type { EppmAuth, EppmForm, EppmStatus } from "./liveModel";
 import { EPPM_URL_PLACEHOLDER, clockOf, eppmCanSubmit, eppmChip, eppmConnectArgs, eppmFormFromSettings } from "./liveModel";
+import { useRemoteSource } from "./useRemoteSource";
+import type { RemoteSourceCommands } from "./useRemoteSource";
+
+const EPPM: RemoteSourceCommands<EppmStatus> = {
+  kind: "eppm",
+  status: () => callEngine("eppm_status"),
+  projects: () => callEngine("eppm_projects"),
+  disconnect: () => callEngine("eppm_disconnect"),
+};
 
 export function EppmPanel({ onStatusChange }: { onStatusChange: () => void }) {
   const { settings } = useSession();
-  const { loadingLive } = useChrome();
-  const { openRemoteProject } = useActions();
+  const source = useRemoteSource(EPPM, onStatusChange);
+  const { status, busy, setBusy } = source;
   const [form, setForm] = useState<EppmForm>(() => eppmFormFromSettings(settings));
   const [secret, setSecret] = useState("");
-  const [status, setStatus] = useState<EppmStatus | null>(null);
-  const [list, setList] = useState<ProjectList | null>(null);
-  const [busy, setBusy] = useState<"signin" | "list" | null>(null);
   const [signInError, setSignInError] = useState<string | null>(null);
-  const [listError, setListError] = useState<string | null>(null);
 
   // Settings that arrive after the panel opened fill a form nobody has typed into yet.
   useEffect(() => {
     setForm((f) => (f.url === "" && f.database === "" && f.username === "" ? eppmFormFromSettings(settings) : f));
   }, [settings]);
-
-  const listProjects = useCallback(async () => {
-    setBusy("list");
-    setListError(null);
-    try {
-      setList(await callEngine("eppm_projects"));
-    } catch (e) {
-      setListError(rejectionText(e));
-    } finally {
-      setBusy(null);
-    }
-  }, []);
-
-  useEffect(() => {
-    let live = true;
-    void (async () => {
-      try {
-        const s = await callEngine("eppm_status");
-        if (!live) return;
-        setStatus(s);
-        if (s.connected) await listProjects();
-      } catch {
-        // the panel then shows the sign-in form
-      }
-    })();
-    return () => {
-      live = false;
-    };
-  }, [listProjects]);
 
   const set = (part: Partial<EppmForm>) => setForm((f) => ({ ...f, ...part }));
 
@@ -64,11 +41,8 @@ export function EppmPanel({ onStatusChange }: { onStatusChange: () => void }) {
     setSecret("");
     try {
       const s = await callEngine("eppm_connect", args);
-      setStatus(s);
       if (s.url) set({ url: s.url });
-      onStatusChange();
-      setBusy(null);
-      await listProjects();
+      await source.signedIn(s);
     } catch (e) {
       setSignInError(rejectionText(e));
     } finally {
@@ -76,56 +50,28 @@ export function EppmPanel({ onStatusChange }: { onStatusChange: () => void }) {
     }
   };
 
-  const signOut = async () => {
-    try {
-      setStatus(await callEngine("eppm_disconnect"));
-    } catch (e) {
-      setListError(rejectionText(e));
-    }
-    setList(null);
-    onStatusChange();
-  };
-
   const connected = status?.connected === true;
   return (
     <Panel
       title="P6 EPPM REST API"
       eyebrow="Server · read-only"
-      actions={
-        connected && (
-          <>
-            <span className="chip eppm-chip">{eppmChip(status)}</span>{" "}
-            <button type="button" className="btn" onClick={() => void signOut()}>
-              Sign out
-            </button>
-          </>
-        )
-      }
+      actions={connected && <SignedInActions chip={eppmChip(status)} className="eppm-chip" onSignOut={() => void source.signOut()} />}
     >
       {connected ? (
-        <>
-          <div style={{ display: "flex", gap: 8, alignItems: "center" }}>
+        <SignedInBody
+          line={
             <span className="eppm-signed-in">
               {status.url} · signed in {clockOf(status.connectedAt)}
             </span>
-            <button type="button" className="btn" disabled={busy !== null} onClick={() => void listProjects()}>
-              {busy === "list" ? "Reading…" : "Reload project list"}
-            </button>
-          </div>
-          {listError && <div style={{ color: "var(--bad)" }}>{listError}</div>}
-          {list && (
-            <RemoteProjectList
-              list={list}
-              busy={loadingLive !== null}
-              onOpen={(p, refresh) =>
-                void (async () => {
-                  await openRemoteProject("eppm", p.ObjectId, refresh);
-                  await listProjects();
-                })()
-              }
-            />
-          )}
-        </>
+          }
+          listing={busy === "list"}
+          busy={busy !== null}
+          onReload={() => void source.listProjects()}
+          listError={source.listError}
+          list={source.list}
+          reading={source.reading}
+          onOpen={(p, refresh) => void source.open(p, refresh)}
+        />
       ) : (
         <form
           className="form-rows"
@@ -134,19 +80,13 @@ export function EppmPanel({ onStatusChange }: { onStatusChange: () => void }) {
             if (eppmCanSubmit(form, secret) && busy === null) void signIn();
           }}
         >
-          <label className="form-row">
-            <span>Server address</span>
-            <input className="input" placeholder={EPPM_URL_PLACEHOLDER} value={form.url} onChange={(e) => set({ url: e.target.value })} />
-          </label>
-          <label className="form-row">
-            <span>Database (optional)</span>
-            <input
-              className="input"
-              placeholder="e.g. PMDB — blank uses the server default"
-              value={form.database}
-              onChange={(e) => set({ database: e.target.value })}
-            />
-          </label>
+          <FormField label="Server address" placeholder={EPPM_URL_PLACEHOLDER} value={form.url} onChange={(url) => set({ url })} />
+          <FormField
+            label="Database (optional)"
+            placeholder="e.g. PMDB — blank uses the server default"
+            value={form.database}
+            onChange={(database) => set({ database })}
+          />
           <label className="form-row">
             <span>Sign-in</span>
             <select className="input" value={form.auth} onChange={(e) => set({ auth: e.target.value as EppmAuth })}>
@@ -155,27 +95,15 @@ export function EppmPanel({ onStatusChange }: { onStatusChange: () => void }) {
             </select>
           </label>
           {form.auth === "basic" && (
-            <label className="form-row">
-              <span>P6 user name</span>
-              <input className="input" autoComplete="username" value={form.username} onChange={(e) => set({ username: e.target.value })} />
-            </label>
+            <FormField label="P6 user name" autoComplete="username" value={form.username} onChange={(username) => set({ username })} />
           )}
-          <label className="form-row">
-            <span>{form.auth === "token" ? "Access token" : "Password"}</span>
-            <input
-              className="input"
-              type="password"
-              autoComplete="off"
-              value={secret}
-              onChange={(e) => setSecret(e.target.value)}
-            />
-          </label>
-          <div style={{ display: "flex", gap: 8, alignItems: "center" }}>
-            <button type="submit" className="btn primary" disabled={!eppmCanSubmit(form, secret) || busy !== null}>
-              {busy === "signin" ? "Signing in…" : "Sign in and list projects"}
-            </button>
-            {signInError && <span style={{ color: "var(--bad)" }}>{signInError}</span>}
-          </div>
+          <FormField label={form.auth === "token" ? "Access token" : "Password"} secret value={secret} onChange={setSecret} />
+          <SignInButton
+            running={busy === "signin"}
+            runningLabel="Signing in…"
+            disabled={!eppmCanSubmit(form, secret) || busy !== null}
+            error={signInError}
+          />
         </form>
       )}
       <Note>

@@ -1,62 +1,39 @@
 // The P6 Integration API panel of the P6 connection page: check the API install and the Java runtime,
 // sign in through the program's bridge, list the projects and open them read-only.
-import { useCallback, useEffect, useState } from "react";
-import { useActions, useChrome, useSession } from "../../app/AppContext";
+import { useEffect, useState } from "react";
+import { useSession } from "../../app/AppContext";
 import { callEngine, hasNativeDialogs, rejectionText } from "../../engine/bridge";
 import { chooseFolderPath } from "../../engine/files";
 import { Panel } from "../../components/Panel";
 import { Note } from "../../components/States";
-import { RemoteProjectList } from "./RemoteProjectList";
-import type { JavaForm, JavaSetup, JavaStatus, RemoteProjectList as ProjectList } from "./liveModel";
+import { FormField, SignInButton } from "./FormField";
+import { SignedInActions, SignedInBody } from "./RemoteProjectList";
+import type { JavaForm, JavaSetup, JavaStatus } from "./liveModel";
 import { RMI_URL_PLACEHOLDER, clockOf, javaCanSubmit, javaChip, javaConfig, javaFormFromSettings, setupView } from "./liveModel";
+import { useRemoteSource } from "./useRemoteSource";
+import type { RemoteSourceCommands } from "./useRemoteSource";
 
 const FOLDER_TITLE = "P6 Integration API install folder";
 
+const JAVA_API: RemoteSourceCommands<JavaStatus> = {
+  kind: "java",
+  status: () => callEngine("java_status"),
+  projects: () => callEngine("java_projects"),
+  disconnect: () => callEngine("java_disconnect"),
+};
+
 export function JavaApiPanel({ onStatusChange }: { onStatusChange: () => void }) {
   const { settings } = useSession();
-  const { loadingLive } = useChrome();
-  const { openRemoteProject } = useActions();
+  const source = useRemoteSource(JAVA_API, onStatusChange);
+  const { status, busy, setBusy } = source;
   const [form, setForm] = useState<JavaForm>(() => javaFormFromSettings(settings));
   const [password, setPassword] = useState("");
-  const [status, setStatus] = useState<JavaStatus | null>(null);
-  const [list, setList] = useState<ProjectList | null>(null);
   const [setup, setSetup] = useState<JavaSetup | null>(null);
-  const [busy, setBusy] = useState<"check" | "signin" | "list" | null>(null);
   const [signInError, setSignInError] = useState<string | null>(null);
-  const [listError, setListError] = useState<string | null>(null);
 
   useEffect(() => {
     setForm((f) => (f.home === "" && f.username === "" ? javaFormFromSettings(settings) : f));
   }, [settings]);
-
-  const listProjects = useCallback(async () => {
-    setBusy("list");
-    setListError(null);
-    try {
-      setList(await callEngine("java_projects"));
-    } catch (e) {
-      setListError(rejectionText(e));
-    } finally {
-      setBusy(null);
-    }
-  }, []);
-
-  useEffect(() => {
-    let live = true;
-    void (async () => {
-      try {
-        const s = await callEngine("java_status");
-        if (!live) return;
-        setStatus(s);
-        if (s.connected) await listProjects();
-      } catch {
-        // the panel then shows the sign-in form
-      }
-    })();
-    return () => {
-      live = false;
-    };
-  }, [listProjects]);
 
   const set = (part: Partial<JavaForm>) => setForm((f) => ({ ...f, ...part }));
 
@@ -87,11 +64,7 @@ export function JavaApiPanel({ onStatusChange }: { onStatusChange: () => void })
     const args = { config: javaConfig(form), password };
     setPassword("");
     try {
-      const s = await callEngine("java_connect", args);
-      setStatus(s);
-      onStatusChange();
-      setBusy(null);
-      await listProjects();
+      await source.signedIn(await callEngine("java_connect", args));
     } catch (e) {
       setSignInError(rejectionText(e));
       setBusy(null);
@@ -101,55 +74,25 @@ export function JavaApiPanel({ onStatusChange }: { onStatusChange: () => void })
     }
   };
 
-  const signOut = async () => {
-    try {
-      setStatus(await callEngine("java_disconnect"));
-    } catch (e) {
-      setListError(rejectionText(e));
-    }
-    setList(null);
-    onStatusChange();
-  };
-
   const connected = status?.connected === true;
   const shown = setup ? setupView(setup) : null;
   return (
     <Panel
       title="P6 Integration API (Java)"
       eyebrow="Beta · read-only"
-      actions={
-        connected && (
-          <>
-            <span className="chip java-chip">{javaChip(status)}</span>{" "}
-            <button type="button" className="btn" onClick={() => void signOut()}>
-              Sign out
-            </button>
-          </>
-        )
-      }
+      actions={connected && <SignedInActions chip={javaChip(status)} className="java-chip" onSignOut={() => void source.signOut()} />}
     >
       {connected ? (
-        <>
-          <div style={{ display: "flex", gap: 8, alignItems: "center" }}>
-            <span className="java-signed-in">Signed in {clockOf(status.connectedAt)}</span>
-            <button type="button" className="btn" disabled={busy !== null} onClick={() => void listProjects()}>
-              {busy === "list" ? "Reading…" : "Reload project list"}
-            </button>
-          </div>
-          {listError && <div style={{ color: "var(--bad)" }}>{listError}</div>}
-          {list && (
-            <RemoteProjectList
-              list={list}
-              busy={loadingLive !== null}
-              onOpen={(p, refresh) =>
-                void (async () => {
-                  await openRemoteProject("java", p.ObjectId, refresh);
-                  await listProjects();
-                })()
-              }
-            />
-          )}
-        </>
+        <SignedInBody
+          line={<span className="java-signed-in">Signed in {clockOf(status.connectedAt)}</span>}
+          listing={busy === "list"}
+          busy={busy !== null}
+          onReload={() => void source.listProjects()}
+          listError={source.listError}
+          list={source.list}
+          reading={source.reading}
+          onOpen={(p, refresh) => void source.open(p, refresh)}
+        />
       ) : (
         <form
           className="form-rows"
@@ -158,15 +101,12 @@ export function JavaApiPanel({ onStatusChange }: { onStatusChange: () => void })
             if (javaCanSubmit(form, password) && busy === null) void signIn();
           }}
         >
-          <label className="form-row">
-            <span>{FOLDER_TITLE}</span>
-            <input
-              className="input"
-              placeholder="Folder containing lib\intgclient.jar, e.g. C:\P6IntegrationAPI"
-              value={form.home}
-              onChange={(e) => set({ home: e.target.value })}
-            />
-          </label>
+          <FormField
+            label={FOLDER_TITLE}
+            placeholder="Folder containing lib\intgclient.jar, e.g. C:\P6IntegrationAPI"
+            value={form.home}
+            onChange={(home) => set({ home })}
+          />
           <div style={{ display: "flex", gap: 8 }}>
             <button type="button" className="btn" disabled={!hasNativeDialogs()} onClick={() => void browse()}>
               Browse
@@ -175,48 +115,37 @@ export function JavaApiPanel({ onStatusChange }: { onStatusChange: () => void })
               {busy === "check" ? "Checking…" : "Check setup"}
             </button>
           </div>
-          <label className="form-row">
-            <span>P6 user name</span>
-            <input className="input" autoComplete="username" value={form.username} onChange={(e) => set({ username: e.target.value })} />
-          </label>
-          <label className="form-row">
-            <span>Password</span>
-            <input
-              className="input"
-              type="password"
-              autoComplete="off"
-              value={password}
-              onChange={(e) => setPassword(e.target.value)}
-            />
-          </label>
+          <FormField label="P6 user name" autoComplete="username" value={form.username} onChange={(username) => set({ username })} />
+          <FormField label="Password" secret value={password} onChange={setPassword} />
           <details>
             <summary>Advanced: database ID, remote mode, Java path</summary>
             <div className="form-rows" style={{ marginTop: 8 }}>
-              <label className="form-row">
-                <span>Database ID (optional)</span>
-                <input className="input" placeholder="blank = first configured" value={form.database} onChange={(e) => set({ database: e.target.value })} />
-              </label>
-              <label className="form-row">
-                <span>Remote mode RMI URL (optional)</span>
-                <input className="input" placeholder={RMI_URL_PLACEHOLDER} value={form.rmiUrl} onChange={(e) => set({ rmiUrl: e.target.value })} />
-              </label>
-              <label className="form-row">
-                <span>Java executable (optional)</span>
-                <input
-                  className="input"
-                  placeholder="blank = API's JRE, JAVA_HOME, then PATH"
-                  value={form.java}
-                  onChange={(e) => set({ java: e.target.value })}
-                />
-              </label>
+              <FormField
+                label="Database ID (optional)"
+                placeholder="blank = first configured"
+                value={form.database}
+                onChange={(database) => set({ database })}
+              />
+              <FormField
+                label="Remote mode RMI URL (optional)"
+                placeholder={RMI_URL_PLACEHOLDER}
+                value={form.rmiUrl}
+                onChange={(rmiUrl) => set({ rmiUrl })}
+              />
+              <FormField
+                label="Java executable (optional)"
+                placeholder="blank = API's JRE, JAVA_HOME, then PATH"
+                value={form.java}
+                onChange={(java) => set({ java })}
+              />
             </div>
           </details>
-          <div style={{ display: "flex", gap: 8, alignItems: "center" }}>
-            <button type="submit" className="btn primary" disabled={!javaCanSubmit(form, password) || busy !== null}>
-              {busy === "signin" ? "Starting Java and signing in…" : "Sign in and list projects"}
-            </button>
-            {signInError && <span style={{ color: "var(--bad)" }}>{signInError}</span>}
-          </div>
+          <SignInButton
+            running={busy === "signin"}
+            runningLabel="Starting Java and signing in…"
+            disabled={!javaCanSubmit(form, password) || busy !== null}
+            error={signInError}
+          />
         </form>
       )}
       {shown && !connected && (

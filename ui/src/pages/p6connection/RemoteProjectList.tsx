@@ -1,6 +1,7 @@
 // The project list of a signed-in P6 server, shared by the EPPM and Integration API panels: a search,
 // at most 300 rows, and Open / Refresh & open per project.
 import { useState } from "react";
+import type { ReactNode } from "react";
 import { Check } from "lucide-react";
 import type { RemoteProject, RemoteProjectList as ProjectList } from "./liveModel";
 import { loadedMark, loadedStamp, searchPlaceholder, visibleProjects } from "./liveModel";
@@ -71,5 +72,54 @@ export function RemoteProjectList({
         </div>
       )}
     </div>
+  );
+}
+
+/** The header actions of a signed-in panel: the session's chip and "Sign out". */
+export function SignedInActions({ chip, className, onSignOut }: { chip: string; className: string; onSignOut: () => void }) {
+  return (
+    <>
+      <span className={`chip ${className}`}>{chip}</span>{" "}
+      <button type="button" className="btn" onClick={onSignOut}>
+        Sign out
+      </button>
+    </>
+  );
+}
+
+/** The body of a signed-in panel: its sign-in line, "Reload project list", a list failure and the list. */
+export function SignedInBody({
+  line,
+  listing,
+  busy,
+  onReload,
+  listError,
+  list,
+  reading,
+  onOpen,
+}: {
+  line: ReactNode;
+  /** true while the list is being read */
+  listing: boolean;
+  /** true while anything of the panel runs */
+  busy: boolean;
+  onReload: () => void;
+  listError: string | null;
+  list: ProjectList | null;
+  /** true while a live project is being read */
+  reading: boolean;
+  onOpen: (p: RemoteProject, refresh: boolean) => void;
+}) {
+  return (
+    <>
+      <div style={{ display: "flex", gap: 8, alignItems: "center" }}>
+        {line}
+        <button type="button" className="btn" disabled={busy} onClick={onReload}>
+          {listing ? "Reading…" : "Reload project list"}
+        </button>
+      </div>
+      {listError && <div style={{ color: "var(--bad)" }}>{listError}</div>}
+      {list && <RemoteProjectList list={list} busy={reading} onOpen={onOpen} />}
+    </>
   );
 }
