@@ -1,7 +1,6 @@
 // The P6 EPPM panel of the P6 connection page: sign in over REST, list the server's projects and open
 // them read-only. The password or token lives only in the field until the sign-in is sent.
-import { useEffect, useState } from "react";
-import { useSession } from "../../app/AppContext";
+import { useState } from "react";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { Panel } from "../../components/Panel";
 import { Note } from "../../components/States";
@@ -9,7 +8,7 @@ import { FormField, SignInButton } from "./FormField";
 import { SignedInActions, SignedInBody } from "./RemoteProjectList";
 import type { EppmAuth, EppmForm, EppmStatus } from "./liveModel";
 import { EPPM_URL_PLACEHOLDER, clockOf, eppmCanSubmit, eppmChip, eppmConnectArgs, eppmFormFromSettings } from "./liveModel";
-import { useRemoteSource } from "./useRemoteSource";
+import { useRemoteSource, useSavedForm } from "./useRemoteSource";
 import type { RemoteSourceCommands } from "./useRemoteSource";
 
 const EPPM: RemoteSourceCommands<EppmStatus> = {
@@ -19,18 +18,14 @@ const EPPM: RemoteSourceCommands<EppmStatus> = {
   disconnect: () => callEngine("eppm_disconnect"),
 };
 
+const untouched = (f: EppmForm) => f.url === "" && f.database === "" && f.username === "";
+
 export function EppmPanel({ onStatusChange }: { onStatusChange: () => void }) {
-  const { settings } = useSession();
   const source = useRemoteSource(EPPM, onStatusChange);
   const { status, busy, setBusy } = source;
-  const [form, setForm] = useState<EppmForm>(() => eppmFormFromSettings(settings));
+  const [form, setForm] = useSavedForm(eppmFormFromSettings, untouched);
   const [secret, setSecret] = useState("");
   const [signInError, setSignInError] = useState<string | null>(null);
-
-  // Settings that arrive after the panel opened fill a form nobody has typed into yet.
-  useEffect(() => {
-    setForm((f) => (f.url === "" && f.database === "" && f.username === "" ? eppmFormFromSettings(settings) : f));
-  }, [settings]);
 
   const set = (part: Partial<EppmForm>) => setForm((f) => ({ ...f, ...part }));
 

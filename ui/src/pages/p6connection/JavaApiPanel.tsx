@@ -1,7 +1,6 @@
 // The P6 Integration API panel of the P6 connection page: check the API install and the Java runtime,
 // sign in through the program's bridge, list the projects and open them read-only.
-import { useEffect, useState } from "react";
-import { useSession } from "../../app/AppContext";
+import { useState } from "react";
 import { callEngine, hasNativeDialogs, rejectionText } from "../../engine/bridge";
 import { chooseFolderPath } from "../../engine/files";
 import { Panel } from "../../components/Panel";
@@ -10,7 +9,7 @@ import { FormField, SignInButton } from "./FormField";
 import { SignedInActions, SignedInBody } from "./RemoteProjectList";
 import type { JavaForm, JavaSetup, JavaStatus } from "./liveModel";
 import { RMI_URL_PLACEHOLDER, clockOf, javaCanSubmit, javaChip, javaConfig, javaFormFromSettings, setupView } from "./liveModel";
-import { useRemoteSource } from "./useRemoteSource";
+import { useRemoteSource, useSavedForm } from "./useRemoteSource";
 import type { RemoteSourceCommands } from "./useRemoteSource";
 
 const FOLDER_TITLE = "P6 Integration API install folder";
@@ -22,18 +21,15 @@ const JAVA_API: RemoteSourceCommands<JavaStatus> = {
   disconnect: () => callEngine("java_disconnect"),
 };
 
+const untouched = (f: JavaForm) => f.home === "" && f.username === "";
+
 export function JavaApiPanel({ onStatusChange }: { onStatusChange: () => void }) {
-  const { settings } = useSession();
   const source = useRemoteSource(JAVA_API, onStatusChange);
   const { status, busy, setBusy } = source;
-  const [form, setForm] = useState<JavaForm>(() => javaFormFromSettings(settings));
+  const [form, setForm] = useSavedForm(javaFormFromSettings, untouched);
   const [password, setPassword] = useState("");
   const [setup, setSetup] = useState<JavaSetup | null>(null);
   const [signInError, setSignInError] = useState<string | null>(null);
-
-  useEffect(() => {
-    setForm((f) => (f.home === "" && f.username === "" ? javaFormFromSettings(settings) : f));
-  }, [settings]);
 
   const set = (part: Partial<JavaForm>) => setForm((f) => ({ ...f, ...part }));
 

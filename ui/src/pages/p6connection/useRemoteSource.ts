@@ -1,8 +1,10 @@
 // What the EPPM and Integration API panels share: the session's status (asked when the panel appears),
 // the project list (read when signed in, after sign-in and after every open), signing out and opening.
 import { useCallback, useEffect, useState } from "react";
-import { useActions, useChrome } from "../../app/AppContext";
-import { rejectionText } from "../../engine/bridge";
+import type { Dispatch, SetStateAction } from "react";
+import { useActions, useChrome, useSession } from "../../app/AppContext";
+import type { SettingsDocument } from "../../app/types";
+import { callEngine, rejectionText } from "../../engine/bridge";
 import type { RemoteProject, RemoteProjectList } from "./liveModel";
 
 export interface RemoteSourceCommands<S> {
@@ -74,4 +76,32 @@ export function useRemoteSource<S extends { connected: boolean }>(commands: Remo
 
   // reading: a live project is being read (its buttons wait).
   return { status, list, busy, setBusy, listError, reading: loadingLive !== null, listProjects, signedIn, signOut, open };
+}
+
+/**
+ * A sign-in form that starts from the saved settings: those the application holds at once, then the
+ * stored document as it is now (a sign-in made since the start saved newer values), as long as nobody
+ * has typed into the form.
+ */
+export function useSavedForm<F>(
+  fromSettings: (settings: SettingsDocument | null) => F,
+  untouched: (form: F) => boolean,
+): [F, Dispatch<SetStateAction<F>>] {
+  const { settings } = useSession();
+  const [form, setForm] = useState<F>(() => fromSettings(settings));
+  useEffect(() => {
+    let live = true;
+    callEngine("settings_get").then(
+      (doc) => {
+        if (live) setForm((f) => (untouched(f) ? fromSettings(doc) : f));
+      },
+      () => {
+        // the form keeps what it has
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, [fromSettings, untouched]);
+  return [form, setForm];
 }
