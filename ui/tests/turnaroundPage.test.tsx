@@ -27,7 +27,7 @@ const reply = (config: Record<string, unknown>) => ({
   windowStart: `${config.windowStart}`, windowEnd: config.windowEnd ?? null, windowHours: config.windowEnd ? 96 : null,
   currentFinish: "2024-03-20T17:00:00", currentHours: 393.5, planFinish: "2024-03-08T02:06:00", planHours: 90.6,
   overrunHours: config.windowEnd ? -5.4 : null, downtimeCost: 0, overrunCost: 0, shiftLabel: "2 × 12 h shifts, 7 days (round the clock)",
-  levelling: null,
+  levelling: config.criticalResource ? "CR1 Crane limited to 1 per day: 2 activities moved" : null,
   risked: config.iterations
     ? {
         iterations: config.iterations, p10: "2024-03-06T10:00:00", p50: "2024-03-07T10:00:00", p80: "2024-03-08T10:00:00", p90: "2024-03-09T10:00:00",
@@ -132,6 +132,7 @@ describe("the turnaround simulator page", () => {
     const bridge = installBridge({
       list_datasets: () => [dataset(1)],
       scenario_context: context,
+      scenario_save: () => ({ id: 5, version: 1 }),
       turnaround_run: (a) => {
         if (fail) throw "invalid turnaround settings: invalid type: null, expected f64";
         return reply(a.config as Record<string, unknown>);
@@ -154,6 +155,18 @@ describe("the turnaround simulator page", () => {
     await waitFor(() => expect(screen.getByRole("alert").textContent).toBe("invalid turnaround settings: invalid type: null, expected f64"));
     expect(runs(bridge)[1].criticalResource).toEqual({ resourceId: 7, limitPerDay: 1 });
     expect(screen.getByText("Chance of finishing by")).toBeTruthy();
+    expect(screen.queryByTestId("levelling")).toBeNull();
+
+    // Once it answers, the levelling shows in its own panel and the saved scenario names it.
+    fail = false;
+    await simulate();
+    expect((await screen.findByTestId("levelling")).textContent).toBe("CR1 Crane limited to 1 per day: 2 activities moved");
+    expect(screen.queryByRole("alert")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Save as scenario" }));
+    await waitFor(() => expect(screen.getByTestId("notice").textContent).toBe('success: Saved scenario "Turnaround · 2 × 12 h shifts, 7 days (round the clock)" with 1 change(s).'));
+    expect(bridge.calls.find((c) => c.cmd === "scenario_save")?.args).toMatchObject({
+      datasetId: 1, projectId: 10, kind: "what-if", description: "Turnaround plan: 2 × 12 h shifts, 7 days (round the clock); CR1 Crane limited to 1 per day: 2 activities moved",
+    });
   });
 
   it("starts the window again from the new data date and clears the reply when another project is chosen", async () => {
