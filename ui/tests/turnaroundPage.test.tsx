@@ -169,6 +169,33 @@ describe("the turnaround simulator page", () => {
     });
   });
 
+  it("plans on a chosen base scenario and saves the plan on top of that scenario's edits", async () => {
+    const row = { id: 4, name: "Late crane", description: null, kind: "what-if", datasetId: 1, projectId: 10, baseName: null, sameBase: true, version: 2, updatedAt: "", lastSummary: null };
+    const own = { id: "b1", enabled: true, event: null, op: "duration", activity: "A1", mode: "delta", value: 3 };
+    const bridge = installBridge({
+      list_datasets: () => [dataset(1)],
+      scenario_context: context,
+      scenario_list: () => [row, { ...row, id: 6, name: "Old import", sameBase: false }, { ...row, id: 8, name: "Claim", kind: "delay" }],
+      scenario_get: () => ({ id: 4, payload: { edits: [own] } }),
+      scenario_save: () => ({ id: 9, version: 1 }),
+      turnaround_run: (a) => reply(a.config as Record<string, unknown>),
+    });
+    renderPage();
+    await screen.findByText("Simulate the outage");
+    const base = screen.getByLabelText(/On scenario/) as HTMLSelectElement;
+    await waitFor(() => expect([...base.options].map((o) => o.textContent)).toEqual(["Current schedule", "On scenario: Late crane (v2)"]));
+    fireEvent.change(base, { target: { value: "4" } });
+    await simulate();
+    await screen.findByText("Chance of finishing by");
+    expect(runs(bridge)[0].scenarioId).toBe(4);
+    // Choosing another base afterwards does not change what the shown plan was made on.
+    fireEvent.change(base, { target: { value: "" } });
+    fireEvent.click(screen.getByRole("button", { name: "Save as scenario" }));
+    await waitFor(() => expect(screen.getByTestId("notice").textContent).toContain("with 1 change(s)."));
+    const saved = bridge.calls.find((c) => c.cmd === "scenario_save")!.args;
+    expect((saved.edits as { id: string }[]).map((e) => e.id)).toEqual(["b1", "e1"]);
+  });
+
   it("starts the window again from the new data date and clears the reply when another project is chosen", async () => {
     installBridge({ list_datasets: () => [dataset(1), dataset(2)], scenario_context: context, turnaround_run: (a) => reply(a.config as Record<string, unknown>) });
     renderPage();

@@ -193,6 +193,8 @@ export default function TurnaroundPage() {
   const { context, error: contextError } = useScenarioContext();
   const [settings, setSettings] = useState<TurnaroundSettings>(() => defaultSettings(null));
   const [reply, setReply] = useState<TurnaroundReply | null>(null);
+  // The base scenario the shown plan was made on: its edits go in front of the plan's when saved.
+  const [replyBase, setReplyBase] = useState<number | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [running, setRunning] = useState(false);
   const [tab, setTab] = useState<TurnaroundTab>("shifts");
@@ -233,6 +235,7 @@ export default function TurnaroundPage() {
       const r = await callEngine("turnaround_run", { datasetId: selection.datasetId, projectId: selection.projectId, config: built.config });
       if (request !== latest.current) return;
       setReply(r);
+      setReplyBase(built.config.scenarioId);
     } catch (e) {
       if (request === latest.current) setError(rejectionText(e));
     }
@@ -255,7 +258,7 @@ export default function TurnaroundPage() {
             {reply && (
               <SaveAsScenario
                 edits={reply.edits}
-                baseScenarioId={settings.scenarioId}
+                baseScenarioId={replyBase}
                 defaultName={scenarioName(reply)}
                 description={scenarioDescription(reply)}
               />
