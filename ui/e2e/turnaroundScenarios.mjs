@@ -48,7 +48,7 @@ function daysLater(text, days) {
 }
 
 export const turnaroundScenarios = {
-  async "plans a 24x7 takt outage with emergent work: cards, finish curve, shifts, phases, milestones, notes, CSV, save and reopen"(
+  async "plans a 24x7 takt outage with emergent work: cards, finish curve, shifts, phases, milestones, notes, CSV, a resource limit, save and reopen"(
     page,
     { open, shot, skip, program },
   ) {
@@ -146,14 +146,26 @@ export const turnaroundScenarios = {
     assert.equal(lines[reply.shifts.length + 2], "Phase (top WBS),Start,Finish,Hours,Activities,Critical");
     assert.equal(lines.length, reply.shifts.length + reply.phases.length + 3);
 
+    // One critical resource limited to a unit a day: the levelling says what it did.
+    await page.getByLabel("Limit a resource and re-sequence").check();
+    const resource = page.getByLabel("Critical resource");
+    const first = await resource.locator("option").nth(1).getAttribute("value");
+    await resource.selectOption(first);
+    await page.getByLabel("Limit per day").fill("1");
+    const levelled = await simulate(page);
+    assert.deepEqual(levelled.config.criticalResource, { resourceId: Number(first), limitPerDay: 1 });
+    assert.match(levelled.reply.levelling, / limited to 1 per day/);
+    assert.equal((await page.getByTestId("levelling").textContent()).trim(), levelled.reply.levelling);
+    assert.ok(levelled.reply.edits.length >= reply.edits.length);
+
     // Saved as a scenario and opened in the project simulator.
     const name = page.getByLabel("Scenario name");
     assert.equal(await name.inputValue(), "Turnaround · 2 × 12 h shifts, 7 days (round the clock)");
     await name.fill("Takt outage 24x7");
     await page.getByRole("button", { name: "Open in Project Simulator" }).click();
-    assert.equal(await notice(page), `Saved scenario "Takt outage 24x7" with ${reply.edits.length} change(s).`);
+    assert.equal(await notice(page), `Saved scenario "Takt outage 24x7" with ${levelled.reply.edits.length} change(s).`);
     await page.waitForFunction(() => location.hash.startsWith("#/project-simulator") && !location.hash.includes("scenario="));
     await page.waitForFunction(() => document.querySelector('input[aria-label="Scenario name"]')?.value === "Takt outage 24x7");
-    await page.locator(".stat-card", { hasText: "Changes applied" }).locator(".stat-value").filter({ hasText: new RegExp(`^${reply.edits.length}$`) }).waitFor({ timeout: 30000 });
+    await page.locator(".stat-card", { hasText: "Changes applied" }).locator(".stat-value").filter({ hasText: new RegExp(`^${levelled.reply.edits.length}$`) }).waitFor({ timeout: 30000 });
   },
 };
