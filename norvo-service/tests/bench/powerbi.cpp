@@ -2,8 +2,8 @@
 // recorded Monte Carlo runs and 50 risks. BM_PublishFull reports rows per second, the peak memory beyond what was resident
 // and how long the BI database's write lock was held (polled from a second connection) against the
 // whole publish; BM_PublishRisksOnly the risk-only republish against the full one; BM_PublishScenarios
-// the scenario republish: each scenario's share against one bare engine pass over the project and the
-// whole against the full publish; BM_Denormalise the
+// the scenario republish against the full publish, and each scenario's re-run (copy, edits, engine
+// run, rows) against one bare engine pass over the project; BM_Denormalise the
 // four set-based updates alone at 10,000 and 50,000 activities, with the time per activity (flat when
 // no step is quadratic); BM_CsvCopies the per-project copies; BM_AllProjectsRebuild the all-projects
 // copies over 10 published projects.
@@ -21,6 +21,7 @@
 #include "norvo/bi/publish.hpp"
 #include "norvo/bi/published.hpp"
 #include "norvo/bi/row_writer.hpp"
+#include "norvo/bi/section_scenarios.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/cache.hpp"
@@ -228,9 +229,19 @@ void BM_PublishScenarios(benchmark::State& state) {
   auto t = Clock::now();
   (void)core::schedule_dataset_project((*prepared)->engine_schedule, project);
   const double pass_s = seconds_since(t);
+  // The re-runs alone: each scenario's copy, edits, engine run and rows.
+  auto schedule = core::load_dataset(*p.service, ds);
+  if (!schedule) {
+    state.SkipWithError(schedule.error().text().c_str());
+    return;
+  }
+  const bi::PublishLookups lookups = bi::build_publish_lookups(**schedule, project);
+  bi::ScenarioSectionRows rows;
+  std::vector<std::string> warnings;
   t = Clock::now();
-  (void)bi::bi_publish_project(*p.service, ds, project, {});  // the overview alone, always written
-  const double overview_s = seconds_since(t);
+  (void)bi::gather_scenario_rows(*p.service, ds, project, core::make_project_key((*schedule)->projects, project),
+                                 lookups, rows, warnings);
+  const double rerun_s = seconds_since(t);
   t = Clock::now();
   (void)bi::bi_publish_project(*p.service, ds, project, kAll);
   const double full_s = seconds_since(t);
@@ -245,7 +256,8 @@ void BM_PublishScenarios(benchmark::State& state) {
     if (r && (*r)["rows"]["scenarios"] != 5) state.SkipWithError("not every scenario was published");
   }
   const double per_publish = section_s / static_cast<double>(n);
-  state.counters["per_scenario_vs_pass"] = (per_publish - overview_s) / 5.0 / pass_s;
+  state.counters["rerun_vs_pass"] = rerun_s / 5.0 / pass_s;
+  state.counters["rows"] = static_cast<double>(rows.scenarios.size() + rows.activities.size());
   state.counters["vs_full"] = per_publish / full_s;
 }
 
