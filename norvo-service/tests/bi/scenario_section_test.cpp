@@ -11,7 +11,10 @@
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/import.hpp"
+#include "norvo/core/prepare.hpp"
 #include "norvo/core/scenarios.hpp"
+#include "norvo/planning/scenario_run.hpp"
+#include "norvo/wire/delay_event.hpp"
 
 namespace norvo::bi {
 namespace {
@@ -138,7 +141,7 @@ class BiStorePublishTest : public ::testing::Test {
   int64_t save(int64_t dataset, int64_t project, const std::string& name, const json& payload) {
     auto store = service_->store.lock();
     EXPECT_TRUE(store.ok());
-    auto r = core::store_save_scenario(**store, std::nullopt, key_of_locked_[dataset * 100 + project], dataset,
+    auto r = core::store_save_scenario(**store, std::nullopt, keys_[{dataset, project}], dataset,
                                        project, "what-if", name, std::nullopt, payload, std::nullopt);
     EXPECT_TRUE(r.ok()) << (r ? "" : r.error().text());
     return r ? r->first : 0;
@@ -164,15 +167,15 @@ class BiStorePublishTest : public ::testing::Test {
 
   core::testing::TempDir dir_;
   std::shared_ptr<core::Service> service_;
-  std::map<int64_t, std::string> key_of_locked_;  // dataset * 100 + project -> project key
+  std::map<std::pair<int64_t, int64_t>, std::string> keys_;  // (dataset, project) -> project key
 };
 
 TEST_F(BiStorePublishTest, SavedScenariosAreReRunOnTheLatestData) {
   const int64_t ds = import_text(small_export("2024-03-04 08:00"), "p.xer");
   const int64_t other = import_text(small_export("2024-03-11 08:00"), "p-later.xer");
   for (int64_t d : {ds, other})
-    for (int64_t p : {1, 2}) key_of_locked_[d * 100 + p] = key_of(d, p);
-  ASSERT_EQ(key_of_locked_[ds * 100 + 1], key_of_locked_[other * 100 + 1]);
+    for (int64_t p : {1, 2}) keys_[{d, p}] = key_of(d, p);
+  ASSERT_EQ((keys_[{ds, 1}]), (keys_[{other, 1}]));
 
   // Two more days on A1 (20 hours on its calendar), a disabled edit and one whose activity is gone.
   const int64_t late = save(ds, 1, "Late pour",
@@ -229,7 +232,7 @@ TEST_F(BiStorePublishTest, SavedScenariosAreReRunOnTheLatestData) {
 
 TEST_F(BiStorePublishTest, AProjectThatCannotBeScheduledWarnsOnceAndWritesNoScenario) {
   const int64_t ds = import_text(small_export(""), "undated.xer");
-  key_of_locked_[ds * 100 + 1] = key_of(ds, 1);
+  keys_[{ds, 1}] = key_of(ds, 1);
   // Without a saved scenario nothing is prepared and nothing is said.
   EXPECT_EQ(publish(ds, 1, {3})["warnings"], json::array());
   save(ds, 1, "A", json::object());
@@ -238,6 +241,39 @@ TEST_F(BiStorePublishTest, AProjectThatCannotBeScheduledWarnsOnceAndWritesNoScen
   EXPECT_EQ(answer["warnings"], json::array({"scenarios: project has no data date; it cannot be scheduled"}));
   EXPECT_EQ(answer["rows"]["scenarios"], 0);
   EXPECT_EQ(answer["rows"]["scenario_activities"], 0);
+}
+
+TEST_F(BiStorePublishTest, TaktScenarioAgreesWithTheScenarioRunner) {
+  const std::filesystem::path file = std::filesystem::path(NORVO_FIXTURES_DIR) / "takt.xer";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "the P6 fixtures are not here: " << file;
+  auto imported = core::import_file_path(*service_, file.string());
+  ASSERT_TRUE(imported.ok()) << imported.error().text();
+  const int64_t ds = (*imported)["datasetId"].get<int64_t>();
+  const int64_t project = (*imported)["projects"][0]["id"].get<int64_t>();
+  keys_[{ds, project}] = key_of(ds, project);
+  const json payload = edits({R"({"op":"duration","activity":"A1010","mode":"delta","value":5})"});
+  const int64_t id = save(ds, project, "Late start", payload);
+
+  const json answer = publish(ds, project, {0, 3});
+  EXPECT_EQ(answer["warnings"], json::array());
+  auto prepared = core::prepare_run_schedule(*service_, ds, project);
+  ASSERT_TRUE(prepared.ok()) << prepared.error().text();
+  auto lists = wire::deserialize_edits_and_events(payload);
+  ASSERT_TRUE(lists.ok());
+  auto run = planning::run_scenario(**prepared, project, lists->edits, "base", "late");
+  ASSERT_TRUE(run.ok()) << run.error().text();
+  ASSERT_TRUE(run->finish_delta_days);
+  EXPECT_GE(*run->finish_delta_days, 7.0);
+
+  const Rows scenario = rows("SELECT finish_delta_d, base_critical, scenario_critical FROM scenarios");
+  ASSERT_EQ(scenario.size(), 1u);
+  EXPECT_EQ(scenario[0][0], fixed_number_text(*run->finish_delta_days));
+  // Every activity of the project is measured, and named from the published activities rows.
+  EXPECT_EQ(rows("SELECT count(*), count(activity_code) FROM scenario_activities WHERE scenario_id=" +
+                 std::to_string(id)),
+            (Rows{{std::to_string((*prepared)->engine_schedule.activities.size()),
+                   std::to_string((*prepared)->engine_schedule.activities.size())}}));
+  EXPECT_FALSE(rows("SELECT sc_finish FROM scenario_activities WHERE finish_delta_d > 0").empty());
 }
 
 TEST_F(BiStorePublishTest, ProgressIsMeasuredAgainstTheRegisteredBaseline) {
