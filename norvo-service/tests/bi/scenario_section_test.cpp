@@ -122,17 +122,8 @@ json edits(std::initializer_list<const char*> list) {
   return {{"edits", out}, {"events", json::array()}};
 }
 
-class BiStorePublishTest : public ::testing::Test {
+class BiStorePublishTest : public testing::PublishFixture {
  protected:
-  void SetUp() override {
-    service_ = core::testing::open_service(dir_.path() / "data");
-    ASSERT_TRUE(service_);
-  }
-  int64_t import_text(const std::string& bytes, const std::string& name) {
-    auto r = core::import_schedule_file(*service_, bytes, name);
-    EXPECT_TRUE(r.ok()) << (r ? "" : r.error().text());
-    return r ? (*r)["datasetId"].get<int64_t>() : 0;
-  }
   std::string key_of(int64_t dataset, int64_t project) {
     auto s = core::load_dataset(*service_, dataset);
     EXPECT_TRUE(s.ok());
@@ -141,32 +132,12 @@ class BiStorePublishTest : public ::testing::Test {
   int64_t save(int64_t dataset, int64_t project, const std::string& name, const json& payload) {
     auto store = service_->store.lock();
     EXPECT_TRUE(store.ok());
-    auto r = core::store_save_scenario(**store, std::nullopt, keys_[{dataset, project}], dataset,
-                                       project, "what-if", name, std::nullopt, payload, std::nullopt);
+    auto r = core::store_save_scenario(**store, std::nullopt, keys_[{dataset, project}], dataset, project, "what-if",
+                                       name, std::nullopt, payload, std::nullopt);
     EXPECT_TRUE(r.ok()) << (r ? "" : r.error().text());
     return r ? r->first : 0;
   }
-  json publish(int64_t dataset, int64_t project, std::vector<int> sections) {
-    auto r = bi_publish_project(*service_, dataset, project, sections);
-    EXPECT_TRUE(r.ok()) << (r ? "" : r.error().text());
-    return r ? *r : json();
-  }
-  Rows rows(const std::string& sql) {
-    auto db = bi_open_at(service_->data_dir);
-    EXPECT_TRUE(db.ok());
-    auto st = db->prepare(sql);
-    EXPECT_TRUE(st.ok()) << sql << ": " << (st ? "" : st.error().text());
-    Rows out;
-    while (*st->step()) {
-      std::vector<std::string> row;
-      for (int i = 0; i < st->column_count(); ++i) row.push_back(testing::cell_text(*st, i));
-      out.push_back(std::move(row));
-    }
-    return out;
-  }
 
-  core::testing::TempDir dir_;
-  std::shared_ptr<core::Service> service_;
   std::map<std::pair<int64_t, int64_t>, std::string> keys_;  // (dataset, project) -> project key
 };
 
