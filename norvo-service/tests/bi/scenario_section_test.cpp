@@ -157,11 +157,12 @@ TEST_F(BiStorePublishTest, SavedScenariosAreReRunOnTheLatestData) {
   const int64_t fragnet =
       save(ds, 1, "Extra", edits({R"({"op":"fragnet","code":"N1","name":"New","durationDays":1,"preds":[["A2"]]})"}));
   save(ds, 1, "Unreadable", edits({R"({"op":"nonsense"})"}));
+  save(ds, 1, "Endless", edits({R"({"op":"duration","activity":"A1","mode":"set","value":1e17})"}));
   save(other, 1, "Of the later update", json::object());  // same project key, another dataset
   save(ds, 2, "Of project Q", json::object());
 
   const json answer = publish(ds, 1, {0, 3});
-  EXPECT_EQ(answer["warnings"], json::array());
+  EXPECT_EQ(answer["warnings"], json::array({"scenario Endless could not be calculated"}));  // beyond any date
   EXPECT_EQ(answer["rows"]["scenarios"], 3);
   EXPECT_EQ(answer["rows"]["scenario_activities"], 9);
 
@@ -169,7 +170,7 @@ TEST_F(BiStorePublishTest, SavedScenariosAreReRunOnTheLatestData) {
   // next Monday at 18:00; A3, on no calendar, runs in continuous time.
   const std::string finish_text = "2024-03-11 18:00:00";
 
-  // The unreadable one and those of another dataset or project are left out. The fragnet adds a day
+  // The unreadable, the endless one and those of another dataset or project are left out. The fragnet adds a day
   // after A2, but its new activity is not counted as critical.
   EXPECT_EQ(rows("SELECT scenario_id, scenario_name, kind, description, version, base_finish, finish_delta_d, "
                  "base_critical, scenario_critical, edits FROM scenarios ORDER BY scenario_id"),
