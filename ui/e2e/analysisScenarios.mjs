@@ -1,14 +1,12 @@
 // The schedule explorer and the two comparison pages against the real program, on takt.xer and an edited
 // copy of it. These scenarios follow one another: the copy is imported halfway through.
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
-import { FIXTURES_DIR } from "./harness.mjs";
+import { FIXTURES_DIR, NO_FIXTURES } from "./harness.mjs";
+import { download, importFile, sent, workFile } from "./steps.mjs";
 
 const TAKT = path.join(FIXTURES_DIR, "takt.xer");
-const work = mkdtempSync(path.join(tmpdir(), "norvo-analysis-e2e-"));
-const NO_FIXTURES = `the P6 fixtures are not here (${FIXTURES_DIR})`;
 
 /** Edits rows of an XER text: rows are found by the value of their table's first field. */
 export function editXer(text, edits) {
@@ -39,9 +37,8 @@ export function editXer(text, edits) {
 
 /** takt.xer with one duration longer and finishing two days later, one link fewer, one activity renamed, one added. */
 function taktCopy() {
-  const file = path.join(work, "takt-update.xer");
-  writeFileSync(
-    file,
+  return workFile(
+    "takt-update.xer",
     editXer(readFileSync(TAKT, "utf8"), {
       "TASK:37897": { set: { target_drtn_hr_cnt: "64", early_end_date: "2021-12-16 17:00" } },
       "TASKPRED:4581": null,
@@ -51,7 +48,6 @@ function taktCopy() {
       },
     }),
   );
-  return file;
 }
 
 /** An XER of one project with `n` activities in a chain. */
@@ -62,45 +58,17 @@ function largeXer(n) {
     return `${d.toISOString().slice(0, 10)} 08:00`;
   };
   for (let i = 0; i < n; i++) rows.push(`%R\t${100000 + i}\t77\tL${String(i).padStart(5, "0")}\tStep ${i}\t${day(i)}\t${day(i + 1)}`);
-  const file = path.join(work, "large.xer");
-  writeFileSync(
-    file,
+  return workFile(
+    "large.xer",
     "ERMHDR\t8.2\t2026-01-01\tProject\tadmin\tadmin\tdb\tProject Management\tUSD\n" +
       "%T\tPROJECT\n%F\tproj_id\tproj_short_name\tlast_recalc_date\n%R\t77\tLARGE\t2026-01-05 08:00\n" +
       "%T\tTASK\n%F\ttask_id\tproj_id\ttask_code\ttask_name\tearly_start_date\tearly_end_date\n" +
       rows.join("\n") +
       "\n%E\n",
   );
-  return file;
-}
-
-async function importFile(page, file) {
-  const [chooser] = await Promise.all([
-    page.waitForEvent("filechooser"),
-    page.getByRole("button", { name: "Import XER / XML" }).click(),
-  ]);
-  await chooser.setFiles(file);
-  await page.locator(".notice-bar .notice-text").waitFor({ timeout: 20000 });
-  await page.locator(".notice-bar button").click();
-}
-
-/** Counts the page's commands of one name from now on. */
-function countCommands(page, name) {
-  const seen = [];
-  page.on("request", (r) => {
-    if (!r.url().includes("/ipc/")) return;
-    const body = r.postData() ?? "";
-    if (body.includes(`"cmd":"${name}"`)) seen.push(JSON.parse(body));
-  });
-  return seen;
 }
 
 const legend = (page) => page.locator(".ex-count-line");
-
-async function download(page, click) {
-  const [file] = await Promise.all([page.waitForEvent("download"), click()]);
-  return readFileSync(await file.path(), "utf8");
-}
 
 let datasets = { takt: null, copy: null };
 
@@ -152,7 +120,7 @@ export const analysisScenarios = {
 
   async "compares takt with its update: default A, cards, swap and cache, the b address, CSV"(page, { open, shot, skip }) {
     if (!existsSync(TAKT)) return skip(NO_FIXTURES);
-    const compares = countCommands(page, "compare_versions");
+    const compares = sent(page, "compare_versions");
     await open(page, "#/schedule-comparison");
     await page.getByText("Nothing to compare yet.").waitFor();
     await importFile(page, taktCopy());
@@ -177,7 +145,7 @@ export const analysisScenarios = {
     await page.locator(".stat-card", { hasText: "Activities" }).getByText("+1 added · −0 deleted").waitFor();
     assert.equal(compares.length, 2, "swapping back is answered from the cache");
 
-    const csv = await download(page, () => page.getByRole("button", { name: "Export CSV" }).click());
+    const csv = (await download(page, () => page.getByRole("button", { name: "Export CSV" }).click())).text;
     const lines = csv.replace(/^\uFEFF/, "").split("\r\n");
     assert.equal(lines[0], "Norvo Schedule Comparison");
     assert.equal(lines.length, 5 + 26, "every activity of the comparison");
@@ -201,23 +169,23 @@ export const analysisScenarios = {
     await page.getByLabel("Impact").selectOption("all");
     await chips.getByRole("button", { name: "Relationship (1)" }).click();
     await page.locator(".changes-count", { hasText: /^1 changes$/ }).waitFor();
-    const csv = await download(page, () => page.getByRole("button", { name: "Export CSV" }).click());
+    const csv = (await download(page, () => page.getByRole("button", { name: "Export CSV" }).click())).text;
     assert.equal(csv.replace(/^\uFEFF/, "").split("\r\n").length, 5 + all, "every change, whatever the filter");
   },
 
   async "overlays a chosen version's dates as the explorer's baseline"(page, { open, skip }) {
     if (!existsSync(TAKT)) return skip(NO_FIXTURES);
-    const views = countCommands(page, "schedule_view");
+    const views = sent(page, "schedule_view");
     await open(page, "#/schedule-explorer");
     await legend(page).filter({ hasText: "26 of 26 activities" }).waitFor();
     const select = page.locator(".ex-toolbar select").nth(1);
     await select.selectOption(datasets.takt);
     await page.waitForFunction(() => location.hash.includes("compare="));
     await page.getByText(/Baseline: TAKT · XER/).waitFor();
-    assert.ok(views.some((v) => v.args.baselineRef === datasets.takt));
+    assert.ok(views.some((v) => v.baselineRef === datasets.takt));
     await page.getByRole("button", { name: "Back to P6 planned dates" }).click();
     await page.getByText("Baseline: P6 planned dates").waitFor();
-    assert.equal(views.at(-1).args.baselineRef, undefined);
+    assert.equal(views.at(-1).baselineRef, undefined);
   },
 
   async "draws only the rows near the visible area of a large schedule"(page, { open, shot }) {

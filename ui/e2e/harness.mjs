@@ -10,6 +10,7 @@ export const UI_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)),
 export const REPO_DIR = path.resolve(UI_DIR, "..");
 export const SCREENSHOT_DIR = path.join(REPO_DIR, "build", "ui-screenshots");
 export const FIXTURES_DIR = path.resolve(REPO_DIR, "..", "shared", "fixtures", "p6");
+export const NO_FIXTURES = `the P6 fixtures are not here (${FIXTURES_DIR})`;
 export const CHROMIUM = process.env.NORVO_CHROMIUM || "/usr/bin/chromium";
 
 export async function launchBrowser() {

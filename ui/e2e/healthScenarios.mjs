@@ -1,11 +1,11 @@
 // The schedule health and critical path explorer pages against the real program, on takt.xer.
 import assert from "node:assert/strict";
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync } from "node:fs";
 import path from "node:path";
-import { FIXTURES_DIR } from "./harness.mjs";
+import { FIXTURES_DIR, NO_FIXTURES } from "./harness.mjs";
+import { download, importFile, invoke, sent } from "./steps.mjs";
 
 const TAKT = path.join(FIXTURES_DIR, "takt.xer");
-const NO_FIXTURES = `the P6 fixtures are not here (${FIXTURES_DIR})`;
 const CATEGORIES = ["Logic", "Constraints & float", "Durations & dates", "Critical path", "Progress & performance", "Resources"];
 const DEFAULTS = {
   logicPct: 5, leadsMax: 0, lagsPct: 5, fsPct: 90, longLagDays: 22, hardConstraintsPct: 5, highFloatDays: 44, highFloatPct: 5,
@@ -15,27 +15,7 @@ const DEFAULTS = {
 /** Imports takt.xer through the top bar (a repeat opens the stored dataset), which selects it. */
 async function selectTakt(page, open, hash) {
   await open(page, hash);
-  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.getByRole("button", { name: "Import XER / XML" }).click()]);
-  await chooser.setFiles(TAKT);
-  await page.locator(".notice-bar .notice-text").waitFor({ timeout: 20000 });
-  await page.locator(".notice-bar button").click();
-  await page.locator(".project-button", { hasText: "TAKT" }).waitFor();
-}
-
-/** The arguments of every command of one name the page sends from now on. */
-function sent(page, name) {
-  const seen = [];
-  page.on("request", (r) => {
-    if (!r.url().includes(`/ipc/${name}`) && !(r.postData() ?? "").includes(`"cmd":"${name}"`)) return;
-    const body = JSON.parse(r.postData() ?? "{}");
-    seen.push(body.args ?? body);
-  });
-  return seen;
-}
-
-async function download(page, click) {
-  const [file] = await Promise.all([page.waitForEvent("download"), click()]);
-  return readFileSync(await file.path(), "utf8");
+  await importFile(page, TAKT, "TAKT");
 }
 
 async function settled(check, what) {
@@ -83,9 +63,9 @@ export const healthScenarios = {
     assert.equal(await page.getByLabel("Missing logic").inputValue(), "9");
     await page.getByRole("cell", { name: "≤ 9%" }).waitFor();
 
-    const csv = await download(page, () => page.getByRole("button", { name: "Export CSV" }).click());
+    const csv = (await download(page, () => page.getByRole("button", { name: "Export CSV" }).click())).text;
     assert.ok(csv.startsWith("\uFEFFNorvo Schedule Health Analyzer\r\n"), csv.slice(0, 60));
-    const report = await page.evaluate((args) => window.__NORVO__.invoke("norvo_call", { cmd: "schedule_health", args }), {
+    const report = await invoke(page, "schedule_health", {
       ...(await page.evaluate(() => JSON.parse(localStorage.getItem("norvo.selection")))),
       thresholds: null,
     });
@@ -137,10 +117,10 @@ export const healthScenarios = {
     await page.getByRole("button", { name: "Back" }).click();
     await title.filter({ hasText: "Path 1 — longest path" }).waitFor();
 
-    const csv = await download(page, () => page.getByRole("button", { name: "Export CSV" }).click());
+    const csv = (await download(page, () => page.getByRole("button", { name: "Export CSV" }).click())).text;
     const rows = csv.split("\r\n");
     assert.ok(rows[0].startsWith("\uFEFFNorvo Critical Path Explorer,TAKT,Target:"), rows[0]);
-    const reply = await page.evaluate((args) => window.__NORVO__.invoke("norvo_call", { cmd: "critical_paths", args }), {
+    const reply = await invoke(page, "critical_paths", {
       ...(await page.evaluate(() => JSON.parse(localStorage.getItem("norvo.selection")))),
       targetId: null,
       maxPaths: 50,

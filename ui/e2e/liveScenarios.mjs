@@ -6,8 +6,7 @@ import { existsSync, realpathSync, statSync } from "node:fs";
 import { createServer } from "node:http";
 import path from "node:path";
 import { REPO_DIR } from "./harness.mjs";
-
-const invoke = (page, cmd, args = {}) => page.evaluate(([c, a]) => window.__NORVO__.invoke("norvo_call", { cmd: c, args: a }), [cmd, args]);
+import { invoke } from "./steps.mjs";
 
 const USER = "planner";
 const PASSWORD = "hunter2-secret";

@@ -3,18 +3,15 @@
 import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import path from "node:path";
-import { FIXTURES_DIR } from "./harness.mjs";
+import { FIXTURES_DIR, NO_FIXTURES } from "./harness.mjs";
+import { importFile } from "./steps.mjs";
 
 const TAKT = path.join(FIXTURES_DIR, "takt.xer");
 
 async function openTakt(page, open) {
   await open(page, "#/monte-carlo");
   await page.getByRole("button", { name: "Import XER / XML" }).waitFor();
-  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.getByRole("button", { name: "Import XER / XML" }).click()]);
-  await chooser.setFiles(TAKT);
-  await page.locator(".notice-bar .notice-text").waitFor({ timeout: 20000 });
-  await page.locator(".notice-bar button").click();
-  await page.locator(".project-button", { hasText: "TAKT" }).waitFor();
+  await importFile(page, TAKT, "TAKT");
 }
 
 async function runSeeded(page, iterations, seed) {
@@ -26,7 +23,7 @@ async function runSeeded(page, iterations, seed) {
 export const mcScenarios = {
   async "adds, edits and deletes a risk of takt.xer and rates it on the matrix"(page, { open, skip, program }) {
     if (!program) return skip("the preview's stand-in bridge keeps no risk register");
-    if (!existsSync(TAKT)) return skip(`the P6 fixtures are not here (${FIXTURES_DIR})`);
+    if (!existsSync(TAKT)) return skip(NO_FIXTURES);
     await openTakt(page, open);
     await open(page, "#/risk-register");
     await page.getByRole("button", { name: "New risk" }).click();
@@ -67,7 +64,7 @@ export const mcScenarios = {
 
   async "runs a seeded Monte Carlo simulation on takt.xer, stops a long one, and repeats a seed"(page, { open, shot, skip, program }) {
     if (!program) return skip("the preview's stand-in bridge runs no simulation");
-    if (!existsSync(TAKT)) return skip(`the P6 fixtures are not here (${FIXTURES_DIR})`);
+    if (!existsSync(TAKT)) return skip(NO_FIXTURES);
     await openTakt(page, open);
     await page.getByRole("heading", { name: "Duration uncertainty" }).waitFor();
 
@@ -118,7 +115,7 @@ export const mcScenarios = {
 
   async "runs the integrated cost and schedule simulation on takt.xer"(page, { open, skip, program }) {
     if (!program) return skip("the preview's stand-in bridge runs no simulation");
-    if (!existsSync(TAKT)) return skip(`the P6 fixtures are not here (${FIXTURES_DIR})`);
+    if (!existsSync(TAKT)) return skip(NO_FIXTURES);
     await openTakt(page, open);
     await open(page, "#/cost-risk");
     // The project's remaining cost from P6, on both the cost and the schedule side.

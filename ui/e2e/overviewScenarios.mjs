@@ -4,28 +4,13 @@ import assert from "node:assert/strict";
 import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { FIXTURES_DIR } from "./harness.mjs";
+import { FIXTURES_DIR, NO_FIXTURES } from "./harness.mjs";
 import { editXer } from "./analysisScenarios.mjs";
+import { deleteDatasets, importFile, invoke } from "./steps.mjs";
 
 const TAKT = path.join(FIXTURES_DIR, "takt.xer");
 const WK2 = path.join(FIXTURES_DIR, "wk2.xer");
-const NO_FIXTURES = `the P6 fixtures are not here (${FIXTURES_DIR})`;
 const LABELS = ["< 0", "0", "1–5", "6–10", "11–20", "21–44", "> 44"];
-
-const invoke = (page, cmd, args = {}) => page.evaluate(([c, a]) => window.__NORVO__.invoke("norvo_call", { cmd: c, args: a }), [cmd, args]);
-
-async function emptyStore(page) {
-  for (const d of await invoke(page, "list_datasets")) await invoke(page, "delete_dataset", { datasetId: d.id });
-}
-
-/** Imports a file through the top bar, which selects its project. */
-async function importFile(page, file, shortName) {
-  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.getByRole("button", { name: "Import XER / XML" }).click()]);
-  await chooser.setFiles(file);
-  await page.locator(".notice-bar .notice-text").waitFor({ timeout: 20000 });
-  await page.locator(".notice-bar button").click();
-  await page.locator(".project-button", { hasText: shortName }).waitFor();
-}
 
 async function selection(page) {
   const datasets = await invoke(page, "list_datasets");
@@ -41,7 +26,7 @@ export const overviewScenarios = {
     if (!existsSync(TAKT)) return skip(NO_FIXTURES);
     await open(page, "#/project-overview");
     await page.getByText("No schedule loaded").waitFor();
-    await emptyStore(page);
+    await deleteDatasets(page);
     await page.reload();
     await page.getByText("No schedule loaded").waitFor();
     await importFile(page, TAKT, "TAKT");
@@ -98,7 +83,7 @@ export const overviewScenarios = {
     if (!program) return skip("the forecast needs the program's progress_forecast");
     if (!existsSync(TAKT) || !existsSync(WK2)) return skip(NO_FIXTURES);
     await open(page, "#/project-overview");
-    await emptyStore(page);
+    await deleteDatasets(page);
     await page.reload();
     await page.getByText("No schedule loaded").waitFor();
     const work = mkdtempSync(path.join(tmpdir(), "norvo-progress-e2e-"));

@@ -1,36 +1,19 @@
 // The resource optimisation page against the real program, on a fresh import of wk2.xer (resources,
 // rates and labour costs).
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync } from "node:fs";
 import path from "node:path";
-import { FIXTURES_DIR } from "./harness.mjs";
+import { FIXTURES_DIR, NO_FIXTURES } from "./harness.mjs";
+import { freshCopy, importFile, notice } from "./steps.mjs";
 
 const WK2 = path.join(FIXTURES_DIR, "wk2.xer");
-const NO_FIXTURES = `the P6 fixtures are not here (${FIXTURES_DIR})`;
-const work = mkdtempSync(path.join(tmpdir(), "norvo-planners-e2e-"));
-
-async function notice(page) {
-  const text = page.locator(".notice-bar .notice-text");
-  await text.waitFor({ timeout: 30000 });
-  const t = (await text.textContent()).trim();
-  await page.locator(".notice-bar button").click();
-  return t;
-}
 
 export const plannersScenarios = {
   async "shows resource loading of wk2, levels against P6 limits, lists the delays and saves them as a scenario"(page, { open, shot, skip, program }) {
     if (!program) return skip("needs the real program's planners");
     if (!existsSync(WK2)) return skip(NO_FIXTURES);
     await open(page, "#/resource-optimization");
-    const file = path.join(work, "wk2-planners.xer");
-    writeFileSync(file, readFileSync(WK2));
-    const [chooser] = await Promise.all([
-      page.waitForEvent("filechooser"),
-      page.getByRole("button", { name: "Import XER / XML" }).click(),
-    ]);
-    await chooser.setFiles(file);
-    await notice(page);
+    await importFile(page, freshCopy(WK2, "wk2-planners.xer"));
     await open(page, "#/resource-optimization");
 
     const rows = page.locator('[data-testid="resource-table"] tbody tr');

@@ -1,36 +1,12 @@
 // The project simulator, scenario manager, delay impact and baseline manager pages against the real
 // program, on a fresh import of takt.xer. These scenarios follow one another.
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync } from "node:fs";
 import path from "node:path";
-import { FIXTURES_DIR } from "./harness.mjs";
+import { FIXTURES_DIR, NO_FIXTURES } from "./harness.mjs";
+import { freshCopy, importFile, notice, sent } from "./steps.mjs";
 
 const TAKT = path.join(FIXTURES_DIR, "takt.xer");
-const NO_FIXTURES = `the P6 fixtures are not here (${FIXTURES_DIR})`;
-const work = mkdtempSync(path.join(tmpdir(), "norvo-planning-e2e-"));
-
-/** Sends of one command from now on, with their arguments. */
-function sent(page, name) {
-  const seen = [];
-  page.on("request", (r) => {
-    if (!r.url().includes("/ipc/")) return;
-    const body = r.postData() ?? "";
-    if (body.includes(`"cmd":"${name}"`) || r.url().endsWith(`/ipc/${name}`)) {
-      const parsed = JSON.parse(body || "{}");
-      seen.push(parsed.args ?? parsed);
-    }
-  });
-  return seen;
-}
-
-async function notice(page) {
-  const text = page.locator(".notice-bar .notice-text");
-  await text.waitFor({ timeout: 20000 });
-  const t = (await text.textContent()).trim();
-  await page.locator(".notice-bar button").click();
-  return t;
-}
 
 let imported = false;
 /** A copy of takt.xer of its own (so that it is a new dataset and becomes the selection). */
@@ -38,16 +14,7 @@ async function selectFreshTakt(page, open) {
   if (imported) return;
   // Two copies, so that the project has another version to register as a baseline; the second stays selected.
   await open(page, "#/project-simulator");
-  for (const [name, tail] of [["takt-planning-earlier.xer", "\n\n"], ["takt-planning.xer", "\n"]]) {
-    const file = path.join(work, name);
-    writeFileSync(file, `${readFileSync(TAKT, "utf8")}${tail}`);
-    const [chooser] = await Promise.all([
-      page.waitForEvent("filechooser"),
-      page.getByRole("button", { name: "Import XER / XML" }).click(),
-    ]);
-    await chooser.setFiles(file);
-    await notice(page);
-  }
+  for (const [name, tail] of [["takt-planning-earlier.xer", "\n\n"], ["takt-planning.xer", "\n"]]) await importFile(page, freshCopy(TAKT, name, tail));
   imported = true;
 }
 

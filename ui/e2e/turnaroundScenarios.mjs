@@ -1,26 +1,11 @@
 // The turnaround simulator against the real program, on a fresh import of takt.xer of its own.
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync } from "node:fs";
 import path from "node:path";
-import { FIXTURES_DIR } from "./harness.mjs";
+import { FIXTURES_DIR, NO_FIXTURES } from "./harness.mjs";
+import { download, freshCopy, importFile, notice } from "./steps.mjs";
 
 const TAKT = path.join(FIXTURES_DIR, "takt.xer");
-const NO_FIXTURES = `the P6 fixtures are not here (${FIXTURES_DIR})`;
-const work = mkdtempSync(path.join(tmpdir(), "norvo-turnaround-e2e-"));
-
-async function notice(page) {
-  const text = page.locator(".notice-bar .notice-text");
-  await text.waitFor({ timeout: 30000 });
-  const t = (await text.textContent()).trim();
-  await page.locator(".notice-bar button").click();
-  return t;
-}
-
-async function download(page, click) {
-  const [file] = await Promise.all([page.waitForEvent("download"), click()]);
-  return { name: file.suggestedFilename(), text: readFileSync(await file.path(), "utf8") };
-}
 
 /** Clicks "Simulate outage" and answers the request's config and the service's reply. */
 async function simulate(page) {
@@ -56,14 +41,7 @@ export const turnaroundScenarios = {
     if (!existsSync(TAKT)) return skip(NO_FIXTURES);
     // A copy of its own, so that it is a new dataset and becomes the selection.
     await open(page, "#/turnaround-simulator");
-    const file = path.join(work, "takt-turnaround.xer");
-    writeFileSync(file, Buffer.concat([readFileSync(TAKT), Buffer.from("\n\n\n\n\n")]));
-    const [chooser] = await Promise.all([
-      page.waitForEvent("filechooser"),
-      page.getByRole("button", { name: "Import XER / XML" }).click(),
-    ]);
-    await chooser.setFiles(file);
-    await notice(page);
+    await importFile(page, freshCopy(TAKT, "takt-turnaround.xer", "\n\n\n\n\n"));
     await open(page, "#/turnaround-simulator");
     await page.getByText("Simulate the outage", { exact: true }).waitFor({ timeout: 30000 });
     const start = await page.getByLabel("Breaker-in / start").inputValue();
