@@ -13,6 +13,8 @@ export { NoScheduleState } from "./NoScheduleState";
 export { useProjectCommand } from "./useProjectCommand";
 export type { ProjectCommandState } from "./useProjectCommand";
 export { saveTextFile } from "../engine/files";
+export { useCsvExport } from "./useCsvExport";
+export type { CsvExport } from "./useCsvExport";
 export { ValueChart } from "./ValueChart";
 export { ChartLegend } from "./ChartLegend";
 export type { ChartLegendItem } from "./ChartLegend";

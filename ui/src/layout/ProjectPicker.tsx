@@ -5,6 +5,7 @@ import { useActions, useChrome, useSession } from "../app/AppContext";
 import { sourceLabel } from "../app/sourceLabel";
 import { callEngine, rejectionText } from "../engine/bridge";
 import { formatDate, formatNumber } from "../components/format";
+import { TabBar } from "../components/TabBar";
 import { statusText, treeRows } from "./pickerTree";
 import type { LiveTree, TreeNode } from "./pickerTree";
 
@@ -95,14 +96,14 @@ export function ProjectPicker() {
             <X size={16} />
           </button>
         </header>
-        <div className="tabs" role="tablist">
-          <button type="button" role="tab" aria-selected={tab === "p6"} className={tab === "p6" ? "tab active" : "tab"} onClick={() => setTab("p6")}>
-            P6 database
-          </button>
-          <button type="button" role="tab" aria-selected={tab === "loaded"} className={tab === "loaded" ? "tab active" : "tab"} onClick={() => setTab("loaded")}>
-            Loaded projects ({datasets.length})
-          </button>
-        </div>
+        <TabBar<Tab>
+          tabs={[
+            { id: "p6", label: "P6 database" },
+            { id: "loaded", label: `Loaded projects (${datasets.length})` },
+          ]}
+          current={tab}
+          onChange={setTab}
+        />
         {error && <div className="red-line">{error}</div>}
         {tab === "p6" ? (
           <>

@@ -2,11 +2,11 @@
 // work, traces of driving or full logic from any activity, with a logic diagram of each view.
 import { useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
-import { useActions, useSelection } from "../../app/AppContext";
+import { useSelection } from "../../app/AppContext";
 import { handOffPath } from "../../app/handOff";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
-import { ErrorBox, Loading, Note, NoScheduleState, PageHeader, Panel, StatCard, formatDate, formatNumber, saveTextFile, toCsv } from "../../components";
+import { ErrorBox, Loading, Note, NoScheduleState, PageHeader, Panel, StatCard, formatDate, formatNumber, useCsvExport } from "../../components";
 import { LogicDiagram } from "./LogicDiagram";
 import { TRACE_LIMITS, clampPaths, criticalCsvRows, dateRange, matchingTargets, traceTitle, viewContent } from "./criticalModel";
 import type { CriticalPathReply, View } from "./criticalModel";
@@ -15,7 +15,7 @@ const MODULE = moduleById("critical-path");
 
 export default function CriticalPathPage() {
   const { selection, project } = useSelection();
-  const { setNotice } = useActions();
+  const saveCsv = useCsvExport();
   const navigate = useNavigate();
   const [target, setTarget] = useState<number | null>(null);
   const [maxPaths, setMaxPaths] = useState(10);
@@ -63,12 +63,7 @@ export default function CriticalPathPage() {
   async function exportCsv() {
     if (!reply) return;
     const shortName = project?.shortName ?? "project";
-    try {
-      const path = await saveTextFile(`${shortName}-critical-paths.csv`, toCsv(criticalCsvRows(reply, shortName)));
-      if (path) setNotice({ kind: "success", text: `Exported float paths to ${path}` });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
+    await saveCsv(`${shortName}-critical-paths.csv`, () => criticalCsvRows(reply, shortName), (path) => `Exported float paths to ${path}`);
   }
 
   const header = (

@@ -14,12 +14,12 @@ import {
   PageHeader,
   Panel,
   StatCard,
+  TabBar,
   deltaTone,
   formatDate,
   formatNumber,
   formatSigned,
-  saveTextFile,
-  toCsv,
+  useCsvExport,
 } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { EditForm } from "../scenario/EditForm";
@@ -56,6 +56,7 @@ const Signed = ({ v, bold = false }: { v: number | null | undefined; bold?: bool
 export default function DelayImpactPage() {
   const { selection } = useSelection();
   const { setNotice } = useActions();
+  const saveCsv = useCsvExport();
   const { selectedActivityId } = useApp();
   const navigate = useNavigate();
   const { context, error: contextError } = useScenarioContext();
@@ -132,12 +133,7 @@ export default function DelayImpactPage() {
   };
 
   const exportCsv = async () => {
-    if (!reply) return;
-    try {
-      await saveTextFile(`${working.name.trim() || "delay-impact"}.csv`, toCsv(delayCsvRows(reply, perDay)));
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
+    if (reply) await saveCsv(`${working.name.trim() || "delay-impact"}.csv`, () => delayCsvRows(reply, perDay));
   };
 
   const header = (
@@ -404,19 +400,15 @@ function DelayResult({
       </div>
       <Panel padding={0}>
         <div className="row gap" style={{ justifyContent: "space-between" }}>
-          <div className="tabs" role="tablist">
-            {(
-              [
-                ["events", "Event impacts"],
-                ["milestones", `Milestones (${reply.milestones.length})`],
-                ["propagation", "Propagation (all events)"],
-              ] as [Tab, string][]
-            ).map(([key, label]) => (
-              <button key={key} type="button" role="tab" aria-selected={tab === key} className={`tab${tab === key ? " active" : ""}`} onClick={() => setTab(key)}>
-                {label}
-              </button>
-            ))}
-          </div>
+          <TabBar<Tab>
+            tabs={[
+              { id: "events", label: "Event impacts" },
+              { id: "milestones", label: `Milestones (${reply.milestones.length})` },
+              { id: "propagation", label: "Propagation (all events)" },
+            ]}
+            current={tab}
+            onChange={setTab}
+          />
           <div className="row gap pad">
             <input className="form-control" aria-label="Cost per day of delay" placeholder="optional" value={cost} onChange={(e) => setCost(e.target.value)} />
             <span className="muted small">{`${reply.runs} recalculations in ${formatNumber(reply.elapsedMs, 0)} ms`}</span>

@@ -5,17 +5,19 @@ import { handOffPath } from "../../app/handOff";
 import { moduleById } from "../../catalogue/modules";
 import type { ModuleId } from "../../catalogue/modules";
 import { EmptyState, ErrorBox, Loading, Note } from "../../components/States";
+import { TabBar } from "../../components/TabBar";
+import type { TabItem } from "../../components/TabBar";
 import { formatDate, formatDays, formatNumber } from "../../components/format";
 import { NetworkDiagram } from "./NetworkDiagram";
 import type { ActivityDetailReply, DetailConstraint, DetailLink } from "./explorerTypes";
 
 type DetailTab = "general" | "relationships" | "network" | "resources" | "codes";
-const TABS: { key: DetailTab; label: string }[] = [
-  { key: "general", label: "General" },
-  { key: "relationships", label: "Relationships" },
-  { key: "network", label: "Network" },
-  { key: "resources", label: "Resources" },
-  { key: "codes", label: "Codes & UDFs" },
+const TABS: TabItem<DetailTab>[] = [
+  { id: "general", label: "General" },
+  { id: "relationships", label: "Relationships" },
+  { id: "network", label: "Network" },
+  { id: "resources", label: "Resources" },
+  { id: "codes", label: "Codes & UDFs" },
 ];
 const OPEN_IN: ModuleId[] = ["delay-impact", "critical-path", "project-simulator", "monte-carlo", "risk-register"];
 
@@ -108,20 +110,7 @@ export function ActivityDetailPanel({
       <header className="detail-head row gap">
         <b>{a?.code ?? fallbackCode}</b>
         <span className="muted">{a?.name ?? ""}</span>
-        <div className="tabs" role="tablist">
-          {TABS.map((t) => (
-            <button
-              key={t.key}
-              type="button"
-              role="tab"
-              aria-selected={tab === t.key}
-              className={`tab${tab === t.key ? " active" : ""}`}
-              onClick={() => setTab(t.key)}
-            >
-              {t.label}
-            </button>
-          ))}
-        </div>
+        <TabBar tabs={TABS} current={tab} onChange={setTab} />
         <select
           className="form-control"
           aria-label="Open in"

@@ -7,7 +7,7 @@ import { useActions, useSelection } from "../../app/AppContext";
 import { handOffPath } from "../../app/handOff";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
-import { ErrorBox, Loading, Note, NoScheduleState, PageHeader, Panel, StatCard, formatDate, formatNumber, saveTextFile, toCsv } from "../../components";
+import { ErrorBox, Loading, Note, NoScheduleState, PageHeader, Panel, StatCard, formatDate, formatNumber, useCsvExport } from "../../components";
 import {
   THRESHOLD_ROWS,
   checkValueText,
@@ -37,6 +37,7 @@ function Mark({ passed }: { passed: boolean | null }) {
 export default function ScheduleHealthPage() {
   const { selection, project } = useSelection();
   const { saveSettings, setNotice } = useActions();
+  const saveCsv = useCsvExport();
   const navigate = useNavigate();
   const [report, setReport] = useState<HealthReport | null>(null);
   const [working, setWorking] = useState<Thresholds | null>(null);
@@ -105,12 +106,11 @@ export default function ScheduleHealthPage() {
   async function exportCsv() {
     if (!report) return;
     const shortName = project?.shortName ?? "project";
-    try {
-      const path = await saveTextFile(`${shortName}-schedule-health.csv`, toCsv(healthCsvRows(report, { shortName, name: project?.name ?? "" })));
-      if (path) setNotice({ kind: "success", text: `Exported schedule health report to ${path}` });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
+    await saveCsv(
+      `${shortName}-schedule-health.csv`,
+      () => healthCsvRows(report, { shortName, name: project?.name ?? "" }),
+      (path) => `Exported schedule health report to ${path}`,
+    );
   }
 
   async function saveDefaults() {

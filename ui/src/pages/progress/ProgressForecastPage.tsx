@@ -1,7 +1,7 @@
 // Progress and forecasting: earned value and earned schedule against a chosen baseline, the S-curves,
 // and the trend across the loaded updates of the project.
 import { useEffect, useRef, useState } from "react";
-import { useActions, useApp, useSelection } from "../../app/AppContext";
+import { useApp, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import {
@@ -20,8 +20,7 @@ import {
   formatDate,
   formatNumber,
   formatTimeValue,
-  saveTextFile,
-  toCsv,
+  useCsvExport,
 } from "../../components";
 import { VersionSelect } from "../compare/VersionSelect";
 import "../overview/overview.css";
@@ -48,7 +47,7 @@ const MODULE = moduleById("progress-forecasting");
 export default function ProgressForecastPage() {
   const { selection, project } = useSelection();
   const { compareRef, setCompareRef } = useApp();
-  const { setNotice } = useActions();
+  const saveCsv = useCsvExport();
   const versions = useVersions();
   const [reply, setReply] = useState<ProgressReply | null>(null);
   const [error, setError] = useState<string | null>(null);
@@ -89,13 +88,7 @@ export default function ProgressForecastPage() {
   }
 
   const exportCsv = async () => {
-    if (!reply) return;
-    try {
-      const saved = await saveTextFile(`progress-${project.shortName}.csv`, toCsv(progressCsvRows(reply)));
-      if (saved) setNotice({ kind: "success", text: `Exported the progress forecast to ${saved}` });
-    } catch (e: unknown) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
+    if (reply) await saveCsv(`progress-${project.shortName}.csv`, () => progressCsvRows(reply), (saved) => `Exported the progress forecast to ${saved}`);
   };
 
   const r = reply;

@@ -1,8 +1,9 @@
 // The views of a scenario result: the engine warning, the cards and the tabbed details.
 import { useMemo, useState } from "react";
 import type { ReactNode } from "react";
+import type { TabItem } from "../../components";
 import { Link } from "react-router-dom";
-import { Panel, StatCard, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
+import { Panel, StatCard, TabBar, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
 import { GanttComparison } from "../compare/GanttComparison";
 import type { CompareRow } from "../compare/versionTypes";
 import { criticalChanges, movedActivities } from "./scenarioModel";
@@ -103,24 +104,18 @@ export function ScenarioResultTabs({ result, onPick, extra }: { result: Scenario
     const rows = [...moved, ...result.comparison.activities.filter((r) => r.bCritical && !keys.has(r.key))];
     return rows.sort((a, b) => String(a.bStart ?? a.aStart ?? "").localeCompare(String(b.bStart ?? b.aStart ?? "")));
   }, [moved, result]);
-  const tabs: [Tab, string][] = [
-    ["milestones", `Milestones (${result.milestones.length})`],
-    ["moved", `Moved activities (${moved.length})`],
-    ["critical", `Critical path changes (${critical.length})`],
-    ["gantt", "Gantt: base vs scenario"],
-    ["log", `Change log (${result.comparison.changes.length})`],
-    ["notes", `Engine notes (${result.diagnostics.length})`],
+  const tabs: TabItem<Tab>[] = [
+    { id: "milestones", label: `Milestones (${result.milestones.length})` },
+    { id: "moved", label: `Moved activities (${moved.length})` },
+    { id: "critical", label: `Critical path changes (${critical.length})` },
+    { id: "gantt", label: "Gantt: base vs scenario" },
+    { id: "log", label: `Change log (${result.comparison.changes.length})` },
+    { id: "notes", label: `Engine notes (${result.diagnostics.length})` },
   ];
   return (
     <Panel padding={0}>
       <div className="row gap" style={{ justifyContent: "space-between" }}>
-        <div className="tabs" role="tablist">
-          {tabs.map(([key, label]) => (
-            <button key={key} type="button" role="tab" aria-selected={tab === key} className={`tab${tab === key ? " active" : ""}`} onClick={() => setTab(key)}>
-              {label}
-            </button>
-          ))}
-        </div>
+        <TabBar tabs={tabs} current={tab} onChange={setTab} />
         <span className="muted small pad">{extra}</span>
       </div>
       <div style={{ overflow: "auto", maxHeight: 620 }}>

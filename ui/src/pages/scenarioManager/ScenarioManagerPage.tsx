@@ -15,8 +15,7 @@ import {
   deltaTone,
   formatDate,
   formatSigned,
-  saveTextFile,
-  toCsv,
+  useCsvExport,
 } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { useScenarioList } from "../scenario/scenarioHooks";
@@ -30,6 +29,7 @@ const MODULE = moduleById("scenario-manager");
 export default function ScenarioManagerPage() {
   const { selection, project } = useSelection();
   const { setNotice } = useActions();
+  const saveCsv = useCsvExport();
   const navigate = useNavigate();
   const { list, error, reload } = useScenarioList();
   const [ticked, setTicked] = useState<Set<number>>(new Set());
@@ -307,7 +307,7 @@ export default function ScenarioManagerPage() {
           title="Scenario comparison"
           eyebrow="All scenarios recalculated against the current schedule"
           actions={
-            <button type="button" className="btn" onClick={() => void saveTextFile("scenario-comparison.csv", toCsv(comparisonCsvRows(comparison)))}>
+            <button type="button" className="btn" onClick={() => void saveCsv("scenario-comparison.csv", () => comparisonCsvRows(comparison))}>
               CSV
             </button>
           }

@@ -5,7 +5,7 @@ import { useNavigate } from "react-router-dom";
 import { RotateCcw } from "lucide-react";
 import { useActions, useApp, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
-import { ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, saveTextFile, toCsv } from "../../components";
+import { ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, useCsvExport } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { EditForm } from "../scenario/EditForm";
 import { EditList } from "../scenario/EditList";
@@ -32,6 +32,7 @@ const OPS: OpName[] = [
 export default function ProjectSimulatorPage() {
   const { selection } = useSelection();
   const { setNotice } = useActions();
+  const saveCsv = useCsvExport();
   const { selectedActivityId } = useApp();
   const navigate = useNavigate();
   const { context, error: contextError } = useScenarioContext();
@@ -134,13 +135,7 @@ export default function ProjectSimulatorPage() {
     }
   };
 
-  const exportCsv = async () => {
-    try {
-      await saveTextFile(`${working.name.trim() || "scenario"}.csv`, toCsv(scenarioCsvRows(working.edits, result, context)));
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  };
+  const exportCsv = () => saveCsv(`${working.name.trim() || "scenario"}.csv`, () => scenarioCsvRows(working.edits, result, context));
 
   const options = useMemo(() => list ?? [], [list]);
   const header = (
