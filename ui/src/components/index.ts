@@ -10,6 +10,8 @@ export { PageHeader } from "./PageHeader";
 export { PowerBiButton, powerBiNotice } from "./PowerBiButton";
 export { POWERBI_PAGE_MODULES } from "../catalogue/modules";
 export { NoScheduleState } from "./NoScheduleState";
+export { pageState } from "./pageState";
+export type { PageWait } from "./pageState";
 export { useProjectCommand } from "./useProjectCommand";
 export type { ProjectCommandState } from "./useProjectCommand";
 export { saveTextFile } from "../engine/files";

@@ -6,7 +6,7 @@ import { useActions, useSelection } from "../../app/AppContext";
 import { handOffPath } from "../../app/handOff";
 import { moduleById } from "../../catalogue/modules";
 import type { ModuleId } from "../../catalogue/modules";
-import { ErrorBox, Loading, NoScheduleState, PageHeader, Panel, StatCard, deltaTone, formatDate, formatSigned } from "../../components";
+import { PageHeader, Panel, StatCard, deltaTone, formatDate, formatSigned, pageState } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { useVersions } from "../compare/useVersions";
 import { comparisonCache } from "../compare/versions";
@@ -51,27 +51,8 @@ export default function BaselineManagerPage() {
   const go = (moduleId: ModuleId, ref: string) => navigate(handOffPath(moduleId, { compareRef: ref }));
 
   const header = <PageHeader module={MODULE} />;
-  if (!selection)
-    return (
-      <div className="page-stack">
-        {header}
-        <NoScheduleState />
-      </div>
-    );
-  if (error)
-    return (
-      <div className="page-stack">
-        {header}
-        <ErrorBox error={error} />
-      </div>
-    );
-  if (!list)
-    return (
-      <div className="page-stack">
-        {header}
-        <Loading />
-      </div>
-    );
+  const state = pageState(header, { selection, error, loading: !list });
+  if (state || !selection || !list) return state;
   const baselines = list.baselines;
   const p6 = list.p6Baselines;
   return (

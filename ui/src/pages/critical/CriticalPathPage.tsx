@@ -6,7 +6,7 @@ import { useSelection } from "../../app/AppContext";
 import { handOffPath } from "../../app/handOff";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
-import { ErrorBox, Loading, Note, NoScheduleState, PageHeader, Panel, StatCard, formatDate, formatNumber, useCsvExport } from "../../components";
+import { ErrorBox, Loading, Note, PageHeader, Panel, StatCard, formatDate, formatNumber, pageState, useCsvExport } from "../../components";
 import { LogicDiagram } from "./LogicDiagram";
 import { TRACE_LIMITS, clampPaths, criticalCsvRows, dateRange, matchingTargets, traceTitle, viewContent } from "./criticalModel";
 import type { CriticalPathReply, View } from "./criticalModel";
@@ -76,14 +76,7 @@ export default function CriticalPathPage() {
       }
     />
   );
-  if (!selection) {
-    return (
-      <div className="page-stack">
-        {header}
-        <NoScheduleState />
-      </div>
-    );
-  }
+  if (!selection) return pageState(header, { selection });
 
   const content = reply ? viewContent(reply, view) : null;
   const active =

@@ -9,7 +9,6 @@ import {
   EmptyState,
   ErrorBox,
   Loading,
-  NoScheduleState,
   Note,
   PageHeader,
   Panel,
@@ -19,6 +18,7 @@ import {
   formatDate,
   formatNumber,
   formatSigned,
+  pageState,
   useCsvExport,
 } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";
@@ -39,6 +39,7 @@ import {
 } from "../scenario/delayModel";
 import { useScenarioContext, useScenarioFromUrl, useScenarioList, useWorkingScenario } from "../scenario/scenarioHooks";
 import { defaultScenarioName, moved } from "../scenario/scenarioModel";
+import { useScenarioSave } from "../scenario/useScenarioSave";
 import { DELAY_RESPONSIBILITY, emptyScenario } from "../scenario/scenarioTypes";
 import type { DelayEvent, DelayReply, Edit, OpName } from "../scenario/scenarioTypes";
 import "../scenario/scenario.css";
@@ -110,27 +111,14 @@ export default function DelayImpactPage() {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [autoKey]);
 
-  const save = async (asNew: boolean) => {
-    if (!selection) return;
-    const name = working.name.trim() || defaultScenarioName("Delay analysis", new Date(), false);
-    try {
-      const r = await callEngine("scenario_save", {
-        datasetId: selection.datasetId,
-        projectId: selection.projectId,
-        ...(working.scenarioId !== null && !asNew ? { id: working.scenarioId } : {}),
-        name,
-        description: working.description,
-        kind: "delay",
-        edits: editsToSend(working.edits, events),
-        events,
-      });
-      setWorking((w) => ({ ...w, scenarioId: r.id, name, dirty: false }));
-      reload();
-      setNotice({ kind: "success", text: `Saved "${name}" (version ${r.version}).` });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  };
+  const saveScenario = useScenarioSave(working, setWorking, reload);
+  const save = (asNew: boolean) =>
+    saveScenario(asNew, {
+      kind: "delay",
+      defaultName: defaultScenarioName("Delay analysis", new Date(), false),
+      edits: editsToSend(working.edits, events),
+      events,
+    });
 
   const exportCsv = async () => {
     if (reply) await saveCsv(`${working.name.trim() || "delay-impact"}.csv`, () => delayCsvRows(reply, perDay));
@@ -199,13 +187,7 @@ export default function DelayImpactPage() {
       }
     />
   );
-  if (!selection)
-    return (
-      <div className="page-stack">
-        {header}
-        <NoScheduleState />
-      </div>
-    );
+  if (!selection) return pageState(header, { selection });
 
   const orphans = orphanEdits(working.edits, events);
   const outcomes = reply?.combined.outcomes;

@@ -6,7 +6,7 @@ import { X } from "lucide-react";
 import { useSelection } from "../../app/AppContext";
 import { useHandOff } from "../../app/useHandOff";
 import { moduleById } from "../../catalogue/modules";
-import { ErrorBox, Loading, NoScheduleState, PageHeader, formatDate, formatNumber, parseDate, useProjectCommand } from "../../components";
+import { ErrorBox, Loading, PageHeader, formatDate, formatNumber, pageState, parseDate, useProjectCommand } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { VersionSelect } from "../compare/VersionSelect";
 import { offersBaselineChoice } from "../compare/versions";
@@ -198,14 +198,7 @@ export function ScheduleExplorerPage() {
   }, [selectedActivityId, datasetId]);
 
   const header = <PageHeader module={module} />;
-  if (!selection) {
-    return (
-      <div className="page-stack">
-        {header}
-        <NoScheduleState />
-      </div>
-    );
-  }
+  if (!selection) return pageState(header, { selection });
 
   const shownCols = COLUMNS.filter((c) => columns.includes(c.key));
   const { first, last } = visibleWindow(viewport.top, viewport.height, ROW_HEIGHT, rows.length, 10);

@@ -7,7 +7,7 @@ import { useActions, useSelection } from "../../app/AppContext";
 import { handOffPath } from "../../app/handOff";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
-import { ErrorBox, Loading, Note, NoScheduleState, PageHeader, Panel, StatCard, formatDate, formatNumber, useCsvExport } from "../../components";
+import { ErrorBox, Loading, Note, PageHeader, Panel, StatCard, formatDate, formatNumber, pageState, useCsvExport } from "../../components";
 import {
   THRESHOLD_ROWS,
   checkValueText,
@@ -128,14 +128,7 @@ export default function ScheduleHealthPage() {
       }),
     );
 
-  if (!selection) {
-    return (
-      <div className="page-stack">
-        {header}
-        <NoScheduleState />
-      </div>
-    );
-  }
+  if (!selection) return pageState(header, { selection });
 
   const check = report?.checks.find((c) => c.id === selected) ?? null;
   const rows = report && check ? drillRows(report, check, filter) : [];

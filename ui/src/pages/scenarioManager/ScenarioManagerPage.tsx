@@ -8,13 +8,13 @@ import {
   EmptyState,
   ErrorBox,
   Loading,
-  NoScheduleState,
   Note,
   PageHeader,
   Panel,
   deltaTone,
   formatDate,
   formatSigned,
+  pageState,
   useCsvExport,
 } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";
@@ -107,13 +107,7 @@ export default function ScenarioManagerPage() {
       }
     />
   );
-  if (!selection)
-    return (
-      <div className="page-stack">
-        {header}
-        <NoScheduleState />
-      </div>
-    );
+  if (!selection) return pageState(header, { selection });
 
   const open = (s: SavedScenarioRow) => navigate(`/${scenarioPageFor(s.kind)}?scenario=${s.id}`);
   return (

@@ -5,13 +5,14 @@ import { useNavigate } from "react-router-dom";
 import { RotateCcw } from "lucide-react";
 import { useActions, useApp, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
-import { ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, useCsvExport } from "../../components";
+import { ErrorBox, Loading, Note, PageHeader, Panel, pageState, useCsvExport } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { EditForm } from "../scenario/EditForm";
 import { EditList } from "../scenario/EditList";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../scenario/ScenarioViews";
 import { useScenarioContext, useScenarioFromUrl, useScenarioList, useWorkingScenario } from "../scenario/scenarioHooks";
 import { defaultScenarioName, scenarioCsvRows } from "../scenario/scenarioModel";
+import { useScenarioSave } from "../scenario/useScenarioSave";
 import { emptyScenario } from "../scenario/scenarioTypes";
 import type { Edit, OpName, ScenarioResult } from "../scenario/scenarioTypes";
 import "../scenario/scenario.css";
@@ -85,27 +86,9 @@ export default function ProjectSimulatorPage() {
   const setEdits = (edits: Edit[]) => setWorking((w) => ({ ...w, edits, dirty: true }));
   const saved = list?.find((s) => s.id === working.scenarioId) ?? null;
 
-  const save = async (asNew: boolean) => {
-    if (!selection) return;
-    const name = working.name.trim() || defaultScenarioName("Scenario", new Date());
-    try {
-      const reply = await callEngine("scenario_save", {
-        datasetId: selection.datasetId,
-        projectId: selection.projectId,
-        ...(working.scenarioId !== null && !asNew ? { id: working.scenarioId } : {}),
-        name,
-        description: working.description,
-        kind: "what-if",
-        edits: working.edits,
-        events: [],
-      });
-      setWorking((w) => ({ ...w, scenarioId: reply.id, name, dirty: false }));
-      reload();
-      setNotice({ kind: "success", text: `Saved "${name}" (version ${reply.version}).` });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  };
+  const saveScenario = useScenarioSave(working, setWorking, reload);
+  const save = (asNew: boolean) =>
+    saveScenario(asNew, { kind: "what-if", defaultName: defaultScenarioName("Scenario", new Date()), edits: working.edits, events: [] });
 
   const record = async () => {
     if (!selection) return;
@@ -187,27 +170,8 @@ export default function ProjectSimulatorPage() {
       }
     />
   );
-  if (!selection)
-    return (
-      <div className="page-stack">
-        {header}
-        <NoScheduleState />
-      </div>
-    );
-  if (contextError)
-    return (
-      <div className="page-stack">
-        {header}
-        <ErrorBox error={contextError} />
-      </div>
-    );
-  if (!context)
-    return (
-      <div className="page-stack">
-        {header}
-        <Loading label="Calculating the base schedule…" />
-      </div>
-    );
+  const state = pageState(header, { selection, error: contextError, loading: !context, loadingLabel: "Calculating the base schedule…" });
+  if (state || !context) return state;
   return (
     <div className="page-stack">
       {header}
