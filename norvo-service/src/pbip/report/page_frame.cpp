@@ -5,7 +5,7 @@
 #include "norvo/pbip/report/furniture.hpp"
 #include "norvo/pbip/report/kpi_cards.hpp"
 #include "norvo/pbip/report/literals.hpp"
-#include "pbip/report/pending.hpp"
+#include "norvo/pbip/project_filter.hpp"
 
 namespace norvo::pbip {
 

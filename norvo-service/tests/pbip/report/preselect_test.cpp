@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "core/test_support.hpp"
+#include "norvo/pbip/files.hpp"
 #include "norvo/pbip/report/preselect.hpp"
 
 namespace norvo::pbip {
@@ -73,7 +74,7 @@ TEST(PbipPreselect, RewritesOnlyTheProjectSelectors) {
     EXPECT_EQ(literal_of(doc), "'River''s Edge'") << f.page << "/" << f.visual;
     EXPECT_EQ(doc.at("visual").at("objects").at("general").size(), 1u);
     EXPECT_FALSE(doc.at("visual").at("objects").at("general").at(0).at("properties").contains("other"));
-    EXPECT_EQ(now, doc.dump(2));  // written back in the project's JSON form
+    EXPECT_EQ(now, *pbip_json_text(doc));  // written back in the project's JSON form
   }
   const json first = json::parse(read_text(visual_file(report, "p1", "a")));
   EXPECT_EQ(first.at("visual").at("objects").at("selection").dump(), R"([{"properties":{"x":1}}])");
