@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "core/test_support.hpp"
+#include "pbip/report/report_test_support.hpp"
 #include "norvo/pbip/files.hpp"
 #include "norvo/pbip/report/preselect.hpp"
 
@@ -13,16 +11,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using core::testing::TempDir;
-
-std::string read_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void write_text(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
+using testing::read_text;
+using testing::write_text;
 
 fs::path visual_file(const fs::path& report, const char* page, const char* visual) {
   return report / "definition" / "pages" / page / "visuals" / visual / "visual.json";

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "core/test_support.hpp"
+#include "pbip/report/report_test_support.hpp"
 #include "norvo/pbip/ids.hpp"
 #include "norvo/pbip/report/furniture.hpp"
 #include "norvo/pbip/report/images.hpp"
@@ -16,11 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using core::testing::TempDir;
+using testing::read_text;
 
-std::string read_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 json read_json(const fs::path& p) { return json::parse(read_text(p)); }
 
 size_t entries(const fs::path& folder) {
