@@ -13,7 +13,9 @@ import { mcScenarios } from "./mcScenarios.mjs";
 import { plannersScenarios } from "./plannersScenarios.mjs";
 import { overviewScenarios } from "./overviewScenarios.mjs";
 import { p6Folders, p6Scenarios } from "./p6Scenarios.mjs";
+import { liveScenarios } from "./liveScenarios.mjs";
 import { powerBiScenarios } from "./powerBiScenarios.mjs";
+import { turnaroundScenarios } from "./turnaroundScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
 const missing = existsSync(NORVO) ? false : `the program is not built yet (${NORVO} does not exist)`;
@@ -119,7 +121,9 @@ describe("the page served by norvo", { skip: missing }, () => {
     plannersScenarios,
     overviewScenarios,
     p6Scenarios,
+    liveScenarios,
     powerBiScenarios,
+    turnaroundScenarios,
   ];
   // These groups start from an empty store; the others run on what the groups before them left.
   const firstOfGroup = new Set([analysisScenarios, overviewScenarios, powerBiScenarios].map((g) => Object.keys(g)[0]));
