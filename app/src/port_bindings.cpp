@@ -8,6 +8,7 @@
 #include "norvo/core/p6_database.hpp"
 #include "norvo/core/port_stand_ins.hpp"
 #include "norvo/pbip/names.hpp"
+#include "norvo/pbip/project_writer.hpp"
 #include "norvo/planning/core_edits.hpp"
 
 namespace norvo::app {
@@ -22,8 +23,8 @@ core::Ports program_ports() {
   ports.bi_publish_all = bi::bi_publish_all;                          // Power BI publishing
   ports.bi_project_label = bi::bi_project_label;                      // Power BI publishing
   ports.pbi_default_root = pbip::pbi_default_root;                    // the Power BI project generator
-  ports.pbip_write_master = core::stand_in::pbip_write_master;        // the Power BI project generator
-  ports.pbip_write_module = core::stand_in::pbip_write_module;        // the Power BI project generator
+  ports.pbip_write_master = pbip::pbip_write_master;                  // the Power BI project generator
+  ports.pbip_write_module = pbip::pbip_write_module;                  // the Power BI project generator
   ports.import_p6_baseline = core::import_p6_baseline;                // the P6 database baseline reader
   return ports;
 }

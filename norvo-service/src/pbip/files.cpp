@@ -1,13 +1,12 @@
 #include "norvo/pbip/files.hpp"
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "norvo/core/file_write.hpp"
-#include "norvo/text/number.hpp"
+#include "norvo/json/writer.hpp"
 #include "norvo/text/unicode.hpp"
 
 namespace norvo::pbip {
@@ -15,32 +14,6 @@ namespace norvo::pbip {
 namespace fs = std::filesystem;
 
 namespace {
-
-void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out.push_back(kHex[c >> 4]);
-          out.push_back(kHex[c & 15]);
-        } else {
-          out.push_back(ch);
-        }
-    }
-  }
-  out.push_back('"');
-}
 
 void indent(std::string& out, int level) { out.append(static_cast<size_t>(level) * 2, ' '); }
 
@@ -58,7 +31,7 @@ Status append_value(std::string& out, const Json& value, int level) {
         first = false;
         if (!is_valid_utf8(key)) return Error("a JSON key is not UTF-8");
         indent(out, level + 1);
-        append_json_string(out, key);
+        json::write_json_string(out, key);
         out += ": ";
         if (Status st = append_value(out, member, level + 1); !st) return st;
       }
@@ -88,16 +61,15 @@ Status append_value(std::string& out, const Json& value, int level) {
     case Json::value_t::string: {
       const auto& text = value.get_ref<const std::string&>();
       if (!is_valid_utf8(text)) return Error("a JSON text is not UTF-8");
-      append_json_string(out, text);
+      json::write_json_string(out, text);
       return ok_status();
     }
     case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return ok_status();
-    case Json::value_t::number_integer: append_int(out, value.get<int64_t>()); return ok_status();
-    case Json::value_t::number_unsigned: append_uint(out, value.get<uint64_t>()); return ok_status();
+    case Json::value_t::number_integer: json::write_json_int(out, value.get<int64_t>()); return ok_status();
+    case Json::value_t::number_unsigned: json::write_json_uint(out, value.get<uint64_t>()); return ok_status();
     case Json::value_t::number_float: {
       const double d = value.get<double>();
-      if (std::isfinite(d)) append_payload_number(out, d);
-      else out += "null";
+      json::write_json_number(out, d);
       return ok_status();
     }
     case Json::value_t::null: out += "null"; return ok_status();

@@ -6,7 +6,8 @@
 // two-space indentation, the members of every object in ascending byte order of their keys (the
 // objects of nlohmann::json are sorted maps, so the order a builder inserts in never shows), texts
 // as UTF-8 with only JSON's required escapes, and numbers in the text core's payload form (shortest
-// round trip, a whole float keeps ".0", not finite is null). The same value always gives the same
+// round trip, a whole float keeps ".0", not finite is null), escaped and formatted as the payload
+// writer does (norvo/json/writer.hpp). The same value always gives the same
 // bytes.
 #include <filesystem>
 #include <string>
