@@ -179,5 +179,16 @@ TEST(PbipReportWriter, PageAndVisualFiles) {
   EXPECT_EQ(read_json(visual_file(page, 13)).at("visual").at("visualType"), "card");
 }
 
+TEST(PbipReportWriter, FirstFailureEndsTheWriting) {
+  TempDir dir;
+  const fs::path report = dir.path() / "F.Report";
+  fs::create_directories(report / "definition.pbir");  // a folder where the file belongs
+  const Status s = pbip_write_report(report, "F.SemanticModel", pbi_module_pages(), std::nullopt);
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.error().message, "writing " + (report / "definition.pbir").string());
+  EXPECT_FALSE(s.error().causes.empty());
+  EXPECT_FALSE(fs::exists(report / "definition"));
+}
+
 }  // namespace
 }  // namespace norvo::pbip
