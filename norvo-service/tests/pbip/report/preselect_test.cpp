@@ -46,6 +46,8 @@ TEST(PbipPreselect, RewritesOnlyTheProjectSelectors) {
       {"p2", "c", selector("norvo-project", R"("general":[{"properties":{"filter":{},"other":1}}])"), true},
       {"p2", "d", R"({"visual":{"syncGroup":{"groupName":"norvo-project"}}})", true},
       {"p2", "e", std::string(200, '[') + std::string(200, ']'), false},
+      // "objects" that is not an object is never written by this program: left as it is.
+      {"p2", "f", R"({"visual":{"objects":[1],"syncGroup":{"groupName":"norvo-project"}}})", false},
   };
   for (const auto& f : files) write_text(visual_file(report, f.page, f.visual), f.text);
   fs::create_directories(report / "definition" / "pages" / "p3");  // a page without visuals
