@@ -5,7 +5,7 @@
 #include "norvo/pbip/report/furniture.hpp"
 #include "norvo/pbip/report/kpi_cards.hpp"
 #include "norvo/pbip/report/literals.hpp"
-#include "pbip/report/pending.hpp"
+#include "norvo/pbip/project_filter.hpp"
 
 namespace norvo::pbip {
 
@@ -105,16 +105,8 @@ VisualSpec project_selector(const std::string& label) {
 // The framed KPI badge of the top bar: a card of one KPI row's value with an accent border.
 VisualSpec badge(double x, double y, double w, double h, std::string_view key, double font_size, const char* value_color,
                  const char* accent) {
-  VisualSpec v;
-  v.visual_type = "card";
-  v.x = x;
-  v.y = y;
-  v.width = w;
-  v.height = h;
-  v.projections = {{"Values", {measure_ref("KPI", "KPI Value")}}};
-  v.filters = {pbip_kpi_filter(key)};
-  v.font_size = font_size;
-  v.value_color = value_color;
+  VisualSpec v = pbip_kpi_card(x, y, w, h, key, false, font_size, value_color);
+  v.bare = false;
   v.accent_color = accent;
   return v;
 }

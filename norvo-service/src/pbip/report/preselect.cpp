@@ -8,7 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "pbip/report/pending.hpp"
+#include "norvo/pbip/files.hpp"
+#include "norvo/pbip/project_filter.hpp"
 
 namespace norvo::pbip {
 

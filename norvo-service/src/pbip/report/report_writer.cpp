@@ -10,7 +10,8 @@
 #include "norvo/pbip/report/theme.hpp"
 #include "norvo/pbip/report/visual_builder.hpp"
 #include "norvo/text/number.hpp"
-#include "pbip/report/pending.hpp"
+#include "norvo/pbip/files.hpp"
+#include "norvo/pbip/ids.hpp"
 
 namespace norvo::pbip {
 
@@ -20,12 +21,6 @@ using nlohmann::json;
 namespace {
 
 constexpr double kPageWidth = 1440;
-
-std::string schema(std::string_view path) {
-  std::string out(kFabricSchemaBase);
-  out += path;
-  return out;
-}
 
 json resource_item(std::string_view name, std::string_view type) {
   return json{{"name", std::string(name)}, {"path", std::string(name)}, {"type", std::string(type)}};
@@ -37,7 +32,7 @@ json theme_ref(const char* name, const char* type) {
 }
 
 json definition_pbir(std::string_view model_folder_name) {
-  return json{{"$schema", schema("/item/report/definitionProperties/2.0.0/schema.json")},
+  return json{{"$schema", pbip_schema("/item/report/definitionProperties/2.0.0/schema.json")},
               {"version", "4.0"},
               {"datasetReference", json{{"byPath", json{{"path", "../" + std::string(model_folder_name)}}}}}};
 }
@@ -50,7 +45,7 @@ json report_json(json registered_items) {
                                           {"type", "BaseTheme"}}})}};
   json registered{{"name", "RegisteredResources"}, {"type", "RegisteredResources"}, {"items", std::move(registered_items)}};
   return json{
-      {"$schema", schema("/item/report/definition/report/1.1.0/schema.json")},
+      {"$schema", pbip_schema("/item/report/definition/report/1.1.0/schema.json")},
       {"themeCollection",
        json{{"baseTheme", theme_ref(kBaseThemeName, "SharedResources")},
             {"customTheme", theme_ref(kCustomThemeFile, "RegisteredResources")}}},
@@ -65,7 +60,7 @@ json report_json(json registered_items) {
 }
 
 json pages_json(const std::vector<std::string>& names) {
-  json doc{{"$schema", schema("/item/report/definition/pagesMetadata/1.0.0/schema.json")}, {"pageOrder", names}};
+  json doc{{"$schema", pbip_schema("/item/report/definition/pagesMetadata/1.0.0/schema.json")}, {"pageOrder", names}};
   // The schema wants a text here, so a report without pages has no active page at all.
   if (!names.empty()) doc["activePageName"] = names.front();
   return doc;
@@ -75,7 +70,7 @@ json page_json(const PageSpec& page, const std::string& name) {
   auto fill = [](const char* color) {
     return pbi_entry_list(json{{"color", pbi_solid_color(color)}, {"transparency", pbi_number_literal(0)}});
   };
-  return json{{"$schema", schema("/item/report/definition/page/1.1.0/schema.json")},
+  return json{{"$schema", pbip_schema("/item/report/definition/page/1.1.0/schema.json")},
               {"name", name},
               {"displayName", page.display_name},
               {"displayOption", "FitToWidth"},
@@ -85,7 +80,7 @@ json page_json(const PageSpec& page, const std::string& name) {
 }
 
 json raw_visual_json(const RawVisual& raw, const std::string& name, uint64_t index) {
-  return json{{"$schema", schema("/item/report/definition/visualContainer/1.1.0/schema.json")},
+  return json{{"$schema", pbip_schema("/item/report/definition/visualContainer/1.1.0/schema.json")},
               {"name", name},
               {"position", pbip_visual_position(raw.x, raw.y, raw.width, raw.height, index)},
               {"visual", raw.visual}};
@@ -123,7 +118,7 @@ Status pbip_write_report(const fs::path& report_folder, std::string_view model_f
   fs::remove_all(definition, ignored);
 
   if (Status s = pbip_write_json(report_folder / "definition.pbir", definition_pbir(model_folder_name)); !s) return s;
-  const json version{{"$schema", schema("/item/report/definition/versionMetadata/1.0.0/schema.json")}, {"version", "2.0.0"}};
+  const json version{{"$schema", pbip_schema("/item/report/definition/versionMetadata/1.0.0/schema.json")}, {"version", "2.0.0"}};
   if (Status s = pbip_write_json(definition / "version.json", version); !s) return s;
 
   const fs::path resources = report_folder / "StaticResources" / "RegisteredResources";

@@ -19,16 +19,28 @@ VisualSpec run_card(const char* title, double x, double width, const char* measu
   return design_visual("card", title, x, 84, width, 96, {{"Values", {measure_ref(kRun, measure)}}});
 }
 
+struct RunCard {
+  const char* title;
+  const char* measure;
+};
+
+// The run slicer and five run cards beside it, 180 wide but the last 168, ending at x 1264.
+std::vector<VisualSpec> run_header(const RunCard (&cards)[5]) {
+  std::vector<VisualSpec> out{run_slicer()};
+  for (size_t i = 0; i < 5; ++i) {
+    out.push_back(run_card(cards[i].title, 328.0 + 192.0 * static_cast<double>(i), i == 4 ? 168 : 180, cards[i].measure));
+  }
+  return out;
+}
+
 }  // namespace
 
 PageSpec pbip_montecarlo_page() {
-  std::vector<VisualSpec> v;
-  v.push_back(run_slicer());
-  v.push_back(run_card("Deterministic", 328, 180, "Deterministic Finish Date"));
-  v.push_back(run_card("Its confidence", 520, 180, "Deterministic Confidence"));
-  v.push_back(run_card("P50 finish", 712, 180, "P50 Finish Date"));
-  v.push_back(run_card("P80 finish", 904, 180, "P80 Finish Date"));
-  v.push_back(run_card("P90 finish", 1096, 168, "P90 Finish Date"));
+  std::vector<VisualSpec> v = run_header({{"Deterministic", "Deterministic Finish Date"},
+                                          {"Its confidence", "Deterministic Confidence"},
+                                          {"P50 finish", "P50 Finish Date"},
+                                          {"P80 finish", "P80 Finish Date"},
+                                          {"P90 finish", "P90 Finish Date"}});
   v.push_back(design_visual("lineChart", "S-curve: calendar days from data date at each percentile", 16, 192, 620, 250,
                             {{"Category", {column_ref("MC Percentile", "Percentile")}},
                              {"Y", {measure_ref("MC Percentile", "Days at Percentile (run)")}}}));
@@ -65,13 +77,11 @@ PageSpec pbip_riskdrivers_page() {
 }
 
 PageSpec pbip_costrisk_page() {
-  std::vector<VisualSpec> v;
-  v.push_back(run_slicer());
-  v.push_back(run_card("Deterministic cost", 328, 180, "Deterministic Cost Value"));
-  v.push_back(run_card("P50 cost", 520, 180, "P50 Cost Value"));
-  v.push_back(run_card("P80 cost", 712, 180, "P80 Cost Value"));
-  v.push_back(run_card("Budget confidence", 904, 180, "Budget Confidence"));
-  v.push_back(run_card("Joint confidence", 1096, 168, "Joint Confidence"));
+  std::vector<VisualSpec> v = run_header({{"Deterministic cost", "Deterministic Cost Value"},
+                                          {"P50 cost", "P50 Cost Value"},
+                                          {"P80 cost", "P80 Cost Value"},
+                                          {"Budget confidence", "Budget Confidence"},
+                                          {"Joint confidence", "Joint Confidence"}});
   v.push_back(design_visual("lineChart", "Cost S-curve", 16, 192, 620, 250,
                             {{"Category", {column_ref("MC Percentile", "Percentile")}},
                              {"Y", {measure_ref("MC Percentile", "Cost at Percentile (run)")}}}));

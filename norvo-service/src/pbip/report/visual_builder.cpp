@@ -6,7 +6,8 @@
 
 #include "norvo/pbip/report/literals.hpp"
 #include "norvo/text/number.hpp"
-#include "pbip/report/pending.hpp"
+#include "norvo/pbip/files.hpp"
+#include "norvo/pbip/ids.hpp"
 
 namespace norvo::pbip {
 
@@ -248,7 +249,7 @@ json pbip_build_visual(std::string_view name, uint64_t index, const VisualSpec& 
     visual["syncGroup"] = json{{"groupName", *spec.sync_group}, {"fieldChanges", true}, {"filterChanges", true}};
   }
 
-  json doc{{"$schema", std::string(kFabricSchemaBase) + "/item/report/definition/visualContainer/1.1.0/schema.json"},
+  json doc{{"$schema", pbip_schema("/item/report/definition/visualContainer/1.1.0/schema.json")},
            {"name", std::string(name)},
            {"position", pbip_visual_position(spec.x, spec.y, spec.width, spec.height, index)},
            {"visual", std::move(visual)}};

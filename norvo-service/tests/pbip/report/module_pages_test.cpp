@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "norvo/bi/catalogue.hpp"
+#include "norvo/pbip/measures.hpp"
 #include "norvo/pbip/report/module_pages.hpp"
 #include "norvo/pbip/report/page_frame.hpp"
 
@@ -159,7 +160,7 @@ TEST(PbipModulePages, FiltersAndSortsOfTheModulePages) {
   EXPECT_EQ(spec(pages[8], 8).title, "Joint finish (calendar days) vs cost per iteration");
 }
 
-// Every column a report visual reads is a column of the model (the BI catalogue's labels).
+// Every field a report visual reads is a column (the BI catalogue's labels) or a measure of the model.
 TEST(PbipModulePages, EveryColumnNamesAModelColumn) {
   auto column_exists = [](const FieldRef& f) {
     for (const bi::BiTableDef& t : bi::bi_catalogue()) {
@@ -170,14 +171,15 @@ TEST(PbipModulePages, EveryColumnNamesAModelColumn) {
     }
     return false;
   };
-  auto table_exists = [](const std::string& entity) {
-    for (const bi::BiTableDef& t : bi::bi_catalogue()) {
-      if (t.label == entity) return true;
+  const std::vector<PbipMeasure> measures = pbip_model_measures();
+  auto measure_exists = [&measures](const FieldRef& f) {
+    for (const PbipMeasure& m : measures) {
+      if (m.table == f.entity && m.name == f.property) return true;
     }
     return false;
   };
   auto check = [&](const FieldRef& f, const std::string& where) {
-    const bool found = f.kind == FieldKind::Measure ? table_exists(f.entity) : column_exists(f);
+    const bool found = f.kind == FieldKind::Measure ? measure_exists(f) : column_exists(f);
     EXPECT_TRUE(found) << where << ": " << f.entity << "." << f.property;
   };
   std::vector<PageSpec> pages = pbi_module_pages();
@@ -195,6 +197,7 @@ TEST(PbipModulePages, EveryColumnNamesAModelColumn) {
         for (const FieldRef& f : r.fields) check(f, where);
       }
       if (v->sort_direction) check(v->sort_field, where + " (sort)");
+      if (v->value_color_field) check(*v->value_color_field, where + " (colour)");
       for (const VisualFilter& f : v->filters) check(column_ref(f.entity, f.property), where + " (filter)");
     }
   }

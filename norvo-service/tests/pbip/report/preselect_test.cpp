@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "core/test_support.hpp"
+#include "pbip/report/report_test_support.hpp"
+#include "norvo/pbip/files.hpp"
 #include "norvo/pbip/report/preselect.hpp"
 
 namespace norvo::pbip {
@@ -12,16 +11,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using core::testing::TempDir;
-
-std::string read_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void write_text(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
+using testing::read_text;
+using testing::write_text;
 
 fs::path visual_file(const fs::path& report, const char* page, const char* visual) {
   return report / "definition" / "pages" / page / "visuals" / visual / "visual.json";
@@ -55,6 +46,8 @@ TEST(PbipPreselect, RewritesOnlyTheProjectSelectors) {
       {"p2", "c", selector("norvo-project", R"("general":[{"properties":{"filter":{},"other":1}}])"), true},
       {"p2", "d", R"({"visual":{"syncGroup":{"groupName":"norvo-project"}}})", true},
       {"p2", "e", std::string(200, '[') + std::string(200, ']'), false},
+      // "objects" that is not an object is never written by this program: left as it is.
+      {"p2", "f", R"({"visual":{"objects":[1],"syncGroup":{"groupName":"norvo-project"}}})", false},
   };
   for (const auto& f : files) write_text(visual_file(report, f.page, f.visual), f.text);
   fs::create_directories(report / "definition" / "pages" / "p3");  // a page without visuals
@@ -73,7 +66,7 @@ TEST(PbipPreselect, RewritesOnlyTheProjectSelectors) {
     EXPECT_EQ(literal_of(doc), "'River''s Edge'") << f.page << "/" << f.visual;
     EXPECT_EQ(doc.at("visual").at("objects").at("general").size(), 1u);
     EXPECT_FALSE(doc.at("visual").at("objects").at("general").at(0).at("properties").contains("other"));
-    EXPECT_EQ(now, doc.dump(2));  // written back in the project's JSON form
+    EXPECT_EQ(now, *pbip_json_text(doc));  // written back in the project's JSON form
   }
   const json first = json::parse(read_text(visual_file(report, "p1", "a")));
   EXPECT_EQ(first.at("visual").at("objects").at("selection").dump(), R"([{"properties":{"x":1}}])");

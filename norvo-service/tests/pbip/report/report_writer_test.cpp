@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "core/test_support.hpp"
-#include "norvo/core/codec.hpp"
+#include "pbip/report/report_test_support.hpp"
+#include "norvo/pbip/ids.hpp"
 #include "norvo/pbip/report/furniture.hpp"
 #include "norvo/pbip/report/images.hpp"
 #include "norvo/pbip/report/module_pages.hpp"
@@ -16,11 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using core::testing::TempDir;
+using testing::read_text;
 
-std::string read_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 json read_json(const fs::path& p) { return json::parse(read_text(p)); }
 
 size_t entries(const fs::path& folder) {
@@ -159,7 +154,7 @@ TEST(PbipReportWriter, PageAndVisualFiles) {
   page.visuals.emplace_back(pbip_filled_box(240, 132, 100, 50, "#FFFFFF"));
   std::vector<PageSpec> three{page, plain_page("a", "x"), plain_page("b", "y")};
   ASSERT_TRUE(pbip_write_report(report, "P.SemanticModel", three, std::string("Alpha")));
-  const fs::path page_dir = report / "definition" / "pages" / core::sha256_hex(pbip_page_key(page)).substr(0, 20);
+  const fs::path page_dir = report / "definition" / "pages" / pbi_object_id(pbip_page_key(page));
   const std::string page_text = read_text(page_dir / "page.json");
   EXPECT_NE(page_text.find("\"height\": 860.0"), std::string::npos);
   EXPECT_NE(page_text.find("\"width\": 1440.0"), std::string::npos);
@@ -167,7 +162,7 @@ TEST(PbipReportWriter, PageAndVisualFiles) {
   // Three pages: the frame's 19 visuals with the navigator, then the page's own.
   EXPECT_EQ(entries(page_dir / "visuals"), 20u);
   auto visual_file = [&](const PageSpec& p, uint64_t i) {
-    return page_dir / "visuals" / core::sha256_hex(pbip_visual_key(p, i)).substr(0, 20) / "visual.json";
+    return page_dir / "visuals" / pbi_object_id(pbip_visual_key(p, i)) / "visual.json";
   };
   const json frame3 = read_json(visual_file(page, 3));
   EXPECT_EQ(frame3.at("position").at("z"), 3000);
@@ -182,6 +177,17 @@ TEST(PbipReportWriter, PageAndVisualFiles) {
   ASSERT_TRUE(pbip_write_report(report, "P.SemanticModel", {page, plain_page("a", "x")}, std::nullopt));
   EXPECT_EQ(entries(page_dir / "visuals"), 23u);
   EXPECT_EQ(read_json(visual_file(page, 13)).at("visual").at("visualType"), "card");
+}
+
+TEST(PbipReportWriter, FirstFailureEndsTheWriting) {
+  TempDir dir;
+  const fs::path report = dir.path() / "F.Report";
+  fs::create_directories(report / "definition.pbir");  // a folder where the file belongs
+  const Status s = pbip_write_report(report, "F.SemanticModel", pbi_module_pages(), std::nullopt);
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.error().message, "writing " + (report / "definition.pbir").string());
+  EXPECT_FALSE(s.error().causes.empty());
+  EXPECT_FALSE(fs::exists(report / "definition"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "norvo/pbip/ids.hpp"
 #include "norvo/pbip/report/visual_builder.hpp"
 
 namespace norvo::pbip {
@@ -183,8 +184,8 @@ TEST(PbipVisualBuilder, PositionFiltersAndNames) {
   EXPECT_EQ(doc.at("name"), "abc");
   const json& filters = doc.at("filterConfig").at("filters");
   ASSERT_EQ(filters.size(), 2u);
-  EXPECT_EQ(filters.at(0).at("name").get<std::string>().size(), 20u);
-  EXPECT_NE(filters.at(0).at("name"), filters.at(1).at("name"));
+  EXPECT_EQ(filters.at(0).at("name"), pbi_object_id("abc/f0"));
+  EXPECT_EQ(filters.at(1).at("name"), pbi_object_id("abc/f1"));
   EXPECT_EQ(filters.at(0).dump(),
             R"({"field":{"Column":{"Expression":{"SourceRef":{"Entity":"Scenario"}},"Property":"Scenario Type"}},)"
             R"("filter":{"From":[{"Entity":"Scenario","Name":"t","Type":0}],"Version":2,"Where":[{"Condition":{"In":{)"
