@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <unordered_set>
 
@@ -10,6 +11,7 @@
 #include "norvo/cpm/options.hpp"
 #include "norvo/cpm/pass.hpp"
 #include "norvo/planning/apply_edits.hpp"
+#include "norvo/planning/demand_tracker.hpp"
 #include "norvo/planning/optimise_helpers.hpp"
 #include "norvo/planning/resources_loading.hpp"
 #include "norvo/planning/scenario_run.hpp"
@@ -73,12 +75,36 @@ class CapacityTable {
   std::unordered_map<int64_t, std::optional<std::vector<double>>> table_;
 };
 
-// The grid of one pass with every capacity cut to its length.
-void attach_capacity(DailyDemand& grid, CapacityTable& capacities) {
-  for (const auto& [resource_id, line] : grid.demand)
-    if (const auto* c = capacities.get(resource_id, grid.days))
-      grid.capacity.emplace(resource_id, std::vector<double>(c->begin(), c->begin() + grid.days));
+// Every resource with demand gets its capacity over the grid's length, and no other resource has one.
+void sync_capacity(DailyDemand& grid, CapacityTable& capacities) {
+  for (auto it = grid.capacity.begin(); it != grid.capacity.end();)
+    it = grid.demand.count(it->first) ? std::next(it) : grid.capacity.erase(it);
+  for (const auto& entry : grid.demand) {
+    auto have = grid.capacity.find(entry.first);
+    if (have != grid.capacity.end() && static_cast<int64_t>(have->second.size()) == grid.days) continue;
+    if (const auto* c = capacities.get(entry.first, grid.days))
+      grid.capacity.insert_or_assign(entry.first, std::vector<double>(c->begin(), c->begin() + grid.days));
+  }
 }
+
+// Rows of a result by activity id; the rows of every re-dating come in the same order.
+class RowIndex {
+ public:
+  const cpm::CpmActivityResult* find(const cpm::CpmResult& result, int64_t activity_id) {
+    auto it = index_.find(activity_id);
+    if (it == index_.end() || it->second >= result.activities.size() ||
+        result.activities[it->second].activity_id != activity_id) {
+      index_.clear();
+      for (size_t i = 0; i < result.activities.size(); ++i) index_.try_emplace(result.activities[i].activity_id, i);
+      it = index_.find(activity_id);
+      if (it == index_.end()) return nullptr;
+    }
+    return &result.activities[it->second];
+  }
+
+ private:
+  std::unordered_map<int64_t, size_t> index_;
+};
 
 std::string day_text(int64_t day_number) { return short_date_text(civil_from_days(day_number)); }
 
@@ -119,9 +145,11 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
   const int64_t data_minute = cpm::datetime_to_minutes(current->data_date);
   const int64_t first_day = cpm::day_of(data_minute);
   CapacityTable capacities(context, limits, first_day);
+  DemandTracker tracker(context);
+  RowIndex row_index;
   {
-    DailyDemand grid = spread_resource_demand(context, *current);
-    attach_capacity(grid, capacities);
+    DailyDemand& grid = tracker.update(*current);
+    sync_capacity(grid, capacities);
     out.before = resource_loading_from(context, *current, limits, grid);
   }
 
@@ -152,8 +180,8 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
 
   while (passes < budget) {
     ++passes;
-    DailyDemand grid = spread_resource_demand(context, *current);
-    attach_capacity(grid, capacities);
+    DailyDemand& grid = tracker.update(*current);
+    sync_capacity(grid, capacities);
 
     // The earliest over-allocated resource-day not given up on.
     std::optional<std::pair<int64_t, int64_t>> found;
@@ -173,8 +201,6 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
     const auto resource_id = found->first;
     const auto day_index = found->second;
 
-    std::unordered_map<int64_t, const cpm::CpmActivityResult*> rows;
-    for (const auto& row : current->activities) rows[row.activity_id] = &row;
     std::vector<Candidate> candidates;
     for (const auto& [activity_id, spreads] : grid.spreads) {
       const bool uses = std::any_of(spreads.begin(), spreads.end(), [&](const AssignmentSpread& s) {
@@ -188,9 +214,9 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
       const Activity& a = copy.activities[pos->second];
       if (a.actual_start || protected_codes.count(a.code) || keeps_in_place(a.primary_constraint)) continue;
       Candidate c{activity_id, 0.0, 0};
-      if (auto row = rows.find(activity_id); row != rows.end()) {
-        if (row->second->total_float_hrs) c.float_days = *row->second->total_float_hrs / hours.of(a.calendar_id);
-        if (row->second->early_start) c.early_start = cpm::datetime_to_minutes(*row->second->early_start);
+      if (const cpm::CpmActivityResult* row = row_index.find(*current, activity_id)) {
+        if (row->total_float_hrs) c.float_days = *row->total_float_hrs / hours.of(a.calendar_id);
+        if (row->early_start) c.early_start = cpm::datetime_to_minutes(*row->early_start);
       }
       candidates.push_back(c);
     }
@@ -269,8 +295,8 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
       auto [move, fresh] = moves.try_emplace(c.activity_id);
       if (fresh) {
         move->second.resource = name_of(resource_id);
-        auto row = rows.find(c.activity_id);
-        if (row != rows.end()) move->second.from = row->second->early_start;
+        // The row of the result this pass began with: `redated` has not replaced it yet.
+        if (const cpm::CpmActivityResult* row = row_index.find(*current, c.activity_id)) move->second.from = row->early_start;
         move->second.float_before_days = c.float_days;
       }
       move->second.to = new_start;
@@ -285,8 +311,8 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
     out.warnings.push_back("Stopped after " + uint_text(config.max_iterations) +
                            " iterations; some over-allocation may remain");
   {
-    DailyDemand grid = spread_resource_demand(context, *current);
-    attach_capacity(grid, capacities);
+    DailyDemand& grid = tracker.update(*current);
+    sync_capacity(grid, capacities);
     out.after = resource_loading_from(context, *current, limits, grid);
   }
   for (const auto& [activity_id, move] : moves) {

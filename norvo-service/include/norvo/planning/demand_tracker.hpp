@@ -1,0 +1,42 @@
+#pragma once
+// A resource demand grid kept current while a planner re-dates one network many times: each pass makes
+// again only the spreads of assignments whose activity moved, and sums again only the lines of the
+// resources those spreads belong to. The grid it holds is always the one `spread_resource_demand` makes
+// from the same result, to the last digit: each line is summed in the context's assignment order.
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "norvo/planning/resources_demand.hpp"
+
+namespace norvo::planning {
+
+class DemandTracker {
+ public:
+  // Borrows the context, which must outlive the tracker.
+  explicit DemandTracker(const ResourceContext& context);
+
+  // Brings the grid to `result` (a result of the same project) and returns it. Capacities are the
+  // caller's: the grid's `capacity` is left as it is.
+  DailyDemand& update(const cpm::CpmResult& result);
+  DailyDemand& grid() { return grid_; }
+
+ private:
+  using Span = std::optional<std::pair<int64_t, int64_t>>;
+  const cpm::CpmActivityResult* row_of(const cpm::CpmResult& result, size_t source);
+
+  std::vector<AssignmentSource> sources_;
+  std::vector<Span> spans_;                               // per source: the span its spread was made from
+  std::vector<std::optional<AssignmentSpread>> spreads_;  // per source
+  std::unordered_map<int64_t, std::vector<size_t>> by_activity_;  // sources, in order
+  std::unordered_map<int64_t, std::vector<size_t>> by_resource_;  // sources, in order
+  std::vector<size_t> row_positions_;                     // per source: its row in the last result
+  std::unordered_map<int64_t, size_t> row_index_;
+  bool started_ = false;
+  bool indexed_ = false;  // row_index_ made for the result of this update
+  DailyDemand grid_;
+};
+
+}  // namespace norvo::planning
