@@ -150,7 +150,7 @@ export default function CompressionPage() {
             <Panel title="Goal">
               <div className="sc-form">
                 <label className="row gap" style={{ flexDirection: "row", alignItems: "center" }}>
-                  <input type="radio" name="goal" checked={goalKind === "days"} onChange={() => setGoalKind("days")} /> Save
+                  <input type="radio" name="goal" aria-label="Goal: save days" checked={goalKind === "days"} onChange={() => setGoalKind("days")} /> Save
                   <input
                     className="form-control num"
                     type="number"
@@ -163,7 +163,7 @@ export default function CompressionPage() {
                   days
                 </label>
                 <label className="row gap" style={{ flexDirection: "row", alignItems: "center" }}>
-                  <input type="radio" name="goal" checked={goalKind === "date"} onChange={() => setGoalKind("date")} /> Finish by
+                  <input type="radio" name="goal" aria-label="Goal: finish by" checked={goalKind === "date"} onChange={() => setGoalKind("date")} /> Finish by
                   <input
                     className="form-control"
                     type="date"
