@@ -1,7 +1,7 @@
 // Calendar Simulator: other work weeks, holidays, shutdowns and extra shifts, calendar copies and moves of
 // activities to another calendar, each an ordinary scenario change re-run a quarter of a second after the
 // last one.
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { RotateCcw } from "lucide-react";
 import { useActions, useSelection } from "../../app/AppContext";
@@ -11,10 +11,10 @@ import { callEngine, rejectionText } from "../../engine/bridge";
 import { EditList } from "../scenario/EditList";
 import { ScopePicker } from "../scenario/ScopePicker";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../scenario/ScenarioViews";
-import { useScenarioContext, useScenarioFromUrl, useScenarioList, useWorkingScenario } from "../scenario/scenarioHooks";
+import { useScenarioContext, useScenarioFromUrl, useScenarioList, useScenarioRun, useWorkingScenario } from "../scenario/scenarioHooks";
 import { defaultScenarioName, randomId, scenarioCsvRows, scopeProblem } from "../scenario/scenarioModel";
 import { emptyScenario } from "../scenario/scenarioTypes";
-import type { Edit, ScenarioResult, Scope } from "../scenario/scenarioTypes";
+import type { Edit, Scope } from "../scenario/scenarioTypes";
 import "../scenario/scenario.css";
 import { WeekEditor } from "./WeekEditor";
 import {
@@ -52,9 +52,6 @@ export default function CalendarSimulatorPage() {
   const { list, reload } = useScenarioList("calendar");
   const [working, setWorking] = useWorkingScenario("cal");
   useScenarioFromUrl(setWorking);
-  const [result, setResult] = useState<ScenarioResult | null>(null);
-  const [runError, setRunError] = useState<string | null>(null);
-  const [running, setRunning] = useState(false);
   const [message, setMessage] = useState<string | null>(null);
   const [selectedId, setSelectedId] = useState<number | null>(null);
   const [week, setWeek] = useState<WeekText>(weekToText([[], [], [], [], [], [], []]));
@@ -63,7 +60,6 @@ export default function CalendarSimulatorPage() {
   const [scope, setScope] = useState<Scope>({ kind: "critical" });
   const [moveTo, setMoveTo] = useState("");
   const [newName, setNewName] = useState("");
-  const sequence = useRef(0);
 
   const calendars = useMemo(() => (context ? pageCalendars(context, working.edits) : []), [context, working.edits]);
   const fullContext = useMemo(() => (context ? contextWithCalendars(context, working.edits) : null), [context, working.edits]);
@@ -82,36 +78,7 @@ export default function CalendarSimulatorPage() {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [calendars, selected]);
 
-  const editsText = JSON.stringify(working.edits);
-  const selectionKey = selection ? `${selection.datasetId}:${selection.projectId}` : "";
-  useEffect(() => {
-    if (!selection || !context) return;
-    const request = ++sequence.current;
-    const timer = setTimeout(() => {
-      setRunning(true);
-      callEngine("scenario_run", {
-        datasetId: selection.datasetId,
-        projectId: selection.projectId,
-        edits: working.edits,
-        name: working.name.trim() || "Calendar scenario",
-      }).then(
-        (reply) => {
-          if (request !== sequence.current) return;
-          setResult(reply);
-          setRunError(null);
-          setRunning(false);
-        },
-        (e: unknown) => {
-          if (request !== sequence.current) return;
-          setRunError(rejectionText(e));
-          setRunning(false);
-        },
-      );
-    }, 250);
-    return () => clearTimeout(timer);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [editsText, context, selectionKey]);
-  useEffect(() => () => void ++sequence.current, []);
+  const { result, error: runError, running } = useScenarioRun(context, working.edits, working.name.trim() || "Calendar scenario");
 
   const setEdits = (edits: Edit[]) => setWorking((w) => ({ ...w, edits, dirty: true }));
   const add = (edit: Edit) => {

@@ -1,8 +1,8 @@
 // Schedule Compression: a goal and the limits of crashing and fast-tracking; the service takes the
 // cheapest change on the critical path step by step and answers with the changes, the step log and the
 // time–cost curve.
-import { useEffect, useState } from "react";
-import { useActions, useSelection } from "../../app/AppContext";
+import { useState } from "react";
+import { useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
   BaseScenarioSelect,
@@ -20,10 +20,7 @@ import {
   formatDate,
   formatMoney,
   formatNumber,
-  saveTextFile,
-  toCsv,
 } from "../../components";
-import { callEngine, rejectionText } from "../../engine/bridge";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../scenario/ScenarioViews";
 import { useScenarioContext } from "../scenario/scenarioHooks";
 import "../scenario/scenario.css";
@@ -42,65 +39,27 @@ import {
   numberOrZero,
   stopWarning,
 } from "./compressionModel";
-import type { CompressionReply, CompressionSettings } from "./compressionModel";
+import type { CompressionSettings } from "./compressionModel";
+import { usePlannerRun } from "./usePlannerRun";
 
 const MODULE = moduleById("schedule-compression");
 type Tab = "changes" | "steps" | "impact";
 
 export default function CompressionPage() {
-  const { selection, project } = useSelection();
-  const { setNotice } = useActions();
+  const { selection } = useSelection();
   const { context, error: contextError } = useScenarioContext();
   const [settings, setSettings] = useState<CompressionSettings>(defaultCompressionSettings);
   const [goalKind, setGoalKind] = useState<"days" | "date">("days");
   const [days, setDays] = useState("10");
   const [date, setDate] = useState("");
-  const [reply, setReply] = useState<CompressionReply | null>(null);
-  // The base scenario the shown reply was made on: its plan is saved on top of that one.
-  const [replyBase, setReplyBase] = useState<number | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [running, setRunning] = useState(false);
+  const { reply, replyBase, error: runError, running, send, exportCsv } = usePlannerRun("compression_run");
   const [tab, setTab] = useState<Tab>("changes");
-  const key = selection ? `${selection.datasetId}:${selection.projectId}` : "";
-  useEffect(() => {
-    setReply(null);
-    setError(null);
-  }, [key]);
-
   const change = (c: Partial<CompressionSettings>) => setSettings((s) => ({ ...s, ...c }));
   const currency = context?.costs.currency ?? null;
 
   const compress = async () => {
-    if (!selection) return;
-    const request = compressionConfig(settings, goalKind === "days" ? { kind: "days", days } : { kind: "date", date });
-    if ("problem" in request) {
-      setError(request.problem);
-      return;
-    }
-    setError(null);
-    setRunning(true);
-    try {
-      const r = await callEngine("compression_run", {
-        datasetId: selection.datasetId,
-        projectId: selection.projectId,
-        config: request.config,
-      });
-      setReply(r);
-      setReplyBase(settings.scenarioId);
-      setTab("changes");
-    } catch (e) {
-      setError(rejectionText(e));
-    } finally {
-      setRunning(false);
-    }
-  };
-  const exportCsv = async () => {
-    if (!reply) return;
-    try {
-      await saveTextFile(`compression-${project?.shortName ?? "project"}.csv`, toCsv(compressionCsv(reply)));
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
+    const goal = goalKind === "days" ? { kind: "days" as const, days } : { kind: "date" as const, date };
+    if (await send(compressionConfig(settings, goal), settings.scenarioId)) setTab("changes");
   };
 
   const header = (
@@ -120,7 +79,7 @@ export default function CompressionPage() {
                 description={compressionSaveDescription(reply)}
               />
             )}
-            <button type="button" className="btn" disabled={!reply} onClick={() => void exportCsv()}>
+            <button type="button" className="btn" disabled={!reply} onClick={() => reply && void exportCsv("compression", compressionCsv(reply))}>
               CSV
             </button>
           </div>
@@ -141,7 +100,7 @@ export default function CompressionPage() {
   return (
     <div className="page-stack">
       {header}
-      {(contextError || error) && <ErrorBox error={(contextError ?? error) as string} />}
+      {(contextError || runError) && <ErrorBox error={(contextError ?? runError) as string} />}
       {!context ? (
         !contextError && <Loading label="Preparing…" />
       ) : (

@@ -1,7 +1,7 @@
 // Recovery Plan Generator: a target date, an optional budget and the strategies to consider; the service
 // builds, measures and ranks the recovery plans, and any plan can be saved as a scenario.
 import { useEffect, useState } from "react";
-import { useActions, useSelection } from "../../app/AppContext";
+import { useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
   BaseScenarioSelect,
@@ -19,10 +19,7 @@ import {
   formatDate,
   formatNumber,
   formatSigned,
-  saveTextFile,
-  toCsv,
 } from "../../components";
-import { callEngine, rejectionText } from "../../engine/bridge";
 import { EngineBaseWarning } from "../scenario/ScenarioViews";
 import { useScenarioContext } from "../scenario/scenarioHooks";
 import { describeEdit } from "../scenario/scenarioModel";
@@ -42,28 +39,20 @@ import {
   recoveryCsv,
   targetCell,
 } from "./compressionModel";
-import type { CompressionSettings, RecoveryOptions, RecoveryReply } from "./compressionModel";
+import type { CompressionSettings, RecoveryOptions } from "./compressionModel";
+import { usePlannerRun } from "./usePlannerRun";
 
 const MODULE = moduleById("recovery-plan");
 
 export default function RecoveryPlanPage() {
-  const { selection, project } = useSelection();
-  const { setNotice } = useActions();
+  const { selection } = useSelection();
   const { context, error: contextError } = useScenarioContext();
   const [settings, setSettings] = useState<CompressionSettings>(defaultCompressionSettings);
   const [options, setOptions] = useState<RecoveryOptions>(defaultRecoveryOptions);
-  const [reply, setReply] = useState<RecoveryReply | null>(null);
-  // The base scenario the shown reply was made on: its plan is saved on top of that one.
-  const [replyBase, setReplyBase] = useState<number | null>(null);
+  const { reply, replyBase, error: runError, running, send, exportCsv } = usePlannerRun("recovery_run");
   const [picked, setPicked] = useState(0);
-  const [error, setError] = useState<string | null>(null);
-  const [running, setRunning] = useState(false);
   const key = selection ? `${selection.datasetId}:${selection.projectId}` : "";
-  useEffect(() => {
-    setReply(null);
-    setError(null);
-    setOptions((o) => ({ ...o, target: "" }));
-  }, [key]);
+  useEffect(() => setOptions((o) => ({ ...o, target: "" })), [key]);
   // The next context fills an empty target: its engine finish less two weeks.
   useEffect(() => {
     if (context) setOptions((o) => (o.target ? o : { ...o, target: defaultRecoveryTarget(context.baseFinish) }));
@@ -74,36 +63,7 @@ export default function RecoveryPlanPage() {
   const currency = context?.costs.currency ?? null;
 
   const generate = async () => {
-    if (!selection) return;
-    const request = recoveryConfig(settings, options);
-    if ("problem" in request) {
-      setError(request.problem);
-      return;
-    }
-    setError(null);
-    setRunning(true);
-    try {
-      const r = await callEngine("recovery_run", {
-        datasetId: selection.datasetId,
-        projectId: selection.projectId,
-        config: request.config,
-      });
-      setReply(r);
-      setReplyBase(settings.scenarioId);
-      setPicked(0);
-    } catch (e) {
-      setError(rejectionText(e));
-    } finally {
-      setRunning(false);
-    }
-  };
-  const exportCsv = async () => {
-    if (!reply) return;
-    try {
-      await saveTextFile(`recovery-${project?.shortName ?? "project"}.csv`, toCsv(recoveryCsv(reply)));
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
+    if (await send(recoveryConfig(settings, options), settings.scenarioId)) setPicked(0);
   };
 
   const header = (
@@ -115,7 +75,7 @@ export default function RecoveryPlanPage() {
             <button type="button" className="btn primary" disabled={running || !context} onClick={() => void generate()}>
               {running ? "Generating…" : "Generate plans"}
             </button>
-            <button type="button" className="btn" disabled={!reply} onClick={() => void exportCsv()}>
+            <button type="button" className="btn" disabled={!reply} onClick={() => reply && void exportCsv("recovery", recoveryCsv(reply))}>
               CSV
             </button>
           </div>
@@ -140,7 +100,7 @@ export default function RecoveryPlanPage() {
   return (
     <div className="page-stack">
       {header}
-      {(contextError || error) && <ErrorBox error={(contextError ?? error) as string} />}
+      {(contextError || runError) && <ErrorBox error={(contextError ?? runError) as string} />}
       {!context ? (
         !contextError && <Loading label="Preparing…" />
       ) : (
