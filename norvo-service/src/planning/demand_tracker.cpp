@@ -1,6 +1,7 @@
 // The demand grid of a network re-dated many times, brought up to date spread by spread.
 #include "norvo/planning/demand_tracker.hpp"
 
+#include <algorithm>
 #include <set>
 
 namespace norvo::planning {
@@ -84,6 +85,22 @@ DailyDemand& DemandTracker::update(const cpm::CpmResult& result) {
     else grid_.spreads.insert_or_assign(activity_id, std::move(list));
   }
   return grid_;
+}
+
+std::vector<int64_t> DemandTracker::activities_using(int64_t resource_id, int64_t day_index, double min_units) const {
+  std::vector<int64_t> out;
+  auto sources = by_resource_.find(resource_id);
+  if (sources == by_resource_.end()) return out;
+  for (size_t i : sources->second) {
+    const auto& spread = spreads_[i];
+    if (!spread) continue;
+    const int64_t k = day_index - spread->first_day;
+    if (k >= 0 && k < static_cast<int64_t>(spread->units.size()) && spread->units[static_cast<size_t>(k)] > min_units)
+      out.push_back(sources_[i].activity_id);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 }  // namespace norvo::planning

@@ -183,32 +183,30 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
     DailyDemand& grid = tracker.update(*current);
     sync_capacity(grid, capacities);
 
-    // The earliest over-allocated resource-day not given up on.
+    // The earliest over-allocated resource-day not given up on; on one day, the lowest resource id.
     std::optional<std::pair<int64_t, int64_t>> found;
-    for (int64_t d = 0; d < grid.days && !found; ++d)
-      for (const auto& [resource_id, line] : grid.demand) {
-        if (!in_filter(resource_id)) continue;
-        auto cap = grid.capacity.find(resource_id);
-        if (cap == grid.capacity.end()) continue;
+    for (const auto& demand_entry : grid.demand) {
+      const int64_t r = demand_entry.first;
+      if (!in_filter(r)) continue;
+      auto cap = grid.capacity.find(r);
+      if (cap == grid.capacity.end()) continue;
+      const std::vector<double>& line = demand_entry.second;
+      const int64_t end = found ? found->second : grid.days;  // a later day can no longer win
+      for (int64_t d = 0; d < end; ++d) {
         const auto i = static_cast<size_t>(d);
         if (!(line[i] > cap->second[i] + kOverloadTolerance)) continue;
-        if (unresolved.count({resource_id, d})) continue;
-        found = std::pair{resource_id, d};
+        if (unresolved.count({r, d})) continue;
+        found = std::pair{r, d};
         break;
       }
+    }
     if (!found) break;
     // Plain names: a lambda below captures them (clang 14 cannot capture structured bindings).
     const auto resource_id = found->first;
     const auto day_index = found->second;
 
     std::vector<Candidate> candidates;
-    for (const auto& [activity_id, spreads] : grid.spreads) {
-      const bool uses = std::any_of(spreads.begin(), spreads.end(), [&](const AssignmentSpread& s) {
-        const int64_t k = day_index - s.first_day;
-        return s.resource_id == resource_id && k >= 0 && k < static_cast<int64_t>(s.units.size()) &&
-               s.units[static_cast<size_t>(k)] > kUseUnits;
-      });
-      if (!uses) continue;
+    for (const int64_t activity_id : tracker.activities_using(resource_id, day_index, kUseUnits)) {
       auto pos = position.find(activity_id);
       if (pos == position.end()) continue;
       const Activity& a = copy.activities[pos->second];

@@ -22,6 +22,8 @@ class DemandTracker {
   // caller's: the grid's `capacity` is left as it is.
   DailyDemand& update(const cpm::CpmResult& result);
   DailyDemand& grid() { return grid_; }
+  // The activities, by id, with a spread of the resource holding more than `min_units` on the grid day.
+  std::vector<int64_t> activities_using(int64_t resource_id, int64_t day_index, double min_units) const;
 
  private:
   using Span = std::optional<std::pair<int64_t, int64_t>>;
