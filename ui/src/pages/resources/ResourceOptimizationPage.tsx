@@ -118,7 +118,7 @@ export default function ResourceOptimizationPage() {
       callEngine("resource_loading", {
         datasetId: selection.datasetId,
         projectId: selection.projectId,
-        config: { limits: JSON.parse(limitsKey) as Record<string, number> },
+        config: { limits: JSON.parse(limitsKey) as Record<string, number>, ...(baseScenario !== null ? { scenarioId: baseScenario } : {}) },
       }).then(
         (r) => {
           if (request !== latest.current) return;
@@ -133,7 +133,7 @@ export default function ResourceOptimizationPage() {
     }, 250);
     return () => clearTimeout(timer);
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [selectionKey, limitsKey]);
+  }, [selectionKey, limitsKey, baseScenario]);
   useEffect(() => () => void ++latest.current, []);
 
   if (!selection) return <NoScheduleState />;
