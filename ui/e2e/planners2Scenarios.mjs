@@ -91,9 +91,14 @@ export const planners2Scenarios = {
     // wk2's copy is the selection since the scenario before imported it.
     await open(page, "#/recovery-plan");
     await page.getByText("Set a target and generate recovery plans").waitFor({ timeout: 30000 });
+    // The compressed schedule saved before is a base to simulate on.
+    const base = page.getByLabel("On scenario");
+    await base.locator("option", { hasText: /^On scenario: Compressed \d+ d \(v1\)$/ }).waitFor({ state: "attached", timeout: 30000 });
+    await base.selectOption({ index: 1 });
     const { config, reply } = await run(page, "recovery_run", "Generate plans");
     assert.match(config.target, /^\d{4}-\d{2}-\d{2}T17:00:00$/);
     assert.equal(config.budget, null);
+    assert.equal(typeof config.scenarioId, "number");
     assert.ok(reply.strategies.length >= 2, "several strategies");
 
     const rows = page.getByTestId("recovery-plans").locator("tbody tr");
