@@ -31,30 +31,26 @@ const cpm::CpmActivityResult* DemandTracker::row_of(const cpm::CpmResult& result
   if (!indexed_) {
     indexed_ = true;
     row_index_.clear();
-    for (size_t i = 0; i < result.activities.size(); ++i) row_index_.try_emplace(result.activities[i].activity_id, i);
+    // Of two rows with one id the later counts, as in a fresh grid.
+    for (size_t i = 0; i < result.activities.size(); ++i) row_index_[result.activities[i].activity_id] = i;
   }
   auto it = row_index_.find(activity_id);
   row_positions_[source] = it == row_index_.end() ? kNoRow : it->second;
   return it == row_index_.end() ? nullptr : &result.activities[it->second];
 }
 
-DailyDemand& DemandTracker::update(const cpm::CpmResult& result) {
-  DailyDemand span;
-  set_grid_span(span, result);
+template <typename SpanOf>
+DailyDemand& DemandTracker::update_spans(const DailyDemand& span, SpanOf&& span_of) {
   const bool whole = !started_ || span.first_day != grid_.first_day;
   const bool resized = whole || span.days != grid_.days;
   started_ = true;
-  indexed_ = false;
   grid_.first_day = span.first_day;
   grid_.days = span.days;
-  const int64_t data_minute = cpm::datetime_to_minutes(result.data_date);
 
   std::set<int64_t> resources, activities;
   for (size_t i = 0; i < sources_.size(); ++i) {
     const AssignmentSource& source = sources_[i];
-    Span next;
-    if (source.calendar)
-      if (const cpm::CpmActivityResult* row = row_of(result, i)) next = spread_span(*row, data_minute);
+    const Span next = source.calendar ? span_of(i) : std::nullopt;
     if (!whole && next == spans_[i]) continue;
     spans_[i] = next;
     const bool had = spreads_[i].has_value();
@@ -85,6 +81,34 @@ DailyDemand& DemandTracker::update(const cpm::CpmResult& result) {
     else grid_.spreads.insert_or_assign(activity_id, std::move(list));
   }
   return grid_;
+}
+
+DailyDemand& DemandTracker::update(const cpm::CpmResult& result) {
+  DailyDemand span;
+  set_grid_span(span, result);
+  indexed_ = false;
+  const int64_t data_minute = cpm::datetime_to_minutes(result.data_date);
+  return update_spans(span, [&](size_t i) -> Span {
+    if (const cpm::CpmActivityResult* row = row_of(result, i)) return spread_span(*row, data_minute);
+    return std::nullopt;
+  });
+}
+
+DailyDemand& DemandTracker::update(const cpm::CpmNetwork& network, const cpm::CpmPass& pass) {
+  if (network_ != &network) {
+    network_ = &network;
+    net_positions_.clear();
+    for (const AssignmentSource& source : sources_) net_positions_.push_back(network.position_of(source.activity_id));
+  }
+  const int64_t data_minute = network.options.data_date;
+  DailyDemand span;
+  set_grid_span(span, data_minute, network.order.empty() ? std::nullopt : std::optional<int64_t>(pass.project_finish()));
+  return update_spans(span, [&](size_t i) -> Span {
+    const auto& at = net_positions_[i];
+    if (!at || !network.scheduled[*at]) return std::nullopt;
+    const cpm::DatePair early = pass.early(*at);
+    return std::pair{std::max(data_minute, early.start), early.finish};
+  });
 }
 
 std::vector<int64_t> DemandTracker::activities_using(int64_t resource_id, int64_t day_index, double min_units) const {

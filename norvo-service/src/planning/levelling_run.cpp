@@ -87,25 +87,6 @@ void sync_capacity(DailyDemand& grid, CapacityTable& capacities) {
   }
 }
 
-// Rows of a result by activity id; the rows of every re-dating come in the same order.
-class RowIndex {
- public:
-  const cpm::CpmActivityResult* find(const cpm::CpmResult& result, int64_t activity_id) {
-    auto it = index_.find(activity_id);
-    if (it == index_.end() || it->second >= result.activities.size() ||
-        result.activities[it->second].activity_id != activity_id) {
-      index_.clear();
-      for (size_t i = 0; i < result.activities.size(); ++i) index_.try_emplace(result.activities[i].activity_id, i);
-      it = index_.find(activity_id);
-      if (it == index_.end()) return nullptr;
-    }
-    return &result.activities[it->second];
-  }
-
- private:
-  std::unordered_map<int64_t, size_t> index_;
-};
-
 std::string day_text(int64_t day_number) { return short_date_text(civil_from_days(day_number)); }
 
 }  // namespace
@@ -134,23 +115,19 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
   cpm::CpmNetwork net = cpm::prepare_network(copy, project_id, *options);
   cpm::CpmPass pass(net);
   const std::vector<int64_t> durations = net.durations();
-  auto date_network = [&]() -> Result<cpm::CpmResult> {
-    if (Status st = cpm::run_pass(net, durations, pass); !st) return st.take_error();
-    return cpm::pass_result(net, pass, 0.0);
-  };
-  auto current = date_network();
-  if (!current) return current.take_error();
+  // Between passes the dates are read from the pass itself; a result is made only at both ends.
+  auto redate = [&]() { return cpm::run_pass(net, durations, pass); };
+  if (Status st = redate(); !st) return st.take_error();
+  const cpm::CpmResult first = cpm::pass_result(net, pass, 0.0);
 
   const ResourceContext context = build_resource_context(copy, project_id);
-  const int64_t data_minute = cpm::datetime_to_minutes(current->data_date);
-  const int64_t first_day = cpm::day_of(data_minute);
+  const int64_t first_day = cpm::day_of(net.options.data_date);
   CapacityTable capacities(context, limits, first_day);
   DemandTracker tracker(context);
-  RowIndex row_index;
   {
-    DailyDemand& grid = tracker.update(*current);
+    DailyDemand& grid = tracker.update(first);
     sync_capacity(grid, capacities);
-    out.before = resource_loading_from(context, *current, limits, grid);
+    out.before = resource_loading_from(context, first, limits, grid);
   }
 
   std::unordered_map<int64_t, size_t> position;
@@ -180,7 +157,7 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
 
   while (passes < budget) {
     ++passes;
-    DailyDemand& grid = tracker.update(*current);
+    DailyDemand& grid = tracker.update(net, pass);
     sync_capacity(grid, capacities);
 
     // The earliest over-allocated resource-day not given up on; on one day, the lowest resource id.
@@ -212,9 +189,10 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
       const Activity& a = copy.activities[pos->second];
       if (a.actual_start || protected_codes.count(a.code) || keeps_in_place(a.primary_constraint)) continue;
       Candidate c{activity_id, 0.0, 0};
-      if (const cpm::CpmActivityResult* row = row_index.find(*current, activity_id)) {
-        if (row->total_float_hrs) c.float_days = *row->total_float_hrs / hours.of(a.calendar_id);
-        if (row->early_start) c.early_start = cpm::datetime_to_minutes(*row->early_start);
+      if (const auto at = net.position_of(activity_id); at && net.scheduled[*at]) {
+        if (!net.activities[*at].completed)
+          c.float_days = cpm::minutes_to_hours(pass.total_float()[*at]) / hours.of(a.calendar_id);
+        c.early_start = pass.early(*at).start;
       }
       candidates.push_back(c);
     }
@@ -277,15 +255,16 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
       const auto net_at = net.position_of(c.activity_id);
       if (!net_at) continue;
       const uint32_t at = *net_at;
-      Status patched = cpm::set_constraints(net, at, a.primary_constraint, a.secondary_constraint);
-      Result<cpm::CpmResult> redated = patched ? date_network() : Result<cpm::CpmResult>(patched.take_error());
+      // Where the activity started before this move.
+      const std::optional<LocalDateTime> from =
+          net.scheduled[at] ? std::optional(cpm::minutes_to_datetime(pass.early(at).start)) : std::nullopt;
+      Status redated = cpm::set_constraints(net, at, a.primary_constraint, a.secondary_constraint);
+      if (redated) redated = redate();
       if (!redated) {
         // The engine refused the move: undo it and give the resource-day up.
         a.primary_constraint = previous;
         (void)cpm::set_constraints(net, at, a.primary_constraint, a.secondary_constraint);
-        auto restored = date_network();
-        if (!restored) return restored.take_error();
-        current = std::move(restored);
+        if (Status restored = redate(); !restored) return restored.take_error();
         give_up(resource_id, day_index, grid);
         moved = true;
         break;
@@ -293,12 +272,10 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
       auto [move, fresh] = moves.try_emplace(c.activity_id);
       if (fresh) {
         move->second.resource = name_of(resource_id);
-        // The row of the result this pass began with: `redated` has not replaced it yet.
-        if (const cpm::CpmActivityResult* row = row_index.find(*current, c.activity_id)) move->second.from = row->early_start;
+        move->second.from = from;
         move->second.float_before_days = c.float_days;
       }
       move->second.to = new_start;
-      current = std::move(redated);
       moved = true;
       break;
     }
@@ -309,9 +286,10 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
     out.warnings.push_back("Stopped after " + uint_text(config.max_iterations) +
                            " iterations; some over-allocation may remain");
   {
-    DailyDemand& grid = tracker.update(*current);
+    const cpm::CpmResult last = cpm::pass_result(net, pass, 0.0);
+    DailyDemand& grid = tracker.update(last);
     sync_capacity(grid, capacities);
-    out.after = resource_loading_from(context, *current, limits, grid);
+    out.after = resource_loading_from(context, last, limits, grid);
   }
   for (const auto& [activity_id, move] : moves) {
     const Activity& a = copy.activities[position.at(activity_id)];

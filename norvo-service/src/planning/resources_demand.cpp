@@ -117,14 +117,19 @@ std::vector<AssignmentSource> assignment_sources(const ResourceContext& context)
   return sources;
 }
 
-void set_grid_span(DailyDemand& grid, const cpm::CpmResult& result) {
-  grid.first_day = floor_div(cpm::datetime_to_minutes(result.data_date), kMinutesPerDay);
-  if (result.project_finish) {
-    const int64_t finish_day = floor_div(cpm::datetime_to_minutes(*result.project_finish), kMinutesPerDay);
+void set_grid_span(DailyDemand& grid, int64_t data_minute, std::optional<int64_t> finish_minute) {
+  grid.first_day = floor_div(data_minute, kMinutesPerDay);
+  if (finish_minute) {
+    const int64_t finish_day = floor_div(*finish_minute, kMinutesPerDay);
     grid.days = std::clamp<int64_t>(finish_day - grid.first_day + 2, 1, kMaxGridDays);
   } else {
     grid.days = 2;
   }
+}
+
+void set_grid_span(DailyDemand& grid, const cpm::CpmResult& result) {
+  set_grid_span(grid, cpm::datetime_to_minutes(result.data_date),
+                result.project_finish ? std::optional(cpm::datetime_to_minutes(*result.project_finish)) : std::nullopt);
 }
 
 std::optional<std::pair<int64_t, int64_t>> spread_span(const cpm::CpmActivityResult& row, int64_t data_minute) {

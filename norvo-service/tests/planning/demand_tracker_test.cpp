@@ -1,6 +1,6 @@
 // The demand grid kept up to date across re-datings equals the grid made afresh from each result, to the
-// last digit: spreads, lines and the grid's length, while activities move, the finish moves and an
-// activity's work leaves the grid.
+// last digit: spreads, lines and the grid's length, while activities move and the finish moves; kept from
+// results and kept from the passes of one prepared network alike.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -52,12 +52,19 @@ TEST(DemandTracker, FollowsMovedActivitiesExactlyAsAFreshGrid) {
     const auto options = cpm::cpm_options_for_project(edited, 1);
     ASSERT_TRUE(options);
     DemandTracker tracker(context);
+    DemandTracker from_passes(context);
+    cpm::CpmNetwork net = cpm::prepare_network(edited, 1, *options);
+    cpm::CpmPass pass(net);
+    const std::vector<int64_t> durations = net.durations();
     std::mt19937_64 rng(seed * 7);
     for (int step = 0; step < 12; ++step) {
       auto result = cpm::schedule_project(edited, 1, *options);
       ASSERT_TRUE(result.ok());
       const std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step);
-      expect_same_grid(tracker.update(*result), spread_resource_demand(context, *result), what);
+      const DailyDemand fresh = spread_resource_demand(context, *result);
+      expect_same_grid(tracker.update(*result), fresh, what);
+      ASSERT_TRUE(cpm::run_pass(net, durations, pass).ok());
+      expect_same_grid(from_passes.update(net, pass), fresh, what + " (pass)");
       // Push a few open activities later; every fourth step a long way, so the finish and the grid grow.
       for (int k = 0; k < 3; ++k) {
         Activity& a = edited.activities[rng() % edited.activities.size()];
@@ -70,10 +77,16 @@ TEST(DemandTracker, FollowsMovedActivitiesExactlyAsAFreshGrid) {
                                           cpm::minutes_to_datetime(cpm::datetime_to_minutes(*row->early_start) +
                                                                    days * cpm::kMinutesPerDay),
                                           "CS_MSOA"};
+        ASSERT_TRUE(cpm::set_constraints(net, *net.position_of(a.id), a.primary_constraint, a.secondary_constraint).ok());
       }
       // And once, pull every moved activity back, so the finish and the grid shrink again.
       if (step == 8)
-        for (Activity& a : edited.activities) a.primary_constraint = std::nullopt;
+        for (Activity& a : edited.activities) {
+          a.primary_constraint = std::nullopt;
+          if (const auto at = net.position_of(a.id)) {
+            ASSERT_TRUE(cpm::set_constraints(net, *at, a.primary_constraint, a.secondary_constraint).ok());
+          }
+        }
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "norvo/cpm/pass.hpp"
 #include "norvo/planning/resources_demand.hpp"
 
 namespace norvo::planning {
@@ -21,6 +22,9 @@ class DemandTracker {
   // Brings the grid to `result` (a result of the same project) and returns it. Capacities are the
   // caller's: the grid's `capacity` is left as it is.
   DailyDemand& update(const cpm::CpmResult& result);
+  // The same from the dates of a pass over a prepared network of the project, without a result: the
+  // grid equals the one `update(pass_result(network, pass, …))` gives.
+  DailyDemand& update(const cpm::CpmNetwork& network, const cpm::CpmPass& pass);
   DailyDemand& grid() { return grid_; }
   // The activities, by id, with a spread of the resource holding more than `min_units` on the grid day.
   std::vector<int64_t> activities_using(int64_t resource_id, int64_t day_index, double min_units) const;
@@ -28,6 +32,9 @@ class DemandTracker {
  private:
   using Span = std::optional<std::pair<int64_t, int64_t>>;
   const cpm::CpmActivityResult* row_of(const cpm::CpmResult& result, size_t source);
+  // Brings the grid to a span and the spread spans `span_of(source)` gives.
+  template <typename SpanOf>
+  DailyDemand& update_spans(const DailyDemand& span, SpanOf&& span_of);
 
   std::vector<AssignmentSource> sources_;
   std::vector<Span> spans_;                               // per source: the span its spread was made from
@@ -36,6 +43,8 @@ class DemandTracker {
   std::unordered_map<int64_t, std::vector<size_t>> by_resource_;  // sources, in order
   std::vector<size_t> row_positions_;                     // per source: its row in the last result
   std::unordered_map<int64_t, size_t> row_index_;
+  const cpm::CpmNetwork* network_ = nullptr;             // the network net_positions_ were found in
+  std::vector<std::optional<uint32_t>> net_positions_;   // per source
   bool started_ = false;
   bool indexed_ = false;  // row_index_ made for the result of this update
   DailyDemand grid_;

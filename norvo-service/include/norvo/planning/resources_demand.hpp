@@ -78,8 +78,9 @@ struct AssignmentSource {
 
 // One source per open assignment of the context, in the context's order; borrows the context.
 std::vector<AssignmentSource> assignment_sources(const ResourceContext& context);
-// The grid's first day and length for a result.
+// The grid's first day and length for a result, or for a data date and a finish in engine minutes.
 void set_grid_span(DailyDemand& grid, const cpm::CpmResult& result);
+void set_grid_span(DailyDemand& grid, int64_t data_minute, std::optional<int64_t> finish_minute);
 // The minutes an activity's work spreads over (from the data date on), none without engine dates.
 std::optional<std::pair<int64_t, int64_t>> spread_span(const cpm::CpmActivityResult& row, int64_t data_minute);
 // The assignment's units over working time from `start` to `end`; none without working time.
