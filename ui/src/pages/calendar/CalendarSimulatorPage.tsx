@@ -7,11 +7,11 @@ import { RotateCcw } from "lucide-react";
 import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, formatDate, formatNumber, saveTextFile, toCsv } from "../../components";
-import { callEngine, rejectionText } from "../../engine/bridge";
+import { rejectionText } from "../../engine/bridge";
 import { EditList } from "../scenario/EditList";
 import { ScopePicker } from "../scenario/ScopePicker";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../scenario/ScenarioViews";
-import { useScenarioContext, useScenarioFromUrl, useScenarioList, useScenarioRun, useWorkingScenario } from "../scenario/scenarioHooks";
+import { useScenarioContext, useScenarioFromUrl, useScenarioList, useScenarioRun, useWorkingScenario, useWorkingScenarioSave } from "../scenario/scenarioHooks";
 import { defaultScenarioName, randomId, scenarioCsvRows, scopeProblem } from "../scenario/scenarioModel";
 import { emptyScenario } from "../scenario/scenarioTypes";
 import type { Edit, Scope } from "../scenario/scenarioTypes";
@@ -86,27 +86,11 @@ export default function CalendarSimulatorPage() {
     setMessage(null);
   };
 
-  const save = async (asNew: boolean) => {
-    if (!selection) return;
-    const name = working.name.trim() || defaultScenarioName("Calendar scenario", new Date(), false);
-    try {
-      const reply = await callEngine("scenario_save", {
-        datasetId: selection.datasetId,
-        projectId: selection.projectId,
-        ...(working.scenarioId !== null && !asNew ? { id: working.scenarioId } : {}),
-        name,
-        description: working.description,
-        kind: "calendar",
-        edits: working.edits,
-        events: [],
-      });
-      setWorking((w) => ({ ...w, scenarioId: reply.id, name, dirty: false }));
-      reload();
-      setNotice({ kind: "success", text: `Saved "${name}" (version ${reply.version}).` });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  };
+  const save = useWorkingScenarioSave(working, setWorking, {
+    kind: "calendar",
+    fallbackName: () => defaultScenarioName("Calendar scenario", new Date(), false),
+    reload,
+  });
   const exportCsv = async () => {
     try {
       await saveTextFile(`${working.name.trim() || "calendar-scenario"}.csv`, toCsv(scenarioCsvRows(working.edits, result, fullContext)));

@@ -5,7 +5,7 @@ import { useLocation, useNavigate } from "react-router-dom";
 import { useActions, useSelection } from "../../app/AppContext";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { emptyScenario } from "./scenarioTypes";
-import type { Edit, SavedScenarioRow, ScenarioContext, ScenarioResult, WorkingScenario } from "./scenarioTypes";
+import type { DelayEvent, Edit, SavedScenarioRow, ScenarioContext, ScenarioResult, WorkingScenario } from "./scenarioTypes";
 
 /** Contexts by "<dataset id>:<project id>|<import time>", asked for once per project and import. */
 export const scenarioContextCache = new Map<string, ScenarioContext>();
@@ -169,4 +169,40 @@ export function useScenarioRun(
   }, [editsText, context, selectionKey]);
   useEffect(() => () => void ++sequence.current, []);
   return { result, error, running };
+}
+
+/**
+ * "Save" and "Save as new" of a what-if page's working scenario: the trimmed name or `fallbackName()`,
+ * the scenario's id unless saving as new, then the scenario takes the reply's id, becomes clean and the
+ * list reloads; the notice tells the version, an error shows as an error notice.
+ */
+export function useWorkingScenarioSave(
+  working: WorkingScenario,
+  setWorking: (update: (previous: WorkingScenario) => WorkingScenario) => void,
+  options: { kind: string; fallbackName: () => string; reload: () => void; payload?: () => { edits: Edit[]; events: DelayEvent[] } },
+): (asNew: boolean) => Promise<void> {
+  const { selection } = useSelection();
+  const { setNotice } = useActions();
+  return async (asNew: boolean) => {
+    if (!selection) return;
+    const name = working.name.trim() || options.fallbackName();
+    const { edits, events } = options.payload ? options.payload() : { edits: working.edits, events: [] };
+    try {
+      const reply = await callEngine("scenario_save", {
+        datasetId: selection.datasetId,
+        projectId: selection.projectId,
+        ...(working.scenarioId !== null && !asNew ? { id: working.scenarioId } : {}),
+        name,
+        description: working.description,
+        kind: options.kind,
+        edits,
+        events,
+      });
+      setWorking((w) => ({ ...w, scenarioId: reply.id, name, dirty: false }));
+      options.reload();
+      setNotice({ kind: "success", text: `Saved "${name}" (version ${reply.version}).` });
+    } catch (e) {
+      setNotice({ kind: "error", text: rejectionText(e) });
+    }
+  };
 }

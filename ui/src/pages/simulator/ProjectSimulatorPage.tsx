@@ -10,7 +10,7 @@ import { callEngine, rejectionText } from "../../engine/bridge";
 import { EditForm } from "../scenario/EditForm";
 import { EditList } from "../scenario/EditList";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../scenario/ScenarioViews";
-import { useScenarioContext, useScenarioFromUrl, useScenarioList, useScenarioRun, useWorkingScenario } from "../scenario/scenarioHooks";
+import { useScenarioContext, useScenarioFromUrl, useScenarioList, useScenarioRun, useWorkingScenario, useWorkingScenarioSave } from "../scenario/scenarioHooks";
 import { defaultScenarioName, scenarioCsvRows } from "../scenario/scenarioModel";
 import { emptyScenario } from "../scenario/scenarioTypes";
 import type { Edit, OpName } from "../scenario/scenarioTypes";
@@ -51,27 +51,11 @@ export default function ProjectSimulatorPage() {
   const setEdits = (edits: Edit[]) => setWorking((w) => ({ ...w, edits, dirty: true }));
   const saved = list?.find((s) => s.id === working.scenarioId) ?? null;
 
-  const save = async (asNew: boolean) => {
-    if (!selection) return;
-    const name = working.name.trim() || defaultScenarioName("Scenario", new Date());
-    try {
-      const reply = await callEngine("scenario_save", {
-        datasetId: selection.datasetId,
-        projectId: selection.projectId,
-        ...(working.scenarioId !== null && !asNew ? { id: working.scenarioId } : {}),
-        name,
-        description: working.description,
-        kind: "what-if",
-        edits: working.edits,
-        events: [],
-      });
-      setWorking((w) => ({ ...w, scenarioId: reply.id, name, dirty: false }));
-      reload();
-      setNotice({ kind: "success", text: `Saved "${name}" (version ${reply.version}).` });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  };
+  const save = useWorkingScenarioSave(working, setWorking, {
+    kind: "what-if",
+    fallbackName: () => defaultScenarioName("Scenario", new Date()),
+    reload,
+  });
 
   const record = async () => {
     if (!selection) return;
