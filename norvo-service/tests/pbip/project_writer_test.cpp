@@ -236,6 +236,17 @@ TEST_F(PbipWriterTest, MasterProjectAndItsKeptForm) {
     EXPECT_NE(text.find("'River''s Edge'"), std::string::npos) << path;
   }
   EXPECT_EQ(changed, 13u);  // one selector per page
+
+  // A kept master whose data folder moved gets its model written again, the report left alone.
+  auto moved = pbip_write_master(root_, "River's Edge", "/elsewhere/_all", false);
+  ASSERT_TRUE(moved);
+  EXPECT_FALSE(moved->created);
+  EXPECT_EQ(tmdl_read(definition / "expressions.tmdl"), tmdl_expressions_text("/elsewhere/_all"));
+  for (const auto& [path, text] : snapshot(folder)) {
+    if (!path.starts_with("All Projects - Norvo Master.SemanticModel/")) {
+      EXPECT_EQ(text, after.at(path)) << path;
+    }
+  }
 }
 
 TEST_F(PbipWriterTest, ExistenceDecidesAndAFailedFirstWriteLeavesNoPbip) {
