@@ -90,10 +90,4 @@ std::optional<std::string> pbip_module_sprite(std::string_view module) {
   return draw_sprite(*s);
 }
 
-std::optional<PngSize> pbip_module_sprite_size(std::string_view module) {
-  const SpriteDef* s = find_sprite(module);
-  if (!s) return std::nullopt;
-  return PngSize{s->width, s->height};
-}
-
 }  // namespace norvo::pbip

@@ -16,11 +16,4 @@ const std::string& pbip_logo_png();
 // 160 × 160; the others 96 × 100 or 96 × 96.
 std::optional<std::string> pbip_module_sprite(std::string_view module);
 
-// The PNG pixel size of a module's icon, or none.
-struct PngSize {
-  unsigned width = 0;
-  unsigned height = 0;
-};
-std::optional<PngSize> pbip_module_sprite_size(std::string_view module);
-
 }  // namespace norvo::pbip
