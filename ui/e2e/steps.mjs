@@ -1,5 +1,6 @@
 // Small steps the browser scenarios share: the notice bar, importing through the top bar, downloads,
 // the page's commands as sent and as a script calls them, and files of the scenarios' own.
+import assert from "node:assert/strict";
 import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -42,6 +43,16 @@ export function sent(page, name) {
     seen.push(parsed.args ?? parsed);
   });
   return seen;
+}
+
+/** Runs `click` and answers the arguments of the command of this name it sends and the service's reply, which must be a success. */
+export async function commandReply(page, name, click) {
+  const isCall = (r) => r.url().includes("/ipc/") && (r.request().postData() ?? "").includes(`"${name}"`);
+  const [response] = await Promise.all([page.waitForResponse(isCall, { timeout: 120000 }), click()]);
+  const body = JSON.parse(response.request().postData());
+  const reply = await response.json();
+  assert.ok(reply.ok, `${name} failed: ${reply.error}`);
+  return { args: body.args ?? body, reply: reply.data };
 }
 
 /** One command of the service, called from the page through its bridge. */

@@ -3,22 +3,15 @@ import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import path from "node:path";
 import { FIXTURES_DIR, NO_FIXTURES } from "./harness.mjs";
-import { download, freshCopy, importFile, notice } from "./steps.mjs";
+import { commandReply, download, freshCopy, importFile, notice } from "./steps.mjs";
 
 const TAKT = path.join(FIXTURES_DIR, "takt.xer");
 
 /** Clicks "Simulate outage" and answers the request's config and the service's reply. */
 async function simulate(page) {
-  const isRun = (r) => r.url().includes("/ipc/") && (r.request().postData() ?? "").includes('"turnaround_run"');
-  const [response] = await Promise.all([
-    page.waitForResponse(isRun, { timeout: 120000 }),
-    page.getByRole("button", { name: "Simulate outage" }).click(),
-  ]);
-  const body = JSON.parse(response.request().postData());
-  const reply = await response.json();
-  assert.ok(reply.ok, `turnaround_run failed: ${reply.error}`);
+  const { args, reply } = await commandReply(page, "turnaround_run", () => page.getByRole("button", { name: "Simulate outage" }).click());
   await page.getByRole("button", { name: "Simulate outage" }).waitFor();
-  return { config: (body.args ?? body).config, reply: reply.data };
+  return { config: args.config, reply };
 }
 
 const cards = (page) => page.getByTestId("turnaround-cards");

@@ -37,9 +37,8 @@ import {
   removeEvent,
   replaceGroup,
 } from "../scenario/delayModel";
-import { useScenarioContext, useScenarioFromUrl, useScenarioList, useWorkingScenario } from "../scenario/scenarioHooks";
+import { useScenarioContext, useScenarioFromUrl, useScenarioList, useWorkingScenario, useWorkingScenarioSave } from "../scenario/scenarioHooks";
 import { defaultScenarioName, moved } from "../scenario/scenarioModel";
-import { useScenarioSave } from "../scenario/useScenarioSave";
 import { DELAY_RESPONSIBILITY, emptyScenario } from "../scenario/scenarioTypes";
 import type { DelayEvent, DelayReply, Edit, OpName } from "../scenario/scenarioTypes";
 import "../scenario/scenario.css";
@@ -111,14 +110,12 @@ export default function DelayImpactPage() {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [autoKey]);
 
-  const saveScenario = useScenarioSave(working, setWorking, reload);
-  const save = (asNew: boolean) =>
-    saveScenario(asNew, {
-      kind: "delay",
-      defaultName: defaultScenarioName("Delay analysis", new Date(), false),
-      edits: editsToSend(working.edits, events),
-      events,
-    });
+  const save = useWorkingScenarioSave(working, setWorking, {
+    kind: "delay",
+    fallbackName: () => defaultScenarioName("Delay analysis", new Date(), false),
+    reload,
+    payload: () => ({ edits: editsToSend(working.edits, events), events }),
+  });
 
   const exportCsv = async () => {
     if (reply) await saveCsv(`${working.name.trim() || "delay-impact"}.csv`, () => delayCsvRows(reply, perDay));
