@@ -2,8 +2,8 @@ import { useState } from "react";
 import { afterEach, describe, expect, it } from "vitest";
 import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { useApp } from "../src/app/AppContext";
-import { useCsvExport } from "../src/components";
-import type { CsvCell } from "../src/components";
+import { pageState, useCsvExport } from "../src/components";
+import type { CsvCell, PageWait } from "../src/components";
 import { installBridge, removeBridge } from "./mockBridge";
 import type { Handler } from "./mockBridge";
 import { renderApp } from "./renderApp";
@@ -70,5 +70,29 @@ describe("a page's CSV export", () => {
     await waitFor(() => expect(screen.getByTestId("answer").textContent).toBe(c.answer));
     expect(screen.getByTestId("notice").textContent).toBe(c.notice);
     expect(bridge.calls.filter((x) => x.cmd === "write_text_file").map((x) => x.args.content)).toEqual(c.written);
+  });
+});
+
+describe("a page's state before its content", () => {
+  function Page({ wait }: { wait: PageWait }) {
+    return pageState(<h1>Header</h1>, wait) ?? <p>Content</p>;
+  }
+  it.each<[string, PageWait, string[]]>([
+    ["no selection comes first", { selection: null, error: "broken", loading: true }, ["Header", "No schedule loaded"]],
+    ["then the error", { selection: {}, error: "broken", loading: true }, ["Header", "broken"]],
+    ["then loading, with its label", { selection: {}, error: null, loading: true, loadingLabel: "Calculating…" }, ["Header", "Calculating…"]],
+    ["loading without a label", { selection: {}, loading: true }, ["Header", "Loading…"]],
+  ])("%s", async (_name, wait, texts) => {
+    installBridge({});
+    renderApp("/", <Page wait={wait} />, false);
+    for (const t of texts) expect(await screen.findByText(t)).toBeTruthy();
+    expect(screen.queryByText("Content")).toBeNull();
+  });
+
+  it("gives way to the content once it can be shown", () => {
+    installBridge({});
+    renderApp("/", <Page wait={{ selection: {}, error: null, loading: false }} />, false);
+    expect(screen.getByText("Content")).toBeTruthy();
+    expect(screen.queryByText("Header")).toBeNull();
   });
 });
