@@ -1,10 +1,10 @@
 // The scenario commands: save, list, open, delete, duplicate, restore, run, compare, and the editor's
 // context. The store lock is taken around each store operation only, never while a scenario runs.
+#include "dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/run_record.hpp"
 #include "norvo/core/args.hpp"
-#include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/runs.hpp"
@@ -49,15 +49,11 @@ Result<std::pair<int64_t, int64_t>> save_locked(core::Service& service, std::opt
 
 Result<Json> scenario_save(Call& call, const Json& args) {
   core::Service& service = call.service;
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
+  auto project = load_dataset_project(service, args);
+  if (!project) return project.take_error();
   auto lists = wire::deserialize_edits_and_events(args);
   if (!lists) return lists.take_error();
-  auto schedule = core::load_dataset(service, *dataset_id);
-  if (!schedule) return schedule.take_error();
-  const std::string key = core::make_project_key((*schedule)->projects, *project_id);
+  const std::string key = project_key(*project);
   const auto name = opt_str(args, "name");
   const std::string trimmed = name ? std::string(trim_white_space(*name)) : std::string();
   if (trimmed.empty()) return Error("give the scenario a name");
@@ -74,7 +70,7 @@ Result<Json> scenario_save(Call& call, const Json& args) {
       return Error("scenario " + int_text(*id) + " belongs to another project (" + existing->project_key + ")");
   }
   const auto user = core::current_user(service);
-  auto saved = core::store_save_scenario(**store, id, key, *dataset_id, *project_id,
+  auto saved = core::store_save_scenario(**store, id, key, project->dataset_id, project->project_id,
                                          opt_str(args, "kind").value_or("what-if"), trimmed,
                                          opt_str(args, "description"), payload, user);
   if (!saved) return saved.take_error();
@@ -83,13 +79,9 @@ Result<Json> scenario_save(Call& call, const Json& args) {
 
 Result<Json> scenario_list(Call& call, const Json& args) {
   core::Service& service = call.service;
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
-  auto schedule = core::load_dataset(service, *dataset_id);
-  if (!schedule) return schedule.take_error();
-  const std::string key = core::make_project_key((*schedule)->projects, *project_id);
+  auto project = load_dataset_project(service, args);
+  if (!project) return project.take_error();
+  const std::string key = project_key(*project);
   std::vector<core::SavedScenario> rows;
   std::vector<wire::DatasetRecord> datasets;
   {
@@ -106,7 +98,8 @@ Result<Json> scenario_list(Call& call, const Json& args) {
     if (!listed) return listed.take_error();
     datasets = std::move(*listed);
   }
-  return wire::json_array_from_values(core::scenario_list_rows(std::move(rows), datasets, *dataset_id, *project_id));
+  return wire::json_array_from_values(
+      core::scenario_list_rows(std::move(rows), datasets, project->dataset_id, project->project_id));
 }
 
 Result<Json> scenario_get(Call& call, const Json& args) {
