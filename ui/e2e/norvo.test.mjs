@@ -14,6 +14,7 @@ import { plannersScenarios } from "./plannersScenarios.mjs";
 import { overviewScenarios } from "./overviewScenarios.mjs";
 import { p6Folders, p6Scenarios } from "./p6Scenarios.mjs";
 import { powerBiScenarios } from "./powerBiScenarios.mjs";
+import { turnaroundScenarios } from "./turnaroundScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
 const missing = existsSync(NORVO) ? false : `the program is not built yet (${NORVO} does not exist)`;
@@ -120,6 +121,7 @@ describe("the page served by norvo", { skip: missing }, () => {
     overviewScenarios,
     p6Scenarios,
     powerBiScenarios,
+    turnaroundScenarios,
   ];
   // These groups start from an empty store; the others run on what the groups before them left.
   const firstOfGroup = new Set([analysisScenarios, overviewScenarios, powerBiScenarios].map((g) => Object.keys(g)[0]));

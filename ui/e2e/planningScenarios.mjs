@@ -63,13 +63,18 @@ export const planningScenarios = {
     await page.getByText(/recalculated in/).waitFor();
 
     // Three quick edits, one run: a lower-case ID is taken and sent as the activity's own.
-    const before = runs.length;
     await page.getByLabel("Activity", { exact: true }).fill("a1010");
     await page.getByLabel("Days", { exact: true }).fill("5");
-    const add = page.getByRole("button", { name: "Add change" });
-    await add.click();
-    await add.click();
-    await add.click();
+    // The three clicks go in the page itself, a task apart: a loaded machine may take longer than
+    // the recalculation's quarter second between three clicks sent from here.
+    await page.waitForTimeout(400);
+    const before = runs.length;
+    await page.getByRole("button", { name: "Add change" }).evaluate(async (button) => {
+      for (let i = 0; i < 3; i++) {
+        button.click();
+        await new Promise((r) => setTimeout(r, 0));
+      }
+    });
     await card(page, "Changes applied").filter({ hasText: /^3$/ }).waitFor({ timeout: 20000 });
     assert.equal(runs.length - before, 1, "one run for three quick edits");
     const last = runs[runs.length - 1];

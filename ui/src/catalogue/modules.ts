@@ -377,7 +377,7 @@ const MODULE_SPECS = [
   },
   {
     id: "turnaround-simulator", title: "Turnaround Simulator", group: "Turnaround", icon: "Factory",
-    page: "pending", shortTitle: "Turnaround", powerBi: true,
+    page: () => import("../pages/turnaround/TurnaroundPage"), shortTitle: "Turnaround", powerBi: true,
     status: "functional", phase: 4, p6Entry: "Norvo — Turnaround Simulator",
     summary: "Outage duration in hours against the breaker-in / breaker-out window, with shifts, crane limits, emergent work and lost production.",
     capabilities: [

@@ -1,13 +1,14 @@
-// A line-and-bar chart of values over x, with markers, and its legend.
+// A line-and-bar chart of values over x, with markers.
 import { CHART_MARGIN, chartScale, gridValues, xLabelValues } from "./valueChart";
 import type { ChartBars, ChartMarker, ChartSeries } from "./valueChart";
+import { formatNumber } from "./format";
 
 export function ValueChart({
   series,
   bars = [],
   markers = [],
   xFormat = (x: number) => String(x),
-  yFormat = (y: number) => y.toFixed(0),
+  yFormat = (y: number) => formatNumber(y, 0),
   width = 780,
   height = 230,
 }: {
@@ -65,18 +66,5 @@ export function ValueChart({
         </g>
       ))}
     </svg>
-  );
-}
-
-export function ChartLegend({ items }: { items: { color: string; label: string }[] }) {
-  return (
-    <div className="chart-legend">
-      {items.map((it) => (
-        <span key={it.label} style={{ marginRight: 14 }}>
-          <span style={{ display: "inline-block", width: 16, height: 3, background: it.color, verticalAlign: "middle", marginRight: 5 }} />
-          {it.label}
-        </span>
-      ))}
-    </div>
   );
 }

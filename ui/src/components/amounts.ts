@@ -24,3 +24,10 @@ export function daysBetween(first: string | null | undefined, second: string | n
   const b = timeValue(second);
   return Number.isNaN(a) || Number.isNaN(b) ? null : (b - a) / DAY_MS;
 }
+
+/** "—" when missing, else the currency code, a blank and the amount with no decimals. */
+export function formatMoney(n: number | null | undefined, currency?: string | null): string {
+  const amount = formatAmount(n);
+  if (amount === "—" || !currency) return amount;
+  return `${currency} ${amount}`;
+}

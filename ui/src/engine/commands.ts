@@ -29,6 +29,7 @@ import type {
 } from "../pages/scenario/scenarioTypes";
 import type { InsightRow, ProductivityFactor, ProductivityReply } from "../pages/productivity/productivityModel";
 import type { LevelConfigSent, LevellingReply, ResourceLoading } from "../pages/resources/resourceModel";
+import type { TurnaroundConfigSent, TurnaroundReply } from "../pages/turnaround/turnaroundModel";
 import type { ConnectionStatus, DbLoadReply, DbProject, RegistrationReply } from "../pages/p6connection/p6ConnectionModel";
 import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, SettingsDocument } from "../app/types";
 
@@ -131,7 +132,7 @@ export const COMMANDS = {
   recovery_run: untyped(),
   resource_loading: command<ProjectArgs & { config: LevelConfigSent }, ResourceLoading>(),
   resource_level: command<ProjectArgs & { config: LevelConfigSent }, LevellingReply>(),
-  turnaround_run: untyped(),
+  turnaround_run: command<ProjectArgs & { config: TurnaroundConfigSent }, TurnaroundReply>(),
   // Power BI.
   powerbi_sync: command<ProjectArgs, PowerBiSyncReply>(),
   powerbi_export: command<

@@ -1,0 +1,24 @@
+// The select of the schedule a planner works on: the current schedule or a saved scenario built on it.
+import { useScenarioList } from "../pages/scenario/scenarioHooks";
+import type { SavedScenarioRow } from "../pages/scenario/scenarioTypes";
+
+/** The saved scenarios a planner can start from: built on the current version and not delay scenarios. */
+export function baseScenarioChoices(list: SavedScenarioRow[] | null): SavedScenarioRow[] {
+  return (list ?? []).filter((s) => s.sameBase && s.kind !== "delay");
+}
+
+export function BaseScenarioSelect({ value, onChange }: { value: number | null; onChange: (id: number | null) => void }) {
+  const { list } = useScenarioList();
+  const choices = baseScenarioChoices(list);
+  return (
+    <label className="base-scenario-select">
+      On scenario{" "}
+      <select value={value === null ? "" : String(value)} onChange={(e) => onChange(e.target.value === "" ? null : Number(e.target.value))}>
+        <option value="">Current schedule</option>
+        {choices.map((s) => (
+          <option key={s.id} value={s.id}>{`On scenario: ${s.name} (v${s.version})`}</option>
+        ))}
+      </select>
+    </label>
+  );
+}
