@@ -2,8 +2,8 @@
 // context. The store lock is taken around each store operation only, never while a scenario runs.
 #include "dataset_project.hpp"
 #include "handlers.hpp"
+#include "scenario_input.hpp"
 #include "norvo/commands/args.hpp"
-#include "norvo/commands/run_record.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/prepare.hpp"
@@ -169,58 +169,21 @@ Result<Json> scenario_restore(Call& call, const Json& args) {
 
 Result<Json> scenario_run(Call& call, const Json& args) {
   core::Service& service = call.service;
-  const auto scenario_id = opt_int(args, "scenarioId");
-  const bool from_saved = scenario_id && !arg_member(args, "edits");
-  int64_t dataset_id = 0, project_id = 0;
-  std::string name;
-  std::vector<wire::Edit> edits;
-  if (from_saved) {
-    auto saved = load_saved(service, *scenario_id);
-    if (!saved) return saved.take_error();
-    auto lists = wire::deserialize_edits_and_events(saved->payload);
-    if (!lists) return lists.take_error();
-    edits = std::move(lists->edits);
-    dataset_id = saved->dataset_id;
-    project_id = saved->project_id;
-    name = saved->name;
-  } else {
-    auto d = arg_int(args, "datasetId");
-    if (!d) return d.take_error();
-    auto p = arg_int(args, "projectId");
-    if (!p) return p.take_error();
-    auto lists = wire::deserialize_edits_and_events(args);
-    if (!lists) return lists.take_error();
-    dataset_id = *d;
-    project_id = *p;
-    edits = std::move(lists->edits);
-    name = opt_str(args, "name").value_or("Scenario");
-  }
-  auto prepared = core::prepare_run_schedule(service, dataset_id, project_id);
+  auto input = read_scenario_input(service, args, "Scenario");
+  if (!input) return input.take_error();
+  const std::vector<wire::Edit>& edits = input->lists.edits;
+  auto prepared = core::prepare_run_schedule(service, input->dataset_id, input->project_id);
   if (!prepared) return prepared.take_error();
-  const std::string base_label = core::run_label(service, dataset_id, project_id);
-  auto result = planning::run_scenario(**prepared, project_id, edits, base_label, name);
+  const std::string base_label = core::run_label(service, input->dataset_id, input->project_id);
+  auto result = planning::run_scenario(**prepared, input->project_id, edits, base_label, input->name);
   if (!result) return result.take_error();
   Json reply = wire::scenario_result_to_json(*result);
-  const Json summary = core::scenario_run_summary(*result);
-  if (from_saved) {
-    auto store = service.store.lock();
-    if (!store) return store.take_error();
-    if (Status st = core::store_set_scenario_summary(**store, *scenario_id, summary); !st) return st.take_error();
-  }
-  if (flag(args, "record")) {
-    Json params = Json::object();
-    wire::json_field_string(params, "name", name);
-    wire::json_field_edits(params, edits);
-    auto run_id = record_run(service, RunToRecord{"scenario", dataset_id, project_id, core::kEngineVersion,
-                                                  result->elapsed_ms, params, summary});
-    if (!run_id) return run_id.take_error();
-    if (from_saved) {
-      auto store = service.store.lock();
-      if (!store) return store.take_error();
-      if (Status st = core::store_set_run_scenario(**store, *run_id, *scenario_id); !st) return st.take_error();
-    }
-    wire::json_field_i64(reply, "runId", *run_id);
-  }
+  Json params = Json::object();
+  wire::json_field_edits(params, edits);
+  if (Status st = finish_scenario_run(service, args, *input, "scenario", result->elapsed_ms, std::move(params),
+                                      core::scenario_run_summary(*result), reply);
+      !st)
+    return st.take_error();
   return reply;
 }
 
