@@ -1,11 +1,11 @@
 // The hooks the what-if pages share: the project context, the saved scenario list, the working scenario
-// kept per page and project, and a saved scenario opened through the address.
+// kept per page and project, a saved scenario opened through the address, and saving the working scenario.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useLocation, useNavigate } from "react-router-dom";
 import { useActions, useSelection } from "../../app/AppContext";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { emptyScenario } from "./scenarioTypes";
-import type { SavedScenarioRow, ScenarioContext, WorkingScenario } from "./scenarioTypes";
+import type { DelayEvent, Edit, SavedScenarioRow, ScenarioContext, WorkingScenario } from "./scenarioTypes";
 
 /** Contexts by "<dataset id>:<project id>|<import time>", asked for once per project and import. */
 export const scenarioContextCache = new Map<string, ScenarioContext>();
@@ -119,4 +119,41 @@ export function useScenarioFromUrl(set: (update: (previous: WorkingScenario) => 
     };
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [id]);
+}
+
+/**
+ * The save of a scenario page: the working scenario (with the lists given) as a new saved scenario of
+ * `kind`, or as a new version of the one it opened unless `asNew`; an empty name takes `defaultName()`.
+ * The working scenario then names the saved one and is no longer dirty; the notice says the version.
+ */
+export function useSaveWorkingScenario(
+  working: WorkingScenario,
+  setWorking: (update: (previous: WorkingScenario) => WorkingScenario) => void,
+  reload: () => void,
+  kind: string,
+  defaultName: () => string,
+): (asNew: boolean, lists: { edits: Edit[]; events: DelayEvent[] }) => Promise<void> {
+  const { selection } = useSelection();
+  const { setNotice } = useActions();
+  return async (asNew, lists) => {
+    if (!selection) return;
+    const name = working.name.trim() || defaultName();
+    try {
+      const reply = await callEngine("scenario_save", {
+        datasetId: selection.datasetId,
+        projectId: selection.projectId,
+        ...(working.scenarioId !== null && !asNew ? { id: working.scenarioId } : {}),
+        name,
+        description: working.description,
+        kind,
+        edits: lists.edits,
+        events: lists.events,
+      });
+      setWorking((w) => ({ ...w, scenarioId: reply.id, name, dirty: false }));
+      reload();
+      setNotice({ kind: "success", text: `Saved "${name}" (version ${reply.version}).` });
+    } catch (e) {
+      setNotice({ kind: "error", text: rejectionText(e) });
+    }
+  };
 }

@@ -10,7 +10,13 @@ import { callEngine, rejectionText } from "../../engine/bridge";
 import { EditForm } from "../scenario/EditForm";
 import { EditList } from "../scenario/EditList";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../scenario/ScenarioViews";
-import { useScenarioContext, useScenarioFromUrl, useScenarioList, useWorkingScenario } from "../scenario/scenarioHooks";
+import {
+  useSaveWorkingScenario,
+  useScenarioContext,
+  useScenarioFromUrl,
+  useScenarioList,
+  useWorkingScenario,
+} from "../scenario/scenarioHooks";
 import { defaultScenarioName, scenarioCsvRows } from "../scenario/scenarioModel";
 import { emptyScenario } from "../scenario/scenarioTypes";
 import type { Edit, OpName, ScenarioResult } from "../scenario/scenarioTypes";
@@ -84,27 +90,10 @@ export default function ProjectSimulatorPage() {
   const setEdits = (edits: Edit[]) => setWorking((w) => ({ ...w, edits, dirty: true }));
   const saved = list?.find((s) => s.id === working.scenarioId) ?? null;
 
-  const save = async (asNew: boolean) => {
-    if (!selection) return;
-    const name = working.name.trim() || defaultScenarioName("Scenario", new Date());
-    try {
-      const reply = await callEngine("scenario_save", {
-        datasetId: selection.datasetId,
-        projectId: selection.projectId,
-        ...(working.scenarioId !== null && !asNew ? { id: working.scenarioId } : {}),
-        name,
-        description: working.description,
-        kind: "what-if",
-        edits: working.edits,
-        events: [],
-      });
-      setWorking((w) => ({ ...w, scenarioId: reply.id, name, dirty: false }));
-      reload();
-      setNotice({ kind: "success", text: `Saved "${name}" (version ${reply.version}).` });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  };
+  const saveWorking = useSaveWorkingScenario(working, setWorking, reload, "what-if", () =>
+    defaultScenarioName("Scenario", new Date()),
+  );
+  const save = (asNew: boolean) => saveWorking(asNew, { edits: working.edits, events: [] });
 
   const record = async () => {
     if (!selection) return;
