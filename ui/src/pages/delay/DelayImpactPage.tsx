@@ -37,13 +37,7 @@ import {
   removeEvent,
   replaceGroup,
 } from "../scenario/delayModel";
-import {
-  useSaveWorkingScenario,
-  useScenarioContext,
-  useScenarioFromUrl,
-  useScenarioList,
-  useWorkingScenario,
-} from "../scenario/scenarioHooks";
+import { useScenarioContext, useScenarioFromUrl, useScenarioList, useWorkingScenario, useWorkingScenarioSave } from "../scenario/scenarioHooks";
 import { defaultScenarioName, moved } from "../scenario/scenarioModel";
 import { DELAY_RESPONSIBILITY, emptyScenario } from "../scenario/scenarioTypes";
 import type { DelayEvent, DelayReply, Edit, OpName } from "../scenario/scenarioTypes";
@@ -115,10 +109,12 @@ export default function DelayImpactPage() {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [autoKey]);
 
-  const saveWorking = useSaveWorkingScenario(working, setWorking, reload, "delay", () =>
-    defaultScenarioName("Delay analysis", new Date(), false),
-  );
-  const save = (asNew: boolean) => saveWorking(asNew, { edits: editsToSend(working.edits, events), events });
+  const save = useWorkingScenarioSave(working, setWorking, {
+    kind: "delay",
+    fallbackName: () => defaultScenarioName("Delay analysis", new Date(), false),
+    reload,
+    payload: () => ({ edits: editsToSend(working.edits, events), events }),
+  });
 
   const exportCsv = async () => {
     if (!reply) return;
