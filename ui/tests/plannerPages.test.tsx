@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { useApp } from "../src/app/AppContext";
 import { scenarioContextCache } from "../src/pages/scenario/scenarioHooks";
 import { WEEK_PRESETS } from "../src/pages/calendar/calendarModel";
 import { installBridge, removeBridge } from "./mockBridge";
@@ -72,6 +73,29 @@ describe("the schedule compression page", () => {
     expect(configs(bridge, "compression_run")).toHaveLength(1);
     // The earlier reply stays.
     expect(screen.getByText("No compression steps were taken.")).toBeTruthy();
+  });
+  it("drops a reply that arrives after the project changed", async () => {
+    const pending: (() => void)[] = [];
+    installBridge({
+      list_datasets: () => [{ ...dataset, projects: [...dataset.projects, { ...dataset.projects[0], projectId: 11, shortName: "P11", name: "Project 11" }] }],
+      scenario_context: () => context,
+      compression_run: () => new Promise((resolve) => pending.push(() => resolve(compression))),
+    });
+    function Switch() {
+      const app = useApp();
+      return <button onClick={() => app.setSelection({ datasetId: 1, projectId: 11 })}>switch project</button>;
+    }
+    renderApp("/schedule-compression", <Switch />);
+    const compress = await screen.findByRole("button", { name: "Compress" });
+    await waitFor(() => expect((compress as HTMLButtonElement).disabled).toBe(false));
+    fireEvent.click(compress);
+    await screen.findByRole("button", { name: "Optimising…" });
+    fireEvent.click(screen.getByText("switch project"));
+    await waitFor(() => expect((screen.getByRole("button", { name: "Compress" }) as HTMLButtonElement).disabled).toBe(false));
+    await act(async () => pending[0]());
+    // The first project's answer is not shown as the second's.
+    expect(screen.getByText("Set a goal and press Compress")).toBeTruthy();
+    expect(screen.queryByText("No compression steps were taken.")).toBeNull();
   });
 });
 

@@ -4,10 +4,9 @@
 import { useEffect, useMemo, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { RotateCcw } from "lucide-react";
-import { useActions, useSelection } from "../../app/AppContext";
+import { useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
-import { ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, formatDate, formatNumber, saveTextFile, toCsv } from "../../components";
-import { rejectionText } from "../../engine/bridge";
+import { ErrorBox, Loading, Note, PageHeader, Panel, formatDate, formatNumber, pageState, useCsvExport } from "../../components";
 import { EditList } from "../scenario/EditList";
 import { ScopePicker } from "../scenario/ScopePicker";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../scenario/ScenarioViews";
@@ -46,7 +45,7 @@ const weekdayName = (date: string) => {
 
 export default function CalendarSimulatorPage() {
   const { selection } = useSelection();
-  const { setNotice } = useActions();
+  const saveCsv = useCsvExport();
   const navigate = useNavigate();
   const { context, error: contextError } = useScenarioContext();
   const { list, reload } = useScenarioList("calendar");
@@ -91,13 +90,7 @@ export default function CalendarSimulatorPage() {
     fallbackName: () => defaultScenarioName("Calendar scenario", new Date(), false),
     reload,
   });
-  const exportCsv = async () => {
-    try {
-      await saveTextFile(`${working.name.trim() || "calendar-scenario"}.csv`, toCsv(scenarioCsvRows(working.edits, result, fullContext)));
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  };
+  const exportCsv = () => saveCsv(`${working.name.trim() || "calendar-scenario"}.csv`, () => scenarioCsvRows(working.edits, result, fullContext));
 
   const applyWeek = () => {
     if (!selected) return;
@@ -179,27 +172,8 @@ export default function CalendarSimulatorPage() {
       }
     />
   );
-  if (!selection)
-    return (
-      <div className="page-stack">
-        {header}
-        <NoScheduleState />
-      </div>
-    );
-  if (contextError)
-    return (
-      <div className="page-stack">
-        {header}
-        <ErrorBox error={contextError} />
-      </div>
-    );
-  if (!context || !fullContext)
-    return (
-      <div className="page-stack">
-        {header}
-        <Loading label="Calculating the base schedule…" />
-      </div>
-    );
+  const state = pageState(header, { selection, error: contextError, loading: !fullContext, loadingLabel: "Calculating the base schedule…" });
+  if (state || !fullContext) return state;
 
   const name = selected?.name ?? "…";
   return (

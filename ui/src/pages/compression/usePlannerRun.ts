@@ -1,8 +1,9 @@
 // One planner request sent on a button: the shown reply with the base scenario it was made on, the
-// running flag and the error line; a change of project clears the reply.
-import { useEffect, useState } from "react";
-import { useActions, useSelection } from "../../app/AppContext";
-import { saveTextFile, toCsv } from "../../components";
+// running flag and the error line; a change of project clears the reply and drops a request still on
+// its way.
+import { useEffect, useRef, useState } from "react";
+import { useSelection } from "../../app/AppContext";
+import { useCsvExport } from "../../components";
 import type { CsvCell } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import type { ReplyOf } from "../../engine/commands";
@@ -11,15 +12,20 @@ type PlannerCommand = "compression_run" | "recovery_run";
 
 export function usePlannerRun<C extends PlannerCommand>(command: C) {
   const { selection, project } = useSelection();
-  const { setNotice } = useActions();
+  const saveCsv = useCsvExport();
   const [shown, setShown] = useState<{ reply: ReplyOf<C>; base: number | null } | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [running, setRunning] = useState(false);
+  // Only the answer to the newest request of the current project counts.
+  const latest = useRef(0);
   const key = selection ? `${selection.datasetId}:${selection.projectId}` : "";
   useEffect(() => {
+    ++latest.current;
     setShown(null);
     setError(null);
+    setRunning(false);
   }, [key]);
+  useEffect(() => () => void ++latest.current, []);
 
   /** Sends the request, or shows its problem; an error keeps the previous reply. */
   const send = async (request: { config: Record<string, unknown> } | { problem: string }, base: number | null): Promise<ReplyOf<C> | null> => {
@@ -28,28 +34,24 @@ export function usePlannerRun<C extends PlannerCommand>(command: C) {
       setError(request.problem);
       return null;
     }
+    const sent = ++latest.current;
     setError(null);
     setRunning(true);
     try {
       const reply = (await callEngine(command, { datasetId: selection.datasetId, projectId: selection.projectId, config: request.config })) as ReplyOf<C>;
+      if (sent !== latest.current) return null;
       setShown({ reply, base });
       return reply;
     } catch (e) {
-      setError(rejectionText(e));
+      if (sent === latest.current) setError(rejectionText(e));
       return null;
     } finally {
-      setRunning(false);
+      if (sent === latest.current) setRunning(false);
     }
   };
 
   /** Saves the rows as "{prefix}-{project short name}.csv". */
-  const exportCsv = async (prefix: string, rows: CsvCell[][]) => {
-    try {
-      await saveTextFile(`${prefix}-${project?.shortName ?? "project"}.csv`, toCsv(rows));
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  };
+  const exportCsv = (prefix: string, rows: () => CsvCell[][]) => saveCsv(`${prefix}-${project?.shortName ?? "project"}.csv`, rows);
 
   return { reply: shown?.reply ?? null, replyBase: shown?.base ?? null, error, running, send, exportCsv };
 }
