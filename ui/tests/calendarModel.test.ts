@@ -85,6 +85,9 @@ describe("work weeks", () => {
     expect(shownHoursPerDay(context.calendars[0], [week(9)])).toBe(9);
     expect(shownHoursPerDay(context.calendars[0], [week(9), week(null)])).toBe(12);
     expect(shownHoursPerDay(context.calendars[0], [week(9, false)])).toBe(8);
+    // The service takes the longest day for a typed 0 or less, and so does the table.
+    expect(shownHoursPerDay(context.calendars[0], [week(0)])).toBe(12);
+    expect(shownHoursPerDay(context.calendars[0], [week(-3)])).toBe(12);
   });
 });
 

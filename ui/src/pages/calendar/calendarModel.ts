@@ -98,11 +98,14 @@ export function effectiveWeek(calendar: ContextCalendar | null | undefined, edit
   return (change?.week ?? calendar.week ?? emptyWeek()).map((d) => d.map((p) => [...p] as Period));
 }
 
-/** "h/day": the latest enabled week change's hours per day, else its longest day; else the calendar's. */
+/**
+ * "h/day": the latest enabled week change's hours per day, else its longest day; else the calendar's. A
+ * typed 0 or less counts as none, as the service then takes the longest day too.
+ */
 export function shownHoursPerDay(calendar: ContextCalendar, edits: Edit[]): number | null {
   const change = latestWeekEdit(edits, calendar.id, true);
   if (!change) return calendar.hoursPerDay;
-  if (typeof change.hoursPerDay === "number") return change.hoursPerDay;
+  if (typeof change.hoursPerDay === "number" && change.hoursPerDay > 0) return change.hoursPerDay;
   return Math.max(0, ...change.week.map(dayHours));
 }
 
