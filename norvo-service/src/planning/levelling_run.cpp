@@ -250,11 +250,11 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
       const LocalDateTime new_start = cpm::minutes_to_datetime(start);
       if (a.primary_constraint && a.primary_constraint->date && *a.primary_constraint->date >= new_start) continue;
 
-      const std::optional<Constraint> previous = a.primary_constraint;
-      a.primary_constraint = Constraint{ConstraintKind::StartOnOrAfter, new_start, "CS_MSOA"};
       const auto net_at = net.position_of(c.activity_id);
       if (!net_at) continue;
       const uint32_t at = *net_at;
+      const std::optional<Constraint> previous = a.primary_constraint;
+      a.primary_constraint = Constraint{ConstraintKind::StartOnOrAfter, new_start, "CS_MSOA"};
       // Where the activity started before this move.
       const std::optional<LocalDateTime> from =
           net.scheduled[at] ? std::optional(cpm::minutes_to_datetime(pass.early(at).start)) : std::nullopt;

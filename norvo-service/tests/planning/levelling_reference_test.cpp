@@ -1,0 +1,252 @@
+// Levelling on the prepared network, with its demand grid kept up to date move by move, against levelling
+// done the slow way: every pass schedules the copy afresh and builds its demand grid from nothing. Over
+// many moves, on generated projects with progress, constraints and loops and on real exports, under tight
+// limits and with every setting, both must move the same activities to the same dates, give up on the same
+// resource-days and end with the same loading.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "../../../norvo-cpm/tests/generate.hpp"
+#include "norvo/cpm/lib.hpp"
+#include "norvo/planning/apply_edits.hpp"
+#include "norvo/planning/optimise_helpers.hpp"
+#include "norvo/planning/resources_loading.hpp"
+#include "norvo/text/unicode.hpp"
+#include "planner_fixture.hpp"
+
+namespace norvo::planning {
+namespace {
+
+using namespace testing;
+
+struct SlowMove {
+  LocalDateTime to;
+  std::optional<LocalDateTime> from;
+  double float_days = 0.0;
+};
+
+struct SlowLevelling {
+  std::map<std::string, SlowMove> moves;  // by activity code
+  std::vector<std::pair<int64_t, int64_t>> unresolved;
+  uint64_t passes = 0;
+  wire::ResourceLoading after;
+};
+
+bool held_in_place(const std::optional<Constraint>& c) {
+  if (!c) return false;
+  switch (c->kind) {
+    case ConstraintKind::StartOnOrAfter:
+    case ConstraintKind::FinishOnOrAfter:
+    case ConstraintKind::AsLateAsPossible:
+    case ConstraintKind::Unknown: return false;
+    default: return true;
+  }
+}
+
+// Levelling as its rules read: a fresh engine run and a fresh grid in every pass. The one reading it
+// shares with the planner is that all of an activity's spreads of one resource move together.
+SlowLevelling level_slowly(const core::PreparedRun& run, int64_t project, const wire::LevelConfig& config) {
+  constexpr double kTol = 0.000001, kUse = 0.000000001;
+  SlowLevelling out;
+  Schedule copy = run.engine_schedule;
+  (void)apply_edits(copy, project, config.edits);
+  const auto options = cpm::cpm_options_for_project(copy, project);
+  if (!options) throw std::runtime_error("no options");
+  const LimitsMap limits = limits_by_resource(config.limits);
+  auto result = cpm::schedule_project(copy, project, *options);
+  if (!result) throw std::runtime_error(result.error().text());
+  std::map<int64_t, size_t> position;
+  for (size_t i = 0; i < copy.activities.size(); ++i) position[copy.activities[i].id] = i;
+  const HoursPerDayContext hours = hours_per_day_context(copy, project);
+  const std::set<int64_t> filter(config.resources.begin(), config.resources.end());
+  std::set<std::string> protected_codes;
+  for (const auto& code : config.protected_codes) protected_codes.insert(std::string(trim_white_space(code)));
+  std::set<std::pair<int64_t, int64_t>> unresolved;
+  const uint64_t budget = config.max_iterations == 0 ? 1 : std::min<uint64_t>(config.max_iterations, 5000);
+  while (out.passes < budget) {
+    ++out.passes;
+    const ResourceContext context = build_resource_context(copy, project);
+    const DailyDemand grid = daily_resource_demand(context, *result, limits);
+    std::optional<std::pair<int64_t, int64_t>> found;
+    for (int64_t d = 0; d < grid.days && !found; ++d)
+      for (const auto& [r, line] : grid.demand) {
+        if (!filter.empty() && !filter.count(r)) continue;
+        auto cap = grid.capacity.find(r);
+        if (cap == grid.capacity.end() || unresolved.count({r, d})) continue;
+        if (line[static_cast<size_t>(d)] > cap->second[static_cast<size_t>(d)] + kTol) {
+          found = std::pair{r, d};
+          break;
+        }
+      }
+    if (!found) break;
+    const int64_t r = found->first, d = found->second;
+
+    struct Candidate {
+      int64_t id;
+      double float_days;
+      int64_t early_start;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& [id, spreads] : grid.spreads) {
+      const bool uses = std::any_of(spreads.begin(), spreads.end(), [&](const AssignmentSpread& s) {
+        const int64_t k = d - s.first_day;
+        return s.resource_id == r && k >= 0 && k < static_cast<int64_t>(s.units.size()) &&
+               s.units[static_cast<size_t>(k)] > kUse;
+      });
+      const int64_t activity_id = id;  // a lambda below captures it
+      const Activity& a = copy.activities[position.at(activity_id)];
+      if (!uses || a.actual_start || protected_codes.count(a.code) || held_in_place(a.primary_constraint)) continue;
+      const auto row = std::find_if(result->activities.begin(), result->activities.end(),
+                                    [&](const cpm::CpmActivityResult& x) { return x.activity_id == activity_id; });
+      Candidate c{activity_id, 0.0, 0};
+      if (row->total_float_hrs) c.float_days = *row->total_float_hrs / hours.of(a.calendar_id);
+      if (row->early_start) c.early_start = cpm::datetime_to_minutes(*row->early_start);
+      candidates.push_back(c);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+      return x.float_days != y.float_days ? x.float_days > y.float_days : x.early_start > y.early_start;
+    });
+
+    bool moved = false;
+    for (const Candidate& c : candidates) {
+      const auto& spreads = grid.spreads.at(c.id);
+      Activity& a = copy.activities[position.at(c.id)];
+      int64_t f = spreads.front().first_day;
+      std::map<int64_t, std::map<int64_t, double>> own;
+      for (const auto& s : spreads) {
+        f = std::min(f, s.first_day);
+        for (size_t k = 0; k < s.units.size(); ++k) own[s.resource_id][s.first_day + static_cast<int64_t>(k)] += s.units[k];
+      }
+      int64_t shift = 0;
+      for (int64_t s = 1; s <= grid.days + 399 && shift == 0; ++s) {
+        bool fits = true;
+        for (const auto& [res, days] : own) {
+          auto cap = grid.capacity.find(res);
+          if ((!filter.empty() && !filter.count(res)) || cap == grid.capacity.end()) continue;
+          auto dem = grid.demand.find(res);
+          for (const auto& [day, units] : days) {
+            if (!(units > kUse)) continue;
+            const int64_t t = day + s;
+            if (t >= grid.days) {
+              fits = fits && units <= cap->second.back() + kTol;
+              continue;
+            }
+            const double mine = days.count(t) ? days.at(t) : 0.0;
+            const double there = dem == grid.demand.end() ? 0.0 : dem->second[static_cast<size_t>(t)];
+            fits = fits && there - mine + units <= cap->second[static_cast<size_t>(t)] + kTol;
+          }
+        }
+        if (fits) shift = s;
+      }
+      if (shift == 0 || (config.within_float && static_cast<double>(shift) > c.float_days + kTol)) continue;
+      int64_t start = (grid.first_day + f + shift) * cpm::kMinutesPerDay;
+      const auto calendar_id = a.calendar_id ? a.calendar_id : context.default_calendar_id;
+      if (calendar_id && context.calendars.count(*calendar_id))
+        start = cpm::snap_forward_to_work(context.calendars.at(*calendar_id), start);
+      const LocalDateTime new_start = cpm::minutes_to_datetime(start);
+      if (a.primary_constraint && a.primary_constraint->date && *a.primary_constraint->date >= new_start) continue;
+      const auto row = std::find_if(result->activities.begin(), result->activities.end(),
+                                    [&](const cpm::CpmActivityResult& x) { return x.activity_id == c.id; });
+      auto [move, fresh] = out.moves.try_emplace(a.code);
+      if (fresh) {
+        move->second.from = row->early_start;
+        move->second.float_days = c.float_days;
+      }
+      move->second.to = new_start;
+      a.primary_constraint = Constraint{ConstraintKind::StartOnOrAfter, new_start, "CS_MSOA"};
+      result = cpm::schedule_project(copy, project, *options);
+      if (!result) throw std::runtime_error(result.error().text());
+      moved = true;
+      break;
+    }
+    if (!moved) {
+      unresolved.emplace(r, d);
+      out.unresolved.emplace_back(r, d);
+    }
+  }
+  out.after = build_resource_loading(build_resource_context(copy, project), *result, limits);
+  return out;
+}
+
+void expect_same_levelling(const core::PreparedRun& run, int64_t project, const wire::LevelConfig& config,
+                           const std::string& what) {
+  auto fast = run_levelling(run, project, config, "base");
+  ASSERT_TRUE(fast.ok()) << what;
+  const SlowLevelling slow = level_slowly(run, project, config);
+  EXPECT_EQ(fast->iterations, slow.passes) << what;
+  EXPECT_EQ(fast->unresolved.size(), std::min<size_t>(slow.unresolved.size(), 50)) << what;
+  ASSERT_EQ(fast->delays.size(), slow.moves.size()) << what;
+  for (const wire::LevellingDelay& delay : fast->delays) {
+    auto it = slow.moves.find(delay.code);
+    ASSERT_NE(it, slow.moves.end()) << what << " moved " << delay.code;
+    EXPECT_EQ(delay.to, it->second.to) << what << " " << delay.code;
+    EXPECT_EQ(delay.from, it->second.from) << what << " " << delay.code;
+    ASSERT_TRUE(delay.float_before_days) << what;
+    EXPECT_NEAR(*delay.float_before_days, it->second.float_days, 1e-9) << what << " " << delay.code;
+  }
+  EXPECT_EQ(wire::resource_loading_to_json(fast->after).dump(), wire::resource_loading_to_json(slow.after).dump()) << what;
+  EXPECT_EQ(fast->after.finish, fast->result.scenario_finish) << what;
+}
+
+// A generated project with eight labour resources, two assignments per activity.
+Schedule generated_with_resources(uint64_t seed, bool loops) {
+  cpm::test::GenerateSpec spec;
+  spec.activities = 160;
+  spec.links = 240;
+  spec.loops = loops;
+  Schedule s = cpm::test::generate_schedule(seed, spec);
+  std::mt19937_64 rng(seed);
+  for (int64_t r = 1; r <= 8; ++r) add_resource(s, 700 + r, "R" + std::to_string(r));
+  for (const Activity& a : s.activities)
+    for (int k = 0; k < 2; ++k) assign(s, a.id, 701 + static_cast<int64_t>(rng() % 8), 1.0 + static_cast<double>(rng() % 7) / 3.0);
+  return s;
+}
+
+TEST(LevellingReference, ManyMovesOnGeneratedProjectsMatchFreshPasses) {
+  for (uint64_t seed : {31, 32, 33, 34, 35, 36}) {
+    const Schedule s = generated_with_resources(seed, seed % 3 == 0);
+    const core::PreparedRun run = prepare(s, 1);
+    // Settings by seed: tight or loose limits, within float, a resource filter, protected work, few passes.
+    wire::LevelConfig config;
+    const double limit = seed % 2 == 0 ? 2.5 : 4.0;
+    for (int64_t r = 701; r <= 708; ++r) config.limits[std::to_string(r)] = limit;
+    config.max_iterations = seed == 36 ? 25 : 300;
+    config.within_float = seed == 32;
+    if (seed == 33) config.resources = {701, 703, 705};
+    if (seed == 34)
+      for (size_t i = 5; i < s.activities.size(); i += 11) config.protected_codes.push_back(" " + s.activities[i].code + " ");
+    expect_same_levelling(run, 1, config, "seed " + std::to_string(seed));
+  }
+}
+
+TEST(LevellingReference, RealExportsUnderTightLimitsMatchFreshPasses) {
+  for (const char* name : {"wk2.xer", "takt.xer"}) {
+    auto s = read_fixture(name);
+    if (!s) GTEST_SKIP() << "the P6 fixtures are not here";
+    const int64_t project = s->projects.at(0).id;
+    const core::PreparedRun run = prepare(*s, project);
+    // Limits below each resource's peak yet above the most any one activity needs of it on a day, so
+    // that levelling has work it can do.
+    const Schedule& engine = run.engine_schedule;
+    const ResourceContext context = build_resource_context(engine, project);
+    const DailyDemand base = daily_resource_demand(context, run.base_result, {});
+    std::map<int64_t, double> single;
+    for (const auto& [id, spreads] : base.spreads)
+      for (const AssignmentSpread& sp : spreads)
+        for (double u : sp.units) single[sp.resource_id] = std::max(single[sp.resource_id], u);
+    for (double share : {0.6, 0.85}) {
+      wire::LevelConfig config;
+      for (const auto& [r, line] : base.demand) {
+        const double peak = *std::max_element(line.begin(), line.end());
+        config.limits[std::to_string(r)] = std::max(single[r] * 1.01, share * peak);
+      }
+      config.max_iterations = 150;
+      expect_same_levelling(run, project, config, std::string(name) + " at " + std::to_string(share) + " of the peak");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace norvo::planning
