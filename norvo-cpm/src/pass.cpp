@@ -98,12 +98,12 @@ int64_t count_between(const PreparedCalendar& c, int64_t a, int64_t wa, int64_t 
   return c.between(a, b);
 }
 
-// The slack of every link into i, once its early dates are known: working minutes on its calendar from the
+// The slack of every link into i, from the early dates of a pass: working minutes on its calendar from the
 // date the link imposes to the date it bounds. With counts, the smallest slack into work that is not
 // completed goes to each predecessor's least slack (its free float's bound).
-void slow_slacks(const CpmNetwork& net, uint32_t i, bool counts, detail::PassArrays& p) {
+void link_slacks(const CpmNetwork& net, uint32_t i, bool counts, const detail::PassArrays& p, LinkMeasures& m) {
   const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
-  const DatePair early{p.early_start(i), p.early[i].finish}, early_work = p.early_work[i];
+  const DatePair early{p.early_start(i), p.early_finish(i)}, early_work = p.early_work[i];
   for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
     const NetworkLink& l = net.in_links[k];
     const uint32_t pr = l.predecessor;
@@ -122,22 +122,22 @@ void slow_slacks(const CpmNetwork& net, uint32_t i, bool counts, detail::PassArr
     if (w_imposed != kUnknownWork && w_target != kUnknownWork) {
       slack = w_target - w_imposed;
     } else {
-      const int64_t base = from_finish ? p.early[pr].finish : p.early_start(pr);
+      const int64_t base = from_finish ? p.early_finish(pr) : p.early_start(pr);
       const int64_t imposed = shifted(net.calendars[l.lag_calendar], base,
                                       (l.calendars & kLagOnPredecessorCalendar) ? w_from : kUnknownWork, l.lag);
       const int64_t target = to_start ? early.start : early.finish;
       slack = count_between(cal, imposed, work_of(cal, imposed), target,
                             w_target != kUnknownWork ? w_target : work_of(cal, target));
     }
-    p.link_slack[k] = slack;
-    if (counts) p.least_slack[pr] = std::min(p.least_slack[pr], slack);
+    m.link_slack[k] = slack;
+    if (counts) m.least_slack[pr] = std::min(m.least_slack[pr], slack);
   }
 }
 
 // Whether a bound on the early dates of i at working position v lies after the end of
 // working minute v - 1: 1 when one does, 0 when none does, -1 when a bound's date cannot be told from
 // positions. The bounds are the finish links, or with all of them also the start links, the data date, the
-// project start and the constraints. Their imposed positions stand in p.link_slack.
+// project start and the constraints. Their imposed positions stand in p.imposed.
 int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
                    const PreparedCalendar::Positions& cal, int64_t v, bool finish_links_only) {
   if (v <= 0 || v >= cal.total) return -1;
@@ -146,11 +146,11 @@ int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t 
   for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
     const NetworkLink& l = net.in_links[k];
     const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
-    if ((finish_links_only && !(kind & 2)) || p.link_slack[k] != v) continue;
+    if ((finish_links_only && !(kind & 2)) || p.imposed[k] != v) continue;
     if (!(l.calendars & kLagShortOnOneCalendar)) return -1;
     if (l.lag < 0) return 1;  // a lead ends at the start of a working minute
     if (l.lag == 0) {
-      const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early[l.predecessor].finish;
+      const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
       if (base > end) return 1;
     }
   }
@@ -173,17 +173,16 @@ int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t 
 
 // Started work dated in working positions: it resumes at the data date or, under retained logic, after its
 // unfinished finish-to-start predecessors, and a retained finish link can hold its finish (the end of the
-// working minute before the link's position). Sets its dates and the slack of its links and gives true, or
-// gives false when a date cannot be told from positions; what it wrote the slow path then writes again.
+// working minute before the link's position). Sets its dates and gives true, or gives false when a date
+// cannot be told from positions; what it wrote the slow path then writes again.
 bool started_by_position(const CpmNetwork& net, int64_t d, uint32_t i, const PreparedCalendar::Positions& cal,
                          detail::PassArrays& p) {
   const CpmOptions& o = net.options;
   const bool retained = o.retained_logic && !o.progress_override;
   const int64_t total = cal.total;
   const int64_t es = net.activities[i].actual_start;
-  const int64_t w_es = cal.work_of(es, kUnknownWork);
   int64_t w = net.work_data_date[net.calendar_of[i]];
-  bool unknown = w == kUnknownWork || w_es == kUnknownWork;
+  bool unknown = w == kUnknownWork;
   int64_t w_finish_bound = kNone;
   const uint32_t first = net.pred_begin[i], end = net.pred_begin[i + 1];
   for (uint32_t k = first; k < end; ++k) {
@@ -199,12 +198,11 @@ bool started_by_position(const CpmNetwork& net, int64_t d, uint32_t i, const Pre
       v = shifted_work(total, w_base, l.lag);
     } else {
       const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
-      const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early[l.predecessor].finish;
+      const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
       v = cal.work_of(shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, l.lag),
                       kUnknownWork);
     }
     unknown |= v == kUnknownWork;
-    p.link_slack[k] = v;  // the imposed position, until the slack replaces it below
     if (retained) {
       if (l.kind == RelationshipKind::FS && !(net.state[l.predecessor] & kStateCompleted)) w = std::max(w, v);
       if (kind & 2) w_finish_bound = std::max(w_finish_bound, v);
@@ -224,18 +222,9 @@ bool started_by_position(const CpmNetwork& net, int64_t d, uint32_t i, const Pre
   p.early[i] = DatePair{es, ef};
   p.derived[i] = 0;
   p.early_work[i] = DatePair{kUnknownWork, wf};  // start float of started work is its finish float
-  for (uint32_t k = first; k < end; ++k) {
-    const NetworkLink& l = net.in_links[k];
-    const int64_t slack = ((static_cast<unsigned>(l.kind) & 2) ? wf : w_es) - p.link_slack[k];
-    p.link_slack[k] = slack;
-    p.least_slack[l.predecessor] = std::min(p.least_slack[l.predecessor], slack);
-  }
   return true;
 }
 
-// The forward pass, with the slack of every link as its successor is dated. Dates from working positions alone lie inside a calendar's table, so only the other
-// activities can leave the supported range: they are listed in p.stack, in visiting order, for the range
-// check. Gives how many there are; fast_finish becomes the latest early finish of the others.
 // The dates of work that working positions alone cannot give: started work, mandatory dates, finish
 // milestones, driving finish links, and dates a calendar cannot tabulate.
 void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays& p) {
@@ -259,7 +248,7 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
     const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
     switch (l.kind) {
       case RelationshipKind::FS: {
-        const int64_t v = shifted(lag_cal, p.early[pr].finish, on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag);
+        const int64_t v = shifted(lag_cal, p.early_finish(pr), on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag);
         start_bound = std::max(start_bound, v);
         if (retained && !(net.state[pr] & kStateCompleted)) resume = std::max(resume, v);
         break;
@@ -270,7 +259,7 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
         break;
       case RelationshipKind::FF:
         finish_bound = std::max(
-            finish_bound, shifted(lag_cal, p.early[pr].finish, on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag));
+            finish_bound, shifted(lag_cal, p.early_finish(pr), on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag));
         has_finish_bound = true;
         break;
       case RelationshipKind::SF:
@@ -354,143 +343,162 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   }
 }
 
+// The imposed position of a link into work on calendar cal that is not a short lag on one calendar.
+[[gnu::noinline]] int64_t other_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                                        const PreparedCalendar::Positions& cal, int64_t w_base) {
+  if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
+      (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
+    return shifted_work(cal.total, w_base, l.lag);
+  }
+  const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
+  const int64_t base = (static_cast<unsigned>(l.kind) & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
+  return cal.work_of(shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, l.lag),
+                     kUnknownWork);
+}
+
+// The earliest start position that the constraints of i allow from w, or kUnknownWork when positions
+// cannot tell (a mandatory date among them).
+[[gnu::noinline]] int64_t constrained_start(const NetworkActivity& a, int64_t w, int64_t d) {
+  for (uint8_t k = 0; k < a.constraint_count; ++k) {
+    const NetworkConstraint& ct = a.constraints[k];
+    switch (ct.kind) {
+      case ConstraintKind::StartOn:
+      case ConstraintKind::StartOnOrAfter:
+        if (ct.work == kUnknownWork) return kUnknownWork;
+        w = std::max(w, ct.work);
+        break;
+      case ConstraintKind::FinishOn:
+      case ConstraintKind::FinishOnOrAfter:
+        if (ct.work == kUnknownWork || ct.work < d) return kUnknownWork;
+        w = std::max(w, ct.work - d);
+        break;
+      case ConstraintKind::MandatoryStart:
+      case ConstraintKind::MandatoryFinish: return kUnknownWork;
+      default: break;
+    }
+  }
+  return w;
+}
+
+// The early dates of an activity that the forward pass cannot give from positions alone: completed and
+// started work and the rest of the slow cases. It goes on the list of the range check.
+[[gnu::noinline]] void forward_by_stamps(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays& p,
+                                         size_t& checked) {
+  p.stack[checked++] = i;  // its actual dates may lie outside the supported range
+  const uint8_t state = net.state[i];
+  const uint32_t c = net.calendar_of[i];
+  if (state & kStateCompleted) {
+    const PreparedCalendar& cal = net.calendars[c];
+    const NetworkActivity& a = net.activities[i];
+    DatePair& e = p.early[i];
+    e.start = a.has_actual_start ? a.actual_start : net.options.data_date;
+    e.finish = a.has_actual_finish ? a.actual_finish : e.start;
+    p.early_work[i] = DatePair{work_of(cal, e.start), work_of(cal, e.finish)};
+    p.derived[i] = 0;
+    return;
+  }
+  const PreparedCalendar::Positions& cal = p.calendars[c];
+  if ((state & kStateStarted) && cal.direct && started_by_position(net, d, i, cal, p)) return;
+  slow_dates(net, d, i, p);
+}
+
+// The forward pass. Dates from working positions alone lie inside a calendar's table, so only the other
+// activities can leave the supported range: they are listed in p.stack, in visiting order, for the range
+// check. Gives how many there are; fast_finish becomes the latest early finish of the others.
 size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p, int64_t& fast_finish) {
   size_t checked = 0;
-  int64_t latest = kNone;
-  const CpmOptions& o = net.options;
-  const int64_t dd = o.data_date;
-  const bool has_project_start = o.project_start.has_value();
+  // Per calendar: its working minutes where positions can date work on it (else 0, which no position
+  // fits), and the position no work may start before (the data date and the project start; kOpen, which
+  // no position fits either, where one of them has no position).
+  const bool has_project_start = net.options.project_start.has_value();
+  for (size_t c = 0; c < p.calendars.size(); ++c) {
+    const PreparedCalendar::Positions& cal = p.calendars[c];
+    int64_t floor = net.work_data_date[c];
+    if (has_project_start) floor = std::max(floor, net.work_project_start[c]);
+    if (net.work_data_date[c] == kUnknownWork || (has_project_start && net.work_project_start[c] == kUnknownWork)) {
+      floor = kOpen;
+    }
+    p.fast_total[c] = cal.direct ? cal.total : 0;
+    p.start_floor[c] = floor;
+    p.latest_key[c] = kNone;
+  }
   // Plain pointers: the stores below could otherwise alias the vectors and force reloads per link.
   const uint8_t* const __restrict state_of = net.state.data();
   const uint32_t* const __restrict calendar_of = net.calendar_of.data();
   const uint32_t* const __restrict pred_begin = net.pred_begin.data();
   const NetworkLink* const __restrict in_links = net.in_links.data();
-  const int64_t* const __restrict work_data_date = net.work_data_date.data();
-  const int64_t* const __restrict work_project_start = net.work_project_start.data();
-  const PreparedCalendar::Positions* const __restrict positions = p.calendars.data();
+  const int64_t* const __restrict fast_total = p.fast_total.data();
+  const int64_t* const __restrict start_floor = p.start_floor.data();
   const int64_t* const __restrict duration = durations.data();
-  DatePair* const __restrict early = p.early.data();
   DatePair* const __restrict early_work = p.early_work.data();
   uint8_t* const __restrict derived = p.derived.data();
-  int64_t* const __restrict slacks = p.link_slack.data();
-  int64_t* const __restrict least = p.least_slack.data();
+  int64_t* const __restrict imposed = p.imposed.data();
+  int64_t* const __restrict latest_key = p.latest_key.data();
   for (uint32_t i : net.order) {
     const uint8_t state = state_of[i];
     const uint32_t c = calendar_of[i];
     const int64_t d = duration[i];
-    if (state & kStateCompleted) {
-      const PreparedCalendar& cal = net.calendars[c];
-      const NetworkActivity& a = net.activities[i];
-      early[i].start = a.has_actual_start ? a.actual_start : dd;
-      early[i].finish = a.has_actual_finish ? a.actual_finish : early[i].start;
-      early_work[i] = DatePair{work_of(cal, early[i].start), work_of(cal, early[i].finish)};
-      derived[i] = 0;
-      p.stack[checked++] = i;
-      slow_slacks(net, i, false, p);
-      continue;
-    }
     // Work that has not started: the dates follow from working-time positions on its calendar, unless a
     // mandatory date or a bound the calendar cannot place needs the stamps themselves.
-    const PreparedCalendar::Positions& cal = positions[c];
-    const uint32_t first = pred_begin[i], end = pred_begin[i + 1];
-    if (!(state & kStateStarted) && cal.direct) {
-      const int64_t total = cal.total;
-      int64_t w = work_data_date[c];
-      bool known = w != kUnknownWork;
-      if (has_project_start) {
-        known = known && work_project_start[c] != kUnknownWork;
-        w = std::max(w, work_project_start[c]);
-      }
+    if (!(state & (kStateCompleted | kStateStarted))) [[likely]] {
+      const int64_t total = fast_total[c];
+      int64_t w = start_floor[c];
       int64_t w_finish_bound = kNone;
       // Every link is read, even after one the calendar cannot place: fewer branches than stopping early.
-      bool unknown = !known;
-      for (uint32_t k = first; k < end; ++k) {
+      bool unknown = false;
+      for (uint32_t k = pred_begin[i], end = pred_begin[i + 1]; k < end; ++k) {
         const NetworkLink& l = in_links[k];
         const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
         const DatePair& pw = early_work[l.predecessor];
         const int64_t w_base = (kind & 1) ? pw.start : pw.finish;
-        int64_t v;
-        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
-          v = shifted_work_short(total, w_base, l.lag);
-        } else if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
-                   (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
-          v = shifted_work(total, w_base, l.lag);
-        } else {
-          const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
-          const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
-          const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : early[l.predecessor].finish;
-          v = cal.work_of(shifted(lag_cal, base, on_pred_cal ? w_base : kUnknownWork, l.lag), kUnknownWork);
-        }
+        const int64_t v = (l.calendars & kLagShortOnOneCalendar)
+                              ? shifted_work_short(total, w_base, l.lag)
+                              : other_imposed(net, p, l, p.calendars[c], w_base);
         unknown |= v == kUnknownWork;
-        slacks[k] = v;  // the imposed position, until the slack replaces it below
+        imposed[k] = v;
         w = std::max(w, (kind & 2) ? kNone : v);
         w_finish_bound = std::max(w_finish_bound, (kind & 2) ? v : kNone);
       }
-      known = !unknown;
-      if (known && w_finish_bound != kNone) {
-        known = w_finish_bound >= d;  // subtracting the duration stays inside the table
-        if (known) w = std::max(w, w_finish_bound - d);
+      if (w_finish_bound != kNone) {
+        unknown |= w_finish_bound < d;  // subtracting the duration stays inside the table
+        w = std::max(w, w_finish_bound - d);
       }
-      if (known && (state & kStateConstrained)) {
-        const NetworkActivity& a = net.activities[i];
-        for (uint8_t k = 0; known && k < a.constraint_count; ++k) {
-          const NetworkConstraint& ct = a.constraints[k];
-          switch (ct.kind) {
-            case ConstraintKind::StartOn:
-            case ConstraintKind::StartOnOrAfter:
-              known = ct.work != kUnknownWork;
-              w = std::max(w, ct.work);
-              break;
-            case ConstraintKind::FinishOn:
-            case ConstraintKind::FinishOnOrAfter:
-              known = ct.work != kUnknownWork && ct.work >= d;
-              if (known) w = std::max(w, ct.work - d);
-              break;
-            case ConstraintKind::MandatoryStart:
-            case ConstraintKind::MandatoryFinish: known = false; break;
-            default: break;
-          }
-        }
+      if ((state & kStateConstrained) && !unknown) {
+        w = constrained_start(net.activities[i], w, d);
+        unknown = w == kUnknownWork;
       }
       // A date at position v is either the end of working minute v - 1 or the start of minute v, which
       // differ where a period begins after a gap. A finish that a finish link drives to its own position,
       // and a finish milestone, keep the later of the two that their bounds reach.
-      known = known && w < total && d <= total - w;
-      int later = 0;  // 1: the start of the minute at the finish's position, -1: the stamps must decide
-      if (known) {
-        if (d > 0 && w + d == w_finish_bound) [[unlikely]] {
-          later = later_bound_at(net, p, i, cal, w + d, true);
-        } else if (d == 0 && (state & kStateFinishMilestone)) [[unlikely]] {
-          later = later_bound_at(net, p, i, cal, w, false);
+      if (!unknown && w < total && d <= total - w) [[likely]] {
+        int later = 0;  // 1: the start of the minute at the finish's position, -1: the stamps must decide
+        if (d > 0 ? w + d == w_finish_bound : (state & kStateFinishMilestone) != 0) [[unlikely]] {
+          later = later_bound_at(net, p, i, p.calendars[c], w + d, d > 0);
         }
-      }
-      if (known && later >= 0) [[likely]] {
-        const int64_t wf = w + d;
-        early_work[i] = DatePair{w, wf};
-        if (d > 0) {
-          early[i].finish = later ? cal.start_of(wf) : cal.end_of(wf);
-          derived[i] = detail::kStartFromPosition;  // the start of working minute w
-        } else {
-          // A finish milestone at a period's end, else the start of working minute w.
-          const int64_t es = ((state & kStateFinishMilestone) && !later) ? cal.end_of(w) : cal.start_of(w);
-          early[i] = DatePair{es, es};
-          derived[i] = 0;
+        if (later >= 0) [[likely]] {
+          // The start is the start of working minute w; the finish the start of minute wf where a bound
+          // reaches it, else the end of minute wf - 1. A milestone's start is its finish: a finish
+          // milestone at a period's end, else the start of working minute w.
+          const int64_t wf = w + d;
+          early_work[i] = DatePair{w, wf};
+          const bool at_start = later || (d == 0 && !(state & kStateFinishMilestone));
+          derived[i] = static_cast<uint8_t>(detail::kStartFromPosition | detail::kFinishFromPosition |
+                                            (at_start ? detail::kFinishAtPeriodStart : 0) |
+                                            (d == 0 && !at_start ? detail::kStartAtPeriodEnd : 0));
+          // The latest finish per calendar as 2 wf + form, which orders as the stamps do.
+          latest_key[c] = std::max(latest_key[c], 2 * wf + at_start);
+          continue;
         }
-        latest = std::max(latest, early[i].finish);
-        for (uint32_t k = first; k < end; ++k) {
-          const NetworkLink& l = in_links[k];
-          const int64_t slack = ((static_cast<unsigned>(l.kind) & 2) ? wf : w) - slacks[k];  // FF, SF: the finish
-          slacks[k] = slack;
-          least[l.predecessor] = std::min(least[l.predecessor], slack);
-        }
-        continue;
       }
     }
-
-    p.stack[checked++] = i;  // its actual start may lie outside the supported range
-    if ((state & kStateStarted) && cal.direct && started_by_position(net, d, i, cal, p)) continue;
-    slow_dates(net, d, i, p);
-    slow_slacks(net, i, true, p);
+    forward_by_stamps(net, d, i, p, checked);
+  }
+  int64_t latest = kNone;
+  for (size_t c = 0; c < p.latest_key.size(); ++c) {
+    const int64_t key = p.latest_key[c];
+    if (key == kNone) continue;
+    const PreparedCalendar::Positions& cal = p.calendars[c];
+    latest = std::max(latest, (key & 1) ? cal.start_of(key >> 1) : cal.end_of(key >> 1));
   }
   fast_finish = latest;
   return checked;
@@ -556,7 +564,7 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
   }
 }
 
-// Total and free float and the critical flag of work that is not completed, once its late dates are known.
+// Total float and the critical flag of work that is not completed, once its late dates are known.
 void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassArrays& p) {
   const FloatType type = net.options.float_type;
   const uint8_t state = net.state[pr];
@@ -565,7 +573,7 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   // From positions where both are known; the stamps only where one is not.
   const int64_t finish_float = ew.finish != kUnknownWork && lw.finish != kUnknownWork
                                    ? lw.finish - ew.finish
-                                   : cal.between(p.early[pr].finish, p.late_dates(pr).finish);
+                                   : cal.between(p.early_finish(pr), p.late_dates(pr).finish);
   int64_t start_float = finish_float;
   if (!(state & kStateStarted) && type != FloatType::Finish) {
     start_float = ew.start != kUnknownWork && lw.start != kUnknownWork
@@ -576,11 +584,10 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
                         : type == FloatType::Start ? start_float
                                                    : std::min(finish_float, start_float);
   p.total_float[pr] = total;
-  p.free_float[pr] = std::max<int64_t>(std::min(total, p.least_slack[pr]), 0);
   p.critical[pr] = total <= threshold;
 }
 
-// The backward pass, with the floats of each activity as it is dated. Also seeds the longest path with the activities that finish last.
+// The backward pass, with the floats of each activity as it is dated.
 // Gives the first activity in visiting order whose late dates are out of range, or none.
 std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p) {
   const int64_t backward_start = net.options.must_finish_by.value_or(p.project_finish);
@@ -590,10 +597,7 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
     work_backward_start[c] = c < net.calendars.size() ? work_of(net.calendars[c], backward_start) : kUnknownWork;
   }
   const int64_t threshold = hours_to_minutes(net.options.critical_float_hrs);
-  std::fill(p.on_longest_path.begin(), p.on_longest_path.end(), 0);
   std::optional<uint32_t> out_of_range;
-  size_t top = 0;
-  const int64_t project_finish = p.project_finish;
   // Plain pointers: the stores below could otherwise alias the vectors and force reloads per link.
   const uint8_t* const __restrict state_of = net.state.data();
   const uint32_t* const __restrict calendar_of = net.calendar_of.data();
@@ -601,11 +605,9 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
   const NetworkLink* const __restrict back_links = net.back_links.data();
   const PreparedCalendar::Positions* const __restrict positions = p.calendars.data();
   const int64_t* const __restrict duration = durations.data();
-  const DatePair* const __restrict early = p.early.data();
   const DatePair* const __restrict late = p.late.data();
   DatePair* const __restrict late_work = p.late_work.data();
   uint8_t* const __restrict derived = p.derived.data();
-  uint8_t* const __restrict on_longest_path = p.on_longest_path.data();
   const DatePair* const __restrict early_work = p.early_work.data();
   const FloatType float_type = net.options.float_type;
   for (auto it = net.order.rbegin(); it != net.order.rend(); ++it) {
@@ -614,10 +616,6 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
     if (state & kStateCompleted) {  // its late dates are never shown, nor used by its predecessors
       p.critical[i] = 0;
       continue;
-    }
-    if (early[i].finish == project_finish) {
-      on_longest_path[i] = 1;
-      p.stack[top++] = i;
     }
     const int64_t d = duration[i];
     const uint32_t c = calendar_of[i];
@@ -697,7 +695,6 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
                                       : float_type == FloatType::Start ? wf - d - ew.start
                                                                        : std::min(finish_float, wf - d - ew.start);
           p.total_float[i] = total_float;
-          p.free_float[i] = std::max<int64_t>(std::min(total_float, p.least_slack[i]), 0);
           p.critical[i] = total_float <= threshold;
           continue;
         }
@@ -713,20 +710,7 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
     }
     floats(net, i, threshold, p);
   }
-  if (out_of_range) return out_of_range;
-
-  // The longest path: back from the activities that finish last, over links without slack.
-  while (top > 0) {
-    const uint32_t i = p.stack[--top];
-    for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.in_links[k];
-      const uint32_t pr = l.predecessor;
-      if (p.on_longest_path[pr] || (net.state[pr] & kStateCompleted) || p.link_slack[k] > 0) continue;
-      p.on_longest_path[pr] = 1;
-      p.stack[top++] = pr;
-    }
-  }
-  return std::nullopt;
+  return out_of_range;
 }
 }  // namespace
 
@@ -737,20 +721,20 @@ CpmPass::CpmPass(const CpmNetwork& network) {
   a_.early_work.assign(n, DatePair{});
   a_.late_work.assign(n, DatePair{});
   a_.total_float.assign(n, 0);
-  a_.free_float.assign(n, 0);
   a_.critical.assign(n, 0);
-  a_.on_longest_path.assign(n, 0);
-  a_.link_slack.assign(network.in_links.size(), 0);
-  a_.least_slack.assign(n, 0);
+  a_.imposed.assign(network.in_links.size(), 0);
   a_.stack.assign(n, 0);
   a_.calendars.resize(network.calendars.size());
+  a_.latest_key.resize(network.calendars.size());
+  a_.fast_total.resize(network.calendars.size());
+  a_.start_floor.resize(network.calendars.size());
   a_.derived.assign(n, 0);
   a_.calendar_of = network.calendar_of;
 }
 
 Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& pass) {
   detail::PassArrays& p = pass.a_;
-  if (p.early.size() != net.size() || p.link_slack.size() != net.in_links.size() ||
+  if (p.early.size() != net.size() || p.imposed.size() != net.in_links.size() ||
       p.calendars.size() != net.calendars.size()) {
     return Error("the pass does not belong to this network");
   }
@@ -771,7 +755,6 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
     }
   }
   if (!stamp_in_range(net.options.data_date)) return date_range_error(0, false);
-  std::fill(p.least_slack.begin(), p.least_slack.end(), kOpen);
   for (size_t c = 0; c < net.calendars.size(); ++c) p.calendars[c] = net.calendars[c].positions();
   std::copy(net.calendar_of.begin(), net.calendar_of.end(), p.calendar_of.begin());  // for the dates read later
   int64_t finish = kNone;
@@ -801,8 +784,45 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
   return ok_status();
 }
 
+Status measure_links(const CpmNetwork& net, const CpmPass& pass, LinkMeasures& m) {
+  const detail::PassArrays& p = pass.a_;
+  if (p.early.size() != net.size() || p.imposed.size() != net.in_links.size()) {
+    return Error("the pass does not belong to this network");
+  }
+  const size_t n = net.size();
+  m.link_slack.resize(net.in_links.size());
+  m.free_float.resize(n);
+  m.on_longest_path.assign(n, 0);
+  m.least_slack.assign(n, kOpen);
+  m.stack.resize(n);
+  for (uint32_t i : net.order) link_slacks(net, i, !(net.state[i] & kStateCompleted), p, m);
+  // The longest path: back from the activities that finish last, over links without slack.
+  size_t top = 0;
+  for (uint32_t i : net.order) {
+    if (net.state[i] & kStateCompleted) continue;
+    m.free_float[i] = std::max<int64_t>(std::min(p.total_float[i], m.least_slack[i]), 0);
+    if (p.early_finish(i) == p.project_finish) {
+      m.on_longest_path[i] = 1;
+      m.stack[top++] = i;
+    }
+  }
+  while (top > 0) {
+    const uint32_t i = m.stack[--top];
+    for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
+      const NetworkLink& l = net.in_links[k];
+      const uint32_t pr = l.predecessor;
+      if (m.on_longest_path[pr] || (net.state[pr] & kStateCompleted) || m.link_slack[k] > 0) continue;
+      m.on_longest_path[pr] = 1;
+      m.stack[top++] = pr;
+    }
+  }
+  return ok_status();
+}
+
 CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed_ms) {
   const detail::PassArrays& p = pass.a_;
+  LinkMeasures m;
+  (void)measure_links(net, pass, m);  // the pass was run over this network
   CpmResult r;
   r.project_id = net.project_id;
   r.data_date = minutes_to_datetime(net.options.data_date);
@@ -813,7 +833,7 @@ CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed
   for (uint32_t i : net.order) {
     for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
       int64_t& v = pair_slack[net.in_links[k].pair];
-      v = std::min(v, p.link_slack[k]);
+      v = std::min(v, m.link_slack[k]);
     }
   }
   for (uint32_t i = 0; i < net.size(); ++i) {
@@ -823,25 +843,25 @@ CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed
     if (!net.scheduled[i]) continue;
     out.scheduled = true;
     out.early_start = minutes_to_datetime(p.early_start(i));
-    out.early_finish = minutes_to_datetime(p.early[i].finish);
+    out.early_finish = minutes_to_datetime(p.early_finish(i));
     if (!a.completed) {
       const DatePair late = p.late_dates(i);
       out.late_start = minutes_to_datetime(late.start);
       out.late_finish = minutes_to_datetime(late.finish);
       out.total_float_hrs = minutes_to_hours(p.total_float[i]);
-      out.free_float_hrs = minutes_to_hours(p.free_float[i]);
+      out.free_float_hrs = minutes_to_hours(m.free_float[i]);
       out.critical = p.critical[i] != 0;
     }
     for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
       const NetworkLink& l = net.in_links[k];
       if (pair_slack[l.pair] <= 0) out.driving_predecessors.push_back(net.activities[l.predecessor].id);
     }
-    out.on_longest_path = p.on_longest_path[i] != 0;
+    out.on_longest_path = m.on_longest_path[i] != 0;
   }
   r.links.reserve(net.result_links.size());
   for (uint32_t li : net.result_links) {
     const NetworkLink& l = net.in_links[li];
-    const int64_t slack = p.link_slack[li];
+    const int64_t slack = m.link_slack[li];
     // A started successor is never driven from its start.
     const bool to_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
     const bool driving = slack <= 0 && (!(net.state[l.successor] & kStateStarted) || !to_start);
