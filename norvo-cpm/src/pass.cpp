@@ -12,7 +12,6 @@ namespace {
 
 constexpr int64_t kNone = std::numeric_limits<int64_t>::min();  // an empty lower bound
 constexpr int64_t kOpen = std::numeric_limits<int64_t>::max();  // an empty upper bound
-constexpr size_t kDirectCalendars = 16;  // calendars whose backward start is looked up once per pass
 
 // Most of the pass works in the working-time coordinates of the calendars (PreparedCalendar::worked):
 // adding, snapping and counting there is integer arithmetic. Where a calendar cannot answer directly the
@@ -344,15 +343,27 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
 }
 
 // The imposed position of a link into work on calendar cal that is not a short lag on one calendar.
+// Where the lag runs on one end's calendar and that end's position is known, positions give it (as
+// `shifted` would, followed by the position of its stamp on cal); elsewhere the stamps.
 [[gnu::noinline]] int64_t other_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
                                         const PreparedCalendar::Positions& cal, int64_t w_base) {
-  if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
-      (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
-    return shifted_work(cal.total, w_base, l.lag);
+  constexpr uint8_t kBoth = kLagOnPredecessorCalendar | kLagOnSuccessorCalendar;
+  if ((l.calendars & kBoth) == kBoth) return shifted_work(cal.total, w_base, l.lag);
+  const uint32_t pr = l.predecessor;
+  const bool from_start = static_cast<unsigned>(l.kind) & 1;
+  const int64_t lag = l.lag;
+  if ((l.calendars & kLagOnPredecessorCalendar) && lag != 0 && w_base != kUnknownWork) {
+    const PreparedCalendar::Positions& lag_cal = p.calendars[l.lag_calendar];
+    if (lag > 0 && lag <= lag_cal.total - w_base) return cal.work_of(lag_cal.end_of(w_base + lag), kUnknownWork);
+    if (lag < 0 && lag != kNone && -lag <= w_base) return cal.work_of(lag_cal.start_of(w_base + lag), kUnknownWork);
+  }
+  const int64_t base = from_start ? p.early_start(pr) : p.early_finish(pr);
+  if (l.calendars & kLagOnSuccessorCalendar) {
+    const int64_t w = cal.work_of(base, kUnknownWork);
+    if (w != kUnknownWork) return shifted_work(cal.total, w, lag);
   }
   const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
-  const int64_t base = (static_cast<unsigned>(l.kind) & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
-  return cal.work_of(shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, l.lag),
+  return cal.work_of(shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, lag),
                      kUnknownWork);
 }
 
@@ -587,15 +598,73 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   p.critical[pr] = total <= threshold;
 }
 
+// The position on calendar cal that a link out of work on it imposes on its late finish (FS, FF) or late
+// start (SS, SF), for a link that is not a short lag on one calendar; kUnknownWork where positions cannot
+// tell. As in the forward pass, a lag on one end's calendar is counted in positions where it can be.
+[[gnu::noinline]] int64_t other_late_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                                             const PreparedCalendar::Positions& cal, int64_t w_base) {
+  constexpr uint8_t kBoth = kLagOnPredecessorCalendar | kLagOnSuccessorCalendar;
+  if (l.lag == kNone) return kUnknownWork;
+  if ((l.calendars & kBoth) == kBoth) return shifted_work(cal.total, w_base, -l.lag);
+  const int64_t back = -l.lag;
+  if ((l.calendars & kLagOnSuccessorCalendar) && back != 0 && w_base != kUnknownWork) {
+    const PreparedCalendar::Positions& lag_cal = p.calendars[l.lag_calendar];
+    if (back > 0 && back <= lag_cal.total - w_base) return cal.work_of(lag_cal.end_of(w_base + back), kUnknownWork);
+    if (back < 0 && -back <= w_base) return cal.work_of(lag_cal.start_of(w_base + back), kUnknownWork);
+  }
+  const int64_t base = (static_cast<unsigned>(l.kind) & 2) ? p.late_finish(l.successor) : p.late_start(l.successor);
+  if (l.calendars & kLagOnPredecessorCalendar) {
+    const int64_t w = cal.work_of(base, kUnknownWork);
+    if (w != kUnknownWork) return shifted_work(cal.total, w, back);
+  }
+  const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
+  return cal.work_of(shifted(net.calendars[l.lag_calendar], base, on_succ_cal ? w_base : kUnknownWork, back),
+                     kUnknownWork);
+}
+
+// The latest finish position that the constraints of i allow from wf, or kUnknownWork when positions
+// cannot tell.
+[[gnu::noinline]] int64_t constrained_finish(const NetworkActivity& a, int64_t wf, int64_t d, int64_t total) {
+  for (uint8_t k = 0; k < a.constraint_count; ++k) {
+    const NetworkConstraint& ct = a.constraints[k];
+    switch (ct.kind) {
+      case ConstraintKind::StartOn:
+      case ConstraintKind::StartOnOrBefore:
+      case ConstraintKind::MandatoryStart:
+        if (ct.work == kUnknownWork || d > total - ct.work) return kUnknownWork;
+        wf = std::min(wf, ct.work + d);
+        break;
+      case ConstraintKind::FinishOn:
+      case ConstraintKind::FinishOnOrBefore:
+      case ConstraintKind::MandatoryFinish:
+        if (ct.work == kUnknownWork) return kUnknownWork;
+        wf = std::min(wf, ct.work);
+        break;
+      default: break;
+    }
+  }
+  return wf;
+}
+
+// The late dates (unless positions gave them: late_known) and floats of work that is not completed that
+// positions alone cannot give. Gives false when its late dates are out of range.
+[[gnu::noinline]] bool backward_by_stamps(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start,
+                                          int64_t threshold, bool late_known, detail::PassArrays& p) {
+  if (!late_known) {
+    p.derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
+    slow_late_dates(net, d, i, backward_start, p);
+    if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) [[unlikely]] return false;
+  }
+  floats(net, i, threshold, p);
+  return true;
+}
+
 // The backward pass, with the floats of each activity as it is dated.
 // Gives the first activity in visiting order whose late dates are out of range, or none.
 std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p) {
   const int64_t backward_start = net.options.must_finish_by.value_or(p.project_finish);
   // The backward start in each calendar's working time, for the activities dated in working time alone.
-  int64_t work_backward_start[kDirectCalendars];
-  for (size_t c = 0; c < kDirectCalendars; ++c) {
-    work_backward_start[c] = c < net.calendars.size() ? work_of(net.calendars[c], backward_start) : kUnknownWork;
-  }
+  for (size_t c = 0; c < p.calendars.size(); ++c) p.finish_ceiling[c] = p.calendars[c].work_of(backward_start, kUnknownWork);
   const int64_t threshold = hours_to_minutes(net.options.critical_float_hrs);
   std::optional<uint32_t> out_of_range;
   // Plain pointers: the stores below could otherwise alias the vectors and force reloads per link.
@@ -603,86 +672,54 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
   const uint32_t* const __restrict calendar_of = net.calendar_of.data();
   const uint32_t* const __restrict back_begin = net.back_begin.data();
   const NetworkLink* const __restrict back_links = net.back_links.data();
-  const PreparedCalendar::Positions* const __restrict positions = p.calendars.data();
+  const int64_t* const __restrict fast_total = p.fast_total.data();
+  const int64_t* const __restrict finish_ceiling = p.finish_ceiling.data();
   const int64_t* const __restrict duration = durations.data();
-  const DatePair* const __restrict late = p.late.data();
   DatePair* const __restrict late_work = p.late_work.data();
   uint8_t* const __restrict derived = p.derived.data();
   const DatePair* const __restrict early_work = p.early_work.data();
+  int64_t* const __restrict total_float = p.total_float.data();
+  uint8_t* const __restrict critical = p.critical.data();
   const FloatType float_type = net.options.float_type;
   for (auto it = net.order.rbegin(); it != net.order.rend(); ++it) {
     const uint32_t i = *it;
     const uint8_t state = state_of[i];
     if (state & kStateCompleted) {  // its late dates are never shown, nor used by its predecessors
-      p.critical[i] = 0;
+      critical[i] = 0;
       continue;
     }
     const int64_t d = duration[i];
-    const uint32_t c = calendar_of[i];
-    const PreparedCalendar::Positions& cal = positions[c];
-    bool known = false;
-    if (!(state & kStateStartMilestone)) {
-      const int64_t total = cal.total;
-      int64_t wf = c < kDirectCalendars ? work_backward_start[c] : cal.work_of(backward_start, kUnknownWork);
-      known = wf != kUnknownWork;
+    bool late_known = false;
+    if (!(state & kStateStartMilestone)) [[likely]] {
+      const uint32_t c = calendar_of[i];
+      const int64_t total = fast_total[c];
+      int64_t wf = finish_ceiling[c];
       int64_t ws = kOpen;
-      bool unknown = !known;  // every link is read, as in the forward pass
+      bool unknown = wf == kUnknownWork;  // every link is read, as in the forward pass
       for (uint32_t k = back_begin[i], end = back_begin[i + 1]; k < end; ++k) {
         const NetworkLink& l = back_links[k];
         const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
         const DatePair& sw = late_work[l.successor];
         const int64_t w_base = (kind & 2) ? sw.finish : sw.start;
-        int64_t v;
-        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {  // such a lag is never kNone
-          v = shifted_work_short(total, w_base, -l.lag);
-        } else if (l.lag == kNone) {
-          v = kUnknownWork;
-        } else if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
-                   (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
-          v = shifted_work(total, w_base, -l.lag);
-        } else {
-          const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
-          const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
-          const DatePair sl = p.late_dates(l.successor);
-          const int64_t base = (kind & 2) ? sl.finish : sl.start;
-          v = cal.work_of(shifted(lag_cal, base, on_succ_cal ? w_base : kUnknownWork, -l.lag), kUnknownWork);
-        }
+        // A short lag is never kNone.
+        const int64_t v = (l.calendars & kLagShortOnOneCalendar)
+                              ? shifted_work_short(total, w_base, -l.lag)
+                              : other_late_imposed(net, p, l, p.calendars[c], w_base);
         unknown |= v == kUnknownWork;
         ws = std::min(ws, (kind & 1) ? v : kOpen);  // SS, SF bound the start
         wf = std::min(wf, (kind & 1) ? kOpen : v);
       }
-      known = !unknown;
-      if (known && ws != kOpen) {
-        if (d > total - ws) {
-          known = false;
-        } else {
-          wf = std::min(wf, ws + d);
-        }
+      if (ws != kOpen && !unknown) {
+        unknown = d > total - ws;
+        if (!unknown) wf = std::min(wf, ws + d);
       }
-      if (known && (state & kStateConstrained)) {
-        const NetworkActivity& a = net.activities[i];
-        for (uint8_t k = 0; known && k < a.constraint_count; ++k) {
-          const NetworkConstraint& ct = a.constraints[k];
-          switch (ct.kind) {
-            case ConstraintKind::StartOn:
-            case ConstraintKind::StartOnOrBefore:
-            case ConstraintKind::MandatoryStart:
-              known = ct.work != kUnknownWork && d <= total - ct.work;
-              if (known) wf = std::min(wf, ct.work + d);
-              break;
-            case ConstraintKind::FinishOn:
-            case ConstraintKind::FinishOnOrBefore:
-            case ConstraintKind::MandatoryFinish:
-              known = ct.work != kUnknownWork;
-              wf = std::min(wf, ct.work);
-              break;
-            default: break;
-          }
-        }
+      if ((state & kStateConstrained) && !unknown) {
+        wf = constrained_finish(net.activities[i], wf, d, total);
+        unknown = wf == kUnknownWork;
       }
       // Dates from working positions alone lie inside the calendar's table, and so in range.
-      known = known && wf > 0 && wf >= d;
-      if (known) [[likely]] {
+      late_known = !unknown && wf > 0 && wf >= d;
+      if (late_known) [[likely]] {
         late_work[i] = DatePair{wf - d, wf};
         derived[i] |= detail::kLateFromPositions;
         // Floats from positions alone where the early dates have them (a started activity's start float
@@ -691,24 +728,18 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
         const bool start_float = !(state & kStateStarted) && float_type != FloatType::Finish;
         if (ew.finish != kUnknownWork && (!start_float || ew.start != kUnknownWork)) [[likely]] {
           const int64_t finish_float = wf - ew.finish;
-          const int64_t total_float = !start_float                     ? finish_float
-                                      : float_type == FloatType::Start ? wf - d - ew.start
-                                                                       : std::min(finish_float, wf - d - ew.start);
-          p.total_float[i] = total_float;
-          p.critical[i] = total_float <= threshold;
+          const int64_t tf = !start_float                     ? finish_float
+                             : float_type == FloatType::Start ? wf - d - ew.start
+                                                              : std::min(finish_float, wf - d - ew.start);
+          total_float[i] = tf;
+          critical[i] = tf <= threshold;
           continue;
         }
       }
     }
-    if (!known) {
-      derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
-      slow_late_dates(net, d, i, backward_start, p);
-      if (!stamp_in_range(late[i].start) || !stamp_in_range(late[i].finish)) [[unlikely]] {
-        out_of_range = i;  // the last one found is the first in visiting order
-        continue;
-      }
+    if (!backward_by_stamps(net, d, i, backward_start, threshold, late_known, p)) [[unlikely]] {
+      out_of_range = i;  // the last one found is the first in visiting order
     }
-    floats(net, i, threshold, p);
   }
   return out_of_range;
 }
@@ -728,6 +759,7 @@ CpmPass::CpmPass(const CpmNetwork& network) {
   a_.latest_key.resize(network.calendars.size());
   a_.fast_total.resize(network.calendars.size());
   a_.start_floor.resize(network.calendars.size());
+  a_.finish_ceiling.resize(network.calendars.size());
   a_.derived.assign(n, 0);
   a_.calendar_of = network.calendar_of;
 }

@@ -62,7 +62,8 @@ struct PassArrays {
   std::vector<int64_t> imposed;  // per in_links entry, scratch of the forward pass: the position it imposes
   std::vector<uint32_t> stack;   // scratch for the range check
   std::vector<PreparedCalendar::Positions> calendars;  // per network calendar, refreshed by every pass
-  std::vector<int64_t> latest_key, fast_total, start_floor;  // per network calendar, scratch of the forward pass
+  // Per network calendar, scratch of the passes.
+  std::vector<int64_t> latest_key, fast_total, start_floor, finish_ceiling;
   int64_t project_finish = 0;
 
   int64_t early_start(uint32_t i) const {
@@ -74,6 +75,16 @@ struct PassArrays {
     if (!(derived[i] & kFinishFromPosition)) return early[i].finish;
     const PreparedCalendar::Positions& cal = calendars[calendar_of[i]];
     return (derived[i] & kFinishAtPeriodStart) ? cal.start_of(early_work[i].finish) : cal.end_of(early_work[i].finish);
+  }
+  int64_t late_finish(uint32_t i) const {
+    if (!(derived[i] & kLateFromPositions)) return late[i].finish;
+    return calendars[calendar_of[i]].end_of(late_work[i].finish);
+  }
+  int64_t late_start(uint32_t i) const {
+    if (!(derived[i] & kLateFromPositions)) return late[i].start;
+    const DatePair w = late_work[i];
+    const PreparedCalendar::Positions& cal = calendars[calendar_of[i]];
+    return w.start < w.finish ? cal.start_of(w.start) : cal.end_of(w.finish);
   }
   DatePair late_dates(uint32_t i) const {
     if (!(derived[i] & kLateFromPositions)) return late[i];
