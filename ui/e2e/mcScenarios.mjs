@@ -36,6 +36,14 @@ export const mcScenarios = {
     await page.getByLabel("Max (days)").first().fill("20");
     await page.getByRole("button", { name: "Save" }).click();
     await page.getByText('Link the risk to at least one activity so it can be simulated, or untick "Use in Monte Carlo".').waitFor();
+    // An Activity ID the project lacks is refused; a known one links in any case and shows its name.
+    await page.getByLabel("Activity ID").fill("NOPE-1");
+    await page.getByRole("button", { name: "Add", exact: true }).click();
+    await page.getByText('Activity "NOPE-1" is not in this project').waitFor();
+    await page.getByLabel("Activity ID").fill("a1020");
+    await page.getByRole("button", { name: "Add", exact: true }).click();
+    await page.locator(".chip", { hasText: "a1020" }).waitFor();
+    await page.getByRole("button", { name: "Unlink a1020" }).click();
     await page.getByLabel("Activity ID").fill("A1020");
     await page.getByRole("button", { name: "Add", exact: true }).click();
     await page.getByRole("button", { name: "Save" }).click();
@@ -44,6 +52,8 @@ export const mcScenarios = {
     // Probability 60 is band 4 and 12 days band 3: one risk in that cell, score 12 Medium.
     assert.equal((await page.getByTestId("matrix-before").getByTitle("Probability band 4 × impact band 3 = 12 (Medium)").textContent()).trim(), "1");
     await table.getByText("12 Medium").waitFor();
+    // Blank after-response fields keep the values above: the same score after the response.
+    assert.equal((await table.locator("tbody tr", { hasText: "Late crane" }).textContent()).includes("12 · 60%"), true);
 
     await table.getByRole("button", { name: "Edit" }).first().click();
     await page.getByPlaceholder("e.g. Late delivery of switchgear").fill("Late tower crane");
@@ -94,6 +104,11 @@ export const mcScenarios = {
     await page.getByText("Ran the simulation before and after risk responses with the same seed.").waitFor({ timeout: 120000 });
     await page.getByTestId("sr-p80-change").waitFor();
     await page.getByRole("heading", { name: "Side by side" }).waitFor();
+    // The reference run's details, and the comparison as CSV.
+    await page.getByRole("heading", { name: /^Details of run #\d+$/ }).waitFor();
+    await page.getByRole("tab", { name: /Criticality index/ }).click();
+    assert.ok((await page.getByTestId("mc-criticality").locator("tbody tr").count()) > 0);
+    assert.equal(await page.getByRole("button", { name: "CSV" }).isEnabled(), true);
 
     // The runs appear in the simulation history.
     await open(page, "#/simulation-history");
@@ -106,12 +121,18 @@ export const mcScenarios = {
     if (!existsSync(TAKT)) return skip(`the P6 fixtures are not here (${FIXTURES_DIR})`);
     await openTakt(page, open);
     await open(page, "#/cost-risk");
+    // The project's remaining cost from P6, on both the cost and the schedule side.
+    await page.getByText(/^Remaining cost in P6: labour [\d,]+ · materials, equipment and expenses -?[\d,]+$/).waitFor();
+    await page.getByText(/^Remaining cost in P6: [\d,—]+ \(labour [\d,—]+\)$/).waitFor();
+    // takt.xer loads no labour cost: the default labour rule says it changes nothing.
+    await page.getByText("⚠ This project has no labour cost, so this rule changes nothing.").waitFor();
     await page.getByLabel("Indirect cost per calendar day").fill("1000");
     await page.getByLabel("Escalation % per year").fill("80");
     assert.equal(await page.getByLabel("Escalation % per year").inputValue(), "50");
     await page.getByRole("button", { name: "Run cost & schedule simulation" }).click();
     await page.getByTestId("cr-cards").waitFor({ timeout: 60000 });
-    await page.getByTestId("cr-curve").locator("polyline").waitFor();
+    await page.getByTestId("cr-curve").locator("svg path").waitFor();
+    assert.equal(await page.getByRole("button", { name: "CSV" }).isEnabled(), true);
     await page.getByRole("tab", { name: "Joint confidence (cost vs finish)" }).click();
     assert.ok((await page.getByTestId("cr-scatter").locator("circle").count()) > 100);
     await page.getByRole("tab", { name: "Cost breakdown" }).click();

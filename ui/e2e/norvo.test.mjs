@@ -13,6 +13,7 @@ import { mcScenarios } from "./mcScenarios.mjs";
 import { plannersScenarios } from "./plannersScenarios.mjs";
 import { overviewScenarios } from "./overviewScenarios.mjs";
 import { p6Folders, p6Scenarios } from "./p6Scenarios.mjs";
+import { liveScenarios } from "./liveScenarios.mjs";
 import { powerBiScenarios } from "./powerBiScenarios.mjs";
 import { turnaroundScenarios } from "./turnaroundScenarios.mjs";
 
@@ -120,6 +121,7 @@ describe("the page served by norvo", { skip: missing }, () => {
     plannersScenarios,
     overviewScenarios,
     p6Scenarios,
+    liveScenarios,
     powerBiScenarios,
     turnaroundScenarios,
   ];

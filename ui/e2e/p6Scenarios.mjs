@@ -55,7 +55,7 @@ export const p6Scenarios = {
     assert.equal(await page.getByText("not supplied").count(), 12);
 
     await page.getByLabel("Standalone database path").fill(DB);
-    await page.getByRole("button", { name: "List projects" }).click();
+    await page.getByRole("button", { name: "List projects", exact: true }).click();
     await page.getByText("ALPHA Alpha plant").waitFor();
     assert.equal(await page.locator(".db-projects label").count(), 2);
     const load = page.getByRole("button", { name: /^Load \d+ selected$/ });

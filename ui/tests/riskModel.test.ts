@@ -1,5 +1,22 @@
 import { describe, expect, it } from "vitest";
-import { afterResponse, filterRisks, impactBand, matrixCounts, newRisk, probabilityBand, registerCards, riskCsvRows, riskProblem, riskRating, riskScore } from "../src/pages/risk/riskModel";
+import {
+  afterResponse,
+  filterRisks,
+  impactBand,
+  linkActivity,
+  linkableActivities,
+  matrixCounts,
+  newRisk,
+  postSchedule,
+  probabilityBand,
+  rangeTexts,
+  registerCards,
+  riskCsvRows,
+  riskProblem,
+  riskRating,
+  riskScore,
+  withPostSchedule,
+} from "../src/pages/risk/riskModel";
 import type { Risk } from "../src/pages/risk/riskModel";
 
 const risk = (over: Partial<Risk>): Risk => ({ ...newRisk(), title: "r", ...over });
@@ -57,3 +74,44 @@ describe("risk ratings", () => {
     expect(filterRisks(risks, "", "Closed")[0].code).toBe("R-002");
   });
 });
+
+describe("the risk editor's activity links and after-response impact", () => {
+  const known = [
+    { code: "A1020", status: "Not Started", kind: "Task" },
+    { code: "A1030", status: "Completed", kind: "Task" },
+    { code: "M100", status: "Not Started", kind: "FinishMilestone" },
+    { code: "M090", status: "Not Started", kind: "StartMilestone" },
+    { code: "L1", status: "In Progress", kind: "LevelOfEffort" },
+  ];
+
+  it("links a known Activity ID ignoring case, once, and refuses one the project lacks", () => {
+    expect(linkActivity([], "  a1020 ", known)).toEqual({ activities: ["a1020"] });
+    expect(linkActivity(["A1020"], "A1020", known)).toEqual({ activities: ["A1020"] });
+    expect(linkActivity([], "X9", known)).toEqual({ message: 'Activity "X9" is not in this project' });
+    expect(linkActivity([], "   ", known)).toEqual({});
+    // before the project's activities are known, any text links
+    expect(linkActivity([], "X9", null)).toEqual({ activities: ["X9"] });
+  });
+
+  it("suggests open activities that are not milestones", () => {
+    expect(linkableActivities(known).map((a) => a.code)).toEqual(["A1020", "L1"]);
+  });
+
+  it("keeps the before-response impact for blank after-response inputs", () => {
+    const before = { min: 2, ml: 8, max: 20 };
+    expect(postSchedule(["", "", ""], before)).toBeUndefined();
+    expect(postSchedule(["1", "4", "10"], before)).toEqual({ min: 1, ml: 4, max: 10 });
+    expect(postSchedule(["", "4", ""], before)).toEqual({ min: 2, ml: 4, max: 20 });
+    expect(rangeTexts(undefined)).toEqual(["", "", ""]);
+    expect(rangeTexts({ min: 0, ml: 3, max: 5 })).toEqual(["0", "3", "5"]);
+  });
+
+  it("saves a risk with blank after-response fields without its own after-response impact", () => {
+    const r = risk({ probability: 60, schedule: { min: 5, ml: 12, max: 20 }, post: { probability: null, schedule: { min: 1, ml: 1, max: 1 } } });
+    const saved = withPostSchedule(r, ["", "", ""]);
+    expect(saved.post).toEqual({ probability: null });
+    expect(riskScore(saved, true)).toBe(riskScore(saved));
+    expect(withPostSchedule(r, ["0", "1", "2"]).post.schedule).toEqual({ min: 0, ml: 1, max: 2 });
+  });
+});
+

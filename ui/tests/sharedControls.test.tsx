@@ -1,11 +1,12 @@
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { MemoryRouter, useLocation } from "react-router-dom";
-import { AppProvider, useApp } from "../src/app/AppContext";
+import { useLocation } from "react-router-dom";
+import { useApp } from "../src/app/AppContext";
 import { BaseScenarioSelect, ChartLegend, SaveAsScenario, TabBar, ValueChart, formatMoney } from "../src/components";
 import type { Edit } from "../src/pages/scenario/scenarioTypes";
 import { installBridge, removeBridge } from "./mockBridge";
+import { appTree, renderApp as renderTree } from "./renderApp";
 
 const dataset = {
   id: 1, kind: "original", name: "Dataset 1", sourceKind: "xer", fileName: "d1.xer", importedAt: "2026-03-05 10:11:12",
@@ -27,16 +28,16 @@ function Probe() {
   );
 }
 
-function renderApp(ui: React.ReactNode) {
-  return render(
-    <MemoryRouter initialEntries={["/resources"]}>
-      <AppProvider>
-        <Probe />
-        {ui}
-      </AppProvider>
-    </MemoryRouter>,
+const wrap = (ui: React.ReactNode) =>
+  appTree(
+    "/resources",
+    <>
+      <Probe />
+      {ui}
+    </>,
+    false,
   );
-}
+const renderApp = (ui: React.ReactNode) => renderTree("/resources", <><Probe />{ui}</>, false);
 
 beforeEach(() => localStorage.clear());
 afterEach(() => {
@@ -199,14 +200,6 @@ describe("SaveAsScenario", () => {
     const { rerender } = renderApp(<Saver edits={[]} />);
     await waitFor(() => expect(screen.getByTestId("ready").textContent).toBe("yes"));
     expect((screen.getByText("Save as scenario") as HTMLButtonElement).disabled).toBe(true);
-    const wrap = (ui: React.ReactNode) => (
-      <MemoryRouter initialEntries={["/resources"]}>
-        <AppProvider>
-          <Probe />
-          {ui}
-        </AppProvider>
-      </MemoryRouter>
-    );
     rerender(wrap(<Saver edits={[edit("e1")]} disabled />));
     expect((screen.getByText("Open in Project Simulator") as HTMLButtonElement).disabled).toBe(true);
     rerender(wrap(<Saver edits={[edit("e1")]} name="Plan B" />));

@@ -192,7 +192,11 @@ Status gather_section_sources(core::Service& service, const SectionRequest& requ
     sources.baselines = baseline_section_rows(*request.schedule, request.project_id, *request.lookups, loaded);
     warnings.insert(warnings.end(), sources.baselines.warnings.begin(), sources.baselines.warnings.end());
   }
-  if (requested(sections, 3)) warnings.push_back("scenarios: not published by this version of Norvo");
+  if (requested(sections, 3))
+    if (auto st = gather_scenario_rows(service, request.dataset_id, request.project_id, project_key, *request.lookups,
+                                       sources.scenarios, warnings);
+        !st)
+      return st;
   if (requested(sections, 4)) {
     std::vector<wire::RunRecord> runs;
     {
@@ -282,6 +286,9 @@ Status write_gathered_section(BiWriteContext& context, int n, const SectionSourc
     case 2:
       if (auto st = bi_write_table_rows(context, "baselines", sources.baselines.baselines); !st) return st;
       return bi_write_table_rows(context, "baseline_activities", sources.baselines.activities);
+    case 3:
+      if (auto st = bi_write_table_rows(context, "scenarios", sources.scenarios.scenarios); !st) return st;
+      return bi_write_table_rows(context, "scenario_activities", sources.scenarios.activities);
     case 4:
       for (size_t i = 0; i < kRunTables.size(); ++i)
         if (auto st = bi_write_table_rows(context, kRunTables[i], sources.runs[i]); !st) return st;

@@ -1,6 +1,9 @@
 #include "norvo/core/live_datasets.hpp"
 
+#include <algorithm>
+
 #include "norvo/core/datasets.hpp"
+#include "norvo/core/helpers.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/wire/reply_values.hpp"
 
@@ -49,16 +52,12 @@ Result<nlohmann::json> mark_loaded_projects(Service& service, std::string_view p
     if (!listed) return listed.take_error();
     datasets = std::move(listed).value();
   }
+  // The list is newest first; after a stable sort by key the last pair of a key is its oldest dataset,
+  // and that one names the project (as the standalone tree does).
+  auto markers = loaded_dataset_markers(datasets, prefix);
+  std::stable_sort(markers.begin(), markers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   nlohmann::json out = nlohmann::json::object();
-  for (const DatasetRecord& d : datasets) {
-    if (!d.source_key || !d.source_key->starts_with(prefix)) continue;
-    const std::string key = d.source_key->substr(prefix.size());
-    if (out.contains(key)) continue;  // the list is newest first: the newest dataset of a key counts
-    nlohmann::json entry = nlohmann::json::object();
-    wire::json_field_i64(entry, "datasetId", d.id);
-    wire::json_field_string(entry, "loadedAt", d.imported_at);
-    out[key] = std::move(entry);
-  }
+  for (auto& [key, marker] : markers) out[key] = std::move(marker);
   return out;
 }
 

@@ -79,24 +79,31 @@ std::vector<wire::ScenarioMilestone> milestone_rows(const Schedule& base, const 
 
 }  // namespace
 
+Result<EditedRun> reschedule_with_edits(const core::PreparedRun& prepared, int64_t project_id,
+                                        std::span<const wire::Edit> edits) {
+  EditedRun out;
+  out.schedule = prepared.engine_schedule;
+  out.outcomes = apply_edits(out.schedule, project_id, edits);
+  auto scheduled = core::schedule_dataset_project(out.schedule, project_id);
+  if (!scheduled) return scheduled.take_error();
+  if (*scheduled) {
+    out.schedule = std::move((*scheduled)->first);
+    out.result = std::move((*scheduled)->second);
+    out.scheduled = true;
+  }
+  return out;
+}
+
 Result<wire::ScenarioResult> run_scenario(const core::PreparedRun& prepared, int64_t project_id,
                                           std::span<const wire::Edit> edits, const std::string& base_label,
                                           const std::string& scenario_label) {
   const auto start = std::chrono::steady_clock::now();
   wire::ScenarioResult out;
-  Schedule copy = prepared.engine_schedule;
-  out.outcomes = apply_edits(copy, project_id, edits);
-  auto scheduled = core::schedule_dataset_project(copy, project_id);
-  if (!scheduled) return scheduled.take_error();
-  Schedule scenario;
-  cpm::CpmResult scenario_cpm;
-  if (*scheduled) {
-    scenario = std::move((*scheduled)->first);
-    scenario_cpm = std::move((*scheduled)->second);
-  } else {
-    scenario = std::move(copy);
-    scenario_cpm = prepared.base_result;
-  }
+  auto edited = reschedule_with_edits(prepared, project_id, edits);
+  if (!edited) return edited.take_error();
+  out.outcomes = std::move(edited->outcomes);
+  Schedule scenario = std::move(edited->schedule);
+  cpm::CpmResult scenario_cpm = edited->scheduled ? std::move(edited->result) : prepared.base_result;
   if (const Project* p = find_project(prepared.stored_schedule, project_id)) out.p6_finish = p->scheduled_end;
   out.comparison =
       analytics::compare_schedules(base_label, prepared.engine_schedule, project_id, scenario_label, scenario, project_id);

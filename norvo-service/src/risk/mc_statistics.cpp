@@ -44,16 +44,20 @@ std::vector<wire::FinishBin> finish_histogram(const std::vector<double>& sorted,
   return bins;
 }
 
+// Mean and P80 of the first c iterations, for growing c. Each point selects its P80 in linear time and the
+// mean comes from a running sum, so the points cost far less than the iterations they summarise.
 std::vector<wire::ConvergencePoint> convergence_points(const std::vector<double>& v) {
   const std::size_t n = v.size();
   const std::size_t k_max = std::min(n, kMaxConvergencePoints);
   std::vector<wire::ConvergencePoint> points;
   std::vector<double> prefix;
+  double sum = 0.0;
+  std::size_t summed = 0;
   for (std::size_t k = 1; k <= k_max; ++k) {
     const std::size_t c = std::max<std::size_t>(n * k / k_max, 2);
+    for (; summed < c; ++summed) sum += v[summed];
     prefix.assign(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(c));
-    std::sort(prefix.begin(), prefix.end());
-    points.push_back({c, mean_of(prefix), percentile_of_sorted(prefix, 0.8)});
+    points.push_back({c, sum / static_cast<double>(c), select_percentile(prefix, 0.8)});
   }
   return points;
 }
@@ -75,6 +79,17 @@ double percentile_of_sorted(const std::vector<double>& x, double q) {
   const double f = h - static_cast<double>(lo);
   if (lo + 1 < x.size()) return f * x[lo + 1] + (1.0 - f) * x[lo];
   return x[std::min(lo, x.size() - 1)];
+}
+
+double select_percentile(std::vector<double>& x, double q) {
+  if (x.empty()) return 0.0;
+  const double h = static_cast<double>(x.size() - 1) * q;
+  const auto lo = std::min(static_cast<std::size_t>(std::floor(h)), x.size() - 1);
+  const double f = h - static_cast<double>(lo);
+  const auto at = x.begin() + static_cast<std::ptrdiff_t>(lo);
+  std::nth_element(x.begin(), at, x.end());
+  if (lo + 1 >= x.size()) return *at;
+  return f * *std::min_element(at + 1, x.end()) + (1.0 - f) * *at;
 }
 
 double share_at_or_below(const std::vector<double>& sorted, double bound) {
@@ -143,7 +158,9 @@ Result<wire::McResult> mc_statistics(StatisticsInput in) {
     values.clear();
     for (uint64_t i : valid)
       if (std::isfinite(arrays.milestones[k][i])) values.push_back(arrays.milestones[k][i]);
-    std::sort(values.begin(), values.end());
+    // The mean and the share before the percentiles, which reorder the values.
+    const double milestone_mean = mean_of(values);
+    std::size_t on_time = 0;
     wire::MilestoneStats m;
     if (const Activity* a = nullptr; true) {
       for (const Activity& act : in.working.activities)
@@ -155,15 +172,17 @@ Result<wire::McResult> mc_statistics(StatisticsInput in) {
     }
     m.deterministic = det.early_finish;
     if (m.deterministic) {
-      if (!values.empty()) m.confidence_pct = share_at_or_below(values, days_of(*m.deterministic, dd) + kTolerance);
+      const double bound = days_of(*m.deterministic, dd) + kTolerance;
+      for (double x : values) on_time += x <= bound ? 1 : 0;
+      if (!values.empty()) m.confidence_pct = static_cast<double>(on_time) / static_cast<double>(values.size()) * 100.0;
     } else {
       m.confidence_pct = 0.0;
     }
-    m.p10 = offset_datetime(dd, percentile_of_sorted(values, 0.1));
-    m.p50 = offset_datetime(dd, percentile_of_sorted(values, 0.5));
-    m.p80 = offset_datetime(dd, percentile_of_sorted(values, 0.8));
-    m.p90 = offset_datetime(dd, percentile_of_sorted(values, 0.9));
-    m.mean = offset_datetime(dd, mean_of(values));
+    m.p10 = offset_datetime(dd, select_percentile(values, 0.1));
+    m.p50 = offset_datetime(dd, select_percentile(values, 0.5));
+    m.p80 = offset_datetime(dd, select_percentile(values, 0.8));
+    m.p90 = offset_datetime(dd, select_percentile(values, 0.9));
+    m.mean = offset_datetime(dd, milestone_mean);
     r.milestones.push_back(std::move(m));
   }
 

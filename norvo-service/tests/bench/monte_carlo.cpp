@@ -1,11 +1,16 @@
 // A Monte Carlo run on a generated 4,000-activity / 6,000-link project with two rules (one correlated),
 // 20 three-point estimates, 30 risks and a cost model. BM_MonteCarloRatios times, in one run, the bare
 // re-dating pass and 10,000 iterations at 1 and at 8 threads, and reports the speed-up of 8 threads over 1
-// and the time per iteration against one bare pass. BM_MonteCarloMemory reports the peak memory of a
+// and the time per iteration against one bare pass; beside them, the processor time of the 8-thread run over
+// the 1-thread run (1 when the threads do no extra work between them, whatever else the machine runs) and
+// the machine's load average while it ran. BM_MonteCarloMemory reports the peak memory of a
 // 100,000-iteration run beyond what was resident before.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "../../../norvo-xer/tests/bench/memory_probe.hpp"
@@ -71,6 +76,13 @@ const Fixture& fixture() {
   return f;
 }
 
+// Processor seconds of every thread of the process.
+double process_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 wire::McResult run(uint64_t iterations, uint64_t threads) {
   const Fixture& f = fixture();
   wire::McConfig c = f.config;
@@ -95,8 +107,14 @@ void BM_MonteCarloRatios(benchmark::State& state) {
     const double bare = bench::seconds_of([&] {
                           for (int i = 0; i < kPasses; ++i) benchmark::DoNotOptimize(cpm::run_pass(net, durations, pass));
                         }) / kPasses;
+    const double cpu0 = process_cpu_seconds();
     const double one = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 1)); });
+    const double cpu1 = process_cpu_seconds();
     const double eight = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 8)); });
+    const double cpu8 = process_cpu_seconds();
+    double load[1] = {0.0};
+    if (getloadavg(load, 1) == 1) state.counters["load_average"] = load[0];
+    state.counters["cpu_8_over_1"] = (cpu8 - cpu1) / (cpu1 - cpu0);
     state.counters["bare_pass_ms"] = bare * 1000;
     state.counters["threads1_s"] = one;
     state.counters["threads8_s"] = eight;

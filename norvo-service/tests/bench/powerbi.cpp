@@ -1,7 +1,9 @@
-// Power BI publishing of a generated 10,000-activity project with 3 baselines, 5 recorded Monte Carlo
-// runs and 50 risks. BM_PublishFull reports rows per second, the peak memory beyond what was resident
+// Power BI publishing of a generated 10,000-activity project with 3 baselines, 5 saved scenarios, 5
+// recorded Monte Carlo runs and 50 risks. BM_PublishFull reports rows per second, the peak memory beyond what was resident
 // and how long the BI database's write lock was held (polled from a second connection) against the
-// whole publish; BM_PublishRisksOnly the risk-only republish against the full one; BM_Denormalise the
+// whole publish; BM_PublishRisksOnly the risk-only republish against the full one; BM_PublishScenarios
+// the scenario republish against the full publish, and each scenario's re-run (copy, edits, engine
+// run, rows) against one bare engine pass over the project; BM_Denormalise the
 // four set-based updates alone at 10,000 and 50,000 activities, with the time per activity (flat when
 // no step is quadratic); BM_CsvCopies the per-project copies; BM_AllProjectsRebuild the all-projects
 // copies over 10 published projects.
@@ -19,13 +21,16 @@
 #include "norvo/bi/publish.hpp"
 #include "norvo/bi/published.hpp"
 #include "norvo/bi/row_writer.hpp"
+#include "norvo/bi/section_scenarios.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/import.hpp"
 #include "norvo/core/port_stand_ins.hpp"
+#include "norvo/core/prepare.hpp"
 #include "norvo/core/risks.hpp"
 #include "norvo/core/runs.hpp"
+#include "norvo/core/scenarios.hpp"
 
 namespace {
 
@@ -96,6 +101,18 @@ Published make_published(size_t count, size_t tasks, bool publish) {
         (void)core::store_insert_mc_run(**store, "monte-carlo", ds, project, std::nullopt, core::kEngineVersion, 10.0,
                                         json::object(), {{"label", "run " + std::to_string(r)}}, 1, 1000,
                                         mc_result(1000));
+      for (int k = 0; k < 5; ++k) {
+        // Longer activities along the network, one disabled edit, and a fragnet in the last one.
+        json list = json::array();
+        for (int e = 0; e < 4; ++e)
+          list.push_back({{"op", "duration"}, {"activity", std::string("A").append(std::to_string(10000 + (k * 4 + e) * 370))},
+                          {"mode", "delta"}, {"value", 2 + e}, {"enabled", e != 3}});
+        if (k == 4)
+          list.push_back({{"op", "fragnet"}, {"code", "NEW1"}, {"name", "Added"}, {"durationDays", 3},
+                          {"preds", {{"A10000"}}}});
+        (void)core::store_save_scenario(**store, std::nullopt, key, ds, project, "what-if", std::string("S").append(std::to_string(k)),
+                                        std::nullopt, {{"edits", list}, {"events", json::array()}}, std::nullopt);
+      }
       for (int k = 0; k < 50; ++k)
         (void)core::store_save_risk(**store, std::nullopt, key,
                                     {{"title", "risk " + std::to_string(k)}, {"probability", 30},
@@ -201,6 +218,49 @@ void BM_PublishRisksOnly(benchmark::State& state) {
   state.counters["vs_full"] = risk_s / static_cast<double>(n) / full_s;
 }
 
+void BM_PublishScenarios(benchmark::State& state) {
+  Published& p = ten_thousand();
+  const auto [ds, project] = p.projects[0];
+  auto prepared = core::prepare_run_schedule(*p.service, ds, project);
+  if (!prepared) {
+    state.SkipWithError(prepared.error().text().c_str());
+    return;
+  }
+  auto t = Clock::now();
+  (void)core::schedule_dataset_project((*prepared)->engine_schedule, project);
+  const double pass_s = seconds_since(t);
+  // The re-runs alone: each scenario's copy, edits, engine run and rows.
+  auto schedule = core::load_dataset(*p.service, ds);
+  if (!schedule) {
+    state.SkipWithError(schedule.error().text().c_str());
+    return;
+  }
+  const bi::PublishLookups lookups = bi::build_publish_lookups(**schedule, project);
+  bi::ScenarioSectionRows rows;
+  std::vector<std::string> warnings;
+  t = Clock::now();
+  (void)bi::gather_scenario_rows(*p.service, ds, project, core::make_project_key((*schedule)->projects, project),
+                                 lookups, rows, warnings);
+  const double rerun_s = seconds_since(t);
+  t = Clock::now();
+  (void)bi::bi_publish_project(*p.service, ds, project, kAll);
+  const double full_s = seconds_since(t);
+  double section_s = 0;
+  int64_t n = 0;
+  for (auto _ : state) {
+    t = Clock::now();
+    auto r = bi::bi_publish_project(*p.service, ds, project, {3});
+    section_s += seconds_since(t);
+    ++n;
+    if (!r) state.SkipWithError(r.error().text().c_str());
+    if (r && (*r)["rows"]["scenarios"] != 5) state.SkipWithError("not every scenario was published");
+  }
+  const double per_publish = section_s / static_cast<double>(n);
+  state.counters["rerun_vs_pass"] = rerun_s / 5.0 / pass_s;
+  state.counters["rows"] = static_cast<double>(rows.scenarios.size() + rows.activities.size());
+  state.counters["vs_full"] = per_publish / full_s;
+}
+
 void BM_Denormalise(benchmark::State& state) {
   const int64_t activities = state.range(0);
   const auto dir = std::filesystem::temp_directory_path() / ("norvo-bench-denorm-" + std::to_string(::getpid()));
@@ -263,6 +323,7 @@ void BM_AllProjectsRebuild(benchmark::State& state) {
 
 BENCHMARK(BM_PublishFull)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PublishRisksOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PublishScenarios)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Denormalise)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CsvCopies)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AllProjectsRebuild)->Unit(benchmark::kMillisecond)->Iterations(2);

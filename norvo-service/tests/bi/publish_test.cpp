@@ -36,45 +36,14 @@ constexpr const char* kTwoProjects =
     "%T\tTASKRSRC\n%F\ttaskrsrc_id\ttask_id\tproj_id\trsrc_id\ttarget_qty\tremain_qty\ttarget_cost\tremain_cost\n"
     "%R\t700\t11\t1\t9\t16\t16\t1000\t1000\n%E\n";
 
-class PublishTest : public ::testing::Test {
+class PublishTest : public testing::PublishFixture {
  protected:
-  void SetUp() override {
-    service_ = core::testing::open_service(dir_.path() / "data");
-    ASSERT_TRUE(service_);
-  }
-  int64_t import_text(const std::string& bytes, const std::string& name) {
-    auto r = core::import_schedule_file(*service_, bytes, name);
-    EXPECT_TRUE(r.ok()) << (r ? "" : r.error().text());
-    return r ? (*r)["datasetId"].get<int64_t>() : 0;
-  }
-  json publish(int64_t dataset, int64_t project, std::vector<int> sections) {
-    auto r = bi_publish_project(*service_, dataset, project, sections);
-    EXPECT_TRUE(r.ok()) << (r ? "" : r.error().text());
-    return r ? *r : json();
-  }
-  std::vector<std::vector<std::string>> rows(const std::string& sql) {
-    auto db = bi_open_at(service_->data_dir);
-    EXPECT_TRUE(db.ok());
-    auto st = db->prepare(sql);
-    EXPECT_TRUE(st.ok()) << sql << ": " << (st ? "" : st.error().text());
-    std::vector<std::vector<std::string>> out;
-    while (*st->step()) {
-      std::vector<std::string> row;
-      for (int i = 0; i < st->column_count(); ++i)
-        row.push_back(testing::cell_text(*st, i));
-      out.push_back(std::move(row));
-    }
-    return out;
-  }
   std::string read(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
   }
-
-  core::testing::TempDir dir_;
-  std::shared_ptr<core::Service> service_;
 };
 
 TEST_F(PublishTest, SectionZeroWritesTheScheduleTablesByTheirRules) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "mc_fixture.hpp"
@@ -207,6 +208,19 @@ TEST(McStatistics, PercentileShareAndTotalOrder) {
   EXPECT_DOUBLE_EQ(percentile_of_sorted(x, 1), 4);
   EXPECT_DOUBLE_EQ(percentile_of_sorted({}, 0.5), 0);
   EXPECT_DOUBLE_EQ(share_at_or_below(x, 2 + 1e-6), 50);
+  // Selection gives the percentile of the sorted list bit for bit, ties and single values included.
+  for (const std::size_t size : {1u, 2u, 5u, 101u, 1000u}) {
+    std::vector<double> values(size);
+    for (std::size_t i = 0; i < size; ++i) values[i] = static_cast<double>((i * 7919) % 97) / 7.0;
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    for (const double q : {0.0, 0.1, 0.5, 0.8, 0.9, 1.0}) {
+      std::vector<double> shuffled = values;
+      EXPECT_EQ(select_percentile(shuffled, q), percentile_of_sorted(sorted, q)) << size << " values at " << q;
+    }
+  }
+  std::vector<double> none;
+  EXPECT_EQ(select_percentile(none, 0.5), 0.0);
   std::vector<double> v = {3, std::nan(""), 1, INFINITY, 2};
   sort_total_order(v);
   EXPECT_EQ(v[0], 1);

@@ -31,6 +31,14 @@ import type { InsightRow, ProductivityFactor, ProductivityReply } from "../pages
 import type { LevelConfigSent, LevellingReply, ResourceLoading } from "../pages/resources/resourceModel";
 import type { TurnaroundConfigSent, TurnaroundReply } from "../pages/turnaround/turnaroundModel";
 import type { ConnectionStatus, DbLoadReply, DbProject, RegistrationReply } from "../pages/p6connection/p6ConnectionModel";
+import type {
+  EppmConfigSent,
+  EppmStatus,
+  JavaConfigSent,
+  JavaSetup,
+  JavaStatus,
+  RemoteProjectList,
+} from "../pages/p6connection/liveModel";
 import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, SettingsDocument } from "../app/types";
 
 /** The arguments and the reply of one command; the value itself is empty and exists for its keys. */
@@ -146,17 +154,17 @@ export const COMMANDS = {
   p6_register: command<{ target: string; dryRun: boolean }, RegistrationReply>(),
   p6_unregister: command<{ target: string; dryRun: boolean }, RegistrationReply>(),
   // P6 EPPM.
-  eppm_connect: untyped(),
-  eppm_disconnect: untyped(),
-  eppm_status: untyped(),
-  eppm_projects: untyped(),
+  eppm_connect: command<{ config: EppmConfigSent; secret: string }, EppmStatus>(),
+  eppm_disconnect: command<NoArgs, EppmStatus>(),
+  eppm_status: command<NoArgs, EppmStatus>(),
+  eppm_projects: command<NoArgs, RemoteProjectList>(),
   eppm_open: command<{ projectObjectId: number; refresh: boolean }, LiveOpenReply>(),
   // P6 Integration API.
-  java_detect: untyped(),
-  java_connect: untyped(),
-  java_disconnect: untyped(),
-  java_status: untyped(),
-  java_projects: untyped(),
+  java_detect: command<{ config?: JavaConfigSent }, JavaSetup>(),
+  java_connect: command<{ config: JavaConfigSent; password: string }, JavaStatus>(),
+  java_disconnect: command<NoArgs, JavaStatus>(),
+  java_status: command<NoArgs, JavaStatus>(),
+  java_projects: command<NoArgs, RemoteProjectList>(),
   java_open: command<{ projectObjectId: number; refresh: boolean }, LiveOpenReply>(),
   // P6 databases and live sources.
   p6_db_projects: command<{ path: string }, DbProject[]>(),

@@ -16,10 +16,19 @@ export const SCHEDULE_ACCEPT = ".xer,.XER,.xml,.XML";
 
 /** Opens the native open dialog for one schedule file; null when cancelled or several paths came back. */
 export async function chooseSchedulePath(): Promise<string | null> {
-  const picked = await invokeShell<unknown>("dialog_open", { multiple: false, filters: [SCHEDULE_FILTER] });
+  return onePath(await invokeShell<unknown>("dialog_open", { multiple: false, filters: [SCHEDULE_FILTER] }));
+}
+
+/** The one path an open dialog answered; null when cancelled or several paths came back. */
+function onePath(picked: unknown): string | null {
   if (typeof picked === "string" && picked !== "") return picked;
   if (Array.isArray(picked) && picked.length === 1 && typeof picked[0] === "string") return picked[0];
   return null;
+}
+
+/** Opens the native folder dialog with the title given; null when cancelled. */
+export async function chooseFolderPath(title: string): Promise<string | null> {
+  return onePath(await invokeShell<unknown>("dialog_open", { directory: true, multiple: false, title }));
 }
 
 /** The file's bytes as Base64 text. */

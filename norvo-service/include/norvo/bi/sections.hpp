@@ -13,6 +13,7 @@
 #include "norvo/bi/row_writer.hpp"
 #include "norvo/bi/section_overview.hpp"
 #include "norvo/bi/section_runs.hpp"
+#include "norvo/bi/section_scenarios.hpp"
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/service.hpp"
 
@@ -60,6 +61,7 @@ struct SectionRequest {
 // tables are written without rows.
 struct SectionSources {
   BaselineSectionRows baselines;               // 2
+  ScenarioSectionRows scenarios;               // 3
   RunSectionRows runs;                         // 4
   std::vector<nlohmann::json> risks;           // 5
   std::optional<nlohmann::json> loading;       // 6

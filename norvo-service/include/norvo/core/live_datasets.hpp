@@ -20,7 +20,8 @@ struct Service;
 Result<nlohmann::json> store_live_dataset(Service& service, std::string_view source_key, std::string_view name,
                                           const Schedule& schedule, int64_t project_id, double load_ms);
 
-// {rest of the key after `prefix`: {datasetId, loadedAt}} for every dataset whose key begins with it.
+// {rest of the key after `prefix`: {datasetId, loadedAt}} for every dataset whose key begins with it;
+// where several datasets share a key, the oldest names it.
 Result<nlohmann::json> mark_loaded_projects(Service& service, std::string_view prefix);
 
 // The reuse answer of an open: {datasetId, projectId, refreshed: false, cached: true}.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "norvo/core/prepare.hpp"
 #include "norvo/text/result.hpp"
@@ -12,6 +13,19 @@
 #include "norvo/wire/scenario_result.hpp"
 
 namespace norvo::planning {
+
+// The prepared project after an edit list: a copy of its engine schedule with the edits applied
+// (failed edits are outcomes) and scheduled again, with the engine's result. `scheduled` is false
+// when the edited project yields no engine options; the copy then keeps the base dates and `result`
+// is empty. Fails only when the engine fails on the edited copy. The prepared run is only read.
+struct EditedRun {
+  Schedule schedule;
+  cpm::CpmResult result;
+  std::vector<wire::EditOutcome> outcomes;
+  bool scheduled = false;
+};
+Result<EditedRun> reschedule_with_edits(const core::PreparedRun& prepared, int64_t project_id,
+                                        std::span<const wire::Edit> edits);
 
 // Copies the prepared engine schedule, applies the edits (failed edits are outcomes, never errors),
 // schedules the copy and compares it with the base (A = base label, B = scenario label). When the

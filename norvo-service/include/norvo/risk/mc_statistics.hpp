@@ -23,6 +23,8 @@ inline constexpr std::size_t kMaxScatterPoints = 1500;
 
 // Percentile of an ascending list at a fraction q (linear between closest ranks); 0 for an empty list.
 double percentile_of_sorted(const std::vector<double>& sorted, double q);
+// The same percentile of finite values in any order, found by selection in linear time; reorders them.
+double select_percentile(std::vector<double>& values, double q);
 // Percent of an ascending list at or below a bound (the caller adds any tolerance).
 double share_at_or_below(const std::vector<double>& sorted, double bound);
 // Ascending, non-finite values last.

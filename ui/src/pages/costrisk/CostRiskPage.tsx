@@ -1,25 +1,51 @@
 // Integrated cost and schedule risk: the cost part of the project's simulation settings, one run, the cost
 // percentiles, the joint confidence of finish and cost, and the breakdown.
 import { useEffect, useState } from "react";
-import { useSelection } from "../../app/AppContext";
+import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
-import { callEngine } from "../../engine/bridge";
-import { EmptyState, ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, StatCard, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
+import { callEngine, rejectionText } from "../../engine/bridge";
+import {
+  EmptyState,
+  ErrorBox,
+  Loading,
+  NoScheduleState,
+  Note,
+  PageHeader,
+  Panel,
+  StatCard,
+  TabBar,
+  ValueChart,
+  deltaTone,
+  formatAmount,
+  formatDate,
+  formatNumber,
+  formatSigned,
+  formatTimeValue,
+  saveTextFile,
+  toCsv,
+} from "../../components";
 import { FinishDistributionChart } from "../montecarlo/FinishDistributionChart";
+import { JobProgress } from "../montecarlo/JobProgress";
 import { useSimulationJob } from "../montecarlo/useSimulationJob";
-import { DISTRIBUTIONS, mergeSettings, progressText } from "../montecarlo/mcModel";
+import { DISTRIBUTIONS, mergeSettings } from "../montecarlo/mcModel";
 import type { Distribution, McResult, SimulationSettings } from "../montecarlo/mcModel";
 import "../montecarlo/montecarlo.css";
+import { useScenarioContext } from "../scenario/scenarioHooks";
 import {
   BREAKDOWN_ROWS,
   COST_CATEGORIES,
   clampEscalation,
   costConfigToSend,
-  costCurve,
+  costCsvRows,
+  costCurveChart,
   costDidNotVary,
   costRule,
   jointTone,
+  labourRulesToAll,
   mergeCostSettings,
+  noVariationHelp,
+  remainingCostLine,
+  ruleWarning,
   savedConfig,
   scatterPoints,
 } from "./costRiskModel";
@@ -28,17 +54,21 @@ import type { CostRule, CostSettings, CostStats } from "./costRiskModel";
 const MODULE = moduleById("cost-risk");
 const memory = new Map<string, McResult>();
 type Tab = "curve" | "joint" | "breakdown";
-const amount = (v: number | null | undefined) => formatNumber(v, 0);
 
 export default function CostRiskPage() {
-  const { selection } = useSelection();
+  const { selection, project } = useSelection();
+  const { setNotice } = useActions();
   const { job, running, start, stop } = useSimulationJob();
+  const { context } = useScenarioContext();
   const [settings, setSettings] = useState<SimulationSettings | null>(null);
   const [cost, setCost] = useState<CostSettings | null>(null);
+  // set when the loaded settings held no cost part: labour rules may then still turn into "all" rules
+  const [labourCheck, setLabourCheck] = useState(false);
   const [target, setTarget] = useState("");
   const [result, setResult] = useState<McResult | null>(null);
   const [tab, setTab] = useState<Tab>("curve");
   const key = selection ? `${selection.datasetId}:${selection.projectId}` : "";
+  const costs = context?.costs ?? null;
 
   useEffect(() => {
     if (!selection) return;
@@ -50,6 +80,7 @@ export default function CostRiskPage() {
       const s = mergeSettings(saved);
       setSettings(s);
       setCost(mergeCostSettings(s.cost));
+      setLabourCheck(s.cost === undefined || s.cost === null);
       setTarget(typeof s.target === "string" ? s.target : "");
     };
     callEngine("mc_config_get", { datasetId: selection.datasetId, projectId: selection.projectId }).then(take, () => take(null));
@@ -57,6 +88,14 @@ export default function CostRiskPage() {
       current = false;
     };
   }, [selection]);
+
+  // Once per loaded settings: a project with no labour cost starts from "all" rules instead of labour rules.
+  useEffect(() => {
+    if (!labourCheck || !cost || !costs) return;
+    const changed = labourRulesToAll(cost, costs);
+    if (changed) setCost(changed);
+    setLabourCheck(false);
+  }, [labourCheck, cost, costs]);
 
   async function run() {
     if (!selection || !settings || !cost) return;
@@ -69,13 +108,29 @@ export default function CostRiskPage() {
     }
   }
 
+  const c = result?.cost as CostStats | null | undefined;
+  async function exportCsv() {
+    if (!c) return;
+    try {
+      const path = await saveTextFile(`cost-risk-${project?.shortName ?? "project"}.csv`, toCsv(costCsvRows(c)));
+      if (path) setNotice({ kind: "success", text: `Exported the cost risk analysis to ${path}` });
+    } catch (e) {
+      setNotice({ kind: "error", text: rejectionText(e) });
+    }
+  }
+
   const header = (
     <PageHeader
       module={MODULE}
       actions={
-        <button className="btn primary" disabled={!settings || running} onClick={() => void run()}>
-          {running ? "Running…" : "Run cost & schedule simulation"}
-        </button>
+        <>
+          <button className="btn primary" disabled={!settings || running} onClick={() => void run()}>
+            {running ? "Running…" : "Run cost & schedule simulation"}
+          </button>
+          <button className="btn" disabled={!c} onClick={() => void exportCsv()}>
+            CSV
+          </button>
+        </>
       }
     />
   );
@@ -95,35 +150,43 @@ export default function CostRiskPage() {
       </div>
     );
   }
-  const editCost = (change: Partial<CostSettings>) => setCost((c) => (c ? { ...c, ...change } : c));
+  const editCost = (change: Partial<CostSettings>) => setCost((x) => (x ? { ...x, ...change } : x));
   const editRule = (i: number, change: Partial<CostRule>) => editCost({ rules: cost.rules.map((r, j) => (j === i ? { ...r, ...change } : r)) });
   const num = (v: string) => (v.trim() === "" ? 0 : Number(v));
-  const c = result?.cost as CostStats | null | undefined;
   const enabledRules = settings.rules.filter((r) => r.enabled).length;
+  const remainingLine = remainingCostLine(costs);
+  const help = noVariationHelp(costs);
   return (
     <div className="page-stack">
       {header}
       <Panel title="Cost uncertainty" eyebrow="Your assumptions" actions={<button className="btn" onClick={() => editCost({ rules: [...cost.rules, costRule("nonlabour", -5, 0, 20)] })}>Rule</button>}>
-        {cost.rules.map((r, i) => (
-          <div key={r.id} className="mc-row">
-            <label>
-              Category
-              <select value={r.category} onChange={(e) => editRule(i, { category: e.target.value })}>
-                {COST_CATEGORIES.map((k) => <option key={k.value} value={k.value}>{k.label}</option>)}
-              </select>
-            </label>
-            <label>
-              Dist.
-              <select value={r.dist} onChange={(e) => editRule(i, { dist: e.target.value as Distribution })}>
-                {DISTRIBUTIONS.map((d) => <option key={d.value} value={d.value}>{d.value}</option>)}
-              </select>
-            </label>
-            <label>Min %<input type="number" value={r.minPct} onChange={(e) => editRule(i, { minPct: num(e.target.value) })} /></label>
-            <label>ML %<input type="number" value={r.mlPct} onChange={(e) => editRule(i, { mlPct: num(e.target.value) })} /></label>
-            <label>Max %<input type="number" value={r.maxPct} onChange={(e) => editRule(i, { maxPct: num(e.target.value) })} /></label>
-            <button className="btn" aria-label="Remove cost rule" onClick={() => editCost({ rules: cost.rules.filter((_, j) => j !== i) })}>×</button>
-          </div>
-        ))}
+        {cost.rules.map((r, i) => {
+          const warning = ruleWarning(r, costs, cost.indirectPerDay);
+          return (
+            <div key={r.id} data-testid="cost-rule">
+              <div className="mc-row">
+                <label>
+                  Category
+                  <select value={r.category} onChange={(e) => editRule(i, { category: e.target.value })}>
+                    {COST_CATEGORIES.map((k) => <option key={k.value} value={k.value}>{k.label}</option>)}
+                  </select>
+                </label>
+                <label>
+                  Dist.
+                  <select value={r.dist} onChange={(e) => editRule(i, { dist: e.target.value as Distribution })}>
+                    {DISTRIBUTIONS.map((d) => <option key={d.value} value={d.value}>{d.value}</option>)}
+                  </select>
+                </label>
+                <label>Min %<input type="number" value={r.minPct} onChange={(e) => editRule(i, { minPct: num(e.target.value) })} /></label>
+                <label>ML %<input type="number" value={r.mlPct} onChange={(e) => editRule(i, { mlPct: num(e.target.value) })} /></label>
+                <label>Max %<input type="number" value={r.maxPct} onChange={(e) => editRule(i, { maxPct: num(e.target.value) })} /></label>
+                <button className="btn" aria-label="Remove cost rule" onClick={() => editCost({ rules: cost.rules.filter((_, j) => j !== i) })}>×</button>
+              </div>
+              {warning && <div style={{ color: "var(--warn)", fontSize: 12 }}>{warning}</div>}
+            </div>
+          );
+        })}
+        {remainingLine && <div className="muted">{remainingLine}</div>}
         <div className="mc-row">
           <label><input type="checkbox" checked={cost.labourScalesWithDuration} onChange={(e) => editCost({ labourScalesWithDuration: e.target.checked })} /> Labour cost follows the simulated duration</label>
         </div>
@@ -136,17 +199,14 @@ export default function CostRiskPage() {
           </label>
           <label>Target finish<input type="date" value={target} onChange={(e) => setTarget(e.target.value)} /></label>
         </div>
+        <Note>Each rule draws one factor per iteration for its whole category (rate and price risk move together). Risk events add the cost impact recorded in the Risk Register when they occur.</Note>
       </Panel>
       <Panel title="Schedule side">
         <div>{`${enabledRules} duration uncertainty rule(s), ${settings.estimates.length} three-point estimate(s), Risk Register ${settings.useRegister ? `included (${settings.mitigated ? "after" : "before"} response)` : "not included"}, ${settings.iterations} iterations.`}</div>
         <Note>Uses your Monte Carlo Simulation settings — change them on that page. Schedule results are identical to a Monte Carlo run with the same seed.</Note>
+        {costs && <div>{`Remaining cost in P6: ${formatAmount(costs.remaining)} (labour ${formatAmount(costs.labourRemaining)})`}</div>}
       </Panel>
-      {job?.state === "running" && (
-        <Panel title="Simulating…" actions={<button className="btn" onClick={stop}>Stop</button>}>
-          <div data-testid="mc-progress">{progressText(job.progress)}</div>
-        </Panel>
-      )}
-      {job?.state === "failed" && <ErrorBox error={job.error || "Simulation failed"} />}
+      <JobProgress job={job} onStop={stop} />
       {!c && job?.state !== "running" && (
         <EmptyState
           title="Run the integrated cost and schedule simulation"
@@ -156,36 +216,34 @@ export default function CostRiskPage() {
       {result && c && (
         <>
           {!c.costData && <ErrorBox error="This project has no resource or expense cost and no indirect or risk cost was entered, so cost results are zero." />}
-          {costDidNotVary(c) && <Note>The cost did not vary in any iteration. Add an uncertainty rule for that cost, an indirect cost per day, or risk cost impacts.</Note>}
+          {costDidNotVary(c) && (
+            <div className="cr-no-variation" data-testid="cr-no-variation" style={{ color: "var(--warn)" }}>
+              {help.text}{" "}
+              <button className="btn" onClick={() => editCost({ rules: [...cost.rules, help.rule] })}>
+                Add a −5% / 0 / +15% rule
+              </button>
+            </div>
+          )}
           <div className="mc-cards" data-testid="cr-cards">
-            <StatCard label="Deterministic remaining cost" value={amount(c.deterministic)} sub={`${formatNumber(c.confidencePct, 0)}% chance of not exceeding it`} tone={c.confidencePct < 50 ? "bad" : "warn"} />
-            <StatCard label="P50 cost" value={amount(c.percentiles[50])} sub={`${formatSigned((c.percentiles[50] ?? 0) - c.deterministic, 0)} vs deterministic`} />
-            <StatCard label="P80 cost" value={amount(c.percentiles[80])} sub={`contingency ${amount((c.percentiles[80] ?? 0) - c.deterministic)}`} tone="warn" />
-            <StatCard label="P90 cost" value={amount(c.percentiles[90])} sub={`σ ${amount(c.stdev)}`} />
-            <StatCard label="Joint confidence" value={`${formatNumber(c.jointConfidencePct, 0)}%`} sub={`finish by ${formatDate(c.jointDate)} and cost ≤ ${amount(c.jointBudget)}`} tone={jointTone(c.jointConfidencePct)} />
+            <StatCard label="Deterministic remaining cost" value={formatAmount(c.deterministic)} sub={`${formatNumber(c.confidencePct, 0)}% chance of not exceeding it`} tone={c.confidencePct < 50 ? "bad" : "warn"} />
+            <StatCard label="P50 cost" value={formatAmount(c.percentiles[50])} sub={`${formatSigned((c.percentiles[50] ?? 0) - c.deterministic, 0)} vs deterministic`} />
+            <StatCard label="P80 cost" value={formatAmount(c.percentiles[80])} sub={`contingency ${formatAmount((c.percentiles[80] ?? 0) - c.deterministic)}`} tone="warn" />
+            <StatCard label="P90 cost" value={formatAmount(c.percentiles[90])} sub={`σ ${formatAmount(c.stdev)}`} />
+            <StatCard label="Joint confidence" value={`${formatNumber(c.jointConfidencePct, 0)}%`} sub={`finish by ${formatDate(c.jointDate)} and cost ≤ ${formatAmount(c.jointBudget)}`} tone={jointTone(c.jointConfidencePct)} />
           </div>
-          <div className="tabs" role="tablist">
-            {([["curve", "Cost S-curve"], ["joint", "Joint confidence (cost vs finish)"], ["breakdown", "Cost breakdown"]] as [Tab, string][]).map(([id, label]) => (
-              <button key={id} role="tab" className={`tab${tab === id ? " active" : ""}`} aria-selected={tab === id} onClick={() => setTab(id)}>{label}</button>
-            ))}
-          </div>
+          <TabBar<Tab>
+            tabs={[
+              { id: "curve", label: "Cost S-curve" },
+              { id: "joint", label: "Joint confidence (cost vs finish)" },
+              { id: "breakdown", label: "Cost breakdown" },
+            ]}
+            current={tab}
+            onChange={setTab}
+          />
           <Panel eyebrow={`${result.iterations} iterations · seed ${result.seed} · schedule P80 ${formatDate(result.finish.percentiles[80])}`}>
             {tab === "curve" && <CostCurve c={c} />}
             {tab === "joint" && <JointConfidenceChart c={c} iterations={result.iterations} />}
-            {tab === "breakdown" && (
-              <table className="grid">
-                <thead><tr><th>Component</th><th>Deterministic</th><th>Simulated mean</th><th>Difference</th></tr></thead>
-                <tbody>
-                  {BREAKDOWN_ROWS.map(([k, label]) => {
-                    const d = c.meanBreakdown[k] - c.deterministicBreakdown[k];
-                    return (
-                      <tr key={k}><td>{label}</td><td>{amount(c.deterministicBreakdown[k])}</td><td>{amount(c.meanBreakdown[k])}</td><td className={deltaTone(d)}>{formatSigned(d, 0)}</td></tr>
-                    );
-                  })}
-                  <tr style={{ fontWeight: 700 }}><td>Total</td><td>{amount(c.deterministic)}</td><td>{amount(c.mean)}</td><td className={deltaTone(c.mean - c.deterministic)}>{formatSigned(c.mean - c.deterministic, 0)}</td></tr>
-                </tbody>
-              </table>
-            )}
+            {tab === "breakdown" && <CostBreakdownTable c={c} />}
           </Panel>
           <Panel title="Schedule (same iterations)">
             <FinishDistributionChart results={[result]} height={200} markers={[{ label: "Deterministic", date: result.deterministicFinish, colour: "var(--muted)" }]} />
@@ -198,56 +256,61 @@ export default function CostRiskPage() {
 }
 
 function CostCurve({ c }: { c: CostStats }) {
-  const w = 700, h = 200;
-  const curve = costCurve(c, w, h);
-  const top = Math.max(1, ...c.histogram.map((b) => b.count));
-  const barW = Math.max(1, c.histogram.length ? curve.x(c.histogram[0].to) - curve.x(c.histogram[0].from) - 1 : 1);
+  const chart = costCurveChart(c);
   return (
     <>
-      <svg viewBox={`0 0 ${w + 70} ${h + 30}`} width="100%" role="img" aria-label="Cost S-curve" data-testid="cr-curve">
-        <g transform="translate(60,6)">
-          {[0, 25, 50, 75, 100].map((p) => (
-            <g key={p}>
-              <line x1={0} x2={w} y1={h - (p / 100) * h} y2={h - (p / 100) * h} stroke="var(--border)" strokeWidth={0.5} />
-              <text x={-6} y={h - (p / 100) * h + 4} textAnchor="end" fontSize={10} fill="var(--muted)">{`${p}%`}</text>
-            </g>
-          ))}
-          {c.histogram.map((b, i) => (
-            <rect key={i} x={curve.x(b.from)} width={barW} y={h - (b.count / top) * 0.6 * h} height={(b.count / top) * 0.6 * h} fill="var(--accent)" opacity={0.18} />
-          ))}
-          <polyline points={curve.points} fill="none" stroke="var(--accent)" strokeWidth={2} />
-          {[{ label: "Deterministic", v: c.deterministic, colour: "var(--muted)" }, ...(c.budget !== null ? [{ label: "Budget", v: c.budget, colour: "var(--bad)" }] : [])].map((m) => (
-            <g key={m.label}>
-              <line x1={curve.x(m.v)} x2={curve.x(m.v)} y1={0} y2={h} stroke={m.colour} strokeDasharray="4 3" />
-              <text x={curve.x(m.v) + 3} y={12} fontSize={10} fill={m.colour}>{m.label}</text>
-            </g>
-          ))}
-          {[0, 0.2, 0.4, 0.6, 0.8, 1].map((f) => (
-            <text key={f} x={f * w} y={h + 16} textAnchor="middle" fontSize={10} fill="var(--muted)">{amount(curve.lo + f * (curve.hi - curve.lo))}</text>
-          ))}
-        </g>
-      </svg>
+      <div data-testid="cr-curve">
+        <ValueChart series={chart.series} bars={chart.bars} markers={chart.markers} xFormat={formatAmount} yFormat={(y) => `${y.toFixed(0)}%`} />
+      </div>
       <Note>Cumulative probability of the remaining cost (line) and its distribution (bars).</Note>
     </>
   );
 }
 
+function CostBreakdownTable({ c }: { c: CostStats }) {
+  const total = c.mean - c.deterministic;
+  return (
+    <table className="grid">
+      <thead><tr><th>Component</th><th>Deterministic</th><th>Simulated mean</th><th>Difference</th></tr></thead>
+      <tbody>
+        {BREAKDOWN_ROWS.map(([k, label]) => {
+          const d = c.meanBreakdown[k] - c.deterministicBreakdown[k];
+          return (
+            <tr key={k}><td>{label}</td><td>{formatAmount(c.deterministicBreakdown[k])}</td><td>{formatAmount(c.meanBreakdown[k])}</td><td style={{ color: deltaTone(d) }}>{formatSigned(d, 0)}</td></tr>
+          );
+        })}
+        <tr style={{ fontWeight: 700 }}><td>Total</td><td>{formatAmount(c.deterministic)}</td><td>{formatAmount(c.mean)}</td><td style={{ color: deltaTone(total) }}>{formatSigned(total, 0)}</td></tr>
+      </tbody>
+    </table>
+  );
+}
+
 function JointConfidenceChart({ c, iterations }: { c: CostStats; iterations: number }) {
-  const w = 700, h = 240;
+  const w = 700, h = 240, left = 70, bottom = 20;
   const s = scatterPoints(c, w, h);
   return (
     <>
-      <svg viewBox={`0 0 ${w + 20} ${h + 20}`} width="100%" role="img" aria-label="Joint confidence" data-testid="cr-scatter">
-        <g transform="translate(10,6)">
+      <svg viewBox={`0 0 ${w + left + 10} ${h + bottom + 10}`} width="100%" role="img" aria-label="Joint confidence" data-testid="cr-scatter">
+        <g transform={`translate(${left},6)`}>
           <rect x={0} y={s.jointY} width={s.jointX} height={h - s.jointY} fill="var(--ok)" opacity={0.08} />
           {s.points.map((p, i) => (
             <circle key={i} cx={p.x} cy={p.y} r={2} fill={p.within ? "var(--ok)" : "var(--accent)"} opacity={0.7} />
           ))}
           <line x1={s.jointX} x2={s.jointX} y1={0} y2={h} stroke="var(--bad)" strokeDasharray="4 3" />
           <line x1={0} x2={w} y1={s.jointY} y2={s.jointY} stroke="var(--bad)" strokeDasharray="4 3" />
+          {s.timeTicks.map((t, i) => (
+            <text key={`t${i}`} x={(i / 2) * w} y={h + 14} textAnchor={i === 0 ? "start" : i === 2 ? "end" : "middle"} fontSize={10} fill="var(--muted)">
+              {formatTimeValue(t)}
+            </text>
+          ))}
+          {s.costTicks.map((v, i) => (
+            <text key={`c${i}`} x={-6} y={h - (i / 2) * h + (i === 2 ? 8 : i === 0 ? 0 : 3)} textAnchor="end" fontSize={10} fill="var(--muted)">
+              {formatAmount(v)}
+            </text>
+          ))}
         </g>
       </svg>
-      <div>{`${formatDate(c.jointDate)} · budget ${amount(c.jointBudget)} · joint confidence ${formatNumber(c.jointConfidencePct, 0)}% (green)`}</div>
+      <div>{`${formatDate(c.jointDate)} · budget ${formatAmount(c.jointBudget)} · joint confidence ${formatNumber(c.jointConfidencePct, 0)}% (green)`}</div>
       <div>{`${iterations} iterations · finish (x) vs cost (y)`}</div>
     </>
   );

@@ -1,7 +1,11 @@
 // The cost risk page's logic: cost settings and their defaults, the config sent, the cards, the breakdown
 // rows and the geometry of the cost S-curve and the joint-confidence scatter.
+import { formatAmount } from "../../components/amounts";
+import type { CsvCell } from "../../components/csv";
 import { parseDate } from "../../components/format";
+import type { ChartBars, ChartMarker, ChartSeries } from "../../components/valueChart";
 import { configToSend } from "../montecarlo/mcModel";
+import { randomId } from "../scenario/scenarioModel";
 import type { Distribution, SimulationSettings } from "../montecarlo/mcModel";
 
 export interface CostRule {
@@ -28,10 +32,8 @@ export const COST_CATEGORIES = [
   { value: "all", label: "All direct cost" },
 ];
 
-let counter = 0;
 export function costRule(category: string, minPct: number, mlPct: number, maxPct: number): CostRule {
-  counter += 1;
-  return { id: `cost-${Date.now().toString(36)}-${counter}`, category, dist: "triangular", minPct, mlPct, maxPct };
+  return { id: randomId(), category, dist: "triangular", minPct, mlPct, maxPct };
 }
 
 export function defaultCostSettings(): CostSettings {
@@ -101,18 +103,19 @@ export function jointTone(pct: number): "bad" | "warn" | "ok" {
   return "ok";
 }
 
-/** The cost S-curve as SVG points over [lo, hi]: point i at C{i}, height i percent. */
-export function costCurve(c: CostStats, width: number, height: number) {
-  const values = c.percentiles.filter((v): v is number => v !== null);
-  const lo = Math.min(...values, c.deterministic, c.budget ?? Infinity);
-  const hi = Math.max(...values, c.deterministic, c.budget ?? -Infinity);
-  const span = hi - lo || 1;
-  const x = (v: number) => ((v - lo) / span) * width;
-  const points = c.percentiles
-    .map((v, i) => (v === null ? null : `${x(v).toFixed(1)},${(height - (i / 100) * height).toFixed(1)}`))
-    .filter((p): p is string => p !== null)
-    .join(" ");
-  return { lo, hi, x, points };
+/** The cost S-curve for the value chart: the line through (C{i}, i), the histogram as bars on the percent axis
+ * (the largest bin at 60 %), and the deterministic and budget markers. */
+export function costCurveChart(c: CostStats): { series: ChartSeries[]; bars: ChartBars[]; markers: ChartMarker[] } {
+  const pts = c.percentiles.flatMap((v, i): [number, number][] => (typeof v === "number" && Number.isFinite(v) ? [[v, i]] : []));
+  const top = Math.max(0, ...c.histogram.map((b) => b.count));
+  const first = c.histogram[0];
+  const bars: ChartBars[] =
+    top > 0 && first
+      ? [{ color: "var(--accent)", width: first.to - first.from, pts: c.histogram.map((b): [number, number] => [b.from, (b.count / top) * 60]) }]
+      : [];
+  const markers: ChartMarker[] = [{ x: c.deterministic, label: "Deterministic", color: "var(--muted)" }];
+  if (typeof c.budget === "number") markers.push({ x: c.budget, label: "Budget", color: "var(--bad)" });
+  return { series: [{ name: "Cost", color: "var(--accent)", pts }], bars, markers };
 }
 
 /** The scatter's points in [0, width] × [0, height], each marked whether it meets both the date and the budget. */
@@ -131,5 +134,74 @@ export function scatterPoints(c: CostStats, width: number, height: number) {
     points: pairs.map((p) => ({ x: sx(p.t), y: sy(p.cost), within: p.t <= jt && p.cost <= c.jointBudget })),
     jointX: sx(jt),
     jointY: sy(c.jointBudget),
+    // three labels on each axis: both ends and the middle
+    timeTicks: [t0, (t0 + t1) / 2, t1],
+    costTicks: [c0, (c0 + c1) / 2, c1],
   };
+}
+
+/** The project's remaining costs from the scenario context; null while they are not known. */
+export interface ProjectCosts {
+  remaining: number | null;
+  labourRemaining: number | null;
+}
+
+export function costSplit(costs: ProjectCosts | null | undefined): { labour: number; nonLabour: number } | null {
+  if (!costs || typeof costs.remaining !== "number") return null;
+  const labour = typeof costs.labourRemaining === "number" ? costs.labourRemaining : 0;
+  return { labour, nonLabour: costs.remaining - labour };
+}
+
+/** The warning under a cost rule that cannot change anything on this project, or null. */
+export function ruleWarning(rule: CostRule, costs: ProjectCosts | null | undefined, indirectPerDay: number): string | null {
+  const split = costSplit(costs);
+  if (!split) return null;
+  const text = (kind: string, hint = "") => `⚠ This project has no ${kind} cost${hint}, so this rule changes nothing.`;
+  if (rule.category === "labour" && split.labour <= 0) return text("labour");
+  if (rule.category === "nonlabour" && split.nonLabour <= 0) return text("material / equipment / expense");
+  if (rule.category === "indirect" && !(indirectPerDay > 0)) return text("indirect", " (enter a cost per day below)");
+  return null;
+}
+
+/** Cost settings that were never saved, on a project whose remaining cost is all non-labour: labour rules
+ * become "all" rules. Null when nothing changes. */
+export function labourRulesToAll(cost: CostSettings, costs: ProjectCosts | null | undefined): CostSettings | null {
+  const split = costSplit(costs);
+  if (!split || split.labour > 0 || split.nonLabour <= 0) return null;
+  if (!cost.rules.some((r) => r.category === "labour")) return null;
+  return { ...cost, rules: cost.rules.map((r) => (r.category === "labour" ? { ...r, category: "all" } : r)) };
+}
+
+/** The warning of a cost that did not vary, and the rule its button adds. */
+export function noVariationHelp(costs: ProjectCosts | null | undefined): { text: string; rule: CostRule } {
+  const split = costSplit(costs);
+  const noLabour = split !== null && split.labour <= 0;
+  const text =
+    "The cost did not vary in any iteration. Only labour cost follows the simulated durations, and this project’s remaining cost is" +
+    (noLabour ? " all materials, equipment and expenses (no labour cost is loaded in P6)" : " not covered by your rules") +
+    ". Add an uncertainty rule for that cost, an indirect cost per day, or risk cost impacts.";
+  return { text, rule: costRule(noLabour ? "nonlabour" : "all", -5, 0, 15) };
+}
+
+export function remainingCostLine(costs: ProjectCosts | null | undefined): string | null {
+  const split = costSplit(costs);
+  if (!split) return null;
+  return `Remaining cost in P6: labour ${formatAmount(split.labour)} · materials, equipment and expenses ${formatAmount(split.nonLabour)}`;
+}
+
+/** The CSV of a cost result: the headline figures, the 101 percentiles, the mean of each component. */
+export function costCsvRows(c: CostStats): CsvCell[][] {
+  const rows: CsvCell[][] = [
+    ["Item", "Value"],
+    ["Deterministic cost", c.deterministic],
+    ["Confidence of deterministic cost %", c.confidencePct],
+    ["Mean", c.mean],
+    ["Std dev", c.stdev],
+    ["Joint confidence %", c.jointConfidencePct],
+    ["Joint date", c.jointDate],
+    ["Joint budget", c.jointBudget],
+  ];
+  c.percentiles.forEach((v, i) => rows.push([`Cost P${i}`, v]));
+  for (const [k, v] of Object.entries(c.meanBreakdown ?? {})) rows.push([`Mean ${k}`, v]);
+  return rows;
 }

@@ -1,6 +1,6 @@
 // The finish S-curve through the 101 percentile dates over the finish histogram, with date markers.
 import { formatDate } from "../../components";
-import { chartRange, curvePoints, histogramBars, markerX } from "./mcModel";
+import { RUN_COLOURS, chartRange, curvePoints, histogramBars, markerX } from "./mcModel";
 import type { McResult } from "./mcModel";
 
 export interface ChartMarker {
@@ -17,7 +17,6 @@ export function FinishDistributionChart({ results, markers, width = 760, height 
   const w = width - left - 8;
   const h = height - bottom - 8;
   const ticks = Array.from({ length: 7 }, (_, i) => range.from + ((range.to - range.from) * i) / 6);
-  const colours = ["var(--accent)", "var(--warn)", "var(--ok)"];
   return (
     <svg className="mc-chart" viewBox={`0 0 ${width} ${height}`} width="100%" role="img" aria-label="Finish date distribution">
       <g transform={`translate(${left},8)`}>
@@ -33,7 +32,7 @@ export function FinishDistributionChart({ results, markers, width = 760, height 
           </rect>
         ))}
         {results.map((r, i) => (
-          <polyline key={i} points={curvePoints(r, range, w, h)} fill="none" stroke={colours[i % colours.length]} strokeWidth={2} />
+          <polyline key={i} points={curvePoints(r, range, w, h)} fill="none" stroke={RUN_COLOURS[i % RUN_COLOURS.length]} strokeWidth={2} />
         ))}
         {markers.map((m) => {
           const x = markerX(m.date, range, w);

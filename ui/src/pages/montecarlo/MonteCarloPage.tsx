@@ -5,7 +5,7 @@ import { useNavigate } from "react-router-dom";
 import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
-import { ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, StatCard, deltaTone, formatDate, formatNumber, formatSigned, saveTextFile, toCsv } from "../../components";
+import { ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, StatCard, baseScenarioChoices, formatDate, formatNumber, formatSigned, saveTextFile, toCsv } from "../../components";
 import { ScopePicker } from "../scenario/ScopePicker";
 import { useScenarioContext, useScenarioList } from "../scenario/scenarioHooks";
 import { scopeText } from "../scenario/scenarioModel";
@@ -14,11 +14,12 @@ import { afterResponse } from "../risk/riskModel";
 import { FinishDistributionChart } from "./FinishDistributionChart";
 import "./montecarlo.css";
 import { useSimulationJob } from "./useSimulationJob";
+import { JobProgress } from "./JobProgress";
+import { SimulationDetailTabs } from "./SimulationDetailTabs";
 import {
   DISTRIBUTIONS,
   ITERATION_CHOICES,
   addEstimate,
-  convergenceLines,
   mcCsvRows,
   toggleRiskId,
   UNCERTAINTY_PRESETS,
@@ -27,9 +28,7 @@ import {
   daysBetween,
   defaultRule,
   mergeSettings,
-  progressText,
   settingsProblem,
-  tornadoRows,
 } from "./mcModel";
 import type { Distribution, McResult, SimulationSettings, UncertaintyRule } from "./mcModel";
 
@@ -37,8 +36,6 @@ const MODULE = moduleById("monte-carlo");
 
 // The last finished result per "{datasetId}:{projectId}", for as long as the program runs.
 const resultMemory = new Map<string, { result: McResult; runId: number | null }>();
-
-type Tab = "milestones" | "criticality" | "tornado" | "risks" | "convergence" | "notes";
 
 export default function MonteCarloPage() {
   const { selection, project } = useSelection();
@@ -53,7 +50,6 @@ export default function MonteCarloPage() {
   const [settings, setSettings] = useState<SimulationSettings | null>(null);
   const [problem, setProblem] = useState<string | null>(null);
   const [shown, setShown] = useState<{ result: McResult; runId: number | null } | null>(null);
-  const [tab, setTab] = useState<Tab>("milestones");
   const key = selection ? `${selection.datasetId}:${selection.projectId}` : "";
 
   useEffect(() => {
@@ -153,11 +149,9 @@ export default function MonteCarloPage() {
                 What to simulate
                 <select value={settings.scenarioId ?? ""} onChange={(e) => edit({ scenarioId: e.target.value === "" ? null : Number(e.target.value) })}>
                   <option value="">Current schedule</option>
-                  {(scenarios ?? [])
-                    .filter((sc) => sc.sameBase && sc.kind !== "delay")
-                    .map((sc) => (
-                      <option key={sc.id} value={sc.id}>{`Scenario: ${sc.name} (v${sc.version})`}</option>
-                    ))}
+                  {baseScenarioChoices(scenarios).map((sc) => (
+                    <option key={sc.id} value={sc.id}>{`Scenario: ${sc.name} (v${sc.version})`}</option>
+                  ))}
                 </select>
               </label>
               <label>
@@ -203,7 +197,7 @@ export default function MonteCarloPage() {
                 </button>
               ))}
             </div>
-            {settings.rules.length === 0 && <Note>No uncertainty rules — durations stay fixed unless estimates or risks change them.</Note>}
+            {settings.rules.length === 0 && <Note>No uncertainty rules — durations stay fixed unless estimated below.</Note>}
             {settings.rules.map((r, i) => (
               <div key={r.id} className="mc-row" style={{ opacity: r.enabled ? 1 : 0.5 }}>
                 <input type="checkbox" checked={r.enabled} onChange={(e) => editRule(i, { enabled: e.target.checked })} />
@@ -243,6 +237,7 @@ export default function MonteCarloPage() {
               </div>
             ))}
           </Panel>
+          <Note>Percent change of each activity’s remaining duration. When rules overlap, the later rule wins. Completed activities, milestones and level-of-effort are not varied.</Note>
           <Panel title={`Three-point estimates (${settings.estimates.length})`} eyebrow="Override the rules for specific activities">
             <div className="mc-row">
               <label>
@@ -256,7 +251,7 @@ export default function MonteCarloPage() {
               </label>
               <datalist id="mc-activities">
                 {context.activities
-                  .filter((a) => a.status !== "Completed")
+                  .filter((a) => a.status !== "Completed" && !(a.kind ?? "").includes("Milestone"))
                   .map((a) => (
                     <option key={a.id} value={a.code} label={a.name} />
                   ))}
@@ -331,25 +326,16 @@ export default function MonteCarloPage() {
           {problem && <ErrorBox error={problem} />}
         </div>
       )}
-      {job?.state === "running" && (
-        <Panel title="Simulating…" actions={<button className="btn" onClick={stop}>Stop</button>}>
-          <div data-testid="mc-progress">{progressText(job.progress)}</div>
-          <div className="mc-progress-track">
-            <div className="mc-progress-fill" style={{ width: `${job.progress.total > 0 ? (job.progress.done / job.progress.total) * 100 : 0}%` }} />
-          </div>
-        </Panel>
-      )}
-      {job?.state === "failed" && <ErrorBox error={job.error || "Simulation failed"} />}
-      {result && <ResultView result={result} tab={tab} setTab={setTab} />}
+      <JobProgress job={job} onStop={stop} />
+      {result && <ResultView result={result} />}
     </div>
   );
 }
 
-function ResultView({ result, tab, setTab }: { result: McResult; tab: Tab; setTab: (t: Tab) => void }) {
+function ResultView({ result }: { result: McResult }) {
   const p = (n: number) => result.finish.percentiles[n] ?? null;
   const det = result.deterministicFinish;
   const engineGap = daysBetween(result.p6Finish, det);
-  const critical = result.activities.filter((a) => a.criticalityPct > 0);
   return (
     <>
       {result.cancelled && <Note>{`Stopped early — results use ${result.iterations} completed iterations.`}</Note>}
@@ -385,131 +371,7 @@ function ResultView({ result, tab, setTab }: { result: McResult; tab: Tab; setTa
           ]}
         />
       </Panel>
-      <div className="tabs" role="tablist">
-        {(
-          [
-            ["milestones", `Milestones (${result.milestones.length})`],
-            ["criticality", `Criticality index (${critical.length})`],
-            ["tornado", "Sensitivity (tornado)"],
-            ["risks", `Risk ranking (${result.risks.length})`],
-            ["convergence", `Convergence ${result.converged ? "✓" : "⚠"}`],
-            ["notes", `Notes (${result.warnings.length})`],
-          ] as [Tab, string][]
-        ).map(([id, label]) => (
-          <button key={id} role="tab" className={`tab${tab === id ? " active" : ""}`} aria-selected={tab === id} onClick={() => setTab(id)}>
-            {label}
-          </button>
-        ))}
-      </div>
-      {tab === "milestones" &&
-        (result.milestones.length === 0 ? (
-          <Note>No open milestones in this project.</Note>
-        ) : (
-          <table className="grid">
-            <thead>
-              <tr>
-                <th>Milestone</th><th>Deterministic</th><th>Confidence</th><th>P10</th><th>P50</th><th>P80</th><th>P90</th><th>P80 − det. (d)</th>
-              </tr>
-            </thead>
-            <tbody>
-              {result.milestones.map((m) => {
-                const d = daysBetween(m.deterministic, m.p80);
-                return (
-                  <tr key={m.code}>
-                    <td><strong>{m.code}</strong> {m.name}</td>
-                    <td>{formatDate(m.deterministic)}</td>
-                    <td style={{ color: `var(--${confidenceTone(m.confidencePct)})` }}>{`${formatNumber(m.confidencePct, 0)}%`}</td>
-                    <td>{formatDate(m.p10)}</td><td>{formatDate(m.p50)}</td><td><strong>{formatDate(m.p80)}</strong></td><td>{formatDate(m.p90)}</td>
-                    <td className={deltaTone(d)}>{formatSigned(d)}</td>
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
-        ))}
-      {tab === "criticality" && (
-        <table className="grid" data-testid="mc-criticality">
-          <thead>
-            <tr><th>Activity</th><th>Criticality</th><th>Sensitivity</th><th>Cruciality</th><th>Remaining (d)</th><th>Mean simulated (d)</th></tr>
-          </thead>
-          <tbody>
-            {critical.slice(0, 400).map((a) => (
-              <tr key={a.code}>
-                <td><strong>{a.code}</strong> {a.name}</td>
-                <td>
-                  <span className="bar" style={{ display: "inline-block", width: `${a.criticalityPct * 0.6}px`, height: 8, background: "var(--bad)", marginRight: 6 }} />
-                  {`${formatNumber(a.criticalityPct, 0)}%`}
-                </td>
-                <td>{formatNumber(a.correlation, 2)}</td><td>{formatNumber(a.cruciality, 2)}</td>
-                <td>{formatNumber(a.baseDays, 1)}</td><td>{formatNumber(a.meanDays, 1)}</td>
-              </tr>
-            ))}
-          </tbody>
-        </table>
-      )}
-      {tab === "tornado" && (
-        <div data-testid="mc-tornado">
-          {tornadoRows(result.activities).map((a) => {
-            const c = a.correlation ?? 0;
-            return (
-              <div key={a.code} className="mc-row">
-                <span style={{ width: 240 }}><strong>{a.code}</strong> {a.name}</span>
-                <svg width={300} height={12} aria-hidden>
-                  <line x1={150} x2={150} y1={0} y2={12} stroke="var(--border)" />
-                  <rect x={c >= 0 ? 150 : 150 - Math.abs(c) * 150} y={2} width={Math.abs(c) * 150} height={8} fill={c >= 0 ? "var(--bad)" : "var(--ok)"} />
-                </svg>
-                <span>{formatNumber(c, 2)}</span>
-                <span>{`${formatNumber(a.criticalityPct, 0)}% crit`}</span>
-              </div>
-            );
-          })}
-        </div>
-      )}
-      {tab === "risks" &&
-        (result.risks.length === 0 ? (
-          <Note>No risk events were included. Add quantified risks in the Risk Register.</Note>
-        ) : (
-          <table className="grid">
-            <thead>
-              <tr><th>Risk</th><th>Probability</th><th>Occurred</th><th>Mean finish effect (d)</th><th>Expected (d)</th><th>Mean finish with</th><th>without</th></tr>
-            </thead>
-            <tbody>
-              {[...result.risks]
-                .sort((a, b) => Math.abs(b.expectedDays ?? 0) - Math.abs(a.expectedDays ?? 0))
-                .map((r) => (
-                  <tr key={r.id}>
-                    <td><strong>{r.code}</strong> {r.title}</td>
-                    <td>{`${formatNumber(r.probabilityPct, 0)}%`}</td>
-                    <td>{`${formatNumber(r.occurredPct, 1)}%`}</td>
-                    <td className={deltaTone(r.meanImpactDays)}><strong>{formatSigned(r.meanImpactDays)}</strong></td>
-                    <td>{formatSigned(r.expectedDays)}</td>
-                    <td>{formatDate(r.meanFinishWith)}</td><td>{formatDate(r.meanFinishWithout)}</td>
-                  </tr>
-                ))}
-            </tbody>
-          </table>
-        ))}
-      {tab === "convergence" && (
-        <>
-          {result.convergence.length >= 2 && <ConvergenceChart result={result} />}
-          <Note>{result.converged ? "Converged: P80 and mean were stable over the last 20% of iterations." : "Not converged yet: increase the iteration count."}</Note>
-        </>
-      )}
-      {tab === "notes" && (result.warnings.length === 0 ? <Note>No warnings.</Note> : result.warnings.map((w, i) => <div key={i}>{`⚠ ${w}`}</div>))}
-    </>
-  );
-}
-
-function ConvergenceChart({ result }: { result: McResult }) {
-  const w = 760, h = 160;
-  const c = convergenceLines(result, w, h - 10);
-  return (
-    <>
-      <svg viewBox={`0 0 ${w} ${h}`} width="100%" role="img" aria-label="Convergence">
-        <polyline points={c.p80} fill="none" stroke="var(--accent)" strokeWidth={2} />
-        <polyline points={c.mean} fill="none" stroke="var(--muted)" strokeWidth={2} />
-      </svg>
-      <div style={{ fontSize: 12 }}>{`iterations → ${result.iterations} · blue = P80, grey = mean (days after data date: ${formatNumber(c.lo, 1)} – ${formatNumber(c.hi, 1)})`}</div>
+      <SimulationDetailTabs result={result} />
     </>
   );
 }

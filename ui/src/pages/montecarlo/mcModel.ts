@@ -188,12 +188,10 @@ export interface JobStatus {
 }
 
 /** Days from a to b (date-time texts); null when either is missing. */
-export function daysBetween(a: string | null | undefined, b: string | null | undefined): number | null {
-  const da = parseDate(a);
-  const db = parseDate(b);
-  if (!da || !db) return null;
-  return (db.getTime() - da.getTime()) / 86_400_000;
-}
+export { daysBetween } from "../../components/amounts";
+
+/** The colours of the finish curves of up to four runs, in order. */
+export const RUN_COLOURS = ["var(--accent)", "#d97706", "#16a34a", "#9333ea"];
 
 export function progressText(p: JobProgressInfo): string {
   let text = `${p.done} / ${p.total} iterations`;
@@ -207,6 +205,11 @@ export function tornadoRows(activities: McActivity[]): McActivity[] {
     .filter((a) => a.correlation !== null)
     .sort((a, b) => Math.abs(b.correlation ?? 0) - Math.abs(a.correlation ?? 0))
     .slice(0, 15);
+}
+
+/** The risks by the size of their expected effect, largest first (missing counts as 0). */
+export function riskRanking(risks: McRisk[]): McRisk[] {
+  return [...risks].sort((a, b) => Math.abs(b.expectedDays ?? 0) - Math.abs(a.expectedDays ?? 0));
 }
 
 export function confidenceTone(pct: number | null): "bad" | "warn" | "ok" {
@@ -287,7 +290,7 @@ export function addEstimate(s: SimulationSettings, input: string, activities: Co
   const text = input.trim();
   const a = activities.find((x) => x.code.toLowerCase() === text.toLowerCase());
   if (!a) return { message: `Activity "${input}" is not in this project` };
-  if (a.status === "Completed" || /Milestone/.test((a as ContextActivity & { kind?: string }).kind ?? "")) return { message: `${a.code} is complete or a milestone` };
+  if (a.status === "Completed" || /Milestone/.test(a.kind ?? "")) return { message: `${a.code} is complete or a milestone` };
   const r = round1(a.remainingDays ?? 0);
   const estimate: Estimate = { activity: a.code, dist: "triangular", minDays: round1(r * 0.9), mlDays: r, maxDays: round1(r * 1.3) };
   return { settings: { ...s, estimates: [...s.estimates.filter((e) => e.activity !== a.code), estimate] } };
@@ -320,7 +323,7 @@ export function convergenceLines(r: McResult, width: number, height: number) {
   const values = pts.flatMap((p) => [p.meanDays, p.p80Days]);
   const lo = Math.min(...values);
   const hi = Math.max(...values) + 0.01;
-  const last = pts.length ? pts[pts.length - 1].iteration : 1;
+  const last = r.iterations > 0 ? r.iterations : pts.length ? pts[pts.length - 1].iteration : 1;
   const line = (key: "meanDays" | "p80Days") =>
     pts.map((p) => `${((p.iteration / last) * width).toFixed(1)},${(height - ((p[key] - lo) / (hi - lo)) * height).toFixed(1)}`).join(" ");
   return { lo, hi, mean: line("meanDays"), p80: line("p80Days") };

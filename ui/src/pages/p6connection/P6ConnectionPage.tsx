@@ -1,5 +1,6 @@
 // The P6 connection page: what P6 passed at launch, the installations and their aliases, the ways into
-// P6 data, the standalone database, the file route, the Tools-menu registration and the diagnostics.
+// P6 data, the standalone database, the EPPM and Integration API sign-ins, the file route, the Tools-menu
+// registration and the diagnostics.
 import { useCallback, useEffect, useState } from "react";
 import { useActions, useSession } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
@@ -8,6 +9,8 @@ import { PageHeader } from "../../components/PageHeader";
 import { Panel } from "../../components/Panel";
 import { StatCard } from "../../components/StatCard";
 import { ErrorBox, Loading, Note } from "../../components/States";
+import { EppmPanel } from "./EppmPanel";
+import { JavaApiPanel } from "./JavaApiPanel";
 import type { ConnectionStatus, DbProject } from "./p6ConnectionModel";
 import {
   contextRows,
@@ -214,6 +217,11 @@ export default function P6ConnectionPage() {
           Integration API panel, or export XER / P6 XML from P6 (File → Export) and import the file.
         </Note>
       </Panel>
+
+      <div className="live-panels">
+        <EppmPanel onStatusChange={() => void refresh()} />
+        <JavaApiPanel onStatusChange={() => void refresh()} />
+      </div>
 
       <Panel title="P6 XML import" eyebrow="File route">
         <button type="button" className="btn" disabled={!desktop} onClick={() => void importSchedule()}>

@@ -16,6 +16,8 @@ import {
   afterResponse,
   filterRisks,
   inCell,
+  linkActivity,
+  linkableActivities,
   matrixCounts,
   newRisk,
   ratingTone,
@@ -23,9 +25,13 @@ import {
   riskCsvRows,
   riskProblem,
   riskRating,
+  rangeTexts,
   riskScore,
+  withPostSchedule,
 } from "./riskModel";
-import type { Range3, Risk, StatusFilter } from "./riskModel";
+import type { Range3, RangeTexts, Risk, StatusFilter } from "./riskModel";
+import { useScenarioContext } from "../scenario/scenarioHooks";
+import type { ContextActivity } from "../scenario/scenarioTypes";
 
 const MODULE = moduleById("risk-register");
 
@@ -36,6 +42,7 @@ export default function RiskRegisterPage() {
   const { setNotice } = useActions();
   const navigate = useNavigate();
   const { risks, error, reload } = useRiskRegister(selection?.datasetId ?? null, selection?.projectId ?? null);
+  const { context } = useScenarioContext();
   const [editing, setEditing] = useState<Risk | null>(null);
   const [search, setSearch] = useState("");
   const [status, setStatus] = useState<StatusFilter>("active");
@@ -185,6 +192,7 @@ export default function RiskRegisterPage() {
             <RiskEditor
               key={editing.id ?? "new"}
               risk={editing}
+              activities={context?.activities ?? null}
               onCancel={() => setEditing(null)}
               onSave={async (r) => {
                 try {
@@ -257,18 +265,49 @@ function RangeInputs({ value, unit, onChange }: { value: Range3; unit: string; o
   );
 }
 
-function RiskEditor({ risk, onCancel, onSave }: { risk: Risk; onCancel: () => void; onSave: (r: Risk) => Promise<void> }) {
+function PostRangeInputs({ value, onChange }: { value: RangeTexts; onChange: (v: RangeTexts) => void }) {
+  const parts = ["Min", "Most likely", "Max"];
+  return (
+    <div className="mc-row">
+      {parts.map((label, k) => (
+        <label key={label}>
+          {`${label} (days)`}
+          <input type="number" value={value[k]} onChange={(e) => onChange(value.map((v, j) => (j === k ? e.target.value : v)) as RangeTexts)} />
+        </label>
+      ))}
+    </div>
+  );
+}
+
+function RiskEditor({
+  risk,
+  activities,
+  onCancel,
+  onSave,
+}: {
+  risk: Risk;
+  activities: ContextActivity[] | null;
+  onCancel: () => void;
+  onSave: (r: Risk) => Promise<void>;
+}) {
   const [r, setR] = useState<Risk>(risk);
   const [problem, setProblem] = useState<string | null>(null);
   const [activity, setActivity] = useState("");
+  // the after-response impact as typed: blank inputs keep the before-response values
+  const [post, setPost] = useState<RangeTexts>(() => rangeTexts(risk.post?.schedule));
   const edit = (change: Partial<Risk>) => setR((x) => ({ ...x, ...change }));
   const clampPct = (v: string) => Math.min(100, Math.max(0, v === "" ? 0 : Number(v)));
   const link = () => {
-    const text = activity.trim();
-    if (!text) return;
-    if (!r.activities.includes(text)) edit({ activities: [...r.activities, text] });
+    const linked = linkActivity(r.activities, activity, activities);
+    if (linked.message) {
+      setProblem(linked.message);
+      return;
+    }
+    if (linked.activities) edit({ activities: linked.activities });
     setActivity("");
+    setProblem(null);
   };
+  const nameOf = (code: string) => activities?.find((a) => a.code.toLowerCase() === code.toLowerCase())?.name;
   return (
     <Panel title={r.code ? `Edit ${r.code}` : "New risk"}>
       <div className="mc-row">
@@ -311,12 +350,18 @@ function RiskEditor({ risk, onCancel, onSave }: { risk: Risk; onCancel: () => vo
       <div className="mc-row">
         <label>
           Activity ID
-          <input value={activity} onChange={(e) => setActivity(e.target.value)} onKeyDown={(e) => e.key === "Enter" && link()} />
+          <input list="risk-activities" value={activity} onChange={(e) => setActivity(e.target.value)} onKeyDown={(e) => e.key === "Enter" && link()} />
         </label>
+        <datalist id="risk-activities">
+          {linkableActivities(activities ?? []).map((a) => (
+            <option key={a.id} value={a.code} label={a.name} />
+          ))}
+        </datalist>
         <button className="btn" onClick={link}>Add</button>
         {r.activities.map((a) => (
-          <span key={a} className="chip">
-            {a} <button className="link" aria-label={`Unlink ${a}`} onClick={() => edit({ activities: r.activities.filter((x) => x !== a) })}>×</button>
+          <span key={a} className="chip" title={nameOf(a)}>
+            {a}
+            {nameOf(a) ? ` ${nameOf(a)}` : ""} <button className="link" aria-label={`Unlink ${a}`} onClick={() => edit({ activities: r.activities.filter((x) => x !== a) })}>×</button>
           </span>
         ))}
       </div>
@@ -356,7 +401,8 @@ function RiskEditor({ risk, onCancel, onSave }: { risk: Risk; onCancel: () => vo
           />
         </label>
       </div>
-      <RangeInputs value={r.post?.schedule ?? r.schedule} unit="days" onChange={(schedule) => edit({ post: { ...r.post, schedule } })} />
+      <div>Schedule impact (days)</div>
+      <PostRangeInputs value={post} onChange={setPost} />
       <div className="mc-row">
         <label>Notes<input value={r.notes ?? ""} onChange={(e) => edit({ notes: e.target.value })} /></label>
       </div>
@@ -367,7 +413,7 @@ function RiskEditor({ risk, onCancel, onSave }: { risk: Risk; onCancel: () => vo
           onClick={() => {
             const p = riskProblem(r);
             setProblem(p);
-            if (!p) void onSave(r);
+            if (!p) void onSave(withPostSchedule(r, post));
           }}
         >
           Save

@@ -176,3 +176,49 @@ export function riskCsvRows(risks: Risk[]): CsvCell[][] {
   }
   return rows;
 }
+
+/** The activities a risk can be linked to: open work, no milestones. */
+export function linkableActivities<T extends { status: string; kind?: string }>(activities: T[]): T[] {
+  return activities.filter((a) => a.status !== "Completed" && a.kind !== "FinishMilestone" && a.kind !== "StartMilestone");
+}
+
+/**
+ * Links the typed Activity ID to a risk. An empty input does nothing; when the project's activities are known
+ * the ID must be one of them (ignoring case). Gives the new list, or the message to show.
+ */
+export function linkActivity(
+  linked: string[],
+  input: string,
+  known: { code: string }[] | null,
+): { activities?: string[]; message?: string } {
+  const text = input.trim();
+  if (!text) return {};
+  const lower = text.toLowerCase();
+  if (known && !known.some((a) => a.code.toLowerCase() === lower)) return { message: `Activity "${text}" is not in this project` };
+  return { activities: linked.includes(text) ? linked : [...linked, text] };
+}
+
+export type RangeTexts = [string, string, string];
+
+export function rangeTexts(range: Range3 | undefined): RangeTexts {
+  return range ? [String(range.min), String(range.ml), String(range.max)] : ["", "", ""];
+}
+
+/**
+ * The after-response schedule impact from its three inputs: all blank keeps the before-response values (no
+ * own impact); a blank part of a partly filled range takes the before-response value of that part.
+ */
+export function postSchedule(texts: RangeTexts, before: Range3): Range3 | undefined {
+  if (texts.every((t) => t.trim() === "")) return undefined;
+  const part = (t: string, fallback: number) => (t.trim() === "" || !Number.isFinite(Number(t)) ? fallback : Number(t));
+  return { min: part(texts[0], before.min), ml: part(texts[1], before.ml), max: part(texts[2], before.max) };
+}
+
+/** The risk as saved from the editor: the after-response impact built from its inputs. */
+export function withPostSchedule(r: Risk, texts: RangeTexts): Risk {
+  const schedule = postSchedule(texts, r.schedule);
+  const post: Risk["post"] = { ...r.post };
+  delete post.schedule;
+  if (schedule) post.schedule = schedule;
+  return { ...r, post };
+}

@@ -91,6 +91,8 @@ export interface ContextActivity {
   remainingDays: number | null;
   totalFloatDays: number | null;
   critical: boolean;
+  /** "Task", "StartMilestone", "FinishMilestone", "LevelOfEffort", … as the service spells it. */
+  kind?: string;
 }
 
 export interface ContextCalendar {

@@ -5,19 +5,47 @@ import { useNavigate, useSearchParams } from "react-router-dom";
 import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
-import { EmptyState, ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, StatCard, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
+import {
+  ChartLegend,
+  EmptyState,
+  ErrorBox,
+  Loading,
+  NoScheduleState,
+  Note,
+  PageHeader,
+  Panel,
+  StatCard,
+  deltaTone,
+  formatDate,
+  formatNumber,
+  formatSigned,
+  saveTextFile,
+  toCsv,
+} from "../../components";
 import { FinishDistributionChart } from "../montecarlo/FinishDistributionChart";
+import { JobProgress } from "../montecarlo/JobProgress";
+import { SimulationDetailTabs } from "../montecarlo/SimulationDetailTabs";
 import { useSimulationJob } from "../montecarlo/useSimulationJob";
-import { daysBetween, progressText } from "../montecarlo/mcModel";
+import { daysBetween } from "../montecarlo/mcModel";
 import type { McResult } from "../montecarlo/mcModel";
 import "../montecarlo/montecarlo.css";
-import { MAX_TICKED, RUN_COLOURS, beforeAfterConfig, runLabel, sideBySideRows, tickedAfterList, toggleTick, topRiskDriver } from "./scheduleRiskModel";
-import type { McRunRecord } from "./scheduleRiskModel";
+import {
+  MAX_TICKED,
+  RUN_COLOURS,
+  beforeAfterConfig,
+  runLabel,
+  scheduleRiskCsvRows,
+  sideBySideRows,
+  tickedAfterList,
+  toggleTick,
+  topRiskDriver,
+} from "./scheduleRiskModel";
+import type { LoadedRun, McRunRecord } from "./scheduleRiskModel";
 
 const MODULE = moduleById("schedule-risk");
 
 export default function ScheduleRiskPage() {
-  const { selection } = useSelection();
+  const { selection, project } = useSelection();
   const { setNotice } = useActions();
   const navigate = useNavigate();
   const [params, setParams] = useSearchParams();
@@ -74,6 +102,18 @@ export default function ScheduleRiskPage() {
     }
   }
 
+  const loaded: LoadedRun[] = ticked.filter((id) => results[id]).map((id) => ({ id, result: results[id], run: runs?.find((r) => r.id === id) }));
+
+  async function exportCsv() {
+    if (loaded.length === 0) return;
+    try {
+      const path = await saveTextFile(`schedule-risk-${project?.shortName ?? "project"}.csv`, toCsv(scheduleRiskCsvRows(loaded)));
+      if (path) setNotice({ kind: "success", text: `Exported the comparison to ${path}` });
+    } catch (e) {
+      setNotice({ kind: "error", text: rejectionText(e) });
+    }
+  }
+
   const header = (
     <PageHeader
       module={MODULE}
@@ -81,6 +121,7 @@ export default function ScheduleRiskPage() {
         <>
           <button className="btn primary" disabled={!selection || running} onClick={() => void beforeAfter()}>Run before vs after response</button>
           <button className="btn" onClick={() => navigate("/monte-carlo")}>Set up simulation</button>
+          <button className="btn" disabled={loaded.length === 0} onClick={() => void exportCsv()}>CSV</button>
         </>
       }
     />
@@ -94,7 +135,6 @@ export default function ScheduleRiskPage() {
     );
   }
 
-  const loaded = ticked.filter((id) => results[id]).map((id) => ({ id, result: results[id], run: runs?.find((r) => r.id === id) }));
   const ref = loaded[0]?.result;
   const p = (r: McResult, n: number) => r.finish.percentiles[n] ?? null;
   const driver = ref ? topRiskDriver(ref) : null;
@@ -102,12 +142,7 @@ export default function ScheduleRiskPage() {
     <div className="page-stack">
       {header}
       {error && <ErrorBox error={error} />}
-      {job?.state === "running" && (
-        <Panel title="Simulating…" actions={<button className="btn" onClick={stop}>Stop</button>}>
-          <div data-testid="mc-progress">{progressText(job.progress)}</div>
-        </Panel>
-      )}
-      {job?.state === "failed" && <ErrorBox error={job.error || "Simulation failed"} />}
+      <JobProgress job={job} onStop={stop} />
       <Panel title="Simulation runs for this project" eyebrow="Tick up to four to compare">
         {!runs ? (
           <Loading />
@@ -170,9 +205,7 @@ export default function ScheduleRiskPage() {
           </div>
           <Panel title="Cumulative probability of finishing by date" eyebrow={loaded.map((l) => runLabel(l.run, l.id)).join(" vs ")}>
             <FinishDistributionChart results={loaded.map((l) => l.result)} markers={[{ label: "Deterministic", date: ref.deterministicFinish, colour: "var(--muted)" }]} />
-            {loaded.map((l, i) => (
-              <div key={l.id} style={{ color: RUN_COLOURS[i] }}>{`— ${runLabel(l.run, l.id)}`}</div>
-            ))}
+            <ChartLegend items={loaded.map((l, i) => ({ color: RUN_COLOURS[i], label: runLabel(l.run, l.id) }))} />
           </Panel>
           {loaded.length >= 2 && (
             <Panel title="Side by side">
@@ -186,7 +219,7 @@ export default function ScheduleRiskPage() {
                       <td>{row.label}</td>
                       {row.cells.map((c, i) => (
                         <td key={i}>
-                          {formatDate(c.date)} {c.delta !== null && <span className={deltaTone(c.delta)}>{`(${formatSigned(c.delta)})`}</span>}
+                          {formatDate(c.date)} {c.delta !== null && <span style={{ color: deltaTone(c.delta) }}>{`(${formatSigned(c.delta)})`}</span>}
                         </td>
                       ))}
                     </tr>
@@ -195,6 +228,9 @@ export default function ScheduleRiskPage() {
               </table>
             </Panel>
           )}
+          <Panel title={`Details of run #${loaded[0].id}`}>
+            <SimulationDetailTabs result={ref} />
+          </Panel>
           <Note>
             All dates come from Norvo engine recalculations of the network in each iteration. Contingency = P80 (or P90) minus the deterministic finish. Ratings and assumptions are
             only as good as the inputs: review the uncertainty rules and risk register with the project team.

@@ -1,9 +1,10 @@
 // The schedule risk page's logic: ticking runs to compare, the before-and-after-response configs and the
 // side-by-side rows.
-import { daysBetween, defaultSimulationSettings } from "../montecarlo/mcModel";
-import type { McResult } from "../montecarlo/mcModel";
+import type { CsvCell } from "../../components/csv";
+import { RUN_COLOURS, daysBetween, defaultSimulationSettings } from "../montecarlo/mcModel";
+import type { McResult, UncertaintyRule } from "../montecarlo/mcModel";
 
-export const RUN_COLOURS = ["var(--accent)", "#d97706", "#16a34a", "#9333ea"];
+export { RUN_COLOURS };
 export const MAX_TICKED = 4;
 
 export interface McRunRecord {
@@ -32,7 +33,10 @@ export function tickedAfterList(runs: McRunRecord[], ticked: number[], linked: n
 export function beforeAfterConfig(saved: unknown, mitigated: boolean, seed: number): Record<string, unknown> {
   const base = { ...defaultSimulationSettings(), ...(saved && typeof saved === "object" && !Array.isArray(saved) ? (saved as Record<string, unknown>) : {}) };
   const target = typeof base.target === "string" && base.target ? `${base.target}T17:00:00` : null;
-  return { ...base, useRegister: true, seed: typeof base.seed === "number" ? base.seed : seed, target, mitigated, name: "Pre vs post" };
+  // Only the enabled rules go to the service, as on the other simulation pages, so that one seed gives one
+  // result whichever page started the run.
+  const rules = Array.isArray(base.rules) ? (base.rules as UncertaintyRule[]).filter((r) => r.enabled !== false) : [];
+  return { ...base, rules, useRegister: true, seed: typeof base.seed === "number" ? base.seed : seed, target, mitigated, name: "Pre vs post" };
 }
 
 export function runLabel(run: McRunRecord | undefined, id: number): string {
@@ -76,4 +80,25 @@ export function topRiskDriver(result: McResult) {
   let best: McResult["risks"][number] | null = null;
   for (const r of result.risks) if (!best || (r.expectedDays ?? 0) > (best.expectedDays ?? 0)) best = r;
   return best;
+}
+
+export interface LoadedRun {
+  id: number;
+  run: McRunRecord | undefined;
+  result: McResult;
+}
+
+const CSV_PERCENTILES = [10, 20, 30, 40, 50, 60, 70, 80, 90, 95];
+
+/** The CSV of the loaded ticked runs: one column per run, the first being the reference. */
+export function scheduleRiskCsvRows(loaded: LoadedRun[]): CsvCell[][] {
+  const rows: CsvCell[][] = [["Metric", ...loaded.map((l) => runLabel(l.run, l.id))]];
+  const row = (label: string, cell: (r: McResult) => CsvCell) => rows.push([label, ...loaded.map((l) => cell(l.result))]);
+  row("Deterministic finish", (r) => r.deterministicFinish);
+  row("Confidence of deterministic", (r) => (Number.isFinite(r.deterministicConfidencePct) ? Number(r.deterministicConfidencePct.toFixed(1)) : null));
+  for (const n of CSV_PERCENTILES) row(`P${n}`, (r) => r.finish.percentiles[n] ?? null);
+  row("Contingency to P80 (days)", (r) => daysBetween(r.deterministicFinish, r.finish.percentiles[80]));
+  const ref = loaded[0]?.result;
+  for (const m of ref?.milestones ?? []) row(`${m.code} ${m.name} P80`, (r) => r.milestones.find((x) => x.code === m.code)?.p80 ?? null);
+  return rows;
 }

@@ -1,0 +1,113 @@
+// The P6 EPPM panel of the P6 connection page: sign in over REST, list the server's projects and open
+// them read-only. The password or token lives only in the field until the sign-in is sent.
+import { useState } from "react";
+import { callEngine, rejectionText } from "../../engine/bridge";
+import { Panel } from "../../components/Panel";
+import { Note } from "../../components/States";
+import { FormField, SignInButton } from "./FormField";
+import { SignedInActions, SignedInBody } from "./RemoteProjectList";
+import type { EppmAuth, EppmForm, EppmStatus } from "./liveModel";
+import { EPPM_URL_PLACEHOLDER, clockOf, eppmCanSubmit, eppmChip, eppmConnectArgs, eppmFormFromSettings } from "./liveModel";
+import { useRemoteSource, useSavedForm } from "./useRemoteSource";
+import type { RemoteSourceCommands } from "./useRemoteSource";
+
+const EPPM: RemoteSourceCommands<EppmStatus> = {
+  kind: "eppm",
+  status: () => callEngine("eppm_status"),
+  projects: () => callEngine("eppm_projects"),
+  disconnect: () => callEngine("eppm_disconnect"),
+};
+
+const untouched = (f: EppmForm) => f.url === "" && f.database === "" && f.username === "";
+
+export function EppmPanel({ onStatusChange }: { onStatusChange: () => void }) {
+  const source = useRemoteSource(EPPM, onStatusChange);
+  const { status, busy, setBusy } = source;
+  const [form, setForm] = useSavedForm(eppmFormFromSettings, untouched);
+  const [secret, setSecret] = useState("");
+  const [signInError, setSignInError] = useState<string | null>(null);
+
+  const set = (part: Partial<EppmForm>) => setForm((f) => ({ ...f, ...part }));
+
+  const signIn = async () => {
+    setBusy("signin");
+    setSignInError(null);
+    const args = eppmConnectArgs(form, secret);
+    setSecret("");
+    try {
+      const s = await callEngine("eppm_connect", args);
+      if (s.url) set({ url: s.url });
+      await source.signedIn(s);
+    } catch (e) {
+      setSignInError(rejectionText(e));
+    } finally {
+      setBusy(null);
+    }
+  };
+
+  const connected = status?.connected === true;
+  return (
+    <Panel
+      title="P6 EPPM REST API"
+      eyebrow="Server · read-only"
+      actions={connected && <SignedInActions chip={eppmChip(status)} className="eppm-chip" onSignOut={() => void source.signOut()} />}
+    >
+      {connected ? (
+        <SignedInBody
+          line={
+            <span className="eppm-signed-in">
+              {status.url} · signed in {clockOf(status.connectedAt)}
+            </span>
+          }
+          listing={busy === "list"}
+          busy={busy !== null}
+          onReload={() => void source.listProjects()}
+          listError={source.listError}
+          list={source.list}
+          reading={source.reading}
+          onOpen={(p, refresh) => void source.open(p, refresh)}
+        />
+      ) : (
+        <form
+          className="form-rows"
+          onSubmit={(e) => {
+            e.preventDefault();
+            if (eppmCanSubmit(form, secret) && busy === null) void signIn();
+          }}
+        >
+          <FormField label="Server address" placeholder={EPPM_URL_PLACEHOLDER} value={form.url} onChange={(url) => set({ url })} />
+          <FormField
+            label="Database (optional)"
+            placeholder="e.g. PMDB — blank uses the server default"
+            value={form.database}
+            onChange={(database) => set({ database })}
+          />
+          <label className="form-row">
+            <span>Sign-in</span>
+            <select className="input" value={form.auth} onChange={(e) => set({ auth: e.target.value as EppmAuth })}>
+              <option value="basic">P6 user name and password</option>
+              <option value="token">OAuth access token (SSO sites)</option>
+            </select>
+          </label>
+          {form.auth === "basic" && (
+            <FormField label="P6 user name" autoComplete="username" value={form.username} onChange={(username) => set({ username })} />
+          )}
+          <FormField label={form.auth === "token" ? "Access token" : "Password"} secret value={secret} onChange={setSecret} />
+          <SignInButton
+            running={busy === "signin"}
+            runningLabel="Signing in…"
+            disabled={!eppmCanSubmit(form, secret) || busy !== null}
+            error={signInError}
+          />
+        </form>
+      )}
+      <Note>
+        Uses your own P6 web access, so P6 security decides what you can see. The password (or token) is used to sign
+        in and is never saved; Norvo keeps only the session in memory until you sign out or close the app. Only reads
+        are made — nothing is written to P6. The REST API does not expose calendar work weeks as fields, so projects
+        read this way use Mon–Fri at each calendar&apos;s hours per day; check dates against P6 for non-standard
+        calendars.
+      </Note>
+    </Panel>
+  );
+}
