@@ -462,9 +462,15 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
         const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
         const DatePair& pw = early_work[l.predecessor];
         const int64_t w_base = (kind & 1) ? pw.start : pw.finish;
-        const int64_t v = (l.calendars & kLagShortOnOneCalendar)
-                              ? shifted_work_short(total, w_base, l.lag)
-                              : other_imposed(net, p, l, p.calendars[c], w_base);
+        int64_t v;
+        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
+          v = shifted_work_short(total, w_base, l.lag);
+        } else if (l.lag == 0) {  // the predecessor's date itself, placed on this calendar
+          v = p.calendars[c].work_of((kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor),
+                                     kUnknownWork);
+        } else {
+          v = other_imposed(net, p, l, p.calendars[c], w_base);
+        }
         unknown |= v == kUnknownWork;
         imposed[k] = v;
         w = std::max(w, (kind & 2) ? kNone : v);
@@ -702,9 +708,14 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
         const DatePair& sw = late_work[l.successor];
         const int64_t w_base = (kind & 2) ? sw.finish : sw.start;
         // A short lag is never kNone.
-        const int64_t v = (l.calendars & kLagShortOnOneCalendar)
-                              ? shifted_work_short(total, w_base, -l.lag)
-                              : other_late_imposed(net, p, l, p.calendars[c], w_base);
+        int64_t v;
+        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
+          v = shifted_work_short(total, w_base, -l.lag);
+        } else if (l.lag == 0) {  // the successor's date itself, placed on this calendar
+          v = p.calendars[c].work_of((kind & 2) ? p.late_finish(l.successor) : p.late_start(l.successor), kUnknownWork);
+        } else {
+          v = other_late_imposed(net, p, l, p.calendars[c], w_base);
+        }
         unknown |= v == kUnknownWork;
         ws = std::min(ws, (kind & 1) ? v : kOpen);  // SS, SF bound the start
         wf = std::min(wf, (kind & 1) ? kOpen : v);
@@ -761,7 +772,7 @@ CpmPass::CpmPass(const CpmNetwork& network) {
   a_.start_floor.resize(network.calendars.size());
   a_.finish_ceiling.resize(network.calendars.size());
   a_.derived.assign(n, 0);
-  a_.calendar_of = network.calendar_of;
+  a_.calendar_of = network.calendar_of.data();
 }
 
 Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& pass) {
@@ -788,7 +799,7 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
   }
   if (!stamp_in_range(net.options.data_date)) return date_range_error(0, false);
   for (size_t c = 0; c < net.calendars.size(); ++c) p.calendars[c] = net.calendars[c].positions();
-  std::copy(net.calendar_of.begin(), net.calendar_of.end(), p.calendar_of.begin());  // for the dates read later
+  p.calendar_of = net.calendar_of.data();  // for the dates read later
   int64_t finish = kNone;
   const size_t checked = forward(net, durations, p, finish);
   p.project_finish = net.options.data_date;

@@ -20,7 +20,8 @@
 //
 // run_pass allocates nothing and writes only into the pass, so passes over one network run on any number of
 // threads at once and give the same dates whatever their number. A network is changed in place only through
-// the edits of network.hpp (set_link, set_constraints), never while a pass runs over it.
+// the edits of network.hpp (set_link, set_constraints), never while a pass runs over it. A pass's dates are
+// read through the calendars of the network it last ran over, which must outlive those reads.
 //
 // pass_result(net, pass) gives exactly what schedule_project gives for the same schedule with those durations.
 #include <cstdint>
@@ -56,7 +57,7 @@ struct PassArrays {
   std::vector<DatePair> early, late;            // stamps; see derived for those that are not kept here
   std::vector<DatePair> early_work, late_work;  // the same dates as working positions, or kUnknownWork
   std::vector<uint8_t> derived;                 // DerivedDates flags
-  std::vector<uint32_t> calendar_of;            // per activity, its calendar (as in the network)
+  const uint32_t* calendar_of = nullptr;        // per activity, its calendar: the network's own array
   std::vector<int64_t> total_float;
   std::vector<uint8_t> critical;
   std::vector<int64_t> imposed;  // per in_links entry, scratch of the forward pass: the position it imposes
