@@ -237,6 +237,41 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   int64_t& ef = p.early[i].finish;
   int64_t& wes = p.early_work[i].start;
   int64_t& wef = p.early_work[i].finish;
+  // A mandatory date of work that has not started sets its dates whatever its links (a mandatory start
+  // before a mandatory finish; of two of a kind the later in the list).
+  if ((state & (kStateStarted | kStateConstrained)) == kStateConstrained) {
+    const NetworkActivity& a = net.activities[i];
+    bool has_mandatory_start = false, has_mandatory_finish = false;
+    int64_t mandatory_start = 0, mandatory_finish = 0;
+    for (uint8_t c = 0; c < a.constraint_count; ++c) {
+      const NetworkConstraint& k = a.constraints[c];
+      if (k.kind == ConstraintKind::MandatoryStart) {
+        has_mandatory_start = true;
+        mandatory_start = k.date;
+      } else if (k.kind == ConstraintKind::MandatoryFinish) {
+        has_mandatory_finish = true;
+        mandatory_finish = k.date;
+      }
+    }
+    if (has_mandatory_start) {
+      es = mandatory_start;
+      if (d > 0) {
+        int64_t snapped = 0;
+        start_and_finish(cal, mandatory_start, d, snapped, ef, wes, wef);
+      } else {
+        ef = mandatory_start;
+        wes = wef = work_of(cal, es);
+      }
+      return;
+    }
+    if (has_mandatory_finish) {
+      es = cal.subtract(mandatory_finish, d);
+      ef = mandatory_finish;
+      wes = work_of(cal, es);
+      wef = work_of(cal, ef);
+      return;
+    }
+  }
   int64_t start_bound = kNone, finish_bound = kNone;
   bool has_finish_bound = false;
   int64_t resume = dd;
@@ -294,8 +329,6 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   int64_t x = std::max(start_bound, dd);
   if (o.project_start) x = std::max(x, *o.project_start);
   if (has_finish_bound) x = std::max(x, cal.subtract(finish_bound, d));
-  bool has_mandatory_start = false, has_mandatory_finish = false;
-  int64_t mandatory_start = 0, mandatory_finish = 0;
   const uint8_t constraints = (state & kStateConstrained) ? net.activities[i].constraint_count : 0;
   for (uint8_t c = 0; c < constraints; ++c) {
     const NetworkConstraint& k = net.activities[i].constraints[c];
@@ -304,32 +337,10 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
       case ConstraintKind::StartOnOrAfter: x = std::max(x, k.date); break;
       case ConstraintKind::FinishOn:
       case ConstraintKind::FinishOnOrAfter: x = std::max(x, cal.subtract(k.date, d)); break;
-      case ConstraintKind::MandatoryStart:
-        has_mandatory_start = true;
-        mandatory_start = k.date;
-        break;
-      case ConstraintKind::MandatoryFinish:
-        has_mandatory_finish = true;
-        mandatory_finish = k.date;
-        break;
       default: break;
     }
   }
-  if (has_mandatory_start) {
-    es = mandatory_start;
-    if (d > 0) {
-      int64_t snapped = 0;
-      start_and_finish(cal, mandatory_start, d, snapped, ef, wes, wef);
-    } else {
-      ef = mandatory_start;
-      wes = wef = work_of(cal, es);
-    }
-  } else if (has_mandatory_finish) {
-    es = cal.subtract(mandatory_finish, d);
-    ef = mandatory_finish;
-    wes = work_of(cal, es);
-    wef = work_of(cal, ef);
-  } else if (d > 0) {
+  if (d > 0) {
     start_and_finish(cal, x, d, es, ef, wes, wef);
     if (has_finish_bound && finish_bound > ef) {
       ef = cal.snap_backward(finish_bound) == finish_bound ? finish_bound : cal.snap_forward(finish_bound);
