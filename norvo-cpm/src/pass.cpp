@@ -663,6 +663,46 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   return wf;
 }
 
+// Whether the late dates of a start milestone at late position wf (0 < wf < total) are the start of
+// working minute wf: 1 when every bound at wf is that stamp, 0 when one lies before it (the milestone then
+// goes back to the end of minute wf - 1), -1 when a bound's stamp cannot be told from positions. The bounds
+// are its links, the backward start (at position ceiling) and its constraints.
+[[gnu::noinline]] int late_milestone_form(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
+                                          const PreparedCalendar::Positions& cal, int64_t wf, int64_t backward_start,
+                                          int64_t ceiling) {
+  const int64_t start = cal.start_of(wf);
+  if (cal.end_of(wf) == start) return 1;  // inside a period both forms are one date
+  if (ceiling == wf && backward_start != start) return 0;
+  for (uint32_t k = net.back_begin[i]; k < net.back_begin[i + 1]; ++k) {
+    const NetworkLink& l = net.back_links[k];
+    if (!(l.calendars & kLagShortOnOneCalendar)) return -1;
+    const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+    const DatePair& sw = p.late_work[l.successor];
+    if (shifted_work_short(cal.total, (kind & 2) ? sw.finish : sw.start, -l.lag) != wf) continue;
+    if (l.lag > 0) continue;   // taking a lag off ends at the start of a working minute
+    if (l.lag < 0) return 0;   // adding a lead ends at the end of one
+    if (((kind & 2) ? p.late_finish(l.successor) : p.late_start(l.successor)) != start) return 0;
+  }
+  if (net.state[i] & kStateConstrained) {
+    const NetworkActivity& a = net.activities[i];
+    for (uint8_t k = 0; k < a.constraint_count; ++k) {
+      const NetworkConstraint& ct = a.constraints[k];
+      switch (ct.kind) {
+        case ConstraintKind::StartOn:
+        case ConstraintKind::StartOnOrBefore:
+        case ConstraintKind::MandatoryStart:
+        case ConstraintKind::FinishOn:
+        case ConstraintKind::FinishOnOrBefore:
+        case ConstraintKind::MandatoryFinish:
+          if (ct.work == wf && ct.date != start) return 0;
+          break;
+        default: break;
+      }
+    }
+  }
+  return 1;
+}
+
 // The late dates (unless positions gave them: late_known) and floats of work that is not completed that
 // positions alone cannot give. Gives false when its late dates are out of range.
 [[gnu::noinline]] bool backward_by_stamps(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start,
@@ -707,7 +747,7 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
     }
     const int64_t d = duration[i];
     bool late_known = false;
-    if (!(state & kStateStartMilestone)) [[likely]] {
+    {
       const uint32_t c = calendar_of[i];
       const int64_t total = fast_total[c];
       int64_t wf = finish_ceiling[c];
@@ -744,6 +784,21 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
       if (late_known) [[likely]] {
         late_work[i] = DatePair{wf - d, wf};
         derived[i] |= detail::kLateFromPositions;
+        // A start milestone stays at the start of working minute wf where its bounds all reach it.
+        if (state & kStateStartMilestone) [[unlikely]] {
+          const int form = d == 0 && wf < total ? late_milestone_form(net, p, i, p.calendars[c], wf, backward_start,
+                                                                      finish_ceiling[c])
+                                                : -1;
+          if (form < 0) {
+            late_known = false;
+          } else if (form == 1) {
+            const int64_t t = p.calendars[c].start_of(wf);
+            p.late[i] = DatePair{t, t};
+            derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
+          }
+        }
+      }
+      if (late_known) [[likely]] {
         // Floats from positions alone where the early dates have them (a started activity's start float
         // is its finish float).
         const DatePair ew = early_work[i];
