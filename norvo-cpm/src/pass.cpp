@@ -137,7 +137,7 @@ void link_slacks(const CpmNetwork& net, uint32_t i, bool counts, const detail::P
 // working minute v - 1: 1 when one does, 0 when none does, -1 when a bound's date cannot be told from
 // positions. The bounds are the finish links, or with all of them also the start links, the data date, the
 // project start and the constraints. Their imposed positions stand in p.imposed.
-int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
+[[gnu::noinline]] int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
                    const PreparedCalendar::Positions& cal, int64_t v, bool finish_links_only) {
   if (v <= 0 || v >= cal.total) return -1;
   const int64_t end = cal.end_of(v);
@@ -146,7 +146,13 @@ int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t 
     const NetworkLink& l = net.in_links[k];
     const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
     if ((finish_links_only && !(kind & 2)) || p.imposed[k] != v) continue;
-    if (!(l.calendars & kLagShortOnOneCalendar)) return -1;
+    if (!(l.calendars & kLagShortOnOneCalendar)) {  // the stamp the link imposes, as the stamps give it
+      const DatePair& pw = p.early_work[l.predecessor];
+      const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
+      const int64_t w_base = (l.calendars & kLagOnPredecessorCalendar) ? ((kind & 1) ? pw.start : pw.finish) : kUnknownWork;
+      if (shifted(net.calendars[l.lag_calendar], base, w_base, l.lag) > end) return 1;
+      continue;
+    }
     if (l.lag < 0) return 1;  // a lead ends at the start of a working minute
     if (l.lag == 0) {
       const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
