@@ -1,8 +1,9 @@
 // The risk pages rendered against a stand-in bridge: the register's editor, schedule risk's run choice and
 // details, and cost risk's hints.
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useLocation } from "react-router-dom";
+import { useActions } from "../src/app/AppContext";
 import { SimulationDetailTabs } from "../src/pages/montecarlo/SimulationDetailTabs";
 import type { McResult } from "../src/pages/montecarlo/mcModel";
 import { installBridge, removeBridge } from "./mockBridge";
@@ -31,8 +32,10 @@ const context = (costs = { currency: "EUR", remaining: 5000, labourRemaining: 20
   costs,
 });
 
+let actions: ReturnType<typeof useActions> | null = null;
 function Where() {
   const l = useLocation();
+  actions = useActions();
   return <span data-testid="where">{l.pathname + l.search}</span>;
 }
 
@@ -169,5 +172,46 @@ describe("the cost risk page", () => {
     expect((screen.getAllByLabelText("Max %") as HTMLInputElement[]).map((i) => i.value)).toContain("15");
     expect(bridge.calls.find((c) => c.cmd === "mc_start")!.args.config).toMatchObject({ name: "Cost risk" });
     expect((screen.getByRole("button", { name: "CSV" }) as HTMLButtonElement).disabled).toBe(false);
+  });
+});
+
+describe("a simulation that ends after another project was chosen", () => {
+  // Datasets of their own (results are remembered per dataset and project while the program runs), and a
+  // job whose status the test answers by hand.
+  const twoDatasets = () => [{ ...dataset(), id: 21, name: "Dataset 21" }, { ...dataset(), id: 22, name: "Dataset 22" }];
+  const done = (over: Partial<McResult>) => ({ state: "done", progress: { done: 1000, total: 1000, elapsedMs: 10, label: "" }, runId: 4, result: mcResult(over) });
+  const flat = { deterministic: 5000, confidencePct: 100, mean: 5000, stdev: 0, percentiles: Array(101).fill(5000), histogram: [], budget: null,
+    jointDate: "2026-04-03T17:00:00", jointBudget: 5000, jointConfidencePct: 80, scatter: [], costData: true,
+    deterministicBreakdown: { labour: 0, nonlabour: 5000, indirect: 0, riskEvents: 0, escalation: 0 },
+    meanBreakdown: { labour: 0, nonlabour: 5000, indirect: 0, riskEvents: 0, escalation: 0 } };
+
+  it.each([
+    ["/monte-carlo", "Run simulation", "Set up and run a simulation", () => done({}), "Finish date distribution"],
+    ["/cost-risk", "Run cost & schedule simulation", "Run the integrated cost and schedule simulation", () => done({ cost: flat }), "Deterministic remaining cost"],
+  ])("on %s is kept for its own project and not shown on the project chosen since", async (route, run, empty, reply, shownText) => {
+    let answer: ((v: unknown) => void) | null = null;
+    installBridge({
+      list_datasets: twoDatasets,
+      scenario_context: () => context(),
+      risk_list: () => [],
+      mc_config_get: () => null,
+      mc_config_set: () => ({ ok: true }),
+      mc_start: () => ({ jobId: 3 }),
+      mc_status: () => new Promise((resolve) => (answer = resolve)),
+    });
+    renderAt(route);
+    act(() => actions!.setSelection({ datasetId: 21, projectId: 11 }));
+    await screen.findByText(empty);
+    const button = await screen.findByRole("button", { name: run });
+    await waitFor(() => expect((button as HTMLButtonElement).disabled).toBe(false));
+    fireEvent.click(button);
+    await waitFor(() => expect(answer).not.toBeNull());
+    act(() => actions!.setSelection({ datasetId: 22, projectId: 11 }));
+    await act(async () => answer!(reply()));
+    await screen.findByText(empty);
+    expect(screen.queryByText(shownText)).toBeNull();
+    // back on the project it was run for, its result shows
+    act(() => actions!.setSelection({ datasetId: 21, projectId: 11 }));
+    await screen.findByText(shownText);
   });
 });

@@ -1,11 +1,11 @@
 // The Monte Carlo simulation: the project's simulation settings, a background run with its progress and
 // Stop, and the finish distribution with its cards, milestones, criticality, tornado, risks and notes.
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
-import { ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, StatCard, baseScenarioChoices, formatDate, formatNumber, formatSigned, saveTextFile, toCsv } from "../../components";
+import { EmptyState, ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, StatCard, baseScenarioChoices, formatDate, formatNumber, formatSigned, saveTextFile, toCsv } from "../../components";
 import { ScopePicker } from "../scenario/ScopePicker";
 import { useScenarioContext, useScenarioList } from "../scenario/scenarioHooks";
 import { scopeText } from "../scenario/scenarioModel";
@@ -51,6 +51,9 @@ export default function MonteCarloPage() {
   const [problem, setProblem] = useState<string | null>(null);
   const [shown, setShown] = useState<{ result: McResult; runId: number | null } | null>(null);
   const key = selection ? `${selection.datasetId}:${selection.projectId}` : "";
+  // The project shown now: a run that ends after the user moved to another project is only remembered.
+  const shownKey = useRef(key);
+  shownKey.current = key;
 
   useEffect(() => {
     if (!selection) return;
@@ -124,7 +127,7 @@ export default function MonteCarloPage() {
     if (status.state === "done" && status.result) {
       const entry = { result: status.result, runId: status.runId ?? null };
       resultMemory.set(forKey, entry);
-      if (forKey === key) setShown(entry);
+      if (forKey === shownKey.current) setShown(entry);
     }
   }
 
@@ -327,7 +330,16 @@ export default function MonteCarloPage() {
         </div>
       )}
       <JobProgress job={job} onStop={stop} />
-      {result && <ResultView result={result} />}
+      {result ? (
+        <ResultView result={result} />
+      ) : (
+        !running && (
+          <EmptyState
+            title="Set up and run a simulation"
+            text="Each iteration samples every uncertain duration and risk event, then recalculates the whole network with the Norvo engine. Results are recorded in Simulation History and can be compared in Schedule Risk Analysis."
+          />
+        )
+      )}
     </div>
   );
 }
