@@ -94,6 +94,29 @@ describe("the risk register's editor", () => {
   });
 });
 
+describe("the risk register of a project left behind", () => {
+  it("drops a slow list answer for the previous project and shows the chosen project's risks", async () => {
+    const risk = (code: string, title: string) => ({
+      id: code.length, code, title, kind: "threat", status: "Open", category: "Other", probability: 30, schedule: { min: 0, ml: 1, max: 2 },
+      activities: ["A1020"], dist: "triangular", quantify: true, response: { strategy: "Mitigate" }, post: {},
+    });
+    let slow: ((v: unknown) => void) | null = null;
+    installBridge({
+      list_datasets: () => [{ ...dataset(), id: 31 }, { ...dataset(), id: 32 }],
+      scenario_context: () => context(),
+      risk_list: (a) => (a.datasetId === 31 ? new Promise((resolve) => (slow = resolve)) : [risk("R002", "Crane late")]),
+    });
+    renderAt("/risk-register");
+    act(() => actions!.setSelection({ datasetId: 31, projectId: 11 }));
+    await waitFor(() => expect(slow).not.toBeNull());
+    act(() => actions!.setSelection({ datasetId: 32, projectId: 11 }));
+    await screen.findByText("Crane late");
+    await act(async () => slow!([risk("R1", "Old project's risk")]));
+    expect(screen.queryByText("Old project's risk")).toBeNull();
+    screen.getByText("Crane late");
+  });
+});
+
 describe("the schedule risk page", () => {
   const runs = [12, 11, 10, 9, 8].map((id) => ({ id, createdAt: `2026-03-0${id % 9} 10:00:00.000`, iterations: 1000, summary: { label: `Run ${id}`, p80: "2026-04-03" } }));
 
@@ -118,6 +141,31 @@ describe("the schedule risk page", () => {
     expect(boxes()[4].disabled).toBe(true);
     fireEvent.click(boxes()[0]);
     expect(boxes()[4].disabled).toBe(false);
+  });
+});
+
+describe("the schedule risk page of a project left behind", () => {
+  it("drops a slow run list for the previous project and asks for each ticked run's result once", async () => {
+    let slow: ((v: unknown) => void) | null = null;
+    const later = [{ id: 40, createdAt: "2026-03-04 10:00:00.000", iterations: 1000, summary: { label: "Other project's run" } }];
+    const ours = [7, 6].map((id) => ({ id, createdAt: "2026-03-05 10:00:00.000", iterations: 1000, summary: { label: `Run ${id}` } }));
+    const bridge = installBridge({
+      list_datasets: () => [{ ...dataset(), id: 41 }, { ...dataset(), id: 42 }],
+      mc_runs: (a) => (a.datasetId === 41 ? new Promise((resolve) => (slow = resolve)) : ours),
+      mc_run_result: (a) => new Promise((resolve) => setTimeout(() => resolve({ result: mcResult({ seed: a.runId as number }) }), 20)),
+    });
+    renderAt("/schedule-risk");
+    act(() => actions!.setSelection({ datasetId: 41, projectId: 11 }));
+    await waitFor(() => expect(slow).not.toBeNull());
+    act(() => actions!.setSelection({ datasetId: 42, projectId: 11 }));
+    await screen.findByText("Run 7");
+    await act(async () => slow!(later));
+    expect(screen.queryByText("Other project's run")).toBeNull();
+    // tick the second run while the first one's result is still on its way
+    fireEvent.click(screen.getByLabelText("Compare run 6"));
+    await screen.findByText(/P80 change, #6 vs #7/);
+    const asked = bridge.calls.filter((c) => c.cmd === "mc_run_result").map((c) => c.args.runId);
+    expect(asked).toEqual([7, 6]);
   });
 });
 
