@@ -111,7 +111,7 @@ TEST_F(ProgramTest, ServiceCallsAnswer) {
             (std::pair<int, json>{200, json{{"ok", true}, {"data", json::array()}}}));
   auto [status, reply] = page_command(inst, "norvo_call", {{"cmd", "powerbi_export"}, {"args", json::object()}});
   EXPECT_EQ(status, 200);
-  EXPECT_EQ(reply, (json{{"ok", false}, {"error", "command 'powerbi_export' is not available yet"}}));
+  EXPECT_EQ(reply, (json{{"ok", false}, {"error", "missing argument 'datasetId'"}}));
   auto [s2, launch] = page_command(inst, "norvo_call", {{"cmd", "launch_context"}});
   EXPECT_EQ(launch["data"]["launchedFromP6"], false);
   EXPECT_EQ(launch["data"].size(), 18u);

@@ -57,7 +57,7 @@ export const plannersScenarios = {
     await shot(page, "resource-levelling");
 
     await page.getByRole("button", { name: "Save as scenario" }).click();
-    assert.match(await notice(page), /^Saved as scenario #\d+\.$/);
+    assert.match(await notice(page), /^Saved scenario "Levelled resources" with \d+ change\(s\)\.$/);
   },
 
   async "runs a productivity factor over all open work of wk2 once after quick edits and shows the finish change"(page, { open, shot, skip, program }) {

@@ -81,7 +81,7 @@ constexpr std::array<Entry, kCommandCount> kCatalogue{{
     {"turnaround_run", h::turnaround_run},
     // Power BI.
     {"powerbi_sync", h::powerbi_sync},
-    {"powerbi_export", nullptr},
+    {"powerbi_export", h::powerbi_export},
     {"powerbi_status", h::powerbi_status},
     {"powerbi_unpublish", h::powerbi_unpublish},
     // P6 registration and environment.

@@ -103,6 +103,7 @@ Result<Json> risk_delete(Call& call, const Json& args);
 
 // Power BI publishing.
 Result<Json> powerbi_sync(Call& call, const Json& args);
+Result<Json> powerbi_export(Call& call, const Json& args);
 Result<Json> powerbi_status(Call& call, const Json& args);
 Result<Json> powerbi_unpublish(Call& call, const Json& args);
 

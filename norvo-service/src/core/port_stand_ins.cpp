@@ -21,6 +21,21 @@ Result<nlohmann::json> bi_publish_project(Service&, int64_t, int64_t, const std:
 
 Status bi_unpublish_project(Service&, int64_t, int64_t) { return ok_status(); }
 
+Result<nlohmann::json> bi_publish_all(Service&) { return Error("Power BI publishing is not available yet"); }
+
+Result<std::string> bi_project_label(Service&, const std::string&) {
+  return Error("Power BI publishing is not available yet");
+}
+
+Result<PbipWriteResult> pbip_write_master(const std::filesystem::path&, std::string_view, std::string_view, bool) {
+  return Error("writing Power BI projects is not available in this build");
+}
+
+Result<PbipWriteResult> pbip_write_module(const std::filesystem::path&, std::string_view,
+                                          std::optional<std::string_view>, std::string_view, bool) {
+  return Error("writing Power BI projects is not available in this build");
+}
+
 std::filesystem::path pbi_default_root() {
   const char* home = std::getenv("HOME");
   std::filesystem::path base = home && *home ? std::filesystem::path(home) : std::filesystem::current_path();
@@ -38,7 +53,11 @@ Ports all_ports() {
   p.bi_published_list = bi_published_list;
   p.bi_publish_project = bi_publish_project;
   p.bi_unpublish_project = bi_unpublish_project;
+  p.bi_publish_all = bi_publish_all;
+  p.bi_project_label = bi_project_label;
   p.pbi_default_root = pbi_default_root;
+  p.pbip_write_master = pbip_write_master;
+  p.pbip_write_module = pbip_write_module;
   p.import_p6_baseline = import_p6_baseline;
   return p;
 }

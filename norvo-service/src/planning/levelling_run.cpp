@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <unordered_set>
 
@@ -10,6 +11,7 @@
 #include "norvo/cpm/options.hpp"
 #include "norvo/cpm/pass.hpp"
 #include "norvo/planning/apply_edits.hpp"
+#include "norvo/planning/demand_tracker.hpp"
 #include "norvo/planning/optimise_helpers.hpp"
 #include "norvo/planning/resources_loading.hpp"
 #include "norvo/planning/scenario_run.hpp"
@@ -73,11 +75,16 @@ class CapacityTable {
   std::unordered_map<int64_t, std::optional<std::vector<double>>> table_;
 };
 
-// The grid of one pass with every capacity cut to its length.
-void attach_capacity(DailyDemand& grid, CapacityTable& capacities) {
-  for (const auto& [resource_id, line] : grid.demand)
-    if (const auto* c = capacities.get(resource_id, grid.days))
-      grid.capacity.emplace(resource_id, std::vector<double>(c->begin(), c->begin() + grid.days));
+// Every resource with demand gets its capacity over the grid's length, and no other resource has one.
+void sync_capacity(DailyDemand& grid, CapacityTable& capacities) {
+  for (auto it = grid.capacity.begin(); it != grid.capacity.end();)
+    it = grid.demand.count(it->first) ? std::next(it) : grid.capacity.erase(it);
+  for (const auto& entry : grid.demand) {
+    auto have = grid.capacity.find(entry.first);
+    if (have != grid.capacity.end() && static_cast<int64_t>(have->second.size()) == grid.days) continue;
+    if (const auto* c = capacities.get(entry.first, grid.days))
+      grid.capacity.insert_or_assign(entry.first, std::vector<double>(c->begin(), c->begin() + grid.days));
+  }
 }
 
 std::string day_text(int64_t day_number) { return short_date_text(civil_from_days(day_number)); }
@@ -108,21 +115,19 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
   cpm::CpmNetwork net = cpm::prepare_network(copy, project_id, *options);
   cpm::CpmPass pass(net);
   const std::vector<int64_t> durations = net.durations();
-  auto date_network = [&]() -> Result<cpm::CpmResult> {
-    if (Status st = cpm::run_pass(net, durations, pass); !st) return st.take_error();
-    return cpm::pass_result(net, pass, 0.0);
-  };
-  auto current = date_network();
-  if (!current) return current.take_error();
+  // Between passes the dates are read from the pass itself; a result is made only at both ends.
+  auto redate = [&]() { return cpm::run_pass(net, durations, pass); };
+  if (Status st = redate(); !st) return st.take_error();
+  const cpm::CpmResult first = cpm::pass_result(net, pass, 0.0);
 
   const ResourceContext context = build_resource_context(copy, project_id);
-  const int64_t data_minute = cpm::datetime_to_minutes(current->data_date);
-  const int64_t first_day = cpm::day_of(data_minute);
+  const int64_t first_day = cpm::day_of(net.options.data_date);
   CapacityTable capacities(context, limits, first_day);
+  DemandTracker tracker(context);
   {
-    DailyDemand grid = spread_resource_demand(context, *current);
-    attach_capacity(grid, capacities);
-    out.before = resource_loading_from(context, *current, limits, grid);
+    DailyDemand& grid = tracker.update(first);
+    sync_capacity(grid, capacities);
+    out.before = resource_loading_from(context, first, limits, grid);
   }
 
   std::unordered_map<int64_t, size_t> position;
@@ -152,45 +157,42 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
 
   while (passes < budget) {
     ++passes;
-    DailyDemand grid = spread_resource_demand(context, *current);
-    attach_capacity(grid, capacities);
+    DailyDemand& grid = tracker.update(net, pass);
+    sync_capacity(grid, capacities);
 
-    // The earliest over-allocated resource-day not given up on.
+    // The earliest over-allocated resource-day not given up on; on one day, the lowest resource id.
     std::optional<std::pair<int64_t, int64_t>> found;
-    for (int64_t d = 0; d < grid.days && !found; ++d)
-      for (const auto& [resource_id, line] : grid.demand) {
-        if (!in_filter(resource_id)) continue;
-        auto cap = grid.capacity.find(resource_id);
-        if (cap == grid.capacity.end()) continue;
+    for (const auto& demand_entry : grid.demand) {
+      const int64_t r = demand_entry.first;
+      if (!in_filter(r)) continue;
+      auto cap = grid.capacity.find(r);
+      if (cap == grid.capacity.end()) continue;
+      const std::vector<double>& line = demand_entry.second;
+      const int64_t end = found ? found->second : grid.days;  // a later day can no longer win
+      for (int64_t d = 0; d < end; ++d) {
         const auto i = static_cast<size_t>(d);
         if (!(line[i] > cap->second[i] + kOverloadTolerance)) continue;
-        if (unresolved.count({resource_id, d})) continue;
-        found = std::pair{resource_id, d};
+        if (unresolved.count({r, d})) continue;
+        found = std::pair{r, d};
         break;
       }
+    }
     if (!found) break;
     // Plain names: a lambda below captures them (clang 14 cannot capture structured bindings).
     const auto resource_id = found->first;
     const auto day_index = found->second;
 
-    std::unordered_map<int64_t, const cpm::CpmActivityResult*> rows;
-    for (const auto& row : current->activities) rows[row.activity_id] = &row;
     std::vector<Candidate> candidates;
-    for (const auto& [activity_id, spreads] : grid.spreads) {
-      const bool uses = std::any_of(spreads.begin(), spreads.end(), [&](const AssignmentSpread& s) {
-        const int64_t k = day_index - s.first_day;
-        return s.resource_id == resource_id && k >= 0 && k < static_cast<int64_t>(s.units.size()) &&
-               s.units[static_cast<size_t>(k)] > kUseUnits;
-      });
-      if (!uses) continue;
+    for (const int64_t activity_id : tracker.activities_using(resource_id, day_index, kUseUnits)) {
       auto pos = position.find(activity_id);
       if (pos == position.end()) continue;
       const Activity& a = copy.activities[pos->second];
       if (a.actual_start || protected_codes.count(a.code) || keeps_in_place(a.primary_constraint)) continue;
       Candidate c{activity_id, 0.0, 0};
-      if (auto row = rows.find(activity_id); row != rows.end()) {
-        if (row->second->total_float_hrs) c.float_days = *row->second->total_float_hrs / hours.of(a.calendar_id);
-        if (row->second->early_start) c.early_start = cpm::datetime_to_minutes(*row->second->early_start);
+      if (const auto at = net.position_of(activity_id); at && net.scheduled[*at]) {
+        if (!net.activities[*at].completed)
+          c.float_days = cpm::minutes_to_hours(pass.total_float()[*at]) / hours.of(a.calendar_id);
+        c.early_start = pass.early(*at).start;
       }
       candidates.push_back(c);
     }
@@ -253,15 +255,16 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
       const auto net_at = net.position_of(c.activity_id);
       if (!net_at) continue;
       const uint32_t at = *net_at;
-      Status patched = cpm::set_constraints(net, at, a.primary_constraint, a.secondary_constraint);
-      Result<cpm::CpmResult> redated = patched ? date_network() : Result<cpm::CpmResult>(patched.take_error());
+      // Where the activity started before this move.
+      const std::optional<LocalDateTime> from =
+          net.scheduled[at] ? std::optional(cpm::minutes_to_datetime(pass.early(at).start)) : std::nullopt;
+      Status redated = cpm::set_constraints(net, at, a.primary_constraint, a.secondary_constraint);
+      if (redated) redated = redate();
       if (!redated) {
         // The engine refused the move: undo it and give the resource-day up.
         a.primary_constraint = previous;
         (void)cpm::set_constraints(net, at, a.primary_constraint, a.secondary_constraint);
-        auto restored = date_network();
-        if (!restored) return restored.take_error();
-        current = std::move(restored);
+        if (Status restored = redate(); !restored) return restored.take_error();
         give_up(resource_id, day_index, grid);
         moved = true;
         break;
@@ -269,12 +272,10 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
       auto [move, fresh] = moves.try_emplace(c.activity_id);
       if (fresh) {
         move->second.resource = name_of(resource_id);
-        auto row = rows.find(c.activity_id);
-        if (row != rows.end()) move->second.from = row->second->early_start;
+        move->second.from = from;
         move->second.float_before_days = c.float_days;
       }
       move->second.to = new_start;
-      current = std::move(redated);
       moved = true;
       break;
     }
@@ -285,9 +286,10 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
     out.warnings.push_back("Stopped after " + uint_text(config.max_iterations) +
                            " iterations; some over-allocation may remain");
   {
-    DailyDemand grid = spread_resource_demand(context, *current);
-    attach_capacity(grid, capacities);
-    out.after = resource_loading_from(context, *current, limits, grid);
+    const cpm::CpmResult last = cpm::pass_result(net, pass, 0.0);
+    DailyDemand& grid = tracker.update(last);
+    sync_capacity(grid, capacities);
+    out.after = resource_loading_from(context, last, limits, grid);
   }
   for (const auto& [activity_id, move] : moves) {
     const Activity& a = copy.activities[position.at(activity_id)];

@@ -97,71 +97,102 @@ double hours_per_work_day(const cpm::WorkCalendar& calendar) {
   return static_cast<double>(minutes) / static_cast<double>(count) / 60.0;
 }
 
-DailyDemand spread_resource_demand(const ResourceContext& context, const cpm::CpmResult& result) {
-  DailyDemand grid;
-  const int64_t data_minute = cpm::datetime_to_minutes(result.data_date);
+std::vector<AssignmentSource> assignment_sources(const ResourceContext& context) {
+  std::unordered_map<int64_t, const Activity*> activities;
+  for (const Activity& a : context.schedule.get().activities)
+    if (a.project_id == context.project_id) activities[a.id] = &a;
+  std::vector<AssignmentSource> sources;
+  sources.reserve(context.assignments.size());
+  for (const ResourceAssignment* assignment : context.assignments) {
+    AssignmentSource source{assignment->activity_id, *assignment->resource_id, assignment->remaining_units, nullptr};
+    auto act = activities.find(assignment->activity_id);
+    if (act != activities.end() && act->second->status != ActivityStatus::Completed) {
+      const Activity& activity = *act->second;
+      const std::optional<int64_t> calendar_id = activity.calendar_id ? activity.calendar_id : context.default_calendar_id;
+      if (calendar_id)
+        if (auto cal = context.calendars.find(*calendar_id); cal != context.calendars.end()) source.calendar = &cal->second;
+    }
+    sources.push_back(source);
+  }
+  return sources;
+}
+
+void set_grid_span(DailyDemand& grid, int64_t data_minute, std::optional<int64_t> finish_minute) {
   grid.first_day = floor_div(data_minute, kMinutesPerDay);
-  if (result.project_finish) {
-    const int64_t finish_day = floor_div(cpm::datetime_to_minutes(*result.project_finish), kMinutesPerDay);
+  if (finish_minute) {
+    const int64_t finish_day = floor_div(*finish_minute, kMinutesPerDay);
     grid.days = std::clamp<int64_t>(finish_day - grid.first_day + 2, 1, kMaxGridDays);
   } else {
     grid.days = 2;
   }
+}
 
-  const Schedule& schedule = context.schedule.get();
+void set_grid_span(DailyDemand& grid, const cpm::CpmResult& result) {
+  set_grid_span(grid, cpm::datetime_to_minutes(result.data_date),
+                result.project_finish ? std::optional(cpm::datetime_to_minutes(*result.project_finish)) : std::nullopt);
+}
+
+std::optional<std::pair<int64_t, int64_t>> spread_span(const cpm::CpmActivityResult& row, int64_t data_minute) {
+  if (!row.early_start || !row.early_finish) return std::nullopt;
+  return std::pair{std::max(data_minute, cpm::datetime_to_minutes(*row.early_start)),
+                   cpm::datetime_to_minutes(*row.early_finish)};
+}
+
+std::optional<AssignmentSpread> spread_assignment(const AssignmentSource& source, int64_t start, int64_t end,
+                                                  int64_t grid_first_day) {
+  if (!source.calendar) return std::nullopt;
+  AssignmentSpread spread;
+  spread.resource_id = source.resource_id;
+  const int64_t start_day = floor_div(start, kMinutesPerDay);
+  if (start >= end) {
+    spread.units = {source.units};
+  } else {
+    const int64_t last_day = floor_div(end - 1, kMinutesPerDay);
+    std::vector<int64_t> weights;
+    weights.reserve(static_cast<size_t>(last_day - start_day + 1));
+    int64_t total = 0;
+    for (int64_t d = start_day; d <= last_day; ++d) {
+      const int64_t a = std::max(start, d * kMinutesPerDay);
+      const int64_t b = std::min((d + 1) * kMinutesPerDay, end);
+      const int64_t w = a < b ? cpm::working_minutes_between(*source.calendar, a, b) : 0;
+      weights.push_back(w);
+      total += w;
+    }
+    if (total <= 0) return std::nullopt;
+    spread.units.reserve(weights.size());
+    for (int64_t w : weights) spread.units.push_back(static_cast<double>(w) * source.units / static_cast<double>(total));
+  }
+  spread.first_day = std::max<int64_t>(start_day - grid_first_day, 0);
+  return spread;
+}
+
+void add_spread(std::vector<double>& line, const AssignmentSpread& spread, int64_t days) {
+  for (size_t i = 0; i < spread.units.size(); ++i) {
+    const int64_t at = spread.first_day + static_cast<int64_t>(i);
+    if (at < days) line[static_cast<size_t>(at)] += spread.units[i];
+  }
+}
+
+DailyDemand spread_resource_demand(const ResourceContext& context, const cpm::CpmResult& result) {
+  DailyDemand grid;
+  set_grid_span(grid, result);
+  const int64_t data_minute = cpm::datetime_to_minutes(result.data_date);
   std::unordered_map<int64_t, const cpm::CpmActivityResult*> rows;
   rows.reserve(result.activities.size());
   for (const auto& row : result.activities) rows[row.activity_id] = &row;
-  std::unordered_map<int64_t, const Activity*> activities;
-  for (const Activity& a : schedule.activities)
-    if (a.project_id == context.project_id) activities[a.id] = &a;
 
-  for (const ResourceAssignment* assignment : context.assignments) {
-    auto act = activities.find(assignment->activity_id);
-    auto row = rows.find(assignment->activity_id);
-    if (act == activities.end() || row == rows.end()) continue;
-    const Activity& activity = *act->second;
-    if (activity.status == ActivityStatus::Completed) continue;
-    if (!row->second->early_start || !row->second->early_finish) continue;
-    const int64_t start = std::max(data_minute, cpm::datetime_to_minutes(*row->second->early_start));
-    const int64_t end = cpm::datetime_to_minutes(*row->second->early_finish);
-    const std::optional<int64_t> calendar_id = activity.calendar_id ? activity.calendar_id : context.default_calendar_id;
-    if (!calendar_id) continue;
-    auto cal = context.calendars.find(*calendar_id);
-    if (cal == context.calendars.end()) continue;
-    const double units = assignment->remaining_units;
-
-    AssignmentSpread spread;
-    spread.resource_id = *assignment->resource_id;
-    const int64_t start_day = floor_div(start, kMinutesPerDay);
-    if (start >= end) {
-      spread.units = {units};
-    } else {
-      const int64_t last_day = floor_div(end - 1, kMinutesPerDay);
-      std::vector<int64_t> weights;
-      weights.reserve(static_cast<size_t>(last_day - start_day + 1));
-      int64_t total = 0;
-      for (int64_t d = start_day; d <= last_day; ++d) {
-        const int64_t a = std::max(start, d * kMinutesPerDay);
-        const int64_t b = std::min((d + 1) * kMinutesPerDay, end);
-        const int64_t w = a < b ? cpm::working_minutes_between(cal->second, a, b) : 0;
-        weights.push_back(w);
-        total += w;
-      }
-      if (total <= 0) continue;
-      spread.units.reserve(weights.size());
-      for (int64_t w : weights) spread.units.push_back(static_cast<double>(w) * units / static_cast<double>(total));
-    }
-    spread.first_day = std::max<int64_t>(start_day - grid.first_day, 0);
-    auto& line = grid.demand[spread.resource_id];
+  for (const AssignmentSource& source : assignment_sources(context)) {
+    auto row = rows.find(source.activity_id);
+    if (row == rows.end()) continue;
+    const auto span = spread_span(*row->second, data_minute);
+    if (!span) continue;
+    auto spread = spread_assignment(source, span->first, span->second, grid.first_day);
+    if (!spread) continue;
+    auto& line = grid.demand[spread->resource_id];
     if (line.empty()) line.assign(static_cast<size_t>(grid.days), 0.0);
-    for (size_t i = 0; i < spread.units.size(); ++i) {
-      const int64_t at = spread.first_day + static_cast<int64_t>(i);
-      if (at < grid.days) line[static_cast<size_t>(at)] += spread.units[i];
-    }
-    grid.spreads[assignment->activity_id].push_back(std::move(spread));
+    add_spread(line, *spread, grid.days);
+    grid.spreads[source.activity_id].push_back(std::move(*spread));
   }
-
   return grid;
 }
 

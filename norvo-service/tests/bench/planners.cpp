@@ -168,6 +168,17 @@ void BM_LevellingTightLimits(benchmark::State& state) {
   state.counters["passes"] = static_cast<double>(last.iterations);
   state.counters["moves"] = static_cast<double>(last.delays.size());
   state.counters["x_pass_per_pass"] = mean / static_cast<double>(std::max<uint64_t>(last.iterations, 1)) / f.pass_ms;
+  // What one more pass costs: the same call stopped after one pass is the fixed part (the copy, the first
+  // demand grid, the final scenario run and both loading summaries).
+  if (last.iterations > 1) {
+    config.max_iterations = 1;
+    const auto t0 = Clock::now();
+    auto one = planning::run_levelling(f.run, 1, config, "base");
+    const double fixed_ms = ms_since(t0);
+    if (one)
+      state.counters["x_pass_per_extra_pass"] =
+          (mean - fixed_ms) / static_cast<double>(last.iterations - 1) / f.pass_ms;
+  }
 }
 BENCHMARK(BM_LevellingTightLimits)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 

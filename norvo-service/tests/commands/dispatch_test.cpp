@@ -37,8 +37,6 @@ TEST_F(CommandTest, NamesMatchExactly) {
   for (std::string name : {"List_datasets", "list_datasets ", " list_datasets", "LIST_DATASETS", "list_dataset", "",
                            "list_datasetsx"})
     EXPECT_EQ(fails(name), "unknown command '" + name + "'");
-  // A name of the catalogue whose subsystem is not built yet.
-  EXPECT_EQ(fails("powerbi_export"), "command 'powerbi_export' is not available yet");
 }
 
 TEST_F(CommandTest, DatasetIdForms) {

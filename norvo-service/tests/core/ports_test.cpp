@@ -16,7 +16,8 @@ TEST(Ports, CheckNamesEveryUnboundPort) {
   Ports ports;
   EXPECT_EQ(check_ports_bound(ports).error().text(),
             "the service's ports are not all bound: unbound: read_p6xml_schedule, apply_edits, bi_published_list, "
-            "bi_publish_project, bi_unpublish_project, pbi_default_root, import_p6_baseline");
+            "bi_publish_project, bi_unpublish_project, bi_publish_all, bi_project_label, pbi_default_root, "
+            "pbip_write_master, pbip_write_module, import_p6_baseline");
   ports = stand_in::all_ports();
   EXPECT_TRUE(check_ports_bound(ports).ok());
   ports.bi_publish_project = nullptr;

@@ -168,7 +168,7 @@ const MODULE_SPECS = [
   },
   {
     id: "schedule-compression", title: "Schedule Compression", group: "Project Simulation", icon: "Shrink",
-    page: "pending", powerBi: true,
+    page: () => import("../pages/compression/CompressionPage"), powerBi: true,
     status: "functional", phase: 4, p6Entry: "Norvo — Schedule Compression",
     summary: "Crashing and fast-tracking against a target date, cheapest change first, with a time–cost trade-off curve.",
     capabilities: [
@@ -197,7 +197,7 @@ const MODULE_SPECS = [
   },
   {
     id: "calendar-simulator", title: "Calendar Simulator", group: "Project Simulation", icon: "CalendarRange",
-    page: "pending", powerBi: true,
+    page: () => import("../pages/calendar/CalendarSimulatorPage"), powerBi: true,
     status: "functional", phase: 3,
     summary: "Try different working weeks, shifts, holidays and shutdowns and see the effect on dates and the critical path.",
     capabilities: [
@@ -364,7 +364,7 @@ const MODULE_SPECS = [
   },
   {
     id: "recovery-plan", title: "Recovery Plan Generator", group: "Risk and Forecasting", icon: "LifeBuoy",
-    page: "pending", shortTitle: "Recovery Plans", powerBi: true,
+    page: () => import("../pages/compression/RecoveryPlanPage"), shortTitle: "Recovery Plans", powerBi: true,
     status: "functional", phase: 4,
     summary: "Generate, cost and rank recovery strategies against a target date and budget.",
     capabilities: [

@@ -28,6 +28,7 @@ import type {
   ScenarioResult,
 } from "../pages/scenario/scenarioTypes";
 import type { InsightRow, ProductivityFactor, ProductivityReply } from "../pages/productivity/productivityModel";
+import type { CompressionReply, RecoveryReply } from "../pages/compression/compressionModel";
 import type { LevelConfigSent, LevellingReply, ResourceLoading } from "../pages/resources/resourceModel";
 import type { TurnaroundConfigSent, TurnaroundReply } from "../pages/turnaround/turnaroundModel";
 import type { ConnectionStatus, DbLoadReply, DbProject, RegistrationReply } from "../pages/p6connection/p6ConnectionModel";
@@ -136,8 +137,8 @@ export const COMMANDS = {
   mc_config_set: command<ProjectArgs & { config: unknown }, { ok: boolean }>(),
   // Planners.
   productivity_run: command<ProjectArgs & { config: { factors: ProductivityFactor[]; scenarioId: number | null }; record?: boolean }, ProductivityReply>(),
-  compression_run: untyped(),
-  recovery_run: untyped(),
+  compression_run: command<ProjectArgs & { config: Record<string, unknown> }, CompressionReply>(),
+  recovery_run: command<ProjectArgs & { config: Record<string, unknown> }, RecoveryReply>(),
   resource_loading: command<ProjectArgs & { config: LevelConfigSent }, ResourceLoading>(),
   resource_level: command<ProjectArgs & { config: LevelConfigSent }, LevellingReply>(),
   turnaround_run: command<ProjectArgs & { config: TurnaroundConfigSent }, TurnaroundReply>(),

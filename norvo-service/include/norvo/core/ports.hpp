@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,16 @@ struct BiPublished {
   int64_t project_id = 0;
 };
 
+// What a Power BI project writer did: the .pbip file, the project folder, the report pages' display
+// names in page order, and whether the files were written in this call (false: an existing project
+// was kept).
+struct PbipWriteResult {
+  std::filesystem::path pbip_file;
+  std::filesystem::path folder;
+  std::vector<std::string> pages;
+  bool created = false;
+};
+
 // A P6 baseline project as stored: the dataset it became and its project id there.
 struct P6BaselineDataset {
   int64_t dataset_id = 0;
@@ -71,8 +82,24 @@ struct Ports {
   // Withdraws one project from the Power BI database and its CSV copies.
   std::function<Status(Service& service, int64_t dataset_id, int64_t project_id)> bi_unpublish_project;
 
+  // Publishes every project of the original datasets not yet published and rebuilds the all-projects
+  // copies: {"folder", "newlySynced", "projects", "warnings"}.
+  std::function<Result<nlohmann::json>(Service& service)> bi_publish_all;
+  // The label under which a project key is published (unique among the published projects).
+  std::function<Result<std::string>(Service& service, const std::string& pk)> bi_project_label;
+
   // The default folder for generated Power BI projects.
   std::function<std::filesystem::path()> pbi_default_root;
+  // The Power BI project generator: the all-projects master project (root, default project label,
+  // data folder, rebuild) and a one-project project (root, label, module id or none, data folder,
+  // rebuild).
+  std::function<Result<PbipWriteResult>(const std::filesystem::path& root, std::string_view label,
+                                        std::string_view data_folder, bool rebuild)>
+      pbip_write_master;
+  std::function<Result<PbipWriteResult>(const std::filesystem::path& root, std::string_view label,
+                                        std::optional<std::string_view> module_id, std::string_view data_folder,
+                                        bool rebuild)>
+      pbip_write_module;
 
   // For a dataset opened live from a P6 Professional database: finds or imports the P6 baseline project
   // as a dataset of kind "baseline" registered as a baseline of the project (the "p6b:" version

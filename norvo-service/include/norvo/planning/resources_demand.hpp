@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -65,6 +66,28 @@ const cpm::WorkCalendar* resource_calendar(const ResourceContext& context, int64
 
 // Working hours per working day of a standard week of the calendar; 8 without a working day.
 double hours_per_work_day(const cpm::WorkCalendar& calendar);
+
+// What an assignment's spread depends on besides its activity's dates; `calendar` is none when the
+// assignment is never spread (its activity is not the project's, is completed or has no calendar).
+struct AssignmentSource {
+  int64_t activity_id = 0;
+  int64_t resource_id = 0;
+  double units = 0.0;
+  const cpm::WorkCalendar* calendar = nullptr;
+};
+
+// One source per open assignment of the context, in the context's order; borrows the context.
+std::vector<AssignmentSource> assignment_sources(const ResourceContext& context);
+// The grid's first day and length for a result, or for a data date and a finish in engine minutes.
+void set_grid_span(DailyDemand& grid, const cpm::CpmResult& result);
+void set_grid_span(DailyDemand& grid, int64_t data_minute, std::optional<int64_t> finish_minute);
+// The minutes an activity's work spreads over (from the data date on), none without engine dates.
+std::optional<std::pair<int64_t, int64_t>> spread_span(const cpm::CpmActivityResult& row, int64_t data_minute);
+// The assignment's units over working time from `start` to `end`; none without working time.
+std::optional<AssignmentSpread> spread_assignment(const AssignmentSource& source, int64_t start, int64_t end,
+                                                  int64_t grid_first_day);
+// Adds a spread to a resource's line of `days` grid days.
+void add_spread(std::vector<double>& line, const AssignmentSpread& spread, int64_t days);
 
 // The demand and spreads of the grid, without capacities.
 DailyDemand spread_resource_demand(const ResourceContext& context, const cpm::CpmResult& result);

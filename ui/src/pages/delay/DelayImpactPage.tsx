@@ -37,7 +37,7 @@ import {
   removeEvent,
   replaceGroup,
 } from "../scenario/delayModel";
-import { useScenarioContext, useScenarioFromUrl, useScenarioList, useWorkingScenario } from "../scenario/scenarioHooks";
+import { useScenarioContext, useScenarioFromUrl, useScenarioList, useWorkingScenario, useWorkingScenarioSave } from "../scenario/scenarioHooks";
 import { defaultScenarioName, moved } from "../scenario/scenarioModel";
 import { DELAY_RESPONSIBILITY, emptyScenario } from "../scenario/scenarioTypes";
 import type { DelayEvent, DelayReply, Edit, OpName } from "../scenario/scenarioTypes";
@@ -109,27 +109,12 @@ export default function DelayImpactPage() {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [autoKey]);
 
-  const save = async (asNew: boolean) => {
-    if (!selection) return;
-    const name = working.name.trim() || defaultScenarioName("Delay analysis", new Date(), false);
-    try {
-      const r = await callEngine("scenario_save", {
-        datasetId: selection.datasetId,
-        projectId: selection.projectId,
-        ...(working.scenarioId !== null && !asNew ? { id: working.scenarioId } : {}),
-        name,
-        description: working.description,
-        kind: "delay",
-        edits: editsToSend(working.edits, events),
-        events,
-      });
-      setWorking((w) => ({ ...w, scenarioId: r.id, name, dirty: false }));
-      reload();
-      setNotice({ kind: "success", text: `Saved "${name}" (version ${r.version}).` });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  };
+  const save = useWorkingScenarioSave(working, setWorking, {
+    kind: "delay",
+    fallbackName: () => defaultScenarioName("Delay analysis", new Date(), false),
+    reload,
+    payload: () => ({ edits: editsToSend(working.edits, events), events }),
+  });
 
   const exportCsv = async () => {
     if (!reply) return;

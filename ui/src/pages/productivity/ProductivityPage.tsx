@@ -2,9 +2,10 @@
 // the last change, with remaining work and labour cost per group and what completed work achieved.
 import { useEffect, useRef, useState } from "react";
 import { X } from "lucide-react";
-import { useActions, useSelection } from "../../app/AppContext";
+import { useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
+  BaseScenarioSelect,
   EmptyState,
   ErrorBox,
   Loading,
@@ -12,6 +13,7 @@ import {
   Note,
   PageHeader,
   Panel,
+  SaveAsScenario,
   StatCard,
   deltaTone,
   formatNumber,
@@ -42,14 +44,16 @@ const memory = new Map<string, ProductivityFactor[]>();
 
 export default function ProductivityPage() {
   const { selection, project } = useSelection();
-  const { setNotice } = useActions();
   const { context, error: contextError } = useScenarioContext();
   const key = selection ? `${selection.datasetId}:${selection.projectId}` : "";
   const [factors, setFactorsState] = useState<ProductivityFactor[]>(() => memory.get(key) ?? []);
   const [reply, setReply] = useState<ProductivityReply | null>(null);
+  // The base scenario the shown reply was made on: its edits are saved on top of that one.
+  const [replyBase, setReplyBase] = useState<number | null>(null);
   const [insights, setInsights] = useState<InsightRow[] | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [running, setRunning] = useState(false);
+  const [baseScenario, setBaseScenario] = useState<number | null>(null);
   const latest = useRef(0);
 
   const setFactors = (next: ProductivityFactor[]) => {
@@ -60,6 +64,7 @@ export default function ProductivityPage() {
     setFactorsState(memory.get(key) ?? []);
     setReply(null);
     setInsights(null);
+    setBaseScenario(null);
     if (!selection) return;
     callEngine("productivity_insights", { datasetId: selection.datasetId, projectId: selection.projectId }).then(
       (rows) => setInsights(rows),
@@ -79,11 +84,12 @@ export default function ProductivityPage() {
       callEngine("productivity_run", {
         datasetId: selection.datasetId,
         projectId: selection.projectId,
-        config: { factors: JSON.parse(factorsKey) as ProductivityFactor[], scenarioId: null },
+        config: { factors: JSON.parse(factorsKey) as ProductivityFactor[], scenarioId: baseScenario },
       }).then(
         (r) => {
           if (request !== latest.current) return;
           setReply(r);
+          setReplyBase(baseScenario);
           setError(null);
           setRunning(false);
         },
@@ -96,29 +102,12 @@ export default function ProductivityPage() {
     }, 300);
     return () => clearTimeout(timer);
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [factorsKey, key, ready]);
+  }, [factorsKey, key, ready, baseScenario]);
   useEffect(() => () => void ++latest.current, []);
 
   if (!selection) return <NoScheduleState />;
   const update = (id: string, change: Partial<ProductivityFactor>) => setFactors(factors.map((f) => (f.id === id ? { ...f, ...change } : f)));
 
-  const save = async () => {
-    if (!reply) return;
-    try {
-      const r = await callEngine("scenario_save", {
-        datasetId: selection.datasetId,
-        projectId: selection.projectId,
-        name: "Productivity scenario",
-        description: scenarioDescription(factors),
-        kind: "what-if",
-        edits: reply.edits,
-        events: [],
-      });
-      setNotice({ kind: "success", text: `Saved as scenario #${r.id}.` });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  };
   const exportCsv = () => {
     if (reply) void saveTextFile(`productivity-${project?.shortName ?? "project"}.csv`, toCsv(productivityCsv(reply)));
   };
@@ -132,9 +121,12 @@ export default function ProductivityPage() {
         actions={
           <>
             {reply && (
-              <button className="btn" onClick={() => void save()}>
-                Save as scenario
-              </button>
+              <SaveAsScenario
+                edits={reply.edits}
+                baseScenarioId={replyBase}
+                defaultName="Productivity scenario"
+                description={scenarioDescription(factors)}
+              />
             )}
             <button className="btn" disabled={!reply} onClick={exportCsv}>
               CSV
@@ -148,6 +140,9 @@ export default function ProductivityPage() {
       ) : (
         <div className="sc-layout" style={{ display: "grid", gridTemplateColumns: "minmax(320px, 420px) 1fr", gap: 16 }}>
           <div>
+            <div style={{ marginBottom: 12 }}>
+              Simulate on <BaseScenarioSelect value={baseScenario} onChange={setBaseScenario} />
+            </div>
             <Panel
               title={`Productivity factors (${factors.length})`}
               actions={

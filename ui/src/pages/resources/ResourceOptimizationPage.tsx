@@ -1,9 +1,10 @@
 // Resource Optimization: weekly demand against capacity per resource, own limits, and levelling or
 // smoothing by delaying activities; the delays can be saved as a scenario.
 import { useEffect, useRef, useState } from "react";
-import { useActions, useSelection } from "../../app/AppContext";
+import { useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
+  BaseScenarioSelect,
   EmptyState,
   ErrorBox,
   Loading,
@@ -11,6 +12,7 @@ import {
   Note,
   PageHeader,
   Panel,
+  SaveAsScenario,
   StatCard,
   formatDate,
   formatNumber,
@@ -81,14 +83,16 @@ function Histogram({ resource, after, periods }: { resource: ResourceProfile; af
 
 export default function ResourceOptimizationPage() {
   const { selection, project } = useSelection();
-  const { setNotice } = useActions();
   const [limits, setLimits] = useState<Record<number, string>>({});
   const [ticked, setTicked] = useState<Set<number>>(new Set());
   const [withinFloat, setWithinFloat] = useState(false);
   const [neverMove, setNeverMove] = useState("");
+  const [baseScenario, setBaseScenario] = useState<number | null>(null);
   const [selected, setSelected] = useState<number | null>(null);
   const [loading, setLoading] = useState<ResourceLoading | null>(null);
   const [reply, setReply] = useState<LevellingReply | null>(null);
+  // The base scenario the shown reply was made on: its plan is saved on top of that one.
+  const [replyBase, setReplyBase] = useState<number | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [running, setRunning] = useState(false);
   const [tab, setTab] = useState<"delays" | "impact">("delays");
@@ -102,6 +106,7 @@ export default function ResourceOptimizationPage() {
     setSelected(null);
     setReply(null);
     setLoading(null);
+    setBaseScenario(null);
   }, [selectionKey]);
 
   // The loading profile, 250 ms after the last change; only the newest reply is shown.
@@ -113,7 +118,7 @@ export default function ResourceOptimizationPage() {
       callEngine("resource_loading", {
         datasetId: selection.datasetId,
         projectId: selection.projectId,
-        config: { limits: JSON.parse(limitsKey) as Record<string, number> },
+        config: { limits: JSON.parse(limitsKey) as Record<string, number>, ...(baseScenario !== null ? { scenarioId: baseScenario } : {}) },
       }).then(
         (r) => {
           if (request !== latest.current) return;
@@ -128,7 +133,7 @@ export default function ResourceOptimizationPage() {
     }, 250);
     return () => clearTimeout(timer);
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [selectionKey, limitsKey]);
+  }, [selectionKey, limitsKey, baseScenario]);
   useEffect(() => () => void ++latest.current, []);
 
   if (!selection) return <NoScheduleState />;
@@ -142,31 +147,14 @@ export default function ResourceOptimizationPage() {
       const r = await callEngine("resource_level", {
         datasetId: selection.datasetId,
         projectId: selection.projectId,
-        config: levelConfig(limits, ticked, withinFloat, neverMove, null),
+        config: levelConfig(limits, ticked, withinFloat, neverMove, baseScenario),
       });
       setReply(r);
+      setReplyBase(baseScenario);
     } catch (e) {
       setError(rejectionText(e));
     }
     setRunning(false);
-  };
-
-  const saveScenario = async () => {
-    if (!reply) return;
-    try {
-      const r = await callEngine("scenario_save", {
-        datasetId: selection.datasetId,
-        projectId: selection.projectId,
-        name: scenarioName(withinFloat),
-        description: scenarioDescription(reply),
-        kind: "what-if",
-        edits: reply.edits,
-        events: [],
-      });
-      setNotice({ kind: "success", text: `Saved as scenario #${r.id}.` });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
   };
 
   const exportCsv = () => {
@@ -188,9 +176,12 @@ export default function ResourceOptimizationPage() {
               {running ? "Levelling…" : "Level resources"}
             </button>
             {reply && (
-              <button className="btn" onClick={() => void saveScenario()}>
-                Save as scenario
-              </button>
+              <SaveAsScenario
+                edits={reply.edits}
+                baseScenarioId={replyBase}
+                defaultName={scenarioName(withinFloat)}
+                description={scenarioDescription(reply)}
+              />
             )}
             <button className="btn" disabled={!loading} onClick={exportCsv}>
               CSV
@@ -268,6 +259,9 @@ export default function ResourceOptimizationPage() {
             </table>
           </Panel>
           <Panel title="Levelling options">
+            <div>
+              Simulate on <BaseScenarioSelect value={baseScenario} onChange={setBaseScenario} />
+            </div>
             <label>
               <input type="radio" checked={!withinFloat} onChange={() => setWithinFloat(false)} /> Level — the finish may move
             </label>{" "}

@@ -5,7 +5,7 @@ import { useLocation, useNavigate } from "react-router-dom";
 import { useActions, useSelection } from "../../app/AppContext";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { emptyScenario } from "./scenarioTypes";
-import type { SavedScenarioRow, ScenarioContext, WorkingScenario } from "./scenarioTypes";
+import type { DelayEvent, Edit, SavedScenarioRow, ScenarioContext, ScenarioResult, WorkingScenario } from "./scenarioTypes";
 
 /** Contexts by "<dataset id>:<project id>|<import time>", asked for once per project and import. */
 export const scenarioContextCache = new Map<string, ScenarioContext>();
@@ -119,4 +119,90 @@ export function useScenarioFromUrl(set: (update: (previous: WorkingScenario) => 
     };
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [id]);
+}
+
+/**
+ * The run of a what-if page's working scenario: `scenario_run` a quarter of a second after the last change
+ * of the edits (compared as JSON text), of the context or of the selection. Only the newest request's
+ * reply or error is applied; an error keeps the last result.
+ */
+export function useScenarioRun(
+  context: ScenarioContext | null,
+  edits: Edit[],
+  name: string,
+): { result: ScenarioResult | null; error: string | null; running: boolean } {
+  const { selection } = useSelection();
+  const [result, setResult] = useState<ScenarioResult | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [running, setRunning] = useState(false);
+  const sequence = useRef(0);
+  const current = useRef({ edits, name });
+  current.current = { edits, name };
+  const editsText = JSON.stringify(edits);
+  const selectionKey = selection ? `${selection.datasetId}:${selection.projectId}` : "";
+  useEffect(() => {
+    if (!selection || !context) return;
+    const request = ++sequence.current;
+    const timer = setTimeout(() => {
+      setRunning(true);
+      callEngine("scenario_run", {
+        datasetId: selection.datasetId,
+        projectId: selection.projectId,
+        edits: current.current.edits,
+        name: current.current.name,
+      }).then(
+        (reply) => {
+          if (request !== sequence.current) return;
+          setResult(reply);
+          setError(null);
+          setRunning(false);
+        },
+        (e: unknown) => {
+          if (request !== sequence.current) return;
+          setError(rejectionText(e));
+          setRunning(false);
+        },
+      );
+    }, 250);
+    return () => clearTimeout(timer);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [editsText, context, selectionKey]);
+  useEffect(() => () => void ++sequence.current, []);
+  return { result, error, running };
+}
+
+/**
+ * "Save" and "Save as new" of a what-if page's working scenario: the trimmed name or `fallbackName()`,
+ * the scenario's id unless saving as new, then the scenario takes the reply's id, becomes clean and the
+ * list reloads; the notice tells the version, an error shows as an error notice.
+ */
+export function useWorkingScenarioSave(
+  working: WorkingScenario,
+  setWorking: (update: (previous: WorkingScenario) => WorkingScenario) => void,
+  options: { kind: string; fallbackName: () => string; reload: () => void; payload?: () => { edits: Edit[]; events: DelayEvent[] } },
+): (asNew: boolean) => Promise<void> {
+  const { selection } = useSelection();
+  const { setNotice } = useActions();
+  return async (asNew: boolean) => {
+    if (!selection) return;
+    const name = working.name.trim() || options.fallbackName();
+    const { edits, events } = options.payload ? options.payload() : { edits: working.edits, events: [] };
+    try {
+      const reply = await callEngine("scenario_save", {
+        datasetId: selection.datasetId,
+        projectId: selection.projectId,
+        ...(working.scenarioId !== null && !asNew ? { id: working.scenarioId } : {}),
+        name,
+        description: working.description,
+        kind: options.kind,
+        edits,
+        events,
+      });
+      setWorking((w) => ({ ...w, scenarioId: reply.id, name, dirty: false }));
+      options.reload();
+      setNotice({ kind: "success", text: `Saved "${name}" (version ${reply.version}).` });
+    } catch (e) {
+      setNotice({ kind: "error", text: rejectionText(e) });
+    }
+  };
 }

@@ -1,6 +1,6 @@
 // Project Simulator: an ordered list of what-if changes, recalculated a quarter of a second after every
 // change against the unchanged project, and saved as a versioned scenario.
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { RotateCcw } from "lucide-react";
 import { useActions, useApp, useSelection } from "../../app/AppContext";
@@ -10,10 +10,10 @@ import { callEngine, rejectionText } from "../../engine/bridge";
 import { EditForm } from "../scenario/EditForm";
 import { EditList } from "../scenario/EditList";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../scenario/ScenarioViews";
-import { useScenarioContext, useScenarioFromUrl, useScenarioList, useWorkingScenario } from "../scenario/scenarioHooks";
+import { useScenarioContext, useScenarioFromUrl, useScenarioList, useScenarioRun, useWorkingScenario, useWorkingScenarioSave } from "../scenario/scenarioHooks";
 import { defaultScenarioName, scenarioCsvRows } from "../scenario/scenarioModel";
 import { emptyScenario } from "../scenario/scenarioTypes";
-import type { Edit, OpName, ScenarioResult } from "../scenario/scenarioTypes";
+import type { Edit, OpName } from "../scenario/scenarioTypes";
 import "../scenario/scenario.css";
 
 const MODULE = moduleById("project-simulator");
@@ -38,11 +38,7 @@ export default function ProjectSimulatorPage() {
   const { list, reload } = useScenarioList("what-if");
   const [working, setWorking] = useWorkingScenario("sim");
   useScenarioFromUrl(setWorking);
-  const [result, setResult] = useState<ScenarioResult | null>(null);
-  const [runError, setRunError] = useState<string | null>(null);
-  const [running, setRunning] = useState(false);
   const [picked, setPicked] = useState<string | null>(null);
-  const sequence = useRef(0);
 
   // The activity selected elsewhere becomes the form's activity when this project has it.
   useEffect(() => {
@@ -50,61 +46,16 @@ export default function ProjectSimulatorPage() {
     if (a) setPicked(a.code);
   }, [context, selectedActivityId]);
 
-  const editsText = JSON.stringify(working.edits);
-  const selectionKey = selection ? `${selection.datasetId}:${selection.projectId}` : "";
-  useEffect(() => {
-    if (!selection || !context) return;
-    const request = ++sequence.current;
-    const timer = setTimeout(() => {
-      setRunning(true);
-      callEngine("scenario_run", {
-        datasetId: selection.datasetId,
-        projectId: selection.projectId,
-        edits: working.edits,
-        name: working.name.trim() || "Scenario",
-      }).then(
-        (reply) => {
-          if (request !== sequence.current) return;
-          setResult(reply);
-          setRunError(null);
-          setRunning(false);
-        },
-        (e: unknown) => {
-          if (request !== sequence.current) return;
-          setRunError(rejectionText(e));
-          setRunning(false);
-        },
-      );
-    }, 250);
-    return () => clearTimeout(timer);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [editsText, context, selectionKey]);
-  useEffect(() => () => void ++sequence.current, []);
+  const { result, error: runError, running } = useScenarioRun(context, working.edits, working.name.trim() || "Scenario");
 
   const setEdits = (edits: Edit[]) => setWorking((w) => ({ ...w, edits, dirty: true }));
   const saved = list?.find((s) => s.id === working.scenarioId) ?? null;
 
-  const save = async (asNew: boolean) => {
-    if (!selection) return;
-    const name = working.name.trim() || defaultScenarioName("Scenario", new Date());
-    try {
-      const reply = await callEngine("scenario_save", {
-        datasetId: selection.datasetId,
-        projectId: selection.projectId,
-        ...(working.scenarioId !== null && !asNew ? { id: working.scenarioId } : {}),
-        name,
-        description: working.description,
-        kind: "what-if",
-        edits: working.edits,
-        events: [],
-      });
-      setWorking((w) => ({ ...w, scenarioId: reply.id, name, dirty: false }));
-      reload();
-      setNotice({ kind: "success", text: `Saved "${name}" (version ${reply.version}).` });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  };
+  const save = useWorkingScenarioSave(working, setWorking, {
+    kind: "what-if",
+    fallbackName: () => defaultScenarioName("Scenario", new Date()),
+    reload,
+  });
 
   const record = async () => {
     if (!selection) return;

@@ -1,0 +1,53 @@
+#pragma once
+// A resource demand grid kept current while a planner re-dates one network many times: each pass makes
+// again only the spreads of assignments whose activity moved, and sums again only the lines of the
+// resources those spreads belong to. The grid it holds is always the one `spread_resource_demand` makes
+// from the same result, to the last digit: each line is summed in the context's assignment order.
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "norvo/cpm/pass.hpp"
+#include "norvo/planning/resources_demand.hpp"
+
+namespace norvo::planning {
+
+class DemandTracker {
+ public:
+  // Borrows the context, which must outlive the tracker.
+  explicit DemandTracker(const ResourceContext& context);
+
+  // Brings the grid to `result` (a result of the same project) and returns it. Capacities are the
+  // caller's: the grid's `capacity` is left as it is.
+  DailyDemand& update(const cpm::CpmResult& result);
+  // The same from the dates of a pass over a prepared network of the project, without a result: the
+  // grid equals the one `update(pass_result(network, pass, …))` gives.
+  DailyDemand& update(const cpm::CpmNetwork& network, const cpm::CpmPass& pass);
+  DailyDemand& grid() { return grid_; }
+  // The activities, by id, with a spread of the resource holding more than `min_units` on the grid day.
+  std::vector<int64_t> activities_using(int64_t resource_id, int64_t day_index, double min_units) const;
+
+ private:
+  using Span = std::optional<std::pair<int64_t, int64_t>>;
+  const cpm::CpmActivityResult* row_of(const cpm::CpmResult& result, size_t source);
+  // Brings the grid to a span and the spread spans `span_of(source)` gives.
+  template <typename SpanOf>
+  DailyDemand& update_spans(const DailyDemand& span, SpanOf&& span_of);
+
+  std::vector<AssignmentSource> sources_;
+  std::vector<Span> spans_;                               // per source: the span its spread was made from
+  std::vector<std::optional<AssignmentSpread>> spreads_;  // per source
+  std::unordered_map<int64_t, std::vector<size_t>> by_activity_;  // sources, in order
+  std::unordered_map<int64_t, std::vector<size_t>> by_resource_;  // sources, in order
+  std::vector<size_t> row_positions_;                     // per source: its row in the last result
+  std::unordered_map<int64_t, size_t> row_index_;
+  const cpm::CpmNetwork* network_ = nullptr;             // the network net_positions_ were found in
+  std::vector<std::optional<uint32_t>> net_positions_;   // per source
+  bool started_ = false;
+  bool indexed_ = false;  // row_index_ made for the result of this update
+  DailyDemand grid_;
+};
+
+}  // namespace norvo::planning

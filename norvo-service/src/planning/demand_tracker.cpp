@@ -1,0 +1,130 @@
+// The demand grid of a network re-dated many times, brought up to date spread by spread.
+#include "norvo/planning/demand_tracker.hpp"
+
+#include <algorithm>
+#include <set>
+
+namespace norvo::planning {
+
+namespace {
+
+constexpr size_t kNoRow = static_cast<size_t>(-1);
+
+}  // namespace
+
+DemandTracker::DemandTracker(const ResourceContext& context) : sources_(assignment_sources(context)) {
+  spans_.assign(sources_.size(), std::nullopt);
+  spreads_.assign(sources_.size(), std::nullopt);
+  row_positions_.assign(sources_.size(), kNoRow);
+  for (size_t i = 0; i < sources_.size(); ++i) {
+    by_activity_[sources_[i].activity_id].push_back(i);
+    by_resource_[sources_[i].resource_id].push_back(i);
+  }
+}
+
+// The source's activity row: where it was in the last result, else looked up in an index made at most
+// once per update.
+const cpm::CpmActivityResult* DemandTracker::row_of(const cpm::CpmResult& result, size_t source) {
+  const int64_t activity_id = sources_[source].activity_id;
+  const size_t at = row_positions_[source];
+  if (at < result.activities.size() && result.activities[at].activity_id == activity_id) return &result.activities[at];
+  if (!indexed_) {
+    indexed_ = true;
+    row_index_.clear();
+    // Of two rows with one id the later counts, as in a fresh grid.
+    for (size_t i = 0; i < result.activities.size(); ++i) row_index_[result.activities[i].activity_id] = i;
+  }
+  auto it = row_index_.find(activity_id);
+  row_positions_[source] = it == row_index_.end() ? kNoRow : it->second;
+  return it == row_index_.end() ? nullptr : &result.activities[it->second];
+}
+
+template <typename SpanOf>
+DailyDemand& DemandTracker::update_spans(const DailyDemand& span, SpanOf&& span_of) {
+  const bool whole = !started_ || span.first_day != grid_.first_day;
+  const bool resized = whole || span.days != grid_.days;
+  started_ = true;
+  grid_.first_day = span.first_day;
+  grid_.days = span.days;
+
+  std::set<int64_t> resources, activities;
+  for (size_t i = 0; i < sources_.size(); ++i) {
+    const AssignmentSource& source = sources_[i];
+    const Span next = source.calendar ? span_of(i) : std::nullopt;
+    if (!whole && next == spans_[i]) continue;
+    spans_[i] = next;
+    const bool had = spreads_[i].has_value();
+    spreads_[i] = next ? spread_assignment(source, next->first, next->second, grid_.first_day) : std::nullopt;
+    if (!had && !spreads_[i]) continue;
+    resources.insert(source.resource_id);
+    activities.insert(source.activity_id);
+  }
+
+  if (resized)
+    for (const auto& entry : by_resource_) resources.insert(entry.first);
+  for (int64_t resource_id : resources) {
+    bool any = false;
+    std::vector<double> line(static_cast<size_t>(grid_.days), 0.0);
+    for (size_t i : by_resource_.at(resource_id))
+      if (spreads_[i]) {
+        any = true;
+        add_spread(line, *spreads_[i], grid_.days);
+      }
+    if (any) grid_.demand.insert_or_assign(resource_id, std::move(line));
+    else grid_.demand.erase(resource_id);
+  }
+  for (int64_t activity_id : activities) {
+    std::vector<AssignmentSpread> list;
+    for (size_t i : by_activity_.at(activity_id))
+      if (spreads_[i]) list.push_back(*spreads_[i]);
+    if (list.empty()) grid_.spreads.erase(activity_id);
+    else grid_.spreads.insert_or_assign(activity_id, std::move(list));
+  }
+  return grid_;
+}
+
+DailyDemand& DemandTracker::update(const cpm::CpmResult& result) {
+  DailyDemand span;
+  set_grid_span(span, result);
+  indexed_ = false;
+  const int64_t data_minute = cpm::datetime_to_minutes(result.data_date);
+  return update_spans(span, [&](size_t i) -> Span {
+    if (const cpm::CpmActivityResult* row = row_of(result, i)) return spread_span(*row, data_minute);
+    return std::nullopt;
+  });
+}
+
+DailyDemand& DemandTracker::update(const cpm::CpmNetwork& network, const cpm::CpmPass& pass) {
+  if (network_ != &network) {
+    network_ = &network;
+    net_positions_.clear();
+    for (const AssignmentSource& source : sources_) net_positions_.push_back(network.position_of(source.activity_id));
+  }
+  const int64_t data_minute = network.options.data_date;
+  DailyDemand span;
+  set_grid_span(span, data_minute, network.order.empty() ? std::nullopt : std::optional<int64_t>(pass.project_finish()));
+  return update_spans(span, [&](size_t i) -> Span {
+    const auto& at = net_positions_[i];
+    if (!at || !network.scheduled[*at]) return std::nullopt;
+    const cpm::DatePair early = pass.early(*at);
+    return std::pair{std::max(data_minute, early.start), early.finish};
+  });
+}
+
+std::vector<int64_t> DemandTracker::activities_using(int64_t resource_id, int64_t day_index, double min_units) const {
+  std::vector<int64_t> out;
+  auto sources = by_resource_.find(resource_id);
+  if (sources == by_resource_.end()) return out;
+  for (size_t i : sources->second) {
+    const auto& spread = spreads_[i];
+    if (!spread) continue;
+    const int64_t k = day_index - spread->first_day;
+    if (k >= 0 && k < static_cast<int64_t>(spread->units.size()) && spread->units[static_cast<size_t>(k)] > min_units)
+      out.push_back(sources_[i].activity_id);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+}  // namespace norvo::planning
