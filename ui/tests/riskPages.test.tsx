@@ -95,25 +95,32 @@ describe("the risk register's editor", () => {
 });
 
 describe("the risk register of a project left behind", () => {
-  it("drops a slow list answer for the previous project and shows the chosen project's risks", async () => {
+  it("drops a slow list answer for the previous project, closes its editor and shows the chosen project's risks", async () => {
     const risk = (code: string, title: string) => ({
       id: code.length, code, title, kind: "threat", status: "Open", category: "Other", probability: 30, schedule: { min: 0, ml: 1, max: 2 },
       activities: ["A1020"], dist: "triangular", quantify: true, response: { strategy: "Mitigate" }, post: {},
     });
     let slow: ((v: unknown) => void) | null = null;
     installBridge({
-      list_datasets: () => [{ ...dataset(), id: 31 }, { ...dataset(), id: 32 }],
+      list_datasets: () => [31, 32, 33].map((id) => ({ ...dataset(), id })),
       scenario_context: () => context(),
-      risk_list: (a) => (a.datasetId === 31 ? new Promise((resolve) => (slow = resolve)) : [risk("R002", "Crane late")]),
+      risk_list: (a) =>
+        a.datasetId === 33 ? new Promise((resolve) => (slow = resolve)) : [risk(a.datasetId === 31 ? "R1" : "R002", `Risk of ${a.datasetId}`)],
     });
     renderAt("/risk-register");
     act(() => actions!.setSelection({ datasetId: 31, projectId: 11 }));
+    await screen.findByText("Risk of 31");
+    // an editor opened on a project closes when another one is chosen
+    fireEvent.click(screen.getByRole("button", { name: "New risk" }));
+    screen.getByPlaceholderText("e.g. Late delivery of switchgear");
+    act(() => actions!.setSelection({ datasetId: 33, projectId: 11 }));
     await waitFor(() => expect(slow).not.toBeNull());
     act(() => actions!.setSelection({ datasetId: 32, projectId: 11 }));
-    await screen.findByText("Crane late");
-    await act(async () => slow!([risk("R1", "Old project's risk")]));
-    expect(screen.queryByText("Old project's risk")).toBeNull();
-    screen.getByText("Crane late");
+    await screen.findByText("Risk of 32");
+    await act(async () => slow!([risk("R3", "Risk of 33")]));
+    expect(screen.queryByText("Risk of 33")).toBeNull();
+    screen.getByText("Risk of 32");
+    expect(screen.queryByPlaceholderText("e.g. Late delivery of switchgear")).toBeNull();
   });
 });
 
