@@ -268,5 +268,11 @@ describe("a simulation that ends after another project was chosen", () => {
     // back on the project it was run for, its result shows
     act(() => actions!.setSelection({ datasetId: 21, projectId: 11 }));
     await screen.findByText(shownText);
+    if (route === "/monte-carlo") {
+      // the card labels are set in capitals; the sigma of "Mean ± σ" keeps its case so that it does not read as a sum
+      const sigma = screen.getByText("σ", { selector: ".eyebrow span" });
+      expect(sigma.closest(".eyebrow")!.textContent).toBe("Mean ± σ");
+      expect(sigma.style.textTransform).toBe("none");
+    }
   });
 });

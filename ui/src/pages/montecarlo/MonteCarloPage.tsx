@@ -34,6 +34,13 @@ import type { Distribution, McResult, SimulationSettings, UncertaintyRule } from
 
 const MODULE = moduleById("monte-carlo");
 
+// Card labels are set in capitals, and a capital sigma would read as a sum: σ keeps its own case.
+const MEAN_SIGMA = (
+  <>
+    Mean ± <span style={{ textTransform: "none" }}>σ</span>
+  </>
+);
+
 // The last finished result per "{datasetId}:{projectId}", for as long as the program runs.
 const resultMemory = new Map<string, { result: McResult; runId: number | null }>();
 
@@ -367,7 +374,7 @@ function ResultView({ result }: { result: McResult }) {
         {result.target ? (
           <StatCard label="Target date" value={`${formatNumber(result.targetConfidencePct, 0)}%`} sub={`chance of finishing by ${formatDate(result.target)}`} />
         ) : (
-          <StatCard label="Mean ± σ" value={formatDate(result.finish.mean)} sub={`σ ${formatNumber(result.finish.stdevDays, 1)} days · ${result.iterations} iterations`} />
+          <StatCard label={MEAN_SIGMA} value={formatDate(result.finish.mean)} sub={`σ ${formatNumber(result.finish.stdevDays, 1)} days · ${result.iterations} iterations`} />
         )}
       </div>
       <Panel
