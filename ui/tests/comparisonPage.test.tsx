@@ -82,5 +82,11 @@ describe("the schedule comparison page", () => {
     act(() => actions!.setSelection({ datasetId: 2, projectId: 10 }));
     await waitFor(() => expect(value("with (B)")).toBe("ds:2:10"));
     await waitFor(() => expect(value("Compare (A)")).toBe("ds:1:10"));
+
+    // A project with nothing else shows the empty panel and compares nothing.
+    act(() => actions!.setSelection({ datasetId: 3, projectId: 10 }));
+    await screen.findByText("Nothing to compare yet.");
+    await waitFor(() => expect(value("with (B)")).toBe("ds:3:10"));
+    expect(bridge.calls.filter((c) => c.cmd === "compare_versions" && JSON.stringify(c.args).includes("ds:3:10"))).toEqual([]);
   });
 });

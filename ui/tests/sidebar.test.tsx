@@ -5,9 +5,9 @@ import { Sidebar } from "../src/layout/Sidebar";
 
 const KEY = "norvo.sidebar.collapsed";
 
-function renderMenu() {
+function renderMenu(route = "/project-overview") {
   return render(
-    <MemoryRouter initialEntries={["/project-overview"]}>
+    <MemoryRouter initialEntries={[route]}>
       <Sidebar />
     </MemoryRouter>,
   );
@@ -51,5 +51,24 @@ describe("the menu", () => {
     fireEvent.click(screen.getByRole("button", { name: "Expand menu" }));
     expect(localStorage.getItem(KEY)).toBe("0");
     expect(screen.getByText("25 tools · read-only with P6")).toBeTruthy();
+  });
+
+  it("carries the address's hand-off to every module and leaves the page's own parameters behind", () => {
+    const filter = JSON.stringify({ critical: true });
+    renderMenu(`/schedule-explorer?activity=4711&filter=${encodeURIComponent(filter)}&compare=ds%3A1%3A10&scenario=5&b=sc%3A2`);
+    const routes = [...entryRoutes(), document.querySelector(".logo-link")!.getAttribute("href")];
+    expect(routes).toContain("/critical-path?activity=4711&filter=%7B%22critical%22%3Atrue%7D&compare=ds%3A1%3A10");
+    for (const href of routes) {
+      const params = new URLSearchParams(href!.split("?")[1]);
+      expect([...params.keys()]).toEqual(["activity", "filter", "compare"]);
+      expect(JSON.parse(params.get("filter")!)).toEqual({ critical: true });
+    }
+    // The active entry is the current module, whatever the search part.
+    expect(document.querySelector(".side-entry.active")!.getAttribute("href")).toMatch(/^\/schedule-explorer\?/);
+
+    // An unreadable hand-off value is not carried.
+    cleanup();
+    renderMenu("/schedule-explorer?activity=abc&filter=%5B1%5D&scenario=5");
+    expect(entryRoutes()).toContain("/critical-path");
   });
 });

@@ -1,4 +1,5 @@
 // schedule_view, activity_detail and compare_versions: tables and comparisons on P6's stored dates.
+#include "dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/analytics/activity_detail.hpp"
 #include "norvo/analytics/compare.hpp"
@@ -11,18 +12,15 @@
 namespace norvo::commands::handlers {
 
 Result<Json> schedule_view(Call& call, const Json& args) {
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto schedule = core::load_dataset(call.service, *dataset_id);
-  if (!schedule) return schedule.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
-  std::optional<analytics::ScheduleView> view = analytics::build_schedule_view(**schedule, *project_id);
+  auto project = load_dataset_project(call.service, args);
+  if (!project) return project.take_error();
+  const Schedule& schedule = *project->schedule;
+  std::optional<analytics::ScheduleView> view = analytics::build_schedule_view(schedule, project->project_id);
   if (!view) return Error("project not found");
   if (const std::optional<std::string> ref = opt_str(args, "baselineRef"); ref && !ref->empty()) {
     auto baseline = core::load_with_baseline_ref(call.service, *ref);
     if (!baseline) return baseline.take_error();
-    analytics::overlay_baseline(*view, **schedule, *project_id, *baseline->schedule, baseline->project_id,
+    analytics::overlay_baseline(*view, schedule, project->project_id, *baseline->schedule, baseline->project_id,
                                 std::move(baseline->label));
   }
   return wire::schedule_view_to_json(*view);

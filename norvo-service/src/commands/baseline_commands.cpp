@@ -1,5 +1,6 @@
 // The baseline commands: a snapshot of the current project, a registered dataset project, a P6
 // baseline; renaming, notes and approval; deletion.
+#include "dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/args.hpp"
@@ -26,18 +27,15 @@ std::optional<bool> opt_bool(const Json& args, std::string_view key) {
 
 Result<Json> baseline_create(Call& call, const Json& args) {
   core::Service& service = call.service;
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
-  auto schedule = core::load_dataset(service, *dataset_id);
-  if (!schedule) return schedule.take_error();
-  const std::string key = core::make_project_key((*schedule)->projects, *project_id);
-  const Schedule snapshot = core::extract_project_schedule(**schedule, *project_id);
+  auto project = load_dataset_project(service, args);
+  if (!project) return project.take_error();
+  const int64_t project_id = project->project_id;
+  const std::string key = project_key(*project);
+  const Schedule snapshot = core::extract_project_schedule(*project->schedule, project_id);
   const auto given = opt_str(args, "name");
   const std::string name =
       given && !trim_white_space(*given).empty() ? *given : core::now_minute_label();
-  auto label = core::dataset_label(service, *dataset_id, *project_id);
+  auto label = core::dataset_label(service, project->dataset_id, project_id);
   if (!label) return label.take_error();
 
   // Snapshot, registration and approval stand or fall together.
@@ -48,7 +46,7 @@ Result<Json> baseline_create(Call& call, const Json& args) {
   auto snapshot_id = core::store_insert_dataset(**store, "baseline", name, snapshot, std::nullopt);
   if (!snapshot_id) return snapshot_id.take_error();
   const auto user = core::current_user(service);
-  auto id = core::store_insert_baseline(**store, key, *snapshot_id, *project_id, name, "norvo-snapshot",
+  auto id = core::store_insert_baseline(**store, key, *snapshot_id, project_id, name, "norvo-snapshot",
                                         opt_str(args, "notes"), user, *label);
   if (!id) return id.take_error();
   if (flag(args, "approved"))
@@ -100,20 +98,13 @@ Result<Json> baseline_delete(Call& call, const Json& args) {
 
 Result<Json> baseline_register(Call& call, const Json& args) {
   core::Service& service = call.service;
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
+  auto project = load_dataset_project(service, args);
+  if (!project) return project.take_error();
   auto source_dataset = arg_int(args, "sourceDatasetId");
   if (!source_dataset) return source_dataset.take_error();
   auto source_project = arg_int(args, "sourceProjectId");
   if (!source_project) return source_project.take_error();
-  std::string key;
-  {
-    auto schedule = core::load_dataset(service, *dataset_id);
-    if (!schedule) return schedule.take_error();
-    key = core::make_project_key((*schedule)->projects, *project_id);
-  }
+  const std::string key = project_key(*project);
   auto label = core::dataset_label(service, *source_dataset, *source_project);
   if (!label) return label.take_error();
   const std::string name = opt_str(args, "name").value_or(*label);

@@ -1,18 +1,16 @@
 // schedule_health: the health checks of one project, with the engine-based checks on.
+#include "dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/analytics/health_checks.hpp"
 #include "norvo/commands/args.hpp"
-#include "norvo/core/cache.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/wire/health_json.hpp"
 
 namespace norvo::commands::handlers {
 
 Result<Json> schedule_health(Call& call, const Json& args) {
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto schedule = core::load_dataset(call.service, *dataset_id);
-  if (!schedule) return schedule.take_error();
+  auto project = load_dataset_project(call.service, args);
+  if (!project) return project.take_error();
 
   wire::Thresholds thresholds;
   if (const Json* given = arg_member(args, "thresholds"); given && !given->is_null()) {
@@ -24,10 +22,8 @@ Result<Json> schedule_health(Call& call, const Json& args) {
     if (!saved) return saved.take_error();
     thresholds = *saved;
   }
-
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
-  return wire::health_report_to_json(analytics::run_health_checks(**schedule, *project_id, thresholds, true));
+  return wire::health_report_to_json(
+      analytics::run_health_checks(*project->schedule, project->project_id, thresholds, true));
 }
 
 }  // namespace norvo::commands::handlers

@@ -1,18 +1,16 @@
 // project_overview: the one-page dashboard of a project on P6's stored dates; runs no engine.
+#include "dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/analytics/overview.hpp"
 #include "norvo/commands/args.hpp"
-#include "norvo/core/cache.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/wire/overview_result.hpp"
 
 namespace norvo::commands::handlers {
 
 Result<Json> project_overview(Call& call, const Json& args) {
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto schedule = core::load_dataset(call.service, *dataset_id);
-  if (!schedule) return schedule.take_error();
+  auto project = load_dataset_project(call.service, args);
+  if (!project) return project.take_error();
   auto settings = core::load_settings(call.service);
   if (!settings) return settings.take_error();
   double near_critical = 10.0;
@@ -23,9 +21,8 @@ Result<Json> project_overview(Call& call, const Json& args) {
   }
   auto thresholds = core::health_thresholds_from_settings(call.service);
   if (!thresholds) return thresholds.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
-  auto overview = analytics::build_project_overview(**schedule, *project_id, near_critical, *thresholds);
+  auto overview =
+      analytics::build_project_overview(*project->schedule, project->project_id, near_critical, *thresholds);
   if (!overview) return Error("project not found");
   return wire::project_overview_to_json(*overview);
 }

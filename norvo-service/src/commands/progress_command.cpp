@@ -1,5 +1,6 @@
 // progress_forecast: earned value of a project against a baseline version, with the other loaded
 // updates of the same project (every other "original" dataset holding a project of the same key).
+#include "dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/analytics/progress_forecast.hpp"
 #include "norvo/commands/args.hpp"
@@ -14,22 +15,19 @@
 namespace norvo::commands::handlers {
 
 Result<Json> progress_forecast(Call& call, const Json& args) {
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
+  auto current = load_dataset_project(call.service, args);
+  if (!current) return current.take_error();
   auto reference = arg_str(args, "baselineRef");
   if (!reference) return reference.take_error();
   auto baseline = core::load_with_baseline_ref(call.service, *reference);
   if (!baseline) return baseline.take_error();
 
-  auto current = core::load_dataset(call.service, *dataset_id);
-  if (!current) return current.take_error();
-  const std::string key = core::make_project_key((*current)->projects, *project_id);
-  auto label = core::dataset_label(call.service, *dataset_id, *project_id);
+  const int64_t dataset_id = current->dataset_id;
+  const std::string key = project_key(*current);
+  auto label = core::dataset_label(call.service, dataset_id, current->project_id);
   if (!label) return label.take_error();
   std::vector<analytics::ProgressUpdate> updates;
-  updates.push_back({*current, *project_id, std::move(*label)});
+  updates.push_back({current->schedule, current->project_id, std::move(*label)});
 
   std::vector<wire::DatasetRecord> listed;
   {
@@ -40,7 +38,7 @@ Result<Json> progress_forecast(Call& call, const Json& args) {
     listed = std::move(*read);
   }
   for (const wire::DatasetRecord& d : listed) {
-    if (d.kind != "original" || d.id == *dataset_id) continue;
+    if (d.kind != "original" || d.id == dataset_id) continue;
     if (call.stop_requested()) return Error(std::string(kStoppedMessage));
     // Only the keys are needed to pass over another project's datasets; they are remembered by the
     // dataset's write revision, so its payload is read only when it holds an update of this project.

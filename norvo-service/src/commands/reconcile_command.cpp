@@ -1,8 +1,8 @@
 // cpm_reconcile: one engine run of the project compared with P6's own dates, always recorded.
+#include "dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/run_record.hpp"
-#include "norvo/core/cache.hpp"
 #include "norvo/cpm/options.hpp"
 #include "norvo/cpm/reconcile.hpp"
 #include "norvo/wire/reconcile_json.hpp"
@@ -33,23 +33,20 @@ Json reconcile_summary(const cpm::ReconcileReport& r) {
 }  // namespace
 
 Result<Json> cpm_reconcile(Call& call, const Json& args) {
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
-  auto schedule = core::load_dataset(call.service, *dataset_id);
-  if (!schedule) return schedule.take_error();
+  auto project = load_dataset_project(call.service, args);
+  if (!project) return project.take_error();
+  const int64_t project_id = project->project_id;
 
-  const std::optional<cpm::CpmOptions> options = cpm::cpm_options_for_project(**schedule, *project_id);
+  const std::optional<cpm::CpmOptions> options = cpm::cpm_options_for_project(*project->schedule, project_id);
   if (!options) return Error(kNoDataDate);
-  auto outcome = cpm::reconcile_project(**schedule, *project_id);
+  auto outcome = cpm::reconcile_project(*project->schedule, project_id);
   if (!outcome) return outcome.take_error();
   if (!*outcome) return Error(kNoDataDate);
   const cpm::ReconcileOutcome& done = **outcome;
 
   Json params = Json::object();
   wire::json_field_string(params, "options", wire::engine_options_text(*options));
-  auto run_id = record_run(call.service, RunToRecord{"cpm-reconciliation", *dataset_id, *project_id,
+  auto run_id = record_run(call.service, RunToRecord{"cpm-reconciliation", project->dataset_id, project_id,
                                                      done.result.engine, done.result.elapsed_ms, std::move(params),
                                                      reconcile_summary(done.report)});
   if (!run_id) return run_id.take_error();

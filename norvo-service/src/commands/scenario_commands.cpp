@@ -1,10 +1,10 @@
 // The scenario commands: save, list, open, delete, duplicate, restore, run, compare, and the editor's
 // context. The store lock is taken around each store operation only, never while a scenario runs.
+#include "dataset_project.hpp"
 #include "handlers.hpp"
+#include "scenario_input.hpp"
 #include "norvo/commands/args.hpp"
-#include "norvo/commands/run_record.hpp"
 #include "norvo/core/args.hpp"
-#include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/runs.hpp"
@@ -49,15 +49,11 @@ Result<std::pair<int64_t, int64_t>> save_locked(core::Service& service, std::opt
 
 Result<Json> scenario_save(Call& call, const Json& args) {
   core::Service& service = call.service;
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
+  auto project = load_dataset_project(service, args);
+  if (!project) return project.take_error();
   auto lists = wire::deserialize_edits_and_events(args);
   if (!lists) return lists.take_error();
-  auto schedule = core::load_dataset(service, *dataset_id);
-  if (!schedule) return schedule.take_error();
-  const std::string key = core::make_project_key((*schedule)->projects, *project_id);
+  const std::string key = project_key(*project);
   const auto name = opt_str(args, "name");
   const std::string trimmed = name ? std::string(trim_white_space(*name)) : std::string();
   if (trimmed.empty()) return Error("give the scenario a name");
@@ -74,7 +70,7 @@ Result<Json> scenario_save(Call& call, const Json& args) {
       return Error("scenario " + int_text(*id) + " belongs to another project (" + existing->project_key + ")");
   }
   const auto user = core::current_user(service);
-  auto saved = core::store_save_scenario(**store, id, key, *dataset_id, *project_id,
+  auto saved = core::store_save_scenario(**store, id, key, project->dataset_id, project->project_id,
                                          opt_str(args, "kind").value_or("what-if"), trimmed,
                                          opt_str(args, "description"), payload, user);
   if (!saved) return saved.take_error();
@@ -83,13 +79,9 @@ Result<Json> scenario_save(Call& call, const Json& args) {
 
 Result<Json> scenario_list(Call& call, const Json& args) {
   core::Service& service = call.service;
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
-  auto schedule = core::load_dataset(service, *dataset_id);
-  if (!schedule) return schedule.take_error();
-  const std::string key = core::make_project_key((*schedule)->projects, *project_id);
+  auto project = load_dataset_project(service, args);
+  if (!project) return project.take_error();
+  const std::string key = project_key(*project);
   std::vector<core::SavedScenario> rows;
   std::vector<wire::DatasetRecord> datasets;
   {
@@ -106,7 +98,8 @@ Result<Json> scenario_list(Call& call, const Json& args) {
     if (!listed) return listed.take_error();
     datasets = std::move(*listed);
   }
-  return wire::json_array_from_values(core::scenario_list_rows(std::move(rows), datasets, *dataset_id, *project_id));
+  return wire::json_array_from_values(
+      core::scenario_list_rows(std::move(rows), datasets, project->dataset_id, project->project_id));
 }
 
 Result<Json> scenario_get(Call& call, const Json& args) {
@@ -176,58 +169,21 @@ Result<Json> scenario_restore(Call& call, const Json& args) {
 
 Result<Json> scenario_run(Call& call, const Json& args) {
   core::Service& service = call.service;
-  const auto scenario_id = opt_int(args, "scenarioId");
-  const bool from_saved = scenario_id && !arg_member(args, "edits");
-  int64_t dataset_id = 0, project_id = 0;
-  std::string name;
-  std::vector<wire::Edit> edits;
-  if (from_saved) {
-    auto saved = load_saved(service, *scenario_id);
-    if (!saved) return saved.take_error();
-    auto lists = wire::deserialize_edits_and_events(saved->payload);
-    if (!lists) return lists.take_error();
-    edits = std::move(lists->edits);
-    dataset_id = saved->dataset_id;
-    project_id = saved->project_id;
-    name = saved->name;
-  } else {
-    auto d = arg_int(args, "datasetId");
-    if (!d) return d.take_error();
-    auto p = arg_int(args, "projectId");
-    if (!p) return p.take_error();
-    auto lists = wire::deserialize_edits_and_events(args);
-    if (!lists) return lists.take_error();
-    dataset_id = *d;
-    project_id = *p;
-    edits = std::move(lists->edits);
-    name = opt_str(args, "name").value_or("Scenario");
-  }
-  auto prepared = core::prepare_run_schedule(service, dataset_id, project_id);
+  auto input = read_scenario_input(service, args, "Scenario");
+  if (!input) return input.take_error();
+  const std::vector<wire::Edit>& edits = input->lists.edits;
+  auto prepared = core::prepare_run_schedule(service, input->dataset_id, input->project_id);
   if (!prepared) return prepared.take_error();
-  const std::string base_label = core::run_label(service, dataset_id, project_id);
-  auto result = planning::run_scenario(**prepared, project_id, edits, base_label, name);
+  const std::string base_label = core::run_label(service, input->dataset_id, input->project_id);
+  auto result = planning::run_scenario(**prepared, input->project_id, edits, base_label, input->name);
   if (!result) return result.take_error();
   Json reply = wire::scenario_result_to_json(*result);
-  const Json summary = core::scenario_run_summary(*result);
-  if (from_saved) {
-    auto store = service.store.lock();
-    if (!store) return store.take_error();
-    if (Status st = core::store_set_scenario_summary(**store, *scenario_id, summary); !st) return st.take_error();
-  }
-  if (flag(args, "record")) {
-    Json params = Json::object();
-    wire::json_field_string(params, "name", name);
-    wire::json_field_edits(params, edits);
-    auto run_id = record_run(service, RunToRecord{"scenario", dataset_id, project_id, core::kEngineVersion,
-                                                  result->elapsed_ms, params, summary});
-    if (!run_id) return run_id.take_error();
-    if (from_saved) {
-      auto store = service.store.lock();
-      if (!store) return store.take_error();
-      if (Status st = core::store_set_run_scenario(**store, *run_id, *scenario_id); !st) return st.take_error();
-    }
-    wire::json_field_i64(reply, "runId", *run_id);
-  }
+  Json params = Json::object();
+  wire::json_field_edits(params, edits);
+  if (Status st = finish_scenario_run(service, args, *input, "scenario", result->elapsed_ms, std::move(params),
+                                      core::scenario_run_summary(*result), reply);
+      !st)
+    return st.take_error();
   return reply;
 }
 

@@ -4,6 +4,7 @@
 // project opened live from a P6 database gets a note saying so instead of its P6 baselines.
 #include <algorithm>
 
+#include "dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/args.hpp"
@@ -11,6 +12,7 @@
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/p6_database.hpp"
+#include "norvo/core/project_keys.hpp"
 #include "norvo/core/scenarios.hpp"
 #include "norvo/core/store.hpp"
 #include "norvo/wire/reply_values.hpp"
@@ -55,15 +57,12 @@ Json baseline_json(const Baseline& b) {
 }  // namespace
 
 Result<Json> versions(Call& call, const Json& args) {
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
   core::Service& service = call.service;
-
-  auto current = core::load_dataset(service, *dataset_id);
+  auto current = load_dataset_project(service, args);
   if (!current) return current.take_error();
-  const std::string key = core::make_project_key((*current)->projects, *project_id);
+  const int64_t dataset_id = current->dataset_id;
+  const int64_t project_id = current->project_id;
+  const std::string key = project_key(*current);
 
   std::vector<Baseline> baselines;
   std::vector<core::DatasetRecord> datasets;
@@ -91,15 +90,16 @@ Result<Json> versions(Call& call, const Json& args) {
   std::vector<Other> others;
   std::optional<std::string> current_source_key;
   for (const core::DatasetRecord& d : datasets) {
-    if (d.id == *dataset_id) current_source_key = d.source_key;
+    if (d.id == dataset_id) current_source_key = d.source_key;
     const bool is_baseline =
         std::any_of(baselines.begin(), baselines.end(), [&](const Baseline& b) { return b.dataset_id == d.id; });
     if (is_baseline) continue;
     for (const core::DatasetProjectRow& p : d.projects) {
-      if (d.id == *dataset_id && p.project_id == *project_id) continue;
+      if (d.id == dataset_id && p.project_id == project_id) continue;
+      // The remembered keys, so a payload is read again only when it was rewritten.
       bool same = false;
-      if (auto loaded = core::load_dataset(service, d.id))
-        same = core::make_project_key((*loaded)->projects, p.project_id) == key;
+      if (auto keys = core::dataset_project_keys(service, d.id))
+        for (const auto& [id, other] : *keys) same = same || (id == p.project_id && other == key);
       auto label = core::dataset_label(service, d.id, p.project_id);
       if (!label) return label.take_error();
       Json e = Json::object();
@@ -118,9 +118,9 @@ Result<Json> versions(Call& call, const Json& args) {
     return a.label < b.label;
   });
 
-  auto [p6_baselines, p6_note] = core::p6_baselines_listing(service, *dataset_id, *project_id, current_source_key);
+  auto [p6_baselines, p6_note] = core::p6_baselines_listing(service, dataset_id, project_id, current_source_key);
 
-  auto current_label = core::dataset_label(service, *dataset_id, *project_id);
+  auto current_label = core::dataset_label(service, dataset_id, project_id);
   if (!current_label) return current_label.take_error();
 
   Json baseline_list = Json::array();
@@ -155,11 +155,11 @@ Result<Json> versions(Call& call, const Json& args) {
   }
 
   Json current_ref = Json::object();
-  wire::json_field_string(current_ref, "ref", ref("ds", *dataset_id, *project_id));
+  wire::json_field_string(current_ref, "ref", ref("ds", dataset_id, project_id));
   wire::json_field_string(current_ref, "label", *current_label);
   Json engine_ref = Json::object();
-  wire::json_field_string(engine_ref, "ref", ref("eng", *dataset_id, *project_id));
-  wire::json_field_string(engine_ref, "label", core::run_label(service, *dataset_id, *project_id));
+  wire::json_field_string(engine_ref, "ref", ref("eng", dataset_id, project_id));
+  wire::json_field_string(engine_ref, "label", core::run_label(service, dataset_id, project_id));
 
   Json other_list = Json::array();
   for (Other& o : others) other_list.push_back(std::move(o.entry));
@@ -168,7 +168,7 @@ Result<Json> versions(Call& call, const Json& args) {
   wire::json_field_string(out, "projectKey", key);
   wire::json_field_value(out, "current", std::move(current_ref));
   wire::json_field_value(out, "engine", std::move(engine_ref));
-  wire::json_field_opt_datetime(out, "currentFinish", scheduled_finish(**current, *project_id));
+  wire::json_field_opt_datetime(out, "currentFinish", scheduled_finish(*current->schedule, project_id));
   wire::json_field_value(out, "baselines", std::move(baseline_list));
   wire::json_field_value(out, "others", std::move(other_list));
   wire::json_field_value(out, "p6Baselines", std::move(p6_baselines));

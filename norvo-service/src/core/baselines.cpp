@@ -14,16 +14,6 @@ Status run_with(Store& store, const char* sql, int64_t id, const auto& value) {
   return stmt->run();
 }
 
-Result<int64_t> single_int(Store& store, const char* sql, int64_t id) {
-  auto stmt = store.db.prepare(sql);
-  if (!stmt) return stmt.take_error();
-  if (Status st = stmt->bind(1, id); !st) return st.take_error();
-  auto row = stmt->step();
-  if (!row) return row.take_error();
-  if (!*row) return int64_t{0};
-  return stmt->get_int(0);
-}
-
 }  // namespace
 
 Result<std::vector<BaselineRecord>> store_baseline_rows(Store& store, const std::string& project_key) {
@@ -117,7 +107,7 @@ Result<BaselineRef> store_delete_baseline(Store& store, int64_t id) {
   if (!del) return del.take_error();
   if (Status st = del->bind(1, id); !st) return st.take_error();
   if (Status st = del->run(); !st) return st.take_error();
-  auto left = single_int(store, "SELECT count(*) FROM baselines WHERE dataset_id=?1", ref->dataset_id);
+  auto left = query_int(store.db, "SELECT count(*) FROM baselines WHERE dataset_id=?1", ref->dataset_id);
   if (!left) return left.take_error();
   auto kind = store.db.prepare("SELECT kind FROM datasets WHERE id=?1");
   if (!kind) return kind.take_error();

@@ -215,26 +215,12 @@ Result<Schedule> store_load_schedule(Store& store, int64_t dataset_id) {
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
-namespace {
-
-Result<int64_t> count_query(Store& store, const char* sql, int64_t id) {
-  auto stmt = store.db.prepare(sql);
-  if (!stmt) return stmt.take_error();
-  if (Status st = stmt->bind(1, id); !st) return st.take_error();
-  auto row = stmt->step();
-  if (!row) return row.take_error();
-  if (!*row) return int64_t{0};
-  return stmt->get_int(0);
-}
-
-}  // namespace
-
 Status store_delete_dataset(Store& store, int64_t dataset_id) {
-  auto dependents = count_query(store, "SELECT count(*) FROM datasets WHERE parent_dataset_id=?1", dataset_id);
+  auto dependents = query_int(store.db, "SELECT count(*) FROM datasets WHERE parent_dataset_id=?1", dataset_id);
   if (!dependents) return dependents.take_error();
   if (*dependents > 0)
     return Error("dataset " + int_text(dataset_id) + " has dependent baselines/scenarios; delete those first");
-  auto scenarios = count_query(store, "SELECT count(*) FROM scenarios WHERE dataset_id=?1", dataset_id);
+  auto scenarios = query_int(store.db, "SELECT count(*) FROM scenarios WHERE dataset_id=?1", dataset_id);
   if (!scenarios) return scenarios.take_error();
   if (*scenarios > 0)
     return Error("this schedule is the base of " + int_text(*scenarios) +

@@ -1,6 +1,7 @@
 #include "norvo/wire/delay_event.hpp"
 
 #include "edit_fields.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/reply_values.hpp"
 
 namespace norvo::wire {
@@ -23,20 +24,7 @@ Result<EditsAndEvents> deserialize_edits_and_events(const Json& value) {
   return out;
 }
 
-Json delay_events_to_json(const std::vector<DelayEvent>& events) {
-  Json list = Json::array();
-  for (const DelayEvent& e : events) {
-    Json o = Json::object();
-    json_field_string(o, "id", e.id);
-    json_field_string(o, "name", e.name);
-    json_field_string(o, "party", e.party);
-    json_field_opt_string(o, "date", e.date);
-    json_field_opt_string(o, "notes", e.notes);
-    json_field_bool(o, "enabled", e.enabled);
-    list.push_back(std::move(o));
-  }
-  return list;
-}
+Json delay_events_to_json(const std::vector<DelayEvent>& events) { return wire_json(events); }
 
 Json edits_and_events_to_json(const std::vector<Edit>& edits, const std::vector<DelayEvent>& events) {
   Json o = Json::object();

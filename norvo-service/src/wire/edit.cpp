@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "edit_fields.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/reply_values.hpp"
 
 namespace norvo::wire {
@@ -49,85 +50,6 @@ Status read_member(const Json& member, T& out) {
   if (!value) return value.take_error();
   out = std::move(*value);
   return ok_status();
-}
-
-Json links_to_json(const std::vector<Link>& links) {
-  Json list = Json::array();
-  for (const Link& l : links) {
-    Json o = Json::object();
-    json_field_string(o, "activity", l.activity);
-    json_field_string(o, "kind", l.kind);
-    json_field_f64(o, "lagDays", l.lag_days);
-    list.push_back(std::move(o));
-  }
-  return list;
-}
-
-void write_op(Json& o, const DurationEdit& e) {
-  json_field_string(o, "activity", e.activity);
-  json_field_string(o, "mode", kDurationModeSpellings[static_cast<std::size_t>(e.mode)]);
-  json_field_f64(o, "value", e.value);
-}
-void write_op(Json& o, const BulkDurationEdit& e) {
-  json_field_value(o, "scope", scope_to_json(e.scope));
-  json_field_f64(o, "pct", e.pct);
-}
-void write_op(Json& o, const ConstraintEdit& e) {
-  json_field_string(o, "activity", e.activity);
-  json_field_string(o, "kind", e.kind);
-  json_field_opt_datetime(o, "date", e.date);
-  json_field_bool(o, "secondary", e.secondary);
-}
-void write_op(Json& o, const AddRelationshipEdit& e) {
-  json_field_string(o, "pred", e.pred);
-  json_field_string(o, "succ", e.succ);
-  json_field_string(o, "kind", e.kind);
-  json_field_f64(o, "lagDays", e.lag_days);
-}
-void write_op(Json& o, const DeleteRelationshipEdit& e) {
-  json_field_string(o, "pred", e.pred);
-  json_field_string(o, "succ", e.succ);
-}
-void write_op(Json& o, const ModifyRelationshipEdit& e) {
-  json_field_string(o, "pred", e.pred);
-  json_field_string(o, "succ", e.succ);
-  json_field_opt_string(o, "kind", e.kind);
-  json_field_opt_f64(o, "lagDays", e.lag_days);
-}
-void write_op(Json& o, const CalendarEdit& e) {
-  json_field_string(o, "activity", e.activity);
-  json_field_i64(o, "calendarId", e.calendar_id);
-}
-void write_op(Json& o, const DataDateEdit& e) { json_field_datetime(o, "date", e.date); }
-void write_op(Json& o, const CalendarWeekEdit& e) {
-  json_field_i64(o, "calendarId", e.calendar_id);
-  json_field_value(o, "week", week_to_json(e.week));
-  json_field_opt_f64(o, "hoursPerDay", e.hours_per_day);
-}
-void write_op(Json& o, const CalendarExceptionsEdit& e) {
-  json_field_i64(o, "calendarId", e.calendar_id);
-  json_field_date(o, "from", e.from);
-  json_field_date(o, "to", e.to);
-  json_field_value(o, "periods", work_periods_to_json(e.periods));
-  json_field_opt_string(o, "only", e.only);
-  json_field_opt_string(o, "label", e.label);
-}
-void write_op(Json& o, const CreateCalendarEdit& e) {
-  json_field_i64(o, "newCalendarId", e.new_calendar_id);
-  json_field_string(o, "name", e.name);
-  json_field_i64(o, "fromCalendarId", e.from_calendar_id);
-}
-void write_op(Json& o, const BulkCalendarEdit& e) {
-  json_field_value(o, "scope", scope_to_json(e.scope));
-  json_field_i64(o, "calendarId", e.calendar_id);
-}
-void write_op(Json& o, const FragnetEdit& e) {
-  json_field_string(o, "code", e.code);
-  json_field_string(o, "name", e.name);
-  json_field_f64(o, "durationDays", e.duration_days);
-  json_field_opt_i64(o, "calendarId", e.calendar_id);
-  json_field_value(o, "preds", links_to_json(e.preds));
-  json_field_value(o, "succs", links_to_json(e.succs));
 }
 
 }  // namespace
@@ -181,7 +103,7 @@ Json edit_to_json(const Edit& edit) {
   json_field_opt_string(o, "event", edit.event);
   json_field_opt_string(o, "note", edit.note);
   json_field_string(o, "op", edit_op_name(edit.op));
-  std::visit([&o](const auto& op) { write_op(o, op); }, edit.op);
+  std::visit([&o](const auto& op) { write_wire_fields(o, op); }, edit.op);
   return o;
 }
 

@@ -15,26 +15,19 @@
 
 #include "../../../norvo-xer/tests/bench/memory_probe.hpp"
 #include "generated_project.hpp"
-#include "norvo/core/prepare.hpp"
-#include "norvo/cpm/lib.hpp"
 #include "norvo/risk/monte_carlo.hpp"
 
 namespace {
 
 using namespace norvo;
 
-struct Fixture {
-  core::PreparedRun run;
-  int64_t project_id = 0;
+struct Fixture : bench::GeneratedRun {
   wire::McConfig config;
 };
 
 const Fixture& fixture() {
   static const Fixture f = [] {
-    Fixture out;
-    out.run.stored_schedule = bench::generated_project();
-    out.project_id = out.run.stored_schedule.projects.at(0).id;
-    out.run.engine_schedule = out.run.stored_schedule;
+    Fixture out{bench::generated_run(), {}};
     Schedule& s = out.run.engine_schedule;
     for (std::size_t i = 0; i < s.activities.size(); i += 7)
       s.expenses.push_back(Expense{static_cast<int64_t>(i), s.activities[i].id, out.project_id, "cost", 1000, 0, 1000});
@@ -97,16 +90,10 @@ wire::McResult run(uint64_t iterations, uint64_t threads) {
 
 void BM_MonteCarloRatios(benchmark::State& state) {
   const Fixture& f = fixture();
-  const auto options = cpm::cpm_options_for_project(f.run.engine_schedule, f.project_id);
-  const cpm::CpmNetwork net = cpm::prepare_network(f.run.engine_schedule, f.project_id, *options);
-  cpm::CpmPass pass(net);
-  const std::vector<int64_t> durations = net.durations();
   constexpr int kPasses = 500;
   constexpr uint64_t kIterations = 10000;
   for (auto _ : state) {
-    const double bare = bench::seconds_of([&] {
-                          for (int i = 0; i < kPasses; ++i) benchmark::DoNotOptimize(cpm::run_pass(net, durations, pass));
-                        }) / kPasses;
+    const double bare = bench::time_bare_pass(f.run.engine_schedule, f.project_id, kPasses).mean_s;
     const double cpu0 = process_cpu_seconds();
     const double one = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 1)); });
     const double cpu1 = process_cpu_seconds();

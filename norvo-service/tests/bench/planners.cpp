@@ -9,6 +9,7 @@
 #include <random>
 
 #include "../../../norvo-cpm/tests/generate.hpp"
+#include "generated_project.hpp"
 #include "norvo/core/extract.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/cpm/options.hpp"
@@ -63,21 +64,8 @@ const Fixture& fixture() {
         s.assignments.push_back(as);
       }
     Fixture f;
-    f.run.stored_schedule = core::extract_project_schedule(s, 1);
-    auto scheduled = core::schedule_dataset_project(f.run.stored_schedule, 1);
-    if (!scheduled.ok() || !*scheduled) throw std::runtime_error("the generated project cannot be scheduled");
-    f.run.engine_schedule = std::move((*scheduled)->first);
-    f.run.base_result = std::move((*scheduled)->second);
-    const auto options = cpm::cpm_options_for_project(f.run.engine_schedule, 1);
-    const cpm::CpmNetwork net = cpm::prepare_network(f.run.engine_schedule, 1, *options);
-    cpm::CpmPass pass(net);
-    const std::vector<int64_t> durations = net.durations();
-    f.pass_ms = 1e300;
-    for (int i = 0; i < 5; ++i) {
-      const auto t0 = Clock::now();
-      benchmark::DoNotOptimize(cpm::run_pass(net, durations, pass));
-      f.pass_ms = std::min(f.pass_ms, ms_since(t0));
-    }
+    f.run = bench::scheduled_run(core::extract_project_schedule(s, 1), 1);
+    f.pass_ms = bench::time_bare_pass(f.run.engine_schedule, 1, 5).best_s * 1000.0;
     return f;
   }();
   return made;

@@ -12,8 +12,6 @@
 
 #include "../../../norvo-xer/tests/bench/memory_probe.hpp"
 #include "generated_project.hpp"
-#include "norvo/core/prepare.hpp"
-#include "norvo/cpm/lib.hpp"
 #include "norvo/risk/monte_carlo.hpp"
 #include "norvo/risk/turnaround_plan.hpp"
 #include "norvo/risk/turnaround_risk.hpp"
@@ -22,21 +20,13 @@ namespace {
 
 using namespace norvo;
 
-struct Fixture {
-  core::PreparedRun run;
-  int64_t project_id = 0;
+struct Fixture : bench::GeneratedRun {
   wire::TurnaroundConfig config;
 };
 
 const Fixture& fixture() {
   static const Fixture f = [] {
-    Fixture out;
-    out.run.stored_schedule = bench::generated_project();
-    out.project_id = out.run.stored_schedule.projects.at(0).id;
-    auto scheduled = core::schedule_dataset_project(out.run.stored_schedule, out.project_id);
-    if (!scheduled || !*scheduled) throw std::runtime_error("the generated project does not schedule");
-    out.run.engine_schedule = std::move((*scheduled)->first);
-    out.run.base_result = std::move((*scheduled)->second);
+    Fixture out{bench::generated_run(), {}};
     wire::TurnaroundConfig& c = out.config;
     c.shift = "24x7";
     c.iterations = 20000;
@@ -72,18 +62,12 @@ wire::McResult simulate(const wire::McConfig& mc) {
 
 void BM_TurnaroundRisk(benchmark::State& state) {
   const Fixture& f = fixture();
-  const auto options = cpm::cpm_options_for_project(f.run.engine_schedule, f.project_id);
-  const cpm::CpmNetwork net = cpm::prepare_network(f.run.engine_schedule, f.project_id, *options);
-  cpm::CpmPass pass(net);
-  const std::vector<int64_t> durations = net.durations();
   constexpr int kPasses = 500;
   constexpr uint64_t kIterations = 2000;
   const wire::McConfig one_thread = plan_input(kIterations, 1);
   const wire::McConfig eight_threads = plan_input(kIterations, 8);
   for (auto _ : state) {
-    const double bare = bench::seconds_of([&] {
-                          for (int i = 0; i < kPasses; ++i) benchmark::DoNotOptimize(cpm::run_pass(net, durations, pass));
-                        }) / kPasses;
+    const double bare = bench::time_bare_pass(f.run.engine_schedule, f.project_id, kPasses).mean_s;
     wire::TurnaroundResult plan;
     const double whole = bench::seconds_of([&] { plan = risk::run_turnaround(f.run, f.project_id, f.config, "Current"); });
     if (!plan.risked) throw std::runtime_error("the plan did not simulate");

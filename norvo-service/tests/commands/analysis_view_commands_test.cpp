@@ -1,6 +1,4 @@
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "commands/command_support.hpp"
 #include "commands/xer_copy.hpp"
@@ -10,13 +8,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::CommandTest;
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 fs::path fixture(const char* name) { return fs::path(NORVO_FIXTURES_DIR) / name; }
 
@@ -45,7 +36,7 @@ class AnalysisCommandTest : public CommandTest {
 TEST_F(AnalysisCommandTest, CompareTaktWithAnEditedCopy) {
   if (!fs::exists(fixture("takt.xer"))) GTEST_SKIP() << "the P6 fixtures are not here: " << fixture("takt.xer");
   const int64_t a = import(fixture("takt.xer"));
-  const int64_t b = import(write_file("takt-edited.xer", takt_copy(read_text(fixture("takt.xer")))));
+  const int64_t b = import(write_file("takt-edited.xer", takt_copy(core::testing::read_file_bytes(fixture("takt.xer")))));
   const std::string ref_a = "ds:" + std::to_string(a) + ":368", ref_b = "ds:" + std::to_string(b) + ":368";
   const Json r = ok("compare_versions", {{"a", ref_a}, {"b", ref_b}});
 

@@ -72,4 +72,23 @@ class CommandTest : public ::testing::Test {
   std::vector<std::filesystem::path> opened_;
 };
 
+// A command test on one of the real P6 exports: the first project of the imported file in `args_`.
+class ExportCommandTest : public CommandTest {
+ protected:
+  // Imports a P6 export; false (and the reason in skip_) when the fixtures are not here.
+  bool import_fixture(const char* name) {
+    const std::filesystem::path file = std::filesystem::path(NORVO_FIXTURES_DIR) / name;
+    if (!std::filesystem::exists(file)) {
+      skip_ = "the P6 fixtures are not here: " + file.string();
+      return false;
+    }
+    Json imported = ok("import_xer_path", {{"path", file.string()}});
+    args_ = {{"datasetId", imported["datasetId"]}, {"projectId", imported["projects"][0]["id"]}};
+    return true;
+  }
+
+  Json args_;
+  std::string skip_;
+};
+
 }  // namespace norvo::commands::testing

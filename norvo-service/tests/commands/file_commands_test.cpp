@@ -2,7 +2,6 @@
 #include <fstream>
 #include <chrono>
 #include <cstdlib>
-#include <sstream>
 #include <thread>
 
 #include "commands/command_support.hpp"
@@ -13,13 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::CommandTest;
-
-std::string read_all(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST_F(CommandTest, OpenPathOpensOnlyWhatTheProgramWrote) {
   const fs::path pbi = dir_.path() / "pbi";
@@ -65,7 +57,7 @@ TEST_F(CommandTest, WriteTextFileOnlyToSaveDialogPaths) {
 
   save_paths_.allow(target);
   EXPECT_EQ(ok("write_text_file", {{"path", target.string()}, {"content", content}}), Json({{"path", target.string()}}));
-  EXPECT_EQ(read_all(target), content);
+  EXPECT_EQ(core::testing::read_file_bytes(target), content);
   // Rewritten whole; an empty content gives an empty file; no temporary file stays behind.
   ok("write_text_file", {{"path", target.string()}, {"content", ""}});
   EXPECT_EQ(fs::file_size(target), 0u);
@@ -137,7 +129,7 @@ TEST(DesktopOpener, PassesThePathAsOneArgument) {
   ASSERT_TRUE(open_with_desktop(odd).ok());
   for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ::setenv("PATH", old_path.c_str(), 1);
-  EXPECT_EQ(read_all(record), "1|" + odd.string() + "|");
+  EXPECT_EQ(core::testing::read_file_bytes(record), "1|" + odd.string() + "|");
 }
 
 }  // namespace

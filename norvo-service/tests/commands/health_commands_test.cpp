@@ -7,22 +7,10 @@
 namespace norvo::commands {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::CommandTest;
+using testing::ExportCommandTest;
 
-class HealthCommandTest : public CommandTest {
+class HealthCommandTest : public ExportCommandTest {
  protected:
-  // Imports a P6 export; false (and the reason in skip_) when the fixtures are not here.
-  bool import_fixture(const char* name) {
-    const fs::path file = fs::path(NORVO_FIXTURES_DIR) / name;
-    if (!fs::exists(file)) {
-      skip_ = "the P6 fixtures are not here: " + file.string();
-      return false;
-    }
-    Json imported = ok("import_xer_path", {{"path", file.string()}});
-    args_ = {{"datasetId", imported["datasetId"]}, {"projectId", imported["projects"][0]["id"]}};
-    return true;
-  }
   Json with(Json extra) const {
     Json a = args_;
     for (auto& [k, v] : extra.items()) a[k] = v;
@@ -40,9 +28,6 @@ class HealthCommandTest : public CommandTest {
     for (const Json& id : c["activityIds"]) out.push_back(c["details"][std::to_string(id.get<int64_t>())]);
     return out;
   }
-
-  Json args_;
-  std::string skip_;
 };
 
 TEST_F(HealthCommandTest, HealthOfTheWk2Export) {

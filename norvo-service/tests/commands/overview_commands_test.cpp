@@ -6,22 +6,10 @@
 namespace norvo::commands {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::CommandTest;
+using testing::ExportCommandTest;
 
-class OverviewCommandTest : public CommandTest {
+class OverviewCommandTest : public ExportCommandTest {
  protected:
-  // Imports a P6 export; false (and the reason in skip_) when the fixtures are not here.
-  bool import_fixture(const char* name) {
-    const fs::path file = fs::path(NORVO_FIXTURES_DIR) / name;
-    if (!fs::exists(file)) {
-      skip_ = "the P6 fixtures are not here: " + file.string();
-      return false;
-    }
-    Json imported = ok("import_xer_path", {{"path", file.string()}});
-    args_ = {{"datasetId", imported["datasetId"]}, {"projectId", imported["projects"][0]["id"]}};
-    return true;
-  }
   static std::map<std::string, int64_t> buckets(const Json& overview) {
     std::map<std::string, int64_t> out;
     for (const Json& b : overview["floatDistribution"]) out[b["label"]] = b["count"];
@@ -47,9 +35,6 @@ class OverviewCommandTest : public CommandTest {
     }
     EXPECT_TRUE(o["health"]["activities"].empty());
   }
-
-  Json args_;
-  std::string skip_;
 };
 
 TEST_F(OverviewCommandTest, OverviewOfTheTaktExport) {

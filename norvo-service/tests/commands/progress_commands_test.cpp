@@ -1,8 +1,6 @@
 // progress_forecast through the command entry: the baseline reference, the other loaded updates of
 // the project, and the errors.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "commands/command_support.hpp"
 #include "commands/xer_copy.hpp"
@@ -12,13 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::CommandTest;
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class ProgressCommandTest : public CommandTest {
  protected:
@@ -48,7 +39,7 @@ TEST_F(ProgressCommandTest, TaktAgainstItselfThenWithALaterUpdate) {
   EXPECT_TRUE(r["cv"].is_null());
 
   // A later update of the same project: a copy with a later data date and one more activity.
-  testing::XerCopy copy(read_text(file));
+  testing::XerCopy copy(core::testing::read_file_bytes(file));
   ASSERT_TRUE(copy.set("PROJECT", "368", "last_recalc_date", "2021-12-15 00:00"));
   ASSERT_TRUE(copy.duplicate("TASK", "37920", {{"task_id", "37999"}, {"task_code", "A1260"}, {"guid", "NorvoAdded"}}));
   const Json later = import(write_file("takt-later.xer", copy.text()));

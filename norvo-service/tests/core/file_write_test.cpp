@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "core/test_support.hpp"
 
@@ -12,13 +11,6 @@ namespace norvo::core {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_all(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 unsigned mode_of(const fs::path& p) {
   struct stat st {};
@@ -37,9 +29,9 @@ TEST(ReplaceFile, WritesWholeFilesWithTheAskedAccess) {
 
   ASSERT_TRUE(replace_file(shared, "a,b\n", FileAccess::LikeReplaced).ok());
   ASSERT_TRUE(replace_file(secret, "{}", FileAccess::Private).ok());
-  EXPECT_EQ(read_all(shared), "a,b\n");
+  EXPECT_EQ(testing::read_file_bytes(shared), "a,b\n");
   EXPECT_EQ(mode_of(shared), 0640u);
-  EXPECT_EQ(read_all(secret), "{}");
+  EXPECT_EQ(testing::read_file_bytes(secret), "{}");
   EXPECT_EQ(mode_of(secret), 0600u);
 
   const fs::path fresh = dir.path() / "fresh.txt";

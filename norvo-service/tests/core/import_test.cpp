@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "core/test_support.hpp"
@@ -24,13 +23,6 @@ using nlohmann::json;
 using testing::TempDir;
 
 const std::filesystem::path kFixtures = NORVO_FIXTURES_DIR;
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void write_file(const std::filesystem::path& p, std::string_view bytes) {
   std::ofstream out(p, std::ios::binary);
@@ -88,7 +80,7 @@ TEST_F(ImportTest, ImportsAnXerFileAndRecognisesItAgain) {
   EXPECT_EQ(again, (json{{"datasetId", first["datasetId"]}, {"duplicate", true}}));
 
   // The same bytes under another name are the same file.
-  write_file(tmp.path() / "copy.xer", read_file(path));
+  write_file(tmp.path() / "copy.xer", testing::read_file_bytes(path));
   EXPECT_EQ(import_path(tmp.path() / "copy.xer")["duplicate"], true);
 
   auto list = datasets();
@@ -105,7 +97,7 @@ TEST_F(ImportTest, ImportsAnXerFileAndRecognisesItAgain) {
   EXPECT_EQ(d.projects[0].activity_count, 25);
 
   // The payload is gzip of the compact schedule JSON, and it reads back to what the reader built.
-  std::string bytes = read_file(path);
+  std::string bytes = testing::read_file_bytes(path);
   Schedule expected = build_schedule(*read_xer_tables(bytes), std::string_view("takt.xer"));
   expected.source.sha256 = sha256sum_of(path);
   std::vector<uint8_t> blob;
@@ -123,7 +115,7 @@ TEST_F(ImportTest, ImportsAnXerFileAndRecognisesItAgain) {
 
 TEST_F(ImportTest, ChangedBytesOrABaselineMatchMakeANewDataset) {
   if (const std::string why = fixtures_missing(); !why.empty()) GTEST_SKIP() << why;
-  std::string bytes = read_file(kFixtures / "wk2.xer");
+  std::string bytes = testing::read_file_bytes(kFixtures / "wk2.xer");
   auto first = import_schedule_file(*service, bytes, "wk2.xer");
   ASSERT_TRUE(first.ok()) << first.error().text();
   EXPECT_EQ((*first)["activities"], 198);
@@ -205,7 +197,7 @@ TEST_F(ImportTest, AStoppedImportStoresNothing) {
   auto r = import_file_path(*service, file.string(), stop.get_token());
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().text(), "reading " + file.string() + ": cancelled: Norvo is shutting down");
-  auto bytes = import_schedule_file(*service, read_file(file), "plan.xer", stop.get_token());
+  auto bytes = import_schedule_file(*service, testing::read_file_bytes(file), "plan.xer", stop.get_token());
   ASSERT_FALSE(bytes.ok());
   EXPECT_EQ(bytes.error().text(), "plan.xer: cancelled: Norvo is shutting down");
   EXPECT_TRUE(datasets().empty());
@@ -227,7 +219,7 @@ TEST_F(ImportTest, ProjectWithoutNameAndCountsOfTheWholeSchedule) {
 
 TEST_F(ImportTest, TwoImportsOfOneFileAtOnceGiveOneDataset) {
   if (const std::string why = fixtures_missing(); !why.empty()) GTEST_SKIP() << why;
-  std::string bytes = read_file(kFixtures / "wk2.xer");
+  std::string bytes = testing::read_file_bytes(kFixtures / "wk2.xer");
   std::vector<json> answers(4);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < answers.size(); ++i)

@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -37,6 +39,14 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// A file's bytes; empty when it cannot be read.
+inline std::string read_file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 // A service in the folder with every port bound to its stand-in; a test replaces the ports it tries.
 inline std::shared_ptr<Service> open_service(const std::filesystem::path& dir, p6::LaunchContext launch = {}) {

@@ -82,6 +82,15 @@ export function withoutHandOff(search: string | URLSearchParams): string {
   return withHandOff(search, { selectedActivityId: null, explorerFilter: null, compareRef: null });
 }
 
+/**
+ * The search part (with its "?", or empty) holding only the hand-off of an address: what a link to
+ * another module carries, so that a hand-off lasts until the project changes. A page's own parameters
+ * stay behind.
+ */
+export function handOffSearch(search: string | URLSearchParams): string {
+  return withHandOff("", readHandOff(search));
+}
+
 /** True when the search part holds a hand-off member. */
 export function hasHandOff(search: string | URLSearchParams): boolean {
   const p = paramsOf(search);

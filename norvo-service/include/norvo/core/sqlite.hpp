@@ -173,6 +173,18 @@ class Db {
   sqlite3* db_ = nullptr;
 };
 
+// The first column of the first row of a query with one integer parameter (?1), as an integer; 0 when
+// the query gives no row (a count, say).
+inline Result<int64_t> query_int(Db& db, std::string_view sql, int64_t parameter) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) return stmt.take_error();
+  if (Status st = stmt->bind(1, parameter); !st) return st.take_error();
+  auto row = stmt->step();
+  if (!row) return row.take_error();
+  if (!*row) return int64_t{0};
+  return stmt->get_int(0);
+}
+
 // "BEGIN DEFERRED" ... commit(). Leaving the scope without a successful commit rolls back
 // (only when the connection is still inside the transaction). Begun inside another transaction it is
 // a savepoint of it: commit releases the savepoint, a rollback undoes only its own part, and the outer

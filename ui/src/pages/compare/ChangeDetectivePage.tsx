@@ -1,39 +1,18 @@
 // The field-by-field change log between two versions of the selected project, ranked by impact.
 import { useMemo, useState } from "react";
-import { useActions, useSelection } from "../../app/AppContext";
-import { moduleById } from "../../catalogue/modules";
-import {
-  ErrorBox,
-  Loading,
-  NoScheduleState,
-  Note,
-  PageHeader,
-  Panel,
-  StatCard,
-  deltaTone,
-  formatNumber,
-  formatSigned,
-  saveTextFile,
-  toCsv,
-} from "../../components";
-import { rejectionText } from "../../engine/bridge";
-import { CompareBar } from "./CompareBar";
-import { NothingToCompare } from "./NothingToCompare";
+import { Note, Panel, StatCard, deltaTone, formatNumber, formatSigned } from "../../components";
+import { ComparisonFrame } from "./ComparisonFrame";
 import { categoryChips, changeCards, changeLogCsv, filterChanges } from "./comparisonView";
 import type { ImpactFilter } from "./comparisonView";
-import { hasComparable } from "./versions";
 import { useVersionComparison } from "./useVersionComparison";
 import type { Impact } from "./versionTypes";
-import "./compare.css";
 
 const MAX_ROWS = 3000;
 const IMPACT_COLOURS: Record<Impact, string> = { high: "var(--bad)", medium: "var(--warn)", low: "var(--muted)" };
 
 export function ChangeDetectivePage() {
-  const module = moduleById("change-detective");
-  const { selection, project } = useSelection();
-  const { setNotice } = useActions();
-  const { list, a, b, setA, setB, reply, error, busy } = useVersionComparison();
+  const comparison = useVersionComparison();
+  const { reply } = comparison;
   const [category, setCategory] = useState<string | null>(null);
   const [impact, setImpact] = useState<ImpactFilter>("all");
   const [text, setText] = useState("");
@@ -42,42 +21,16 @@ export function ChangeDetectivePage() {
     [reply, category, impact, text],
   );
 
-  const exportCsv = async () => {
-    if (!reply) return;
-    try {
-      const path = await saveTextFile(`${project?.shortName ?? "project"}-change-log.csv`, toCsv(changeLogCsv(reply)));
-      if (path) setNotice({ kind: "success", text: `Exported change log to ${path}` });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  };
-
-  const header = (
-    <PageHeader
-      module={module}
-      actions={
-        <button type="button" className="btn" disabled={!reply} onClick={() => void exportCsv()}>
-          Export CSV
-        </button>
-      }
-    />
-  );
-  if (!selection) {
-    return (
-      <div className="page-stack">
-        {header}
-        <NoScheduleState />
-      </div>
-    );
-  }
   return (
-    <div className="page-stack">
-      {header}
-      {!list && !error && <Loading />}
-      {list && !hasComparable(list) && <NothingToCompare list={list} />}
-      {list && <CompareBar list={list} a={a} b={b} setA={setA} setB={setB} status={busy ? "Analysing changes…" : null} />}
-      {error && <ErrorBox error={error} />}
-      {reply && (
+    <ComparisonFrame
+      moduleId="change-detective"
+      comparison={comparison}
+      busyText="Analysing changes…"
+      exportName="change-log"
+      exportLabel="change log"
+      exportRows={changeLogCsv}
+    >
+      {(reply) => (
         <>
           <div className="stat-cards">
             {changeCards(reply).map((c) => (
@@ -175,7 +128,7 @@ export function ChangeDetectivePage() {
           </Note>
         </>
       )}
-    </div>
+    </ComparisonFrame>
   );
 }
 

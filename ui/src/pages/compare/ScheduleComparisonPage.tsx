@@ -1,34 +1,14 @@
 // Activity-by-activity differences between two versions of the selected project.
 import { useMemo, useState } from "react";
 import { useNavigate } from "react-router-dom";
-import { useActions, useSelection } from "../../app/AppContext";
 import { handOffPath } from "../../app/handOff";
-import { moduleById } from "../../catalogue/modules";
-import {
-  ErrorBox,
-  Loading,
-  NoScheduleState,
-  Note,
-  PageHeader,
-  Panel,
-  StatCard,
-  deltaTone,
-  formatDate,
-  formatNumber,
-  formatSigned,
-  saveTextFile,
-  toCsv,
-} from "../../components";
-import { rejectionText } from "../../engine/bridge";
-import { CompareBar } from "./CompareBar";
+import { Note, Panel, StatCard, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
+import { ComparisonFrame } from "./ComparisonFrame";
 import { GanttComparison } from "./GanttComparison";
-import { NothingToCompare } from "./NothingToCompare";
 import { COMPARE_TABS, comparisonCards, comparisonCsv, comparisonRows, explorerSelection } from "./comparisonView";
 import type { CompareTab, RowOrder } from "./comparisonView";
-import { hasComparable } from "./versions";
 import { useVersionComparison } from "./useVersionComparison";
 import type { CompareRow } from "./versionTypes";
-import "./compare.css";
 
 const MAX_ROWS = 2500;
 
@@ -143,11 +123,9 @@ function RowsTable({ rows, tab }: { rows: CompareRow[]; tab: CompareTab }) {
 }
 
 export function ScheduleComparisonPage() {
-  const module = moduleById("schedule-comparison");
-  const { selection, project } = useSelection();
-  const { setNotice } = useActions();
   const navigate = useNavigate();
-  const { list, a, b, setA, setB, reply, error, busy } = useVersionComparison();
+  const comparison = useVersionComparison();
+  const { reply } = comparison;
   const [tab, setTab] = useState<CompareTab>("activities");
   const [text, setText] = useState("");
   const [changedOnly, setChangedOnly] = useState(true);
@@ -158,42 +136,16 @@ export function ScheduleComparisonPage() {
   );
   const selectionForExplorer = explorerSelection(rows);
 
-  const exportCsv = async () => {
-    if (!reply) return;
-    try {
-      const path = await saveTextFile(`${project?.shortName ?? "project"}-comparison.csv`, toCsv(comparisonCsv(reply)));
-      if (path) setNotice({ kind: "success", text: `Exported comparison to ${path}` });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  };
-
-  const header = (
-    <PageHeader
-      module={module}
-      actions={
-        <button type="button" className="btn" disabled={!reply} onClick={() => void exportCsv()}>
-          Export CSV
-        </button>
-      }
-    />
-  );
-  if (!selection) {
-    return (
-      <div className="page-stack">
-        {header}
-        <NoScheduleState />
-      </div>
-    );
-  }
   return (
-    <div className="page-stack">
-      {header}
-      {!list && !error && <Loading />}
-      {list && !hasComparable(list) && <NothingToCompare list={list} />}
-      {list && <CompareBar list={list} a={a} b={b} setA={setA} setB={setB} status={busy ? "Comparing…" : null} />}
-      {error && <ErrorBox error={error} />}
-      {reply && (
+    <ComparisonFrame
+      moduleId="schedule-comparison"
+      comparison={comparison}
+      busyText="Comparing…"
+      exportName="comparison"
+      exportLabel="comparison"
+      exportRows={comparisonCsv}
+    >
+      {(reply) => (
         <>
           <div className="stat-cards">
             {comparisonCards(reply).map((c) => (
@@ -258,7 +210,7 @@ export function ScheduleComparisonPage() {
           </Note>
         </>
       )}
-    </div>
+    </ComparisonFrame>
   );
 }
 

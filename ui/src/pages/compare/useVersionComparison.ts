@@ -27,12 +27,20 @@ export function useVersionComparison(): VersionComparisonState {
   // The address follows a new A a render later than the page's own state; until it does, the A just
   // chosen stands, so that a swap never compares a half-swapped pair.
   const [pendingA, setPendingA] = useState<string | null | undefined>(undefined);
-  const a = pendingA !== undefined ? pendingA : compareRef;
+  // The As of the previous project, in the address or on their way there when the project changed: the
+  // change of project clears the address's A, but the address may show them for a while after (or only
+  // then); they are no A of the new project and are taken out of the address when seen.
+  const [staleA, setStaleA] = useState<readonly string[]>([]);
+  const a = pendingA !== undefined ? pendingA : compareRef !== null && staleA.includes(compareRef) ? null : compareRef;
   useEffect(() => {
     if (pendingA !== undefined && compareRef === pendingA) setPendingA(undefined);
   }, [compareRef, pendingA]);
+  useEffect(() => {
+    if (compareRef !== null && staleA.includes(compareRef)) setCompareRef(null);
+  }, [compareRef, staleA, setCompareRef]);
   const setA = useCallback(
     (ref: string | null) => {
+      setStaleA([]);
       setPendingA(ref);
       setCompareRef(ref);
     },
@@ -53,12 +61,14 @@ export function useVersionComparison(): VersionComparisonState {
     navigate({ pathname: location.pathname, search: search ? `?${search}` : "" }, { replace: true });
   }, [location.pathname, location.search, navigate]);
 
-  // A change of project resets B (unless the address names one); the new list sets it below.
+  // A change of project resets A and B (B unless the address names one); the new list sets both below.
   const project = selection ? `${selection.datasetId}:${selection.projectId}` : "";
   const lastProject = useRef(project);
   useEffect(() => {
     if (lastProject.current === project) return;
     lastProject.current = project;
+    setStaleA([pendingA, compareRef].filter((r): r is string => typeof r === "string"));
+    setPendingA(undefined);
     if (addressB === null) setB(null);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [project]);

@@ -1,0 +1,32 @@
+#pragma once
+// The project most commands work on: "datasetId" and "projectId" read from the arguments and the
+// dataset's schedule loaded (through the dataset cache).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "norvo/model/schedule.hpp"
+#include "norvo/text/result.hpp"
+
+namespace norvo::core {
+struct Service;
+}
+
+namespace norvo::commands {
+
+struct DatasetProject {
+  int64_t dataset_id = 0;
+  int64_t project_id = 0;
+  std::shared_ptr<const Schedule> schedule;
+};
+
+// Fails with "missing argument 'datasetId'", then "missing argument 'projectId'", then with the
+// dataset load's error.
+Result<DatasetProject> load_dataset_project(core::Service& service, const nlohmann::json& args);
+
+// The project's key across versions ("guid:…", "code:…" or "pid:…").
+std::string project_key(const DatasetProject& project);
+
+}  // namespace norvo::commands
