@@ -12,7 +12,6 @@ namespace {
 
 constexpr int64_t kNone = std::numeric_limits<int64_t>::min();  // an empty lower bound
 constexpr int64_t kOpen = std::numeric_limits<int64_t>::max();  // an empty upper bound
-constexpr size_t kDirectCalendars = 16;  // calendars whose backward start is looked up once per pass
 
 // Most of the pass works in the working-time coordinates of the calendars (PreparedCalendar::worked):
 // adding, snapping and counting there is integer arithmetic. Where a calendar cannot answer directly the
@@ -98,12 +97,12 @@ int64_t count_between(const PreparedCalendar& c, int64_t a, int64_t wa, int64_t 
   return c.between(a, b);
 }
 
-// The slack of every link into i, once its early dates are known: working minutes on its calendar from the
+// The slack of every link into i, from the early dates of a pass: working minutes on its calendar from the
 // date the link imposes to the date it bounds. With counts, the smallest slack into work that is not
 // completed goes to each predecessor's least slack (its free float's bound).
-void slow_slacks(const CpmNetwork& net, uint32_t i, bool counts, detail::PassArrays& p) {
+void link_slacks(const CpmNetwork& net, uint32_t i, bool counts, const detail::PassArrays& p, LinkMeasures& m) {
   const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
-  const DatePair early{p.early_start(i), p.early[i].finish}, early_work = p.early_work[i];
+  const DatePair early{p.early_start(i), p.early_finish(i)}, early_work = p.early_work[i];
   for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
     const NetworkLink& l = net.in_links[k];
     const uint32_t pr = l.predecessor;
@@ -122,23 +121,23 @@ void slow_slacks(const CpmNetwork& net, uint32_t i, bool counts, detail::PassArr
     if (w_imposed != kUnknownWork && w_target != kUnknownWork) {
       slack = w_target - w_imposed;
     } else {
-      const int64_t base = from_finish ? p.early[pr].finish : p.early_start(pr);
+      const int64_t base = from_finish ? p.early_finish(pr) : p.early_start(pr);
       const int64_t imposed = shifted(net.calendars[l.lag_calendar], base,
                                       (l.calendars & kLagOnPredecessorCalendar) ? w_from : kUnknownWork, l.lag);
       const int64_t target = to_start ? early.start : early.finish;
       slack = count_between(cal, imposed, work_of(cal, imposed), target,
                             w_target != kUnknownWork ? w_target : work_of(cal, target));
     }
-    p.link_slack[k] = slack;
-    if (counts) p.least_slack[pr] = std::min(p.least_slack[pr], slack);
+    m.link_slack[k] = slack;
+    if (counts) m.least_slack[pr] = std::min(m.least_slack[pr], slack);
   }
 }
 
 // Whether a bound on the early dates of i at working position v lies after the end of
 // working minute v - 1: 1 when one does, 0 when none does, -1 when a bound's date cannot be told from
 // positions. The bounds are the finish links, or with all of them also the start links, the data date, the
-// project start and the constraints. Their imposed positions stand in p.link_slack.
-int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
+// project start and the constraints. Their imposed positions stand in p.imposed.
+[[gnu::noinline]] int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
                    const PreparedCalendar::Positions& cal, int64_t v, bool finish_links_only) {
   if (v <= 0 || v >= cal.total) return -1;
   const int64_t end = cal.end_of(v);
@@ -146,11 +145,17 @@ int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t 
   for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
     const NetworkLink& l = net.in_links[k];
     const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
-    if ((finish_links_only && !(kind & 2)) || p.link_slack[k] != v) continue;
-    if (!(l.calendars & kLagShortOnOneCalendar)) return -1;
+    if ((finish_links_only && !(kind & 2)) || p.imposed[k] != v) continue;
+    if (!(l.calendars & kLagShortOnOneCalendar)) {  // the stamp the link imposes, as the stamps give it
+      const DatePair& pw = p.early_work[l.predecessor];
+      const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
+      const int64_t w_base = (l.calendars & kLagOnPredecessorCalendar) ? ((kind & 1) ? pw.start : pw.finish) : kUnknownWork;
+      if (shifted(net.calendars[l.lag_calendar], base, w_base, l.lag) > end) return 1;
+      continue;
+    }
     if (l.lag < 0) return 1;  // a lead ends at the start of a working minute
     if (l.lag == 0) {
-      const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early[l.predecessor].finish;
+      const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
       if (base > end) return 1;
     }
   }
@@ -173,17 +178,16 @@ int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t 
 
 // Started work dated in working positions: it resumes at the data date or, under retained logic, after its
 // unfinished finish-to-start predecessors, and a retained finish link can hold its finish (the end of the
-// working minute before the link's position). Sets its dates and the slack of its links and gives true, or
-// gives false when a date cannot be told from positions; what it wrote the slow path then writes again.
+// working minute before the link's position). Sets its dates and gives true, or gives false when a date
+// cannot be told from positions; what it wrote the slow path then writes again.
 bool started_by_position(const CpmNetwork& net, int64_t d, uint32_t i, const PreparedCalendar::Positions& cal,
                          detail::PassArrays& p) {
   const CpmOptions& o = net.options;
   const bool retained = o.retained_logic && !o.progress_override;
   const int64_t total = cal.total;
   const int64_t es = net.activities[i].actual_start;
-  const int64_t w_es = cal.work_of(es, kUnknownWork);
   int64_t w = net.work_data_date[net.calendar_of[i]];
-  bool unknown = w == kUnknownWork || w_es == kUnknownWork;
+  bool unknown = w == kUnknownWork;
   int64_t w_finish_bound = kNone;
   const uint32_t first = net.pred_begin[i], end = net.pred_begin[i + 1];
   for (uint32_t k = first; k < end; ++k) {
@@ -199,12 +203,11 @@ bool started_by_position(const CpmNetwork& net, int64_t d, uint32_t i, const Pre
       v = shifted_work(total, w_base, l.lag);
     } else {
       const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
-      const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early[l.predecessor].finish;
+      const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
       v = cal.work_of(shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, l.lag),
                       kUnknownWork);
     }
     unknown |= v == kUnknownWork;
-    p.link_slack[k] = v;  // the imposed position, until the slack replaces it below
     if (retained) {
       if (l.kind == RelationshipKind::FS && !(net.state[l.predecessor] & kStateCompleted)) w = std::max(w, v);
       if (kind & 2) w_finish_bound = std::max(w_finish_bound, v);
@@ -224,18 +227,9 @@ bool started_by_position(const CpmNetwork& net, int64_t d, uint32_t i, const Pre
   p.early[i] = DatePair{es, ef};
   p.derived[i] = 0;
   p.early_work[i] = DatePair{kUnknownWork, wf};  // start float of started work is its finish float
-  for (uint32_t k = first; k < end; ++k) {
-    const NetworkLink& l = net.in_links[k];
-    const int64_t slack = ((static_cast<unsigned>(l.kind) & 2) ? wf : w_es) - p.link_slack[k];
-    p.link_slack[k] = slack;
-    p.least_slack[l.predecessor] = std::min(p.least_slack[l.predecessor], slack);
-  }
   return true;
 }
 
-// The forward pass, with the slack of every link as its successor is dated. Dates from working positions alone lie inside a calendar's table, so only the other
-// activities can leave the supported range: they are listed in p.stack, in visiting order, for the range
-// check. Gives how many there are; fast_finish becomes the latest early finish of the others.
 // The dates of work that working positions alone cannot give: started work, mandatory dates, finish
 // milestones, driving finish links, and dates a calendar cannot tabulate.
 void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays& p) {
@@ -249,6 +243,41 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   int64_t& ef = p.early[i].finish;
   int64_t& wes = p.early_work[i].start;
   int64_t& wef = p.early_work[i].finish;
+  // A mandatory date of work that has not started sets its dates whatever its links (a mandatory start
+  // before a mandatory finish; of two of a kind the later in the list).
+  if ((state & (kStateStarted | kStateConstrained)) == kStateConstrained) {
+    const NetworkActivity& a = net.activities[i];
+    bool has_mandatory_start = false, has_mandatory_finish = false;
+    int64_t mandatory_start = 0, mandatory_finish = 0;
+    for (uint8_t c = 0; c < a.constraint_count; ++c) {
+      const NetworkConstraint& k = a.constraints[c];
+      if (k.kind == ConstraintKind::MandatoryStart) {
+        has_mandatory_start = true;
+        mandatory_start = k.date;
+      } else if (k.kind == ConstraintKind::MandatoryFinish) {
+        has_mandatory_finish = true;
+        mandatory_finish = k.date;
+      }
+    }
+    if (has_mandatory_start) {
+      es = mandatory_start;
+      if (d > 0) {
+        int64_t snapped = 0;
+        start_and_finish(cal, mandatory_start, d, snapped, ef, wes, wef);
+      } else {
+        ef = mandatory_start;
+        wes = wef = work_of(cal, es);
+      }
+      return;
+    }
+    if (has_mandatory_finish) {
+      es = cal.subtract(mandatory_finish, d);
+      ef = mandatory_finish;
+      wes = work_of(cal, es);
+      wef = work_of(cal, ef);
+      return;
+    }
+  }
   int64_t start_bound = kNone, finish_bound = kNone;
   bool has_finish_bound = false;
   int64_t resume = dd;
@@ -259,7 +288,7 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
     const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
     switch (l.kind) {
       case RelationshipKind::FS: {
-        const int64_t v = shifted(lag_cal, p.early[pr].finish, on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag);
+        const int64_t v = shifted(lag_cal, p.early_finish(pr), on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag);
         start_bound = std::max(start_bound, v);
         if (retained && !(net.state[pr] & kStateCompleted)) resume = std::max(resume, v);
         break;
@@ -270,7 +299,7 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
         break;
       case RelationshipKind::FF:
         finish_bound = std::max(
-            finish_bound, shifted(lag_cal, p.early[pr].finish, on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag));
+            finish_bound, shifted(lag_cal, p.early_finish(pr), on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag));
         has_finish_bound = true;
         break;
       case RelationshipKind::SF:
@@ -306,8 +335,6 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   int64_t x = std::max(start_bound, dd);
   if (o.project_start) x = std::max(x, *o.project_start);
   if (has_finish_bound) x = std::max(x, cal.subtract(finish_bound, d));
-  bool has_mandatory_start = false, has_mandatory_finish = false;
-  int64_t mandatory_start = 0, mandatory_finish = 0;
   const uint8_t constraints = (state & kStateConstrained) ? net.activities[i].constraint_count : 0;
   for (uint8_t c = 0; c < constraints; ++c) {
     const NetworkConstraint& k = net.activities[i].constraints[c];
@@ -316,32 +343,10 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
       case ConstraintKind::StartOnOrAfter: x = std::max(x, k.date); break;
       case ConstraintKind::FinishOn:
       case ConstraintKind::FinishOnOrAfter: x = std::max(x, cal.subtract(k.date, d)); break;
-      case ConstraintKind::MandatoryStart:
-        has_mandatory_start = true;
-        mandatory_start = k.date;
-        break;
-      case ConstraintKind::MandatoryFinish:
-        has_mandatory_finish = true;
-        mandatory_finish = k.date;
-        break;
       default: break;
     }
   }
-  if (has_mandatory_start) {
-    es = mandatory_start;
-    if (d > 0) {
-      int64_t snapped = 0;
-      start_and_finish(cal, mandatory_start, d, snapped, ef, wes, wef);
-    } else {
-      ef = mandatory_start;
-      wes = wef = work_of(cal, es);
-    }
-  } else if (has_mandatory_finish) {
-    es = cal.subtract(mandatory_finish, d);
-    ef = mandatory_finish;
-    wes = work_of(cal, es);
-    wef = work_of(cal, ef);
-  } else if (d > 0) {
+  if (d > 0) {
     start_and_finish(cal, x, d, es, ef, wes, wef);
     if (has_finish_bound && finish_bound > ef) {
       ef = cal.snap_backward(finish_bound) == finish_bound ? finish_bound : cal.snap_forward(finish_bound);
@@ -354,57 +359,122 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   }
 }
 
+// The imposed position of a link into work on calendar cal that is not a short lag on one calendar.
+// Where the lag runs on one end's calendar and that end's position is known, positions give it (as
+// `shifted` would, followed by the position of its stamp on cal); elsewhere the stamps.
+[[gnu::noinline]] int64_t other_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                                        const PreparedCalendar::Positions& cal, int64_t w_base) {
+  constexpr uint8_t kBoth = kLagOnPredecessorCalendar | kLagOnSuccessorCalendar;
+  if ((l.calendars & kBoth) == kBoth) return shifted_work(cal.total, w_base, l.lag);
+  const uint32_t pr = l.predecessor;
+  const bool from_start = static_cast<unsigned>(l.kind) & 1;
+  const int64_t lag = l.lag;
+  if ((l.calendars & kLagOnPredecessorCalendar) && lag != 0 && w_base != kUnknownWork) {
+    const PreparedCalendar::Positions& lag_cal = p.calendars[l.lag_calendar];
+    if (lag > 0 && lag <= lag_cal.total - w_base) return cal.work_of(lag_cal.end_of(w_base + lag), kUnknownWork);
+    if (lag < 0 && lag != kNone && -lag <= w_base) return cal.work_of(lag_cal.start_of(w_base + lag), kUnknownWork);
+  }
+  const int64_t base = from_start ? p.early_start(pr) : p.early_finish(pr);
+  if (l.calendars & kLagOnSuccessorCalendar) {
+    const int64_t w = cal.work_of(base, kUnknownWork);
+    if (w != kUnknownWork) return shifted_work(cal.total, w, lag);
+  }
+  const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
+  return cal.work_of(shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, lag),
+                     kUnknownWork);
+}
+
+// The earliest start position that the constraints of i allow from w, or kUnknownWork when positions
+// cannot tell (a mandatory date among them).
+[[gnu::noinline]] int64_t constrained_start(const NetworkActivity& a, int64_t w, int64_t d) {
+  for (uint8_t k = 0; k < a.constraint_count; ++k) {
+    const NetworkConstraint& ct = a.constraints[k];
+    switch (ct.kind) {
+      case ConstraintKind::StartOn:
+      case ConstraintKind::StartOnOrAfter:
+        if (ct.work == kUnknownWork) return kUnknownWork;
+        w = std::max(w, ct.work);
+        break;
+      case ConstraintKind::FinishOn:
+      case ConstraintKind::FinishOnOrAfter:
+        if (ct.work == kUnknownWork || ct.work < d) return kUnknownWork;
+        w = std::max(w, ct.work - d);
+        break;
+      case ConstraintKind::MandatoryStart:
+      case ConstraintKind::MandatoryFinish: return kUnknownWork;
+      default: break;
+    }
+  }
+  return w;
+}
+
+// The early dates of an activity that the forward pass cannot give from positions alone: completed and
+// started work and the rest of the slow cases. It goes on the list of the range check.
+[[gnu::noinline]] void forward_by_stamps(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays& p,
+                                         size_t& checked) {
+  p.stack[checked++] = i;  // its actual dates may lie outside the supported range
+  const uint8_t state = net.state[i];
+  const uint32_t c = net.calendar_of[i];
+  if (state & kStateCompleted) {
+    const PreparedCalendar& cal = net.calendars[c];
+    const NetworkActivity& a = net.activities[i];
+    DatePair& e = p.early[i];
+    e.start = a.has_actual_start ? a.actual_start : net.options.data_date;
+    e.finish = a.has_actual_finish ? a.actual_finish : e.start;
+    p.early_work[i] = DatePair{work_of(cal, e.start), work_of(cal, e.finish)};
+    p.derived[i] = 0;
+    return;
+  }
+  const PreparedCalendar::Positions& cal = p.calendars[c];
+  if ((state & kStateStarted) && cal.direct && started_by_position(net, d, i, cal, p)) return;
+  slow_dates(net, d, i, p);
+}
+
+// The forward pass. Dates from working positions alone lie inside a calendar's table, so only the other
+// activities can leave the supported range: they are listed in p.stack, in visiting order, for the range
+// check. Gives how many there are; fast_finish becomes the latest early finish of the others.
 size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p, int64_t& fast_finish) {
   size_t checked = 0;
-  int64_t latest = kNone;
-  const CpmOptions& o = net.options;
-  const int64_t dd = o.data_date;
-  const bool has_project_start = o.project_start.has_value();
+  // Per calendar: its working minutes where positions can date work on it (else 0, which no position
+  // fits), and the position no work may start before (the data date and the project start; kOpen, which
+  // no position fits either, where one of them has no position).
+  const bool has_project_start = net.options.project_start.has_value();
+  for (size_t c = 0; c < p.calendars.size(); ++c) {
+    const PreparedCalendar::Positions& cal = p.calendars[c];
+    int64_t floor = net.work_data_date[c];
+    if (has_project_start) floor = std::max(floor, net.work_project_start[c]);
+    if (net.work_data_date[c] == kUnknownWork || (has_project_start && net.work_project_start[c] == kUnknownWork)) {
+      floor = kOpen;
+    }
+    p.fast_total[c] = cal.direct ? cal.total : 0;
+    p.start_floor[c] = floor;
+    p.latest_key[c] = kNone;
+  }
   // Plain pointers: the stores below could otherwise alias the vectors and force reloads per link.
   const uint8_t* const __restrict state_of = net.state.data();
   const uint32_t* const __restrict calendar_of = net.calendar_of.data();
   const uint32_t* const __restrict pred_begin = net.pred_begin.data();
   const NetworkLink* const __restrict in_links = net.in_links.data();
-  const int64_t* const __restrict work_data_date = net.work_data_date.data();
-  const int64_t* const __restrict work_project_start = net.work_project_start.data();
-  const PreparedCalendar::Positions* const __restrict positions = p.calendars.data();
+  const int64_t* const __restrict fast_total = p.fast_total.data();
+  const int64_t* const __restrict start_floor = p.start_floor.data();
   const int64_t* const __restrict duration = durations.data();
-  DatePair* const __restrict early = p.early.data();
   DatePair* const __restrict early_work = p.early_work.data();
   uint8_t* const __restrict derived = p.derived.data();
-  int64_t* const __restrict slacks = p.link_slack.data();
-  int64_t* const __restrict least = p.least_slack.data();
+  int64_t* const __restrict imposed = p.imposed.data();
+  int64_t* const __restrict latest_key = p.latest_key.data();
   for (uint32_t i : net.order) {
     const uint8_t state = state_of[i];
     const uint32_t c = calendar_of[i];
     const int64_t d = duration[i];
-    if (state & kStateCompleted) {
-      const PreparedCalendar& cal = net.calendars[c];
-      const NetworkActivity& a = net.activities[i];
-      early[i].start = a.has_actual_start ? a.actual_start : dd;
-      early[i].finish = a.has_actual_finish ? a.actual_finish : early[i].start;
-      early_work[i] = DatePair{work_of(cal, early[i].start), work_of(cal, early[i].finish)};
-      derived[i] = 0;
-      p.stack[checked++] = i;
-      slow_slacks(net, i, false, p);
-      continue;
-    }
     // Work that has not started: the dates follow from working-time positions on its calendar, unless a
     // mandatory date or a bound the calendar cannot place needs the stamps themselves.
-    const PreparedCalendar::Positions& cal = positions[c];
-    const uint32_t first = pred_begin[i], end = pred_begin[i + 1];
-    if (!(state & kStateStarted) && cal.direct) {
-      const int64_t total = cal.total;
-      int64_t w = work_data_date[c];
-      bool known = w != kUnknownWork;
-      if (has_project_start) {
-        known = known && work_project_start[c] != kUnknownWork;
-        w = std::max(w, work_project_start[c]);
-      }
+    if (!(state & (kStateCompleted | kStateStarted))) [[likely]] {
+      const int64_t total = fast_total[c];
+      int64_t w = start_floor[c];
       int64_t w_finish_bound = kNone;
       // Every link is read, even after one the calendar cannot place: fewer branches than stopping early.
-      bool unknown = !known;
-      for (uint32_t k = first; k < end; ++k) {
+      bool unknown = false;
+      for (uint32_t k = pred_begin[i], end = pred_begin[i + 1]; k < end; ++k) {
         const NetworkLink& l = in_links[k];
         const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
         const DatePair& pw = early_work[l.predecessor];
@@ -412,85 +482,57 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
         int64_t v;
         if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
           v = shifted_work_short(total, w_base, l.lag);
-        } else if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
-                   (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
-          v = shifted_work(total, w_base, l.lag);
+        } else if (l.lag == 0) {  // the predecessor's date itself, placed on this calendar
+          v = p.calendars[c].work_of((kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor),
+                                     kUnknownWork);
         } else {
-          const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
-          const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
-          const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : early[l.predecessor].finish;
-          v = cal.work_of(shifted(lag_cal, base, on_pred_cal ? w_base : kUnknownWork, l.lag), kUnknownWork);
+          v = other_imposed(net, p, l, p.calendars[c], w_base);
         }
         unknown |= v == kUnknownWork;
-        slacks[k] = v;  // the imposed position, until the slack replaces it below
+        imposed[k] = v;
         w = std::max(w, (kind & 2) ? kNone : v);
         w_finish_bound = std::max(w_finish_bound, (kind & 2) ? v : kNone);
       }
-      known = !unknown;
-      if (known && w_finish_bound != kNone) {
-        known = w_finish_bound >= d;  // subtracting the duration stays inside the table
-        if (known) w = std::max(w, w_finish_bound - d);
+      if (w_finish_bound != kNone) {
+        unknown |= w_finish_bound < d;  // subtracting the duration stays inside the table
+        w = std::max(w, w_finish_bound - d);
       }
-      if (known && (state & kStateConstrained)) {
-        const NetworkActivity& a = net.activities[i];
-        for (uint8_t k = 0; known && k < a.constraint_count; ++k) {
-          const NetworkConstraint& ct = a.constraints[k];
-          switch (ct.kind) {
-            case ConstraintKind::StartOn:
-            case ConstraintKind::StartOnOrAfter:
-              known = ct.work != kUnknownWork;
-              w = std::max(w, ct.work);
-              break;
-            case ConstraintKind::FinishOn:
-            case ConstraintKind::FinishOnOrAfter:
-              known = ct.work != kUnknownWork && ct.work >= d;
-              if (known) w = std::max(w, ct.work - d);
-              break;
-            case ConstraintKind::MandatoryStart:
-            case ConstraintKind::MandatoryFinish: known = false; break;
-            default: break;
-          }
-        }
+      if ((state & kStateConstrained) && !unknown) {
+        w = constrained_start(net.activities[i], w, d);
+        unknown = w == kUnknownWork;
       }
       // A date at position v is either the end of working minute v - 1 or the start of minute v, which
       // differ where a period begins after a gap. A finish that a finish link drives to its own position,
       // and a finish milestone, keep the later of the two that their bounds reach.
-      known = known && w < total && d <= total - w;
-      int later = 0;  // 1: the start of the minute at the finish's position, -1: the stamps must decide
-      if (known) {
-        if (d > 0 && w + d == w_finish_bound) [[unlikely]] {
-          later = later_bound_at(net, p, i, cal, w + d, true);
-        } else if (d == 0 && (state & kStateFinishMilestone)) [[unlikely]] {
-          later = later_bound_at(net, p, i, cal, w, false);
+      if (!unknown && w < total && d <= total - w) [[likely]] {
+        int later = 0;  // 1: the start of the minute at the finish's position, -1: the stamps must decide
+        if (d > 0 ? w + d == w_finish_bound : (state & kStateFinishMilestone) != 0) [[unlikely]] {
+          later = later_bound_at(net, p, i, p.calendars[c], w + d, d > 0);
         }
-      }
-      if (known && later >= 0) [[likely]] {
-        const int64_t wf = w + d;
-        early_work[i] = DatePair{w, wf};
-        if (d > 0) {
-          early[i].finish = later ? cal.start_of(wf) : cal.end_of(wf);
-          derived[i] = detail::kStartFromPosition;  // the start of working minute w
-        } else {
-          // A finish milestone at a period's end, else the start of working minute w.
-          const int64_t es = ((state & kStateFinishMilestone) && !later) ? cal.end_of(w) : cal.start_of(w);
-          early[i] = DatePair{es, es};
-          derived[i] = 0;
+        if (later >= 0) [[likely]] {
+          // The start is the start of working minute w; the finish the start of minute wf where a bound
+          // reaches it, else the end of minute wf - 1. A milestone's start is its finish: a finish
+          // milestone at a period's end, else the start of working minute w.
+          const int64_t wf = w + d;
+          early_work[i] = DatePair{w, wf};
+          const bool at_start = later || (d == 0 && !(state & kStateFinishMilestone));
+          derived[i] = static_cast<uint8_t>(detail::kStartFromPosition | detail::kFinishFromPosition |
+                                            (at_start ? detail::kFinishAtPeriodStart : 0) |
+                                            (d == 0 && !at_start ? detail::kStartAtPeriodEnd : 0));
+          // The latest finish per calendar as 2 wf + form, which orders as the stamps do.
+          latest_key[c] = std::max(latest_key[c], 2 * wf + at_start);
+          continue;
         }
-        latest = std::max(latest, early[i].finish);
-        for (uint32_t k = first; k < end; ++k) {
-          const NetworkLink& l = in_links[k];
-          const int64_t slack = ((static_cast<unsigned>(l.kind) & 2) ? wf : w) - slacks[k];  // FF, SF: the finish
-          slacks[k] = slack;
-          least[l.predecessor] = std::min(least[l.predecessor], slack);
-        }
-        continue;
       }
     }
-
-    p.stack[checked++] = i;  // its actual start may lie outside the supported range
-    if ((state & kStateStarted) && cal.direct && started_by_position(net, d, i, cal, p)) continue;
-    slow_dates(net, d, i, p);
-    slow_slacks(net, i, true, p);
+    forward_by_stamps(net, d, i, p, checked);
+  }
+  int64_t latest = kNone;
+  for (size_t c = 0; c < p.latest_key.size(); ++c) {
+    const int64_t key = p.latest_key[c];
+    if (key == kNone) continue;
+    const PreparedCalendar::Positions& cal = p.calendars[c];
+    latest = std::max(latest, (key & 1) ? cal.start_of(key >> 1) : cal.end_of(key >> 1));
   }
   fast_finish = latest;
   return checked;
@@ -556,7 +598,7 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
   }
 }
 
-// Total and free float and the critical flag of work that is not completed, once its late dates are known.
+// Total float and the critical flag of work that is not completed, once its late dates are known.
 void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassArrays& p) {
   const FloatType type = net.options.float_type;
   const uint8_t state = net.state[pr];
@@ -565,7 +607,7 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   // From positions where both are known; the stamps only where one is not.
   const int64_t finish_float = ew.finish != kUnknownWork && lw.finish != kUnknownWork
                                    ? lw.finish - ew.finish
-                                   : cal.between(p.early[pr].finish, p.late_dates(pr).finish);
+                                   : cal.between(p.early_finish(pr), p.late_dates(pr).finish);
   int64_t start_float = finish_float;
   if (!(state & kStateStarted) && type != FloatType::Finish) {
     start_float = ew.start != kUnknownWork && lw.start != kUnknownWork
@@ -576,157 +618,213 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
                         : type == FloatType::Start ? start_float
                                                    : std::min(finish_float, start_float);
   p.total_float[pr] = total;
-  p.free_float[pr] = std::max<int64_t>(std::min(total, p.least_slack[pr]), 0);
   p.critical[pr] = total <= threshold;
 }
 
-// The backward pass, with the floats of each activity as it is dated. Also seeds the longest path with the activities that finish last.
+// The position on calendar cal that a link out of work on it imposes on its late finish (FS, FF) or late
+// start (SS, SF), for a link that is not a short lag on one calendar; kUnknownWork where positions cannot
+// tell. As in the forward pass, a lag on one end's calendar is counted in positions where it can be.
+[[gnu::noinline]] int64_t other_late_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                                             const PreparedCalendar::Positions& cal, int64_t w_base) {
+  constexpr uint8_t kBoth = kLagOnPredecessorCalendar | kLagOnSuccessorCalendar;
+  if (l.lag == kNone) return kUnknownWork;
+  if ((l.calendars & kBoth) == kBoth) return shifted_work(cal.total, w_base, -l.lag);
+  const int64_t back = -l.lag;
+  if ((l.calendars & kLagOnSuccessorCalendar) && back != 0 && w_base != kUnknownWork) {
+    const PreparedCalendar::Positions& lag_cal = p.calendars[l.lag_calendar];
+    if (back > 0 && back <= lag_cal.total - w_base) return cal.work_of(lag_cal.end_of(w_base + back), kUnknownWork);
+    if (back < 0 && -back <= w_base) return cal.work_of(lag_cal.start_of(w_base + back), kUnknownWork);
+  }
+  const int64_t base = (static_cast<unsigned>(l.kind) & 2) ? p.late_finish(l.successor) : p.late_start(l.successor);
+  if (l.calendars & kLagOnPredecessorCalendar) {
+    const int64_t w = cal.work_of(base, kUnknownWork);
+    if (w != kUnknownWork) return shifted_work(cal.total, w, back);
+  }
+  const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
+  return cal.work_of(shifted(net.calendars[l.lag_calendar], base, on_succ_cal ? w_base : kUnknownWork, back),
+                     kUnknownWork);
+}
+
+// The latest finish position that the constraints of i allow from wf, or kUnknownWork when positions
+// cannot tell.
+[[gnu::noinline]] int64_t constrained_finish(const NetworkActivity& a, int64_t wf, int64_t d, int64_t total) {
+  for (uint8_t k = 0; k < a.constraint_count; ++k) {
+    const NetworkConstraint& ct = a.constraints[k];
+    switch (ct.kind) {
+      case ConstraintKind::StartOn:
+      case ConstraintKind::StartOnOrBefore:
+      case ConstraintKind::MandatoryStart:
+        if (ct.work == kUnknownWork || d > total - ct.work) return kUnknownWork;
+        wf = std::min(wf, ct.work + d);
+        break;
+      case ConstraintKind::FinishOn:
+      case ConstraintKind::FinishOnOrBefore:
+      case ConstraintKind::MandatoryFinish:
+        if (ct.work == kUnknownWork) return kUnknownWork;
+        wf = std::min(wf, ct.work);
+        break;
+      default: break;
+    }
+  }
+  return wf;
+}
+
+// Whether the late dates of a start milestone at late position wf (0 < wf < total) are the start of
+// working minute wf: 1 when every bound at wf is that stamp, 0 when one lies before it (the milestone then
+// goes back to the end of minute wf - 1), -1 when a bound's stamp cannot be told from positions. The bounds
+// are its links, the backward start (at position ceiling) and its constraints.
+[[gnu::noinline]] int late_milestone_form(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
+                                          const PreparedCalendar::Positions& cal, int64_t wf, int64_t backward_start,
+                                          int64_t ceiling) {
+  const int64_t start = cal.start_of(wf);
+  if (cal.end_of(wf) == start) return 1;  // inside a period both forms are one date
+  if (ceiling == wf && backward_start != start) return 0;
+  for (uint32_t k = net.back_begin[i]; k < net.back_begin[i + 1]; ++k) {
+    const NetworkLink& l = net.back_links[k];
+    if (!(l.calendars & kLagShortOnOneCalendar)) return -1;
+    const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+    const DatePair& sw = p.late_work[l.successor];
+    if (shifted_work_short(cal.total, (kind & 2) ? sw.finish : sw.start, -l.lag) != wf) continue;
+    if (l.lag > 0) continue;   // taking a lag off ends at the start of a working minute
+    if (l.lag < 0) return 0;   // adding a lead ends at the end of one
+    if (((kind & 2) ? p.late_finish(l.successor) : p.late_start(l.successor)) != start) return 0;
+  }
+  if (net.state[i] & kStateConstrained) {
+    const NetworkActivity& a = net.activities[i];
+    for (uint8_t k = 0; k < a.constraint_count; ++k) {
+      const NetworkConstraint& ct = a.constraints[k];
+      switch (ct.kind) {
+        case ConstraintKind::StartOn:
+        case ConstraintKind::StartOnOrBefore:
+        case ConstraintKind::MandatoryStart:
+        case ConstraintKind::FinishOn:
+        case ConstraintKind::FinishOnOrBefore:
+        case ConstraintKind::MandatoryFinish:
+          if (ct.work == wf && ct.date != start) return 0;
+          break;
+        default: break;
+      }
+    }
+  }
+  return 1;
+}
+
+// The late dates (unless positions gave them: late_known) and floats of work that is not completed that
+// positions alone cannot give. Gives false when its late dates are out of range.
+[[gnu::noinline]] bool backward_by_stamps(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start,
+                                          int64_t threshold, bool late_known, detail::PassArrays& p) {
+  if (!late_known) {
+    p.derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
+    slow_late_dates(net, d, i, backward_start, p);
+    if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) [[unlikely]] return false;
+  }
+  floats(net, i, threshold, p);
+  return true;
+}
+
+// The backward pass, with the floats of each activity as it is dated.
 // Gives the first activity in visiting order whose late dates are out of range, or none.
 std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p) {
   const int64_t backward_start = net.options.must_finish_by.value_or(p.project_finish);
   // The backward start in each calendar's working time, for the activities dated in working time alone.
-  int64_t work_backward_start[kDirectCalendars];
-  for (size_t c = 0; c < kDirectCalendars; ++c) {
-    work_backward_start[c] = c < net.calendars.size() ? work_of(net.calendars[c], backward_start) : kUnknownWork;
-  }
+  for (size_t c = 0; c < p.calendars.size(); ++c) p.finish_ceiling[c] = p.calendars[c].work_of(backward_start, kUnknownWork);
   const int64_t threshold = hours_to_minutes(net.options.critical_float_hrs);
-  std::fill(p.on_longest_path.begin(), p.on_longest_path.end(), 0);
   std::optional<uint32_t> out_of_range;
-  size_t top = 0;
-  const int64_t project_finish = p.project_finish;
   // Plain pointers: the stores below could otherwise alias the vectors and force reloads per link.
   const uint8_t* const __restrict state_of = net.state.data();
   const uint32_t* const __restrict calendar_of = net.calendar_of.data();
   const uint32_t* const __restrict back_begin = net.back_begin.data();
   const NetworkLink* const __restrict back_links = net.back_links.data();
-  const PreparedCalendar::Positions* const __restrict positions = p.calendars.data();
+  const int64_t* const __restrict fast_total = p.fast_total.data();
+  const int64_t* const __restrict finish_ceiling = p.finish_ceiling.data();
   const int64_t* const __restrict duration = durations.data();
-  const DatePair* const __restrict early = p.early.data();
-  const DatePair* const __restrict late = p.late.data();
   DatePair* const __restrict late_work = p.late_work.data();
   uint8_t* const __restrict derived = p.derived.data();
-  uint8_t* const __restrict on_longest_path = p.on_longest_path.data();
   const DatePair* const __restrict early_work = p.early_work.data();
+  int64_t* const __restrict total_float = p.total_float.data();
+  uint8_t* const __restrict critical = p.critical.data();
   const FloatType float_type = net.options.float_type;
   for (auto it = net.order.rbegin(); it != net.order.rend(); ++it) {
     const uint32_t i = *it;
     const uint8_t state = state_of[i];
     if (state & kStateCompleted) {  // its late dates are never shown, nor used by its predecessors
-      p.critical[i] = 0;
+      critical[i] = 0;
       continue;
     }
-    if (early[i].finish == project_finish) {
-      on_longest_path[i] = 1;
-      p.stack[top++] = i;
-    }
     const int64_t d = duration[i];
-    const uint32_t c = calendar_of[i];
-    const PreparedCalendar::Positions& cal = positions[c];
-    bool known = false;
-    if (!(state & kStateStartMilestone)) {
-      const int64_t total = cal.total;
-      int64_t wf = c < kDirectCalendars ? work_backward_start[c] : cal.work_of(backward_start, kUnknownWork);
-      known = wf != kUnknownWork;
+    bool late_known = false;
+    {
+      const uint32_t c = calendar_of[i];
+      const int64_t total = fast_total[c];
+      int64_t wf = finish_ceiling[c];
       int64_t ws = kOpen;
-      bool unknown = !known;  // every link is read, as in the forward pass
+      bool unknown = wf == kUnknownWork;  // every link is read, as in the forward pass
       for (uint32_t k = back_begin[i], end = back_begin[i + 1]; k < end; ++k) {
         const NetworkLink& l = back_links[k];
         const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
         const DatePair& sw = late_work[l.successor];
         const int64_t w_base = (kind & 2) ? sw.finish : sw.start;
+        // A short lag is never kNone.
         int64_t v;
-        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {  // such a lag is never kNone
+        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
           v = shifted_work_short(total, w_base, -l.lag);
-        } else if (l.lag == kNone) {
-          v = kUnknownWork;
-        } else if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
-                   (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
-          v = shifted_work(total, w_base, -l.lag);
+        } else if (l.lag == 0) {  // the successor's date itself, placed on this calendar
+          v = p.calendars[c].work_of((kind & 2) ? p.late_finish(l.successor) : p.late_start(l.successor), kUnknownWork);
         } else {
-          const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
-          const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
-          const DatePair sl = p.late_dates(l.successor);
-          const int64_t base = (kind & 2) ? sl.finish : sl.start;
-          v = cal.work_of(shifted(lag_cal, base, on_succ_cal ? w_base : kUnknownWork, -l.lag), kUnknownWork);
+          v = other_late_imposed(net, p, l, p.calendars[c], w_base);
         }
         unknown |= v == kUnknownWork;
         ws = std::min(ws, (kind & 1) ? v : kOpen);  // SS, SF bound the start
         wf = std::min(wf, (kind & 1) ? kOpen : v);
       }
-      known = !unknown;
-      if (known && ws != kOpen) {
-        if (d > total - ws) {
-          known = false;
-        } else {
-          wf = std::min(wf, ws + d);
-        }
+      if (ws != kOpen && !unknown) {
+        unknown = d > total - ws;
+        if (!unknown) wf = std::min(wf, ws + d);
       }
-      if (known && (state & kStateConstrained)) {
-        const NetworkActivity& a = net.activities[i];
-        for (uint8_t k = 0; known && k < a.constraint_count; ++k) {
-          const NetworkConstraint& ct = a.constraints[k];
-          switch (ct.kind) {
-            case ConstraintKind::StartOn:
-            case ConstraintKind::StartOnOrBefore:
-            case ConstraintKind::MandatoryStart:
-              known = ct.work != kUnknownWork && d <= total - ct.work;
-              if (known) wf = std::min(wf, ct.work + d);
-              break;
-            case ConstraintKind::FinishOn:
-            case ConstraintKind::FinishOnOrBefore:
-            case ConstraintKind::MandatoryFinish:
-              known = ct.work != kUnknownWork;
-              wf = std::min(wf, ct.work);
-              break;
-            default: break;
+      if ((state & kStateConstrained) && !unknown) {
+        wf = constrained_finish(net.activities[i], wf, d, total);
+        unknown = wf == kUnknownWork;
+      }
+      // Dates from working positions alone lie inside the calendar's table, and so in range.
+      late_known = !unknown && wf > 0 && wf >= d;
+      if (late_known) [[likely]] {
+        late_work[i] = DatePair{wf - d, wf};
+        derived[i] |= detail::kLateFromPositions;
+        // A start milestone stays at the start of working minute wf where its bounds all reach it.
+        if (state & kStateStartMilestone) [[unlikely]] {
+          const int form = d == 0 && wf < total ? late_milestone_form(net, p, i, p.calendars[c], wf, backward_start,
+                                                                      finish_ceiling[c])
+                                                : -1;
+          if (form < 0) {
+            late_known = false;
+          } else if (form == 1) {
+            const int64_t t = p.calendars[c].start_of(wf);
+            p.late[i] = DatePair{t, t};
+            derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
           }
         }
       }
-      // Dates from working positions alone lie inside the calendar's table, and so in range.
-      known = known && wf > 0 && wf >= d;
-      if (known) [[likely]] {
-        late_work[i] = DatePair{wf - d, wf};
-        derived[i] |= detail::kLateFromPositions;
+      if (late_known) [[likely]] {
         // Floats from positions alone where the early dates have them (a started activity's start float
         // is its finish float).
         const DatePair ew = early_work[i];
         const bool start_float = !(state & kStateStarted) && float_type != FloatType::Finish;
         if (ew.finish != kUnknownWork && (!start_float || ew.start != kUnknownWork)) [[likely]] {
           const int64_t finish_float = wf - ew.finish;
-          const int64_t total_float = !start_float                     ? finish_float
-                                      : float_type == FloatType::Start ? wf - d - ew.start
-                                                                       : std::min(finish_float, wf - d - ew.start);
-          p.total_float[i] = total_float;
-          p.free_float[i] = std::max<int64_t>(std::min(total_float, p.least_slack[i]), 0);
-          p.critical[i] = total_float <= threshold;
+          const int64_t tf = !start_float                     ? finish_float
+                             : float_type == FloatType::Start ? wf - d - ew.start
+                                                              : std::min(finish_float, wf - d - ew.start);
+          total_float[i] = tf;
+          critical[i] = tf <= threshold;
           continue;
         }
       }
     }
-    if (!known) {
-      derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
-      slow_late_dates(net, d, i, backward_start, p);
-      if (!stamp_in_range(late[i].start) || !stamp_in_range(late[i].finish)) [[unlikely]] {
-        out_of_range = i;  // the last one found is the first in visiting order
-        continue;
-      }
-    }
-    floats(net, i, threshold, p);
-  }
-  if (out_of_range) return out_of_range;
-
-  // The longest path: back from the activities that finish last, over links without slack.
-  while (top > 0) {
-    const uint32_t i = p.stack[--top];
-    for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.in_links[k];
-      const uint32_t pr = l.predecessor;
-      if (p.on_longest_path[pr] || (net.state[pr] & kStateCompleted) || p.link_slack[k] > 0) continue;
-      p.on_longest_path[pr] = 1;
-      p.stack[top++] = pr;
+    if (!backward_by_stamps(net, d, i, backward_start, threshold, late_known, p)) [[unlikely]] {
+      out_of_range = i;  // the last one found is the first in visiting order
     }
   }
-  return std::nullopt;
+  return out_of_range;
 }
 }  // namespace
 
@@ -737,20 +835,21 @@ CpmPass::CpmPass(const CpmNetwork& network) {
   a_.early_work.assign(n, DatePair{});
   a_.late_work.assign(n, DatePair{});
   a_.total_float.assign(n, 0);
-  a_.free_float.assign(n, 0);
   a_.critical.assign(n, 0);
-  a_.on_longest_path.assign(n, 0);
-  a_.link_slack.assign(network.in_links.size(), 0);
-  a_.least_slack.assign(n, 0);
+  a_.imposed.assign(network.in_links.size(), 0);
   a_.stack.assign(n, 0);
   a_.calendars.resize(network.calendars.size());
+  a_.latest_key.resize(network.calendars.size());
+  a_.fast_total.resize(network.calendars.size());
+  a_.start_floor.resize(network.calendars.size());
+  a_.finish_ceiling.resize(network.calendars.size());
   a_.derived.assign(n, 0);
-  a_.calendar_of = network.calendar_of;
+  a_.calendar_of = network.calendar_of.data();
 }
 
 Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& pass) {
   detail::PassArrays& p = pass.a_;
-  if (p.early.size() != net.size() || p.link_slack.size() != net.in_links.size() ||
+  if (p.early.size() != net.size() || p.imposed.size() != net.in_links.size() ||
       p.calendars.size() != net.calendars.size()) {
     return Error("the pass does not belong to this network");
   }
@@ -771,9 +870,8 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
     }
   }
   if (!stamp_in_range(net.options.data_date)) return date_range_error(0, false);
-  std::fill(p.least_slack.begin(), p.least_slack.end(), kOpen);
   for (size_t c = 0; c < net.calendars.size(); ++c) p.calendars[c] = net.calendars[c].positions();
-  std::copy(net.calendar_of.begin(), net.calendar_of.end(), p.calendar_of.begin());  // for the dates read later
+  p.calendar_of = net.calendar_of.data();  // for the dates read later
   int64_t finish = kNone;
   const size_t checked = forward(net, durations, p, finish);
   p.project_finish = net.options.data_date;
@@ -801,8 +899,45 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
   return ok_status();
 }
 
+Status measure_links(const CpmNetwork& net, const CpmPass& pass, LinkMeasures& m) {
+  const detail::PassArrays& p = pass.a_;
+  if (p.early.size() != net.size() || p.imposed.size() != net.in_links.size()) {
+    return Error("the pass does not belong to this network");
+  }
+  const size_t n = net.size();
+  m.link_slack.resize(net.in_links.size());
+  m.free_float.resize(n);
+  m.on_longest_path.assign(n, 0);
+  m.least_slack.assign(n, kOpen);
+  m.stack.resize(n);
+  for (uint32_t i : net.order) link_slacks(net, i, !(net.state[i] & kStateCompleted), p, m);
+  // The longest path: back from the activities that finish last, over links without slack.
+  size_t top = 0;
+  for (uint32_t i : net.order) {
+    if (net.state[i] & kStateCompleted) continue;
+    m.free_float[i] = std::max<int64_t>(std::min(p.total_float[i], m.least_slack[i]), 0);
+    if (p.early_finish(i) == p.project_finish) {
+      m.on_longest_path[i] = 1;
+      m.stack[top++] = i;
+    }
+  }
+  while (top > 0) {
+    const uint32_t i = m.stack[--top];
+    for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
+      const NetworkLink& l = net.in_links[k];
+      const uint32_t pr = l.predecessor;
+      if (m.on_longest_path[pr] || (net.state[pr] & kStateCompleted) || m.link_slack[k] > 0) continue;
+      m.on_longest_path[pr] = 1;
+      m.stack[top++] = pr;
+    }
+  }
+  return ok_status();
+}
+
 CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed_ms) {
   const detail::PassArrays& p = pass.a_;
+  LinkMeasures m;
+  (void)measure_links(net, pass, m);  // the pass was run over this network
   CpmResult r;
   r.project_id = net.project_id;
   r.data_date = minutes_to_datetime(net.options.data_date);
@@ -813,7 +948,7 @@ CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed
   for (uint32_t i : net.order) {
     for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
       int64_t& v = pair_slack[net.in_links[k].pair];
-      v = std::min(v, p.link_slack[k]);
+      v = std::min(v, m.link_slack[k]);
     }
   }
   for (uint32_t i = 0; i < net.size(); ++i) {
@@ -823,25 +958,25 @@ CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed
     if (!net.scheduled[i]) continue;
     out.scheduled = true;
     out.early_start = minutes_to_datetime(p.early_start(i));
-    out.early_finish = minutes_to_datetime(p.early[i].finish);
+    out.early_finish = minutes_to_datetime(p.early_finish(i));
     if (!a.completed) {
       const DatePair late = p.late_dates(i);
       out.late_start = minutes_to_datetime(late.start);
       out.late_finish = minutes_to_datetime(late.finish);
       out.total_float_hrs = minutes_to_hours(p.total_float[i]);
-      out.free_float_hrs = minutes_to_hours(p.free_float[i]);
+      out.free_float_hrs = minutes_to_hours(m.free_float[i]);
       out.critical = p.critical[i] != 0;
     }
     for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
       const NetworkLink& l = net.in_links[k];
       if (pair_slack[l.pair] <= 0) out.driving_predecessors.push_back(net.activities[l.predecessor].id);
     }
-    out.on_longest_path = p.on_longest_path[i] != 0;
+    out.on_longest_path = m.on_longest_path[i] != 0;
   }
   r.links.reserve(net.result_links.size());
   for (uint32_t li : net.result_links) {
     const NetworkLink& l = net.in_links[li];
-    const int64_t slack = p.link_slack[li];
+    const int64_t slack = m.link_slack[li];
     // A started successor is never driven from its start.
     const bool to_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
     const bool driving = slack <= 0 && (!(net.state[l.successor] & kStateStarted) || !to_start);

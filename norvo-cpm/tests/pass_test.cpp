@@ -788,6 +788,10 @@ TEST(Pass, RedatingRefusesInputsThatDoNotFit) {
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.error().text(), c.error);
   }
+  LinkMeasures measures;
+  const Status refused = measure_links(net, CpmPass(small), measures);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().text(), "the pass does not belong to this network");
   CpmPass pass(net);
   ASSERT_TRUE(run_pass(net, std::vector<int64_t>{0, 480}, pass).ok());  // zero is a duration like any other
   EXPECT_EQ(pass.early(1).finish, test::at(2024, 1, 1, 16));

@@ -51,6 +51,7 @@ TEST(RandomSchedules, RedatingAPreparedNetworkEqualsTheOneShotPass) {
     const CpmOptions o = varied_options(s, rng);
     const CpmNetwork net = prepare_network(s, 1, o);
     CpmPass pass(net);
+    LinkMeasures measures;  // one set for every round: nothing of an earlier pass may stay in it
     for (int round = 0; round < 4; ++round) {
       SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
       DurationOverrides overrides;
@@ -67,6 +68,15 @@ TEST(RandomSchedules, RedatingAPreparedNetworkEqualsTheOneShotPass) {
       ASSERT_TRUE(expected.ok()) << expected.error().text();
       ASSERT_TRUE(run_pass(net, round == 0 ? net.durations() : durations, pass).ok());
       expect_same(pass_result(net, pass, 0.0), *expected);
+      ASSERT_TRUE(measure_links(net, pass, measures).ok());
+      for (uint32_t i : net.order) {
+        if (net.activities[i].completed) continue;
+        EXPECT_EQ(minutes_to_hours(measures.free_float[i]), expected->activities[i].free_float_hrs);
+        EXPECT_EQ(measures.on_longest_path[i] != 0, expected->activities[i].on_longest_path);
+      }
+      for (size_t j = 0; j < net.result_links.size(); ++j) {
+        EXPECT_EQ(minutes_to_hours(measures.link_slack[net.result_links[j]]), expected->links[j].slack_hrs);
+      }
     }
   }
 }

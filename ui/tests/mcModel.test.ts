@@ -89,8 +89,9 @@ describe("results", () => {
     expect(points[0].endsWith(",50.0")).toBe(true);
     expect(points[100].endsWith(",0.0")).toBe(true);
     const bars = histogramBars(r, range, 100, 50);
-    expect(bars[1].h).toBeCloseTo(30);
-    expect(bars[0].h).toBeCloseTo(15);
+    // the fullest bin reaches 55 % of the plot height
+    expect(bars[1].h).toBeCloseTo(27.5);
+    expect(bars[0].h).toBeCloseTo(13.75);
     expect(chartRange([], [])).toBeNull();
   });
 });
@@ -122,13 +123,22 @@ describe("estimates, risk choice and exports", () => {
     const r = {
       ...result("2026-01-10T08:00:00", "2026-01-12T08:00:00"),
       iterations: 10, seed: 4, deterministicFinish: null, deterministicConfidencePct: 0, milestones: [], activities: [], risks: [],
-      convergence: [{ iteration: 5, meanDays: 1, p80Days: 2 }, { iteration: 10, meanDays: 1.5, p80Days: 2.5 }],
+      convergence: [{ iteration: 5, meanDays: 1, p80Days: 2 }, { iteration: 10, meanDays: 1.5, p80Days: 2.04 }],
+      warnings: ["2 activities have no calendar", "Stopped early"],
     } as unknown as McResult;
     const rows = mcCsvRows(r);
     expect(rows[0]).toEqual(["Section", "Item", "Value", "Detail"]);
-    expect(rows).toHaveLength(1 + 2 + 101);
+    // run rows, 101 percentiles, then one row per warning at the end
+    expect(rows).toHaveLength(1 + 2 + 101 + 2);
+    expect(rows.slice(-2)).toEqual([
+      ["Warning", "", "2 activities have no calendar", ""],
+      ["Warning", "", "Stopped early", ""],
+    ]);
     const c = convergenceLines(r, 100, 50);
     expect(c.lo).toBe(1);
+    // the caption names the largest value itself; the range above it is only the drawing's
+    expect(c.largest).toBe(2.04);
+    expect(c.hi).toBeCloseTo(2.05);
     expect(c.p80.split(" ")[1].startsWith("100.0,")).toBe(true);
   });
 });

@@ -1,8 +1,9 @@
 // The risk pages rendered against a stand-in bridge: the register's editor, schedule risk's run choice and
 // details, and cost risk's hints.
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useLocation } from "react-router-dom";
+import { useActions } from "../src/app/AppContext";
 import { SimulationDetailTabs } from "../src/pages/montecarlo/SimulationDetailTabs";
 import type { McResult } from "../src/pages/montecarlo/mcModel";
 import { installBridge, removeBridge } from "./mockBridge";
@@ -31,8 +32,10 @@ const context = (costs = { currency: "EUR", remaining: 5000, labourRemaining: 20
   costs,
 });
 
+let actions: ReturnType<typeof useActions> | null = null;
 function Where() {
   const l = useLocation();
+  actions = useActions();
   return <span data-testid="where">{l.pathname + l.search}</span>;
 }
 
@@ -91,6 +94,36 @@ describe("the risk register's editor", () => {
   });
 });
 
+describe("the risk register of a project left behind", () => {
+  it("drops a slow list answer for the previous project, closes its editor and shows the chosen project's risks", async () => {
+    const risk = (code: string, title: string) => ({
+      id: code.length, code, title, kind: "threat", status: "Open", category: "Other", probability: 30, schedule: { min: 0, ml: 1, max: 2 },
+      activities: ["A1020"], dist: "triangular", quantify: true, response: { strategy: "Mitigate" }, post: {},
+    });
+    let slow: ((v: unknown) => void) | null = null;
+    installBridge({
+      list_datasets: () => [31, 32, 33].map((id) => ({ ...dataset(), id })),
+      scenario_context: () => context(),
+      risk_list: (a) =>
+        a.datasetId === 33 ? new Promise((resolve) => (slow = resolve)) : [risk(a.datasetId === 31 ? "R1" : "R002", `Risk of ${a.datasetId}`)],
+    });
+    renderAt("/risk-register");
+    act(() => actions!.setSelection({ datasetId: 31, projectId: 11 }));
+    await screen.findByText("Risk of 31");
+    // an editor opened on a project closes when another one is chosen
+    fireEvent.click(screen.getByRole("button", { name: "New risk" }));
+    screen.getByPlaceholderText("e.g. Late delivery of switchgear");
+    act(() => actions!.setSelection({ datasetId: 33, projectId: 11 }));
+    await waitFor(() => expect(slow).not.toBeNull());
+    act(() => actions!.setSelection({ datasetId: 32, projectId: 11 }));
+    await screen.findByText("Risk of 32");
+    await act(async () => slow!([risk("R3", "Risk of 33")]));
+    expect(screen.queryByText("Risk of 33")).toBeNull();
+    screen.getByText("Risk of 32");
+    expect(screen.queryByPlaceholderText("e.g. Late delivery of switchgear")).toBeNull();
+  });
+});
+
 describe("the schedule risk page", () => {
   const runs = [12, 11, 10, 9, 8].map((id) => ({ id, createdAt: `2026-03-0${id % 9} 10:00:00.000`, iterations: 1000, summary: { label: `Run ${id}`, p80: "2026-04-03" } }));
 
@@ -115,6 +148,31 @@ describe("the schedule risk page", () => {
     expect(boxes()[4].disabled).toBe(true);
     fireEvent.click(boxes()[0]);
     expect(boxes()[4].disabled).toBe(false);
+  });
+});
+
+describe("the schedule risk page of a project left behind", () => {
+  it("drops a slow run list for the previous project and asks for each ticked run's result once", async () => {
+    let slow: ((v: unknown) => void) | null = null;
+    const later = [{ id: 40, createdAt: "2026-03-04 10:00:00.000", iterations: 1000, summary: { label: "Other project's run" } }];
+    const ours = [7, 6].map((id) => ({ id, createdAt: "2026-03-05 10:00:00.000", iterations: 1000, summary: { label: `Run ${id}` } }));
+    const bridge = installBridge({
+      list_datasets: () => [{ ...dataset(), id: 41 }, { ...dataset(), id: 42 }],
+      mc_runs: (a) => (a.datasetId === 41 ? new Promise((resolve) => (slow = resolve)) : ours),
+      mc_run_result: (a) => new Promise((resolve) => setTimeout(() => resolve({ result: mcResult({ seed: a.runId as number }) }), 20)),
+    });
+    renderAt("/schedule-risk");
+    act(() => actions!.setSelection({ datasetId: 41, projectId: 11 }));
+    await waitFor(() => expect(slow).not.toBeNull());
+    act(() => actions!.setSelection({ datasetId: 42, projectId: 11 }));
+    await screen.findByText("Run 7");
+    await act(async () => slow!(later));
+    expect(screen.queryByText("Other project's run")).toBeNull();
+    // tick the second run while the first one's result is still on its way
+    fireEvent.click(screen.getByLabelText("Compare run 6"));
+    await screen.findByText(/P80 change, #6 vs #7/);
+    const asked = bridge.calls.filter((c) => c.cmd === "mc_run_result").map((c) => c.args.runId);
+    expect(asked).toEqual([7, 6]);
   });
 });
 
@@ -169,5 +227,52 @@ describe("the cost risk page", () => {
     expect((screen.getAllByLabelText("Max %") as HTMLInputElement[]).map((i) => i.value)).toContain("15");
     expect(bridge.calls.find((c) => c.cmd === "mc_start")!.args.config).toMatchObject({ name: "Cost risk" });
     expect((screen.getByRole("button", { name: "CSV" }) as HTMLButtonElement).disabled).toBe(false);
+  });
+});
+
+describe("a simulation that ends after another project was chosen", () => {
+  // Datasets of their own (results are remembered per dataset and project while the program runs), and a
+  // job whose status the test answers by hand.
+  const twoDatasets = () => [{ ...dataset(), id: 21, name: "Dataset 21" }, { ...dataset(), id: 22, name: "Dataset 22" }];
+  const done = (over: Partial<McResult>) => ({ state: "done", progress: { done: 1000, total: 1000, elapsedMs: 10, label: "" }, runId: 4, result: mcResult(over) });
+  const flat = { deterministic: 5000, confidencePct: 100, mean: 5000, stdev: 0, percentiles: Array(101).fill(5000), histogram: [], budget: null,
+    jointDate: "2026-04-03T17:00:00", jointBudget: 5000, jointConfidencePct: 80, scatter: [], costData: true,
+    deterministicBreakdown: { labour: 0, nonlabour: 5000, indirect: 0, riskEvents: 0, escalation: 0 },
+    meanBreakdown: { labour: 0, nonlabour: 5000, indirect: 0, riskEvents: 0, escalation: 0 } };
+
+  it.each([
+    ["/monte-carlo", "Run simulation", "Set up and run a simulation", () => done({}), "Finish date distribution"],
+    ["/cost-risk", "Run cost & schedule simulation", "Run the integrated cost and schedule simulation", () => done({ cost: flat }), "Deterministic remaining cost"],
+  ])("on %s is kept for its own project and not shown on the project chosen since", async (route, run, empty, reply, shownText) => {
+    let answer: ((v: unknown) => void) | null = null;
+    installBridge({
+      list_datasets: twoDatasets,
+      scenario_context: () => context(),
+      risk_list: () => [],
+      mc_config_get: () => null,
+      mc_config_set: () => ({ ok: true }),
+      mc_start: () => ({ jobId: 3 }),
+      mc_status: () => new Promise((resolve) => (answer = resolve)),
+    });
+    renderAt(route);
+    act(() => actions!.setSelection({ datasetId: 21, projectId: 11 }));
+    await screen.findByText(empty);
+    const button = await screen.findByRole("button", { name: run });
+    await waitFor(() => expect((button as HTMLButtonElement).disabled).toBe(false));
+    fireEvent.click(button);
+    await waitFor(() => expect(answer).not.toBeNull());
+    act(() => actions!.setSelection({ datasetId: 22, projectId: 11 }));
+    await act(async () => answer!(reply()));
+    await screen.findByText(empty);
+    expect(screen.queryByText(shownText)).toBeNull();
+    // back on the project it was run for, its result shows
+    act(() => actions!.setSelection({ datasetId: 21, projectId: 11 }));
+    await screen.findByText(shownText);
+    if (route === "/monte-carlo") {
+      // the card labels are set in capitals; the sigma of "Mean ± σ" keeps its case so that it does not read as a sum
+      const sigma = screen.getByText("σ", { selector: ".eyebrow span" });
+      expect(sigma.closest(".eyebrow")!.textContent).toBe("Mean ± σ");
+      expect(sigma.style.textTransform).toBe("none");
+    }
   });
 });

@@ -80,6 +80,19 @@ describe("ValueChart", () => {
     expect(Number(svg.querySelector("rect")!.getAttribute("width"))).toBeCloseTo(351, 5);
   });
 
+  it("writes a marker's label on the side of its line that stays inside the drawing", () => {
+    const { container } = render(
+      <ValueChart series={[{ name: "a", color: "red", pts: [[0, 1], [10, 2]] }]} markers={[{ x: 0, label: "Plan", color: "grey" }, { x: 10, label: "Breaker-out", color: "red" }]} />,
+    );
+    const label = (text: string) => [...container.querySelectorAll(".chart-marker text")].find((t) => t.textContent === text)!;
+    const line = (text: string) => Number(label(text).parentElement!.querySelector("line")!.getAttribute("x1"));
+    expect(label("Plan").getAttribute("text-anchor")).toBe("start");
+    expect(Number(label("Plan").getAttribute("x"))).toBeGreaterThan(line("Plan"));
+    // the marker at the end of the range has its label to its left
+    expect(label("Breaker-out").getAttribute("text-anchor")).toBe("end");
+    expect(Number(label("Breaker-out").getAttribute("x"))).toBeLessThan(line("Breaker-out"));
+  });
+
   it("draws nothing without any x value", () => {
     const { container } = render(<ValueChart series={[{ name: "a", color: "red", pts: [] }]} />);
     expect(container.querySelector("svg")).toBeNull();

@@ -196,6 +196,30 @@ describe("the turnaround simulator page", () => {
     expect((saved.edits as { id: string }[]).map((e) => e.id)).toEqual(["b1", "e1"]);
   });
 
+  it("plans on the current schedule again after moving to a project whose list lacks the chosen base scenario", async () => {
+    const row = { id: 4, name: "Late crane", description: null, kind: "what-if", datasetId: 1, projectId: 10, baseName: null, sameBase: true, version: 2, updatedAt: "", lastSummary: null };
+    const bridge = installBridge({
+      list_datasets: () => [dataset(1), dataset(2)],
+      scenario_context: context,
+      // the scenario belongs to dataset 1; on dataset 2 it is listed as made on another version
+      scenario_list: (a) => [{ ...row, sameBase: a.datasetId === 1 }],
+      turnaround_run: (a) => reply(a.config as Record<string, unknown>),
+    });
+    renderPage();
+    await screen.findByText("Simulate the outage");
+    act(() => actions!.setSelection({ datasetId: 1, projectId: 10 }));
+    const base = () => screen.getByLabelText(/On scenario/) as HTMLSelectElement;
+    await waitFor(() => expect(base().options).toHaveLength(2));
+    fireEvent.change(base(), { target: { value: "4" } });
+    act(() => actions!.setSelection({ datasetId: 2, projectId: 10 }));
+    await waitFor(() => expect((screen.getByLabelText("Breaker-in / start") as HTMLInputElement).value).toBe("2024-05-01T06:00"));
+    await waitFor(() => expect(base().options).toHaveLength(1));
+    expect(base().value).toBe("");
+    await simulate();
+    await screen.findByText("Chance of finishing by");
+    expect(runs(bridge).map((c) => c.scenarioId)).toEqual([null]);
+  });
+
   it("starts the window again from the new data date and clears the reply when another project is chosen", async () => {
     installBridge({ list_datasets: () => [dataset(1), dataset(2)], scenario_context: context, turnaround_run: (a) => reply(a.config as Record<string, unknown>) });
     renderPage();

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "norvo/analytics/hours_per_day.hpp"
+#include "norvo/planning/apply_edits.hpp"
 #include "norvo/planning/scope.hpp"
 #include "norvo/risk/monte_carlo.hpp"
 #include "norvo/risk/turnaround_shifts.hpp"
@@ -26,8 +27,19 @@ wire::RiskInput emergent_event(const Activity& a, const wire::Emergent& emergent
   return risk;
 }
 
-std::vector<wire::RiskInput> emergent_events(const Schedule& schedule, int64_t project_id,
-                                             const wire::Emergent& emergent) {
+// The engine turns an event's days back into hours at the hours per day of the activity's calendar in
+// the schedule it simulates, the plan's edits applied (a shift pattern's calendars included). The days
+// are counted there too, so that "+30 %" is 30 % of the activity's working hours under any pattern and
+// not three times that on a 24-hour calendar.
+std::vector<wire::RiskInput> emergent_events(const Schedule& prepared, int64_t project_id,
+                                             const wire::Emergent& emergent,
+                                             const std::vector<wire::Edit>& plan_edits) {
+  std::optional<Schedule> planned;
+  if (!plan_edits.empty()) {
+    planned = prepared;
+    planning::apply_edits(*planned, project_id, plan_edits);
+  }
+  const Schedule& schedule = planned ? *planned : prepared;
   const analytics::HoursPerDayTable hours_per_day = analytics::calendar_hours_per_day(schedule);
   const std::vector<std::size_t> selected = planning::resolve_scope(schedule, project_id, emergent.scope, false, false);
   std::vector<wire::RiskInput> events;
@@ -53,7 +65,7 @@ wire::McConfig turnaround_mc_config(const core::PreparedRun& prepared, int64_t p
   mc.seed = config.seed;
   mc.threads = 0;
   if (config.emergent) {
-    mc.risks = emergent_events(prepared.engine_schedule, project_id, *config.emergent);
+    mc.risks = emergent_events(prepared.engine_schedule, project_id, *config.emergent, plan_edits);
     if (mc.risks.empty()) warnings.emplace_back(kNoEmergentWarning);
   }
   if (config.uncertainty) {

@@ -241,6 +241,38 @@ TEST(TurnaroundRisk, EmergentEventsAndEngineSettings) {
   EXPECT_EQ(mc.rules[0].max_pct, 20);
 }
 
+TEST(TurnaroundRisk, EmergentDaysAreCountedOnThePlansCalendars) {
+  // A1 and A2 hold 24 working hours each. Under round-the-clock shifts their calendar has 24 hours a day,
+  // which is what the engine turns the event's days back into hours with: +50 % at most must stay 12 of
+  // the 24 working hours (half a day there), not 1.5 days of 24 hours.
+  const auto prepared = planning::testing::prepare(outage(), 1);
+  wire::TurnaroundConfig config = with_shift("24x7");
+  config.iterations = 100;
+  config.emergent = wire::Emergent{wire::Scope{"all", {}, {}, {}, {}, {}}, 100, 50, 50, 50};
+  std::vector<std::string> warnings;
+  std::vector<wire::Edit> plan_edits;
+  plan_shift_calendars(prepared.engine_schedule, 1, config.shift, plan_edits, warnings);
+  ASSERT_FALSE(plan_edits.empty());
+  const auto mc = turnaround_mc_config(prepared, 1, config, plan_edits, warnings);
+  ASSERT_EQ(mc.risks.size(), 2u);
+  for (const auto& risk : mc.risks) {
+    EXPECT_DOUBLE_EQ(risk.ml_days, 0.5) << risk.code;
+    EXPECT_DOUBLE_EQ(risk.max_days, 0.5) << risk.code;
+  }
+  // Without the plan's calendars the same work counts at 8 hours a day.
+  EXPECT_DOUBLE_EQ(turnaround_mc_config(prepared, 1, config, {}, warnings).risks[0].ml_days, 1.5);
+
+  // The plan with emergent work that always adds half of each activity's work: A1 and A2 in a row take
+  // 48 + 24 = 72 hours round the clock, whatever the iteration.
+  config.window_end = at(2025, 3, 10, 8);
+  config.seed = 3;
+  const auto plan = run_turnaround(prepared, 1, config, "Current");
+  ASSERT_TRUE(plan.risked) << testing::PrintToString(plan.warnings);
+  EXPECT_DOUBLE_EQ(plan.plan_hours, 48);
+  EXPECT_DOUBLE_EQ(plan.risked->p50_hours, 72);
+  EXPECT_EQ(plan.risked->percentiles.front(), plan.risked->percentiles.back());
+}
+
 TEST(TurnaroundRisk, SeededFiguresAreTheSameForAnyThreadCount) {
   const auto prepared = planning::testing::prepare(outage(), 1);
   wire::TurnaroundConfig config = with_shift("24x7");

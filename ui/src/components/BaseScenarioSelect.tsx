@@ -1,4 +1,5 @@
 // The select of the schedule a planner works on: the current schedule or a saved scenario built on it.
+import { useEffect } from "react";
 import { useScenarioList } from "../pages/scenario/scenarioHooks";
 import type { SavedScenarioRow } from "../pages/scenario/scenarioTypes";
 
@@ -10,6 +11,12 @@ export function baseScenarioChoices(list: SavedScenarioRow[] | null): SavedScena
 export function BaseScenarioSelect({ value, onChange }: { value: number | null; onChange: (id: number | null) => void }) {
   const { list } = useScenarioList();
   const choices = baseScenarioChoices(list);
+  // A chosen scenario the project's list no longer offers (another project chosen since, or the scenario
+  // deleted) falls back to the current schedule, so that what is sent is what the select shows.
+  const offered = value === null || list === null || choices.some((s) => s.id === value);
+  useEffect(() => {
+    if (!offered) onChange(null);
+  }, [offered, onChange]);
   return (
     <label className="base-scenario-select">
       On scenario{" "}

@@ -57,14 +57,18 @@ export function ValueChart({
           {s.dots && s.pts.map(([x, y], i) => <circle key={i} cx={sx(x)} cy={sy(y)} r={3} fill={s.color} />)}
         </g>
       ))}
-      {markers.map((m) => (
-        <g key={`m${m.label}${m.x}`} className="chart-marker">
-          <line x1={sx(m.x)} x2={sx(m.x)} y1={CHART_MARGIN.top} y2={bottom} stroke={m.color} strokeDasharray="4 3" />
-          <text x={sx(m.x) + 3} y={CHART_MARGIN.top + 10} fontSize={10} fill={m.color}>
-            {m.label}
-          </text>
-        </g>
-      ))}
+      {markers.map((m) => {
+        // A marker in the right half has its label on its left, so that one at the range's end is not cut off.
+        const left = sx(m.x) > (CHART_MARGIN.left + width - CHART_MARGIN.right) / 2;
+        return (
+          <g key={`m${m.label}${m.x}`} className="chart-marker">
+            <line x1={sx(m.x)} x2={sx(m.x)} y1={CHART_MARGIN.top} y2={bottom} stroke={m.color} strokeDasharray="4 3" />
+            <text x={sx(m.x) + (left ? -3 : 3)} y={CHART_MARGIN.top + 10} fontSize={10} fill={m.color} textAnchor={left ? "end" : "start"}>
+              {m.label}
+            </text>
+          </g>
+        );
+      })}
     </svg>
   );
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Dating a prepared network: the forward and backward passes, link slack, floats, critical flags and the
-// longest path, over dense arrays indexed by network position.
+// Dating a prepared network: the forward and backward passes, total float and critical flags over dense
+// arrays indexed by network position; link slack, free float and the longest path when asked for.
 //
 // The hot loop of everything that re-dates one project many times (a Monte Carlo simulation, the planners,
 // a turnaround):
@@ -15,9 +15,13 @@
 //     pass.project_finish(), pass.early(pos).finish, pass.critical()[pos] ...
 //   }
 //
+// What follows from the slack of every link (the link slacks, free floats and the longest path) is measured
+// only when asked for, by measure_links.
+//
 // run_pass allocates nothing and writes only into the pass, so passes over one network run on any number of
 // threads at once and give the same dates whatever their number. A network is changed in place only through
-// the edits of network.hpp (set_link, set_constraints), never while a pass runs over it.
+// the edits of network.hpp (set_link, set_constraints), never while a pass runs over it. A pass's dates are
+// read through the calendars of the network it last ran over, which must outlive those reads.
 //
 // pass_result(net, pass) gives exactly what schedule_project gives for the same schedule with those durations.
 #include <cstdint>
@@ -43,6 +47,8 @@ enum DerivedDates : uint8_t {
   kStartAtPeriodEnd = 2,   // ... or, for a finish milestone, the end of the minute before it
   kLateFromPositions = 4,  // the late dates are the end of minute late_work.finish - 1 and the start of
                            // minute late_work.start (the late finish when both positions are one)
+  kFinishFromPosition = 8,    // the early finish is the end of working minute early_work.finish - 1 ...
+  kFinishAtPeriodStart = 16,  // ... or the start of minute early_work.finish
 };
 
 // The arrays of one pass; only the pass itself writes them. Dates that working positions give are turned
@@ -51,19 +57,35 @@ struct PassArrays {
   std::vector<DatePair> early, late;            // stamps; see derived for those that are not kept here
   std::vector<DatePair> early_work, late_work;  // the same dates as working positions, or kUnknownWork
   std::vector<uint8_t> derived;                 // DerivedDates flags
-  std::vector<uint32_t> calendar_of;            // per activity, its calendar (as in the network)
-  std::vector<int64_t> total_float, free_float;
-  std::vector<uint8_t> critical, on_longest_path;
-  std::vector<int64_t> link_slack;   // per in_links entry
-  std::vector<int64_t> least_slack;  // per activity: the smallest slack of its links to unfinished work
-  std::vector<uint32_t> stack;  // scratch for the range check and the longest-path walk
+  const uint32_t* calendar_of = nullptr;        // per activity, its calendar: the network's own array
+  std::vector<int64_t> total_float;
+  std::vector<uint8_t> critical;
+  std::vector<int64_t> imposed;  // per in_links entry, scratch of the forward pass: the position it imposes
+  std::vector<uint32_t> stack;   // scratch for the range check
   std::vector<PreparedCalendar::Positions> calendars;  // per network calendar, refreshed by every pass
+  // Per network calendar, scratch of the passes.
+  std::vector<int64_t> latest_key, fast_total, start_floor, finish_ceiling;
   int64_t project_finish = 0;
 
   int64_t early_start(uint32_t i) const {
     if (!(derived[i] & kStartFromPosition)) return early[i].start;
     const PreparedCalendar::Positions& cal = calendars[calendar_of[i]];
     return (derived[i] & kStartAtPeriodEnd) ? cal.end_of(early_work[i].start) : cal.start_of(early_work[i].start);
+  }
+  int64_t early_finish(uint32_t i) const {
+    if (!(derived[i] & kFinishFromPosition)) return early[i].finish;
+    const PreparedCalendar::Positions& cal = calendars[calendar_of[i]];
+    return (derived[i] & kFinishAtPeriodStart) ? cal.start_of(early_work[i].finish) : cal.end_of(early_work[i].finish);
+  }
+  int64_t late_finish(uint32_t i) const {
+    if (!(derived[i] & kLateFromPositions)) return late[i].finish;
+    return calendars[calendar_of[i]].end_of(late_work[i].finish);
+  }
+  int64_t late_start(uint32_t i) const {
+    if (!(derived[i] & kLateFromPositions)) return late[i].start;
+    const DatePair w = late_work[i];
+    const PreparedCalendar::Positions& cal = calendars[calendar_of[i]];
+    return w.start < w.finish ? cal.start_of(w.start) : cal.end_of(w.finish);
   }
   DatePair late_dates(uint32_t i) const {
     if (!(derived[i] & kLateFromPositions)) return late[i];
@@ -75,6 +97,8 @@ struct PassArrays {
 };
 }  // namespace detail
 
+struct LinkMeasures;
+
 class CpmPass {
  public:
   // Sized for the network: its activities, links and pairs.
@@ -82,25 +106,34 @@ class CpmPass {
 
   // What the last run_pass that succeeded gave. Per activity in network order, minute stamps; valid for
   // scheduled activities, the late dates, floats and critical flag only for those that are not completed.
-  // Floats are working minutes on the activity's calendar. Early finishes are kept as stamps; the other
-  // dates of most activities are kept as working positions and turned into stamps here.
-  DatePair early(uint32_t position) const { return DatePair{a_.early_start(position), a_.early[position].finish}; }
+  // Floats are working minutes on the activity's calendar. The dates of most activities are kept as
+  // working positions and turned into stamps here.
+  DatePair early(uint32_t position) const { return DatePair{a_.early_start(position), a_.early_finish(position)}; }
   DatePair late(uint32_t position) const { return a_.late_dates(position); }
   std::span<const int64_t> total_float() const { return a_.total_float; }
-  std::span<const int64_t> free_float() const { return a_.free_float; }
   std::span<const uint8_t> critical() const { return a_.critical; }
-  std::span<const uint8_t> on_longest_path() const { return a_.on_longest_path; }
-  // Per link of CpmNetwork::in_links: slack in working minutes on the successor's calendar, negative when
-  // violated; valid for links whose successor is scheduled. A link drives when its slack is at most 0,
-  // unless it bounds the start of started work.
-  std::span<const int64_t> link_slack() const { return a_.link_slack; }
   // The latest early finish; the data date when nothing is scheduled.
   int64_t project_finish() const { return a_.project_finish; }
 
  private:
   friend Status run_pass(const CpmNetwork& network, std::span<const int64_t> durations, CpmPass& pass);
+  friend Status measure_links(const CpmNetwork& network, const CpmPass& pass, LinkMeasures& out);
   friend CpmResult pass_result(const CpmNetwork& network, const CpmPass& pass, double elapsed_ms);
   detail::PassArrays a_;
+};
+
+// What follows from the slack of every link after a pass.
+struct LinkMeasures {
+  // Per link of CpmNetwork::in_links: slack in working minutes on the successor's calendar, negative when
+  // violated; valid for links whose successor is scheduled. A link drives when its slack is at most 0,
+  // unless it bounds the start of started work.
+  std::vector<int64_t> link_slack;
+  // Per activity, valid for scheduled activities that are not completed: the free float (working minutes)
+  // and whether it lies on the longest path.
+  std::vector<int64_t> free_float;
+  std::vector<uint8_t> on_longest_path;
+  std::vector<int64_t> least_slack;  // scratch: per activity the smallest slack of its links to unfinished work
+  std::vector<uint32_t> stack;       // scratch for the longest-path walk
 };
 
 // Dates the network with the given durations (minutes, in network order; network.durations() gives the
@@ -108,6 +141,10 @@ class CpmPass {
 // when a duration is negative ("activity 1042: negative duration -480 minutes") or when a date that a result
 // would show cannot be represented.
 Status run_pass(const CpmNetwork& network, std::span<const int64_t> durations, CpmPass& pass);
+
+// Measures the links of the last pass that run_pass completed over the network, sizing out on first use
+// (later calls with the same network allocate nothing). Fails when the pass was sized for another network.
+Status measure_links(const CpmNetwork& network, const CpmPass& pass, LinkMeasures& out);
 
 // The result of a pass that run_pass completed.
 CpmResult pass_result(const CpmNetwork& network, const CpmPass& pass, double elapsed_ms);

@@ -1,6 +1,6 @@
 // Integrated cost and schedule risk: the cost part of the project's simulation settings, one run, the cost
 // percentiles, the joint confidence of finish and cost, and the breakdown.
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
@@ -68,6 +68,9 @@ export default function CostRiskPage() {
   const [result, setResult] = useState<McResult | null>(null);
   const [tab, setTab] = useState<Tab>("curve");
   const key = selection ? `${selection.datasetId}:${selection.projectId}` : "";
+  // The project shown now: a run that ends after the user moved to another project is only remembered.
+  const shownKey = useRef(key);
+  shownKey.current = key;
   const costs = context?.costs ?? null;
 
   useEffect(() => {
@@ -104,7 +107,7 @@ export default function CostRiskPage() {
     const status = await start(selection.datasetId, selection.projectId, costConfigToSend(settings, cost, target));
     if (status.state === "done" && status.result) {
       memory.set(forKey, status.result);
-      if (forKey === key) setResult(status.result);
+      if (forKey === shownKey.current) setResult(status.result);
     }
   }
 

@@ -1,11 +1,11 @@
 // The Monte Carlo simulation: the project's simulation settings, a background run with its progress and
 // Stop, and the finish distribution with its cards, milestones, criticality, tornado, risks and notes.
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
-import { ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, StatCard, baseScenarioChoices, formatDate, formatNumber, formatSigned, saveTextFile, toCsv } from "../../components";
+import { EmptyState, ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, StatCard, baseScenarioChoices, formatDate, formatNumber, formatSigned, saveTextFile, toCsv } from "../../components";
 import { ScopePicker } from "../scenario/ScopePicker";
 import { useScenarioContext, useScenarioList } from "../scenario/scenarioHooks";
 import { scopeText } from "../scenario/scenarioModel";
@@ -34,6 +34,13 @@ import type { Distribution, McResult, SimulationSettings, UncertaintyRule } from
 
 const MODULE = moduleById("monte-carlo");
 
+// Card labels are set in capitals, and a capital sigma would read as a sum: σ keeps its own case.
+const MEAN_SIGMA = (
+  <>
+    Mean ± <span style={{ textTransform: "none" }}>σ</span>
+  </>
+);
+
 // The last finished result per "{datasetId}:{projectId}", for as long as the program runs.
 const resultMemory = new Map<string, { result: McResult; runId: number | null }>();
 
@@ -51,6 +58,9 @@ export default function MonteCarloPage() {
   const [problem, setProblem] = useState<string | null>(null);
   const [shown, setShown] = useState<{ result: McResult; runId: number | null } | null>(null);
   const key = selection ? `${selection.datasetId}:${selection.projectId}` : "";
+  // The project shown now: a run that ends after the user moved to another project is only remembered.
+  const shownKey = useRef(key);
+  shownKey.current = key;
 
   useEffect(() => {
     if (!selection) return;
@@ -124,7 +134,7 @@ export default function MonteCarloPage() {
     if (status.state === "done" && status.result) {
       const entry = { result: status.result, runId: status.runId ?? null };
       resultMemory.set(forKey, entry);
-      if (forKey === key) setShown(entry);
+      if (forKey === shownKey.current) setShown(entry);
     }
   }
 
@@ -327,7 +337,16 @@ export default function MonteCarloPage() {
         </div>
       )}
       <JobProgress job={job} onStop={stop} />
-      {result && <ResultView result={result} />}
+      {result ? (
+        <ResultView result={result} />
+      ) : (
+        !running && (
+          <EmptyState
+            title="Set up and run a simulation"
+            text="Each iteration samples every uncertain duration and risk event, then recalculates the whole network with the Norvo engine. Results are recorded in Simulation History and can be compared in Schedule Risk Analysis."
+          />
+        )
+      )}
     </div>
   );
 }
@@ -355,7 +374,7 @@ function ResultView({ result }: { result: McResult }) {
         {result.target ? (
           <StatCard label="Target date" value={`${formatNumber(result.targetConfidencePct, 0)}%`} sub={`chance of finishing by ${formatDate(result.target)}`} />
         ) : (
-          <StatCard label="Mean ± σ" value={formatDate(result.finish.mean)} sub={`σ ${formatNumber(result.finish.stdevDays, 1)} days · ${result.iterations} iterations`} />
+          <StatCard label={MEAN_SIGMA} value={formatDate(result.finish.mean)} sub={`σ ${formatNumber(result.finish.stdevDays, 1)} days · ${result.iterations} iterations`} />
         )}
       </div>
       <Panel

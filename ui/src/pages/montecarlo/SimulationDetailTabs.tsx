@@ -149,7 +149,7 @@ function ConvergenceChart({ result }: { result: McResult }) {
         <polyline points={c.p80} fill="none" stroke="var(--accent)" strokeWidth={2} />
         <polyline points={c.mean} fill="none" stroke="var(--muted)" strokeWidth={2} />
       </svg>
-      <div style={{ fontSize: 12 }}>{`iterations → ${result.iterations} · blue = P80, grey = mean (days after data date: ${formatNumber(c.lo, 1)} – ${formatNumber(c.hi, 1)})`}</div>
+      <div style={{ fontSize: 12 }}>{`iterations → ${result.iterations} · blue = P80, grey = mean (days after data date: ${formatNumber(c.lo, 1)} – ${formatNumber(c.largest, 1)})`}</div>
     </>
   );
 }

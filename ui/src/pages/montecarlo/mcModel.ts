@@ -263,14 +263,14 @@ export function curvePoints(result: McResult, range: ChartRange, width: number, 
     .join(" ");
 }
 
-/** The histogram's bars, scaled so the fullest bin reaches 60 % of the height. */
+/** The histogram's bars, scaled so the fullest bin reaches 55 % of the height. */
 export function histogramBars(result: McResult, range: ChartRange, width: number, height: number) {
   const span = range.to - range.from;
   const top = Math.max(1, ...result.histogram.map((b) => b.count));
   return result.histogram.map((b) => {
     const from = parseDate(b.from)?.getTime() ?? range.from;
     const to = parseDate(b.to)?.getTime() ?? range.from;
-    const h = (b.count / top) * height * 0.6;
+    const h = (b.count / top) * height * 0.55;
     return { x: ((from - range.from) / span) * width, w: Math.max(1, ((to - from) / span) * width - 1), y: height - h, h, count: b.count };
   });
 }
@@ -314,17 +314,19 @@ export function mcCsvRows(r: McResult): CsvCell[][] {
     rows.push(["Milestone", `${m.code} ${m.name}`, m.p80, `det ${m.deterministic ?? ""} · P10 ${m.p10} · P50 ${m.p50} · P90 ${m.p90} · conf ${dec(m.confidencePct, 1)}%`]);
   for (const a of r.activities) rows.push(["Activity", `${a.code} ${a.name}`, a.criticalityPct, `sensitivity ${dec(a.correlation, 3)}`]);
   for (const k of r.risks) rows.push(["Risk", `${k.code} ${k.title}`, k.meanImpactDays, `occurred ${dec(k.occurredPct, 1)}%`]);
+  for (const w of r.warnings ?? []) rows.push(["Warning", "", w, ""]);
   return rows;
 }
 
-/** The convergence chart's two lines and its value range. */
+/** The convergence chart's two lines, its value range (the largest value plus 0.01) and the values' own extremes. */
 export function convergenceLines(r: McResult, width: number, height: number) {
   const pts = r.convergence;
   const values = pts.flatMap((p) => [p.meanDays, p.p80Days]);
   const lo = Math.min(...values);
-  const hi = Math.max(...values) + 0.01;
+  const largest = Math.max(...values);
+  const hi = largest + 0.01;
   const last = r.iterations > 0 ? r.iterations : pts.length ? pts[pts.length - 1].iteration : 1;
   const line = (key: "meanDays" | "p80Days") =>
     pts.map((p) => `${((p.iteration / last) * width).toFixed(1)},${(height - ((p[key] - lo) / (hi - lo)) * height).toFixed(1)}`).join(" ");
-  return { lo, hi, mean: line("meanDays"), p80: line("p80Days") };
+  return { lo, hi, largest, mean: line("meanDays"), p80: line("p80Days") };
 }

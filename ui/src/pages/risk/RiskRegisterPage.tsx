@@ -1,6 +1,6 @@
 // The project's threats and opportunities: cards, the 5 × 5 matrices before and after response, the table
 // with its filters, and the editor. The register feeds the Monte Carlo simulation.
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
@@ -48,6 +48,13 @@ export default function RiskRegisterPage() {
   const [status, setStatus] = useState<StatusFilter>("active");
   const [cell, setCell] = useState<Cell | null>(null);
   const [confirm, setConfirm] = useState<number | null>(null);
+  // Another project: the editor, the matrix filter and a pending delete belonged to the one left.
+  const projectKey = selection ? `${selection.datasetId}:${selection.projectId}` : "";
+  useEffect(() => {
+    setEditing(null);
+    setCell(null);
+    setConfirm(null);
+  }, [projectKey]);
 
   async function exportCsv() {
     if (!risks) return;

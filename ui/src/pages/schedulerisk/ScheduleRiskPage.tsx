@@ -1,6 +1,6 @@
 // Recorded Monte Carlo runs of the project compared side by side (up to four), and one pair of runs before
 // and after risk responses with one seed.
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { useNavigate, useSearchParams } from "react-router-dom";
 import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
@@ -54,16 +54,25 @@ export default function ScheduleRiskPage() {
   const [ticked, setTicked] = useState<number[]>([]);
   const [results, setResults] = useState<Record<number, McResult>>({});
   const [error, setError] = useState<string | null>(null);
+  // Only the latest list request of the project shown is taken: an answer for a project left behind (a slow
+  // list, or the list after a before-vs-after pair that ended there) is dropped.
+  const latestList = useRef(0);
+  const shownKey = useRef("");
+  shownKey.current = selection ? `${selection.datasetId}:${selection.projectId}` : "";
 
   const loadRuns = useCallback(
     async (linked: number | null, tick?: number[]) => {
-      if (!selection) return;
+      const forKey = selection ? `${selection.datasetId}:${selection.projectId}` : "";
+      if (!selection || forKey !== shownKey.current) return;
+      const request = ++latestList.current;
+      const current = () => request === latestList.current && forKey === shownKey.current;
       try {
         const list = (await callEngine("mc_runs", { datasetId: selection.datasetId, projectId: selection.projectId })) as McRunRecord[];
+        if (!current()) return;
         setRuns(list);
         setTicked((t) => tick ?? tickedAfterList(list, t, linked));
       } catch (e) {
-        setError(rejectionText(e));
+        if (current()) setError(rejectionText(e));
       }
     },
     [selection],
@@ -73,17 +82,27 @@ export default function ScheduleRiskPage() {
     const run = params.get("run");
     const linked = run !== null && /^\d+$/.test(run) ? Number(run) : null;
     if (linked !== null) setParams((p) => { p.delete("run"); return p; }, { replace: true });
+    // another project: its runs are listed afresh and the previous project's ticks go
     setRuns(null);
+    setTicked([]);
+    setError(null);
     void loadRuns(linked);
   }, [loadRuns]);
 
+  // Each ticked run's result is asked for once; a failed one is asked for again on the next change of ticks or results.
+  const requested = useRef(new Set<number>());
   useEffect(() => {
     for (const id of ticked)
-      if (!results[id])
+      if (!results[id] && !requested.current.has(id)) {
+        requested.current.add(id);
         callEngine("mc_run_result", { runId: id }).then(
           (r) => setResults((m) => ({ ...m, [id]: (r as { result: McResult }).result })),
-          (e: unknown) => setError(rejectionText(e)),
+          (e: unknown) => {
+            requested.current.delete(id);
+            setError(rejectionText(e));
+          },
         );
+      }
   }, [ticked, results]);
 
   async function beforeAfter() {
