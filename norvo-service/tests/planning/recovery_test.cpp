@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "norvo/planning/overtime_calendars.hpp"
+#include "norvo/cpm/lib.hpp"
 #include "norvo/planning/recovery_run.hpp"
+#include "norvo/planning/scenario_run.hpp"
 #include "planner_fixture.hpp"
 
 namespace norvo::planning {
@@ -118,6 +120,32 @@ TEST(Recovery, EveryStrategyMeasuredAndRanked) {
   auto none = run_recovery(run, 1, config, "base");
   ASSERT_TRUE(none.ok());
   EXPECT_TRUE(none->strategies.empty());
+}
+
+// On the real exports every plan, saved and replayed as a scenario, finishes where the planner said.
+TEST(Recovery, RealExportPlansReplayToTheirMeasuredFinish) {
+  for (const char* name : {"takt.xer", "wk2.xer"}) {
+    auto s = read_fixture(name);
+    if (!s) GTEST_SKIP() << "the P6 fixtures are not here: " << NORVO_FIXTURES_DIR;
+    const int64_t project = s->projects.at(0).id;
+    const core::PreparedRun run = prepare(*s, project);
+    ASSERT_TRUE(run.base_result.project_finish) << name;
+    wire::RecoveryConfig config;
+    config.target = cpm::minutes_to_datetime(cpm::datetime_to_minutes(*run.base_result.project_finish) - 14 * 1440);
+    config.productivity_gain_pct = 10;
+    auto r = run_recovery(run, project, config, "base");
+    ASSERT_TRUE(r.ok()) << name << ": " << r.error().text();
+    EXPECT_GE(r->strategies.size(), 5u) << name;
+    for (size_t i = 0; i < r->strategies.size(); ++i) {
+      const wire::RecoveryStrategy& plan = r->strategies[i];
+      EXPECT_EQ(plan.rank, i + 1) << name;
+      auto replay = run_scenario(run, project, plan.edits, "base", "plan");
+      ASSERT_TRUE(replay.ok()) << name << " " << plan.id;
+      EXPECT_EQ(replay->scenario_finish, plan.finish) << name << " " << plan.id;
+      EXPECT_EQ(replay->edits_failed, 0u) << name << " " << plan.id;
+      EXPECT_EQ(plan.met, plan.finish && *plan.finish <= config.target) << name << " " << plan.id;
+    }
+  }
 }
 
 TEST(RecoveryConfigReading, TargetRequiredAndCompressionKeysAlongside) {
