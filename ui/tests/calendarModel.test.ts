@@ -137,4 +137,16 @@ describe("created calendars", () => {
     expect(page[1].week).toEqual(standard);
     expect(fullCalendarList(context, edits).map((c) => c.id)).toEqual([2, 1, -1001]);
   });
+
+  it("copies the source with the enabled week changes made before the copy, as the service does", () => {
+    const week = (w: Edit["id"], preset: number, enabled = true): Edit =>
+      ({ id: w, enabled, event: null, op: "calendarWeek", calendarId: 1, week: WEEK_PRESETS[preset].week(), hoursPerDay: null }) as Edit;
+    const copyOf = (edits: Edit[]) => pageCalendars(context, edits).find((c) => c.id === -1001)!;
+    // A six-day week of ten-hour days, then the copy: the copy works that week, 10 hours a day.
+    const changed = copyOf([week("w1", 3), create(-1001, "Copy")]);
+    expect([workDaysText(changed.week), changed.hoursPerDay]).toEqual(["Mo Tu We Th Fr Sa", 10]);
+    // A change made after the copy, or switched off, is not in it.
+    expect(copyOf([create(-1001, "Copy"), week("w2", 3)]).week).toEqual(standard);
+    expect(copyOf([week("w3", 3, false), create(-1001, "Copy")]).hoursPerDay).toBe(8);
+  });
 });

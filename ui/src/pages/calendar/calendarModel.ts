@@ -57,20 +57,23 @@ export function pageCalendars(ctx: ScenarioContext, edits: Edit[]): PageCalendar
   return [...used, ...createdCalendars(ctx, edits)];
 }
 
+// A copy takes its source as the service copies it: with the enabled week changes made before the copy.
 function createdCalendars(ctx: ScenarioContext, edits: Edit[]): PageCalendar[] {
   const out: PageCalendar[] = [];
-  for (const e of editsOf(edits, "createCalendar")) {
+  edits.forEach((e, i) => {
+    if (e.op !== "createCalendar") return;
     const source = ctx.calendars.find((c) => c.id === e.fromCalendarId) ?? out.find((c) => c.id === e.fromCalendarId);
+    const before = edits.slice(0, i).filter((x) => x.enabled);
     out.push({
       id: e.newCalendarId,
       name: e.name,
-      hoursPerDay: source?.hoursPerDay ?? null,
+      hoursPerDay: source ? shownHoursPerDay(source, before) : null,
       activities: 0,
-      week: source ? source.week.map((d) => d.map((p) => [...p] as Period)) : emptyWeek(),
+      week: source ? effectiveWeek(source, before) : emptyWeek(),
       upcomingExceptions: source?.upcomingExceptions ?? [],
       created: true,
     });
-  }
+  });
   return out;
 }
 
