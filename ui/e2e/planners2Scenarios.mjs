@@ -7,6 +7,7 @@ import { FIXTURES_DIR, NO_FIXTURES } from "./harness.mjs";
 import { commandReply, freshCopy, importFile, notice } from "./steps.mjs";
 
 const WK2 = path.join(FIXTURES_DIR, "wk2.xer");
+const TAKT = path.join(FIXTURES_DIR, "takt.xer");
 
 /** Clicks the button and answers the request's config and the service's reply. */
 async function run(page, command, button) {
@@ -147,5 +148,43 @@ export const planners2Scenarios = {
     await page.getByRole("button", { name: "Save", exact: true }).click();
     assert.match(await notice(page), /^Saved "Calendar scenario \d{4}-\d{2}-\d{2}" \(version 1\)\.$/);
     await page.getByRole("button", { name: "Save as new" }).waitFor();
+  },
+  async "works on takt.xer too: a compression by days saved, recovery plans and a continuous work week"(page, { open, skip, program }) {
+    if (!program) return skip("needs the real program's planners");
+    if (!existsSync(TAKT)) return skip(NO_FIXTURES);
+    await open(page, "#/schedule-compression");
+    await importFile(page, freshCopy(TAKT, "takt-planners.xer", "\n\n\n"));
+    await page.getByText("Set a goal and press Compress").waitFor({ timeout: 30000 });
+    await page.getByLabel("Days to save").fill("5");
+    const { config, reply } = await run(page, "compression_run", "Compress");
+    assert.equal(config.daysToSave, 5);
+    assert.equal(config.target, null);
+    await page.getByRole("heading", { name: "Time–cost trade-off" }).waitFor();
+    assert.equal(await cardValue(page, "Days saved"), `${reply.daysSaved.toFixed(1)} d`);
+    assert.equal(await page.getByTestId("compression-actions").locator("tbody tr").count(), reply.actions.length);
+
+    await open(page, "#/recovery-plan");
+    await page.getByText("Strategies to consider").waitFor({ timeout: 30000 });
+    const plans = await run(page, "recovery_run", "Generate plans");
+    assert.ok(plans.reply.strategies.length >= 2, "several strategies");
+    const rows = page.getByTestId("recovery-plans").locator("tbody tr");
+    await rows.first().waitFor();
+    assert.equal(await rows.count(), plans.reply.strategies.length);
+    await page.getByText(`#1 ${plans.reply.strategies[0].name}`).waitFor();
+
+    // Continuous working on the first calendar with activities can only bring the finish in or keep it.
+    await open(page, "#/calendar-simulator");
+    await page.getByRole("button", { name: "Start over" }).click();
+    const table = page.getByTestId("calendar-table");
+    await table.locator("tbody tr").first().waitFor({ timeout: 30000 });
+    await page.locator(".stat-card", { hasText: "Finish change" }).waitFor({ timeout: 30000 });
+    await page.getByRole("button", { name: "24 / 7" }).click();
+    const { args, reply: scenario } = await commandReply(page, "scenario_run", () => page.getByRole("button", { name: "Apply work week" }).click());
+    assert.equal(args.edits[0].op, "calendarWeek");
+    assert.deepEqual(args.edits[0].week, Array(7).fill([[0, 1440]]));
+    assert.equal(scenario.editsFailed, 0);
+    assert.ok(scenario.finishDeltaDays <= 0, `continuous working moved the finish by ${scenario.finishDeltaDays} days`);
+    await table.getByText("changed").waitFor();
+    assert.match(await table.locator("tbody tr").first().textContent(), /Su Mo Tu We Th Fr Sa/);
   },
 };
