@@ -124,6 +124,41 @@ describe("the recovery plan page", () => {
   });
 });
 
+describe("the resource optimisation page", () => {
+  const profile = {
+    id: 5, code: "LAB", name: "Labour", kind: "RT_Labor", activities: 2, remainingUnits: 80, p6LimitPerDay: 8, limitPerDay: 8, peakPerDay: 16,
+    peakDate: "2026-03-02", overloadedDays: 3, excessUnits: 24, demand: [40], capacity: [40],
+  };
+  const loading = { dataDate: "2026-03-02T08:00:00", finish: "2026-06-30T17:00:00", periods: ["2026-03-02"], resources: [profile] };
+
+  it("drops a levelling that comes back after the project changed", async () => {
+    const pending: (() => void)[] = [];
+    installBridge({
+      list_datasets: () => [{ ...dataset, projects: [...dataset.projects, { ...dataset.projects[0], projectId: 11, shortName: "P11", name: "Project 11" }] }],
+      scenario_context: () => context,
+      resource_loading: () => loading,
+      resource_level: () =>
+        new Promise((resolve) =>
+          pending.push(() => resolve({ before: loading, after: loading, delays: [], unresolved: [], iterations: 1, edits: [], result, elapsedMs: 1, warnings: [] })),
+        ),
+    });
+    function Switch() {
+      const app = useApp();
+      return <button onClick={() => app.setSelection({ datasetId: 1, projectId: 11 })}>switch project</button>;
+    }
+    renderApp("/resource-optimization", <Switch />);
+    const level = await screen.findByRole("button", { name: "Level resources" });
+    await waitFor(() => expect((level as HTMLButtonElement).disabled).toBe(false));
+    fireEvent.click(level);
+    await screen.findByRole("button", { name: "Levelling…" });
+    fireEvent.click(screen.getByText("switch project"));
+    await screen.findByRole("button", { name: "Level resources" });
+    await act(async () => pending[0]());
+    // The first project's levelling is not offered for saving under the second.
+    expect(screen.queryByRole("button", { name: "Save as scenario" })).toBeNull();
+  });
+});
+
 describe("the calendar simulator page", () => {
   it("replaces an earlier week of a calendar, lists a created copy as new and runs the changes", async () => {
     const bridge = installBridge({ list_datasets: () => [dataset], scenario_context: () => context, scenario_run: () => result });

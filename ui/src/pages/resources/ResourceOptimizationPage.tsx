@@ -8,7 +8,6 @@ import {
   EmptyState,
   ErrorBox,
   Loading,
-  NoScheduleState,
   Note,
   PageHeader,
   Panel,
@@ -17,8 +16,8 @@ import {
   formatDate,
   formatNumber,
   formatSigned,
-  saveTextFile,
-  toCsv,
+  pageState,
+  useCsvExport,
 } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../scenario/ScenarioViews";
@@ -97,6 +96,9 @@ export default function ResourceOptimizationPage() {
   const [running, setRunning] = useState(false);
   const [tab, setTab] = useState<"delays" | "impact">("delays");
   const latest = useRef(0);
+  // Only the answer to the newest levelling of the current project counts.
+  const latestLevel = useRef(0);
+  const saveCsv = useCsvExport();
   const selectionKey = selection ? `${selection.datasetId}:${selection.projectId}` : "";
 
   // A change of project starts over.
@@ -107,6 +109,8 @@ export default function ResourceOptimizationPage() {
     setReply(null);
     setLoading(null);
     setBaseScenario(null);
+    ++latestLevel.current;
+    setRunning(false);
   }, [selectionKey]);
 
   // The loading profile, 250 ms after the last change; only the newest reply is shown.
@@ -134,13 +138,20 @@ export default function ResourceOptimizationPage() {
     return () => clearTimeout(timer);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [selectionKey, limitsKey, baseScenario]);
-  useEffect(() => () => void ++latest.current, []);
+  useEffect(
+    () => () => {
+      ++latest.current;
+      ++latestLevel.current;
+    },
+    [],
+  );
 
-  if (!selection) return <NoScheduleState />;
   const sent = limitsToSend(limits);
   const anyLimit = (loading?.resources ?? []).some((r) => limitInForce(r, sent) !== null);
 
   const level = async () => {
+    if (!selection) return;
+    const request = ++latestLevel.current;
     setRunning(true);
     setError(null);
     try {
@@ -149,18 +160,44 @@ export default function ResourceOptimizationPage() {
         projectId: selection.projectId,
         config: levelConfig(limits, ticked, withinFloat, neverMove, baseScenario),
       });
+      if (request !== latestLevel.current) return;
       setReply(r);
       setReplyBase(baseScenario);
     } catch (e) {
-      setError(rejectionText(e));
+      if (request === latestLevel.current) setError(rejectionText(e));
+    } finally {
+      if (request === latestLevel.current) setRunning(false);
     }
-    setRunning(false);
   };
 
   const exportCsv = () => {
-    if (!loading) return;
-    void saveTextFile(`resources-${project?.shortName ?? "project"}.csv`, toCsv(loadingCsv(loading, reply)));
+    if (loading) void saveCsv(`resources-${project?.shortName ?? "project"}.csv`, () => loadingCsv(loading, reply));
   };
+
+  const header = (
+    <PageHeader
+      module={MODULE}
+      actions={
+        <>
+          <button className="btn primary" disabled={running || !anyLimit} onClick={() => void level()}>
+            {running ? "Levelling…" : "Level resources"}
+          </button>
+          {reply && (
+            <SaveAsScenario
+              edits={reply.edits}
+              baseScenarioId={replyBase}
+              defaultName={scenarioName(withinFloat)}
+              description={scenarioDescription(reply)}
+            />
+          )}
+          <button className="btn" disabled={!loading} onClick={exportCsv}>
+            CSV
+          </button>
+        </>
+      }
+    />
+  );
+  if (!selection) return pageState(header, { selection });
 
   const chosen = loading?.resources.find((r) => r.id === selected) ?? null;
   const chosenAfter = reply?.after.resources.find((r) => r.id === selected) ?? null;
@@ -168,27 +205,7 @@ export default function ResourceOptimizationPage() {
 
   return (
     <div className="page">
-      <PageHeader
-        module={MODULE}
-        actions={
-          <>
-            <button className="btn primary" disabled={running || !anyLimit} onClick={() => void level()}>
-              {running ? "Levelling…" : "Level resources"}
-            </button>
-            {reply && (
-              <SaveAsScenario
-                edits={reply.edits}
-                baseScenarioId={replyBase}
-                defaultName={scenarioName(withinFloat)}
-                description={scenarioDescription(reply)}
-              />
-            )}
-            <button className="btn" disabled={!loading} onClick={exportCsv}>
-              CSV
-            </button>
-          </>
-        }
-      />
+      {header}
       {error && <ErrorBox error={error} />}
       {!loading ? (
         <Loading label="Calculating resource loading…" />
