@@ -66,7 +66,8 @@ void expect_report_matches_model(const fs::path& project_folder, const std::stri
     if (entry.path().filename() != "visual.json") continue;
     ++visuals;
     const json doc = json::parse(tmdl_read(entry.path()));
-    const std::string where = name + " " + doc["visual"].value("visualType", "") + " " + entry.path().parent_path().filename().string();
+    const std::string where =
+        name + " " + doc["visual"].value("visualType", "") + " " + entry.path().parent_path().filename().string();
     std::vector<NamedField> fields;
     std::vector<std::string> images;
     collect_fields(doc, {}, fields, images);
@@ -79,7 +80,8 @@ void expect_report_matches_model(const fs::path& project_folder, const std::stri
     }
     for (const std::string& image : images) {
       EXPECT_TRUE(registered.count(image)) << where << ": " << image << " is not registered";
-      EXPECT_TRUE(fs::is_regular_file(report / "StaticResources" / "RegisteredResources" / image)) << where << ": " << image;
+      EXPECT_TRUE(fs::is_regular_file(report / "StaticResources" / "RegisteredResources" / image))
+          << where << ": " << image;
     }
     std::set<std::string> projected;
     const json state = doc["visual"].value("query", json::object()).value("queryState", json::object());
