@@ -65,6 +65,12 @@ function renderPage() {
 
 const runs = (bridge: ReturnType<typeof installBridge>) => bridge.calls.filter((c) => c.cmd === "turnaround_run").map((c) => c.args.config as Record<string, unknown>);
 const cardSub = (label: string) => within(screen.getByTestId("turnaround-cards")).getByText(label).closest(".stat-card")!.querySelector(".stat-sub")!.textContent;
+// The form is ready once the project's data date has become the window's start: typing before that
+// would be undone when the page starts the window from the newly loaded project.
+const formReady = async () => {
+  await screen.findByText("Simulate the outage");
+  await waitFor(() => expect((screen.getByLabelText("Breaker-in / start") as HTMLInputElement).value).not.toBe(""));
+};
 const simulate = async () => {
   const button = await screen.findByRole("button", { name: "Simulate outage" });
   await waitFor(() => expect((button as HTMLButtonElement).disabled).toBe(false));
@@ -84,7 +90,7 @@ describe("the turnaround simulator page", () => {
   it("simulates with the defaults and shows the cards, the finish curve, the tabs and the warnings", async () => {
     const bridge = installBridge({ list_datasets: () => [dataset(1)], scenario_context: context, turnaround_run: (a) => reply(a.config as Record<string, unknown>) });
     renderPage();
-    await screen.findByText("Simulate the outage");
+    await formReady();
     fireEvent.change(screen.getByLabelText("Breaker-out / handover"), { target: { value: "2024-03-08T07:30" } });
     await simulate();
     await screen.findByText("Chance of finishing by");
@@ -116,7 +122,7 @@ describe("the turnaround simulator page", () => {
   it("sends iterations 0 with both risk switches off and says the risk was not simulated", async () => {
     const bridge = installBridge({ list_datasets: () => [dataset(1)], scenario_context: context, turnaround_run: (a) => reply(a.config as Record<string, unknown>) });
     renderPage();
-    await screen.findByText("Simulate the outage");
+    await formReady();
     fireEvent.click(screen.getByLabelText("Inspections may find extra work"));
     fireEvent.click(screen.getByLabelText("Duration uncertainty on all work (min / ML / max %)"));
     await simulate();
@@ -139,7 +145,7 @@ describe("the turnaround simulator page", () => {
       },
     });
     renderPage();
-    await screen.findByText("Simulate the outage");
+    await formReady();
     await simulate();
     await screen.findByText("Chance of finishing by");
     fireEvent.click(screen.getByLabelText("Limit a resource and re-sequence"));
@@ -181,7 +187,7 @@ describe("the turnaround simulator page", () => {
       turnaround_run: (a) => reply(a.config as Record<string, unknown>),
     });
     renderPage();
-    await screen.findByText("Simulate the outage");
+    await formReady();
     const base = screen.getByLabelText(/On scenario/) as HTMLSelectElement;
     await waitFor(() => expect([...base.options].map((o) => o.textContent)).toEqual(["Current schedule", "On scenario: Late crane (v2)"]));
     fireEvent.change(base, { target: { value: "4" } });
