@@ -188,4 +188,33 @@ describe("the calendar simulator page", () => {
     fireEvent.click(screen.getAllByRole("button", { name: "Add to scenario" })[1]);
     await screen.findByText("Choose a calendar.");
   });
+
+  it("shows neither the last project's result nor its late reply after the project changed", async () => {
+    const pending: ((reply: typeof result) => void)[] = [];
+    const bridge = installBridge({
+      list_datasets: () => [{ ...dataset, projects: [...dataset.projects, { ...dataset.projects[0], projectId: 11, shortName: "P11", name: "Project 11" }] }],
+      scenario_context: () => context,
+      scenario_run: () => new Promise((resolve) => pending.push(resolve)),
+    });
+    function Switch() {
+      const app = useApp();
+      return <button onClick={() => app.setSelection({ datasetId: 1, projectId: 11 })}>switch project</button>;
+    }
+    renderApp("/calendar-simulator", <Switch />);
+    await waitFor(() => expect(pending).toHaveLength(1));
+    await act(async () => pending[0]({ ...result, elapsedMs: 1111 }));
+    await screen.findByText("recalculated in 1,111 ms");
+    // A second run for the first project is still out when the project changes.
+    fireEvent.click(await screen.findByRole("button", { name: "4 × 10" }));
+    fireEvent.click(screen.getByRole("button", { name: "Apply work week" }));
+    await waitFor(() => expect(pending).toHaveLength(2));
+    fireEvent.click(screen.getByText("switch project"));
+    expect(screen.queryByText("recalculated in 1,111 ms")).toBeNull();
+    await act(async () => pending[1]({ ...result, elapsedMs: 2222 }));
+    expect(screen.queryByText("recalculated in 2,222 ms")).toBeNull();
+    // The new project's own run is the one shown.
+    await waitFor(() => expect(bridge.calls.filter((c) => c.cmd === "scenario_run" && (c.args.projectId as number) === 11)).toHaveLength(1));
+    await act(async () => pending[pending.length - 1]({ ...result, elapsedMs: 3333 }));
+    await screen.findByText("recalculated in 3,333 ms");
+  });
 });

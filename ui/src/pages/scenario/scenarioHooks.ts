@@ -140,6 +140,13 @@ export function useScenarioRun(
   current.current = { edits, name };
   const editsText = JSON.stringify(edits);
   const selectionKey = selection ? `${selection.datasetId}:${selection.projectId}` : "";
+  // Another project: the shown result and any run still under way belong to the one before.
+  useEffect(() => {
+    ++sequence.current;
+    setResult(null);
+    setError(null);
+    setRunning(false);
+  }, [selectionKey]);
   useEffect(() => {
     if (!selection || !context) return;
     const request = ++sequence.current;
