@@ -192,7 +192,14 @@ void PageServer::install_routes() {
 }
 
 void PageServer::start() {
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    listen_ended_.store(true);
+  });
+  // The server's stop() does nothing until its loop runs, and the loop would then serve forever: an exit
+  // asked for in that gap (a stop signal right after start-up, on a loaded machine) would never end. So
+  // start returns only once the loop runs, or its thread has ended.
+  while (!server_->is_running() && !listen_ended_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void PageServer::stop() {

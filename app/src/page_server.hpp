@@ -1,5 +1,6 @@
 #pragma once
 // The local server of the page: page files, page commands and events on 127.0.0.1.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +56,7 @@ class PageServer {
   std::string bridge_js_;
   std::string csp_;
   int port_ = 0;
+  std::atomic<bool> listen_ended_{false};
   std::thread thread_;
 };
 
