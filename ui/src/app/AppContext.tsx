@@ -11,12 +11,15 @@
 // (the picker's red line, the launch's info notice) passes it and receives the message instead.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState } from "react";
 import type { ReactNode } from "react";
-import { useLocation, useNavigate } from "react-router-dom";
+import { useNavigate } from "react-router-dom";
+import { findModule } from "../catalogue/modules";
+import type { ModuleId } from "../catalogue/modules";
 import { callEngine, hasNativeDialogs, listenShell, rejectionText } from "../engine/bridge";
 import { SCHEDULE_ACCEPT, chooseSchedulePath, pickFile, uploadSchedule } from "../engine/files";
 import { formatNumber } from "../components/format";
 import { SELECTION_KEY, THEME_KEY, readJson, writeJson } from "./storage";
-import { hasHandOff, withoutHandOff } from "./handOff";
+import { hasHandOff, moduleLink, withoutHandOff } from "./handOff";
+import { useCurrentAddress } from "./currentAddress";
 import { useHandOff } from "./useHandOff";
 import type { HandOffState } from "./useHandOff";
 import {
@@ -94,10 +97,10 @@ const errorNotice = (text: string): Notice => ({ kind: "error", text });
 
 export function AppProvider({ children }: { children: ReactNode }) {
   const navigate = useNavigate();
-  const location = useLocation();
   // The latest router values, for actions whose identity must not change with the address.
-  const router = useRef({ navigate, location });
-  router.current = { navigate, location };
+  const address = useCurrentAddress();
+  const router = useRef({ navigate, address });
+  router.current = { navigate, address };
 
   const storedTheme = useRef<unknown>(readJson(THEME_KEY));
   const [ready, setReady] = useState(false);
@@ -123,7 +126,8 @@ export function AppProvider({ children }: { children: ReactNode }) {
   const setSelection = useCallback((s: Selection | null) => {
     setSelectionState(s);
     writeJson(SELECTION_KEY, s);
-    const { navigate: go, location: at } = router.current;
+    const { navigate: go, address: current } = router.current;
+    const at = current();
     if (hasHandOff(at.search)) go({ pathname: at.pathname, search: withoutHandOff(at.search) }, { replace: true });
   }, []);
 
@@ -305,7 +309,9 @@ export function AppProvider({ children }: { children: ReactNode }) {
           else setPickerOpen(true);
         }
       }
-      if (record.module) router.current.navigate(`/${record.module}`);
+      if (record.module && findModule(record.module)) {
+        router.current.navigate(moduleLink(record.module as ModuleId, { from: router.current.address().search }));
+      } else if (record.module) router.current.navigate(`/${record.module}`);
     },
     [importPath, openLive, setSelection],
   );

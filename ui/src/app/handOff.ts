@@ -97,7 +97,29 @@ export function hasHandOff(search: string | URLSearchParams): boolean {
   return KEYS.some((k) => p.has(HAND_OFF_PARAMS[k]));
 }
 
-/** The route of a module's page with a hand-off, for links and `navigate`. */
+/** What a link to a module's page is built from, besides the module. */
+export interface ModuleLinkParts {
+  /** the address the link is followed from: its hand-off is carried (default: none) */
+  from?: string | URLSearchParams;
+  /** hand-off members to set (null removes one); members not given are carried */
+  handOff?: Partial<HandOff>;
+  /** the target page's own search parameters (such as "scenario") */
+  params?: Readonly<Record<string, string | number>>;
+}
+
+/**
+ * The route of a module's page for links and `navigate`: the hand-off of the address it is followed from,
+ * with the given members changed, then the page's own parameters. Every in-app link to a module is built
+ * here, so that a hand-off lasts until the project changes.
+ */
+export function moduleLink(moduleId: ModuleId, parts: ModuleLinkParts = {}): string {
+  const p = new URLSearchParams(withHandOff(handOffSearch(parts.from ?? ""), parts.handOff ?? {}));
+  for (const [name, value] of Object.entries(parts.params ?? {})) p.set(name, String(value));
+  const out = p.toString();
+  return `/${moduleId}${out === "" ? "" : `?${out}`}`;
+}
+
+/** The route of a module's page with a hand-off and nothing carried. */
 export function handOffPath(moduleId: ModuleId, part: Partial<HandOff> = {}): string {
-  return `/${moduleId}${withHandOff("", part)}`;
+  return moduleLink(moduleId, { handOff: part });
 }

@@ -1,6 +1,7 @@
 // The hand-off of the current address, and setters that change it in place.
 import { useCallback, useMemo } from "react";
 import { useLocation, useNavigate } from "react-router-dom";
+import { useCurrentAddress } from "./currentAddress";
 import { readHandOff, withHandOff } from "./handOff";
 import type { ExplorerFilter, HandOff } from "./handOff";
 
@@ -16,18 +17,21 @@ export interface HandOffState extends HandOff {
 }
 
 export function useHandOff(): HandOffState {
-  const location = useLocation();
+  const { search } = useLocation();
   const navigate = useNavigate();
-  const { pathname, search } = location;
+  const address = useCurrentAddress();
   const current = useMemo(() => readHandOff(search), [search]);
 
+  // Built from the address at the time of the call, not the rendered one, which may not show yet a
+  // navigation made just before.
   const setHandOff = useCallback(
     (part: Partial<HandOff>, options: { push?: boolean } = {}) => {
-      const next = withHandOff(search, part);
-      if (next === (search === "?" ? "" : search)) return;
-      navigate({ pathname, search: next }, { replace: options.push !== true });
+      const at = address();
+      const next = withHandOff(at.search, part);
+      if (next === (at.search === "?" ? "" : at.search)) return;
+      navigate({ pathname: at.pathname, search: next }, { replace: options.push !== true });
     },
-    [navigate, pathname, search],
+    [navigate, address],
   );
 
   return useMemo(

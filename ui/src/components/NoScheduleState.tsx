@@ -1,7 +1,7 @@
-import { Link } from "react-router-dom";
 import { useActions, useChrome } from "../app/AppContext";
 import { Panel } from "./Panel";
 import { EmptyState } from "./States";
+import { ModuleLink } from "./ModuleLink";
 
 export function NoScheduleState() {
   const { importing } = useChrome();
@@ -15,7 +15,7 @@ export function NoScheduleState() {
           <>
             Launch Norvo from the P6 <b>Tools</b> menu to open the project you are working on, pick any project from
             the P6 EPS, or import a <b>.xer</b> export. Connection details are on the{" "}
-            <Link to="/p6-connection">P6 Connection</Link> page.
+            <ModuleLink module="p6-connection">P6 Connection</ModuleLink> page.
           </>
         }
       />

@@ -5,6 +5,7 @@ import { useActions, useSelection } from "../app/AppContext";
 import { rejectionText } from "../engine/bridge";
 import type { Edit } from "../pages/scenario/scenarioTypes";
 import { saveEditsAsScenario } from "./saveEditsAsScenario";
+import { useModuleLink } from "../app/useModuleLink";
 
 export function SaveAsScenario({
   edits,
@@ -22,6 +23,7 @@ export function SaveAsScenario({
   const { selection } = useSelection();
   const { setNotice } = useActions();
   const navigate = useNavigate();
+  const link = useModuleLink();
   const [name, setName] = useState(defaultName);
   const [saving, setSaving] = useState(false);
   useEffect(() => setName(defaultName), [defaultName]);
@@ -33,7 +35,7 @@ export function SaveAsScenario({
     try {
       const saved = await saveEditsAsScenario(selection, { name, defaultName, description, edits, baseScenarioId });
       setNotice({ kind: "success", text: saved.notice });
-      if (open) navigate(`/project-simulator?scenario=${saved.id}`);
+      if (open) navigate(link("project-simulator", { params: { scenario: saved.id } }));
     } catch (e) {
       setNotice({ kind: "error", text: rejectionText(e) });
     } finally {

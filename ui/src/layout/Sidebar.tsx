@@ -1,11 +1,11 @@
 // The menu on the left: logo, the visible modules by group, and the foot line. Dark in both themes.
 import { useState } from "react";
-import { Link, NavLink, useLocation } from "react-router-dom";
+import { Link, NavLink } from "react-router-dom";
 import { PanelLeftClose, PanelLeftOpen } from "lucide-react";
 import { MODULE_GROUPS, STATUS_LABELS, groupColour, visibleModules } from "../catalogue/modules";
 import { AppLogo, ModuleSprite } from "../catalogue/ModuleSprite";
 import { STATUS_COLOURS } from "../components/StatusChip";
-import { handOffSearch } from "../app/handOff";
+import { useModuleLink } from "../app/useModuleLink";
 import { SIDEBAR_KEY, readRaw, writeRaw } from "../app/storage";
 
 export function readCollapsed(): boolean {
@@ -21,7 +21,7 @@ export function Sidebar() {
   const [folded, setFolded] = useState<Record<string, boolean>>({});
   const modules = visibleModules();
   // The menu's links carry the address's hand-off (activity, explorer filter, version to compare).
-  const carried = handOffSearch(useLocation().search);
+  const link = useModuleLink();
 
   const toggleCollapsed = () => {
     setCollapsed((c) => {
@@ -33,7 +33,7 @@ export function Sidebar() {
   return (
     <nav className={`sidebar${collapsed ? " collapsed" : ""}`} aria-label="Modules">
       <div className="sidebar-head">
-        <Link to={`/project-overview${carried}`} title="Project Overview" className="logo-link">
+        <Link to={link("project-overview")} title="Project Overview" className="logo-link">
           <AppLogo size={collapsed ? 34 : 40} />
         </Link>
         {!collapsed && (
@@ -78,7 +78,7 @@ export function Sidebar() {
                 items.map((m) => (
                   <NavLink
                     key={m.id}
-                    to={`/${m.id}${carried}`}
+                    to={link(m.id)}
                     title={collapsed ? m.title : m.summary}
                     className={({ isActive }) => `side-entry${isActive ? " active" : ""}`}
                     style={({ isActive }) =>

@@ -1,11 +1,16 @@
 // The bar above every page: project, data source, scenarios, live progress, connections, import, theme.
 import { useEffect, useRef, useState } from "react";
-import { Link, useLocation, useNavigate } from "react-router-dom";
+import { useLocation, useNavigate } from "react-router-dom";
 import { FolderOpen, Loader2, Moon, RefreshCw, Sun, Upload } from "lucide-react";
 import { useApp, useSelection, useSession } from "../app/AppContext";
 import { sourceLabel } from "../app/sourceLabel";
 import { callEngine, hasNativeDialogs } from "../engine/bridge";
 import { SCHEDULE_ACCEPT } from "../engine/files";
+import { ModuleLink } from "../components/ModuleLink";
+import { moduleLink } from "../app/handOff";
+import { useModuleLink } from "../app/useModuleLink";
+import { useCurrentAddress } from "../app/currentAddress";
+import { scenarioPageFor } from "../pages/scenario/scenarioModel";
 
 export interface ScenarioRow {
   id: number;
@@ -14,10 +19,9 @@ export interface ScenarioRow {
   version?: number;
 }
 
-export function scenarioRoute(s: Pick<ScenarioRow, "id" | "kind">): string {
-  if (s.kind === "delay") return `/delay-impact?scenario=${s.id}`;
-  if (s.kind === "calendar") return `/calendar-simulator?scenario=${s.id}`;
-  return `/project-simulator?scenario=${s.id}`;
+/** The route that opens a saved scenario, carrying the hand-off of the address `from`. */
+export function scenarioRoute(s: Pick<ScenarioRow, "id" | "kind">, from = ""): string {
+  return moduleLink(scenarioPageFor(s.kind), { from, params: { scenario: s.id } });
 }
 
 export function scenarioOptionLabel(s: ScenarioRow): string {
@@ -29,6 +33,8 @@ function ScenarioSelect() {
   const { selection } = useSession();
   const location = useLocation();
   const navigate = useNavigate();
+  const link = useModuleLink();
+  const address = useCurrentAddress();
   const [rows, setRows] = useState<ScenarioRow[]>([]);
 
   useEffect(() => {
@@ -44,11 +50,11 @@ function ScenarioSelect() {
   }, [selection, location.pathname, location.search]);
 
   const choose = (value: string) => {
-    if (value === "new") navigate("/project-simulator");
-    else if (value === "manage") navigate("/scenario-manager");
+    if (value === "new") navigate(link("project-simulator"));
+    else if (value === "manage") navigate(link("scenario-manager"));
     else if (value.startsWith("sc:")) {
       const s = rows.find((r) => String(r.id) === value.slice(3));
-      if (s) navigate(scenarioRoute(s));
+      if (s) navigate(scenarioRoute(s, address().search));
     }
   };
 
@@ -133,24 +139,24 @@ export function TopBar() {
           </span>
         )}
         {launch?.launchedFromP6 ? (
-          <Link
-            to="/p6-connection"
+          <ModuleLink
+            module="p6-connection"
             className="chip"
             style={{ color: "var(--ok)", borderColor: "var(--ok)" }}
             title="Opened from the P6 Tools menu — click for connection settings"
           >
             P6 {launch.aliasName || launch.databaseName || "context"}
             {launch.user ? ` · ${launch.user}` : ""}
-          </Link>
+          </ModuleLink>
         ) : (
-          <Link
-            to="/p6-connection"
+          <ModuleLink
+            module="p6-connection"
             className="chip"
             style={{ color: "var(--muted)", borderColor: "var(--muted)" }}
             title="Not opened from the P6 Tools menu — click for connection options (database, EPPM, XML, Java API)"
           >
             Connections
-          </Link>
+          </ModuleLink>
         )}
         <button type="button" className="btn primary" disabled={app.importing} onClick={startImport}>
           {app.importing ? <Loader2 size={14} className="spin" /> : <Upload size={14} />}

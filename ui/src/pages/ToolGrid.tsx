@@ -3,6 +3,7 @@ import { useNavigate } from "react-router-dom";
 import { MODULE_GROUPS, groupColour, visibleModules } from "../catalogue/modules";
 import type { ModuleId, ModuleRecord } from "../catalogue/modules";
 import { ModuleSprite } from "../catalogue/ModuleSprite";
+import { useModuleLink } from "../app/useModuleLink";
 
 export function cardTitle(m: Pick<ModuleRecord, "title" | "shortTitle">): string {
   return m.shortTitle ?? m.title;
@@ -10,6 +11,7 @@ export function cardTitle(m: Pick<ModuleRecord, "title" | "shortTitle">): string
 
 export function ToolGrid({ exclude = [] }: { exclude?: readonly ModuleId[] }) {
   const navigate = useNavigate();
+  const link = useModuleLink();
   const modules = visibleModules().filter((m) => !exclude.includes(m.id));
   return (
     <div className="tool-grid">
@@ -32,7 +34,7 @@ export function ToolGrid({ exclude = [] }: { exclude?: readonly ModuleId[] }) {
                   className="tool-card"
                   title={m.summary}
                   style={{ ["--group" as string]: colour }}
-                  onClick={() => navigate(`/${m.id}`)}
+                  onClick={() => navigate(link(m.id))}
                 >
                   <span className="tool-sprite" style={{ background: `${colour}22` }}>
                     <ModuleSprite id={m.id} size={52} />

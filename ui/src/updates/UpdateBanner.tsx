@@ -1,8 +1,8 @@
 // The offer of a newer release under the top bar, until the user installs it or puts it off.
 import { useEffect } from "react";
-import { Link } from "react-router-dom";
 import { Loader2, X } from "lucide-react";
 import { dismissUpdate, installUpdate, progressText, startUpdateSchedule, useUpdateState } from "./updateStore";
+import { ModuleLink } from "../components/ModuleLink";
 
 export function UpdateBanner() {
   const s = useUpdateState();
@@ -16,7 +16,7 @@ export function UpdateBanner() {
         {s.error && <span className="update-banner-error"> {s.error}</span>}
       </span>
       <span className="update-banner-actions">
-        <Link to="/settings">What's new</Link>
+        <ModuleLink module="settings">What's new</ModuleLink>
         <button type="button" className="btn primary" disabled={s.installing} onClick={() => void installUpdate()}>
           {s.installing ? (
             <>

@@ -3,7 +3,7 @@ import { useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { Star, Trash2 } from "lucide-react";
 import { useActions, useSelection } from "../../app/AppContext";
-import { handOffPath } from "../../app/handOff";
+import { useModuleLink } from "../../app/useModuleLink";
 import { moduleById } from "../../catalogue/modules";
 import type { ModuleId } from "../../catalogue/modules";
 import { PageHeader, Panel, StatCard, deltaTone, formatDate, formatSigned, pageState } from "../../components";
@@ -28,6 +28,7 @@ export default function BaselineManagerPage() {
   const { selection, project } = useSelection();
   const { setNotice } = useActions();
   const navigate = useNavigate();
+  const link = useModuleLink();
   const { list, error, reload } = useVersions();
   const [busy, setBusy] = useState(false);
   const [name, setName] = useState("");
@@ -48,7 +49,7 @@ export default function BaselineManagerPage() {
     }
     setBusy(false);
   };
-  const go = (moduleId: ModuleId, ref: string) => navigate(handOffPath(moduleId, { compareRef: ref }));
+  const go = (moduleId: ModuleId, ref: string) => navigate(link(moduleId, { handOff: { compareRef: ref } }));
 
   const header = <PageHeader module={MODULE} />;
   const state = pageState(header, { selection, error, loading: !list });

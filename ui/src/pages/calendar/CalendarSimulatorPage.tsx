@@ -35,6 +35,7 @@ import {
   workDaysText,
 } from "./calendarModel";
 import type { ExceptionForm, WeekText } from "./calendarModel";
+import { useModuleLink } from "../../app/useModuleLink";
 
 const MODULE = moduleById("calendar-simulator");
 
@@ -47,6 +48,7 @@ export default function CalendarSimulatorPage() {
   const { selection } = useSelection();
   const saveCsv = useCsvExport();
   const navigate = useNavigate();
+  const link = useModuleLink();
   const { context, error: contextError } = useScenarioContext();
   const { list, reload } = useScenarioList("calendar");
   const [working, setWorking] = useWorkingScenario("cal");
@@ -138,7 +140,7 @@ export default function CalendarSimulatorPage() {
               value={working.scenarioId ?? ""}
               onChange={(e) => {
                 if (e.target.value === "") setWorking(() => emptyScenario);
-                else navigate(`/calendar-simulator?scenario=${e.target.value}`);
+                else navigate(link("calendar-simulator", { params: { scenario: e.target.value } }));
               }}
             >
               <option value="">Unsaved calendar scenario</option>

@@ -1,7 +1,7 @@
 // Shown while the project has no baseline and no other version to compare with.
-import { Link } from "react-router-dom";
 import { Panel } from "../../components/Panel";
 import type { VersionList } from "./versionTypes";
+import { ModuleLink } from "../../components/ModuleLink";
 
 export function NothingToCompare({ list }: { list: VersionList }) {
   return (
@@ -10,7 +10,7 @@ export function NothingToCompare({ list }: { list: VersionList }) {
         <b>Nothing to compare yet.</b>
       </p>
       <p className="muted">
-        Create a baseline on the <Link to="/baseline-manager">Baseline Manager</Link> page, open another update of this
+        Create a baseline on the <ModuleLink module="baseline-manager">Baseline Manager</ModuleLink> page, open another update of this
         project, or import an earlier XER. {list.p6Note ?? ""}
       </p>
     </Panel>

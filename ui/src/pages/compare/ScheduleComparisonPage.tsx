@@ -1,7 +1,7 @@
 // Activity-by-activity differences between two versions of the selected project.
 import { useMemo, useState } from "react";
 import { useNavigate } from "react-router-dom";
-import { handOffPath } from "../../app/handOff";
+import { useModuleLink } from "../../app/useModuleLink";
 import { Note, Panel, StatCard, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
 import { ComparisonFrame } from "./ComparisonFrame";
 import { GanttComparison } from "./GanttComparison";
@@ -124,6 +124,7 @@ function RowsTable({ rows, tab }: { rows: CompareRow[]; tab: CompareTab }) {
 
 export function ScheduleComparisonPage() {
   const navigate = useNavigate();
+  const link = useModuleLink();
   const comparison = useVersionComparison();
   const { reply } = comparison;
   const [tab, setTab] = useState<CompareTab>("activities");
@@ -192,7 +193,7 @@ export function ScheduleComparisonPage() {
                 type="button"
                 className="btn"
                 disabled={!selectionForExplorer}
-                onClick={() => selectionForExplorer && navigate(handOffPath("schedule-explorer", { explorerFilter: selectionForExplorer }))}
+                onClick={() => selectionForExplorer && navigate(link("schedule-explorer", { handOff: { explorerFilter: selectionForExplorer } }))}
               >
                 Show in Schedule Explorer
               </button>

@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { useSelection } from "../../app/AppContext";
-import { handOffPath } from "../../app/handOff";
+import { useModuleLink } from "../../app/useModuleLink";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { ErrorBox, Loading, Note, PageHeader, Panel, StatCard, formatDate, formatNumber, pageState, useCsvExport } from "../../components";
@@ -17,6 +17,7 @@ export default function CriticalPathPage() {
   const { selection, project } = useSelection();
   const saveCsv = useCsvExport();
   const navigate = useNavigate();
+  const link = useModuleLink();
   const [target, setTarget] = useState<number | null>(null);
   const [maxPaths, setMaxPaths] = useState(10);
   const [pathsText, setPathsText] = useState("10");
@@ -245,7 +246,7 @@ export default function CriticalPathPage() {
                     <button
                       className="btn small"
                       disabled={content.activities.length === 0}
-                      onClick={() => navigate(handOffPath("schedule-explorer", { explorerFilter: { label: content.title, ids: content.activities.map((a) => a.id) } }))}
+                      onClick={() => navigate(link("schedule-explorer", { handOff: { explorerFilter: { label: content.title, ids: content.activities.map((a) => a.id) } } }))}
                     >
                       Show in Schedule Explorer
                     </button>
@@ -286,7 +287,7 @@ export default function CriticalPathPage() {
                     <button className="btn small" title="Recalculate float paths to this activity" onClick={() => setTarget(active.id)}>
                       Use as target
                     </button>
-                    <button className="btn small" onClick={() => navigate(handOffPath("schedule-explorer", { selectedActivityId: active.id }))}>
+                    <button className="btn small" onClick={() => navigate(link("schedule-explorer", { handOff: { selectedActivityId: active.id } }))}>
                       Open in Schedule Explorer
                     </button>
                   </div>

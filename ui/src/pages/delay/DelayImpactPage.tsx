@@ -42,6 +42,7 @@ import { defaultScenarioName, moved } from "../scenario/scenarioModel";
 import { DELAY_RESPONSIBILITY, emptyScenario } from "../scenario/scenarioTypes";
 import type { DelayEvent, DelayReply, Edit, OpName } from "../scenario/scenarioTypes";
 import "../scenario/scenario.css";
+import { useModuleLink } from "../../app/useModuleLink";
 
 const MODULE = moduleById("delay-impact");
 const OPS: OpName[] = ["duration", "fragnet", "constraint", "addRelationship", "modifyRelationship", "bulkDuration"];
@@ -59,6 +60,7 @@ export default function DelayImpactPage() {
   const saveCsv = useCsvExport();
   const { selectedActivityId } = useApp();
   const navigate = useNavigate();
+  const link = useModuleLink();
   const { context, error: contextError } = useScenarioContext();
   const { list, reload } = useScenarioList("delay");
   const [working, setWorking] = useWorkingScenario("delay");
@@ -134,7 +136,7 @@ export default function DelayImpactPage() {
               onChange={(e) => {
                 setReply(null);
                 if (e.target.value === "") setWorking(() => emptyScenario);
-                else navigate(`/delay-impact?scenario=${e.target.value}`);
+                else navigate(link("delay-impact", { params: { scenario: e.target.value } }));
               }}
             >
               <option value="">Unsaved analysis</option>

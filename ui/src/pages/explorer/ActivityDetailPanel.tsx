@@ -1,7 +1,7 @@
 // The selected activity in five tabs: general, relationships, network, resources, codes and UDFs.
 import { useState } from "react";
 import { useNavigate } from "react-router-dom";
-import { handOffPath } from "../../app/handOff";
+import { useModuleLink } from "../../app/useModuleLink";
 import { moduleById } from "../../catalogue/modules";
 import type { ModuleId } from "../../catalogue/modules";
 import { EmptyState, ErrorBox, Loading, Note } from "../../components/States";
@@ -84,6 +84,7 @@ export function ActivityDetailPanel({
 }) {
   const [tab, setTab] = useState<DetailTab>("general");
   const navigate = useNavigate();
+  const link = useModuleLink();
   const a = detail?.activity;
   const general: [string, string][] = a
     ? [
@@ -115,7 +116,7 @@ export function ActivityDetailPanel({
           className="form-control"
           aria-label="Open in"
           value=""
-          onChange={(e) => e.target.value && navigate(handOffPath(e.target.value as ModuleId, { selectedActivityId: a?.id ?? null }))}
+          onChange={(e) => e.target.value && navigate(link(e.target.value as ModuleId, { handOff: { selectedActivityId: a?.id ?? null } }))}
         >
           <option value="">module…</option>
           {OPEN_IN.map((id) => {

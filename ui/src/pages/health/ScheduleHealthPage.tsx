@@ -4,7 +4,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { Check, Circle, X } from "lucide-react";
 import { useActions, useSelection } from "../../app/AppContext";
-import { handOffPath } from "../../app/handOff";
+import { useModuleLink } from "../../app/useModuleLink";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { ErrorBox, Loading, Note, PageHeader, Panel, StatCard, formatDate, formatNumber, pageState, useCsvExport } from "../../components";
@@ -39,6 +39,7 @@ export default function ScheduleHealthPage() {
   const { saveSettings, setNotice } = useActions();
   const saveCsv = useCsvExport();
   const navigate = useNavigate();
+  const link = useModuleLink();
   const [report, setReport] = useState<HealthReport | null>(null);
   const [working, setWorking] = useState<Thresholds | null>(null);
   const [selected, setSelected] = useState<string | null>(null);
@@ -122,9 +123,8 @@ export default function ScheduleHealthPage() {
 
   const showInExplorer = (check: HealthCheck, activityId?: number) =>
     navigate(
-      handOffPath("schedule-explorer", {
-        explorerFilter: { label: check.name, ids: check.activityIds },
-        ...(activityId !== undefined ? { selectedActivityId: activityId } : {}),
+      link("schedule-explorer", {
+        handOff: { explorerFilter: { label: check.name, ids: check.activityIds }, selectedActivityId: activityId ?? null },
       }),
     );
 

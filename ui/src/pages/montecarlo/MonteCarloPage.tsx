@@ -1,7 +1,7 @@
 // The Monte Carlo simulation: the project's simulation settings, a background run with its progress and
 // Stop, and the finish distribution with its cards, milestones, criticality, tornado, risks and notes.
 import { useEffect, useRef, useState } from "react";
-import { useNavigate } from "react-router-dom";
+import { Link, useNavigate } from "react-router-dom";
 import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
@@ -31,6 +31,7 @@ import {
   settingsProblem,
 } from "./mcModel";
 import type { Distribution, McResult, SimulationSettings, UncertaintyRule } from "./mcModel";
+import { useModuleLink } from "../../app/useModuleLink";
 
 const MODULE = moduleById("monte-carlo");
 
@@ -48,6 +49,7 @@ export default function MonteCarloPage() {
   const { selection, project } = useSelection();
   const { setNotice } = useActions();
   const navigate = useNavigate();
+  const link = useModuleLink();
   const { job, running, start, stop } = useSimulationJob();
   const { context, error: contextError } = useScenarioContext();
   const { list: scenarios } = useScenarioList();
@@ -87,7 +89,7 @@ export default function MonteCarloPage() {
           <button className="btn" disabled={!shown} onClick={() => void exportCsv()}>
             CSV
           </button>
-          <button className="btn" disabled={!shown?.runId} onClick={() => navigate(`/schedule-risk?run=${shown?.runId}`)}>
+          <button className="btn" disabled={!shown?.runId} onClick={() => navigate(link("schedule-risk", { params: { run: shown?.runId ?? "" } }))}>
             Open in Schedule Risk Analysis
           </button>
         </>
@@ -314,7 +316,7 @@ export default function MonteCarloPage() {
             {settings.useRegister &&
               (quantified.length === 0 ? (
                 <div>
-                  No quantified risks. <a href="#/risk-register">Open the Risk Register</a>.
+                  No quantified risks. <Link to={link("risk-register")}>Open the Risk Register</Link>.
                 </div>
               ) : (
                 quantified.map((r) => {

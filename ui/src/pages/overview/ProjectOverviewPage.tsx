@@ -1,6 +1,5 @@
 // The project overview: the landing page for the selected project, from the dates P6 last calculated.
 import { useState } from "react";
-import { Link } from "react-router-dom";
 import { useSession, useSelection } from "../../app/AppContext";
 import { sourceLabel } from "../../app/sourceLabel";
 import { moduleById } from "../../catalogue/modules";
@@ -39,6 +38,7 @@ import {
   wbsMatches,
 } from "./overviewModel";
 import type { OverviewReply } from "./overviewModel";
+import { ModuleLink } from "../../components/ModuleLink";
 
 const MODULE = moduleById("project-overview");
 
@@ -238,7 +238,7 @@ export default function ProjectOverviewPage() {
               </div>
             )}
           </Panel>
-          <Panel title="Project risk indicators" eyebrow="From schedule checks" actions={<Link className="btn" to="/schedule-health">Health details</Link>}>
+          <Panel title="Project risk indicators" eyebrow="From schedule checks" actions={<ModuleLink className="btn" module="schedule-health">Health details</ModuleLink>}>
             <div className="risk-lines">
               {o.riskIndicators.map(([label, count, text]) => (
                 <div key={label} className="risk-line" style={{ display: "flex", justifyContent: "space-between", gap: 12, padding: "6px 0" }}>

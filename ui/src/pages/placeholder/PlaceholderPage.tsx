@@ -8,10 +8,12 @@ import { useHandOff } from "../../app/useHandOff";
 import { PageHeader } from "../../components/PageHeader";
 import { Panel } from "../../components/Panel";
 import { formatNumber } from "../../components/format";
+import { useModuleLink } from "../../app/useModuleLink";
 
 export function PlaceholderPage({ module }: { module: ModuleRecord }) {
   const { selectedActivityId } = useHandOff();
   const { project } = useSelection();
+  const link = useModuleLink();
   const samePhase = MODULES.filter((m) => m.phase === module.phase && m.id !== module.id);
   return (
     <div className="page-stack">
@@ -54,7 +56,7 @@ export function PlaceholderPage({ module }: { module: ModuleRecord }) {
             <Panel title={`Also in Phase ${module.phase}`} eyebrow="Roadmap">
               <div className="chips">
                 {samePhase.map((m) => (
-                  <Link key={m.id} to={`/${m.id}`} className="chip">
+                  <Link key={m.id} to={link(m.id)} className="chip">
                     {m.title}
                   </Link>
                 ))}

@@ -32,6 +32,7 @@ import {
 import type { Range3, RangeTexts, Risk, StatusFilter } from "./riskModel";
 import { useScenarioContext } from "../scenario/scenarioHooks";
 import type { ContextActivity } from "../scenario/scenarioTypes";
+import { useModuleLink } from "../../app/useModuleLink";
 
 const MODULE = moduleById("risk-register");
 
@@ -41,6 +42,7 @@ export default function RiskRegisterPage() {
   const { selection, project } = useSelection();
   const { setNotice } = useActions();
   const navigate = useNavigate();
+  const link = useModuleLink();
   const { risks, error, reload } = useRiskRegister(selection?.datasetId ?? null, selection?.projectId ?? null);
   const { context } = useScenarioContext();
   const [editing, setEditing] = useState<Risk | null>(null);
@@ -73,7 +75,7 @@ export default function RiskRegisterPage() {
         <>
           <button className="btn primary" disabled={!selection} onClick={() => setEditing(newRisk())}>New risk</button>
           <button className="btn" disabled={!risks || risks.length === 0} onClick={() => void exportCsv()}>CSV</button>
-          <button className="btn" onClick={() => navigate("/monte-carlo")}>Simulate</button>
+          <button className="btn" onClick={() => navigate(link("monte-carlo"))}>Simulate</button>
         </>
       }
     />

@@ -2,12 +2,12 @@
 import { useMemo, useState } from "react";
 import type { ReactNode } from "react";
 import type { TabItem } from "../../components";
-import { Link } from "react-router-dom";
 import { Panel, StatCard, TabBar, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
 import { GanttComparison } from "../compare/GanttComparison";
 import type { CompareRow } from "../compare/versionTypes";
 import { criticalChanges, movedActivities } from "./scenarioModel";
 import type { ScenarioResult } from "./scenarioTypes";
+import { ModuleLink } from "../../components/ModuleLink";
 
 export function EngineBaseWarning({ result }: { result: { engineMatchesP6: boolean; p6Finish: string | null; baseFinish: string | null } }) {
   if (result.engineMatchesP6) return null;
@@ -15,7 +15,7 @@ export function EngineBaseWarning({ result }: { result: { engineMatchesP6: boole
     <Panel className="sc-warning">
       <b>Engine base differs from P6:</b> P6 finish {formatDate(result.p6Finish, true)}, Norvo engine finish of the unchanged project{" "}
       {formatDate(result.baseFinish, true)}. All deltas below are engine-to-engine, so they show the effect of your changes only. Check{" "}
-      <Link to="/p6-connection">Validate engine</Link> for why the base differs (often P6 data that was not rescheduled after calendar changes —
+      <ModuleLink module="p6-connection">Validate engine</ModuleLink> for why the base differs (often P6 data that was not rescheduled after calendar changes —
       press F9 in P6 and refresh).
     </Panel>
   );

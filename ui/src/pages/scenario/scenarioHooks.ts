@@ -6,6 +6,7 @@ import { useActions, useSelection } from "../../app/AppContext";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { emptyScenario } from "./scenarioTypes";
 import type { DelayEvent, Edit, SavedScenarioRow, ScenarioContext, ScenarioResult, WorkingScenario } from "./scenarioTypes";
+import { useCurrentAddress } from "../../app/currentAddress";
 
 /** Contexts by "<dataset id>:<project id>|<import time>", asked for once per project and import. */
 export const scenarioContextCache = new Map<string, ScenarioContext>();
@@ -94,6 +95,7 @@ export function useWorkingScenario(
 export function useScenarioFromUrl(set: (update: (previous: WorkingScenario) => WorkingScenario) => void): void {
   const location = useLocation();
   const navigate = useNavigate();
+  const address = useCurrentAddress();
   const { setNotice } = useActions();
   const id = new URLSearchParams(location.search).get("scenario");
   useEffect(() => {
@@ -110,7 +112,12 @@ export function useScenarioFromUrl(set: (update: (previous: WorkingScenario) => 
           description: reply.description ?? "",
           dirty: false,
         }));
-        navigate({ pathname: location.pathname, search: "" }, { replace: true });
+        // Only "scenario" goes; the hand-off and other parameters stay.
+        const at = address();
+        const rest = new URLSearchParams(at.search);
+        rest.delete("scenario");
+        const search = rest.toString();
+        navigate({ pathname: at.pathname, search: search === "" ? "" : `?${search}` }, { replace: true });
       },
       (e: unknown) => live && setNotice({ kind: "error", text: rejectionText(e) }),
     );

@@ -23,6 +23,7 @@ import { scenarioPageFor } from "../scenario/scenarioModel";
 import type { SavedScenario, SavedScenarioRow, ScenarioCompareReply } from "../scenario/scenarioTypes";
 import { comparisonCsvRows, kindLabel } from "./scenarioManagerModel";
 import "../scenario/scenario.css";
+import { useModuleLink } from "../../app/useModuleLink";
 
 const MODULE = moduleById("scenario-manager");
 
@@ -31,6 +32,7 @@ export default function ScenarioManagerPage() {
   const { setNotice } = useActions();
   const saveCsv = useCsvExport();
   const navigate = useNavigate();
+  const link = useModuleLink();
   const { list, error, reload } = useScenarioList();
   const [ticked, setTicked] = useState<Set<number>>(new Set());
   const [comparison, setComparison] = useState<ScenarioCompareReply | null>(null);
@@ -94,13 +96,13 @@ export default function ScenarioManagerPage() {
       module={MODULE}
       actions={
         <div className="row gap">
-          <Link className="btn" to="/project-simulator">
+          <Link className="btn" to={link("project-simulator")}>
             New what-if scenario
           </Link>
-          <Link className="btn" to="/delay-impact">
+          <Link className="btn" to={link("delay-impact")}>
             New delay analysis
           </Link>
-          <Link className="btn" to="/calendar-simulator">
+          <Link className="btn" to={link("calendar-simulator")}>
             New calendar scenario
           </Link>
         </div>
@@ -109,7 +111,7 @@ export default function ScenarioManagerPage() {
   );
   if (!selection) return pageState(header, { selection });
 
-  const open = (s: SavedScenarioRow) => navigate(`/${scenarioPageFor(s.kind)}?scenario=${s.id}`);
+  const open = (s: SavedScenarioRow) => navigate(link(scenarioPageFor(s.kind), { params: { scenario: s.id } }));
   return (
     <div className="page-stack">
       {header}
@@ -223,7 +225,7 @@ export default function ScenarioManagerPage() {
                         type="button"
                         className="btn small"
                         title="Open in Schedule Comparison against the engine-recalculated base"
-                        onClick={() => navigate(`/schedule-comparison?compare=${encodeURIComponent(`eng:${s.datasetId}:${s.projectId}`)}&b=${encodeURIComponent(`sc:${s.id}`)}`)}
+                        onClick={() => navigate(link("schedule-comparison", { handOff: { compareRef: `eng:${s.datasetId}:${s.projectId}` }, params: { b: `sc:${s.id}` } }))}
                       >
                         Compare…
                       </button>

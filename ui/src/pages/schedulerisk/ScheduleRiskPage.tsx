@@ -41,6 +41,7 @@ import {
   topRiskDriver,
 } from "./scheduleRiskModel";
 import type { LoadedRun, McRunRecord } from "./scheduleRiskModel";
+import { useModuleLink } from "../../app/useModuleLink";
 
 const MODULE = moduleById("schedule-risk");
 
@@ -48,6 +49,7 @@ export default function ScheduleRiskPage() {
   const { selection, project } = useSelection();
   const { setNotice } = useActions();
   const navigate = useNavigate();
+  const link = useModuleLink();
   const [params, setParams] = useSearchParams();
   const { job, running, start, stop } = useSimulationJob();
   const [runs, setRuns] = useState<McRunRecord[] | null>(null);
@@ -139,7 +141,7 @@ export default function ScheduleRiskPage() {
       actions={
         <>
           <button className="btn primary" disabled={!selection || running} onClick={() => void beforeAfter()}>Run before vs after response</button>
-          <button className="btn" onClick={() => navigate("/monte-carlo")}>Set up simulation</button>
+          <button className="btn" onClick={() => navigate(link("monte-carlo"))}>Set up simulation</button>
           <button className="btn" disabled={loaded.length === 0} onClick={() => void exportCsv()}>CSV</button>
         </>
       }

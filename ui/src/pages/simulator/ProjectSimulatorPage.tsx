@@ -15,6 +15,7 @@ import { defaultScenarioName, scenarioCsvRows } from "../scenario/scenarioModel"
 import { emptyScenario } from "../scenario/scenarioTypes";
 import type { Edit, OpName } from "../scenario/scenarioTypes";
 import "../scenario/scenario.css";
+import { useModuleLink } from "../../app/useModuleLink";
 
 const MODULE = moduleById("project-simulator");
 const OPS: OpName[] = [
@@ -35,6 +36,7 @@ export default function ProjectSimulatorPage() {
   const saveCsv = useCsvExport();
   const { selectedActivityId } = useApp();
   const navigate = useNavigate();
+  const link = useModuleLink();
   const { context, error: contextError } = useScenarioContext();
   const { list, reload } = useScenarioList("what-if");
   const [working, setWorking] = useWorkingScenario("sim");
@@ -101,7 +103,7 @@ export default function ProjectSimulatorPage() {
               value={working.scenarioId ?? ""}
               onChange={(e) => {
                 if (e.target.value === "") setWorking(() => emptyScenario);
-                else navigate(`/project-simulator?scenario=${e.target.value}`);
+                else navigate(link("project-simulator", { params: { scenario: e.target.value } }));
               }}
             >
               <option value="">Unsaved scenario</option>

@@ -1,0 +1,13 @@
+// A link to a module's page that carries the address's hand-off (see `moduleLink`).
+import { Link } from "react-router-dom";
+import type { LinkProps } from "react-router-dom";
+import type { ModuleId } from "../catalogue/modules";
+import type { ModuleLinkParts } from "../app/handOff";
+import { useModuleLink } from "../app/useModuleLink";
+
+export type ModuleLinkProps = Omit<LinkProps, "to"> & Omit<ModuleLinkParts, "from"> & { module: ModuleId };
+
+export function ModuleLink({ module, handOff, params, ...rest }: ModuleLinkProps) {
+  const link = useModuleLink();
+  return <Link {...rest} to={link(module, { handOff, params })} />;
+}
