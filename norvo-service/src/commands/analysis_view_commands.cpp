@@ -1,5 +1,5 @@
 // schedule_view, activity_detail and compare_versions: tables and comparisons on P6's stored dates.
-#include "dataset_project.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/analytics/activity_detail.hpp"
 #include "norvo/analytics/compare.hpp"
@@ -12,7 +12,7 @@
 namespace norvo::commands::handlers {
 
 Result<Json> schedule_view(Call& call, const Json& args) {
-  auto project = load_dataset_project(call.service, args);
+  auto project = core::load_dataset_project(call.service, args);
   if (!project) return project.take_error();
   const Schedule& schedule = *project->schedule;
   std::optional<analytics::ScheduleView> view = analytics::build_schedule_view(schedule, project->project_id);

@@ -1,6 +1,6 @@
 // The baseline commands: a snapshot of the current project, a registered dataset project, a P6
 // baseline; renaming, notes and approval; deletion.
-#include "dataset_project.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/args.hpp"
@@ -27,10 +27,10 @@ std::optional<bool> opt_bool(const Json& args, std::string_view key) {
 
 Result<Json> baseline_create(Call& call, const Json& args) {
   core::Service& service = call.service;
-  auto project = load_dataset_project(service, args);
+  auto project = core::load_dataset_project(service, args);
   if (!project) return project.take_error();
   const int64_t project_id = project->project_id;
-  const std::string key = project_key(*project);
+  const std::string key = core::project_key(*project);
   const Schedule snapshot = core::extract_project_schedule(*project->schedule, project_id);
   const auto given = opt_str(args, "name");
   const std::string name =
@@ -98,13 +98,13 @@ Result<Json> baseline_delete(Call& call, const Json& args) {
 
 Result<Json> baseline_register(Call& call, const Json& args) {
   core::Service& service = call.service;
-  auto project = load_dataset_project(service, args);
+  auto project = core::load_dataset_project(service, args);
   if (!project) return project.take_error();
   auto source_dataset = arg_int(args, "sourceDatasetId");
   if (!source_dataset) return source_dataset.take_error();
   auto source_project = arg_int(args, "sourceProjectId");
   if (!source_project) return source_project.take_error();
-  const std::string key = project_key(*project);
+  const std::string key = core::project_key(*project);
   auto label = core::dataset_label(service, *source_dataset, *source_project);
   if (!label) return label.take_error();
   const std::string name = opt_str(args, "name").value_or(*label);
@@ -120,13 +120,12 @@ Result<Json> baseline_register(Call& call, const Json& args) {
 }
 
 Result<Json> baseline_import_p6(Call& call, const Json& args) {
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
+  auto ids = core::arg_dataset_project_ids(args);
+  if (!ids) return ids.take_error();
   auto baseline_project = arg_int(args, "baselineProjectId");
   if (!baseline_project) return baseline_project.take_error();
-  auto stored = call.service.ports.import_p6_baseline(call.service, *dataset_id, *project_id, *baseline_project);
+  auto stored =
+      call.service.ports.import_p6_baseline(call.service, ids->dataset_id, ids->project_id, *baseline_project);
   if (!stored) return stored.take_error();
   Json o = Json::object();
   wire::json_field_i64(o, "datasetId", stored->dataset_id);

@@ -6,6 +6,7 @@
 #include "norvo/analytics/critical_paths.hpp"
 #include "norvo/analytics/trace_logic.hpp"
 #include "norvo/commands/args.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/wire/critical_json.hpp"
@@ -13,11 +14,9 @@
 namespace norvo::commands::handlers {
 
 Result<Json> critical_paths(Call& call, const Json& args) {
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
-  auto prepared = core::prepare_critical_schedule(call.service, *dataset_id, *project_id);
+  auto ids = core::arg_dataset_project_ids(args);
+  if (!ids) return ids.take_error();
+  auto prepared = core::prepare_critical_schedule(call.service, ids->dataset_id, ids->project_id);
   if (!prepared) return prepared.take_error();
   const auto& [schedule, run] = *prepared;
 
@@ -26,15 +25,13 @@ Result<Json> critical_paths(Call& call, const Json& args) {
   if (auto asked = opt_u64(args, "maxPaths")) max_paths = std::clamp<uint64_t>(*asked, 1, 50);
   const double near_critical = core::near_critical_days(call.service);
   return wire::critical_path_result_to_json(analytics::find_critical_paths(
-      *schedule, *project_id, run->result, run->report, target, max_paths, near_critical));
+      *schedule, ids->project_id, run->result, run->report, target, max_paths, near_critical));
 }
 
 Result<Json> critical_trace(Call& call, const Json& args) {
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
-  auto prepared = core::prepare_critical_schedule(call.service, *dataset_id, *project_id);
+  auto ids = core::arg_dataset_project_ids(args);
+  if (!ids) return ids.take_error();
+  auto prepared = core::prepare_critical_schedule(call.service, ids->dataset_id, ids->project_id);
   if (!prepared) return prepared.take_error();
   const auto& [schedule, run] = *prepared;
 
@@ -48,7 +45,7 @@ Result<Json> critical_trace(Call& call, const Json& args) {
   if (!root) return root.take_error();
   request.root = *root;
   request.near_critical_days = core::near_critical_days(call.service);
-  return wire::trace_result_to_json(analytics::trace_logic(*schedule, *project_id, run->result, request));
+  return wire::trace_result_to_json(analytics::trace_logic(*schedule, ids->project_id, run->result, request));
 }
 
 }  // namespace norvo::commands::handlers

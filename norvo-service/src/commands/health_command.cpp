@@ -1,5 +1,5 @@
 // schedule_health: the health checks of one project, with the engine-based checks on.
-#include "dataset_project.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/analytics/health_checks.hpp"
 #include "norvo/commands/args.hpp"
@@ -9,7 +9,7 @@
 namespace norvo::commands::handlers {
 
 Result<Json> schedule_health(Call& call, const Json& args) {
-  auto project = load_dataset_project(call.service, args);
+  auto project = core::load_dataset_project(call.service, args);
   if (!project) return project.take_error();
 
   wire::Thresholds thresholds;

@@ -7,7 +7,7 @@
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/args.hpp"
-#include "norvo/core/cache.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "norvo/core/mc_config.hpp"
 #include "norvo/core/mc_jobs.hpp"
 #include "norvo/core/prepare.hpp"
@@ -27,15 +27,13 @@ struct Prepared {
 };
 
 Result<Prepared> prepare(Call& call, const Json& args) {
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
-  auto built = core::build_mc_config(call.service, *dataset_id, *project_id, args);
+  auto ids = core::arg_dataset_project_ids(args);
+  if (!ids) return ids.take_error();
+  auto built = core::build_mc_config(call.service, ids->dataset_id, ids->project_id, args);
   if (!built) return built.take_error();
-  auto run = core::prepare_run_schedule(call.service, *dataset_id, *project_id);
+  auto run = core::prepare_run_schedule(call.service, ids->dataset_id, ids->project_id);
   if (!run) return run.take_error();
-  return Prepared{std::move(*built), std::move(*run), *dataset_id, *project_id};
+  return Prepared{std::move(*built), std::move(*run), ids->dataset_id, ids->project_id};
 }
 
 Json config_argument(const Json& args) {
@@ -63,13 +61,9 @@ void run_mc_job(core::Service& service, std::shared_ptr<core::McJob> job, std::s
 }
 
 Result<std::string> project_setting_key(Call& call, const Json& args) {
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto schedule = core::load_dataset(call.service, *dataset_id);
-  if (!schedule) return schedule.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
-  return "mc:" + core::make_project_key((*schedule)->projects, *project_id);
+  auto project = core::load_dataset_project(call.service, args);
+  if (!project) return project.take_error();
+  return "mc:" + core::project_key(*project);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // project_overview: the one-page dashboard of a project on P6's stored dates; runs no engine.
-#include "dataset_project.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/analytics/overview.hpp"
 #include "norvo/commands/args.hpp"
@@ -9,7 +9,7 @@
 namespace norvo::commands::handlers {
 
 Result<Json> project_overview(Call& call, const Json& args) {
-  auto project = load_dataset_project(call.service, args);
+  auto project = core::load_dataset_project(call.service, args);
   if (!project) return project.take_error();
   auto settings = core::load_settings(call.service);
   if (!settings) return settings.take_error();

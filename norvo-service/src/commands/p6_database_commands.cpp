@@ -7,6 +7,7 @@
 #include "norvo/connectors/p6db.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/datasets.hpp"
+#include "norvo/core/live_datasets.hpp"
 #include "norvo/core/p6_database.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/wire/reply_values.hpp"
@@ -96,30 +97,8 @@ Result<Json> p6_live_tree(Call& call, const Json& args) {
   const auto started = std::chrono::steady_clock::now();
   auto tree = connectors::p6db_project_tree(path);
   if (!tree) return tree.take_error();
-  std::vector<wire::DatasetRecord> datasets;
-  {
-    auto store = call.service.store.lock();
-    if (!store) return store.take_error();
-    auto list = core::store_list_datasets(**store);
-    if (!list) return list.take_error();
-    datasets = std::move(list).value();
-  }
-  // One member per project; where several datasets share a key the oldest names it.
-  const std::string prefix = "p6sqlite|" + path + "|";
-  std::map<std::string, std::pair<int64_t, std::string>> loaded;
-  for (const auto& d : datasets) {
-    if (!d.source_key || d.source_key->rfind(prefix, 0) != 0) continue;
-    const std::string rest = d.source_key->substr(prefix.size());
-    auto it = loaded.find(rest);
-    if (it == loaded.end() || d.id < it->second.first) loaded[rest] = {d.id, d.imported_at};
-  }
-  Json loaded_json = Json::object();
-  for (const auto& [rest, v] : loaded) {
-    Json m = Json::object();
-    wire::json_field_value(m, "datasetId", v.first);
-    wire::json_field_string(m, "loadedAt", v.second);
-    loaded_json[rest] = std::move(m);
-  }
+  auto loaded = core::mark_loaded_projects(call.service, "p6sqlite|" + path + "|");
+  if (!loaded) return loaded.take_error();
   p6::LaunchContext launch;
   {
     auto guard = call.service.launch.lock();
@@ -130,7 +109,7 @@ Result<Json> p6_live_tree(Call& call, const Json& args) {
   for (const auto& n : *tree) nodes.push_back(tree_node_to_json(n));
   wire::json_field_value(out, "source", s);
   wire::json_field_value(out, "nodes", std::move(nodes));
-  wire::json_field_value(out, "loaded", std::move(loaded_json));
+  wire::json_field_value(out, "loaded", std::move(*loaded));
   wire::json_field_string_list(out, "openInP6", launch.projectIds);
   wire::json_field_opt_string(out, "selectedInP6", launch.selectedProjectId);
   wire::json_field_value(

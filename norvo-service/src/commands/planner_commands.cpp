@@ -8,6 +8,7 @@
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/run_record.hpp"
 #include "norvo/core/args.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/runs.hpp"
 #include "norvo/core/scenario_handlers.hpp"
@@ -31,12 +32,10 @@ struct PlannerRequest {
 
 Result<PlannerRequest> read_request(const Json& args) {
   PlannerRequest request;
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
-  request.dataset_id = *dataset_id;
-  request.project_id = *project_id;
+  auto ids = core::arg_dataset_project_ids(args);
+  if (!ids) return ids.take_error();
+  request.dataset_id = ids->dataset_id;
+  request.project_id = ids->project_id;
   if (const Json* config = arg_member(args, "config")) request.config = *config;
   return request;
 }

@@ -4,6 +4,7 @@
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/args.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/core/text_util.hpp"
@@ -25,21 +26,18 @@ Result<Json> status_reply(core::Service& service) {
 }  // namespace
 
 Result<Json> powerbi_sync(Call& call, const Json& args) {
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
-  return call.service.ports.bi_publish_project(call.service, *dataset_id, *project_id, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  auto ids = core::arg_dataset_project_ids(args);
+  if (!ids) return ids.take_error();
+  return call.service.ports.bi_publish_project(call.service, ids->dataset_id, ids->project_id,
+                                               {0, 1, 2, 3, 4, 5, 6, 7, 8});
 }
 
 Result<Json> powerbi_status(Call& call, const Json&) { return status_reply(call.service); }
 
 Result<Json> powerbi_unpublish(Call& call, const Json& args) {
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
-  if (auto st = call.service.ports.bi_unpublish_project(call.service, *dataset_id, *project_id); !st)
+  auto ids = core::arg_dataset_project_ids(args);
+  if (!ids) return ids.take_error();
+  if (auto st = call.service.ports.bi_unpublish_project(call.service, ids->dataset_id, ids->project_id); !st)
     return st.take_error();
   return status_reply(call.service);
 }

@@ -5,6 +5,7 @@
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/file_access.hpp"
 #include "norvo/core/cache.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/p6_database.hpp"
 #include "norvo/core/service.hpp"
@@ -15,10 +16,10 @@ namespace norvo::commands::handlers {
 
 Result<Json> powerbi_export(Call& call, const Json& args) {
   core::Service& service = call.service;
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
+  auto ids = core::arg_dataset_project_ids(args);
+  if (!ids) return ids.take_error();
+  const int64_t dataset_id = ids->dataset_id;
+  const int64_t project_id = ids->project_id;
   std::optional<std::string> module = opt_str(args, "module");
   if (module && (module->empty() || *module == "master")) module.reset();
   const bool rebuild = flag(args, "rebuild");
@@ -33,16 +34,16 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
     auto list = core::store_list_datasets(**store);
     if (!list) return list.take_error();
     for (const auto& d : *list)
-      if (d.id == *dataset_id && d.source_key) live = true;
+      if (d.id == dataset_id && d.source_key) live = true;
   }
 
   Json source_refresh = nullptr;
   if (live && refresh_source) {
-    auto refreshed = core::refresh_dataset_source(service, *dataset_id);
+    auto refreshed = core::refresh_dataset_source(service, dataset_id);
     source_refresh = refreshed ? Json{{"ok", true}} : Json{{"error", refreshed.error().message}, {"ok", false}};
   }
 
-  auto sync = service.ports.bi_publish_project(service, *dataset_id, *project_id, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  auto sync = service.ports.bi_publish_project(service, dataset_id, project_id, {0, 1, 2, 3, 4, 5, 6, 7, 8});
   if (!sync) return sync.take_error();
 
   Json out = Json::object();
@@ -51,23 +52,23 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
   if (all_projects) {
     auto all = service.ports.bi_publish_all(service);
     if (!all) return all.take_error();
-    auto label = service.ports.bi_project_label(service, bi::bi_project_key(*dataset_id, *project_id));
+    auto label = service.ports.bi_project_label(service, bi::bi_project_key(dataset_id, project_id));
     if (!label) return label.take_error();
     const std::string folder = core::display_to_string(bi::bi_data_path(service.data_dir, "_all"));
     written = service.ports.pbip_write_master(root, *label, folder, rebuild);
     out["allProjects"] = std::move(*all);
     out["defaultProject"] = *label;
   } else {
-    auto schedule = core::load_dataset(service, *dataset_id);
+    auto schedule = core::load_dataset(service, dataset_id);
     if (!schedule) return schedule.take_error();
-    std::string label = "Project " + std::to_string(*project_id);
+    std::string label = "Project " + std::to_string(project_id);
     for (const auto& p : (*schedule)->projects)
-      if (p.id == *project_id) {
+      if (p.id == project_id) {
         label = p.short_name;
         break;
       }
     const std::string folder =
-        core::display_to_string(bi::bi_data_path(service.data_dir, bi::bi_project_key(*dataset_id, *project_id)));
+        core::display_to_string(bi::bi_data_path(service.data_dir, bi::bi_project_key(dataset_id, project_id)));
     written = service.ports.pbip_write_module(root, label, module ? std::optional<std::string_view>(*module)
                                                                   : std::nullopt,
                                               folder, rebuild);

@@ -1,6 +1,6 @@
 // progress_forecast: earned value of a project against a baseline version, with the other loaded
 // updates of the same project (every other "original" dataset holding a project of the same key).
-#include "dataset_project.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/analytics/progress_forecast.hpp"
 #include "norvo/commands/args.hpp"
@@ -15,7 +15,7 @@
 namespace norvo::commands::handlers {
 
 Result<Json> progress_forecast(Call& call, const Json& args) {
-  auto current = load_dataset_project(call.service, args);
+  auto current = core::load_dataset_project(call.service, args);
   if (!current) return current.take_error();
   auto reference = arg_str(args, "baselineRef");
   if (!reference) return reference.take_error();
@@ -23,7 +23,7 @@ Result<Json> progress_forecast(Call& call, const Json& args) {
   if (!baseline) return baseline.take_error();
 
   const int64_t dataset_id = current->dataset_id;
-  const std::string key = project_key(*current);
+  const std::string key = core::project_key(*current);
   auto label = core::dataset_label(call.service, dataset_id, current->project_id);
   if (!label) return label.take_error();
   std::vector<analytics::ProgressUpdate> updates;

@@ -1,5 +1,5 @@
 // cpm_reconcile: one engine run of the project compared with P6's own dates, always recorded.
-#include "dataset_project.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/run_record.hpp"
@@ -33,7 +33,7 @@ Json reconcile_summary(const cpm::ReconcileReport& r) {
 }  // namespace
 
 Result<Json> cpm_reconcile(Call& call, const Json& args) {
-  auto project = load_dataset_project(call.service, args);
+  auto project = core::load_dataset_project(call.service, args);
   if (!project) return project.take_error();
   const int64_t project_id = project->project_id;
 

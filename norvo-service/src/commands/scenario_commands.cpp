@@ -1,6 +1,6 @@
 // The scenario commands: save, list, open, delete, duplicate, restore, run, compare, and the editor's
 // context. The store lock is taken around each store operation only, never while a scenario runs.
-#include "dataset_project.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "handlers.hpp"
 #include "scenario_input.hpp"
 #include "norvo/commands/args.hpp"
@@ -49,11 +49,11 @@ Result<std::pair<int64_t, int64_t>> save_locked(core::Service& service, std::opt
 
 Result<Json> scenario_save(Call& call, const Json& args) {
   core::Service& service = call.service;
-  auto project = load_dataset_project(service, args);
+  auto project = core::load_dataset_project(service, args);
   if (!project) return project.take_error();
   auto lists = wire::deserialize_edits_and_events(args);
   if (!lists) return lists.take_error();
-  const std::string key = project_key(*project);
+  const std::string key = core::project_key(*project);
   const auto name = opt_str(args, "name");
   const std::string trimmed = name ? std::string(trim_white_space(*name)) : std::string();
   if (trimmed.empty()) return Error("give the scenario a name");
@@ -79,9 +79,9 @@ Result<Json> scenario_save(Call& call, const Json& args) {
 
 Result<Json> scenario_list(Call& call, const Json& args) {
   core::Service& service = call.service;
-  auto project = load_dataset_project(service, args);
+  auto project = core::load_dataset_project(service, args);
   if (!project) return project.take_error();
-  const std::string key = project_key(*project);
+  const std::string key = core::project_key(*project);
   std::vector<core::SavedScenario> rows;
   std::vector<wire::DatasetRecord> datasets;
   {
@@ -192,19 +192,15 @@ Result<Json> scenario_compare(Call& call, const Json& args) {
   if (const Json* list = arg_member(args, "ids"); list && list->is_array())
     for (const Json& v : *list)
       if (auto id = json_opt_int(v)) ids.push_back(*id);
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
-  return core::compare_saved_scenarios(call.service, *dataset_id, *project_id, ids);
+  auto project = core::arg_dataset_project_ids(args);
+  if (!project) return project.take_error();
+  return core::compare_saved_scenarios(call.service, project->dataset_id, project->project_id, ids);
 }
 
 Result<Json> scenario_context(Call& call, const Json& args) {
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
-  return core::scenario_editor_context(call.service, *dataset_id, *project_id);
+  auto ids = core::arg_dataset_project_ids(args);
+  if (!ids) return ids.take_error();
+  return core::scenario_editor_context(call.service, ids->dataset_id, ids->project_id);
 }
 
 }  // namespace norvo::commands::handlers

@@ -2,6 +2,7 @@
 
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/run_record.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "norvo/core/runs.hpp"
 #include "norvo/core/scenarios.hpp"
 #include "norvo/core/service.hpp"
@@ -32,14 +33,12 @@ Result<ScenarioInput> read_scenario_input(core::Service& service, const nlohmann
     input.lists = std::move(*lists);
     return input;
   }
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
+  auto ids = core::arg_dataset_project_ids(args);
+  if (!ids) return ids.take_error();
   auto lists = wire::deserialize_edits_and_events(args);
   if (!lists) return lists.take_error();
-  input.dataset_id = *dataset_id;
-  input.project_id = *project_id;
+  input.dataset_id = ids->dataset_id;
+  input.project_id = ids->project_id;
   input.name = opt_str(args, "name").value_or(std::string(default_name));
   input.lists = std::move(*lists);
   return input;

@@ -7,6 +7,7 @@
 #include "norvo/commands/run_record.hpp"
 #include "norvo/commands/service_call.hpp"
 #include "norvo/core/args.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/runs.hpp"
 #include "norvo/core/scenario_handlers.hpp"
@@ -19,10 +20,8 @@ namespace norvo::commands::handlers {
 
 Result<Json> turnaround_run(Call& call, const Json& args) {
   core::Service& service = call.service;
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
+  auto ids = core::arg_dataset_project_ids(args);
+  if (!ids) return ids.take_error();
   const Json* given = arg_member(args, "config");
   const Json config_json = given ? *given : Json::object();
   auto config = wire::deserialize_turnaround_config(config_json);
@@ -30,13 +29,13 @@ Result<Json> turnaround_run(Call& call, const Json& args) {
   auto edits = core::run_scenario_meta(service, config_json);
   if (!edits) return edits.take_error();
   config->edits = std::move(*edits);
-  auto prepared = core::prepare_run_schedule(service, *dataset_id, *project_id);
+  auto prepared = core::prepare_run_schedule(service, ids->dataset_id, ids->project_id);
   if (!prepared) return prepared.take_error();
-  const std::string label = core::run_label(service, *dataset_id, *project_id);
+  const std::string label = core::run_label(service, ids->dataset_id, ids->project_id);
 
   std::atomic<bool> cancel{false};
   std::stop_callback on_stop(call.stop_token(), [&cancel] { cancel.store(true); });
-  const wire::TurnaroundResult result = risk::run_turnaround(**prepared, *project_id, *config, label, &cancel);
+  const wire::TurnaroundResult result = risk::run_turnaround(**prepared, ids->project_id, *config, label, &cancel);
   // The program is shutting down: the simulation stopped early, so the plan is not answered or recorded.
   if (call.stop_requested()) return Error(std::string(kStoppedMessage));
 
@@ -47,7 +46,7 @@ Result<Json> turnaround_run(Call& call, const Json& args) {
   wire::json_field_opt_datetime(summary, "p80", result.risked ? std::optional(result.risked->p80) : std::nullopt);
   wire::json_field_opt_f64(summary, "onTimePct", result.risked ? result.risked->on_time_pct : std::nullopt);
   wire::json_field_string(summary, "shift", result.shift_label);
-  auto run_id = record_run(service, RunToRecord{"turnaround", *dataset_id, *project_id,
+  auto run_id = record_run(service, RunToRecord{"turnaround", ids->dataset_id, ids->project_id,
                                                 std::string(core::kEngineVersion), result.elapsed_ms, config_json,
                                                 summary});
   if (!run_id) return run_id.take_error();

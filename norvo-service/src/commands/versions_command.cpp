@@ -4,7 +4,7 @@
 // project opened live from a P6 database gets a note saying so instead of its P6 baselines.
 #include <algorithm>
 
-#include "dataset_project.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/args.hpp"
@@ -58,11 +58,11 @@ Json baseline_json(const Baseline& b) {
 
 Result<Json> versions(Call& call, const Json& args) {
   core::Service& service = call.service;
-  auto current = load_dataset_project(service, args);
+  auto current = core::load_dataset_project(service, args);
   if (!current) return current.take_error();
   const int64_t dataset_id = current->dataset_id;
   const int64_t project_id = current->project_id;
-  const std::string key = project_key(*current);
+  const std::string key = core::project_key(*current);
 
   std::vector<Baseline> baselines;
   std::vector<core::DatasetRecord> datasets;

@@ -53,7 +53,7 @@ Result<nlohmann::json> mark_loaded_projects(Service& service, std::string_view p
     datasets = std::move(listed).value();
   }
   // The list is newest first; after a stable sort by key the last pair of a key is its oldest dataset,
-  // and that one names the project (as the standalone tree does).
+  // and that one names the project.
   auto markers = loaded_dataset_markers(datasets, prefix);
   std::stable_sort(markers.begin(), markers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   nlohmann::json out = nlohmann::json::object();

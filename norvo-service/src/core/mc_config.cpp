@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "norvo/core/args.hpp"
-#include "norvo/core/cache.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "norvo/core/risks.hpp"
 #include "norvo/core/scenarios.hpp"
 #include "norvo/core/service.hpp"
@@ -101,9 +101,9 @@ Result<BuiltMcConfig> build_mc_config(Service& service, int64_t dataset_id, int6
   BuiltMcConfig out;
   out.config = std::move(*read);
 
-  auto schedule = load_dataset(service, dataset_id);
-  if (!schedule) return schedule.take_error();
-  const std::string key = make_project_key((*schedule)->projects, project_id);
+  auto project_key = load_project_key(service, dataset_id, project_id);
+  if (!project_key) return project_key.take_error();
+  const std::string& key = *project_key;
 
   const json* mitigated_arg = member(config, "mitigated");
   const bool mitigated = mitigated_arg && mitigated_arg->is_boolean() && mitigated_arg->get<bool>();

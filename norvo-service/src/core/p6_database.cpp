@@ -6,7 +6,7 @@
 #include "norvo/connectors/p6db.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/baselines.hpp"
-#include "norvo/core/cache.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/eppm_sessions.hpp"
 #include "norvo/core/javaapi_live.hpp"
@@ -234,12 +234,8 @@ Result<P6BaselineDataset> import_p6_baseline(Service& service, int64_t dataset_i
   if (!schedule) return schedule.take_error();
   if (schedule->projects.empty())
     return Error("project " + int_text(baseline_project_id) + " was not found in " + *path);
-  std::string project_key;
-  {
-    auto current = load_dataset(service, dataset_id);
-    if (!current) return current.take_error();
-    project_key = make_project_key((*current)->projects, project_id);
-  }
+  auto project_key = load_project_key(service, dataset_id, project_id);
+  if (!project_key) return project_key.take_error();
   auto rows = connectors::p6db_list_baselines(*path, project_id);
   if (!rows) return rows.take_error();
   std::string name = "P6 baseline " + int_text(baseline_project_id);
@@ -267,7 +263,7 @@ Result<P6BaselineDataset> import_p6_baseline(Service& service, int64_t dataset_i
   if (!inserted) return inserted.take_error();
   if (auto s = store_set_source_key(**store, *inserted, key); !s) return s.take_error();
   const auto user = current_user(service);
-  auto baseline = store_insert_baseline(**store, project_key, *inserted, baseline_project_id, name, "p6-baseline",
+  auto baseline = store_insert_baseline(**store, *project_key, *inserted, baseline_project_id, name, "p6-baseline",
                                         std::nullopt, user, label);
   if (!baseline) return baseline.take_error();
   if (auto s = tx->commit(); !s) return s.take_error();

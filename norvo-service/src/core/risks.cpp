@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "norvo/core/args.hpp"
-#include "norvo/core/cache.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/text/number.hpp"
@@ -94,16 +94,6 @@ std::string risk_code_text(int64_t number) {
 
 namespace {
 
-Result<std::string> project_key_of(Service& service, const json& args) {
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto schedule = load_dataset(service, *dataset_id);
-  if (!schedule) return schedule.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
-  return make_project_key((*schedule)->projects, *project_id);
-}
-
 bool non_blank_text(const json* v) {
   return v && v->is_string() && !trim_white_space(v->get_ref<const std::string&>()).empty();
 }
@@ -111,11 +101,12 @@ bool non_blank_text(const json* v) {
 }  // namespace
 
 Result<json> risk_list(Service& service, const json& args) {
-  auto key = project_key_of(service, args);
-  if (!key) return key.take_error();
+  auto project = load_dataset_project(service, args);
+  if (!project) return project.take_error();
+  const std::string key = project_key(*project);
   auto store = service.store.lock();
   if (!store) return store.take_error();
-  auto rows = store_risk_rows(**store, *key);
+  auto rows = store_risk_rows(**store, key);
   if (!rows) return rows.take_error();
   json out = json::array();
   for (auto& r : *rows) out.push_back(std::move(r));
@@ -123,8 +114,9 @@ Result<json> risk_list(Service& service, const json& args) {
 }
 
 Result<json> risk_save(Service& service, const json& args) {
-  auto key = project_key_of(service, args);
-  if (!key) return key.take_error();
+  auto project = load_dataset_project(service, args);
+  if (!project) return project.take_error();
+  const std::string key = project_key(*project);
   if (!args.is_object() || !args.contains("risk")) return Error("missing risk");
   json risk = args["risk"];
   const json* title = risk.is_object() && risk.contains("title") ? &risk["title"] : nullptr;
@@ -146,7 +138,7 @@ Result<json> risk_save(Service& service, const json& args) {
     {
       auto store = service.store.lock();
       if (!store) return store.take_error();
-      auto rows = store_risk_rows(**store, *key);
+      auto rows = store_risk_rows(**store, key);
       if (!rows) return rows.take_error();
       highest = max_risk_code_number(*rows);
     }
@@ -164,7 +156,7 @@ Result<json> risk_save(Service& service, const json& args) {
     auto store = service.store.lock();
     if (!store) return store.take_error();
     std::optional<std::string> user = current_user(service);
-    auto saved = store_save_risk(**store, id, *key, risk, user);
+    auto saved = store_save_risk(**store, id, key, risk, user);
     if (!saved) return saved.take_error();
     stored = *saved;
   }

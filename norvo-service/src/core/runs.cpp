@@ -4,6 +4,7 @@
 
 #include "norvo/core/args.hpp"
 #include "norvo/core/codec.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/wire/stored_records_json.hpp"
 #include "norvo/text/number.hpp"
@@ -162,15 +163,13 @@ Result<json> list_runs(Service& service) {
 }
 
 Result<json> mc_runs(Service& service, const json& args) {
-  auto dataset_id = arg_int(args, "datasetId");
-  if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
-  if (!project_id) return project_id.take_error();
+  auto ids = arg_dataset_project_ids(args);
+  if (!ids) return ids.take_error();
   std::vector<RunRecord> rows;
   {
     auto store = service.store.lock();
     if (!store) return store.take_error();
-    auto listed = store_project_runs(**store, "monte-carlo", *dataset_id, *project_id, 1000);
+    auto listed = store_project_runs(**store, "monte-carlo", ids->dataset_id, ids->project_id, 1000);
     if (!listed) return listed.take_error();
     rows = std::move(listed).value();
   }

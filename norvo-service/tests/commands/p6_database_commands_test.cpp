@@ -155,6 +155,8 @@ TEST_F(P6DatabaseCommands, ListLoadOpenRefresh) {
   Json tree = ok("p6_live_tree", {{"path", db_}});
   EXPECT_EQ(tree["nodes"].size(), 3u);
   EXPECT_EQ(tree["loaded"]["1"]["datasetId"], id);
+  EXPECT_EQ(tree["loaded"].size(), 1u);
+  EXPECT_TRUE(tree["loaded"]["1"]["loadedAt"].is_string());
   EXPECT_EQ(tree["openInP6"], Json::array());
   EXPECT_TRUE(tree["selectedInP6"].is_null());
   EXPECT_EQ(tree["source"]["origin"], "explicit");

@@ -1,6 +1,6 @@
 #pragma once
-// Datasets read live from a remote P6 source (EPPM, Integration API): the shared store step and the
-// map of which projects of a source are already loaded.
+// Datasets read live from a P6 source (EPPM, Integration API): the shared store step; and the map of
+// which projects of a source (those too, or a standalone P6 database) are already loaded.
 #include <cstdint>
 #include <string>
 #include <string_view>
