@@ -66,7 +66,10 @@ describe("the risk register's editor", () => {
       risk_save: (a) => ({ ...(a.risk as object), id: 1, code: "R001" }),
     });
     renderAt("/risk-register");
-    fireEvent.click(await screen.findByRole("button", { name: "New risk" }));
+    // The button shows before the project is chosen, disabled until it is.
+    const newRisk = (await screen.findByRole("button", { name: "New risk" })) as HTMLButtonElement;
+    await waitFor(() => expect(newRisk.disabled).toBe(false));
+    fireEvent.click(newRisk);
     fireEvent.change(screen.getByPlaceholderText("e.g. Late delivery of switchgear"), { target: { value: "Late steel" } });
     await waitFor(() => expect(document.querySelectorAll("#risk-activities option")).toHaveLength(1));
     expect((document.querySelector("#risk-activities option") as HTMLOptionElement).value).toBe("A1020");
