@@ -7,8 +7,6 @@ import { callEngine, rejectionText } from "../../engine/bridge";
 import {
   EmptyState,
   ErrorBox,
-  Loading,
-  NoScheduleState,
   Note,
   PageHeader,
   Panel,
@@ -23,6 +21,7 @@ import {
   formatTimeValue,
   saveTextFile,
   toCsv,
+  pageState,
 } from "../../components";
 import { FinishDistributionChart } from "../montecarlo/FinishDistributionChart";
 import { JobProgress } from "../montecarlo/JobProgress";
@@ -137,22 +136,7 @@ export default function CostRiskPage() {
       }
     />
   );
-  if (!selection) {
-    return (
-      <div className="page-stack">
-        {header}
-        <NoScheduleState />
-      </div>
-    );
-  }
-  if (!settings || !cost) {
-    return (
-      <div className="page-stack">
-        {header}
-        <Loading />
-      </div>
-    );
-  }
+  if (!selection || !settings || !cost) return pageState(header, { selection, loading: true });
   const editCost = (change: Partial<CostSettings>) => setCost((x) => (x ? { ...x, ...change } : x));
   const editRule = (i: number, change: Partial<CostRule>) => editCost({ rules: cost.rules.map((r, j) => (j === i ? { ...r, ...change } : r)) });
   const num = (v: string) => (v.trim() === "" ? 0 : Number(v));

@@ -5,7 +5,7 @@ import { Link, useNavigate } from "react-router-dom";
 import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
-import { EmptyState, ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, StatCard, baseScenarioChoices, formatDate, formatNumber, formatSigned, saveTextFile, toCsv } from "../../components";
+import { EmptyState, ErrorBox, Loading, Note, PageHeader, Panel, StatCard, baseScenarioChoices, formatDate, formatNumber, formatSigned, saveTextFile, toCsv, pageState } from "../../components";
 import { ScopePicker } from "../scenario/ScopePicker";
 import { useScenarioContext, useScenarioList } from "../scenario/scenarioHooks";
 import { scopeText } from "../scenario/scenarioModel";
@@ -96,14 +96,7 @@ export default function MonteCarloPage() {
       }
     />
   );
-  if (!selection) {
-    return (
-      <div className="page-stack">
-        {header}
-        <NoScheduleState />
-      </div>
-    );
-  }
+  if (!selection) return pageState(header, { selection });
 
   async function exportCsv() {
     if (!shown) return;

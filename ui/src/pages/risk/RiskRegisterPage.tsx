@@ -5,7 +5,7 @@ import { useNavigate } from "react-router-dom";
 import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
-import { EmptyState, ErrorBox, Loading, NoScheduleState, Note, PageHeader, Panel, StatCard, formatNumber, saveTextFile, toCsv } from "../../components";
+import { EmptyState, ErrorBox, Loading, Note, PageHeader, Panel, StatCard, formatNumber, saveTextFile, toCsv, pageState } from "../../components";
 import { DISTRIBUTIONS } from "../montecarlo/mcModel";
 import type { Distribution } from "../montecarlo/mcModel";
 import "../montecarlo/montecarlo.css";
@@ -80,14 +80,7 @@ export default function RiskRegisterPage() {
       }
     />
   );
-  if (!selection) {
-    return (
-      <div className="page-stack">
-        {header}
-        <NoScheduleState />
-      </div>
-    );
-  }
+  if (!selection) return pageState(header, { selection });
 
   async function remove(id: number) {
     try {

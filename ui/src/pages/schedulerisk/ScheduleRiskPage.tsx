@@ -10,7 +10,6 @@ import {
   EmptyState,
   ErrorBox,
   Loading,
-  NoScheduleState,
   Note,
   PageHeader,
   Panel,
@@ -21,6 +20,7 @@ import {
   formatSigned,
   saveTextFile,
   toCsv,
+  pageState,
 } from "../../components";
 import { FinishDistributionChart } from "../montecarlo/FinishDistributionChart";
 import { JobProgress } from "../montecarlo/JobProgress";
@@ -147,14 +147,7 @@ export default function ScheduleRiskPage() {
       }
     />
   );
-  if (!selection) {
-    return (
-      <div className="page-stack">
-        {header}
-        <NoScheduleState />
-      </div>
-    );
-  }
+  if (!selection) return pageState(header, { selection });
 
   const ref = loaded[0]?.result;
   const p = (r: McResult, n: number) => r.finish.percentiles[n] ?? null;

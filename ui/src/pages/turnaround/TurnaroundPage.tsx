@@ -8,7 +8,6 @@ import {
   EmptyState,
   ErrorBox,
   Loading,
-  NoScheduleState,
   Note,
   PageHeader,
   Panel,
@@ -19,6 +18,7 @@ import {
   formatNumber,
   saveTextFile,
   toCsv,
+  pageState,
 } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../scenario/ScenarioViews";
@@ -271,13 +271,7 @@ export default function TurnaroundPage() {
       }
     />
   );
-  if (!selection)
-    return (
-      <div className="page-stack">
-        {header}
-        <NoScheduleState />
-      </div>
-    );
+  if (!selection) return pageState(header, { selection });
 
   const critical = settings.critical;
   const emergent = settings.emergent;
