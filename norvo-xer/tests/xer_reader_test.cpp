@@ -41,8 +41,8 @@ TEST(XerRead, HeaderValues) {
     XerFile f = read_ok("ERMHDR\t8.2\t2013-09-18\tProject\tadmin\t\tdb\tPM\tEP\textra\n%T\tA\n%E\n");
     EXPECT_EQ(f.header[0], "8.2");
     EXPECT_EQ(f.header[1], "2013-09-18");
-    EXPECT_EQ(f.header[4], std::nullopt);  // empty piece
-    EXPECT_EQ(f.header[7], "EP");          // piece 9 and later are ignored
+    EXPECT_EQ(f.header[4], std::nullopt);  // empty field
+    EXPECT_EQ(f.header[7], "EP");          // the last value kept; later fields are ignored
     EXPECT_EQ(f.header_value(1), "8.2");
     EXPECT_EQ(f.header_value(9), std::nullopt);
     EXPECT_EQ(f.header_value(0), std::nullopt);

@@ -70,7 +70,7 @@ std::vector<std::string> codes_on_calendar(const EditContext& ctx, int64_t calen
 
 bool is_milestone(ActivityKind kind);
 
-// The operations; each checks before it changes anything unless its Part says otherwise.
+// The operations; each checks before it changes anything, unless its own comment says otherwise.
 Result<Applied> apply_duration(EditContext& ctx, const wire::DurationEdit& e);
 Result<Applied> apply_bulk_duration(EditContext& ctx, const wire::BulkDurationEdit& e);
 Result<Applied> apply_constraint(EditContext& ctx, const wire::ConstraintEdit& e);

@@ -112,7 +112,14 @@ TEST_F(McCommandTest, ShutdownCancelsAndJoinsRunningJobs) {
   start(ds, {{"iterations", 100000}, {"threads", 2}, {"rules", {rule}}});
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   service_.reset();  // waits for both job threads; they end cancelled
-  SUCCEED();
+  // Both jobs have ended before the service is gone: what they recorded is all there is, and
+  // neither ran to the end.
+  service_ = core::testing::open_service(dir_.path() / "data");
+  ASSERT_TRUE(service_);
+  const Json runs = ok("mc_runs", {{"datasetId", ds}, {"projectId", 1}});
+  ASSERT_TRUE(runs.is_array()) << runs.dump();
+  EXPECT_LE(runs.size(), 2u);
+  for (const Json& run : runs) EXPECT_LT(run["iterations"].get<int64_t>(), 100000) << run.dump();
 }
 
 TEST_F(McCommandTest, FinishedJobsArePrunedAndIdsNotReused) {
