@@ -25,10 +25,6 @@ std::optional<wire::ObservedProductivity> observed_productivity(const Schedule& 
   for (size_t index : resolve_scope(schedule, project_id, factor.scope, false, true)) {
     const Activity& a = schedule.activities[index];
     if (!a.actual_start || !a.actual_finish || a.status != ActivityStatus::Completed) continue;
-    // A level-of-effort or WBS summary lasts as long as the work it spans, and P6 gives it a planned
-    // duration across every planned date of that work, stray ones included: it did no work of its own
-    // to measure, and counting it would set a span against the work it spans.
-    if (a.kind == ActivityKind::LevelOfEffort || a.kind == ActivityKind::WbsSummary) continue;
     if (!(a.original_duration_hrs > 0.0)) continue;
     const auto calendar_id = a.calendar_id ? a.calendar_id : default_calendar;
     if (!calendar_id) continue;

@@ -204,8 +204,9 @@ TEST(ProgressForecast, EarnedFractionRules) {
 }
 
 // A project finishing on 30 Jun 2025 whose three completed tasks, the only ones carrying cost, ended in
-// January 2024; a completed WBS summary over them whose planned span runs to a stray date; a task
-// dated into the year 4637, as real exports carry. Measured against itself, nothing differs.
+// January 2024; a completed WBS summary over them with a planned span to a stray date (it did no work
+// of its own, so it is no part of the observed productivity); a task dated into the year 4637, as real
+// exports carry. Measured against itself, nothing differs.
 std::shared_ptr<const Schedule> self_baselined(bool costs) {
   Schedule s = base_schedule();
   s.projects[0].scheduled_end = at(2025, 6, 30, 17);
