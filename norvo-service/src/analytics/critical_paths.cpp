@@ -178,8 +178,9 @@ CriticalPathResult find_critical_paths(const Schedule& schedule, int64_t project
                                        const cpm::ReconcileReport& report, std::optional<int64_t> target_id,
                                        uint64_t max_paths, double near_critical_days) {
   const CriticalIndex index = build_critical_index(schedule, project_id, result.activities, near_critical_days);
-  // A target that is not an activity of the project is the project finish.
-  if (target_id && !index.activities.contains(*target_id)) target_id.reset();
+  // A target that is not an activity of the project keeps its id: it has no links, so its one path
+  // holds it alone at float 0, while the target record names the project finish.
+  const bool target_known = target_id && index.activities.contains(*target_id);
 
   std::vector<int64_t> incomplete;
   std::unordered_set<int64_t> incomplete_set;
@@ -296,7 +297,7 @@ CriticalPathResult find_critical_paths(const Schedule& schedule, int64_t project
   out.relationships = links_within(result.links, kept);
   out.targets = milestone_targets(schedule, project_id, index, incomplete_set);
 
-  if (target_id) {
+  if (target_known) {
     const Activity& t = *index.activities.at(*target_id);
     const cpm::CpmActivityResult* r = result_of(index, t.id);
     out.target = {t.id, t.code, t.name, r ? r->early_finish : std::nullopt};

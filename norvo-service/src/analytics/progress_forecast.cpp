@@ -84,6 +84,21 @@ double baseline_weight(const Activity& a, bool cost, double budgeted) {
   }
 }
 
+const Project* find_project(const Schedule& s, int64_t id) {
+  for (const Project& p : s.projects)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+// A project's finish as P6 holds it: its scheduled end, else the latest finish of its activities.
+std::optional<LocalDateTime> project_finish(const Schedule& schedule, int64_t project_id) {
+  if (const Project* p = find_project(schedule, project_id); p && p->scheduled_end) return p->scheduled_end;
+  std::optional<LocalDateTime> latest;
+  for (const Activity* a : planning::project_activities(schedule, project_id))
+    if (auto f = p6_finish(*a); f && (!latest || *f > *latest)) latest = f;
+  return latest;
+}
+
 struct Baseline {
   bool cost = false;
   std::vector<ValueSpan> spans;
@@ -92,7 +107,10 @@ struct Baseline {
   std::unordered_map<std::string, const Activity*> by_code;
   double bac = 0.0;
   LocalDateTime start;
-  LocalDateTime finish;
+  LocalDateTime finish;  // the end of the weighted spans: the earned-schedule window
+  // The baseline project's own finish, taken as an update's forecast finish is, so that the finish
+  // variance compares the same thing on both sides.
+  std::optional<LocalDateTime> project_finish;
 
   const Activity* match(const Activity& a) const {
     if (a.guid && !by_guid.empty())
@@ -134,6 +152,7 @@ Result<Baseline> read_baseline(const Schedule& schedule, int64_t project_id) {
     b.start = std::min(b.start, s.start);
     b.finish = std::max(b.finish, s.finish);
   }
+  b.project_finish = project_finish(schedule, project_id);
   return b;
 }
 
@@ -152,12 +171,6 @@ LocalDateTime earned_schedule(const Baseline& b, double ev) {
   return from_nanos(hi);
 }
 
-const Project* find_project(const Schedule& s, int64_t id) {
-  for (const Project& p : s.projects)
-    if (p.id == id) return &p;
-  return nullptr;
-}
-
 struct Measured {
   wire::ProgressPeriod point;
   uint64_t matched = 0;
@@ -174,13 +187,11 @@ std::optional<Measured> measure_update(const Baseline& b, const ProgressUpdate& 
   p.is_current = is_current;
   const auto costs = planning::activity_cost_map(*u.schedule, u.project_id);
   double ac = 0.0, ev = 0.0;
-  std::optional<LocalDateTime> latest_finish;
   for (const Activity* a : planning::project_activities(*u.schedule, u.project_id)) {
     ++p.activities;
     if (a->status == ActivityStatus::Completed) ++p.completed;
     if (a->status == ActivityStatus::InProgress) ++p.in_progress;
     if (auto c = costs.find(a->id); c != costs.end()) ac += c->second.actual_cost;
-    if (auto f = p6_finish(*a); f && (!latest_finish || *f > *latest_finish)) latest_finish = f;
     const Activity* match = b.match(*a);
     if (!match) {
       if (is_current) ++m.unmatched;
@@ -208,8 +219,8 @@ std::optional<Measured> measure_update(const Baseline& b, const ProgressUpdate& 
           p.es_forecast = add_minutes(b.start, static_cast<int64_t>(minutes));
       }
   }
-  p.forecast_finish = project->scheduled_end ? project->scheduled_end : latest_finish;
-  p.finish_variance_days = days_between(b.finish, p.forecast_finish);
+  p.forecast_finish = project_finish(*u.schedule, u.project_id);
+  p.finish_variance_days = days_between(b.project_finish, p.forecast_finish);
   wire::ProductivityFactor all;
   all.enabled = true;
   all.factor_pct = 100.0;

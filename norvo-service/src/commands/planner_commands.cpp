@@ -78,7 +78,7 @@ Result<Json> resource_level(Call& call, const Json& args) {
   wire::json_field_opt_datetime(summary, "finish", result->result.scenario_finish);
   wire::json_field_opt_f64(summary, "deltaDays", result->result.finish_delta_days);
   wire::json_field_u64(summary, "delayed", result->delays.size());
-  wire::json_field_u64(summary, "unresolved", result->unresolved.size());
+  wire::json_field_u64(summary, "unresolved", result->unresolved_count);
   wire::json_field_bool(summary, "withinFloat", config->within_float);
   auto run_id = record_run(service, RunToRecord{"levelling", request->dataset_id, request->project_id,
                                                 std::string(core::kEngineVersion), result->elapsed_ms,

@@ -143,10 +143,12 @@ Result<wire::CompressionResult> run_compression(const core::PreparedRun& prepare
     if (a.project_id == project_id) start_remaining.try_emplace(a.id, a.remaining_duration_hrs);
   }
   std::vector<RelationshipKind> kind_snapshot;
+  std::vector<double> lag_snapshot;  // each link's own lag, kept under every overlap
   std::map<std::pair<uint32_t, uint32_t>, std::vector<uint32_t>> links_of_pair;  // network positions to links
   std::map<std::pair<int64_t, int64_t>, uint32_t> relationships_of_pair;
   for (const Relationship& r : copy.relationships) {
     kind_snapshot.push_back(r.kind);
+    lag_snapshot.push_back(r.lag_hrs);
     ++relationships_of_pair[{r.predecessor_id, r.successor_id}];
   }
   for (uint32_t l = 0; l < network.net().links.size(); ++l)
@@ -283,7 +285,9 @@ Result<wire::CompressionResult> run_compression(const core::PreparedRun& prepare
             pred_hours = a.remaining_duration_hrs;
             break;
           }
-        const double lag = std::max(0.0, (1.0 - c.amount / 100.0) * pred_hours);
+        // The successor may start once the unshared part of the predecessor is done and the link's
+        // own waiting time has passed: an overlap step never gains more than its share of the work.
+        const double lag = std::max(0.0, (1.0 - c.amount / 100.0) * pred_hours + lag_snapshot[c.position]);
         const RelationshipKind old_kind = rel.kind;
         const double old_lag = rel.lag_hrs;
         const auto finish = finish_of(network.link_finish(link, RelationshipKind::SS, lag, old_kind, old_lag));

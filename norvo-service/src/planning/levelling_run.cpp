@@ -109,6 +109,7 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
     out.before = build_resource_loading(context, prepared.base_result, limits);
     out.after = out.before;
     out.unresolved = {"project has no data date"};
+    out.unresolved_count = 1;
     return out;
   }
 
@@ -145,6 +146,9 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
   };
 
   std::set<std::pair<int64_t, int64_t>> unresolved;
+  // Per resource, the grid index before which every over-allocated day is already given up on. Valid
+  // while the demand stands still, so giving up on day after day does not scan the grid again.
+  std::unordered_map<int64_t, int64_t> settled_before;
   std::map<int64_t, Move> moves;
   const uint64_t budget = config.max_iterations == 0 ? 1 : std::min(config.max_iterations, kMostPasses);
   uint64_t passes = 0;
@@ -155,8 +159,9 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
                                " \u2014 no activity can move" + (config.within_float ? " within its float" : ""));
   };
 
+  // A pass counts against the budget when it moves an activity or finds nothing left; giving up on a
+  // resource-day is recorded once and costs no pass, since no move was made.
   while (passes < budget) {
-    ++passes;
     DailyDemand& grid = tracker.update(net, pass);
     sync_capacity(grid, capacities);
 
@@ -169,21 +174,49 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
       if (cap == grid.capacity.end()) continue;
       const std::vector<double>& line = demand_entry.second;
       const int64_t end = found ? found->second : grid.days;  // a later day can no longer win
-      for (int64_t d = 0; d < end; ++d) {
+      int64_t& settled = settled_before[r];
+      int64_t d = settled;
+      for (; d < end; ++d) {
         const auto i = static_cast<size_t>(d);
         if (!(line[i] > cap->second[i] + kOverloadTolerance)) continue;
         if (unresolved.count({r, d})) continue;
         found = std::pair{r, d};
         break;
       }
+      settled = std::max(settled, d);
     }
-    if (!found) break;
+    if (!found) {
+      ++passes;
+      break;
+    }
     // Plain names: a lambda below captures them (clang 14 cannot capture structured bindings).
     const auto resource_id = found->first;
     const auto day_index = found->second;
 
+    // An activity whose own demand that day exceeds the capacity keeps the day over-allocated whatever
+    // else moves: only moving it can relieve the day, and with two such activities nothing can.
+    const std::vector<int64_t> using_day = tracker.activities_using(resource_id, day_index, kUseUnits);
+    std::vector<int64_t> overloading;
+    {
+      const double capacity = grid.capacity.at(resource_id)[static_cast<size_t>(day_index)];
+      for (const int64_t activity_id : using_day) {
+        double own = 0.0;
+        if (auto sp = grid.spreads.find(activity_id); sp != grid.spreads.end())
+          for (const AssignmentSpread& s : sp->second) {
+            const int64_t k = day_index - s.first_day;
+            if (s.resource_id == resource_id && k >= 0 && k < static_cast<int64_t>(s.units.size()))
+              own += s.units[static_cast<size_t>(k)];
+          }
+        if (own > capacity + kOverloadTolerance) overloading.push_back(activity_id);
+      }
+    }
+    if (overloading.size() > 1) {
+      give_up(resource_id, day_index, grid);
+      continue;
+    }
+
     std::vector<Candidate> candidates;
-    for (const int64_t activity_id : tracker.activities_using(resource_id, day_index, kUseUnits)) {
+    for (const int64_t activity_id : overloading.empty() ? using_day : overloading) {
       auto pos = position.find(activity_id);
       if (pos == position.end()) continue;
       const Activity& a = copy.activities[pos->second];
@@ -265,8 +298,6 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
         a.primary_constraint = previous;
         (void)cpm::set_constraints(net, at, a.primary_constraint, a.secondary_constraint);
         if (Status restored = redate(); !restored) return restored.take_error();
-        give_up(resource_id, day_index, grid);
-        moved = true;
         break;
       }
       auto [move, fresh] = moves.try_emplace(c.activity_id);
@@ -279,12 +310,21 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
       moved = true;
       break;
     }
-    if (!moved) give_up(resource_id, day_index, grid);
+    if (!moved) {
+      give_up(resource_id, day_index, grid);
+      continue;
+    }
+    ++passes;
+    settled_before.clear();
   }
 
   if (passes >= config.max_iterations && config.max_iterations <= kMostPasses)
     out.warnings.push_back("Stopped after " + uint_text(config.max_iterations) +
                            " iterations; some over-allocation may remain");
+  out.unresolved_count = unresolved.size();
+  if (unresolved.size() > kMostMessages)
+    out.warnings.push_back(uint_text(unresolved.size()) + " over-allocated resource-days could not be resolved; the first " +
+                           uint_text(kMostMessages) + " are listed");
   {
     const cpm::CpmResult last = cpm::pass_result(net, pass, 0.0);
     DailyDemand& grid = tracker.update(last);

@@ -53,9 +53,9 @@ std::string level_critical_resource(const core::PreparedRun& prepared, int64_t p
   if (!result) return text + "levelling failed: " + result.error().text();
   append_uint(text, result->delays.size());
   text += " activities re-sequenced";
-  if (!result->unresolved.empty()) {
+  if (result->unresolved_count > 0) {
     text += ", ";
-    append_uint(text, result->unresolved.size());
+    append_uint(text, result->unresolved_count);
     text += " conflicts could not be resolved";
   }
   edits.insert(edits.end(), result->edits.begin(), result->edits.end());

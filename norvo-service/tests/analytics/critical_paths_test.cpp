@@ -133,14 +133,21 @@ TEST(CriticalPaths, FloatToAChosenTarget) {
   EXPECT_EQ(row_of(r, 4)->path, 1u);
   EXPECT_EQ(row_of(r, 4)->float_to_target_days, 0.0);
 
-  // A target that is not an activity of the project is the project finish.
+  // A target that is not an activity of the project: the target record is the project finish, and
+  // the one path holds that id alone at float 0, without dates or a row.
   const CriticalPathResult none = paths(b.s, std::nullopt);
   r = paths(b.s, 999);
   EXPECT_EQ(r.target.name, "Project finish");
   EXPECT_FALSE(r.target.activity_id);
-  ASSERT_EQ(r.paths.size(), none.paths.size());
-  for (size_t i = 0; i < r.paths.size(); ++i) EXPECT_EQ(r.paths[i].activity_ids, none.paths[i].activity_ids);
+  EXPECT_FALSE(r.target.code);
+  EXPECT_EQ(r.target.date, none.target.date);
+  ASSERT_EQ(r.paths.size(), 1u);
+  EXPECT_EQ(r.paths[0].activity_ids, (Ids{999}));
+  EXPECT_EQ(r.paths[0].float_days, 0.0);
+  EXPECT_FALSE(r.paths[0].start);
+  EXPECT_FALSE(r.paths[0].finish);
   EXPECT_FALSE(row_of(r, 999));
+  EXPECT_EQ(r.critical_count, none.critical_count);
 }
 
 TEST(CriticalPaths, TargetsAndTheRowCap) {

@@ -203,6 +203,56 @@ TEST(ProgressForecast, EarnedFractionRules) {
   EXPECT_DOUBLE_EQ(earned_fraction(a), 0.5);
 }
 
+// A project finishing on 30 Jun 2025 whose three completed tasks, the only ones carrying cost, ended in
+// January 2024; a completed WBS summary over them with a planned span to a stray date (it did no work
+// of its own, so it is no part of the observed productivity); a task dated into the year 4637, as real
+// exports carry. Measured against itself, nothing differs.
+std::shared_ptr<const Schedule> self_baselined(bool costs) {
+  Schedule s = base_schedule();
+  s.projects[0].scheduled_end = at(2025, 6, 30, 17);
+  for (int d = 1; d <= 5; ++d) s.calendars[0].week[d] = {WorkPeriod{480, 720}, WorkPeriod{780, 1020}};
+  for (int64_t id = 1; id <= 3; ++id) {
+    std::string code = "C";
+    code += std::to_string(id);
+    Activity c = dated(id, code, 16, at(2024, 1, 8, 8), at(2024, 1, 9, 17));
+    c.status = ActivityStatus::Completed;
+    c.actual_start = at(2024, 1, 8, 8);
+    c.actual_finish = at(2024, 1, 9, 17);
+    c.remaining_duration_hrs = 0;
+    s.activities.push_back(c);
+    if (costs) s.assignments.push_back(assignment(id, 1000, 1000));
+  }
+  Activity summary = dated(4, "S", 80'000, at(2024, 1, 8, 8), at(2024, 1, 9, 17));
+  summary.kind = ActivityKind::WbsSummary;
+  summary.status = ActivityStatus::Completed;
+  summary.actual_start = at(2024, 1, 8, 8);
+  summary.actual_finish = at(2024, 1, 9, 17);
+  summary.planned_finish = at(4637, 1, 5, 17);
+  s.activities.push_back(summary);
+  s.activities.push_back(dated(5, "L", 160, at(2025, 6, 2, 8), at(2025, 6, 30, 17)));
+  s.activities.push_back(dated(6, "Q", 8, at(4637, 1, 5, 8), at(4637, 1, 5, 17)));
+  return std::make_shared<const Schedule>(std::move(s));
+}
+
+TEST(ProgressForecast, AgainstItselfNothingDiffers) {
+  for (bool costs : {true, false}) {
+    const auto s = self_baselined(costs);
+    const auto r = forecast_progress(*s, 1, "BL", {{s, 1, "current"}}, 0);
+    ASSERT_TRUE(r) << r.error().text();
+    EXPECT_EQ(r->measure, costs ? "cost" : "hours");
+    EXPECT_EQ(r->current.forecast_finish, at(2025, 6, 30, 17));
+    ASSERT_TRUE(r->current.finish_variance_days) << r->measure;
+    EXPECT_DOUBLE_EQ(*r->current.finish_variance_days, 0.0) << r->measure;
+    // The three tasks took the sixteen working hours each was planned for.
+    ASSERT_TRUE(r->current.observed_productivity_pct) << r->measure;
+    EXPECT_DOUBLE_EQ(*r->current.observed_productivity_pct, 100.0) << r->measure;
+    // The earned-schedule window stays the weighted spans': the cost-loaded tasks alone in cost.
+    if (costs) {
+      EXPECT_EQ(r->baseline_finish, at(2024, 1, 9, 17));
+    }
+  }
+}
+
 TEST(ProgressForecast, FailuresAndLimits) {
   // Weighted activities without dates: nothing to measure.
   Schedule undated = baseline();

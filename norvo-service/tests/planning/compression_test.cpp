@@ -88,6 +88,29 @@ TEST(Compression, FastTracksWhenTheLinkIsCheaper) {
   EXPECT_TRUE(r->met);
 }
 
+// A one-day predecessor whose finish-to-start link waits 261 working days: overlapping it by 10 %
+// may bring the successor forward by a tenth of that day, never by part of the waiting time.
+TEST(Compression, FastTrackKeepsTheLinksOwnLag) {
+  Schedule s = empty_project();
+  s.activities = {activity(1, "A", 8), activity(2, "B", 40)};
+  link(s, 10, 1, 2, RelationshipKind::FS, 261 * 8.0);
+  const core::PreparedRun run = prepare(s, 1);
+  wire::CompressionConfig config;
+  config.days_to_save = 0.01;
+  config.crash = false;
+  config.max_steps = 1;
+  auto r = run_compression(run, 1, config, "base");
+  ASSERT_TRUE(r.ok()) << r.error().text();
+  ASSERT_EQ(r->steps.size(), 1u);
+  EXPECT_EQ(r->steps[0].kind, "fast-track");
+  EXPECT_GT(r->steps[0].gain_days, 0.0);
+  EXPECT_LE(r->steps[0].gain_days, 0.1 * 8.0 / 24.0 + 0.005);  // 0.8 working hours
+  EXPECT_LE(r->days_saved, 0.1 * 8.0 / 24.0 + 0.005);
+  ASSERT_EQ(r->edits.size(), 1u);
+  EXPECT_EQ(edit_json(r->edits[0])["lagDays"], 261.9);
+  EXPECT_EQ(r->result.scenario_finish, r->steps.back().finish);
+}
+
 TEST(Compression, StopReasonsAndWarnings) {
   const core::PreparedRun run = prepare(chain(), 1);
   struct Case {

@@ -66,7 +66,6 @@ SlowLevelling level_slowly(const core::PreparedRun& run, int64_t project, const 
   std::set<std::pair<int64_t, int64_t>> unresolved;
   const uint64_t budget = config.max_iterations == 0 ? 1 : std::min<uint64_t>(config.max_iterations, 5000);
   while (out.passes < budget) {
-    ++out.passes;
     const ResourceContext context = build_resource_context(copy, project);
     const DailyDemand grid = daily_resource_demand(context, *result, limits);
     std::optional<std::pair<int64_t, int64_t>> found;
@@ -80,8 +79,27 @@ SlowLevelling level_slowly(const core::PreparedRun& run, int64_t project, const 
           break;
         }
       }
-    if (!found) break;
+    if (!found) {
+      ++out.passes;
+      break;
+    }
     const int64_t r = found->first, d = found->second;
+    // Activities whose own demand that day is more than the resource has: only they may move, and
+    // with two of them the day cannot be relieved at all.
+    std::set<int64_t> overloading;
+    for (const auto& [id, spreads] : grid.spreads) {
+      double own = 0.0;
+      for (const AssignmentSpread& s : spreads) {
+        const int64_t k = d - s.first_day;
+        if (s.resource_id == r && k >= 0 && k < static_cast<int64_t>(s.units.size())) own += s.units[static_cast<size_t>(k)];
+      }
+      if (own > grid.capacity.at(r)[static_cast<size_t>(d)] + kTol) overloading.insert(id);
+    }
+    if (overloading.size() > 1) {
+      unresolved.emplace(r, d);
+      out.unresolved.emplace_back(r, d);
+      continue;
+    }
 
     struct Candidate {
       int64_t id;
@@ -98,6 +116,7 @@ SlowLevelling level_slowly(const core::PreparedRun& run, int64_t project, const 
       const int64_t activity_id = id;  // a lambda below captures it
       const Activity& a = copy.activities[position.at(activity_id)];
       if (!uses || a.actual_start || protected_codes.count(a.code) || held_in_place(a.primary_constraint)) continue;
+      if (!overloading.empty() && !overloading.count(activity_id)) continue;
       const auto row = std::find_if(result->activities.begin(), result->activities.end(),
                                     [&](const cpm::CpmActivityResult& x) { return x.activity_id == activity_id; });
       Candidate c{activity_id, 0.0, 0};
@@ -164,7 +183,9 @@ SlowLevelling level_slowly(const core::PreparedRun& run, int64_t project, const 
     if (!moved) {
       unresolved.emplace(r, d);
       out.unresolved.emplace_back(r, d);
+      continue;
     }
+    ++out.passes;
   }
   out.after = build_resource_loading(build_resource_context(copy, project), *result, limits);
   return out;
@@ -177,6 +198,7 @@ void expect_same_levelling(const core::PreparedRun& run, int64_t project, const 
   const SlowLevelling slow = level_slowly(run, project, config);
   EXPECT_EQ(fast->iterations, slow.passes) << what;
   EXPECT_EQ(fast->unresolved.size(), std::min<size_t>(slow.unresolved.size(), 50)) << what;
+  EXPECT_EQ(fast->unresolved_count, slow.unresolved.size()) << what;
   ASSERT_EQ(fast->delays.size(), slow.moves.size()) << what;
   for (const wire::LevellingDelay& delay : fast->delays) {
     auto it = slow.moves.find(delay.code);

@@ -130,7 +130,8 @@ TEST(Levelling, DelaysTheFloatingTaskAndGivesUpOnWorkLargerThanItsResource) {
   EXPECT_EQ(d.float_before_days, 2.0);
   EXPECT_EQ(levelled->unresolved,
             (std::vector<std::string>{"Q over-allocated on 03-Mar-25 \u2014 no activity can move"}));
-  EXPECT_EQ(levelled->iterations, 3u);
+  EXPECT_EQ(levelled->unresolved_count, 1u);
+  EXPECT_EQ(levelled->iterations, 2u);  // B's move and the final pass; giving up on Q costs none
   EXPECT_TRUE(levelled->warnings.empty());
   ASSERT_EQ(levelled->edits.size(), 1u);
   const wire::Json edit = wire::edit_to_json(levelled->edits[0]);
@@ -166,9 +167,9 @@ TEST(Levelling, PassBudgetProtectionAndFilters) {
   const Case cases[] = {
       {"no budget", 0, {}, {}, 1, 1, {"Stopped after 0 iterations; some over-allocation may remain"}},
       {"one pass", 1, {}, {}, 1, 1, {"Stopped after 1 iterations; some over-allocation may remain"}},
-      {"B protected", 400, {"  B "}, {}, 1, 3, {}},  // A moves to Wednesday instead
-      {"Q only", 400, {}, {2}, 0, 2, {}},
-      {"over the cap", 7000, {}, {}, 1, 3, {}},
+      {"B protected", 400, {"  B "}, {}, 1, 2, {}},  // A moves to Wednesday instead
+      {"Q only", 400, {}, {2}, 0, 1, {}},
+      {"over the cap", 7000, {}, {}, 1, 2, {}},
   };
   for (const Case& c : cases) {
     wire::LevelConfig config;
@@ -182,6 +183,43 @@ TEST(Levelling, PassBudgetProtectionAndFilters) {
     EXPECT_EQ(levelled->iterations, c.iterations) << c.what;
     EXPECT_EQ(levelled->warnings, c.warnings) << c.what;
   }
+}
+
+// A chain of 450 one-day tasks each needing twice what crew W supplies (no move can relieve any of
+// those days), then X and Y side by side on crew V, which can take only one of them a day.
+TEST(Levelling, DaysNoMoveCanRelieveCostNoPass) {
+  Schedule s = empty_project();
+  add_resource(s, 1, "W");
+  add_resource(s, 2, "V");
+  constexpr int64_t kChain = 450;
+  for (int64_t i = 1; i <= kChain; ++i) {
+    std::string code = "A";
+    code += std::to_string(i);
+    s.activities.push_back(activity(i, code, 8));
+    assign(s, i, 1, 16);
+    if (i > 1) link(s, 10000 + i, i - 1, i);
+  }
+  s.activities.push_back(activity(1001, "X", 8));
+  s.activities.push_back(activity(1002, "Y", 8));
+  assign(s, 1001, 2, 8);
+  assign(s, 1002, 2, 8);
+  link(s, 20001, kChain, 1001);
+  link(s, 20002, kChain, 1002);
+  const core::PreparedRun run = prepare(s, 1);
+  wire::LevelConfig config;
+  config.limits = {{"1", 8.0}, {"2", 8.0}};
+  auto levelled = run_levelling(run, 1, config, "base");
+  ASSERT_TRUE(levelled.ok()) << levelled.error().text();
+  ASSERT_EQ(levelled->delays.size(), 1u);
+  EXPECT_TRUE(levelled->delays[0].code == "X" || levelled->delays[0].code == "Y") << levelled->delays[0].code;
+  EXPECT_EQ(levelled->delays[0].resource, "V");
+  EXPECT_EQ(levelled->iterations, 2u);
+  EXPECT_EQ(levelled->unresolved_count, static_cast<uint64_t>(kChain));
+  EXPECT_EQ(levelled->unresolved.size(), 50u);
+  EXPECT_EQ(levelled->warnings,
+            (std::vector<std::string>{"450 over-allocated resource-days could not be resolved; the first 50 are listed"}));
+  for (const auto& r : levelled->after.resources)
+    EXPECT_EQ(r.overloaded_days, r.code == "W" ? static_cast<uint64_t>(kChain) : 0u) << r.code;
 }
 
 TEST(Levelling, NoOverAllocationMeansOnePassAndNoEdits) {

@@ -196,6 +196,22 @@ TEST(TurnaroundPlan, CriticalResourceSummary) {
   plan = run_turnaround(prepared, 1, config, "Current");
   ASSERT_TRUE(plan.levelling);
   EXPECT_EQ(plan.levelling->rfind(" limited to 7.5 per day: ", 0), 0u) << *plan.levelling;
+
+  // Sixty days on which one task alone needs twice the limit: every one is counted, not only the
+  // messages listed.
+  Schedule heavy = outage();
+  planning::testing::add_resource(heavy, 7, "WELD");
+  for (int64_t i = 0; i < 60; ++i) {
+    std::string code = "W";
+    code += std::to_string(i);
+    heavy.activities.push_back(activity(200 + i, code, 8));
+    planning::testing::assign(heavy, 200 + i, 7, 16);
+    if (i > 0) link(heavy, 300 + i, 199 + i, 200 + i);
+  }
+  config.critical_resource = wire::CriticalResource{7, 8};
+  plan = run_turnaround(planning::testing::prepare(heavy, 1), 1, config, "Current");
+  ASSERT_TRUE(plan.levelling);
+  EXPECT_EQ(*plan.levelling, "WELD limited to 8 per day: 0 activities re-sequenced, 60 conflicts could not be resolved");
 }
 
 TEST(TurnaroundRisk, EmergentEventsAndEngineSettings) {

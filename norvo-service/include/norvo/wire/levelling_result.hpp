@@ -23,7 +23,8 @@ struct LevellingDelay {
 struct LevellingResult {
   ResourceLoading before, after;
   std::vector<LevellingDelay> delays;
-  std::vector<std::string> unresolved;
+  std::vector<std::string> unresolved;  // the first messages
+  uint64_t unresolved_count = 0;        // every resource-day given up on, listed or not
   uint64_t iterations = 0;
   std::vector<Edit> edits;
   ScenarioResult result;
