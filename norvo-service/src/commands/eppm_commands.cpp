@@ -4,12 +4,17 @@
 #include "norvo/connectors/eppm_reads.hpp"
 #include "norvo/core/eppm_sessions.hpp"
 #include "norvo/core/live_datasets.hpp"
+#include "norvo/json/messages.hpp"
 #include "norvo/wire/p6_config.hpp"
 
 namespace norvo::commands::handlers {
 
 Result<Json> eppm_connect(Call& call, const Json& args) {
-  auto config = wire::deserialize_eppm_config(wire::config_argument(args));
+  // The server address has no default: without it there is nothing to sign in to.
+  const Json& given = wire::config_argument(args);
+  if ((given.is_object() && !given.contains("url")) || (given.is_array() && given.empty()))
+    return Error(json::missing_field_message("url"));
+  auto config = wire::deserialize_eppm_config(given);
   if (!config) return config.take_error();
   // The sign-in wipes its copy of the secret whatever the outcome.
   auto session = connectors::eppm_sign_in(*config, wire::secret_argument(args, "secret"));

@@ -14,6 +14,7 @@
 #include "norvo/core/service.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/risk/monte_carlo.hpp"
+#include "norvo/text/datetime_text.hpp"
 
 namespace norvo::commands::handlers {
 
@@ -140,9 +141,19 @@ Result<Json> mc_config_get(Call& call, const Json& args) {
 Result<Json> mc_config_set(Call& call, const Json& args) {
   auto key = project_setting_key(call, args);
   if (!key) return key.take_error();
+  // A setup that a run would refuse is refused here, so that what is saved can always be run. The page
+  // keeps the target as a plain date and sends it with the time of day added, so a date reads as well.
+  const Json config = config_argument(args);
+  if (!config.is_null()) {
+    Json as_run = config;
+    if (as_run.is_object() && as_run.contains("target") && as_run["target"].is_string() &&
+        parse_date(as_run["target"].get<std::string>()))
+      as_run["target"] = as_run["target"].get<std::string>() + "T00:00:00";
+    if (auto read = wire::deserialize_mc_config(as_run); !read) return core::invalid_simulation_settings(read.error());
+  }
   auto store = call.service.store.lock();
   if (!store) return store.take_error();
-  if (Status st = core::store_setting_put(**store, *key, config_argument(args)); !st) return st.take_error();
+  if (Status st = core::store_setting_put(**store, *key, config); !st) return st.take_error();
   return Json{{"ok", true}};
 }
 

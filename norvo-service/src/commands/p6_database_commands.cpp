@@ -1,5 +1,6 @@
 // p6_db_projects, p6_db_load, p6_live_source, p6_live_tree, p6_live_open and source_refresh: the
 // P6 Professional standalone database and the live datasets opened from it.
+#include <algorithm>
 #include <chrono>
 
 #include "handlers.hpp"
@@ -10,6 +11,7 @@
 #include "norvo/core/live_datasets.hpp"
 #include "norvo/core/p6_database.hpp"
 #include "norvo/core/service.hpp"
+#include "norvo/text/number.hpp"
 #include "norvo/wire/reply_values.hpp"
 
 namespace norvo::commands::handlers {
@@ -59,6 +61,12 @@ Result<Json> p6_db_load(Call& call, const Json& args) {
   if (args.contains("projectIds") && args["projectIds"].is_array()) ids = core::json_int_list(args["projectIds"]);
   auto schedule = connectors::p6db_load_projects(*path, ids);
   if (!schedule) return schedule.take_error();
+  // Every project asked for must be there; a read that found none of them would store an empty dataset.
+  for (const int64_t wanted : ids) {
+    const bool found = std::any_of(schedule->projects.begin(), schedule->projects.end(),
+                                   [&](const Project& p) { return p.id == wanted; });
+    if (!found) return Error("project " + int_text(wanted) + " was not found in " + *path);
+  }
   std::string name = "P6 live read ";
   for (std::size_t i = 0; i < schedule->projects.size(); ++i)
     name += (i ? ", " : "") + schedule->projects[i].short_name;

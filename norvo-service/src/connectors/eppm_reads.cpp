@@ -119,6 +119,8 @@ Result<std::vector<nlohmann::json>> eppm_list_projects(EppmSession& session, std
   for (const P6Row& row : *rows) {
     nlohmann::json project = nlohmann::json::object();
     for (const auto& [key, value] : row.entries()) project[std::string(key)] = std::string(value);
+    // The object id stays the number the server gives: it is the id that eppm_open takes.
+    if (const auto id = parse_decimal_int(row.trimmed("ObjectId"))) project["ObjectId"] = *id;
     out.push_back(std::move(project));
   }
   return out;

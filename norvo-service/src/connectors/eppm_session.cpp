@@ -76,7 +76,13 @@ Result<std::shared_ptr<EppmSession>> eppm_sign_in_trusting(const wire::EppmConfi
     if (token.empty()) return Error("paste an OAuth access token");
     session->token = std::string(token);
   } else {
-    if (!session->username) return Error("enter a P6 user name");
+    if (!session->username) {
+      // A sign-in kind the page never sends is named, rather than asking for a user name it may not need.
+      if (!config.auth.empty() && config.auth != "basic")
+        return Error("unknown sign-in kind \"" + config.auth +
+                     "\": use \"token\" for an OAuth access token or \"basic\" for a P6 user name and password");
+      return Error("enter a P6 user name");
+    }
     if (secret.empty()) return Error("enter the P6 password");
     std::string url = session->base_url + "/login";
     if (session->database) url += "?DatabaseName=" + eppm_query_encode(*session->database);

@@ -93,7 +93,7 @@ void map_activities(Run& run) {
         text("FloatPath"),
         text("FloatPathOrder"),
         code("LevelingPriority", kPriorities),
-        std::string(guid_text(field(a, "GUID"))),
+        xer_guid(field(a, "GUID")),
     };
     run.task.append(row);
   }

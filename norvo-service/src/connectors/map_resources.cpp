@@ -42,6 +42,21 @@ void map_relationships(Run& run) {
 }
 
 void map_resources(Run& run) {
+  // Dated rates come as objects of their own; a resource without any keeps one undated rate from its
+  // own price and limit.
+  std::unordered_set<std::string> dated;
+  for (const P6Row& r : run.objects.resource_rates) {
+    const std::string resource(field(r, "ResourceObjectId"));
+    if (resource.empty()) continue;
+    const std::string_view price = field(r, "PricePerUnit");
+    const std::string_view limit = field(r, "MaxUnitsPerTime");
+    std::string id(field(r, "ObjectId"));
+    if (id.empty()) id = resource;
+    const std::array<std::string, 5> rate = {std::move(id), resource, xer_date(field(r, "EffectiveDate")),
+                                             std::string(limit), std::string(price)};
+    run.rsrcrate.append(rate);
+    dated.insert(resource);
+  }
   for (const P6Row& r : run.objects.resources) {
     const std::string id(field(r, "ObjectId"));
     std::string type = xer_code(field(r, "ResourceType"), kResourceTypes);
@@ -59,6 +74,7 @@ void map_resources(Run& run) {
         std::string(active),
     };
     run.rsrc.append(row);
+    if (dated.contains(id)) continue;
     const std::string_view price = field(r, "PricePerUnit");
     const std::string_view limit = field(r, "MaxUnitsPerTime");
     if (price.empty() && limit.empty()) continue;

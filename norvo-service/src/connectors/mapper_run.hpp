@@ -19,8 +19,6 @@ inline std::string_view either(const P6Row& row, std::string_view first, std::st
   const std::string_view f = field(row, first);
   return f.empty() ? field(row, second) : f;
 }
-// The trimmed text without "{" and "}" at either end.
-std::string_view guid_text(std::string_view text);
 // The value of `key` in a map, or the empty text.
 inline std::string_view lookup(const std::unordered_map<std::string, std::string>& map, std::string_view key) {
   const auto it = map.find(std::string(key));

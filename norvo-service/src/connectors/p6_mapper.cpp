@@ -9,13 +9,6 @@ namespace norvo::connectors {
 
 namespace mapping {
 
-std::string_view guid_text(std::string_view text) {
-  std::string_view t = trim_white_space(text);
-  while (!t.empty() && (t.front() == '{' || t.front() == '}')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == '{' || t.back() == '}')) t.remove_suffix(1);
-  return t;
-}
-
 Run::Run(const P6ObjectSet& set)
     : objects(set),
       project("PROJECT", {"proj_id", "proj_short_name", "clndr_id", "last_recalc_date", "plan_start_date",
@@ -95,7 +88,7 @@ void map_projects(Run& run) {
         std::string(field(p, "CurrentBaselineProjectObjectId")),
         xer_code(field(p, "CriticalActivityPathType"), kCriticalPathTypes),
         std::string(field(p, "CriticalActivityFloatLimit")),
-        std::string(guid_text(field(p, "GUID"))),
+        xer_guid(field(p, "GUID")),
     };
     run.project.append(project);
 

@@ -102,6 +102,7 @@ P6ObjectSet p6_objects_from_json(const json& reply) {
   rows("Relationship", set.relationships);
   for (const json* item : json_items(reply, "Calendar")) set.calendars.push_back(p6_calendar_from_json(*item));
   rows("Resource", set.resources);
+  rows("ResourceRate", set.resource_rates);
   rows("ResourceAssignment", set.resource_assignments);
   rows("ActivityCodeType", set.activity_code_types);
   rows("ActivityCode", set.activity_codes);

@@ -1,4 +1,7 @@
 // The value rules that turn P6 API values into XER text forms, and the calendar data text.
+#include <array>
+#include <optional>
+
 #include "connectors/date_prefix.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/text/ascii.hpp"
@@ -32,6 +35,67 @@ std::string xer_date(std::string_view text) {
   std::string out(t.substr(0, 10));
   out += ' ';
   out += time;
+  return out;
+}
+
+namespace {
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The sixteen bytes of a hex GUID in P6's storage order, or none when the text is not one.
+std::optional<std::array<unsigned char, 16>> hex_guid_bytes(std::string_view t) {
+  std::string digits;
+  if (t.size() == 36) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      const bool hyphen_place = i == 8 || i == 13 || i == 18 || i == 23;
+      if (hyphen_place != (t[i] == '-')) return std::nullopt;
+      if (!hyphen_place) digits += t[i];
+    }
+  } else if (t.size() == 32) {
+    digits = std::string(t);
+  } else {
+    return std::nullopt;
+  }
+  std::array<unsigned char, 16> text_order{};
+  for (std::size_t i = 0; i < 16; ++i) {
+    const int hi = hex_digit(digits[2 * i]);
+    const int lo = hex_digit(digits[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    text_order[i] = static_cast<unsigned char>(hi * 16 + lo);
+  }
+  // The first group is a 32-bit and the next two are 16-bit numbers, stored least significant byte first.
+  static constexpr std::array<std::size_t, 16> kFrom = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+  std::array<unsigned char, 16> bytes{};
+  for (std::size_t i = 0; i < 16; ++i) bytes[i] = text_order[kFrom[i]];
+  return bytes;
+}
+
+}  // namespace
+
+std::string xer_guid(std::string_view text) {
+  std::string_view t = trim_white_space(text);
+  while (!t.empty() && (t.front() == '{' || t.front() == '}')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == '{' || t.back() == '}')) t.remove_suffix(1);
+  const auto bytes = hex_guid_bytes(t);
+  if (!bytes) return std::string(t);
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve(22);
+  for (std::size_t i = 0; i < 16; i += 3) {
+    const unsigned b0 = (*bytes)[i];
+    const unsigned b1 = i + 1 < 16 ? (*bytes)[i + 1] : 0u;
+    const unsigned b2 = i + 2 < 16 ? (*bytes)[i + 2] : 0u;
+    const unsigned group = (b0 << 16) | (b1 << 8) | b2;
+    out += kAlphabet[(group >> 18) & 63];
+    out += kAlphabet[(group >> 12) & 63];
+    if (i + 1 < 16) out += kAlphabet[(group >> 6) & 63];
+    if (i + 2 < 16) out += kAlphabet[group & 63];
+  }
   return out;
 }
 

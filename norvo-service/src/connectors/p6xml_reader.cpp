@@ -25,7 +25,7 @@ std::string_view element_text(const xml::Element* e) {
 
 bool is_object_name(std::string_view n) {
   return n == "WBS" || n == "Activity" || n == "Relationship" || n == "Calendar" || n == "Resource" ||
-         n == "ResourceAssignment" || n == "ActivityCodeType" || n == "ActivityCode" ||
+         n == "ResourceRate" || n == "ResourceAssignment" || n == "ActivityCodeType" || n == "ActivityCode" ||
          n == "ActivityCodeAssignment" || n == "ActivityExpense";
 }
 
@@ -130,6 +130,8 @@ class ObjectWalker final : public xml::Walker {
       add_in_context(set.activity_expenses, xml_element_row(e), level);
     } else if (name == "Resource") {
       set.resources.push_back(xml_element_row(e));
+    } else if (name == "ResourceRate") {
+      set.resource_rates.push_back(xml_element_row(e));
     } else if (name == "ActivityCode") {
       set.activity_codes.push_back(xml_element_row(e));
     } else if (name == "ActivityCodeAssignment") {
@@ -246,6 +248,7 @@ Result<P6ObjectSet> p6xml_read_objects(std::string_view bytes) {
                  ">, expected <APIBusinessObjects>)");
   }
   P6ObjectSet set = std::move(walker.set);
+  if (parser.refers_outside()) set.warnings.push_back("the file refers to outside entities, which were not read");
   if (const auto it = walker.counts.find(std::string(kBaselineCount)); it != walker.counts.end()) {
     set.warnings.push_back(uint_text(it->second) +
                            " baseline project(s) in the file were not imported \u2014 Norvo reads baselines from P6 "

@@ -35,6 +35,11 @@ class EppmCommandTest : public testing::CommandTest {
 
 TEST_F(EppmCommandTest, ConnectStatusProjectsOpenAndDisconnect) {
   EXPECT_EQ(ok("eppm_status"), Json({{"connected", false}}));
+  // Without a server address there is nothing to sign in to; nothing is sent.
+  for (const Json& args : {Json::object(), Json{{"config", Json::object()}}, Json{{"config", Json::array()}},
+                           Json{{"config", {{"username", "planner"}}}, {"secret", "pw"}}})
+    EXPECT_EQ(fails("eppm_connect", args), "missing field `url`") << args.dump();
+  EXPECT_TRUE(server_.requests().empty());
   EXPECT_EQ(fails("eppm_projects"), "not signed in to P6 EPPM");
   EXPECT_EQ(fails("eppm_open", {{"projectObjectId", 77}}),
             "not signed in to P6 EPPM \u2014 sign in on the Primavera P6 Connection page");
@@ -53,7 +58,10 @@ TEST_F(EppmCommandTest, ConnectStatusProjectsOpenAndDisconnect) {
   EXPECT_EQ(settings.find("aHVudGVy"), std::string::npos);  // nor its Base64 form
 
   Json projects = ok("eppm_projects");
-  EXPECT_EQ(projects["projects"].size(), 2u);
+  ASSERT_EQ(projects["projects"].size(), 2u);
+  // The object id is the number eppm_open takes; the other fields are texts.
+  EXPECT_TRUE(projects["projects"][0]["ObjectId"].is_number_integer()) << projects.dump();
+  EXPECT_TRUE(projects["projects"][0]["Id"].is_string()) << projects.dump();
   EXPECT_EQ(projects["loaded"], Json::object());
 
   Json opened = ok("eppm_open", {{"projectObjectId", 77}});

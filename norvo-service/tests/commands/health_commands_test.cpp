@@ -170,6 +170,9 @@ TEST_F(HealthCommandTest, CriticalTraceArguments) {
   EXPECT_EQ(capped["truncated"], all["activities"].size() > 5);
 
   EXPECT_EQ(fails("critical_trace", args_), "missing argument 'activityId'");
+  // A start that names no activity of the project is not an empty trace.
+  for (const int64_t nothing : {int64_t{-1}, int64_t{999999999}})
+    EXPECT_EQ(fails("critical_trace", with({{"activityId", nothing}})), "activity not found") << nothing;
   // The preparation fails first.
   EXPECT_EQ(fails("critical_trace", {{"datasetId", args_["datasetId"]}, {"projectId", 999999}}),
             "project has no data date");

@@ -151,6 +151,28 @@ TEST_F(McCommandTest, SynchronousRunRegisterRisksAndSavedSetup) {
   EXPECT_EQ(ok("mc_config_get", {{"datasetId", ds}, {"projectId", 1}}), nullptr);
   ok("mc_config_set", {{"datasetId", ds}, {"projectId", 1}, {"config", {{"iterations", 300}}}});
   EXPECT_EQ(ok("mc_config_get", {{"datasetId", ds}, {"projectId", 1}}), (Json{{"iterations", 300}}));
+
+  // What a run would refuse is not saved, with the run's own message; the earlier setup stays.
+  for (const Json& config : {Json(-1), Json(1e308), Json::parse("[[1],[2]]"), Json::object(),
+                             Json{{"iterations", 10}, {"rules", nullptr}}}) {
+    const std::string message = fails("mc_config_set", {{"datasetId", ds}, {"projectId", 1}, {"config", config}});
+    EXPECT_EQ(message, fails("mc_run", {{"datasetId", ds}, {"projectId", 1}, {"config", config}})) << config.dump();
+    EXPECT_TRUE(message.starts_with("invalid simulation settings: ")) << message;
+  }
+  EXPECT_EQ(fails("mc_config_set", {{"datasetId", ds}, {"projectId", 1}, {"config", Json::object()}}),
+            "invalid simulation settings: missing field `iterations`");
+  EXPECT_EQ(ok("mc_config_get", {{"datasetId", ds}, {"projectId", 1}}), (Json{{"iterations", 300}}));
+
+  // The setup as the page saves it (every rule, the target as a plain date, keys of its own) is kept.
+  const Json saved = Json::parse(R"({"iterations": 1000, "seed": null, "useRegister": true, "mitigated": false,
+      "riskIds": null, "scenarioId": null, "target": "2025-06-30", "estimates": [],
+      "rules": [{"id": "rule-1", "enabled": false, "scope": {"kind": "all"}, "dist": "triangular",
+                 "minPct": -10, "mlPct": 0, "maxPct": 25, "correlation": 0}],
+      "cost": {"rules": [], "indirectPerDay": 0}})");
+  ok("mc_config_set", {{"datasetId", ds}, {"projectId", 1}, {"config", saved}});
+  EXPECT_EQ(ok("mc_config_get", {{"datasetId", ds}, {"projectId", 1}}), saved);
+  ok("mc_config_set", {{"datasetId", ds}, {"projectId", 1}});
+  EXPECT_EQ(ok("mc_config_get", {{"datasetId", ds}, {"projectId", 1}}), nullptr);
 }
 
 }  // namespace

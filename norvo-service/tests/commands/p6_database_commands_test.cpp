@@ -110,6 +110,13 @@ TEST_F(P6DatabaseCommands, ListLoadOpenRefresh) {
                   {{"id", 2}, {"name", "Beta"}, {"shortName", "BETA"}}}));
   EXPECT_EQ(fails("p6_db_load", {{"path", db_}, {"projectIds", {"1"}}}), "no projects selected");
   EXPECT_EQ(fails("p6_db_load", {{"projectIds", {1}}}), "missing argument 'path'");
+  // Ids that name no project of the file store nothing, also beside one that does.
+  const std::size_t stored = ok("list_datasets").size();
+  for (const Json& ids : {Json{99}, Json{1, 99}, Json{-1}})
+    EXPECT_EQ(fails("p6_db_load", {{"path", db_}, {"projectIds", ids}}),
+              "project " + std::to_string(ids.back().get<int64_t>()) + " was not found in " + db_)
+        << ids.dump();
+  EXPECT_EQ(ok("list_datasets").size(), stored);
   Json copy = ok("p6_db_load", {{"path", db_}, {"projectIds", {2, 1}}});
   EXPECT_EQ(copy["projects"], 2);
   EXPECT_EQ(copy["activities"], 2);

@@ -27,8 +27,10 @@ TEST(EppmAddress, NormalisesAndRefuses) {
       {"   ", "", "enter the P6 EPPM server address, e.g. https://p6.example.com/p6ws/restapi"},
       {"HTTPS://h", "", "the server address must start with https://"},
       {"ftp://h", "", "the server address must start with https://"},
-      {"http://p6.example.org", "", "the server address must start with https://"},
-      {"http://localhost.evil.org", "", "the server address must start with https://"},
+      {"http://p6.example.org", "", "plain http:// is accepted only for a server on this computer; the server "
+                                    "address must start with https://"},
+      {"http://localhost.evil.org", "", "plain http:// is accepted only for a server on this computer; the server "
+                                        "address must start with https://"},
       {"https://admin:pw@h/p6ws", "", "the server address must not contain a user name or password; enter them in "
                                       "their own fields"},
   };
@@ -157,6 +159,13 @@ TEST(EppmSignIn, RefusalsSendNothingOrWordTheAnswer) {
       {{server.url(), std::nullopt, "  ", "basic"}, "pw", "enter a P6 user name"},
       {{server.url(), std::nullopt, "u", "basic"}, "", "enter the P6 password"},
       {{server.url(), std::nullopt, "u", "token"}, "  \t", "paste an OAuth access token"},
+      {{server.url(), std::nullopt, std::nullopt, ""}, "pw", "enter a P6 user name"},
+      {{server.url(), std::nullopt, std::nullopt, "Token"}, "tok",
+       "unknown sign-in kind \"Token\": use \"token\" for an OAuth access token or \"basic\" for a P6 user name "
+       "and password"},
+      {{server.url(), std::nullopt, std::nullopt, "kerberos"}, "pw",
+       "unknown sign-in kind \"kerberos\": use \"token\" for an OAuth access token or \"basic\" for a P6 user "
+       "name and password"},
   };
   for (const Case& c : local) {
     auto got = eppm_sign_in(c.config, c.secret);

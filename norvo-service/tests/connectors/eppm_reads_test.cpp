@@ -106,13 +106,14 @@ TEST(EppmLoad, FallBacksWarningsAndFailures) {
   EXPECT_EQ(failed.error().text(), "Reading activity: HTTP 400 bad fields");
 }
 
-TEST(EppmList, ProjectsAsTexts) {
+// Fields as texts but for the object id, which stays the number the server gives.
+TEST(EppmList, ProjectsAsTextsWithTheirObjectId) {
   Signed s;
   ASSERT_TRUE(s.session);
   auto list = eppm_list_projects(*s.session);
   ASSERT_TRUE(list) << list.error().text();
   ASSERT_EQ(list->size(), 2u);
-  EXPECT_EQ((*list)[0], nlohmann::json({{"ObjectId", "77"}, {"Id", "P-77"}, {"Name", "Plant"}}));
+  EXPECT_EQ((*list)[0], nlohmann::json({{"ObjectId", 77}, {"Id", "P-77"}, {"Name", "Plant"}}));
   EXPECT_EQ(s.server.requests()[0].fields,
             "ObjectId,Id,Name,Status,DataDate,ParentEPSObjectId,ParentEPSName,StartDate,FinishDate");
 }

@@ -272,6 +272,21 @@ TEST(P6Mapper, RelationshipsResourcesAndAssignments) {
             (Texts{"1", "1", "", "", "12.5"}));
   EXPECT_EQ(values(file, "RSRCRATE", 1, {"rsrc_rate_id", "max_qty_per_hr", "cost_per_qty"}), (Texts{"2", "3", ""}));
 
+  // Dated rates of their own replace the resource's undated one; a rate naming no resource is dropped.
+  set.resource_rates = {
+      row({{"ObjectId", "61"}, {"ResourceObjectId", "2"}, {"EffectiveDate", "2022-01-01T00:00:00"},
+           {"MaxUnitsPerTime", "1"}, {"PricePerUnit", "6"}, {"PricePerUnit2", "7"}}),
+      row({{"ObjectId", "62"}, {"ResourceObjectId", " 2 "}, {"EffectiveDate", "2023-01-01T00:00:00"},
+           {"PricePerUnit", "31"}}),
+      row({{"ObjectId", "63"}, {"PricePerUnit", "5"}}),
+  };
+  const XerFile dated = p6_objects_to_tables(set, "p6xml");
+  EXPECT_EQ(column(dated, "RSRCRATE", "rsrc_rate_id"), (Texts{"61", "62", "1"}));
+  EXPECT_EQ(column(dated, "RSRCRATE", "rsrc_id"), (Texts{"2", "2", "1"}));
+  EXPECT_EQ(column(dated, "RSRCRATE", "start_date"), (Texts{"2022-01-01 00:00", "2023-01-01 00:00", ""}));
+  EXPECT_EQ(column(dated, "RSRCRATE", "max_qty_per_hr"), (Texts{"1", "", ""}));
+  EXPECT_EQ(column(dated, "RSRCRATE", "cost_per_qty"), (Texts{"6", "31", "12.5"}));
+
   EXPECT_EQ(values(file, "TASKRSRC", 0, {"taskrsrc_id", "task_id", "proj_id", "rsrc_id", "role_id", "target_qty", "remain_qty",
                                          "act_reg_qty", "act_ot_qty", "target_cost", "act_reg_cost", "act_ot_cost",
                                          "remain_cost", "rsrc_type"}),

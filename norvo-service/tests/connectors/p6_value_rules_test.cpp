@@ -26,6 +26,26 @@ TEST(P6ValueRules, NameKeyAndFlag) {
   }
 }
 
+// The hex GUIDs of the P6 API sources become the XER's base-64 form; the pairs are one activity and
+// one resource exported by P6 both ways.
+TEST(P6ValueRules, GuidsInTheXerForm) {
+  struct Case {
+    std::string text;
+    std::string guid;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"{DD2EB94A-20C5-4D55-9AC0-64890EDB5155}", "Srku3cUgVU2awGSJDttRVQ"},
+           {" {af3cdbbf-7e11-4f17-a41b-692c0d64422f} ", "v9s8rxF+F0+kG2ksDWRCLw"},
+           {"AF3CDBBF7E114F17A41B692C0D64422F", "v9s8rxF+F0+kG2ksDWRCLw"},
+           {"Srku3cUgVU2awGSJDttRVQ", "Srku3cUgVU2awGSJDttRVQ"},
+           {"{{0A1B-22}}", "0A1B-22"},
+           {"DD2EB94A-20C5-4D55-9AC0-64890EDB515G", "DD2EB94A-20C5-4D55-9AC0-64890EDB515G"},
+           {"DD2EB94A20C5-4D55-9AC0-64890EDB5155-", "DD2EB94A20C5-4D55-9AC0-64890EDB5155-"},
+           {"", ""}}) {
+    EXPECT_EQ(xer_guid(c.text), c.guid) << c.text;
+  }
+}
+
 TEST(P6ValueRules, Dates) {
   struct Case {
     std::string text;

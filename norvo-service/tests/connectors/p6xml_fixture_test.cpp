@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "norvo/analytics/compare.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"
@@ -14,6 +15,9 @@
 
 namespace norvo::connectors {
 namespace {
+
+using analytics::compare_schedules;
+using analytics::CompareResult;
 
 std::filesystem::path fixture(const char* name) { return std::filesystem::path(NORVO_FIXTURES_DIR) / name; }
 
@@ -38,17 +42,22 @@ TEST(P6XmlFixture, RatesXmlAgreesWithRatesXer) {
   ASSERT_TRUE(tables.ok()) << tables.error().text();
   const Schedule xer = build_schedule(*tables, "rates.xer");
 
-  // GUID form: the XML writes P6's GUID in hex with braces, the XER in base 64.
+  // GUIDs: the XML writes P6's GUIDs in hex with braces, the XER in base 64; both read in the XER's form.
+  // The XML's project GUID is the GUID of the project's own WBS node, which the XER keeps apart from its
+  // PROJECT row's GUID.
   ASSERT_EQ(xml.projects.size(), 1u);
   ASSERT_EQ(xer.projects.size(), 1u);
-  EXPECT_EQ(xml.projects[0].guid, "43AC9E2F-3033-40D7-879E-6E7825B73CEC");
+  EXPECT_EQ(xml.projects[0].guid, "L56sQzMw10CHnm54Jbc87A");
   EXPECT_EQ(xer.projects[0].guid, "K4DbcwgvfkKz8ytf+MZzHA");
   ASSERT_EQ(xml.activities.size(), 1u);
   ASSERT_EQ(xer.activities.size(), 1u);
-  EXPECT_EQ(xml.activities[0].guid, "DD2EB94A-20C5-4D55-9AC0-64890EDB5155");
-  EXPECT_EQ(xer.activities[0].guid, "Srku3cUgVU2awGSJDttRVQ");
+  EXPECT_EQ(xml.activities[0].guid, "Srku3cUgVU2awGSJDttRVQ");
+  EXPECT_EQ(xml.activities[0].guid, xer.activities[0].guid);
+  const CompareResult compared = compare_schedules("XER", xer, 368, "XML", xml, 368);
+  EXPECT_EQ(compared.summary.matched, 1u);
+  EXPECT_EQ(compared.summary.matched_by_guid, 1u);
+  EXPECT_EQ(compared.summary.added + compared.summary.deleted, 0u);
   xml.projects[0].guid = xer.projects[0].guid;
-  xml.activities[0].guid = xer.activities[0].guid;
 
   // The project and its activity: dates, durations, status, type, percent type, calendar, WBS.
   EXPECT_EQ(xml.projects, xer.projects);
@@ -63,10 +72,9 @@ TEST(P6XmlFixture, RatesXmlAgreesWithRatesXer) {
   ASSERT_EQ(xml.calendars.size(), 1u);
   EXPECT_EQ(xml.calendars, xer.calendars);
 
-  // Rates: the XER carries P6's two dated rates; the mapper writes at most one rate per resource, from
-  // the resource's own price and limit, which this Resource element does not carry.
-  EXPECT_EQ(xer.resource_rates.size(), 2u);
-  EXPECT_TRUE(xml.resource_rates.empty());
+  // Rates: the two dated rates of the resource, as the XER's RSRCRATE gives them.
+  ASSERT_EQ(xer.resource_rates.size(), 2u);
+  EXPECT_EQ(xml.resource_rates, xer.resource_rates);
 
   // Scheduling options: the XER export has no SCHEDOPTIONS table; the XML's project names none of them,
   // so its one options record is empty.
@@ -81,7 +89,7 @@ TEST(P6XmlFixture, RatesXmlAgreesWithRatesXer) {
   EXPECT_EQ(xml.warnings[0], "read from P6 XML export");
   EXPECT_EQ(xml.warnings[1],
             "XML sections not used: Currency (1), DisplayCurrency (1), FinancialPeriodTemplate (1), OBS (1), "
-            "ResourceRate (2), Role (1), RoleLimit (2), RoleRate (1), RoleRateNew (2)");
+            "Role (1), RoleLimit (2), RoleRate (1), RoleRateNew (2)");
   EXPECT_EQ(xer.warnings[0], "decoded as windows-1252");
   EXPECT_EQ(xml.source.kind, "p6xml");
   EXPECT_EQ(xml.source.file_name, "rates.xml");

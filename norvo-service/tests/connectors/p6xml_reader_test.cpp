@@ -237,6 +237,30 @@ TEST(P6XmlReader, HostileDocumentsFailCleanly) {
       "<!DOCTYPE APIBusinessObjects [<!ENTITY co \"Acme\"><!ENTITY ext SYSTEM \"file:///etc/hostname\">]>"
       "<APIBusinessObjects><Project><Name>&co; [&ext;]</Name></Project></APIBusinessObjects>");
   EXPECT_EQ(value(set.projects[0], "Name"), "Acme []");
+  EXPECT_EQ(set.warnings, (std::vector<std::string>{"the file refers to outside entities, which were not read"}));
+}
+
+// A file that names a DTD or entity outside itself reads without it, and says so.
+TEST(P6XmlReader, OutsideEntitiesAreNamedInAWarning) {
+  const std::string body = "<APIBusinessObjects><Project><Name>P</Name></Project></APIBusinessObjects>";
+  struct Case {
+    std::string doctype;
+    bool warned;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"", false},
+           {"<!DOCTYPE APIBusinessObjects [<!ENTITY co \"Acme\">]>", false},
+           {"<!DOCTYPE APIBusinessObjects SYSTEM \"p6apibo.dtd\">", true},
+           {"<!DOCTYPE APIBusinessObjects PUBLIC \"-//P6//X\" \"http://example.com/p6.dtd\">", true},
+           {"<!DOCTYPE APIBusinessObjects [<!ENTITY ext SYSTEM \"file:///etc/hostname\">]>", true},
+           {"<!DOCTYPE APIBusinessObjects [<!ENTITY % p SYSTEM \"file:///etc/hostname\"> %p;]>", true},
+       }) {
+    const P6ObjectSet set = read_ok(c.doctype + body);
+    ASSERT_EQ(set.projects.size(), 1u) << c.doctype;
+    const bool warned = !set.warnings.empty() && set.warnings[0] == "the file refers to outside entities, which were not read";
+    EXPECT_EQ(warned, c.warned) << c.doctype;
+    EXPECT_EQ(set.warnings.size(), c.warned ? 1u : 0u) << c.doctype;
+  }
 }
 
 }  // namespace

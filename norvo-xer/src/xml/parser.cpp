@@ -38,6 +38,7 @@ struct Parser::State {
   std::size_t fed = 0;
   std::size_t depth = 0;
   bool finished = false;
+  bool refers_outside = false;      // an external DTD or entity was named (and not read)
   std::vector<Frame> frames;        // the walked and skipped elements that are open
   std::size_t skip_nesting = 0;     // elements open inside the innermost skipped one
   std::unique_ptr<Element> whole;   // the element being built whole
@@ -184,10 +185,20 @@ void on_instruction(void* data, const XML_Char* target, const XML_Char* text) {
     st.add_node(NodeKind::ProcessingInstruction, std::move(t));
   });
 }
-void on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+void on_doctype(void* data, const XML_Char*, const XML_Char* system_id, const XML_Char*, int) {
   guarded(data, [&](Parser::State& st) {
     if (st.options.refuse_dtd) st.fail_here("document type declarations are not accepted here");
+    if (system_id != nullptr) st.refers_outside = true;
   });
+}
+void on_entity_decl(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                    const XML_Char* system_id, const XML_Char*, const XML_Char*) {
+  guarded(data, [&](Parser::State& st) {
+    if (system_id != nullptr) st.refers_outside = true;
+  });
+}
+void on_skipped_entity(void* data, const XML_Char*, int) {
+  guarded(data, [&](Parser::State& st) { st.refers_outside = true; });
 }
 
 }  // namespace
@@ -203,6 +214,9 @@ Parser::Parser(Walker& walker, const ParseOptions& options) : state_(std::make_u
   XML_SetCommentHandler(p, on_comment);
   XML_SetProcessingInstructionHandler(p, on_instruction);
   XML_SetStartDoctypeDeclHandler(p, on_doctype);
+  // These only note that the text names something outside itself; nothing is read for them.
+  XML_SetEntityDeclHandler(p, on_entity_decl);
+  XML_SetSkippedEntityHandler(p, on_skipped_entity);
   // No external entity handler is ever set, and parameter entities are never parsed, so nothing
   // outside the text is read. The amplification limits stay at expat's defaults.
   XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
@@ -235,6 +249,8 @@ Status Parser::finish() {
   st.finished = true;
   return st.feed_expat(nullptr, 0, true);
 }
+
+bool Parser::refers_outside() const { return state_->refers_outside; }
 
 Status walk_document(std::string_view text, Walker& walker, const ParseOptions& options) {
   Parser parser(walker, options);

@@ -83,6 +83,12 @@ std::string xer_date(std::string_view text);
 // The XER code of a P6 name by name key; a text holding "_" that already is one of the table's codes
 // (ignoring ASCII case) passes through trimmed; the empty text when nothing matches.
 std::string xer_code(std::string_view text, CodeTable table);
+// A GUID in the XER's form whatever the source wrote: P6 XML, EPPM and the Integration API write
+// "{DD2EB94A-20C5-4D55-9AC0-64890EDB5155}" (hex, the first three groups as little-endian numbers),
+// the XER the sixteen bytes in base 64 without padding ("Srku3cUgVU2awGSJDttRVQ"). The hex form, with
+// or without braces and hyphens, in either letter case, is converted; any other text is kept trimmed
+// and without braces at its ends.
+std::string xer_guid(std::string_view text);
 
 // The calendar data text of the CALENDAR table's clndr_data column.
 std::string work_period_text(std::size_t position, const P6WorkTime& time);

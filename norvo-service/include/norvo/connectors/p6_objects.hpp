@@ -88,6 +88,7 @@ struct P6ObjectSet {
   std::vector<P6Row> relationships;              // Relationship
   std::vector<P6CalendarObject> calendars;       // Calendar
   std::vector<P6Row> resources;                  // Resource
+  std::vector<P6Row> resource_rates;             // ResourceRate: dated price and limit of a resource
   std::vector<P6Row> resource_assignments;       // ResourceAssignment
   std::vector<P6Row> activity_code_types;        // ActivityCodeType
   std::vector<P6Row> activity_codes;             // ActivityCode

@@ -164,6 +164,9 @@ class Parser {
   Status feed(std::string_view text);
   // The end of the text: fails when the document is incomplete.
   Status finish();
+  // Whether the text so far names a DTD or an entity outside itself (an external subset, an external
+  // entity declared or referred to). Such things are never read; their text is missing from the tree.
+  bool refers_outside() const;
 
   struct State;  // the parse under way, kept in the implementation
 
