@@ -117,6 +117,55 @@ TEST(RichFixture, PayloadIsAFixedPointOfWriteAndRead) {
   EXPECT_EQ(*again, *read);
 }
 
+// Collects the pieces of a payload written to a sink.
+struct Pieces : json::TextSink {
+  std::vector<std::string> pieces;
+  void take(std::string& piece) override {
+    pieces.push_back(std::move(piece));
+    piece.clear();
+  }
+};
+
+// Hands a text on in the pieces it was written in.
+struct PiecesSource : json::TextSource {
+  explicit PiecesSource(const std::vector<std::string>& p) : pieces(p) {}
+  const std::vector<std::string>& pieces;
+  std::size_t next = 0;
+  bool more(std::string& out) override {
+    if (next == pieces.size()) return false;
+    out += pieces[next++];
+    return true;
+  }
+};
+
+TEST(RichFixture, PayloadWrittenAndReadInPiecesIsTheWholeText) {
+  Schedule s = rich_schedule();
+  // A long name full of control bytes is cut inside its string.
+  s.activities[0].name = std::string(200000, '\x01') + "end";
+  const std::string whole = write_schedule_json(s);
+  for (std::size_t piece_bytes : {std::size_t{1}, std::size_t{4096}}) {
+    Pieces sink;
+    std::string buffer;
+    append_schedule_json(json::JsonOut(buffer, sink, piece_bytes), s);
+    EXPECT_TRUE(buffer.empty());
+    std::string joined;
+    std::size_t largest = 0;
+    for (const auto& p : sink.pieces) {
+      joined += p;
+      largest = std::max(largest, p.size());
+    }
+    EXPECT_EQ(joined, whole);
+    // No piece much larger than one escaped stretch of a string.
+    EXPECT_LE(largest, piece_bytes + 6 * (std::size_t{64} << 10) + 4096);
+    EXPECT_GT(sink.pieces.size(), 3u);
+
+    PiecesSource source(sink.pieces);
+    auto read = schedule_from_json(source);
+    ASSERT_TRUE(read.ok()) << read.error().text();
+    EXPECT_EQ(*read, *schedule_from_json(whole));
+  }
+}
+
 TEST(RichFixture, BuildingOnEightThreadsGivesIdenticalPayloads) {
   const std::string bytes = rich_bytes();
   auto file = read_xer_tables(bytes);

@@ -66,6 +66,32 @@ std::string walk_error(std::string_view text, uint32_t limit = 128) {
   return st ? std::string("ok") : st.error().message;
 }
 
+// A text handed to the reader a few bytes at a time.
+class PieceSource : public TextSource {
+ public:
+  PieceSource(std::string_view text, std::size_t piece) : text_(text), piece_(piece) {}
+  bool more(std::string& out) override {
+    if (at_ == text_.size()) return false;
+    const std::size_t n = std::min(piece_, text_.size() - at_);
+    out.append(text_.substr(at_, n));
+    at_ += n;
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t piece_;
+  std::size_t at_ = 0;
+};
+
+std::string walk_error_streamed(std::string_view text, std::size_t piece) {
+  PieceSource source(text, piece);
+  JsonTextReader r(source);
+  auto st = walk(r);
+  if (st) st = r.finish();
+  return st ? std::string("ok") : st.error().message;
+}
+
 std::string skip_error(std::string_view text) {
   JsonTextReader r(text);
   auto st = r.skip_value();
@@ -134,6 +160,83 @@ TEST(JsonReader, SyntaxErrorsWithPositions) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(walk_error(c.text), c.message) << c.text;
+    // A streamed text cut anywhere gives the same errors at the same places.
+    for (std::size_t piece : {1, 2, 3})
+      EXPECT_EQ(walk_error_streamed(c.text, piece), c.message) << c.text << " in pieces of " << piece;
+  }
+}
+
+// Every value of a text, decoded, one per line: what a reader made of it.
+std::string values_of(JsonTextReader& r) {
+  std::string out;
+  std::vector<int> open;  // 0 for an array, 1 for an object
+  auto value = [&](auto&& self) -> Status {
+    auto kind = r.peek_kind();
+    if (!kind) return kind.take_error();
+    switch (*kind) {
+      case ValueKind::Null: (void)r.try_null(); out += "null\n"; return ok_status();
+      case ValueKind::Bool: out += *r.read_bool() ? "true\n" : "false\n"; return ok_status();
+      case ValueKind::Number: {
+        auto v = r.read_f64();
+        if (!v) return v.take_error();
+        out += std::to_string(*v) + "\n";
+        return ok_status();
+      }
+      case ValueKind::String: {
+        auto v = r.read_string();
+        if (!v) return v.take_error();
+        out += "\"" + *v + "\"\n";
+        return ok_status();
+      }
+      case ValueKind::Array: {
+        if (auto st = r.begin_array(); !st) return st;
+        for (;;) {
+          bool more = false;
+          if (auto st = r.next_element(more); !st) return st;
+          if (!more) return ok_status();
+          if (auto st = self(self); !st) return st;
+        }
+      }
+      case ValueKind::Object: {
+        if (auto st = r.begin_object(); !st) return st;
+        std::string key;
+        for (;;) {
+          bool more = false;
+          if (auto st = r.next_key(more, key); !st) return st;
+          if (!more) return ok_status();
+          out += key + ":";
+          if (auto st = r.read_colon(); !st) return st;
+          if (auto st = self(self); !st) return st;
+        }
+      }
+    }
+    return ok_status();
+  };
+  if (auto st = value(value); !st) return st.error().message;
+  if (auto st = r.finish(); !st) return st.error().message;
+  return out;
+}
+
+TEST(JsonReader, StreamedTextReadsAsTheWholeText) {
+  std::string long_string(70000, 'x');
+  long_string[1000] = '\xc3';
+  long_string.insert(1001, "\xa9");
+  const std::string texts[] = {
+      R"([1, -0, 12.5e-3, 18446744073709551615, -9223372036854775808, 1e300, 0.000001])",
+      "[\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\", \"\\u00e9\\ud83d\\ude00\\n\\\"\\\\\\/\"]",
+      "{\"a\":{\"b\":[true,false,null]},\r\n \"c\" : [[], {}, [[1]]]}\n\t ",
+      "\"" + long_string + "\"",
+  };
+  for (const std::string& text : texts) {
+    JsonTextReader whole(text);
+    const std::string expected = values_of(whole);
+    ASSERT_EQ(expected.find(" at line "), std::string::npos) << expected;
+    for (std::size_t piece : {1, 2, 3, 5, 4096}) {
+      PieceSource source(text, piece);
+      JsonTextReader streamed(source);
+      EXPECT_EQ(values_of(streamed), expected) << text.substr(0, 80) << " in pieces of " << piece;
+      EXPECT_EQ(streamed.offset(), text.size());
+    }
   }
 }
 

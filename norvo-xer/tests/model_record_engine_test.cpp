@@ -15,7 +15,7 @@ constexpr const auto& enum_spellings(Shade) { return kShadeSpellings; }
 
 // Hours kept in memory, days on the wire.
 struct DaysCodec {
-  static void write(std::string& out, const double& hours) { json::write_json_number(out, hours / 24.0); }
+  static void write(json::JsonOut out, const double& hours) { json::write_json_number(out, hours / 24.0); }
   template <json::ValueSource S>
   static Status read(S& src, double& hours) {
     auto days = src.read_f64();

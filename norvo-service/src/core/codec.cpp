@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -81,33 +82,166 @@ Result<std::vector<uint8_t>> gzip_compress(std::string_view bytes, int level) {
   return gzip_compress(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), level);
 }
 
-Result<std::string> gzip_decompress(std::span<const uint8_t> bytes) {
-  z_stream zs{};
-  int rc = inflateInit2(&zs, 15 + 16);
-  if (rc != Z_OK) return Error("gzip: " + zlib_message(zs, rc));
-  std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&zs, inflateEnd);
-  std::string out;
-  out.resize(bytes.size() * 4 + 1024);
-  size_t in_pos = 0;
-  size_t out_pos = 0;
-  for (;;) {
-    size_t in_chunk = std::min<size_t>(bytes.size() - in_pos, UINT_MAX);
-    zs.next_in = const_cast<Bytef*>(bytes.data() + in_pos);
-    zs.avail_in = static_cast<uInt>(in_chunk);
-    if (out.size() - out_pos < 4096) out.resize(out.size() * 2);
-    size_t out_chunk = std::min<size_t>(out.size() - out_pos, UINT_MAX);
-    zs.next_out = reinterpret_cast<Bytef*>(out.data() + out_pos);
-    zs.avail_out = static_cast<uInt>(out_chunk);
-    rc = inflate(&zs, Z_NO_FLUSH);
-    in_pos += in_chunk - zs.avail_in;
-    out_pos += out_chunk - zs.avail_out;
-    if (rc == Z_STREAM_END) break;
-    if (rc == Z_BUF_ERROR && in_pos == bytes.size() && zs.avail_out != 0)
-      return Error("gzip: unexpected end of compressed data");
-    if (rc != Z_OK && rc != Z_BUF_ERROR) return Error("gzip: " + zlib_message(zs, rc));
+namespace {
+
+// How much text one call of GzipTextSource::more gives at most.
+constexpr std::size_t kInflateStep = std::size_t{256} << 10;
+
+}  // namespace
+
+GzipTextSource::GzipTextSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+
+GzipTextSource::~GzipTextSource() {
+  if (zs_ != nullptr) {
+    inflateEnd(zs_);
+    delete zs_;
   }
-  out.resize(out_pos);
+}
+
+bool GzipTextSource::more(std::string& out) {
+  while (!done_) {
+    if (!member_open_) {
+      // The next member begins here; the file has ended when nothing is left after a whole member.
+      if (in_pos_ == bytes_.size() && zs_ != nullptr) {
+        done_ = true;
+        return false;
+      }
+      int rc = Z_OK;
+      if (zs_ == nullptr) {
+        zs_ = new z_stream{};
+        rc = inflateInit2(zs_, 15 + 16);
+      } else {
+        rc = inflateReset(zs_);
+      }
+      if (rc != Z_OK) {
+        error_ = Error("gzip: " + zlib_message(*zs_, rc));
+        done_ = true;
+        return false;
+      }
+      member_open_ = true;
+    }
+    const std::size_t in_chunk = std::min<std::size_t>(bytes_.size() - in_pos_, UINT_MAX);
+    zs_->next_in = const_cast<Bytef*>(bytes_.data() + in_pos_);
+    zs_->avail_in = static_cast<uInt>(in_chunk);
+    const std::size_t at = out.size();
+    out.resize(at + kInflateStep);
+    zs_->next_out = reinterpret_cast<Bytef*>(out.data() + at);
+    zs_->avail_out = static_cast<uInt>(kInflateStep);
+    const int rc = inflate(zs_, Z_NO_FLUSH);
+    in_pos_ += in_chunk - zs_->avail_in;
+    const std::size_t produced = kInflateStep - zs_->avail_out;
+    out.resize(at + produced);
+    if (rc == Z_STREAM_END) {
+      member_open_ = false;
+    } else if (rc == Z_BUF_ERROR && in_pos_ == bytes_.size() && zs_->avail_out != 0) {
+      error_ = Error("gzip: unexpected end of compressed data");
+      done_ = true;
+    } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
+      error_ = Error("gzip: " + zlib_message(*zs_, rc));
+      done_ = true;
+    }
+    if (produced > 0) return true;
+  }
+  return false;
+}
+
+void GzipTextSource::drain() {
+  std::string scratch;
+  while (more(scratch)) scratch.clear();
+}
+
+Result<std::string> gzip_decompress(std::span<const uint8_t> bytes) {
+  GzipTextSource source(bytes);
+  std::string out;
+  out.reserve(bytes.size() * 4 + 1024);
+  while (source.more(out)) {
+  }
+  if (source.error()) return *source.error();
   return out;
+}
+
+GzipMemberWriter::GzipMemberWriter(int level, unsigned threads) : level_(level), threads_(threads) {
+  if (threads_ == 0) threads_ = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
+GzipMemberWriter::~GzipMemberWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : workers_) t.join();
+}
+
+void GzipMemberWriter::start_workers() {
+  for (unsigned i = 0; i < threads_; ++i) workers_.emplace_back([this] { work(); });
+}
+
+void GzipMemberWriter::work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;
+    auto [index, text] = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    Done done;
+    auto packed = gzip_compress(text, level_);
+    if (packed) done.bytes = std::move(packed).value();
+    else done.error = packed.error();
+    text.clear();
+    lock.lock();
+    finished_.emplace(index, std::move(done));
+    if (spare_.size() < 2 * threads_) spare_.push_back(std::move(text));
+    --in_flight_;
+    done_.notify_all();
+  }
+}
+
+void GzipMemberWriter::collect_ready() {
+  for (auto it = finished_.find(next_out_); it != finished_.end(); it = finished_.find(next_out_)) {
+    if (it->second.error && !error_) error_ = it->second.error;
+    out_.insert(out_.end(), it->second.bytes.begin(), it->second.bytes.end());
+    finished_.erase(it);
+    ++next_out_;
+  }
+}
+
+void GzipMemberWriter::take(std::string& piece) {
+  if (!first_ && next_index_ == 0) {
+    first_ = std::move(piece);
+    piece = std::string();
+    next_index_ = 1;
+    return;
+  }
+  std::unique_lock lock(mutex_);
+  if (workers_.empty()) {
+    start_workers();
+    queue_.emplace_back(0, std::move(*first_));
+    first_.reset();
+    ++in_flight_;
+  }
+  // Bounded, so that the text waiting for a thread stays a few pieces long.
+  done_.wait(lock, [&] { return in_flight_ < 2 * threads_; });
+  queue_.emplace_back(next_index_++, std::move(piece));
+  ++in_flight_;
+  wake_.notify_all();
+  collect_ready();
+  if (!spare_.empty()) {
+    piece = std::move(spare_.back());
+    spare_.pop_back();
+  } else {
+    piece = std::string();
+  }
+}
+
+Result<std::vector<uint8_t>> GzipMemberWriter::finish() {
+  if (workers_.empty()) return gzip_compress(first_ ? std::string_view(*first_) : std::string_view(), level_);
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [&] { return in_flight_ == 0; });
+  collect_ready();
+  if (error_) return *error_;
+  return std::move(out_);
 }
 
 }  // namespace norvo::core

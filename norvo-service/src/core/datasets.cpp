@@ -33,15 +33,29 @@ std::string data_date_text(const LocalDateTime& t) {
   return out;
 }
 
+namespace {
+
+// The payload is compressed in pieces of this much text, one gzip member each, several at once.
+constexpr std::size_t kPayloadPiece = std::size_t{512} << 10;
+
+}  // namespace
+
 Result<std::vector<uint8_t>> encode_schedule_payload(const Schedule& schedule) {
-  std::string text = write_schedule_json(schedule);
-  return gzip_compress(text, 1);
+  GzipMemberWriter members(1);
+  std::string buffer;
+  buffer.reserve(kPayloadPiece + (std::size_t{64} << 10));
+  append_schedule_json(json::JsonOut(buffer, members, kPayloadPiece), schedule);
+  return members.finish();
 }
 
 Result<Schedule> decode_schedule_payload(std::span<const uint8_t> payload) {
-  auto text = gzip_decompress(payload);
-  if (!text) return text.take_error();
-  return schedule_from_json(*text);
+  // Read as it is decompressed: the whole text never stands in memory.
+  GzipTextSource text(payload);
+  auto schedule = schedule_from_json(text);
+  // A damaged stream is the decompressor's error, wherever the text read up to it went wrong.
+  if (!schedule) text.drain();
+  if (text.error()) return *text.error();
+  return schedule;
 }
 
 Result<std::optional<int64_t>> store_find_original_by_sha256(Store& store, std::string_view sha256) {

@@ -47,6 +47,68 @@ TEST(Codec, DamagedGzipFails) {
   EXPECT_FALSE(gzip_decompress(flipped).ok());
 }
 
+std::vector<uint8_t> joined(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST(Codec, MembersInARowReadAsTheirTextsJoined) {
+  const auto one = *gzip_compress(std::string_view("{\"a\":"), 1);
+  const auto two = *gzip_compress(std::string(100000, 'x'), 1);
+  const auto empty = *gzip_compress(std::string_view(), 1);
+  auto back = gzip_decompress(joined({one, empty, two}));
+  ASSERT_TRUE(back.ok()) << back.error().text();
+  EXPECT_EQ(*back, "{\"a\":" + std::string(100000, 'x'));
+
+  // A second member cut short, or bytes after the last member that begin none, are damage.
+  std::vector<uint8_t> cut = joined({one, two});
+  cut.resize(cut.size() - 3);
+  EXPECT_EQ(gzip_decompress(cut).error().text(), "gzip: unexpected end of compressed data");
+  std::vector<uint8_t> tail = joined({one, {'x', 'y', 'z'}});
+  EXPECT_FALSE(gzip_decompress(tail).ok());
+}
+
+TEST(Codec, MemberWriterGivesTheSameBytesOnAnyNumberOfThreads) {
+  std::mt19937 rng(11);
+  std::vector<std::string> pieces;
+  std::string text;
+  for (int i = 0; i < 40; ++i) {
+    std::string piece;
+    for (int k = 0; k < 20000 + i * 500; ++k) piece.push_back(static_cast<char>('a' + rng() % 5));
+    text += piece;
+    pieces.push_back(std::move(piece));
+  }
+  auto write = [&](unsigned threads, std::size_t count) {
+    GzipMemberWriter writer(1, threads);
+    for (std::size_t i = 0; i < count; ++i) {
+      std::string piece = pieces[i];
+      writer.take(piece);
+      EXPECT_TRUE(piece.empty());
+    }
+    return writer.finish();
+  };
+  const auto single = write(1, pieces.size());
+  ASSERT_TRUE(single.ok());
+  for (unsigned threads : {2u, 4u, 8u}) EXPECT_EQ(*write(threads, pieces.size()), *single) << threads;
+  EXPECT_EQ(*gzip_decompress(*single), text);
+  // One piece is one plain gzip stream; no piece is an empty text's.
+  EXPECT_EQ(*write(4, 1), *gzip_compress(pieces[0], 1));
+  EXPECT_EQ(*gzip_decompress(*write(4, 0)), "");
+}
+
+TEST(Codec, StreamedGzipTellsItsDamageAfterDraining) {
+  auto packed = *gzip_compress(std::string(1 << 20, 'y'), 1);
+  packed[packed.size() - 6] ^= 0xff;  // the CRC no longer matches
+  GzipTextSource source(packed);
+  std::string first;
+  ASSERT_TRUE(source.more(first));
+  EXPECT_FALSE(source.error());
+  source.drain();
+  ASSERT_TRUE(source.error());
+  EXPECT_EQ(source.error()->text(), "gzip: incorrect data check");
+}
+
 TEST(TextUtil, LossyUtf8AndStrictIntegers) {
   EXPECT_EQ(decode_utf8_lossy("a\xff" "b"), "a\xEF\xBF\xBD" "b");
   EXPECT_TRUE(is_valid_utf8("gr\xC3\xBC\xC3\x9F"));

@@ -150,6 +150,42 @@ TEST_F(DatasetsTest, LoadFailures) {
   EXPECT_FALSE(store_load_schedule(store, 7).ok());
 }
 
+TEST_F(DatasetsTest, LargePayloadIsStoredInMembersAndEarlierSingleStreamsStillLoad) {
+  // Large enough for several members: long texts, one of them control bytes only.
+  Schedule s = two_project_schedule();
+  for (Activity& a : s.activities) a.name = std::string(700000, 'n') + a.code;
+  s.activities[0].name = std::string(300000, '\0');
+  const int64_t id = insert(s);
+  auto q = store.db.prepare("SELECT payload FROM datasets WHERE id=?1");
+  ASSERT_TRUE(q->bind(1, id).ok());
+  ASSERT_TRUE(*q->step());
+  const auto blob = *q->get_blob(0);
+  std::size_t members = 0;
+  for (std::size_t i = 0; i + 3 < blob.size(); ++i)
+    if (blob[i] == 0x1f && blob[i + 1] == 0x8b && blob[i + 2] == 8 && blob[i + 3] == 0) ++members;
+  EXPECT_GT(members, 2u);
+  EXPECT_EQ(*gzip_decompress(blob), write_schedule_json(s));
+  auto loaded = store_load_schedule(store, id);
+  ASSERT_TRUE(loaded.ok()) << loaded.error().text();
+  EXPECT_EQ(*loaded, s);
+
+  // A payload written as one gzip stream of the whole text, as earlier versions stored it.
+  auto single = gzip_compress(write_schedule_json(s), 1);
+  auto update = store.db.prepare("UPDATE datasets SET payload=?1 WHERE id=?2");
+  ASSERT_TRUE(update->bind_all(BlobRef{*single}, id).ok());
+  ASSERT_TRUE(update->run().ok());
+  loaded = store_load_schedule(store, id);
+  ASSERT_TRUE(loaded.ok()) << loaded.error().text();
+  EXPECT_EQ(*loaded, s);
+
+  // Damage after a good start is the decompressor's error, not the reader's.
+  std::vector<uint8_t> cut(single->begin(), single->begin() + static_cast<long>(single->size() / 2));
+  ASSERT_TRUE(update->reset().ok());
+  ASSERT_TRUE(update->bind_all(BlobRef{cut}, id).ok());
+  ASSERT_TRUE(update->run().ok());
+  EXPECT_EQ(store_load_schedule(store, id).error().text(), "gzip: unexpected end of compressed data");
+}
+
 TEST_F(DatasetsTest, DeleteRefusesDependentsAndScenarioBases) {
   int64_t parent = insert(two_project_schedule());
   int64_t child = insert(two_project_schedule(), "baseline", "child");

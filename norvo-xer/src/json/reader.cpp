@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -113,7 +114,6 @@ struct JsonTextReader::Number {
   int64_t i = 0;
   double f = 0;
   bool negative = false;
-  std::size_t start = 0;
 };
 
 TextPosition text_position(std::string_view text, std::size_t offset) {
@@ -133,8 +133,48 @@ TextPosition text_position(std::string_view text, std::size_t offset) {
 JsonTextReader::JsonTextReader(std::string_view text, uint32_t nesting_limit)
     : text_(text), depth_(nesting_limit) {}
 
+JsonTextReader::JsonTextReader(TextSource& source, uint32_t nesting_limit)
+    : source_(&source), depth_(nesting_limit) {}
+
+bool JsonTextReader::refill() {
+  if (source_ == nullptr) return false;
+  const std::size_t drop = std::min(pos_, keep_);
+  if (drop > 0) {
+    for (std::size_t i = 0; i < drop;) {
+      const void* nl = std::memchr(window_.data() + i, '\n', drop - i);
+      if (nl == nullptr) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(nl) - window_.data()) + 1;
+      ++dropped_lines_;
+      line_start_ = dropped_ + i;
+    }
+    window_.erase(0, drop);
+    dropped_ += drop;
+    pos_ -= drop;
+    if (keep_ != kNoKeep) keep_ -= drop;
+  }
+  const std::size_t before = window_.size();
+  bool more = true;
+  while (more && window_.size() == before) more = source_->more(window_);
+  text_ = window_;
+  return window_.size() > before;
+}
+
+void JsonTextReader::ensure(std::size_t n) {
+  while (text_.size() - pos_ < n && refill()) {
+  }
+}
+
+TextPosition JsonTextReader::position_at(std::size_t offset) const {
+  offset = std::min(offset, text_.size());
+  TextPosition p = text_position(text_, offset);
+  // No line feed in the window before the place: the line began in the dropped text (or at the start).
+  if (p.line == 1) p.column = dropped_ + offset - line_start_;
+  p.line += dropped_lines_;
+  return p;
+}
+
 Error JsonTextReader::fail_at(std::size_t offset, std::string_view message) const {
-  const TextPosition p = text_position(text_, offset);
+  const TextPosition p = position_at(offset);
   std::string s(message);
   s.append(" at line ");
   append_uint(s, p.line);
@@ -151,7 +191,7 @@ Error JsonTextReader::fail_peek(std::string_view message) {
 }
 
 void JsonTextReader::skip_whitespace() {
-  while (pos_ < text_.size()) {
+  while (!at_end()) {
     const char c = text_[pos_];
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
     ++pos_;
@@ -175,7 +215,12 @@ Status JsonTextReader::expect_ident(std::string_view rest) {
 // At '-' or a digit. Scans the number's text by the JSON grammar and, with `want_value`, decodes it.
 Status JsonTextReader::scan_number(Number& n, bool want_value) {
   n = Number{};
-  n.start = pos_;
+  // The number's text stays in the window while it is scanned; offsets below count from its start.
+  keep_ = pos_;
+  struct Release {
+    std::size_t& keep;
+    ~Release() { keep = kNoKeep; }
+  } release{keep_};
   if (text_[pos_] == '-') {
     n.negative = true;
     ++pos_;
@@ -185,14 +230,14 @@ Status JsonTextReader::scan_number(Number& n, bool want_value) {
       return fail(kInvalidNumber);
     }
   }
-  const std::size_t int_start = pos_;
+  const std::size_t int_start = pos_ - keep_;
   if (text_[pos_] == '0') {
     ++pos_;
     if (!at_end() && is_digit(text_[pos_])) return fail_peek(kInvalidNumber);
   } else {
     while (!at_end() && is_digit(text_[pos_])) ++pos_;
   }
-  const std::size_t int_end = pos_;
+  const std::size_t int_end = pos_ - keep_;
   bool is_float = false;
   if (!at_end() && text_[pos_] == '.') {
     ++pos_;
@@ -216,7 +261,7 @@ Status JsonTextReader::scan_number(Number& n, bool want_value) {
 
   if (!is_float) {
     uint64_t magnitude = 0;
-    auto [ptr, ec] = std::from_chars(text_.data() + int_start, text_.data() + int_end, magnitude);
+    auto [ptr, ec] = std::from_chars(text_.data() + keep_ + int_start, text_.data() + keep_ + int_end, magnitude);
     (void)ptr;
     if (ec == std::errc{}) {
       constexpr uint64_t kMinMagnitude = uint64_t{1} << 63;
@@ -234,7 +279,7 @@ Status JsonTextReader::scan_number(Number& n, bool want_value) {
     // Beyond the 64-bit integer ranges: a floating point.
   }
   n.kind = Number::Kind::Float;
-  const std::string_view digits = text_.substr(n.start, pos_ - n.start);
+  const std::string_view digits = text_.substr(keep_, pos_ - keep_);
   auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n.f);
   (void)ptr;
   if (ec == std::errc::result_out_of_range) {
@@ -257,13 +302,19 @@ Error JsonTextReader::invalid_type_of_number(const Number& n, std::string_view e
 Status JsonTextReader::scan_string(std::string* out) {
   bool bad_utf8 = false;
   for (;;) {
-    const std::size_t run = pos_;
+    std::size_t run = pos_;
     while (pos_ < text_.size()) {
       const auto b = static_cast<unsigned char>(text_[pos_]);
       if (b == '"' || b == '\\' || b < 0x20) break;
       if (b < 0x80) {
         ++pos_;
         continue;
+      }
+      if (source_ != nullptr && text_.size() - pos_ < 4) {
+        // A sequence may go on in the text still to come.
+        if (out) out->append(text_.data() + run, pos_ - run);
+        ensure(4);
+        run = pos_;
       }
       const std::size_t len = utf8_sequence_length(text_, pos_);
       if (len == 0) {
@@ -274,7 +325,10 @@ Status JsonTextReader::scan_string(std::string* out) {
       }
     }
     if (out) out->append(text_.data() + run, pos_ - run);
-    if (at_end()) return fail(kEofString);
+    if (pos_ >= text_.size()) {
+      if (!refill()) return fail(kEofString);
+      continue;
+    }
     const char c = text_[pos_++];
     if (c == '"') {
       if (bad_utf8) return fail("invalid unicode code point");
@@ -302,6 +356,7 @@ Status JsonTextReader::scan_string(std::string* out) {
       continue;
     }
     const auto hex4 = [&](uint32_t& v) -> Status {
+      ensure(4);
       if (text_.size() - pos_ < 4) {
         pos_ = text_.size();
         return fail(kEofString);

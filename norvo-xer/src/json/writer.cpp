@@ -7,9 +7,11 @@
 
 namespace norvo::json {
 
-void write_json_string(std::string& out, std::string_view text) {
+namespace {
+
+// Escapes one stretch of a text into `out`.
+void escape_into(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
   std::size_t run = 0;  // start of the bytes not yet copied
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -24,41 +26,56 @@ void write_json_string(std::string& out, std::string_view text) {
       case 0x0A: out.append("\\n"); break;
       case 0x0C: out.append("\\f"); break;
       case 0x0D: out.append("\\r"); break;
-      default:
-        out.append("\\u00");
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 0xF]);
+      default: {
+        const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+        out.append(escape, sizeof escape);
+      }
     }
   }
   out.append(text.data() + run, text.size() - run);
+}
+
+// How much of a long text is escaped before the output may be handed on.
+constexpr std::size_t kStringStretch = std::size_t{64} << 10;
+
+}  // namespace
+
+void write_json_string(JsonOut out, std::string_view text) {
+  out.push_back('"');
+  while (text.size() > kStringStretch) {
+    escape_into(out.text(), text.substr(0, kStringStretch));
+    text.remove_prefix(kStringStretch);
+    out.piece_boundary();
+  }
+  escape_into(out.text(), text);
   out.push_back('"');
 }
 
-void write_json_number(std::string& out, double value) {
+void write_json_number(JsonOut out, double value) {
   if (!std::isfinite(value)) {
     out.append("null");
     return;
   }
-  append_payload_number(out, value);
+  append_payload_number(out.text(), value);
 }
 
-void write_json_int(std::string& out, int64_t value) { append_int(out, value); }
-void write_json_uint(std::string& out, uint64_t value) { append_uint(out, value); }
-void write_json_bool(std::string& out, bool value) { out.append(value ? "true" : "false"); }
-void write_json_null(std::string& out) { out.append("null"); }
+void write_json_int(JsonOut out, int64_t value) { append_int(out.text(), value); }
+void write_json_uint(JsonOut out, uint64_t value) { append_uint(out.text(), value); }
+void write_json_bool(JsonOut out, bool value) { out.append(value ? "true" : "false"); }
+void write_json_null(JsonOut out) { out.append("null"); }
 
-void write_json_datetime(std::string& out, const LocalDateTime& value) {
+void write_json_datetime(JsonOut out, const LocalDateTime& value) {
   // The date-time text holds nothing that needs escaping.
   out.push_back('"');
-  append_payload_datetime(out, value);
+  append_payload_datetime(out.text(), value);
   out.push_back('"');
 }
 
 void JsonObjectWriter::key(std::string_view key) {
-  if (has_key_) out_->push_back(',');
+  if (has_key_) out_.push_back(',');
   has_key_ = true;
-  write_json_string(*out_, key);
-  out_->push_back(':');
+  write_json_string(out_, key);
+  out_.push_back(':');
 }
 
 void write_string_field(JsonObjectWriter& w, std::string_view key, std::string_view value) {
@@ -134,16 +151,17 @@ void write_warnings_field(JsonObjectWriter& w, const std::vector<std::string>& w
   write_string_list_field(w, "warnings", warnings);
 }
 
-void write_json_string_array(const std::vector<std::string>& values, std::string& out) {
+void write_json_string_array(const std::vector<std::string>& values, JsonOut out) {
   out.push_back('[');
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i) out.push_back(',');
     write_json_string(out, values[i]);
+    out.piece_boundary();
   }
   out.push_back(']');
 }
 
-void write_work_period_json(const std::vector<WorkPeriod>& periods, std::string& out) {
+void write_work_period_json(const std::vector<WorkPeriod>& periods, JsonOut out) {
   out.push_back('[');
   for (std::size_t i = 0; i < periods.size(); ++i) {
     if (i) out.push_back(',');

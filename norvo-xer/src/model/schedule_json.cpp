@@ -4,8 +4,9 @@
 
 namespace norvo {
 
-void append_schedule_json(std::string& out, const Schedule& schedule) {
+void append_schedule_json(json::JsonOut out, const Schedule& schedule) {
   records::write_record(out, schedule);
+  out.flush();
 }
 
 std::string write_schedule_json(const Schedule& schedule) {
@@ -23,12 +24,25 @@ Result<Schedule> schedule_from_json(json::JsonTextReader& reader) {
   return schedule;
 }
 
-Result<Schedule> schedule_from_json(std::string_view text) {
-  json::JsonTextReader reader(text, json::JsonTextReader::kDefaultNestingLimit);
+namespace {
+
+Result<Schedule> read_whole_document(json::JsonTextReader& reader) {
   auto schedule = schedule_from_json(reader);
   if (!schedule) return schedule;
   if (auto st = reader.finish(); !st) return st.take_error();
   return schedule;
+}
+
+}  // namespace
+
+Result<Schedule> schedule_from_json(std::string_view text) {
+  json::JsonTextReader reader(text, json::JsonTextReader::kDefaultNestingLimit);
+  return read_whole_document(reader);
+}
+
+Result<Schedule> schedule_from_json(json::TextSource& source) {
+  json::JsonTextReader reader(source, json::JsonTextReader::kDefaultNestingLimit);
+  return read_whole_document(reader);
 }
 
 }  // namespace norvo

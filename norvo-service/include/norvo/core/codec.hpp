@@ -1,12 +1,22 @@
 #pragma once
 // Byte codecs of the store: SHA-256 digests and gzip (RFC 1952) streams.
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "norvo/json/reader.hpp"
+#include "norvo/json/writer.hpp"
 #include "norvo/text/result.hpp"
+
+struct z_stream_s;
 
 namespace norvo::core {
 
@@ -19,7 +29,76 @@ std::vector<uint8_t> sha256_digest(std::span<const uint8_t> bytes);
 // A gzip stream with a plain header (no file name, no comment) at the given level (0..9).
 Result<std::vector<uint8_t>> gzip_compress(std::span<const uint8_t> bytes, int level);
 Result<std::vector<uint8_t>> gzip_compress(std::string_view bytes, int level);
-// Decompresses one complete gzip stream; a damaged or truncated stream is an error.
+// Decompresses a complete gzip file: one member or several in a row, each checked whole; a damaged or
+// truncated stream, or bytes after the last member that begin none, is an error.
 Result<std::string> gzip_decompress(std::span<const uint8_t> bytes);
+
+// Decompresses a gzip file piece by piece, as gzip_decompress does, for a reader that streams. At
+// the end (`more` false) `error()` tells whether the stream was whole.
+class GzipTextSource final : public json::TextSource {
+ public:
+  // `bytes` must outlive the source.
+  explicit GzipTextSource(std::span<const uint8_t> bytes);
+  ~GzipTextSource() override;
+  GzipTextSource(const GzipTextSource&) = delete;
+  GzipTextSource& operator=(const GzipTextSource&) = delete;
+
+  bool more(std::string& out) override;
+  // Decompresses what is left, dropping it, so that error() speaks for the whole stream.
+  void drain();
+  // The decompressor's error, once met.
+  const std::optional<Error>& error() const { return error_; }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  z_stream_s* zs_ = nullptr;
+  std::size_t in_pos_ = 0;
+  bool member_open_ = false;  // inside a member whose end has not been met
+  bool done_ = false;
+  std::optional<Error> error_;
+};
+
+// Compresses a text given piece by piece into a gzip file of independent members, one per piece, on
+// several threads at once. The output depends on the pieces alone, never on the number of threads;
+// every gzip reader takes a file of several members as the text of all of them joined.
+class GzipMemberWriter final : public json::TextSink {
+ public:
+  // At most `threads` pieces are compressed at once; 0 picks the machine's hardware threads (up to 8).
+  explicit GzipMemberWriter(int level, unsigned threads = 0);
+  ~GzipMemberWriter() override;
+  GzipMemberWriter(const GzipMemberWriter&) = delete;
+  GzipMemberWriter& operator=(const GzipMemberWriter&) = delete;
+
+  // Takes a piece of the text (waiting while too many are on their way) and gives back an empty buffer.
+  void take(std::string& piece) override;
+  // Waits for every piece and returns the members in the order of their pieces, or the first error.
+  Result<std::vector<uint8_t>> finish();
+
+ private:
+  struct Done {
+    std::vector<uint8_t> bytes;
+    std::optional<Error> error;
+  };
+  void start_workers();
+  void work();
+  void collect_ready();
+
+  int level_;
+  unsigned threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_;   // a piece queued, or stopping
+  std::condition_variable done_;   // a piece compressed
+  std::deque<std::pair<std::size_t, std::string>> queue_;
+  std::map<std::size_t, Done> finished_;
+  std::vector<std::string> spare_;  // emptied buffers to hand back
+  std::vector<std::thread> workers_;
+  std::optional<std::string> first_;  // the first piece, kept back: a text of one piece needs no thread
+  std::size_t next_index_ = 0;        // index of the next piece taken
+  std::size_t next_out_ = 0;          // index of the next piece to join to the output
+  std::size_t in_flight_ = 0;
+  bool stopping_ = false;
+  std::vector<uint8_t> out_;
+  std::optional<Error> error_;
+};
 
 }  // namespace norvo::core

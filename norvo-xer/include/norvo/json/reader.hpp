@@ -28,6 +28,10 @@
 // before its error (so "invalid type: null, expected a sequence" points behind "null"); an array or
 // object of the wrong type is not. Invalid UTF-8 in a string is reported behind its closing quote.
 //
+// Streaming. A reader made over a `TextSource` holds only a window of the text: it asks the source for
+// more when it reaches the window's end and drops what it has read, so the whole text never stands in
+// memory at once; positions still count from the start of the whole text.
+//
 // Not thread-safe as an object (it moves through the text); separate readers may run on separate threads.
 #include <cstddef>
 #include <cstdint>
@@ -48,18 +52,31 @@ struct TextPosition {
 // Line and column of a byte offset in `text` (offsets beyond the end count as the end).
 TextPosition text_position(std::string_view text, std::size_t offset);
 
+// The text of a streaming reader, piece by piece.
+class TextSource {
+ public:
+  virtual ~TextSource() = default;
+  // Appends the next bytes of the text to `out`; false, with nothing appended, once there are no more.
+  virtual bool more(std::string& out) = 0;
+};
+
 class JsonTextReader {
  public:
   static constexpr uint32_t kDefaultNestingLimit = 128;
 
   // `text` must outlive the reader. With the limit N, N-1 levels of nesting read and the Nth fails.
   explicit JsonTextReader(std::string_view text, uint32_t nesting_limit = kDefaultNestingLimit);
+  // Over the text that `source` gives; the source must outlive the reader.
+  explicit JsonTextReader(TextSource& source, uint32_t nesting_limit = kDefaultNestingLimit);
+  JsonTextReader(const JsonTextReader&) = delete;
+  JsonTextReader& operator=(const JsonTextReader&) = delete;
 
-  std::size_t offset() const { return pos_; }
-  TextPosition position() const { return text_position(text_, pos_); }
+  // The offset in the whole text.
+  std::size_t offset() const { return dropped_ + pos_; }
+  TextPosition position() const { return position_at(pos_); }
   uint32_t remaining_depth() const { return depth_; }
-  bool at_end() const { return pos_ >= text_.size(); }
-  std::string_view text() const { return text_; }
+  // Whether the text has ended here (a streaming reader asks its source first).
+  bool at_end() { return pos_ >= text_.size() && !refill(); }
 
   // Skips space, tab, line feed and carriage return.
   void skip_whitespace();
@@ -89,7 +106,7 @@ class JsonTextReader {
   Error fail(std::string_view message) const;
   Error fail_peek(std::string_view message);
 
-  // An error at a given byte offset.
+  // An error at a given byte offset of the window.
   Error fail_at(std::size_t offset, std::string_view message) const;
 
  private:
@@ -102,7 +119,21 @@ class JsonTextReader {
   Status enter();
   // Steps over the closing bracket or brace and gives the nesting level back.
   Status leave();
+  // Takes more text from the source, dropping what lies before the position (and before `keep_`);
+  // false when there is no more.
+  bool refill();
+  // Makes at least `n` bytes from the position available where the text has them.
+  void ensure(std::size_t n);
+  TextPosition position_at(std::size_t offset) const;
 
+  static constexpr std::size_t kNoKeep = static_cast<std::size_t>(-1);
+
+  TextSource* source_ = nullptr;
+  std::string window_;          // a streaming reader's text, from the first byte not yet dropped
+  std::size_t dropped_ = 0;     // bytes dropped before the window
+  std::size_t dropped_lines_ = 0;   // line feeds among them
+  std::size_t line_start_ = 0;  // offset in the whole text just behind the last dropped line feed
+  std::size_t keep_ = kNoKeep;  // the start of a number being scanned, which must stay in the window
   std::string_view text_;
   std::size_t pos_ = 0;
   uint32_t depth_;

@@ -7,6 +7,12 @@
 // non-ASCII text) is copied as it is.
 // Numbers: the payload form of number.hpp; a value that is not finite is written as null.
 // Date-times: the payload form of datetime_text.hpp, as a JSON string.
+//
+// The text goes to a `JsonOut`: a plain string, which then holds the whole text, or a buffer that is
+// handed piece by piece to a `TextSink` (the store compresses the payload as it is written, so that a
+// large payload never stands whole in memory). A piece is handed over at the places marked by
+// `JsonOut::piece_boundary`: after each element of a list, and every 64 KiB within a long string.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,29 +24,75 @@
 
 namespace norvo::json {
 
-void write_json_string(std::string& out, std::string_view text);
+// Takes the pieces of a text being written, in order.
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  // Takes the text in `piece` and leaves `piece` empty (a buffer of its own choice, to be refilled).
+  virtual void take(std::string& piece) = 0;
+};
+
+// Where a writer appends its text: a string, or a buffer drained into a sink. A handle: copies write
+// to the same place.
+class JsonOut {
+ public:
+  // Everything is appended to `text`.
+  JsonOut(std::string& text) : text_(&text) {}  // NOLINT: a string is the plain output
+  // Appended to `buffer`, which goes to `sink` at a piece boundary once it holds `piece_bytes`.
+  JsonOut(std::string& buffer, TextSink& sink, std::size_t piece_bytes)
+      : text_(&buffer), sink_(&sink), piece_bytes_(piece_bytes) {}
+
+  // The text not yet handed on (for appenders of the text core).
+  std::string& text() const { return *text_; }
+  void push_back(char c) const { text_->push_back(c); }
+  void append(std::string_view s) const { text_->append(s); }
+  void append(const char* s, std::size_t n) const { text_->append(s, n); }
+  const JsonOut& operator+=(char c) const {
+    text_->push_back(c);
+    return *this;
+  }
+  const JsonOut& operator+=(std::string_view s) const {
+    text_->append(s);
+    return *this;
+  }
+  // A place where the text may be cut: hands it to the sink once it holds a whole piece.
+  void piece_boundary() const {
+    if (sink_ != nullptr && text_->size() >= piece_bytes_) sink_->take(*text_);
+  }
+  // Hands whatever is left to the sink (at the end of the text).
+  void flush() const {
+    if (sink_ != nullptr && !text_->empty()) sink_->take(*text_);
+  }
+
+ private:
+  std::string* text_;
+  TextSink* sink_ = nullptr;
+  std::size_t piece_bytes_ = 0;
+};
+
+void write_json_string(JsonOut out, std::string_view text);
 // The payload number form, or null when `value` is not finite.
-void write_json_number(std::string& out, double value);
-void write_json_int(std::string& out, int64_t value);
-void write_json_uint(std::string& out, uint64_t value);
-void write_json_bool(std::string& out, bool value);
-void write_json_null(std::string& out);
+void write_json_number(JsonOut out, double value);
+void write_json_int(JsonOut out, int64_t value);
+void write_json_uint(JsonOut out, uint64_t value);
+void write_json_bool(JsonOut out, bool value);
+void write_json_null(JsonOut out);
 // The payload date-time text as a JSON string.
-void write_json_datetime(std::string& out, const LocalDateTime& value);
+void write_json_datetime(JsonOut out, const LocalDateTime& value);
 
 // The output of one object being written and whether it has a key yet. Whoever opens the object writes
 // "{" and makes a fresh writer; each field writer adds one key; whoever closes the object writes "}".
 class JsonObjectWriter {
  public:
-  explicit JsonObjectWriter(std::string& out) : out_(&out) {}
-  std::string& out() { return *out_; }
+  explicit JsonObjectWriter(JsonOut out) : out_(out) {}
+  JsonOut out() const { return out_; }
   bool has_key() const { return has_key_; }
   // Writes "," unless this is the first key, then the key as a JSON string and ":". The caller then
   // appends the value to out() (used by list writers and by values of their own form).
   void key(std::string_view key);
 
  private:
-  std::string* out_;
+  JsonOut out_;
   bool has_key_ = false;
 };
 
@@ -66,8 +118,8 @@ void write_string_list_field(JsonObjectWriter& w, std::string_view key, const st
 void write_warnings_field(JsonObjectWriter& w, const std::vector<std::string>& warnings);
 
 // "[" then each text as a JSON string, separated by ",", then "]".
-void write_json_string_array(const std::vector<std::string>& values, std::string& out);
+void write_json_string_array(const std::vector<std::string>& values, JsonOut out);
 // "[" then each period as {"start_min":N,"end_min":N}, separated by ",", then "]".
-void write_work_period_json(const std::vector<WorkPeriod>& periods, std::string& out);
+void write_work_period_json(const std::vector<WorkPeriod>& periods, JsonOut out);
 
 }  // namespace norvo::json

@@ -24,7 +24,7 @@
 // none), std::vector<T> (a JSON array), every enumeration that has `enum_spellings(E)` found by argument
 // lookup (its variants' spellings in declaration order), every described record, and the model's maps
 // (RawOptions, WorkExceptions) and WorkWeek. A codec is a type with
-//   static void write(std::string& out, const T& value);                 // appends the JSON value
+//   static void write(json::JsonOut out, const T& value);                // appends the JSON value
 //   template <json::ValueSource S> static Status read(S& src, T& value); // reads exactly one value
 //
 // Then `write_record(out, value)` / `read_record(src, value)` write and read one record, and
@@ -179,7 +179,7 @@ Status read_fixed_list(S& src, std::array<T, N>& values, std::string_view expect
 // --- Writing and reading any value that has a codec ---
 
 template <class T>
-void write_value(std::string& out, const T& value) {
+void write_value(json::JsonOut out, const T& value) {
   Codec<T>::write(out, value);
 }
 
@@ -289,7 +289,7 @@ Status read_array_fields(S& src, R& record, std::index_sequence<I...>) {
 }
 
 template <class R, std::size_t... I>
-void write_fields(std::string& out, const R& record, std::index_sequence<I...>) {
+void write_fields(json::JsonOut out, const R& record, std::index_sequence<I...>) {
   json::JsonObjectWriter w(out);
   auto one = [&](const auto& f) {
     using F = std::remove_cvref_t<decltype(f)>;
@@ -303,7 +303,7 @@ void write_fields(std::string& out, const R& record, std::index_sequence<I...>) 
 
 // The object form of a described record.
 template <DescribedRecord R>
-void write_record(std::string& out, const R& record) {
+void write_record(json::JsonOut out, const R& record) {
   out += '{';
   detail::write_fields(out, record, std::make_index_sequence<field_count<R>()>{});
   out += '}';
@@ -360,7 +360,7 @@ Status read_record(S& src, R& record) {
 
 template <DescribedRecord R>
 struct Codec<R> {
-  static void write(std::string& out, const R& value) { write_record(out, value); }
+  static void write(json::JsonOut out, const R& value) { write_record(out, value); }
   template <ValueSource S>
   static Status read(S& src, R& value) {
     return read_record(src, value);
@@ -379,7 +379,7 @@ Status assign_read(Result<T> read, T& value) {
 
 template <>
 struct Codec<std::string> {
-  static void write(std::string& out, const std::string& value) { json::write_json_string(out, value); }
+  static void write(json::JsonOut out, const std::string& value) { json::write_json_string(out, value); }
   template <ValueSource S>
   static Status read(S& src, std::string& value) {
     if constexpr (requires { src.read_string_into(value); }) {
@@ -392,7 +392,7 @@ struct Codec<std::string> {
 
 template <>
 struct Codec<bool> {
-  static void write(std::string& out, bool value) { json::write_json_bool(out, value); }
+  static void write(json::JsonOut out, bool value) { json::write_json_bool(out, value); }
   template <ValueSource S>
   static Status read(S& src, bool& value) {
     return assign_read(src.read_bool(), value);
@@ -402,7 +402,7 @@ struct Codec<bool> {
 // Ids and integers.
 template <>
 struct Codec<int64_t> {
-  static void write(std::string& out, int64_t value) { json::write_json_int(out, value); }
+  static void write(json::JsonOut out, int64_t value) { json::write_json_int(out, value); }
   template <ValueSource S>
   static Status read(S& src, int64_t& value) {
     return assign_read(src.read_i64(), value);
@@ -412,7 +412,7 @@ struct Codec<int64_t> {
 // Counts.
 template <>
 struct Codec<uint64_t> {
-  static void write(std::string& out, uint64_t value) { json::write_json_uint(out, value); }
+  static void write(json::JsonOut out, uint64_t value) { json::write_json_uint(out, value); }
   template <ValueSource S>
   static Status read(S& src, uint64_t& value) {
     return assign_read(src.read_u64(), value);
@@ -422,7 +422,7 @@ struct Codec<uint64_t> {
 // Minutes.
 template <>
 struct Codec<uint16_t> {
-  static void write(std::string& out, uint16_t value) { json::write_json_uint(out, value); }
+  static void write(json::JsonOut out, uint16_t value) { json::write_json_uint(out, value); }
   template <ValueSource S>
   static Status read(S& src, uint16_t& value) {
     return assign_read(src.read_u16(), value);
@@ -432,7 +432,7 @@ struct Codec<uint16_t> {
 // Numbers: a value that is not finite is written as null (and null does not read back here).
 template <>
 struct Codec<double> {
-  static void write(std::string& out, double value) { json::write_json_number(out, value); }
+  static void write(json::JsonOut out, double value) { json::write_json_number(out, value); }
   template <ValueSource S>
   static Status read(S& src, double& value) {
     return assign_read(src.read_f64(), value);
@@ -442,7 +442,7 @@ struct Codec<double> {
 // Date-times as the payload text in a JSON string.
 template <>
 struct Codec<LocalDateTime> {
-  static void write(std::string& out, const LocalDateTime& value) { json::write_json_datetime(out, value); }
+  static void write(json::JsonOut out, const LocalDateTime& value) { json::write_json_datetime(out, value); }
   template <ValueSource S>
   static Status read(S& src, LocalDateTime& value) {
     return assign_read(json::read_datetime(src), value);
@@ -452,7 +452,7 @@ struct Codec<LocalDateTime> {
 // Optional values: null for none (and, for numbers, for a value that is not finite).
 template <class T>
 struct Codec<std::optional<T>> {
-  static void write(std::string& out, const std::optional<T>& value) {
+  static void write(json::JsonOut out, const std::optional<T>& value) {
     if (value)
       Codec<T>::write(out, *value);
     else
@@ -487,7 +487,7 @@ constexpr std::optional<E> enum_from_spelling(std::string_view text) {
 
 template <SpelledEnum E>
 struct Codec<E> {
-  static void write(std::string& out, E value) { json::write_json_string(out, enum_spelling(value)); }
+  static void write(json::JsonOut out, E value) { json::write_json_string(out, enum_spelling(value)); }
 
   template <ValueSource S>
   static Status read(S& src, E& value) {
@@ -530,7 +530,7 @@ struct Codec<E> {
 
 template <class T>
 struct Codec<std::vector<T>> {
-  static void write(std::string& out, const std::vector<T>& values) {
+  static void write(json::JsonOut out, const std::vector<T>& values) {
     if constexpr (std::is_same_v<T, WorkPeriod>) {
       json::write_work_period_json(values, out);
     } else if constexpr (std::is_same_v<T, std::string>) {
@@ -542,6 +542,7 @@ struct Codec<std::vector<T>> {
         if (!first) out += ',';
         first = false;
         Codec<T>::write(out, v);
+        out.piece_boundary();
       }
       out += ']';
     }
@@ -558,7 +559,7 @@ struct Codec<std::vector<T>> {
 // takes the members in any order; a key given twice keeps its later value.
 template <>
 struct Codec<RawOptions> {
-  static void write(std::string& out, const RawOptions& map) {
+  static void write(json::JsonOut out, const RawOptions& map) {
     out += '{';
     bool first = true;
     for (const auto& [key, value] : map) {
@@ -567,6 +568,7 @@ struct Codec<RawOptions> {
       json::write_json_string(out, key);
       out += ':';
       json::write_json_string(out, value);
+      out.piece_boundary();
     }
     out += '}';
   }
@@ -591,7 +593,7 @@ struct Codec<RawOptions> {
 template <>
 struct Codec<WorkWeek> {
   static constexpr std::string_view kExpected = "an array of length 7";
-  static void write(std::string& out, const WorkWeek& week) {
+  static void write(json::JsonOut out, const WorkWeek& week) {
     out += '[';
     for (std::size_t i = 0; i < week.size(); ++i) {
       if (i) out += ',';
@@ -609,16 +611,17 @@ struct Codec<WorkWeek> {
 // dates in any order; a date given twice keeps its later list.
 template <>
 struct Codec<WorkExceptions> {
-  static void write(std::string& out, const WorkExceptions& map) {
+  static void write(json::JsonOut out, const WorkExceptions& map) {
     out += '{';
     bool first = true;
     for (const auto& [date, periods] : map) {
       if (!first) out += ',';
       first = false;
       out += '"';
-      append_date(out, date);
+      append_date(out.text(), date);
       out += "\":";
       json::write_work_period_json(periods, out);
+      out.piece_boundary();
     }
     out += '}';
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "norvo/json/reader.hpp"
+#include "norvo/json/writer.hpp"
 #include "norvo/model/schedule.hpp"
 #include "norvo/text/result.hpp"
 
@@ -13,8 +14,8 @@ namespace norvo {
 // The payload text of a schedule: its object form, compact, keys in declaration order; none and
 // numbers that are not finite as null. Cannot fail.
 std::string write_schedule_json(const Schedule& schedule);
-// The same, appended to `out`.
-void append_schedule_json(std::string& out, const Schedule& schedule);
+// The same, appended to `out`; with a sink, the text still in the buffer is handed to it at the end.
+void append_schedule_json(json::JsonOut out, const Schedule& schedule);
 
 // Reads one Schedule (object or array form) at the reader's position and leaves the reader just
 // behind it; what may follow is the caller's rule. The first error is the result.
@@ -24,5 +25,7 @@ Result<Schedule> schedule_from_json(json::JsonTextReader& reader);
 // Schedule, then nothing but white space ("trailing characters" otherwise).
 // Errors end with " at line {L} column {C}".
 Result<Schedule> schedule_from_json(std::string_view text);
+// The same over a text that arrives piece by piece (a payload decompressed as it is read).
+Result<Schedule> schedule_from_json(json::TextSource& source);
 
 }  // namespace norvo

@@ -1,0 +1,276 @@
+// The import of an export the size of a real one (4,000 activities), end to end through the command,
+// against a plain read of the same file in the same run; the phases of that import one by one; and the
+// memory that an import and a load of the stored dataset add for large crafted files, against the
+// file's size.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "../../../norvo-xer/tests/bench/memory_probe.hpp"
+#include "../../../norvo-xer/tests/bench/xer_generator.hpp"
+#include "norvo/build/schedule_builder.hpp"
+#include "norvo/commands/service_call.hpp"
+#include "norvo/core/cache.hpp"
+#include "norvo/core/codec.hpp"
+#include "norvo/core/datasets.hpp"
+#include "norvo/core/import.hpp"
+#include "norvo/core/port_stand_ins.hpp"
+#include "norvo/core/service.hpp"
+#include "norvo/model/schedule_json.hpp"
+#include "norvo/xer/reader.hpp"
+
+namespace {
+
+using namespace norvo;
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct BenchFolder {
+  BenchFolder() {
+    std::random_device rd;
+    path = std::filesystem::temp_directory_path() / ("norvo-bench-" + std::to_string(rd()));
+    std::filesystem::create_directories(path);
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::filesystem::path path;
+};
+
+std::shared_ptr<core::Service> open_service(const std::filesystem::path& dir) {
+  auto s = core::service_open(dir / "store", {});
+  if (!s) throw std::runtime_error(s.error().text());
+  s.value()->ports = core::stand_in::all_ports();
+  return s.value();
+}
+
+void write_file(const std::filesystem::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::string bytes;
+  in.seekg(0, std::ios::end);
+  bytes.resize(static_cast<std::size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+// The shape of a real 3,994-activity export: about 1.5 links per activity.
+const std::string& export_4k() {
+  static const std::string bytes = [] {
+    bench::XerSize size;
+    size.tasks = 4000;
+    size.relationships = 6000;
+    size.wbs_nodes = 300;
+    return bench::generate_xer(size);
+  }();
+  return bytes;
+}
+
+// Gives every round a file of its own, so that none is a duplicate of one stored before.
+void make_unique(std::string& bytes, int round) {
+  static const std::size_t at = export_4k().find("PLANT-EXP-2024") + 10;
+  bytes.replace(at, 4, std::to_string(1000 + round % 9000));
+}
+
+void BM_ImportExport4k(benchmark::State& state) {
+  BenchFolder folder;
+  auto service = open_service(folder.path);
+  const std::filesystem::path file = folder.path / "export.xer";
+  std::string bytes = export_4k();
+  commands::ShellContext shell;
+  int round = 0;
+  double import_ms = 0, read_ms = 0;
+  for (auto _ : state) {
+    make_unique(bytes, round++);
+    write_file(file, bytes);
+    auto start = Clock::now();
+    std::string plain = read_file(file);
+    benchmark::DoNotOptimize(plain);
+    const double read = ms_since(start);
+    start = Clock::now();
+    auto r = commands::service_call(*service, shell, "import_xer_path", {{"path", file.string()}});
+    const double import = ms_since(start);
+    if (!r || (*r)["duplicate"] != false) {
+      state.SkipWithError(r ? "unexpected duplicate" : r.error().text().c_str());
+      break;
+    }
+    state.SetIterationTime(import / 1000.0);
+    import_ms += import;
+    read_ms += read;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["import_ms"] = import_ms / n;
+  state.counters["read_ms"] = read_ms / n;
+  state.counters["import_over_read"] = read_ms > 0 ? import_ms / read_ms : 0.0;
+  state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+}
+BENCHMARK(BM_ImportExport4k)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+// Each phase of the import on its own, in milliseconds, and its share of their sum.
+void BM_ImportPhases4k(benchmark::State& state) {
+  BenchFolder folder;
+  auto service = open_service(folder.path);
+  std::string bytes = export_4k();
+  double hash = 0, read = 0, build = 0, json = 0, gzip = 0, encode = 0, store = 0;
+  int round = 0;
+  for (auto _ : state) {
+    make_unique(bytes, round++);
+    auto t = Clock::now();
+    const std::string digest = core::sha256_hex(bytes);
+    hash += ms_since(t);
+    t = Clock::now();
+    auto file = read_xer_tables(bytes);
+    read += ms_since(t);
+    if (!file) {
+      state.SkipWithError("read failed");
+      break;
+    }
+    t = Clock::now();
+    Schedule schedule = build_schedule(*file, "export.xer");
+    build += ms_since(t);
+    schedule.source.sha256 = digest;
+    t = Clock::now();
+    std::string text = write_schedule_json(schedule);
+    json += ms_since(t);
+    t = Clock::now();
+    auto packed = core::gzip_compress(text, 1);
+    gzip += ms_since(t);
+    benchmark::DoNotOptimize(packed);
+    t = Clock::now();
+    auto payload = core::encode_schedule_payload(schedule);
+    encode += ms_since(t);
+    t = Clock::now();
+    auto store_lock = service->store.lock();
+    auto id = core::store_insert_dataset_encoded(**store_lock, "original", "export", schedule, *payload, std::nullopt);
+    store += ms_since(t);
+    if (!id) {
+      state.SkipWithError("insert failed");
+      break;
+    }
+  }
+  const double n = static_cast<double>(state.iterations());
+  for (auto [name, v] : {std::pair{"sha256_ms", hash}, {"read_ms", read}, {"build_ms", build},
+                         {"json_text_ms", json}, {"gzip_text_ms", gzip}, {"encode_payload_ms", encode},
+                         {"store_ms", store}})
+    state.counters[name] = v / n;
+}
+BENCHMARK(BM_ImportPhases4k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Crafted large files: the head of an export, then bytes that no export holds.
+enum class Crafted { NulPaddedValue, ControlBytesValue, NulLine, ShortRows };
+
+std::string crafted_file(Crafted kind, std::size_t target) {
+  bench::XerSize size;
+  size.tasks = 50;
+  size.relationships = 60;
+  size.wbs_nodes = 5;
+  std::string head = bench::generate_xer(size);
+  std::string bytes;
+  bytes.reserve(target + 64);
+  switch (kind) {
+    case Crafted::NulPaddedValue:
+    case Crafted::ControlBytesValue: {
+      // Cut inside the first activity's name (its 11th value): the padding continues it.
+      std::size_t at = head.find("\r\n%R\t", head.find("%T\tTASK\r\n")) + 5;
+      for (int tab = 0; tab < 10; ++tab) at = head.find('\t', at) + 1;
+      bytes.assign(head, 0, at);
+      bytes += "Pump ";
+      // Control bytes other than tab, line feed and carriage return, which would end the value.
+      std::size_t i = 0;
+      while (bytes.size() < target) {
+        char c = static_cast<char>(1 + i++ % 31);
+        if (c == '\t' || c == '\n' || c == '\r') continue;
+        bytes.push_back(kind == Crafted::NulPaddedValue ? '\0' : c);
+      }
+      break;
+    }
+    case Crafted::NulLine:
+      bytes.assign(head, 0, head.rfind("%E"));
+      bytes.resize(target, '\0');
+      break;
+    case Crafted::ShortRows: {
+      bytes.assign(head, 0, head.rfind("%E"));
+      bytes += "%T\tNOTEBOOK\r\n%F\tid\tnote\r\n";
+      for (std::size_t i = 0; bytes.size() < target; ++i) {
+        bytes += "%R\t";
+        bytes += std::to_string(i % 1000);
+        bytes += "\r\n";
+      }
+      bytes += "%E\r\n";
+      break;
+    }
+  }
+  return bytes;
+}
+
+// The memory an import and then a load of the stored dataset add, as multiples of the file's size.
+void BM_CraftedFileMemory(benchmark::State& state) {
+  const auto kind = static_cast<Crafted>(state.range(0));
+  const std::size_t target = static_cast<std::size_t>(state.range(1)) << 20;
+  BenchFolder folder;
+  auto service = open_service(folder.path);
+  const std::filesystem::path path = folder.path / "crafted.xer";
+  write_file(path, crafted_file(kind, target));
+  const double file_mb = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
+  double import_extra = 0, load_extra = 0, import_ms = 0, load_ms = 0;
+  for (auto _ : state) {
+    bench::MemoryProbe import_probe;
+    auto start = Clock::now();
+    auto r = core::import_file_path(*service, path.string());
+    import_ms = ms_since(start);
+    const long import_peak = bench::peak_rss_kb();
+    if (!r) {
+      state.SkipWithError(r.error().text().c_str());
+      break;
+    }
+    const int64_t id = (*r)["datasetId"];
+    r = Result<nlohmann::json>(nlohmann::json());
+    bench::MemoryProbe load_probe;
+    start = Clock::now();
+    {
+      core::remove_cached_dataset(*service, id);
+      auto schedule = core::load_dataset(*service, id);
+      if (!schedule) {
+        state.SkipWithError(schedule.error().text().c_str());
+        break;
+      }
+      load_ms = ms_since(start);
+      core::remove_cached_dataset(*service, id);
+    }
+    const long load_peak = bench::peak_rss_kb();
+    import_extra = static_cast<double>(import_probe.extra_kb(import_peak).value_or(-1024)) / 1024;
+    load_extra = static_cast<double>(load_probe.extra_kb(load_peak).value_or(-1024)) / 1024;
+    auto lock = service->store.lock();
+    (void)core::store_delete_dataset(**lock, id);
+  }
+  state.counters["file_MB"] = file_mb;
+  state.counters["import_ms"] = import_ms;
+  state.counters["load_ms"] = load_ms;
+  state.counters["import_extra_MB"] = import_extra;
+  state.counters["load_extra_MB"] = load_extra;
+  state.counters["import_over_file"] = import_extra / file_mb;
+  state.counters["load_over_file"] = load_extra / file_mb;
+}
+BENCHMARK(BM_CraftedFileMemory)
+    ->ArgsProduct({{static_cast<int>(Crafted::NulPaddedValue), static_cast<int>(Crafted::ControlBytesValue),
+                    static_cast<int>(Crafted::NulLine), static_cast<int>(Crafted::ShortRows)},
+                   {128}})
+    ->ArgNames({"kind", "MB"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
