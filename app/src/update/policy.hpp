@@ -28,6 +28,7 @@ std::optional<uint32_t> read_update_policy(const std::filesystem::path& file);
 inline constexpr const char* kPlaceholderUpdateKey = "REPLACE_WITH_UPDATER_PUBLIC_KEY";
 
 // Why update checks are off, or none; reads the policies, the environment and the key on every call.
+// A key that is not a minisign public key switches checks off as a missing one does, with its cause.
 std::optional<std::string> updates_disabled_reason(const AppConfig& config, const PolicyFiles& policy);
 std::optional<std::string> updates_disabled_reason(const AppConfig& config);
 
