@@ -47,7 +47,11 @@ std::optional<uint32_t> read_update_policy(const std::filesystem::path& file) {
   if (!in) return std::nullopt;
   std::stringstream text;
   text << in.rdbuf();
-  const auto j = nlohmann::json::parse(text.str(), nullptr, false);
+  return read_update_policy_text(text.str());
+}
+
+std::optional<uint32_t> read_update_policy_text(std::string_view text) {
+  const auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   const auto it = j.find("DisableUpdates");
   if (it == j.end()) return std::nullopt;
