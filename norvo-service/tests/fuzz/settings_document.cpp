@@ -1,5 +1,6 @@
-// A stored settings value, any bytes: read as the store reads it (JSON, or nothing) and merged over the
-// defaults as the settings document is. The merge never crashes and keeps every default key.
+// A stored settings value, any bytes: read as the store reads it (depth-limited JSON, or nothing) and
+// merged over the defaults as the settings document is. The merge never crashes and keeps every
+// default key.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,12 +9,15 @@
 #include <nlohmann/json.hpp>
 
 #include "norvo/core/settings.hpp"
+#include "norvo/wire/json.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 64 * 1024) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const nlohmann::json saved = nlohmann::json::parse(text, nullptr, false);
-  if (saved.is_discarded()) return 0;
+  // The store's own reading of a saved text (store_setting_get).
+  auto read = norvo::wire::parse_json_text(text, 1024);
+  if (!read) return 0;
+  const nlohmann::json saved = std::move(read).value();
   static const nlohmann::json defaults = norvo::core::settings_defaults();
   nlohmann::json doc = defaults;
   norvo::core::merge_json(doc, saved);
