@@ -165,6 +165,18 @@ Result<std::unique_ptr<InstanceGuard>> InstanceGuard::take_over(int lock_fd, con
   return g;
 }
 
+std::optional<ForwardedStart> read_forwarded_start(std::string_view message) {
+  try {
+    const auto j = nlohmann::json::parse(message);
+    ForwardedStart s;
+    for (const auto& a : j.at("args")) s.args.push_back(a.get<std::string>());
+    if (j.contains("cwd") && j["cwd"].is_string()) s.cwd = j["cwd"].get<std::string>();
+    return s;
+  } catch (const std::exception&) {
+    return std::nullopt;  // not a start message
+  }
+}
+
 void InstanceGuard::listen(std::function<void(ForwardedStart)> handler) {
   thread_ = std::thread([this, h = std::move(handler)]() mutable { accept_loop(std::move(h)); });
 }
@@ -190,17 +202,7 @@ void InstanceGuard::accept_loop(std::function<void(ForwardedStart)> handler) {
     }
     auto msg = read_all(fd, std::chrono::seconds(2), kMaxMessage);
     std::optional<ForwardedStart> start;
-    if (msg) {
-      try {
-        const auto j = nlohmann::json::parse(*msg);
-        ForwardedStart s;
-        for (const auto& a : j.at("args")) s.args.push_back(a.get<std::string>());
-        if (j.contains("cwd") && j["cwd"].is_string()) s.cwd = j["cwd"].get<std::string>();
-        start = std::move(s);
-      } catch (const std::exception&) {
-        // not a start message
-      }
-    }
+    if (msg) start = read_forwarded_start(*msg);
     if (start) write_all(fd, "ok\n");
     close(fd);
     if (start) handler(std::move(*start));

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,9 @@ struct ForwardedStart {
   std::vector<std::string> args;
   std::string cwd;
 };
+
+// The start message a later start sends, or none when the bytes are not one.
+std::optional<ForwardedStart> read_forwarded_start(std::string_view message);
 
 class InstanceGuard {
  public:

@@ -1,4 +1,6 @@
 // Parsing of the command line into the launch record.
+#include <sys/stat.h>
+
 #include <string_view>
 
 #include "norvo/p6/launch.hpp"
@@ -73,6 +75,30 @@ std::optional<std::string> known_module(const std::string& v) {
   return std::nullopt;
 }
 
+bool is_schedule_name(std::string_view piece) {
+  const std::string lower = ascii_lower(piece);
+  return lower.ends_with(".xer") || lower.ends_with(".xml");
+}
+
+// On this system a leading "/" starts an absolute path as often as one of P6's "/KEY=value" options.
+// A piece is a path when it names an existing file, or ends in .xer or .xml and is not one of our
+// "/key=value" options (as "/open=/home/u/plan.xer" is).
+bool is_file_argument(const std::string& piece) {
+#ifdef _WIN32
+  (void)piece;
+  return false;
+#else
+  if (piece.size() < 2 || piece[0] != '/') return false;
+  struct stat st {};
+  if (::stat(piece.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+  if (!is_schedule_name(piece)) return false;
+  std::string_view rest(piece);
+  while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  const size_t eq = rest.find('=');
+  return eq == std::string_view::npos || field_for_key(ascii_lower(rest.substr(0, eq))) == Field::None;
+#endif
+}
+
 }  // namespace
 
 const std::vector<std::string>& launch_module_ids() {
@@ -97,17 +123,19 @@ LaunchContext parse_launch_args(const std::vector<std::string>& args) {
   bool from_p6_flag = false;
   for (size_t i = 0; i < pieces.size(); ++i) {
     const std::string& piece = pieces[i];
+    if (is_file_argument(piece)) {
+      if (!ctx.openFile) ctx.openFile = piece;
+      else ctx.unknownArgs.push_back(piece);
+      continue;
+    }
     std::string_view rest(piece);
     while (rest.substr(0, 2) == "--") rest.remove_prefix(2);
     while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
 
     if (rest.size() == piece.size()) {  // positional
-      if (!piece.empty() && !ctx.openFile) {
-        const std::string lower = ascii_lower(piece);
-        if (lower.ends_with(".xer") || lower.ends_with(".xml")) {
-          ctx.openFile = piece;
-          continue;
-        }
+      if (!piece.empty() && !ctx.openFile && is_schedule_name(piece)) {
+        ctx.openFile = piece;
+        continue;
       }
       ctx.unknownArgs.push_back(piece);
       continue;

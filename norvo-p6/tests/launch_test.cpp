@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "norvo/p6/launch.hpp"
 
 namespace norvo::p6 {
@@ -141,6 +146,51 @@ TEST(ParseLaunchArgs, EdgeCases) {
     c.check(parse_launch_args(c.args));
   }
 }
+
+#ifndef _WIN32
+// Absolute paths on this system: a leading "/" is a path, not an option prefix, for a file that exists
+// or a schedule name; P6's own "/KEY=value" options still parse.
+TEST(ParseLaunchArgs, AbsolutePathsOpenFiles) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("norvo-launch-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string export_file = (dir / "export").string();  // exists, no schedule extension
+  std::ofstream(export_file) << "ERMHDR\n";
+
+  struct Case {
+    const char* name;
+    Args args;
+    std::optional<std::string> open;
+    Texts unknown;
+  };
+  const std::vector<Case> cases = {
+      {"a schedule path that does not exist yet", {"/home/u/plan.xer"}, "/home/u/plan.xer", {}},
+      {"upper-case xml", {"/home/u/Plan.XML"}, "/home/u/Plan.XML", {}},
+      {"an existing file without extension", {export_file}, export_file, {}},
+      {"a second path is kept, not swallowed", {"/home/u/a.xer", "/home/u/b.xer"}, "/home/u/a.xer", {"/home/u/b.xer"}},
+      {"a path after a bare one", {"a.xer", "/home/u/b.xer"}, "a.xer", {"/home/u/b.xer"}},
+      {"the open option with a path", {"/open=/home/u/a.xer"}, "/home/u/a.xer", {}},
+      {"the open option and a separate path", {"--open", "/home/u/a.xer"}, "/home/u/a.xer", {}},
+      {"an existing folder is not a file", {dir.string()}, std::nullopt, {dir.string()}},
+      {"a path that is neither", {"/home/u/notes.txt"}, std::nullopt, {"/home/u/notes.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LaunchContext ctx = parse_launch_args(c.args);
+    EXPECT_EQ(ctx.openFile, c.open);
+    EXPECT_EQ(ctx.unknownArgs, c.unknown);
+  }
+
+  // P6's slash options beside a path.
+  const LaunchContext p6 = parse_launch_args({"/DB=PMDB", "/home/u/plan.xer", "/USERNAME=planner1", "/ALIAS", "PMDB"});
+  EXPECT_EQ(p6.databaseName, "PMDB");
+  EXPECT_EQ(p6.user, "planner1");
+  EXPECT_EQ(p6.aliasName, "PMDB");
+  EXPECT_EQ(p6.openFile, "/home/u/plan.xer");
+  EXPECT_TRUE(p6.unknownArgs.empty());
+  std::filesystem::remove_all(dir);
+}
+#endif
 
 TEST(CloneLaunchContext, IsIndependent) {
   const auto a = parse_launch_args({"--project-ids=1", "--user=u"});

@@ -98,6 +98,34 @@ std::strong_ordering compare_versions(const ReleaseVersion& a, const ReleaseVers
   return a.pre_release.size() <=> b.pre_release.size();
 }
 
+Result<SignedRelease> read_signed_release(std::string_view trusted_comment) {
+  const std::string_view text = trim_white_space(trusted_comment);
+  if (text.empty()) return Error("the signature's trusted comment is empty, so it names no release");
+  const std::string shown(text);
+  auto unnamed = [&] {
+    return Error("the signature's trusted comment \"" + shown + "\" does not name one version and one platform");
+  };
+  std::optional<std::string> version, platform;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const size_t end = rest.find_first_of(" \t");
+    const std::string_view field = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (field.empty()) continue;
+    const size_t colon = field.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view key = field.substr(0, colon);
+    const std::string_view value = field.substr(colon + 1);
+    std::optional<std::string>* slot = key == "version" ? &version : key == "platform" ? &platform : nullptr;
+    if (!slot) continue;
+    if (*slot || value.empty()) return unnamed();
+    *slot = std::string(value);
+  }
+  if (!version || !platform) return unnamed();
+  if (!parse_release_version(*version).ok()) return unnamed();
+  return SignedRelease{*version, *platform};
+}
+
 std::string current_platform() {
 #if defined(__x86_64__)
   return "linux-x86_64";

@@ -32,6 +32,15 @@ struct ReleaseOffer {
   std::string signature;
 };
 
+// The release a package's signature names in its trusted comment, which the signature covers:
+//   "version:0.3.0 platform:linux-x86_64"
+// fields "key:value" separated by blanks or tabs, in any order; other fields are allowed and ignored.
+struct SignedRelease {
+  std::string version;
+  std::string platform;
+};
+Result<SignedRelease> read_signed_release(std::string_view trusted_comment);
+
 // The platform key of this build in the manifest: "linux-x86_64", "linux-aarch64", …
 std::string current_platform();
 

@@ -8,6 +8,7 @@
 
 #include "norvo/text/ascii.hpp"
 #include "norvo/text/unicode.hpp"
+#include "update/minisign.hpp"
 
 namespace norvo::app {
 
@@ -46,7 +47,11 @@ std::optional<uint32_t> read_update_policy(const std::filesystem::path& file) {
   if (!in) return std::nullopt;
   std::stringstream text;
   text << in.rdbuf();
-  const auto j = nlohmann::json::parse(text.str(), nullptr, false);
+  return read_update_policy_text(text.str());
+}
+
+std::optional<uint32_t> read_update_policy_text(std::string_view text) {
+  const auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   const auto it = j.find("DisableUpdates");
   if (it == j.end()) return std::nullopt;
@@ -60,11 +65,14 @@ std::optional<uint32_t> read_update_policy(const std::filesystem::path& file) {
 std::optional<std::string> updates_disabled_reason(const AppConfig& config, const PolicyFiles& policy) {
   if (auto v = read_update_policy(policy.computer); v && *v != 0)
     return "Turned off by your administrator (computer policy).";
-  if (auto v = read_update_policy(policy.user); v && *v != 0) return "Turned off by your administrator (user policy).";
+  // The user's file is the user's own: on this system anyone may write it, so it is not an administrator's.
+  if (auto v = read_update_policy(policy.user); v && *v != 0) return "Turned off by your own update policy (user policy).";
   if (environment_turns_off()) return "Turned off by the NORVO_DISABLE_UPDATES setting on this PC.";
   const std::string_view key = trim_white_space(config.updater_pubkey);
   if (key.empty() || key == kPlaceholderUpdateKey)
     return "This build of Norvo was made without an update key, so it can't check for updates.";
+  if (auto read = read_minisign_key(key); !read.ok())
+    return "This build of Norvo can't check for updates: " + read.error().text() + ".";
   return std::nullopt;
 }
 

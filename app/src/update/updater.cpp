@@ -18,6 +18,23 @@ nlohmann::json text_or_null(const std::optional<std::string>& s) {
   return s ? nlohmann::json(*s) : nlohmann::json(nullptr);
 }
 
+Status signed_release_fits(std::string_view trusted_comment, const std::string& offered, const std::string& running,
+                           const std::string& platform) {
+  auto named = read_signed_release(trusted_comment);
+  if (!named.ok()) return named.error();
+  if (named->platform != platform)
+    return Error("the package was signed for " + named->platform + ", not for " + platform);
+  auto version = parse_release_version(named->version);
+  auto offer = parse_release_version(offered);
+  auto current = parse_release_version(running);
+  if (!version.ok() || !offer.ok() || !current.ok()) return Error("the release's version cannot be compared");
+  if (compare_versions(*version, *offer) != std::strong_ordering::equal)
+    return Error("the package was signed as version " + named->version + ", but the feed offers " + offered);
+  if (compare_versions(*version, *current) != std::strong_ordering::greater)
+    return Error("the signed version " + named->version + " is not newer than this program's " + running);
+  return ok_status();
+}
+
 }  // namespace
 
 std::string check_time_text(std::chrono::system_clock::time_point t) {
@@ -61,6 +78,7 @@ UpdaterHooks program_updater_hooks(const AppConfig& config, ServiceCall call,
 Updater::Updater(const AppConfig& config, UpdaterHooks hooks) : config_(config), hooks_(std::move(hooks)) {
   hooks_.feed_limits.cancel = &cancelled_;
   hooks_.package_limits.cancel = &cancelled_;
+  if (auto key = read_minisign_key(config_.updater_pubkey); key.ok()) key_ = *key;
 }
 
 void Updater::cancel() { cancelled_ = true; }
@@ -108,8 +126,7 @@ Result<nlohmann::json> Updater::install() {
   }
   auto refused = [](const Error& e) { return Error(kInstallFailed + e.text() + ")"); };
 
-  auto key = read_minisign_key(config_.updater_pubkey);
-  if (!key.ok()) return refused(key.error());
+  if (!key_) return refused(Error("the update key is not a minisign public key"));
   auto package = download(offer.url, hooks_.package_limits, [this](uint64_t done, std::optional<uint64_t> total) {
     if (!hooks_.emit) return;
     const nlohmann::json p{{"downloaded", done}, {"total", total ? nlohmann::json(*total) : nlohmann::json(nullptr)}};
@@ -120,7 +137,12 @@ Result<nlohmann::json> Updater::install() {
     }
   });
   if (!package.ok()) return refused(package.error());
-  if (auto verified = verify_minisign(*package, offer.signature, *key); !verified.ok()) return refused(verified.error());
+  auto verified = verify_minisign(*package, offer.signature, *key_);
+  if (!verified.ok()) return refused(verified.error());
+  // The manifest is not signed: the release is what the signature's trusted comment names, and it must
+  // be the one offered, for this platform, and newer than this program (no way back to an old one).
+  if (auto named = signed_release_fits(*verified, offer.version, config_.version, hooks_.platform); !named.ok())
+    return refused(named.error());
 
   // Verified: now, and only now, the program's file is replaced and the new program started.
   auto not_started = [](const Error& e) { return Error(kStartFailed + e.text()); };

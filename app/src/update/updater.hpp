@@ -16,6 +16,7 @@
 #include "service_port.hpp"
 #include "update/download.hpp"
 #include "update/manifest.hpp"
+#include "update/minisign.hpp"
 #include "update/policy.hpp"
 
 namespace norvo::app {
@@ -55,6 +56,7 @@ class Updater {
  private:
   const AppConfig& config_;
   UpdaterHooks hooks_;
+  std::optional<MinisignKey> key_;  // read at start; none: updates are off with the key's reason
   mutable std::mutex pending_lock_;  // held only while the offer is read or replaced
   std::optional<ReleaseOffer> pending_;
   std::mutex install_lock_;  // one installation at a time

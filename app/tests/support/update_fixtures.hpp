@@ -54,9 +54,10 @@ class MinisignTool {
   // The public key file's text, and that text in Base64 (the form of the build setting).
   std::string public_key_file() const { return read_file(pub()); }
   std::string public_key_setting() const { return to_base64(public_key_file()); }
-  // The signature file's text for the file; legacy signs the file itself instead of its hash.
+  // The signature file's text for the file; legacy signs the file itself instead of its hash. The
+  // trusted comment names the release the package is.
   std::optional<std::string> sign(const fs::path& file, bool legacy = false,
-                                  const std::string& trusted = "timestamp:1 file:package") const {
+                                  const std::string& trusted = "version:0.3.0 platform:linux-x86_64") const {
     const fs::path sig = file.string() + ".minisig";
     fs::remove(sig);
     if (!run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + q(sec()) + " -m " + q(file) + " -x " +

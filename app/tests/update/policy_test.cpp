@@ -11,15 +11,18 @@ namespace norvo::app {
 namespace {
 
 const std::string kComputer = "Turned off by your administrator (computer policy).";
-const std::string kUser = "Turned off by your administrator (user policy).";
+const std::string kUser = "Turned off by your own update policy (user policy).";
 const std::string kEnv = "Turned off by the NORVO_DISABLE_UPDATES setting on this PC.";
 const std::string kNoKey = "This build of Norvo was made without an update key, so it can't check for updates.";
+
+// A key line of the right form: "Ed", the key id and the public key, in Base64.
+const std::string kKeyLine = test::to_base64(std::string("Ed") + std::string(40, '\x07'));
 
 class PolicyTest : public ::testing::Test {
  protected:
   PolicyTest() {
     files = {home.root / "etc.json", home.root / "user.json"};
-    config.updater_pubkey = "RWQ-some-key";
+    config.updater_pubkey = kKeyLine;
     unsetenv("NORVO_DISABLE_UPDATES");
   }
   ~PolicyTest() override { unsetenv("NORVO_DISABLE_UPDATES"); }
@@ -77,8 +80,31 @@ TEST_F(PolicyTest, TheEnvironmentSwitchAndTheKey) {
     config.updater_pubkey = none;
     EXPECT_EQ(reason(), kNoKey) << none;
   }
-  config.updater_pubkey = "REPLACE_WITH_UPDATER_PUBLIC_KEY_not";  // only the placeholder itself means none
+  config.updater_pubkey = " " + kKeyLine + "\n";
   EXPECT_EQ(reason(), std::nullopt);
+}
+
+TEST_F(PolicyTest, AKeyThatIsNoMinisignKeySwitchesUpdatesOff) {
+  const std::string prefix = "This build of Norvo can't check for updates: the update key is not a minisign public key: ";
+  struct Case {
+    std::string key;
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {"REPLACE_WITH_UPDATER_PUBLIC_KEY_not", "the key line is not Base64"},
+      {kKeyLine.substr(0, 40), "the key line has the wrong length or kind"},  // truncated, still Base64
+      {kKeyLine.substr(0, 41), "the key line is not Base64"},
+      {"RWQ-some-key", "the key line is not Base64"},
+      {test::to_base64(std::string("Sd") + std::string(40, '\x07')), "the key line has the wrong length or kind"},
+      {"untrusted comment: minisign public key\n", "the key line is missing"},
+  };
+  for (const auto& c : cases) {
+    config.updater_pubkey = c.key;
+    EXPECT_EQ(reason(), prefix + c.why + ".") << c.key;
+  }
+  // The policies still come first.
+  test::write_file(files.computer, R"({"DisableUpdates": 1})");
+  EXPECT_EQ(reason(), kComputer);
 }
 
 TEST(PolicyFilesOfTheProgram, AdministratorsAndUsersFiles) {

@@ -169,7 +169,7 @@ TEST_F(UpdaterTest, APackageThatFailsItsCheckIsNeverInstalled) {
   feed.serve("/tampered", 200, tampered);
   feed.serve("/cut", 200, package, false, 20);
   feed.serve("/unsized", 200, package, true);
-  const std::string other_sig = *tool->sign(home.root / "package", true, "legacy signature");  // still good
+  const std::string other_sig = *tool->sign(home.root / "package", true);  // still good
 
   struct Case {
     std::string url;
@@ -205,6 +205,68 @@ TEST_F(UpdaterTest, APackageThatFailsItsCheckIsNeverInstalled) {
   EXPECT_FALSE(wait_started().empty());
   ASSERT_FALSE(events.empty());
   for (const auto& [name, p] : events) EXPECT_TRUE(p["total"].is_null());
+}
+
+// The manifest is not signed; the signature's trusted comment names the release. A feed that offers
+// one version for a package signed as another (an old one, to roll the program back) installs nothing.
+TEST_F(UpdaterTest, TheSignedReleaseMustBeTheOfferedOne) {
+  struct Case {
+    std::string feed_version;
+    std::string trusted;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"0.9.0", "version:0.1.0 platform:linux-x86_64",
+       "the package was signed as version 0.1.0, but the feed offers 0.9.0"},
+      {"0.9.0", "version:0.2.0 platform:linux-x86_64",
+       "the package was signed as version 0.2.0, but the feed offers 0.9.0"},
+      {"0.3.0", "version:0.3.0 platform:linux-aarch64", "the package was signed for linux-aarch64, not for linux-x86_64"},
+      {"0.3.0", "timestamp:1700000000\tfile:norvo.AppImage\thashed",
+       "the signature's trusted comment \"timestamp:1700000000\tfile:norvo.AppImage\thashed\" does not name one "
+       "version and one platform"},
+      {"0.3.0", "version:0.3.0 version:0.4.0 platform:linux-x86_64",
+       "the signature's trusted comment \"version:0.3.0 version:0.4.0 platform:linux-x86_64\" does not name one "
+       "version and one platform"},
+      {"0.3.0", " ", "the signature's trusted comment is empty, so it names no release"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trusted);
+    const auto sig = tool->sign(home.root / "package", false, c.trusted);
+    ASSERT_TRUE(sig);
+    offer_version(c.feed_version, *sig);
+    Updater u(config, hooks());
+    auto offer = u.check();
+    ASSERT_TRUE(offer.ok()) << offer.error().text();
+    EXPECT_EQ((*offer)["version"], c.feed_version);
+    EXPECT_EQ(u.install().error().text(), kRefused + c.message + ")");
+    EXPECT_EQ(test::read_file(program), old_program);
+    EXPECT_EQ(quits, 0);
+  }
+  EXPECT_FALSE(test::fs::exists(home.root / "started.txt"));
+
+  // Other fields beside the two are allowed, in any order.
+  const auto sig = tool->sign(home.root / "package", false, "platform:linux-x86_64\ttimestamp:1\tversion:v0.3.0");
+  ASSERT_TRUE(sig);
+  offer_version("0.3.0", *sig);
+  Updater u(config, hooks());
+  ASSERT_TRUE(u.check().ok());
+  auto r = u.install();
+  ASSERT_TRUE(r.ok()) << r.error().text();
+  EXPECT_EQ(test::read_file(program), package);
+  EXPECT_FALSE(wait_started().empty());
+}
+
+TEST_F(UpdaterTest, AnUnusableKeyTurnsUpdatesOffFromTheStart) {
+  config.updater_pubkey = config.updater_pubkey.substr(0, config.updater_pubkey.size() / 2);
+  Updater u(config, hooks());
+  const auto reason = u.disabled_reason();
+  ASSERT_TRUE(reason);
+  EXPECT_EQ(reason->rfind("This build of Norvo can't check for updates: the update key is not a minisign public key", 0),
+            0u)
+      << *reason;
+  EXPECT_EQ(u.check().error().text(), *reason);
+  EXPECT_EQ(u.install().error().text(), *reason);
+  EXPECT_EQ(feed.requests(), 0);
 }
 
 TEST_F(UpdaterTest, OneInstallAtATimeAndTheExitEndsTheDownload) {

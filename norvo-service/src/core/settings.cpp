@@ -3,6 +3,7 @@
 #include "norvo/core/args.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/unicode.hpp"
+#include "norvo/wire/json.hpp"
 
 namespace norvo::core {
 
@@ -41,9 +42,12 @@ Result<std::optional<json>> store_setting_get(Store& store, std::string_view key
   if (!*row) return std::optional<json>{};
   auto text = stmt->get_text(0);
   if (!text) return text.take_error();
-  json value = json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded()) return std::optional<json>{};
-  return std::optional<json>(std::move(value));
+  // A stored text nested deeper than anything a write accepts reads as no value: copying and comparing
+  // such a value recurses once per level and would end the program.
+  constexpr std::size_t kMaxStoredDepth = 1024;
+  auto value = wire::parse_json_text(*text, kMaxStoredDepth);
+  if (!value) return std::optional<json>{};
+  return std::optional<json>(std::move(value).value());
 }
 
 Status store_setting_put(Store& store, std::string_view key, const json& value) {

@@ -85,13 +85,18 @@ TEST_F(SettingsTest, AbsentOrNonObjectSettingsAreRefusedAndKeepTheSavedDocument)
 }
 
 TEST_F(SettingsTest, UnreadableSavedDocumentReadsAsAbsent) {
-  {
-    auto store = service->store.lock();
-    ASSERT_TRUE((*store)->db.exec("INSERT INTO settings(key,value) VALUES('app','{not json')").ok());
+  // Not JSON, and JSON nested far deeper than any write accepts (copying it would overflow the stack).
+  const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  for (const std::string& text : {std::string("{not json"), deep}) {
+    {
+      auto store = service->store.lock();
+      ASSERT_TRUE((*store)->db.exec("DELETE FROM settings").ok());
+      ASSERT_TRUE((*store)->db.exec("INSERT INTO settings(key,value) VALUES('app','" + text + "')").ok());
+    }
+    EXPECT_EQ(*settings_get(*service), settings_defaults());
+    json doc = set({{"appearance", {{"theme", "dark"}}}});
+    EXPECT_EQ(saved_app(), (json{{"appearance", {{"theme", "dark"}}}}));
   }
-  EXPECT_EQ(*settings_get(*service), settings_defaults());
-  json doc = set({{"appearance", {{"theme", "dark"}}}});
-  EXPECT_EQ(saved_app(), (json{{"appearance", {{"theme", "dark"}}}}));
 }
 
 TEST_F(SettingsTest, NearCriticalDaysAndPowerBiRoot) {

@@ -7,7 +7,12 @@
 #include "norvo/text/unicode.hpp"
 #include "norvo/xer/reader.hpp"
 
+// Inputs stay small (the seeds are small exports of our own) so that each run is quick and the
+// fuzzer explores instead of re-reading whole exports.
+constexpr size_t kMaxInput = 64 * 1024;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxInput) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const norvo::DecodedText decoded = norvo::decode_xer_text(bytes);
   if (!norvo::is_valid_utf8(decoded.text)) std::abort();

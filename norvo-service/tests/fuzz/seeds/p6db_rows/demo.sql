@@ -1,0 +1,13 @@
+CREATE TABLE PROJECT (proj_id INTEGER, proj_short_name TEXT, project_flag TEXT, orig_proj_id INTEGER, delete_session_id INTEGER, clndr_id INTEGER, plan_start_date TEXT, last_recalc_date TEXT);
+CREATE TABLE PROJWBS (wbs_id INTEGER, parent_wbs_id INTEGER, proj_id INTEGER, proj_node_flag TEXT, wbs_short_name TEXT, wbs_name TEXT, delete_session_id INTEGER);
+CREATE TABLE TASK (task_id INTEGER, proj_id INTEGER, wbs_id INTEGER, clndr_id INTEGER, task_code TEXT, task_name TEXT, task_type TEXT, status_code TEXT, target_drtn_hr_cnt REAL, remain_drtn_hr_cnt REAL, early_start_date TEXT, delete_session_id INTEGER);
+CREATE TABLE TASKPRED (task_pred_id INTEGER, task_id INTEGER, pred_task_id INTEGER, proj_id INTEGER, pred_proj_id INTEGER, pred_type TEXT, lag_hr_cnt REAL);
+CREATE TABLE CALENDAR (clndr_id INTEGER, clndr_name TEXT, default_flag TEXT, day_hr_cnt REAL, clndr_data BLOB);
+CREATE TABLE PROJPROP (proj_id INTEGER, prop_name TEXT, prop_value TEXT);
+CREATE TABLE BASETYPE (base_type_id INTEGER, base_type TEXT);
+INSERT INTO PROJECT VALUES (10, 'DEMO', 'Y', NULL, NULL, 1, '2024-03-04 08:00:00', '2024-03-04 08:00:00'), (11, 'BL', 'Y', 10, NULL, 1, X'00ff', 3.5);
+INSERT INTO PROJPROP VALUES (10, 'name', 'Demo project');
+INSERT INTO PROJWBS VALUES (100, NULL, 10, 'Y', 'DEMO', 'Demo', NULL), (101, 100, 10, 'N', 'A', 'Area A', NULL);
+INSERT INTO CALENDAR VALUES (1, 'Standard', 'Y', 8, '(0||CalendarData()())');
+INSERT INTO TASK VALUES (1000, 10, 101, 1, 'A1000', 'Start', 'TT_Mile', 'TK_NotStart', 0, 0, '2024-03-04 08:00:00', NULL), (1001, 10, 101, 1, 'A1010', 'Dig', 'TT_Task', 'TK_NotStart', 40, 40, NULL, NULL);
+INSERT INTO TASKPRED VALUES (1, 1001, 1000, 10, 10, 'PR_FS', 0);
