@@ -184,6 +184,7 @@ export default function CalendarSimulatorPage() {
       <div className="sc-columns">
         <div className="sc-column">
           <Panel title="Calendars used by this project">
+            <div className="scroll-box" style={{ maxHeight: 480 }}>
             <table className="sc-table" data-testid="calendar-table">
               <thead>
                 <tr>
@@ -220,6 +221,7 @@ export default function CalendarSimulatorPage() {
                 })}
               </tbody>
             </table>
+            </div>
           </Panel>
           {selected && (
             <Panel

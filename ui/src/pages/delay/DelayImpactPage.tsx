@@ -396,6 +396,7 @@ function DelayResult({
           </div>
         </div>
         {tab === "events" && (
+          <div className="scroll-box" style={{ maxHeight: 480 }}>
           <table className="sc-table" aria-label="Event impacts">
             <thead>
               <tr>
@@ -450,11 +451,13 @@ function DelayResult({
               </tr>
             </tbody>
           </table>
+          </div>
         )}
         {tab === "milestones" &&
           (reply.milestones.length === 0 ? (
             <p className="muted pad">This project has no open milestones; see Event impacts for the project finish.</p>
           ) : (
+            <div className="scroll-box" style={{ maxHeight: 480 }}>
             <table className="sc-table">
               <thead>
                 <tr>
@@ -490,6 +493,7 @@ function DelayResult({
                 ))}
               </tbody>
             </table>
+            </div>
           ))}
         {tab === "propagation" && <ScenarioResultTabs result={reply.combined} />}
       </Panel>
