@@ -55,7 +55,7 @@ describe("split and row band", () => {
   });
 
   it("draws again only when the band changes, and covers the view", () => {
-    expect([bandOf(0), bandOf(383), bandOf(384), bandOf(-5)]).toEqual([0, 0, 1, 0]);
+    expect([bandOf(0), bandOf(191), bandOf(192), bandOf(-5)]).toEqual([0, 0, 1, 0]);
     const w = bandWindow(bandOf(24 * 1500), 600, 4000);
     expect(w.first).toBeLessThanOrEqual(1500);
     expect(w.last).toBeGreaterThanOrEqual(1500 + 25);

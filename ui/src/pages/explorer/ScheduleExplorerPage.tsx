@@ -2,8 +2,8 @@
 // grid's width at a splitter and each scrolls sideways on its own; the grid scrolls both up and down.
 // Only a band of rows around the visible area is in the document and it is drawn again only when the
 // band changes, so a large schedule scrolls as smoothly as a small one.
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
-import type { PointerEvent as ReactPointerEvent, ReactNode, WheelEvent as ReactWheelEvent } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import type { PointerEvent as ReactPointerEvent, WheelEvent as ReactWheelEvent } from "react";
 import { X } from "lucide-react";
 import { useSelection } from "../../app/AppContext";
 import { useHandOff } from "../../app/useHandOff";
@@ -15,6 +15,7 @@ import { offersBaselineChoice } from "../compare/versions";
 import { useVersions } from "../compare/useVersions";
 import { ActivityDetailPanel } from "./ActivityDetailPanel";
 import { ColumnChooser } from "./ColumnChooser";
+import { BarRow, TableRow } from "./ExplorerRows";
 import {
   COLUMNS,
   COLUMNS_KEY,
@@ -22,13 +23,11 @@ import {
   ROW_HEIGHT,
   TIMESCALES,
   activityRowCount,
-  actualSpan,
   buildRows,
   chartRange,
   chartWidthOf,
   collapsibleIds,
   headerTicks,
-  isMilestone,
   normaliseColumns,
   pixelsPerDay,
   readColumns,
@@ -37,7 +36,7 @@ import {
   shownActivities,
   xOf,
 } from "./explorerModel";
-import { bandOf, bandWindow, cellText, clampSplit, columnWidth, defaultSplit, fitColumnWidths, fittedTableWidth, thinTicks } from "./explorerLayout";
+import { bandOf, bandWindow, clampSplit, columnWidth, defaultSplit, fitColumnWidths, fittedTableWidth, thinTicks } from "./explorerLayout";
 import type { ColumnKey, Timescale } from "./explorerModel";
 import type { ActivityDetailReply, ViewActivity } from "./explorerTypes";
 import "./explorer.css";
@@ -55,36 +54,6 @@ function storedText(key: string): string | null {
 function filterOf(filter: Record<string, unknown> | null): { label: string; ids: number[] } | null {
   if (!filter || !Array.isArray(filter.ids)) return null;
   return { label: typeof filter.label === "string" ? filter.label : "", ids: filter.ids.filter((id): id is number => typeof id === "number") };
-}
-
-function cell(a: ViewActivity, key: ColumnKey, criticalColour: boolean, depth: number, nameHidden: boolean): ReactNode {
-  const text = cellText(a, key);
-  switch (key) {
-    case "code":
-      return (
-        <span
-          style={{ paddingLeft: 6 + 6 * Math.min(depth, 6), color: criticalColour && a.critical ? "var(--critical-bar)" : undefined }}
-          title={nameHidden ? `${a.code} ${a.name}` : a.code}
-        >
-          {text}
-        </span>
-      );
-    case "name":
-      return (
-        <span title={a.name}>
-          {isMilestone(a) && <span className="diamond">◆ </span>}
-          {text}
-        </span>
-      );
-    case "tf":
-      return (
-        <span title={text} style={{ color: (a.totalFloatDays ?? 0) < 0 && text !== "" ? "var(--bad)" : undefined }}>
-          {text}
-        </span>
-      );
-    default:
-      return <span title={text}>{text}</span>;
-  }
 }
 
 const SPLITTER = 6;
@@ -269,109 +238,23 @@ export function ScheduleExplorerPage() {
     );
   }, [range, label, px, chartW]);
 
-  const tableRows = useMemo(() => {
-    const toggleCollapse = (id: number) =>
+  // Stable handlers, so that a row is drawn again only when its own values change.
+  const selectRef = useRef(setSelectedActivityId);
+  selectRef.current = setSelectedActivityId;
+  const onSelect = useCallback((id: number) => selectRef.current(id), []);
+  const onToggle = useCallback(
+    (id: number) =>
       setCollapsed((c) => {
         const n = new Set(c);
         if (n.has(id)) n.delete(id);
         else n.add(id);
         return n;
-      });
-    return rows.slice(first, last).map((r, k) => {
-      const top = (first + k) * ROW_HEIGHT;
-      if (r.kind === "wbs") {
-        const text = `${r.code} · ${r.name}`;
-        return (
-          <div
-            key={`w${r.id}`}
-            className={`ex-row ex-wbs${r.isProjectNode ? " ex-project" : ""}`}
-            style={{ top, width: tableW }}
-            onClick={() => toggleCollapse(r.id)}
-          >
-            <span className="ex-wbs-name" style={{ paddingLeft: 6 + 12 * Math.min(r.depth, 10) }} title={text}>
-              {collapsed.has(r.id) ? "▸" : "▾"} {text}
-            </span>
-            <span className="ex-count">{r.count}</span>
-          </div>
-        );
-      }
-      const a = r.activity;
-      return (
-        <div
-          key={`a${a.id}`}
-          className={`ex-row ex-activity${a.id === selectedActivityId ? " selected" : ""}`}
-          style={{ top, width: tableW }}
-          onClick={() => setSelectedActivityId(a.id)}
-        >
-          {shownCols.map((c) => (
-            <span key={c.key} className={`ex-cell ex-${c.key}`} style={{ width: columnWidth(c.key, widths, nameWidth) }}>
-              {cell(a, c.key, criticalColour, r.depth, !columns.includes("name"))}
-            </span>
-          ))}
-        </div>
-      );
-    });
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [rows, first, last, shownCols, widths, nameWidth, tableW, selectedActivityId, collapsed, criticalColour, columns]);
-
-  // The bars of the rows in the band, in one drawing.
-  const chartRows = useMemo(() => {
-    const at = (t: number) => xOf(t, range, px);
-    const width = (from: number, to: number) => Math.max(2, at(to) - at(from));
-    const dataDateText = reply?.dataDate ?? null;
-    return (
-      <svg className="ex-bars" width={chartW} height={Math.max(1, (last - first) * ROW_HEIGHT)} style={{ top: first * ROW_HEIGHT }}>
-        {rows.slice(first, last).map((r, k) => {
-          const y = k * ROW_HEIGHT;
-          if (r.kind === "wbs") {
-            if (r.start === null || r.finish === null) return <g key={`w${r.id}`} />;
-            return (
-              <g key={`w${r.id}`} className="ex-bar-wbs">
-                <rect x={at(r.start)} y={y + 9} width={width(r.start, r.finish)} height={6} fill="var(--wbs-bar)" />
-              </g>
-            );
-          }
-          const a = r.activity;
-          const s = parseDate(a.start)?.getTime();
-          const f = parseDate(a.finish)?.getTime();
-          const bs = parseDate(a.baselineStart)?.getTime();
-          const bf = parseDate(a.baselineFinish)?.getTime();
-          const colour = criticalColour && a.critical ? "var(--critical-bar)" : "var(--remaining-bar)";
-          const actual = actualSpan(a, dataDateText);
-          const milestoneAt = a.kind === "StartMilestone" ? s : f;
-          const tip = `${a.code}: ${formatDate(a.start)} – ${formatDate(a.finish)}`;
-          return (
-            <g key={`a${a.id}`} className="ex-bar-row" onClick={() => setSelectedActivityId(a.id)}>
-              <rect className="ex-hit" x={0} y={y} width={chartW} height={ROW_HEIGHT} fill={a.id === selectedActivityId ? "var(--accent-bg)" : "transparent"} />
-              {baseline && bs !== undefined && bf !== undefined && (
-                <rect x={at(bs)} y={y + 19} width={width(bs, bf)} height={4} fill="var(--baseline-bar)">
-                  <title>{`Baseline ${formatDate(a.baselineStart)} – ${formatDate(a.baselineFinish)}`}</title>
-                </rect>
-              )}
-              {!isMilestone(a) && s !== undefined && f !== undefined && (
-                <rect className="ex-bar" x={at(s)} y={y + 6} width={width(s, f)} height={10} fill={colour}>
-                  <title>{tip}</title>
-                </rect>
-              )}
-              {!isMilestone(a) && actual && (
-                <rect x={at(actual.from)} y={y + 6} width={width(actual.from, actual.to)} height={10} fill="var(--actual-bar)" />
-              )}
-              {isMilestone(a) && milestoneAt !== undefined && (
-                <path
-                  className="ex-bar"
-                  d={`M ${at(milestoneAt)} ${y + 6} l 6 6 l -6 6 l -6 -6 z`}
-                  fill={a.status === "Completed" ? "var(--actual-bar)" : colour}
-                >
-                  <title>{tip}</title>
-                </path>
-              )}
-            </g>
-          );
-        })}
-      </svg>
-    );
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [rows, first, last, range, px, chartW, baseline, criticalColour, selectedActivityId, reply]);
+      }),
+    [],
+  );
+  const columnKeys = useMemo(() => shownCols.map((c) => c.key), [shownCols]);
+  const bandRows = rows.slice(first, last);
+  const dataDateText = reply?.dataDate ?? null;
 
   const header = <PageHeader module={module} />;
   if (!selection) return pageState(header, { selection });
@@ -478,13 +361,44 @@ export function ScheduleExplorerPage() {
               <div className="ex-body" style={{ height: bodyHeight }}>
                 <div className="ex-pane" style={{ width: split }}>
                   <div className="ex-shift" style={{ width: tableW, height: bodyHeight, ...shiftTable }}>
-                    {tableRows}
+                    {bandRows.map((r, k) => (
+                      <TableRow
+                        key={r.kind === "wbs" ? `w${r.id}` : `a${r.activity.id}`}
+                        row={r}
+                        index={first + k}
+                        tableW={tableW}
+                        columns={columnKeys}
+                        widths={widths}
+                        nameWidth={nameWidth}
+                        selected={r.kind === "activity" && r.activity.id === selectedActivityId}
+                        collapsed={r.kind === "wbs" && collapsed.has(r.id)}
+                        criticalColour={criticalColour}
+                        onSelect={onSelect}
+                        onToggle={onToggle}
+                      />
+                    ))}
                   </div>
                 </div>
                 {splitter}
                 <div className="ex-pane ex-chart-pane">
                   <div className="ex-shift" style={{ width: chartW, height: bodyHeight, ...shiftChart }}>
-                    {chartRows}
+                    <svg className="ex-bars" width={chartW} height={Math.max(1, bodyHeight)}>
+                      {bandRows.map((r, k) => (
+                        <BarRow
+                          key={r.kind === "wbs" ? `w${r.id}` : `a${r.activity.id}`}
+                          row={r}
+                          index={first + k}
+                          range={range}
+                          px={px}
+                          chartW={chartW}
+                          baseline={baseline}
+                          criticalColour={criticalColour}
+                          selected={r.kind === "activity" && r.activity.id === selectedActivityId}
+                          dataDate={dataDateText}
+                          onSelect={onSelect}
+                        />
+                      ))}
+                    </svg>
                     {dataDateMs !== null && (
                       <div className="ex-datadate" style={{ left: xOf(dataDateMs, range, px), height: bodyHeight }} title={`Data date ${formatDate(reply.dataDate, true)}`} />
                     )}

@@ -93,7 +93,7 @@ export function clampSplit(split: number, gridWidth: number, tableW: number): nu
   return Math.round(Math.max(120, Math.min(split, tableW, gridWidth - 160)));
 }
 
-export const BAND_ROWS = 16;
+export const BAND_ROWS = 8;
 
 /** The band of scrolling a position falls in: the rows are drawn again only when the band changes. */
 export const bandOf = (scrollTop: number) => Math.floor(Math.max(0, scrollTop) / (ROW_HEIGHT * BAND_ROWS));
