@@ -169,6 +169,7 @@ export const scaleScenarios = {
     assert.ok(reply.strategies.length > 0);
     const milestones = page.getByTestId("recovery-milestones");
     await milestones.waitFor({ timeout: 60000 });
+    await milestones.scrollIntoViewIfNeeded();
     const total = reply.strategies[0].milestones?.length ?? 0;
     assert.ok(total >= 100, `${total} milestones`);
     assert.ok((await milestones.locator("tbody tr:not(.spacer)").count()) < 80);

@@ -248,7 +248,7 @@ export function ProjectPicker() {
                           </td>
                           <td>{p.name}</td>
                           <td className="num">{formatNumber(p.activityCount)}</td>
-                          <td>{formatDate(p.dataDate)}</td>
+                          <td className="date">{formatDate(p.dataDate)}</td>
                           <td>{srcText}</td>
                           <td>{d.importedAt}</td>
                         </tr>

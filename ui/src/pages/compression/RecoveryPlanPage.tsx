@@ -206,7 +206,7 @@ export default function RecoveryPlanPage() {
                             <b>{s.name}</b>
                             <div className="muted small">{s.description}</div>
                           </td>
-                          <td>{formatDate(s.finish)}</td>
+                          <td className="date">{formatDate(s.finish)}</td>
                           <td className="num" style={{ color: recovered === "good" ? "var(--ok)" : recovered === "bad" ? "var(--bad)" : undefined }}>
                             {formatNumber(s.daysRecovered, 1)} d
                           </td>

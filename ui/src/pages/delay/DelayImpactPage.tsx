@@ -478,8 +478,8 @@ function DelayResult({
                     <td>
                       <b>{m.code}</b> {m.name}
                     </td>
-                    <td>{formatDate(m.base)}</td>
-                    <td>{formatDate(m.combined)}</td>
+                    <td className="date">{formatDate(m.base)}</td>
+                    <td className="date">{formatDate(m.combined)}</td>
                     <Signed v={m.combinedDays} bold />
                     {reply.events.map((e, i) => {
                       const d = m.byEvent[e.id];

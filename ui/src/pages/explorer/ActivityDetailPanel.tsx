@@ -57,8 +57,8 @@ function LinkTable({ title, links, onSelect }: { title: string; links: DetailLin
               <td>{l.name}</td>
               <td>{l.kind}</td>
               <td className="num">{formatDays(l.lagDays)}</td>
-              <td>{formatDate(l.start)}</td>
-              <td>{formatDate(l.finish)}</td>
+              <td className="date">{formatDate(l.start)}</td>
+              <td className="date">{formatDate(l.finish)}</td>
               <td className="num">{formatDays(l.totalFloatDays)}</td>
             </tr>
           ))}
