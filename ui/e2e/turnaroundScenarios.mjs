@@ -85,14 +85,16 @@ export const turnaroundScenarios = {
     const curve = page.getByTestId("finish-curve").locator("svg");
     assert.equal(await curve.locator("path").count(), 1);
     const labels = await curve.locator("text").allTextContents();
-    assert.deepEqual(labels.slice(0, 5), ["0%", "26%", "53%", "79%", "105%"]);
+    assert.deepEqual(labels.slice(0, 5), ["0%", "25%", "50%", "75%", "100%"]);
     for (const x of labels.slice(5, 11)) assert.match(x, /^\d{2}-[A-Z][a-z]{2}-\d{2} \d{2}:\d{2}$/);
     assert.deepEqual(await curve.locator(".chart-marker text").allTextContents(), ["Breaker-out", "Plan"]);
 
     // Shift by shift first, then the phases and milestones; the plan as a scenario run.
-    const shiftRows = page.getByTestId("shift-table").locator("tbody tr");
+    // A long shift list keeps only the rows near its view in the document.
+    const shiftRows = page.getByTestId("shift-table").locator("tbody tr:not(.spacer)");
     assert.ok(reply.shifts.length > 0);
-    assert.equal(await shiftRows.count(), reply.shifts.length);
+    const drawnShifts = await shiftRows.count();
+    assert.ok(drawnShifts > 0 && drawnShifts <= Math.min(reply.shifts.length, 60), `${drawnShifts} of ${reply.shifts.length} shifts drawn`);
     assert.equal((await shiftRows.nth(1).locator("td").nth(1).textContent()).trim(), "12");
     await page.getByRole("tab", { name: `Areas / phases (${reply.phases.length})` }).click();
     assert.ok(reply.phases.length > 0);

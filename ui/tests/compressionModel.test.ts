@@ -123,7 +123,7 @@ describe("time–cost curve", () => {
 
   it("spans 0 to the largest days and amounts, marks the lowest net cost and a zero line below 0", () => {
     const g = curveGeometry(reply().curve)!;
-    expect([g.xMax, g.yMin, g.yMax, g.zeroLine, g.netLine]).toEqual([6, -300, 1200, true, true]);
+    expect([g.xMax, g.yMin, g.yMax, g.zeroLine, g.netLine, g.grid, g.decimals]).toEqual([6, -500, 1500, true, true, [-500, 0, 500, 1000, 1500], 0]);
     expect(g.lowest?.label).toBe("lowest total cost: 6.0 d");
     expect(g.lowest?.labelLeft).toBe(true);  // the last point lies beyond 70 % of the width
     expect(curveCaption(true)).toBe("days saved → (red = direct compression cost, blue = direct cost minus indirect savings)");

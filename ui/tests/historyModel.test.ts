@@ -28,3 +28,20 @@ describe("simulation history", () => {
     expect(runResultText(run({ runType: "scenario" }))).toBe("");
   });
 });
+
+describe("planner run results", () => {
+  const run = (runType: string, summary: Record<string, unknown> | null) =>
+    ({ id: 1, runType, createdAt: "", user: null, datasetId: 1, projectId: 1, engineVersion: "", elapsedMs: 1, summary }) as const;
+  it.each([
+    ["compression", { finish: "2026-05-01T17:00:00", target: "2026-05-01T17:00:00", daysSaved: 12.5, met: true, directCost: 45000, netCost: 40000, steps: 9 },
+      "target met · 12.5 d saved · finish 01-May-26 · direct cost 45,000 · 9 steps"],
+    ["levelling", { finish: "2026-06-10T17:00:00", deltaDays: 4, delayed: 7, unresolved: 0, withinFloat: false }, "finish 10-Jun-26 · +4.0 d · 7 delayed"],
+    ["recovery", { target: "2026-05-01T17:00:00", daysNeeded: 10, strategies: 4, met: 2, best: "Crash critical", bestCost: 1200, bestFinish: "2026-04-30T17:00:00" },
+      "2 of 4 plans meet 01-May-26 · best: Crash critical · finish 30-Apr-26 · cost 1,200"],
+    ["turnaround", { planFinish: "2026-03-20T06:00:00", planHours: 312, windowHours: null, p80: null, onTimePct: null, shift: "2 × 12 h" },
+      "plan finish 20-Mar-26 06:00 · 312.0 h · 2 × 12 h"],
+    ["levelling", null, ""],
+  ])("%s reads its summary", (type, summary, want) => {
+    expect(runResultText(run(type, summary))).toBe(want);
+  });
+});

@@ -74,8 +74,8 @@ describe("ValueChart", () => {
     expect(svg.querySelector("path")?.getAttribute("stroke-dasharray")).toBe("6 4");
     expect(svg.querySelectorAll("circle")).toHaveLength(2);
     expect(lines(container)).toContain("Budget");
-    // y range 0 to 105: the top grid line is labelled with the number and no decimals
-    expect(lines(container)[4]).toBe("105");
+    // values up to 100: the grid runs 0, 25, 50, 75, 100 and the top line reads the round value
+    expect(lines(container)[4]).toBe("100");
     // a bar of 5 x units over a 10-unit range of 704 px is 352 − 1 px wide
     expect(Number(svg.querySelector("rect")!.getAttribute("width"))).toBeCloseTo(351, 5);
   });

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { sourceLabel } from "../src/app/sourceLabel";
+import { datasetSourceText, sourceLabel } from "../src/app/sourceLabel";
 
 describe("sourceLabel", () => {
   it.each([
@@ -12,5 +12,15 @@ describe("sourceLabel", () => {
     [{ sourceKind: null, fileName: null }, "XER file", false, "A static XER export"],
   ])("%j is %s", (ds, label, live, detail) => {
     expect(sourceLabel(ds)).toEqual({ label, live, detail });
+  });
+});
+
+describe("datasetSourceText", () => {
+  it.each([
+    [{ kind: "baseline", name: "Frozen at award", sourceKey: null, sourceKind: "xer", fileName: "plant.xer" }, "Baseline · Frozen at award"],
+    [{ kind: "original", name: "plant", sourceKey: null, sourceKind: "xer", fileName: "plant.xer" }, "XER file · plant.xer"],
+    [{ kind: "original", name: "p", sourceKey: "eppm:https://p6/1", sourceKind: "eppm", fileName: null }, "P6 EPPM (live)"],
+  ])("%j reads %s", (ds, text) => {
+    expect(datasetSourceText(ds)).toBe(text);
   });
 });

@@ -23,3 +23,13 @@ export function sourceLabel(ds: Pick<DatasetRecord, "sourceKey" | "sourceKind" |
   }
   return { label: "XER file", live: false, detail: "A static XER export" };
 }
+
+/**
+ * The picker's source text of a dataset: a baseline copy shows that it is one and its name, as the
+ * dataset label carries them; any other dataset its source and file.
+ */
+export function datasetSourceText(ds: Pick<DatasetRecord, "kind" | "name" | "sourceKey" | "sourceKind" | "fileName">): string {
+  if (ds.kind === "baseline") return `Baseline · ${ds.name || ds.fileName || ""}`;
+  const src = sourceLabel(ds);
+  return src.live ? `${src.label} (live)` : `${src.label} · ${ds.fileName || ds.name || ""}`;
+}

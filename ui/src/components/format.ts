@@ -33,10 +33,19 @@ export function formatDate(text: string | null | undefined, withTime = false): s
 const missing = (n: number | null | undefined): n is null | undefined =>
   n === null || n === undefined || typeof n !== "number" || Number.isNaN(n);
 
+// One formatter per number of decimals: building one is far dearer than using it, and a large
+// table formats tens of thousands of numbers.
+const numberFormats = new Map<number, Intl.NumberFormat>();
+
 /** The number in the user's locale with digit grouping and exactly `decimals` decimals. */
 export function formatNumber(n: number | null | undefined, decimals = 0): string {
   if (missing(n)) return "—";
-  return n.toLocaleString(undefined, { minimumFractionDigits: decimals, maximumFractionDigits: decimals });
+  let f = numberFormats.get(decimals);
+  if (!f) {
+    f = new Intl.NumberFormat(undefined, { minimumFractionDigits: decimals, maximumFractionDigits: decimals });
+    numberFormats.set(decimals, f);
+  }
+  return f.format(n);
 }
 
 export function formatPct(n: number | null | undefined, decimals = 1): string {

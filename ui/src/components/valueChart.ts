@@ -27,6 +27,34 @@ export interface ChartScale {
   y1: number;
   sx: (x: number) => number;
   sy: (y: number) => number;
+  /** The y grid values: round steps from the range's foot to its top. */
+  ticks: number[];
+}
+
+/** A round step (1, 2, 2.5 or 5 times a power of ten) that cuts `span` into about `parts` parts. */
+export function niceStep(span: number, parts = 4): number {
+  if (!(span > 0) || !Number.isFinite(span)) return 1;
+  const raw = span / parts;
+  const power = 10 ** Math.floor(Math.log10(raw));
+  for (const m of [1, 2, 2.5, 5, 10]) if (m * power >= raw * (1 - 1e-9)) return m * power;
+  return 10 * power;
+}
+
+/** The decimals that tell grid values `step` apart (2.5 needs one, 0.25 two). */
+export function stepDecimals(step: number): number {
+  if (!(step > 0) || !Number.isFinite(step)) return 0;
+  for (let d = 0; d < 10; d++) if (Math.abs(Math.round(step * 10 ** d) - step * 10 ** d) < 1e-6) return d;
+  return 10;
+}
+
+/** Round grid values covering [lo, hi]: the first at or below lo, the last at or above hi. */
+export function niceTicks(lo: number, hi: number, parts = 4): number[] {
+  const step = niceStep(hi - lo, parts);
+  const first = Math.floor(lo / step + 1e-9) * step;
+  const out: number[] = [];
+  for (let v = first; v < hi + step * (1 - 1e-9); v += step) out.push(Math.abs(v) < step * 1e-9 ? 0 : Number(v.toPrecision(12)));
+  if (out.length < 2) out.push(first + step);
+  return out;
 }
 
 /** Null when there is no x value at all. */
@@ -46,9 +74,11 @@ export function chartScale(
   let x0 = Math.min(...xs);
   let x1 = Math.max(...xs);
   if (x0 === x1) x1 = x0 + 1;
-  const y0 = Math.min(0, ...ys);
-  const top = Math.max(...(ys.length ? ys : [0])) * 1.05;
-  const y1 = top === 0 ? 1 : top;
+  const low = Math.min(0, ...ys);
+  const high = Math.max(...(ys.length ? ys : [0]));
+  const ticks = niceTicks(low, high > low ? high : low + 1);
+  const y0 = ticks[0];
+  const y1 = ticks[ticks.length - 1];
   const w = width - CHART_MARGIN.left - CHART_MARGIN.right;
   const h = height - CHART_MARGIN.top - CHART_MARGIN.bottom;
   return {
@@ -58,12 +88,13 @@ export function chartScale(
     y1,
     sx: (x) => CHART_MARGIN.left + ((x - x0) / (x1 - x0)) * w,
     sy: (y) => CHART_MARGIN.top + (1 - (y - y0) / (y1 - y0 || 1)) * h,
+    ticks,
   };
 }
 
-/** Grid values at 0, 25, 50, 75 and 100 % of the y range. */
+/** The y grid values: round steps over the range. */
 export function gridValues(scale: ChartScale): number[] {
-  return [0, 0.25, 0.5, 0.75, 1].map((f) => scale.y0 + f * (scale.y1 - scale.y0));
+  return scale.ticks;
 }
 
 /** Six x label positions, evenly spaced over the x range. */

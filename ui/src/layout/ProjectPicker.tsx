@@ -2,7 +2,7 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { Box, Loader2, X } from "lucide-react";
 import { useActions, useChrome, useSession } from "../app/AppContext";
-import { sourceLabel } from "../app/sourceLabel";
+import { datasetSourceText } from "../app/sourceLabel";
 import { callEngine, rejectionText } from "../engine/bridge";
 import { formatDate, formatNumber } from "../components/format";
 import { TabBar } from "../components/TabBar";
@@ -230,8 +230,7 @@ export function ProjectPicker() {
                 </thead>
                 <tbody>
                   {datasets.flatMap((d) => {
-                    const src = sourceLabel(d);
-                    const srcText = src.live ? `${src.label} (live)` : `${src.label} · ${d.fileName || d.name || ""}`;
+                    const srcText = datasetSourceText(d);
                     return d.projects.map((p) => {
                       const isSelected = selection?.datasetId === d.id && selection.projectId === p.projectId;
                       return (
@@ -243,10 +242,13 @@ export function ProjectPicker() {
                             close();
                           }}
                         >
-                          <td>{p.shortName}</td>
+                          <td>
+                            {p.shortName}
+                            {d.kind === "baseline" && <span className="chip small-chip">Baseline</span>}
+                          </td>
                           <td>{p.name}</td>
                           <td className="num">{formatNumber(p.activityCount)}</td>
-                          <td>{formatDate(p.dataDate)}</td>
+                          <td className="date">{formatDate(p.dataDate)}</td>
                           <td>{srcText}</td>
                           <td>{d.importedAt}</td>
                         </tr>

@@ -113,8 +113,8 @@ export default function BaselineManagerPage() {
                       {b.baseline.createdAt}
                       {b.baseline.createdBy && <div className="muted small">{b.baseline.createdBy}</div>}
                     </td>
-                    <td>{formatDate(b.baseline.dataDate)}</td>
-                    <td>{formatDate(b.finish)}</td>
+                    <td className="date">{formatDate(b.baseline.dataDate)}</td>
+                    <td className="date">{formatDate(b.finish)}</td>
                     <td className="num" style={{ color: deltaTone(delta) }}>
                       {delta === null ? "—" : `${formatSigned(delta, 0)} d`}
                     </td>
@@ -230,8 +230,8 @@ export default function BaselineManagerPage() {
                     </div>
                   </td>
                   <td>{b.baseline.baselineType ?? "—"}</td>
-                  <td>{formatDate(b.baseline.dataDate)}</td>
-                  <td>{formatDate(b.baseline.finish)}</td>
+                  <td className="date">{formatDate(b.baseline.dataDate)}</td>
+                  <td className="date">{formatDate(b.baseline.finish)}</td>
                   <td>
                     <div className="row gap-s">
                       {b.imported ? (

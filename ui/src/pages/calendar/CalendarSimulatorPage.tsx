@@ -6,7 +6,7 @@ import { useNavigate } from "react-router-dom";
 import { RotateCcw } from "lucide-react";
 import { useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
-import { ErrorBox, Loading, Note, PageHeader, Panel, formatDate, formatNumber, pageState, useCsvExport } from "../../components";
+import { ErrorBox, Loading, Note, PageHeader, Panel, formatDate, formatNumber, pageState, useCsvExport, VirtualTable } from "../../components";
 import { EditList } from "../scenario/EditList";
 import { ScopePicker } from "../scenario/ScopePicker";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../scenario/ScenarioViews";
@@ -184,6 +184,7 @@ export default function CalendarSimulatorPage() {
       <div className="sc-columns">
         <div className="sc-column">
           <Panel title="Calendars used by this project">
+            <div className="scroll-box" style={{ maxHeight: 480 }}>
             <table className="sc-table" data-testid="calendar-table">
               <thead>
                 <tr>
@@ -220,6 +221,7 @@ export default function CalendarSimulatorPage() {
                 })}
               </tbody>
             </table>
+            </div>
           </Panel>
           {selected && (
             <Panel
@@ -321,11 +323,18 @@ export default function CalendarSimulatorPage() {
                 {selected.upcomingExceptions.length > 0 && (
                   <details>
                     <summary>{selected.upcomingExceptions.length} existing exceptions from the data date</summary>
-                    {selected.upcomingExceptions.map((ex, i) => (
-                      <div key={i} className="small">
-                        {exceptionLine({ date: formatDate(ex.date), periods: ex.periods }, weekdayName(ex.date))}
-                      </div>
-                    ))}
+                    <VirtualTable
+                      className="sc-table small"
+                      testId="calendar-exceptions"
+                      rows={selected.upcomingExceptions}
+                      rowHeight={26}
+                      maxHeight={240}
+                      renderRow={(ex, i) => (
+                        <tr key={i}>
+                          <td>{exceptionLine({ date: formatDate(ex.date), periods: ex.periods }, weekdayName(ex.date))}</td>
+                        </tr>
+                      )}
+                    />
                   </details>
                 )}
               </div>

@@ -1,4 +1,4 @@
-// Two bars per activity: A thin and muted above, B thicker below, drawn by hand in SVG.
+// Two bars per activity: A thin and muted above, B thicker below, drawn by hand in SVG under a date axis.
 import { useMemo, useState } from "react";
 import { Panel } from "../../components/Panel";
 import { deltaTone, formatDate, formatSigned, parseDate } from "../../components/format";
@@ -14,6 +14,10 @@ import {
   visibleWindow,
 } from "./ganttGeometry";
 import type { CompareRow } from "./versionTypes";
+import { headerTicks } from "../explorer/explorerModel";
+import { thinTicks } from "../explorer/explorerLayout";
+
+const AXIS_HEIGHT = 32;
 
 export function GanttComparison({
   rows,
@@ -32,6 +36,11 @@ export function GanttComparison({
   const width = chartWidth(range, zoom);
   const { first, last } = visibleWindow(scroll.top, scroll.height, GANTT_ROW_HEIGHT, rows.length, 5);
   const data = parseDate(dataDate);
+  const axis = useMemo(() => {
+    const all = headerTicks(range, zoom < 1 ? "Quarter" : zoom < 4 ? "Month" : "Week");
+    const x = (t: number) => timeX(t, range, zoom);
+    return { upper: thinTicks(all.upper, x, 6.6), lower: thinTicks(all.lower, x, 5.8) };
+  }, [range, zoom]);
   const height = rows.length * GANTT_ROW_HEIGHT;
   return (
     <Panel
@@ -63,6 +72,23 @@ export function GanttComparison({
         style={{ maxHeight: 520, overflow: "auto" }}
         onScroll={(e) => setScroll({ top: e.currentTarget.scrollTop, height: e.currentTarget.clientHeight })}
       >
+        <div className="gantt-axis" style={{ width: GANTT_LABEL_WIDTH + width, height: AXIS_HEIGHT }}>
+          <svg width={width} height={AXIS_HEIGHT} style={{ position: "absolute", left: GANTT_LABEL_WIDTH }}>
+            {axis.upper.map((t) => (
+              <text key={`u${t.t}`} x={timeX(t.t, range, zoom) + 2} y={12} fontSize={10} fontWeight={700} fill="var(--header-text)">
+                {t.text}
+              </text>
+            ))}
+            {axis.lower.map((t) => (
+              <g key={`l${t.t}`}>
+                <line x1={timeX(t.t, range, zoom)} x2={timeX(t.t, range, zoom)} y1={16} y2={AXIS_HEIGHT} stroke="var(--grid-border)" />
+                <text x={timeX(t.t, range, zoom) + 2} y={27} fontSize={9} fill="var(--header-text)">
+                  {t.text}
+                </text>
+              </g>
+            ))}
+          </svg>
+        </div>
         <div style={{ position: "relative", height, width: GANTT_LABEL_WIDTH + width }}>
           {rows.slice(first, last).map((r, k) => {
             const i = first + k;
@@ -72,8 +98,12 @@ export function GanttComparison({
             return (
               <div key={`${r.key}-${i}`} className="gantt-row" style={{ top: i * GANTT_ROW_HEIGHT, height: GANTT_ROW_HEIGHT }}>
                 <div className="gantt-label" style={{ width: GANTT_LABEL_WIDTH }}>
-                  <b style={{ width: 120, display: "inline-block", overflow: "hidden" }}>{r.code}</b>
-                  <span className="gantt-name">{r.name}</span>
+                  <b className="gantt-code" title={r.code}>
+                    {r.code}
+                  </b>
+                  <span className="gantt-name" title={r.name}>
+                    {r.name}
+                  </span>
                   <span style={{ color: deltaTone(r.state === "matched" ? r.finishVarDays : null) }}>{right}</span>
                 </div>
                 <svg width={width} height={GANTT_ROW_HEIGHT} style={{ position: "absolute", left: GANTT_LABEL_WIDTH }}>

@@ -90,11 +90,11 @@ function RowsTable({ rows, tab }: { rows: CompareRow[]; tab: CompareTab }) {
                   </>
                 ) : (
                   <>
-                    <td>{formatDate(r.aStart)}</td>
-                    <td>{formatDate(r.bStart)}</td>
+                    <td className="date">{formatDate(r.aStart)}</td>
+                    <td className="date">{formatDate(r.bStart)}</td>
                     <Delta value={r.startVarDays} />
-                    <td>{formatDate(r.aFinish)}</td>
-                    <td>{formatDate(r.bFinish)}</td>
+                    <td className="date">{formatDate(r.aFinish)}</td>
+                    <td className="date">{formatDate(r.bFinish)}</td>
                     <Delta value={r.finishVarDays} bold />
                     <td className="num">{formatNumber(r.aDurationDays, 1)}</td>
                     <td className="num" style={{ color: deltaTone(r.durationVarDays) }}>

@@ -236,7 +236,7 @@ export default function CompressionPage() {
                           <td>
                             <span className="muted">{s.kind}:</span> {s.detail}
                           </td>
-                          <td>{formatDate(s.finish)}</td>
+                          <td className="date">{formatDate(s.finish)}</td>
                           <td className="num">{formatNumber(s.gainDays, 2)}</td>
                           <td className="num">{formatAmount(s.cost)}</td>
                           <td className="num">{formatAmount(s.cumulativeCost)}</td>

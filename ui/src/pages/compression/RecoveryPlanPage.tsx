@@ -18,6 +18,7 @@ import {
   formatNumber,
   formatSigned,
   pageState,
+  VirtualTable,
 } from "../../components";
 import { EngineBaseWarning } from "../scenario/ScenarioViews";
 import { useScenarioContext } from "../scenario/scenarioHooks";
@@ -205,7 +206,7 @@ export default function RecoveryPlanPage() {
                             <b>{s.name}</b>
                             <div className="muted small">{s.description}</div>
                           </td>
-                          <td>{formatDate(s.finish)}</td>
+                          <td className="date">{formatDate(s.finish)}</td>
                           <td className="num" style={{ color: recovered === "good" ? "var(--ok)" : recovered === "bad" ? "var(--bad)" : undefined }}>
                             {formatNumber(s.daysRecovered, 1)} d
                           </td>
@@ -243,22 +244,25 @@ export default function RecoveryPlanPage() {
                   {plan.milestones.length === 0 ? (
                     <p className="muted">No open milestones.</p>
                   ) : (
-                    <table className="sc-table">
-                      <tbody>
-                        {plan.milestones.map((m) => (
-                          <tr key={m.code}>
-                            <td>
-                              <b>{m.code}</b> {m.name}
-                            </td>
-                            <td>{formatDate(m.base)}</td>
-                            <td>{formatDate(m.scenario)}</td>
-                            <td className="num" style={{ color: deltaTone(m.deltaDays) }}>
-                              {formatSigned(m.deltaDays, 1)}
-                            </td>
-                          </tr>
-                        ))}
-                      </tbody>
-                    </table>
+                    <VirtualTable
+                      className="sc-table"
+                      testId="recovery-milestones"
+                      rows={plan.milestones}
+                      rowHeight={28}
+                      maxHeight={360}
+                      renderRow={(m) => (
+                        <tr key={m.code}>
+                          <td title={`${m.code} ${m.name}`}>
+                            <b>{m.code}</b> {m.name}
+                          </td>
+                          <td className="date">{formatDate(m.base)}</td>
+                          <td className="date">{formatDate(m.scenario)}</td>
+                          <td className="num" style={{ color: deltaTone(m.deltaDays) }}>
+                            {formatSigned(m.deltaDays, 1)}
+                          </td>
+                        </tr>
+                      )}
+                    />
                   )}
                 </Panel>
               )}

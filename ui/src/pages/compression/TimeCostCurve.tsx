@@ -1,6 +1,6 @@
 // The compression's time–cost curve: direct cost against days saved, and the cost net of indirect
 // savings when there are any, with its lowest point marked.
-import { formatAmount } from "../../components";
+import { formatNumber } from "../../components";
 import { CURVE_HEIGHT, CURVE_MARGIN, CURVE_WIDTH, curveCaption, curveGeometry } from "./compressionModel";
 import type { CurvePoint } from "./compressionModel";
 
@@ -22,7 +22,7 @@ export function TimeCostCurve({ curve }: { curve: CurvePoint[] }) {
           <g key={v}>
             <line x1={CURVE_MARGIN.left} x2={right} y1={g.y(v)} y2={g.y(v)} stroke="var(--border, #e5e7eb)" />
             <text x={CURVE_MARGIN.left - 6} y={g.y(v) + 4} textAnchor="end" fontSize={11} fill="var(--muted)">
-              {formatAmount(v)}
+              {formatNumber(v, g.decimals)}
             </text>
           </g>
         ))}

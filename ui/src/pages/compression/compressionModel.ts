@@ -2,6 +2,7 @@
 // the texts of their results, the time–cost curve's geometry and the CSV exports.
 import { daysBetween, formatMoney, formatNumber } from "../../components";
 import type { CsvCell } from "../../components";
+import { niceTicks, stepDecimals } from "../../components/valueChart";
 import { scopeProblem } from "../scenario/scenarioModel";
 import type { Edit, ScenarioMilestone, ScenarioResult, Scope } from "../scenario/scenarioTypes";
 
@@ -314,6 +315,8 @@ export interface CurveGeometry {
   yMin: number;
   yMax: number;
   grid: number[];
+  /** The decimals of the y labels, enough to tell the grid values apart. */
+  decimals: number;
   zeroLine: boolean;
   netLine: boolean;
   lowest: { point: CurvePoint; label: string; labelLeft: boolean } | null;
@@ -324,13 +327,14 @@ export function curveGeometry(curve: CurvePoint[]): CurveGeometry | null {
   if (curve.length < 2) return null;
   const xMax = Math.max(1, ...curve.map((p) => p.daysSaved));
   const values = curve.flatMap((p) => [p.directCost, p.netCost]);
-  const yMin = Math.min(0, ...values);
-  const yMax = Math.max(1, ...values);
+  const grid = niceTicks(Math.min(0, ...values), Math.max(1, ...values));
+  const yMin = grid[0];
+  const yMax = grid[grid.length - 1];
+  const decimals = stepDecimals(grid[1] - grid[0]);
   const plotW = CURVE_WIDTH - CURVE_MARGIN.left - CURVE_MARGIN.right;
   const plotH = CURVE_HEIGHT - CURVE_MARGIN.top - CURVE_MARGIN.bottom;
   const x = (d: number) => CURVE_MARGIN.left + (d / xMax) * plotW;
   const y = (v: number) => CURVE_MARGIN.top + (1 - (v - yMin) / (yMax - yMin)) * plotH;
-  const grid = [0, 1, 2, 3, 4].map((i) => yMin + ((yMax - yMin) * i) / 4);
   const netLine = curve.some((p) => p.indirectSaving > 0);
   let lowest: CurveGeometry["lowest"] = null;
   if (netLine) {
@@ -343,7 +347,7 @@ export function curveGeometry(curve: CurvePoint[]): CurveGeometry | null {
         labelLeft: x(best.daysSaved) - CURVE_MARGIN.left > 0.7 * plotW,
       };
   }
-  return { x, y, xMax, yMin, yMax, grid, zeroLine: yMin < 0, netLine, lowest };
+  return { x, y, xMax, yMin, yMax, grid, decimals, zeroLine: yMin < 0, netLine, lowest };
 }
 
 export function curveCaption(netLine: boolean): string {

@@ -207,7 +207,7 @@ export default function CriticalPathPage() {
                           {formatNumber(p.floatDays, 1)}d
                         </td>
                         <td className="num">{p.activityIds.length}</td>
-                        <td>{formatDate(p.finish)}</td>
+                        <td className="date">{formatDate(p.finish)}</td>
                       </tr>
                     ))}
                     <tr className={view.kind === "near" ? "selected" : undefined} style={{ cursor: "pointer" }} onClick={() => showView({ kind: "near" })}>

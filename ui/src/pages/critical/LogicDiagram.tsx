@@ -84,12 +84,15 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
             const done = a.status === "Completed";
             return (
               <g key={a.id} className="diagram-label" data-activity={a.id} style={{ cursor: "pointer" }} onClick={() => onSelect(a.id)}>
+                <title>{`${a.code} ${a.name}`}</title>
                 <rect x={0} y={y} width={LABEL_W} height={ROW_H} fill={a.id === selected ? "var(--accent-bg)" : i % 2 ? "var(--row-alt)" : "transparent"} />
                 {a.id === root && <rect x={0} y={y} width={4} height={ROW_H} fill="var(--accent)" />}
                 <text x={8} y={y + 15} fontSize={11} fontWeight={700} fill={a.critical ? "var(--bar-critical)" : "var(--text)"}>
-                  {cut(a.code, 18)}
+                  {cut(a.code, 17)}
                 </text>
-                <text x={140} y={y + 15} fontSize={11} fill="var(--text)">{cut(a.name, 26)}</text>
+                <text x={148} y={y + 15} fontSize={11} fill="var(--text)">
+                  {cut(a.name, 25)}
+                </text>
                 <text x={318} y={y + 15} fontSize={11} fill={a.totalFloatDays !== null && a.totalFloatDays < 0 ? "var(--bad)" : "var(--text)"}>
                   {done ? "" : float1(a.totalFloatDays)}
                 </text>

@@ -396,6 +396,7 @@ function DelayResult({
           </div>
         </div>
         {tab === "events" && (
+          <div className="scroll-box" style={{ maxHeight: 480 }}>
           <table className="sc-table" aria-label="Event impacts">
             <thead>
               <tr>
@@ -450,11 +451,13 @@ function DelayResult({
               </tr>
             </tbody>
           </table>
+          </div>
         )}
         {tab === "milestones" &&
           (reply.milestones.length === 0 ? (
             <p className="muted pad">This project has no open milestones; see Event impacts for the project finish.</p>
           ) : (
+            <div className="scroll-box" style={{ maxHeight: 480 }}>
             <table className="sc-table">
               <thead>
                 <tr>
@@ -475,8 +478,8 @@ function DelayResult({
                     <td>
                       <b>{m.code}</b> {m.name}
                     </td>
-                    <td>{formatDate(m.base)}</td>
-                    <td>{formatDate(m.combined)}</td>
+                    <td className="date">{formatDate(m.base)}</td>
+                    <td className="date">{formatDate(m.combined)}</td>
                     <Signed v={m.combinedDays} bold />
                     {reply.events.map((e, i) => {
                       const d = m.byEvent[e.id];
@@ -490,6 +493,7 @@ function DelayResult({
                 ))}
               </tbody>
             </table>
+            </div>
           ))}
         {tab === "propagation" && <ScenarioResultTabs result={reply.combined} />}
       </Panel>

@@ -9,6 +9,7 @@ import { TabBar } from "../../components/TabBar";
 import type { TabItem } from "../../components/TabBar";
 import { formatDate, formatDays, formatNumber } from "../../components/format";
 import { NetworkDiagram } from "./NetworkDiagram";
+import { activityKindText, durationTypeText, percentCompleteTypeText, statusText } from "./p6Words";
 import type { ActivityDetailReply, DetailConstraint, DetailLink } from "./explorerTypes";
 
 type DetailTab = "general" | "relationships" | "network" | "resources" | "codes";
@@ -56,8 +57,8 @@ function LinkTable({ title, links, onSelect }: { title: string; links: DetailLin
               <td>{l.name}</td>
               <td>{l.kind}</td>
               <td className="num">{formatDays(l.lagDays)}</td>
-              <td>{formatDate(l.start)}</td>
-              <td>{formatDate(l.finish)}</td>
+              <td className="date">{formatDate(l.start)}</td>
+              <td className="date">{formatDate(l.finish)}</td>
               <td className="num">{formatDays(l.totalFloatDays)}</td>
             </tr>
           ))}
@@ -89,11 +90,11 @@ export function ActivityDetailPanel({
   const general: [string, string][] = a
     ? [
         ["WBS", dash(detail.wbsPath.join(" › "))],
-        ["Type", a.kind],
-        ["Status", a.status],
+        ["Type", dash(activityKindText(a.kind))],
+        ["Status", dash(statusText(a.status))],
         ["Calendar", dash(detail.calendar)],
-        ["Duration type", dash(a.durationType)],
-        ["% complete type", dash(a.percentCompleteType)],
+        ["Duration type", dash(durationTypeText(a.durationType))],
+        ["% complete type", dash(percentCompleteTypeText(a.percentCompleteType))],
         ["Actual start", dt(a.actualStart)],
         ["Actual finish", dt(a.actualFinish)],
         ["Early start / finish", pair(a.earlyStart, a.earlyFinish)],

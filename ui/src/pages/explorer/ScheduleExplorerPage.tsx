@@ -1,7 +1,9 @@
-// The selected project as a P6-style activity table with a Gantt chart beside it. Only the rows near
-// the visible area are in the document, so a large schedule draws as fast as a small one.
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
-import type { ReactNode } from "react";
+// The selected project as a P6-style activity table with a Gantt chart beside it. The two share the
+// grid's width at a splitter and each scrolls sideways on its own; the grid scrolls both up and down.
+// Only a band of rows around the visible area is in the document and it is drawn again only when the
+// band changes, so a large schedule scrolls as smoothly as a small one.
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import type { PointerEvent as ReactPointerEvent, WheelEvent as ReactWheelEvent } from "react";
 import { X } from "lucide-react";
 import { useSelection } from "../../app/AppContext";
 import { useHandOff } from "../../app/useHandOff";
@@ -11,9 +13,9 @@ import { callEngine, rejectionText } from "../../engine/bridge";
 import { VersionSelect } from "../compare/VersionSelect";
 import { offersBaselineChoice } from "../compare/versions";
 import { useVersions } from "../compare/useVersions";
-import { visibleWindow } from "../compare/ganttGeometry";
 import { ActivityDetailPanel } from "./ActivityDetailPanel";
 import { ColumnChooser } from "./ColumnChooser";
+import { BarRow, TableRow } from "./ExplorerRows";
 import {
   COLUMNS,
   COLUMNS_KEY,
@@ -21,23 +23,21 @@ import {
   ROW_HEIGHT,
   TIMESCALES,
   activityRowCount,
-  actualSpan,
   buildRows,
   chartRange,
   chartWidthOf,
   collapsibleIds,
   headerTicks,
-  isMilestone,
   normaliseColumns,
   pixelsPerDay,
   readColumns,
   readNameWidth,
   scrollForRow,
   shownActivities,
-  tableWidth,
   xOf,
 } from "./explorerModel";
-import type { ColumnKey, ExplorerRow, Timescale } from "./explorerModel";
+import { bandOf, bandWindow, clampSplit, columnWidth, defaultSplit, fitColumnWidths, fittedTableWidth, thinTicks } from "./explorerLayout";
+import type { ColumnKey, Timescale } from "./explorerModel";
 import type { ActivityDetailReply, ViewActivity } from "./explorerTypes";
 import "./explorer.css";
 
@@ -56,40 +56,7 @@ function filterOf(filter: Record<string, unknown> | null): { label: string; ids:
   return { label: typeof filter.label === "string" ? filter.label : "", ids: filter.ids.filter((id): id is number => typeof id === "number") };
 }
 
-function cell(a: ViewActivity, key: ColumnKey, criticalColour: boolean, depth: number, nameHidden: boolean): ReactNode {
-  switch (key) {
-    case "code":
-      return (
-        <span
-          style={{ paddingLeft: 6 + 6 * Math.min(depth, 6), color: criticalColour && a.critical ? "var(--critical-bar, var(--bad))" : undefined }}
-          title={nameHidden ? a.name : undefined}
-        >
-          {a.code}
-        </span>
-      );
-    case "name":
-      return (
-        <span>
-          {isMilestone(a) && <span className="diamond">◆ </span>}
-          {a.name}
-        </span>
-      );
-    case "od":
-      return formatNumber(a.originalDurationDays, 1);
-    case "rd":
-      return formatNumber(a.remainingDurationDays, 1);
-    case "start":
-      return `${formatDate(a.start)}${a.actualStart ? " A" : ""}`;
-    case "finish":
-      return `${formatDate(a.finish)}${a.actualFinish ? " A" : ""}`;
-    case "tf":
-      return a.status === "Completed" ? "" : (
-        <span style={{ color: (a.totalFloatDays ?? 0) < 0 ? "var(--bad)" : undefined }}>{formatNumber(a.totalFloatDays, 1)}</span>
-      );
-    case "pct":
-      return formatNumber(a.percentComplete, 0);
-  }
-}
+const SPLITTER = 6;
 
 export function ScheduleExplorerPage() {
   const module = moduleById("schedule-explorer");
@@ -112,8 +79,16 @@ export function ScheduleExplorerPage() {
   const [collapsed, setCollapsed] = useState<ReadonlySet<number>>(new Set());
   const [columns, setColumns] = useState<ColumnKey[]>(() => readColumns(storedText(COLUMNS_KEY)));
   const [nameWidth, setNameWidth] = useState(() => readNameWidth(storedText(NAME_WIDTH_KEY)));
-  const [viewport, setViewport] = useState({ top: 0, height: 600, width: 1000 });
+  // The scroll band and the grid's size; the sideways offsets of the table and of the chart.
+  const [band, setBand] = useState(0);
+  const [box, setBox] = useState({ width: 1000, height: 600 });
+  const [dragged, setDragged] = useState<number | null>(null);
+  const [tableX, setTableX] = useState(0);
+  const [chartX, setChartX] = useState(0);
+  const grid = useRef<HTMLDivElement>(null);
   const scroller = useRef<HTMLDivElement>(null);
+  const tableBar = useRef<HTMLDivElement>(null);
+  const chartBar = useRef<HTMLDivElement>(null);
 
   const changeColumns = (next: ColumnKey[], width: number) => {
     const cols = normaliseColumns(next);
@@ -136,33 +111,71 @@ export function ScheduleExplorerPage() {
   );
   const rows = useMemo(() => buildRows(shown, wbs ?? [], group, collapsed), [shown, wbs, group, collapsed]);
   const range = useMemo(() => chartRange(activities ?? [], baseline), [activities, baseline]);
-  const tableW = tableWidth(columns, nameWidth);
-  const { px, label } = pixelsPerDay(scale, viewport.width, tableW, range);
-  const ticks = useMemo(() => headerTicks(range, label), [range, label]);
+  const widths = useMemo(() => fitColumnWidths(activities ?? []), [activities]);
+  const shownCols = useMemo(() => COLUMNS.filter((c) => columns.includes(c.key)), [columns]);
+  const tableW = fittedTableWidth(shownCols.map((c) => c.key), widths, nameWidth);
+  const split = dragged !== null ? clampSplit(dragged, box.width, tableW) : defaultSplit(box.width, tableW);
+  const chartPaneW = Math.max(1, box.width - split - SPLITTER);
+  const { px, label } = pixelsPerDay(scale, chartPaneW, 0, range);
   const chartW = chartWidthOf(range, px);
   const dataDate = parseDate(reply?.dataDate ?? null);
-  const selectedIndex = rows.findIndex((r) => r.kind === "activity" && r.activity.id === selectedActivityId);
+  const dataDateMs = dataDate?.getTime() ?? null;
+  const selectedIndex = useMemo(
+    () => rows.findIndex((r) => r.kind === "activity" && r.activity.id === selectedActivityId),
+    [rows, selectedActivityId],
+  );
   const selected = selectedIndex >= 0 ? (rows[selectedIndex] as { activity: ViewActivity }).activity : activities?.find((a) => a.id === selectedActivityId);
 
-  // Measures the chart's viewport on scrolling and resizing.
+  // The grid's size, on resizing; the scroll band, on scrolling (nothing is drawn within a band).
   const measure = () => {
+    const g = grid.current;
     const el = scroller.current;
-    if (el) setViewport({ top: el.scrollTop, height: el.clientHeight || 600, width: el.clientWidth || 1000 });
+    if (!g || !el) return;
+    setBox({ width: g.clientWidth || 1000, height: el.clientHeight || 600 });
+    setBand(bandOf(el.scrollTop));
+  };
+  const onScroll = () => {
+    const el = scroller.current;
+    if (el) setBand(bandOf(el.scrollTop));
   };
   useLayoutEffect(() => {
     measure();
-    const el = scroller.current;
-    if (!el || typeof ResizeObserver === "undefined") return;
+    const g = grid.current;
+    if (!g || typeof ResizeObserver === "undefined") return;
     const ro = new ResizeObserver(measure);
-    ro.observe(el);
+    ro.observe(g);
     return () => ro.disconnect();
   }, [reply !== null]);
 
-  // Puts the data date 200 px right of the table when a reply arrives or the timescale changes.
+  // A sideways wheel (or shift and the wheel) scrolls the part under the pointer.
+  const onWheel = (e: ReactWheelEvent<HTMLDivElement>) => {
+    const dx = e.shiftKey && e.deltaX === 0 ? e.deltaY : e.deltaX;
+    if (dx === 0 || Math.abs(e.deltaX) < Math.abs(e.deltaY) && !e.shiftKey) return;
+    const left = grid.current?.getBoundingClientRect().left ?? 0;
+    const bar = e.clientX - left < split ? tableBar.current : chartBar.current;
+    if (bar) bar.scrollLeft += dx;
+  };
+
+  // The splitter follows the pointer until it is let go.
+  const startDrag = (e: ReactPointerEvent<HTMLDivElement>) => {
+    e.preventDefault();
+    const from = e.clientX;
+    const start = split;
+    const move = (ev: PointerEvent) => setDragged(start + ev.clientX - from);
+    const up = () => {
+      window.removeEventListener("pointermove", move);
+      window.removeEventListener("pointerup", up);
+    };
+    window.addEventListener("pointermove", move);
+    window.addEventListener("pointerup", up);
+  };
+
+  // Puts the data date 200 px into the chart when a reply arrives or the timescale changes.
   useEffect(() => {
-    const el = scroller.current;
-    if (!el || !dataDate) return;
-    el.scrollLeft = Math.max(0, xOf(dataDate.getTime(), range, px) - 200);
+    const bar = chartBar.current;
+    if (!bar || dataDateMs === null) return;
+    bar.scrollLeft = Math.max(0, xOf(dataDateMs, range, px) - 200);
+    setChartX(bar.scrollLeft);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [reply, scale]);
 
@@ -197,99 +210,63 @@ export function ScheduleExplorerPage() {
     };
   }, [selectedActivityId, datasetId]);
 
+  const { first, last } = bandWindow(band, box.height, rows.length);
+  const bodyHeight = rows.length * ROW_HEIGHT;
+
+  // The timescale header: two lines of labels, each thinned to those that fit side by side.
+  const headerSvg = useMemo(() => {
+    const all = headerTicks(range, label);
+    const x = (t: number) => xOf(t, range, px);
+    const upper = thinTicks(all.upper, x, 6.6);
+    const lower = thinTicks(all.lower, x, 5.8);
+    return (
+      <svg className="ex-timescale" width={chartW} height={HEADER}>
+        {upper.map((t) => (
+          <text key={`u${t.t}`} x={x(t.t) + 2} y={14} fontSize={10} fontWeight={700} fill="var(--header-text)">
+            {t.text}
+          </text>
+        ))}
+        {lower.map((t) => (
+          <g key={`l${t.t}`}>
+            <line x1={x(t.t)} x2={x(t.t)} y1={20} y2={HEADER} stroke="var(--grid-border)" />
+            <text x={x(t.t) + 2} y={34} fontSize={9} fill="var(--header-text)">
+              {t.text}
+            </text>
+          </g>
+        ))}
+      </svg>
+    );
+  }, [range, label, px, chartW]);
+
+  // Stable handlers, so that a row is drawn again only when its own values change.
+  const selectRef = useRef(setSelectedActivityId);
+  selectRef.current = setSelectedActivityId;
+  const onSelect = useCallback((id: number) => selectRef.current(id), []);
+  const onToggle = useCallback(
+    (id: number) =>
+      setCollapsed((c) => {
+        const n = new Set(c);
+        if (n.has(id)) n.delete(id);
+        else n.add(id);
+        return n;
+      }),
+    [],
+  );
+  const columnKeys = useMemo(() => shownCols.map((c) => c.key), [shownCols]);
+  const bandRows = rows.slice(first, last);
+  const dataDateText = reply?.dataDate ?? null;
+
   const header = <PageHeader module={module} />;
   if (!selection) return pageState(header, { selection });
 
-  const shownCols = COLUMNS.filter((c) => columns.includes(c.key));
-  const { first, last } = visibleWindow(viewport.top, viewport.height, ROW_HEIGHT, rows.length, 10);
-  const bodyHeight = rows.length * ROW_HEIGHT;
-  const toggleCollapse = (id: number) =>
-    setCollapsed((c) => {
-      const n = new Set(c);
-      if (n.has(id)) n.delete(id);
-      else n.add(id);
-      return n;
-    });
-
-  const drawRow = (r: ExplorerRow, i: number) => {
-    const top = i * ROW_HEIGHT;
-    if (r.kind === "wbs") {
-      const x = r.start !== null ? xOf(r.start, range, px) : null;
-      const w = r.start !== null && r.finish !== null ? Math.max(2, xOf(r.finish, range, px) - xOf(r.start, range, px)) : 0;
-      return (
-        <div
-          key={`w${r.id}`}
-          className={`ex-row ex-wbs${r.isProjectNode ? " ex-project" : ""}`}
-          style={{ top, width: tableW + chartW }}
-          onClick={() => toggleCollapse(r.id)}
-        >
-          <div className="ex-table" style={{ width: tableW }}>
-            <span style={{ paddingLeft: 6 + 12 * Math.min(r.depth, 10) }}>
-              {collapsed.has(r.id) ? "▸" : "▾"} {r.code} · {r.name}
-            </span>
-            <span className="ex-count">{r.count}</span>
-          </div>
-          {x !== null && (
-            <svg className="ex-bars" width={chartW} height={ROW_HEIGHT} style={{ left: tableW }}>
-              <rect x={x} y={9} width={w} height={6} fill="var(--wbs-bar, var(--muted))" />
-            </svg>
-          )}
-        </div>
-      );
-    }
-    const a = r.activity;
-    const s = parseDate(a.start)?.getTime();
-    const f = parseDate(a.finish)?.getTime();
-    const bs = parseDate(a.baselineStart)?.getTime();
-    const bf = parseDate(a.baselineFinish)?.getTime();
-    const colour = criticalColour && a.critical ? "var(--critical-bar, var(--bad))" : "var(--remaining-bar, var(--accent))";
-    const actual = actualSpan(a, reply?.dataDate ?? null);
-    const at = (t: number) => xOf(t, range, px);
-    const width = (from: number, to: number) => Math.max(2, at(to) - at(from));
-    const milestoneAt = a.kind === "StartMilestone" ? s : f;
-    return (
-      <div
-        key={`a${a.id}`}
-        className={`ex-row ex-activity${a.id === selectedActivityId ? " selected" : ""}`}
-        style={{ top, width: tableW + chartW }}
-        onClick={() => setSelectedActivityId(a.id)}
-      >
-        <div className="ex-table" style={{ width: tableW }}>
-          {shownCols.map((c) => (
-            <span key={c.key} className={`ex-cell ex-${c.key}`} style={{ width: c.key === "name" ? nameWidth : c.width }}>
-              {cell(a, c.key, criticalColour, r.depth, !columns.includes("name"))}
-            </span>
-          ))}
-        </div>
-        <svg className="ex-bars" width={chartW} height={ROW_HEIGHT} style={{ left: tableW }}>
-          {baseline && bs !== undefined && bf !== undefined && (
-            <rect x={at(bs)} y={19} width={width(bs, bf)} height={4} fill="var(--baseline-bar, #d4a017)">
-              <title>{`Baseline ${formatDate(a.baselineStart)} – ${formatDate(a.baselineFinish)}`}</title>
-            </rect>
-          )}
-          {!isMilestone(a) && s !== undefined && f !== undefined && (
-            <rect x={at(s)} y={6} width={width(s, f)} height={10} fill={colour}>
-              <title>{`${a.code}: ${formatDate(a.start)} – ${formatDate(a.finish)}`}</title>
-            </rect>
-          )}
-          {!isMilestone(a) && actual && (
-            <rect x={at(actual.from)} y={6} width={width(actual.from, actual.to)} height={10} fill="var(--actual-bar, #2563eb)" />
-          )}
-          {isMilestone(a) && milestoneAt !== undefined && (
-            <path
-              d={`M ${at(milestoneAt)} 6 l 6 6 l -6 6 l -6 -6 z`}
-              fill={a.status === "Completed" ? "var(--actual-bar, #2563eb)" : colour}
-            >
-              <title>{`${a.code}: ${formatDate(a.start)} – ${formatDate(a.finish)}`}</title>
-            </path>
-          )}
-        </svg>
-      </div>
-    );
-  };
+  const shiftTable = { transform: `translateX(${-tableX}px)` };
+  const shiftChart = { transform: `translateX(${-chartX}px)` };
+  const splitter = (
+    <div className="ex-splitter" role="separator" aria-orientation="vertical" aria-label="Table and chart" title="Drag to share the width" onPointerDown={startDrag} />
+  );
 
   return (
-    <div className="page-stack">
+    <div className="page-stack ex-page">
       {header}
       <div className="row gap ex-toolbar">
         {filter && (
@@ -362,58 +339,91 @@ export function ScheduleExplorerPage() {
       {!reply && view.loading && <Loading label="Loading schedule…" />}
       {reply && (
         <>
-          <div className="ex-scroller" ref={scroller} onScroll={measure}>
-            <div className="ex-header" style={{ width: tableW + chartW, height: HEADER }}>
-              <div className="ex-table ex-headings" style={{ width: tableW, height: HEADER }}>
-                {shownCols.map((c) => (
-                  <span key={c.key} className={`ex-cell ex-${c.key}`} style={{ width: c.key === "name" ? nameWidth : c.width }}>
-                    {c.heading}
-                  </span>
-                ))}
+          <div className="ex-grid" ref={grid}>
+            <div className="ex-scroller" ref={scroller} onScroll={onScroll} onWheel={onWheel}>
+              <div className="ex-header" style={{ height: HEADER }}>
+                <div className="ex-pane" style={{ width: split }}>
+                  <div className="ex-shift ex-headings" style={{ width: tableW, height: HEADER, ...shiftTable }}>
+                    {shownCols.map((c) => (
+                      <span key={c.key} className={`ex-cell ex-${c.key}`} style={{ width: columnWidth(c.key, widths, nameWidth) }} title={c.heading}>
+                        {c.heading}
+                      </span>
+                    ))}
+                  </div>
+                </div>
+                {splitter}
+                <div className="ex-pane ex-chart-pane">
+                  <div className="ex-shift" style={{ width: chartW, height: HEADER, ...shiftChart }}>
+                    {headerSvg}
+                  </div>
+                </div>
               </div>
-              <svg className="ex-bars" width={chartW} height={HEADER} style={{ left: tableW }}>
-                {ticks.upper.map((t) => (
-                  <text key={`u${t.t}`} x={xOf(t.t, range, px) + 2} y={14} fontSize={10} fontWeight={700}>
-                    {t.text}
-                  </text>
-                ))}
-                {ticks.lower.map((t) => (
-                  <g key={`l${t.t}`}>
-                    <line x1={xOf(t.t, range, px)} x2={xOf(t.t, range, px)} y1={20} y2={HEADER} stroke="var(--grid-border)" />
-                    <text x={xOf(t.t, range, px) + 2} y={34} fontSize={9}>
-                      {t.text}
-                    </text>
-                  </g>
-                ))}
-              </svg>
+              <div className="ex-body" style={{ height: bodyHeight }}>
+                <div className="ex-pane" style={{ width: split }}>
+                  <div className="ex-shift" style={{ width: tableW, height: bodyHeight, ...shiftTable }}>
+                    {bandRows.map((r, k) => (
+                      <TableRow
+                        key={r.kind === "wbs" ? `w${r.id}` : `a${r.activity.id}`}
+                        row={r}
+                        index={first + k}
+                        tableW={tableW}
+                        columns={columnKeys}
+                        widths={widths}
+                        nameWidth={nameWidth}
+                        selected={r.kind === "activity" && r.activity.id === selectedActivityId}
+                        collapsed={r.kind === "wbs" && collapsed.has(r.id)}
+                        criticalColour={criticalColour}
+                        onSelect={onSelect}
+                        onToggle={onToggle}
+                      />
+                    ))}
+                  </div>
+                </div>
+                {splitter}
+                <div className="ex-pane ex-chart-pane">
+                  <div className="ex-shift" style={{ width: chartW, height: bodyHeight, ...shiftChart }}>
+                    <svg className="ex-bars" width={chartW} height={Math.max(1, bodyHeight)}>
+                      {bandRows.map((r, k) => (
+                        <BarRow
+                          key={r.kind === "wbs" ? `w${r.id}` : `a${r.activity.id}`}
+                          row={r}
+                          index={first + k}
+                          range={range}
+                          px={px}
+                          chartW={chartW}
+                          baseline={baseline}
+                          criticalColour={criticalColour}
+                          selected={r.kind === "activity" && r.activity.id === selectedActivityId}
+                          dataDate={dataDateText}
+                          onSelect={onSelect}
+                        />
+                      ))}
+                    </svg>
+                    {dataDateMs !== null && (
+                      <div className="ex-datadate" style={{ left: xOf(dataDateMs, range, px), height: bodyHeight }} title={`Data date ${formatDate(reply.dataDate, true)}`} />
+                    )}
+                  </div>
+                </div>
+              </div>
             </div>
-            <div className="ex-body" style={{ height: bodyHeight, width: tableW + chartW }}>
-              {rows.slice(first, last).map((r, k) => drawRow(r, first + k))}
-              {dataDate && (
-                <svg className="ex-bars ex-datadate" width={chartW} height={bodyHeight} style={{ left: tableW }}>
-                  <line
-                    x1={xOf(dataDate.getTime(), range, px)}
-                    x2={xOf(dataDate.getTime(), range, px)}
-                    y1={0}
-                    y2={bodyHeight}
-                    stroke="var(--bad)"
-                    strokeDasharray="4 3"
-                    opacity={0.6}
-                  >
-                    <title>{`Data date ${formatDate(reply.dataDate, true)}`}</title>
-                  </line>
-                </svg>
-              )}
+            <div className="ex-hbars">
+              <div className="ex-hbar" ref={tableBar} style={{ width: split }} onScroll={(e) => setTableX(e.currentTarget.scrollLeft)}>
+                <div style={{ width: tableW, height: 1 }} />
+              </div>
+              <div style={{ width: SPLITTER, flex: "none" }} />
+              <div className="ex-hbar ex-chart-pane" ref={chartBar} onScroll={(e) => setChartX(e.currentTarget.scrollLeft)}>
+                <div style={{ width: chartW, height: 1 }} />
+              </div>
             </div>
           </div>
           <div className="ex-legend row gap">
             <span className="ex-count-line">
               {formatNumber(activityRowCount(rows))} of {formatNumber(reply.activities.length)} activities
             </span>
-            <span className="legend-swatch" style={{ background: "var(--remaining-bar, var(--accent))" }} /> Remaining
-            <span className="legend-swatch" style={{ background: "var(--critical-bar, var(--bad))" }} /> Critical (P6 float)
-            <span className="legend-swatch" style={{ background: "var(--actual-bar, #2563eb)" }} /> Actual
-            <span className="legend-swatch" style={{ background: "var(--baseline-bar, #d4a017)" }} /> Baseline: {reply.baselineSource}
+            <span className="legend-swatch" style={{ background: "var(--remaining-bar)" }} /> Remaining
+            <span className="legend-swatch" style={{ background: "var(--critical-bar)" }} /> Critical (P6 float)
+            <span className="legend-swatch" style={{ background: "var(--actual-bar)" }} /> Actual
+            <span className="legend-swatch" style={{ background: "var(--baseline-bar)" }} /> Baseline: {reply.baselineSource}
             <span style={{ color: "var(--bad)" }}>┆ Data date {formatDate(reply.dataDate, true)}</span>
             <span className="muted">Durations and float in working days of each activity's calendar.</span>
           </div>

@@ -7,7 +7,7 @@ import { useActions, useSelection } from "../../app/AppContext";
 import { useModuleLink } from "../../app/useModuleLink";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
-import { ErrorBox, Loading, Note, PageHeader, Panel, StatCard, formatDate, formatNumber, pageState, useCsvExport } from "../../components";
+import { ErrorBox, Loading, Note, PageHeader, Panel, StatCard, formatDate, formatNumber, pageState, useCsvExport, VirtualTable } from "../../components";
 import {
   THRESHOLD_ROWS,
   checkValueText,
@@ -291,33 +291,34 @@ export default function ScheduleHealthPage() {
                       onChange={(e) => setFilter(e.target.value)}
                       style={{ width: "100%", marginBottom: 8 }}
                     />
-                    <table className="grid drill-table">
-                      <thead>
+                    <VirtualTable
+                      className="grid drill-table"
+                      rows={rows.slice(0, DRILL_LIMIT)}
+                      rowHeight={42}
+                      head={
                         <tr>
                           <th>Activity</th>
                           <th>Reason</th>
-                          <th>Start</th>
-                          <th>Finish</th>
+                          <th className="date">Start</th>
+                          <th className="date">Finish</th>
                           <th className="num">TF</th>
                         </tr>
-                      </thead>
-                      <tbody>
-                        {rows.slice(0, DRILL_LIMIT).map((a) => (
-                          <tr key={a.id} title="Open in Schedule Explorer" style={{ cursor: "pointer" }} onClick={() => showInExplorer(check, a.id)}>
-                            <td>
-                              <b>{a.code}</b>
-                              <div className="muted" style={{ fontSize: 11 }}>
-                                {a.name}
-                              </div>
-                            </td>
-                            <td>{check.details[String(a.id)]}</td>
-                            <td>{formatDate(a.start)}</td>
-                            <td>{formatDate(a.finish)}</td>
-                            <td className="num">{formatNumber(a.totalFloatDays, 1)}</td>
-                          </tr>
-                        ))}
-                      </tbody>
-                    </table>
+                      }
+                      renderRow={(a) => (
+                        <tr key={a.id} title="Open in Schedule Explorer" style={{ cursor: "pointer" }} onClick={() => showInExplorer(check, a.id)}>
+                          <td title={`${a.code} ${a.name}`}>
+                            <b>{a.code}</b>
+                            <div className="muted" style={{ fontSize: 11, overflow: "hidden", textOverflow: "ellipsis" }}>
+                              {a.name}
+                            </div>
+                          </td>
+                          <td title={check.details[String(a.id)]}>{check.details[String(a.id)]}</td>
+                          <td className="date">{formatDate(a.start)}</td>
+                          <td className="date">{formatDate(a.finish)}</td>
+                          <td className="num">{formatNumber(a.totalFloatDays, 1)}</td>
+                        </tr>
+                      )}
+                    />
                     {rows.length > DRILL_LIMIT && <Note>{drillLimitLine(rows.length)}</Note>}
                   </>
                 )}

@@ -1,6 +1,7 @@
 // The simulation history page's logic: agreement shares of a validation and the run log's rows.
 import type { DatasetRecord } from "../../app/types";
-import { formatPct } from "../../components/format";
+import { formatAmount } from "../../components/amounts";
+import { formatDate, formatNumber, formatPct, formatSigned } from "../../components/format";
 
 export interface RunRecord {
   id: number;
@@ -61,7 +62,58 @@ export function runProjectText(run: RunRecord, datasets: DatasetRecord[]): strin
   return `${run.datasetId}/${run.projectId}`;
 }
 
-/** The result column: a validation's verdict and early-finish share, a simulation's P80, else empty. */
+const num = (v: unknown): number | null => (typeof v === "number" && Number.isFinite(v) ? v : null);
+const text = (v: unknown): string | null => (typeof v === "string" && v !== "" ? v : null);
+const finishPart = (s: Record<string, unknown>, key = "finish") => (text(s[key]) ? `finish ${formatDate(text(s[key]))}` : null);
+const deltaPart = (s: Record<string, unknown>) => (num(s.deltaDays) !== null ? `${formatSigned(num(s.deltaDays), 1)} d` : null);
+const joined = (parts: (string | null | false)[]) => parts.filter((p): p is string => typeof p === "string" && p !== "").join(" · ");
+
+/** The summary a planner or turnaround run records, in words; empty when it recorded none. */
+function plannerResultText(runType: string, s: Record<string, unknown>): string {
+  switch (runType) {
+    case "compression":
+      return joined([
+        typeof s.met === "boolean" && (s.met ? "target met" : "target not met"),
+        num(s.daysSaved) !== null && `${formatNumber(num(s.daysSaved), 1)} d saved`,
+        finishPart(s),
+        num(s.directCost) !== null && `direct cost ${formatAmount(num(s.directCost))}`,
+        num(s.steps) !== null && `${formatNumber(num(s.steps))} steps`,
+      ]);
+    case "levelling":
+      return joined([
+        finishPart(s),
+        deltaPart(s),
+        num(s.delayed) !== null && `${formatNumber(num(s.delayed))} delayed`,
+        (num(s.unresolved) ?? 0) > 0 && `${formatNumber(num(s.unresolved))} unresolved`,
+      ]);
+    case "recovery":
+      return joined([
+        num(s.strategies) !== null && `${formatNumber(num(s.met) ?? 0)} of ${formatNumber(num(s.strategies))} plans meet ${formatDate(text(s.target))}`,
+        text(s.best) && `best: ${text(s.best)}`,
+        finishPart(s, "bestFinish"),
+        num(s.bestCost) !== null && `cost ${formatAmount(num(s.bestCost))}`,
+      ]);
+    case "turnaround":
+      return joined([
+        text(s.planFinish) && `plan finish ${formatDate(text(s.planFinish), true)}`,
+        num(s.planHours) !== null && `${formatNumber(num(s.planHours), 1)} h`,
+        text(s.p80) && `P80 ${formatDate(text(s.p80), true)}`,
+        num(s.onTimePct) !== null && `on time ${formatPct(num(s.onTimePct))}`,
+        text(s.shift),
+      ]);
+    case "productivity":
+      return joined([
+        finishPart(s),
+        deltaPart(s),
+        num(s.labourCostBefore) !== null && num(s.labourCostAfter) !== null &&
+          `labour ${formatAmount(num(s.labourCostBefore))} → ${formatAmount(num(s.labourCostAfter))}`,
+      ]);
+    default:
+      return "";
+  }
+}
+
+/** The result column: a validation's verdict and early-finish share, a simulation's P80, a planner's summary, else empty. */
 export function runResultText(run: RunRecord): string {
   const s = run.summary ?? {};
   if (run.runType === "cpm-reconciliation" && typeof s.verdict === "string")
@@ -70,5 +122,5 @@ export function runResultText(run: RunRecord): string {
     const label = typeof s.label === "string" ? `${s.label} · ` : "";
     return `${label}P80 ${s.p80.slice(0, 10)} · ${String(s.iterations ?? "")} iterations`;
   }
-  return "";
+  return plannerResultText(run.runType, s);
 }

@@ -54,9 +54,9 @@ function MilestoneTable({ result }: { result: McResult }) {
           return (
             <tr key={m.code}>
               <td><strong>{m.code}</strong> {m.name}</td>
-              <td>{formatDate(m.deterministic)}</td>
+              <td className="date">{formatDate(m.deterministic)}</td>
               <td style={{ color: `var(--${confidenceTone(m.confidencePct)})` }}>{`${formatNumber(m.confidencePct, 0)}%`}</td>
-              <td>{formatDate(m.p10)}</td><td>{formatDate(m.p50)}</td><td><strong>{formatDate(m.p80)}</strong></td><td>{formatDate(m.p90)}</td>
+              <td className="date">{formatDate(m.p10)}</td><td className="date">{formatDate(m.p50)}</td><td><strong>{formatDate(m.p80)}</strong></td><td className="date">{formatDate(m.p90)}</td>
               <td style={{ color: deltaTone(d) }}>{formatSigned(d)}</td>
             </tr>
           );
@@ -132,7 +132,7 @@ function RiskRanking({ result }: { result: McResult }) {
             <td>{`${formatNumber(r.occurredPct, 1)}%`}</td>
             <td style={{ color: deltaTone(r.meanImpactDays) }}><strong>{formatSigned(r.meanImpactDays)}</strong></td>
             <td>{formatSigned(r.expectedDays)}</td>
-            <td>{formatDate(r.meanFinishWith)}</td><td>{formatDate(r.meanFinishWithout)}</td>
+            <td className="date">{formatDate(r.meanFinishWith)}</td><td className="date">{formatDate(r.meanFinishWithout)}</td>
           </tr>
         ))}
       </tbody>

@@ -227,8 +227,8 @@ export default function ProjectOverviewPage() {
                           {m.critical && <span className="chip" style={{ background: "var(--critical-bar, var(--bad))", color: "#fff", marginRight: 6 }}>Critical</span>}
                           {m.name}
                         </td>
-                        <td>{formatDate(m.date)}</td>
-                        <td>{formatDate(m.planned)}</td>
+                        <td className="date">{formatDate(m.date)}</td>
+                        <td className="date">{formatDate(m.planned)}</td>
                         <td style={{ color: m.varianceDays !== null && m.varianceDays > 0.5 ? "var(--bad)" : undefined }}>{varianceText(m.varianceDays, "d")}</td>
                         <td>{formatDays(m.totalFloatDays)}</td>
                       </tr>
@@ -273,8 +273,8 @@ export default function ProjectOverviewPage() {
                       <td>{r.completed}</td>
                       <td>{r.inProgress}</td>
                       <td style={{ color: r.critical !== 0 ? "var(--bad)" : undefined }}>{r.critical}</td>
-                      <td>{formatDate(r.start)}</td>
-                      <td>{formatDate(r.finish)}</td>
+                      <td className="date">{formatDate(r.start)}</td>
+                      <td className="date">{formatDate(r.finish)}</td>
                       <td><ProgressBar value={r.percentComplete} />{formatNumber(r.percentComplete, 0)}%</td>
                     </tr>
                   ))}

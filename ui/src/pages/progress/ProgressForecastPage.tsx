@@ -177,12 +177,12 @@ export default function ProgressForecastPage() {
                 {r.updates.map((u, i) => (
                   <tr key={`${u.label}-${i}`} className={u.isCurrent ? "selected current-update" : undefined}>
                     <td>{u.label}</td>
-                    <td>{formatDate(u.dataDate)}</td>
+                    <td className="date">{formatDate(u.dataDate)}</td>
                     <td>{formatNumber(u.percentComplete, 1)}</td>
                     <td>{indexText(u.spi)}</td>
                     <td>{indexText(u.spiT)}</td>
                     <td>{indexText(u.cpi)}</td>
-                    <td>{formatDate(u.forecastFinish)}</td>
+                    <td className="date">{formatDate(u.forecastFinish)}</td>
                     <td style={{ color: deltaTone(u.finishVarianceDays) }}>{signedText(u.finishVarianceDays, 1)}</td>
                     <td style={{ color: accuracyColour(u.forecastErrorDays) }}>{signedText(u.forecastErrorDays, 1)}</td>
                     <td>{`${u.completed} / ${u.inProgress}`}</td>

@@ -357,8 +357,8 @@ export default function ResourceOptimizationPage() {
                             <b>{d.code}</b> {d.name}
                           </td>
                           <td>{d.resource}</td>
-                          <td>{formatDate(d.from)}</td>
-                          <td>{formatDate(d.to)}</td>
+                          <td className="date">{formatDate(d.from)}</td>
+                          <td className="date">{formatDate(d.to)}</td>
                           <td className="num">{formatNumber(d.delayDays, 1)}</td>
                           <td className="num">{formatNumber(d.floatBeforeDays, 1)}</td>
                         </tr>

@@ -70,8 +70,8 @@ function ActivityRows({ rows, onPick }: { rows: CompareRow[]; onPick?: (code: st
             <td>
               <b>{r.code}</b> {r.name}
             </td>
-            <td>{formatDate(r.aFinish)}</td>
-            <td>{formatDate(r.bFinish)}</td>
+            <td className="date">{formatDate(r.aFinish)}</td>
+            <td className="date">{formatDate(r.bFinish)}</td>
             <td className="num" style={{ color: deltaTone(r.finishVarDays) }}>
               {r.state === "matched" ? formatSigned(r.finishVarDays) : r.state}
             </td>
@@ -138,8 +138,8 @@ export function ScenarioResultTabs({ result, onPick, extra }: { result: Scenario
                 {result.milestones.map((m) => (
                   <tr key={m.code} onClick={() => onPick?.(m.code)}>
                     <td>{`${m.code} ${m.name}`}</td>
-                    <td>{formatDate(m.base)}</td>
-                    <td>{formatDate(m.scenario)}</td>
+                    <td className="date">{formatDate(m.base)}</td>
+                    <td className="date">{formatDate(m.scenario)}</td>
                     <td className="num" style={{ color: deltaTone(m.deltaDays), fontWeight: 700 }}>
                       {formatSigned(m.deltaDays)}
                     </td>

@@ -321,7 +321,7 @@ export default function ScenarioManagerPage() {
             <tbody>
               <tr>
                 <td>Project finish</td>
-                <td>{formatDate(comparison.baseFinish)}</td>
+                <td className="date">{formatDate(comparison.baseFinish)}</td>
                 {comparison.scenarios.map((s) => (
                   <td key={s.id}>{formatDate(s.finish)}</td>
                 ))}
@@ -369,7 +369,7 @@ export default function ScenarioManagerPage() {
               {comparison.milestones.map((m) => (
                 <tr key={m.code}>
                   <td>{`${m.code} ${m.name}`}</td>
-                  <td>{formatDate(m.base)}</td>
+                  <td className="date">{formatDate(m.base)}</td>
                   {comparison.scenarios.map((s) => {
                     const cell = m.scenarios[String(s.id)];
                     return (

@@ -178,11 +178,11 @@ export default function ScheduleRiskPage() {
                     <td><strong>{`#${r.id}`}</strong> {r.summary?.label}</td>
                     <td>{r.createdAt.slice(0, 16)}</td>
                     <td>{formatNumber(r.iterations, 0)}</td>
-                    <td>{formatDate(r.summary?.deterministic)}</td>
+                    <td className="date">{formatDate(r.summary?.deterministic)}</td>
                     <td>{`${formatNumber(r.summary?.confidence, 0)}%`}</td>
-                    <td>{formatDate(r.summary?.p50)}</td>
+                    <td className="date">{formatDate(r.summary?.p50)}</td>
                     <td><strong>{formatDate(r.summary?.p80)}</strong></td>
-                    <td>{formatDate(r.summary?.p90)}</td>
+                    <td className="date">{formatDate(r.summary?.p90)}</td>
                     <td>{r.summary?.converged ? "✓" : "⚠"}</td>
                   </tr>
                 );

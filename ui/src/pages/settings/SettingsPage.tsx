@@ -145,7 +145,7 @@ export function SettingsPage() {
             </Field>
           </div>
         </Panel>
-        <Panel title="Simulation defaults" eyebrow="Used by Monte Carlo when it ships">
+        <Panel title="Simulation defaults" eyebrow="Used by Monte Carlo">
           <div className="form-rows">
             <Field label="Default iterations" hint="100 – 100,000">
               {numberField("simulation.defaultIterations")}

@@ -19,6 +19,7 @@ import {
   saveTextFile,
   toCsv,
   pageState,
+  VirtualTable,
 } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../scenario/ScenarioViews";
@@ -51,8 +52,12 @@ const MODULE = moduleById("turnaround-simulator");
 
 function ShiftTable({ reply }: { reply: TurnaroundReply }) {
   return (
-    <table className="sc-table" data-testid="shift-table">
-      <thead>
+    <VirtualTable
+      className="sc-table"
+      testId="shift-table"
+      rows={shiftTable(reply.shifts)}
+      rowHeight={30}
+      head={
         <tr>
           <th>Shift (12 h)</th>
           <th className="num">Hour</th>
@@ -61,32 +66,31 @@ function ShiftTable({ reply }: { reply: TurnaroundReply }) {
           <th className="num">Finishing</th>
           <th>Milestones</th>
         </tr>
-      </thead>
-      <tbody>
-        {shiftTable(reply.shifts).map((s) => (
-          <tr key={s.start}>
-            <td>{dateTime(s.start)}</td>
-            <td className="num">{s.hour}</td>
-            <td>
-              <span className="ta-bar">
-                <span className="ta-bar-fill" style={{ width: `${(s.share * 100).toFixed(1)}%` }} />
-              </span>{" "}
-              {s.working}
-            </td>
-            <td className="num" style={{ color: s.critical > 0 ? "var(--bad)" : undefined }}>
-              {s.critical}
-            </td>
-            <td className="num">{s.finishing}</td>
-            <td>{s.milestones.join(", ")}</td>
-          </tr>
-        ))}
-      </tbody>
-    </table>
+      }
+      renderRow={(s) => (
+        <tr key={s.start}>
+          <td className="date">{dateTime(s.start)}</td>
+          <td className="num">{s.hour}</td>
+          <td>
+            <span className="ta-bar">
+              <span className="ta-bar-fill" style={{ width: `${(s.share * 100).toFixed(1)}%` }} />
+            </span>{" "}
+            {s.working}
+          </td>
+          <td className="num" style={{ color: s.critical > 0 ? "var(--bad)" : undefined }}>
+            {s.critical}
+          </td>
+          <td className="num">{s.finishing}</td>
+          <td title={s.milestones.join(", ")}>{s.milestones.join(", ")}</td>
+        </tr>
+      )}
+    />
   );
 }
 
 function PhaseTable({ reply }: { reply: TurnaroundReply }) {
   return (
+    <div className="scroll-box" style={{ maxHeight: 440 }}>
     <table className="sc-table" data-testid="phase-table">
       <thead>
         <tr>
@@ -113,11 +117,13 @@ function PhaseTable({ reply }: { reply: TurnaroundReply }) {
         ))}
       </tbody>
     </table>
+    </div>
   );
 }
 
 function MilestoneTable({ reply }: { reply: TurnaroundReply }) {
   return (
+    <div className="scroll-box" style={{ maxHeight: 440 }}>
     <table className="sc-table" data-testid="milestone-table">
       <thead>
         <tr>
@@ -138,6 +144,7 @@ function MilestoneTable({ reply }: { reply: TurnaroundReply }) {
         ))}
       </tbody>
     </table>
+    </div>
   );
 }
 
