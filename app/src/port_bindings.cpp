@@ -9,14 +9,14 @@
 #include "norvo/core/port_stand_ins.hpp"
 #include "norvo/pbip/names.hpp"
 #include "norvo/pbip/project_writer.hpp"
-#include "norvo/planning/core_edits.hpp"
+#include "norvo/core/core_edits.hpp"
 
 namespace norvo::app {
 
 core::Ports program_ports() {
   core::Ports ports;
   ports.read_p6xml_schedule = connectors::read_p6xml_schedule;        // the P6 XML reader
-  ports.apply_edits = planning::apply_edit_list;                      // the scenario edits
+  ports.apply_edits = core::apply_edit_list;                      // the scenario edits
   ports.bi_published_list = bi::bi_published_port;                    // Power BI publishing
   ports.bi_publish_project = bi::bi_publish_project;                  // Power BI publishing
   ports.bi_unpublish_project = bi::bi_unpublish_project;              // Power BI publishing

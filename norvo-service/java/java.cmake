@@ -42,4 +42,4 @@ else()
     COMMAND ${CMAKE_COMMAND} -DINPUT= -DOUTPUT=${bridge_cpp} -P ${CMAKE_CURRENT_LIST_DIR}/embed_class.cmake
     DEPENDS ${CMAKE_CURRENT_LIST_DIR}/embed_class.cmake)
 endif()
-target_sources(norvo_service PRIVATE ${bridge_cpp})
+target_sources(norvo_connectors PRIVATE ${bridge_cpp})

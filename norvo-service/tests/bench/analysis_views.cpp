@@ -14,7 +14,7 @@
 #include "norvo/analytics/compare.hpp"
 #include "norvo/analytics/schedule_view.hpp"
 #include "norvo/build/schedule_builder.hpp"
-#include "norvo/wire/analysis_views_json.hpp"
+#include "norvo/analytics/analysis_views_json.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace {
@@ -68,11 +68,11 @@ void report_memory(benchmark::State& state, const bench::MemoryProbe& probe) {
 
 std::size_t view_reply(const Versions& v) {
   const auto view = analytics::build_schedule_view(v.a, v.project_id);
-  return wire::reply_text(wire::schedule_view_to_json(*view)).size();
+  return wire::reply_text(analytics::schedule_view_to_json(*view)).size();
 }
 std::size_t detail_reply(const Versions& v) {
   const auto detail = analytics::build_activity_detail(v.a, v.middle_activity);
-  return wire::reply_text(wire::activity_detail_to_json(*detail)).size();
+  return wire::reply_text(analytics::activity_detail_to_json(*detail)).size();
 }
 std::size_t compare_changes(const Versions& v) {
   return analytics::compare_schedules("A", v.a, v.project_id, "B", v.b, v.project_id).changes.size();

@@ -76,9 +76,9 @@ void BM_HealthEngineOff(benchmark::State& state) {
   const Project& p = project(static_cast<size_t>(state.range(0)));
   timed(state, p, [&] { benchmark::DoNotOptimize(analytics::run_health_checks(p.schedule, 1, {}, false)); });
   // The size of the answer: reasons over all checks and flagged activity rows.
-  const analytics::HealthReport report = analytics::run_health_checks(p.schedule, 1, {}, false);
+  const wire::HealthReport report = analytics::run_health_checks(p.schedule, 1, {}, false);
   size_t reasons = 0;
-  for (const analytics::HealthCheck& c : report.checks) reasons += c.flagged;
+  for (const wire::HealthCheck& c : report.checks) reasons += c.flagged;
   state.counters["reasons"] = static_cast<double>(reasons);
   state.counters["rows"] = static_cast<double>(report.activities.size());
 }

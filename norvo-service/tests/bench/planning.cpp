@@ -7,10 +7,10 @@
 #include <chrono>
 #include <string>
 
-#include "norvo/analytics/delay_analysis.hpp"
+#include "norvo/planning/delay_analysis.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/planning/apply_edits.hpp"
-#include "norvo/planning/scope.hpp"
+#include "norvo/analytics/scope.hpp"
 
 namespace {
 
@@ -138,11 +138,11 @@ void BM_DeepWbsScope(benchmark::State& state) {
   const wire::Scope top{"wbs", 5000, std::nullopt, {}, std::nullopt, std::nullopt};
   const wire::Scope all{"all", std::nullopt, std::nullopt, {}, std::nullopt, std::nullopt};
   std::size_t picked = 0;
-  for (auto _ : state) picked = planning::resolve_scope(s, 1, top, false, false).size();
+  for (auto _ : state) picked = analytics::resolve_scope(s, 1, top, false, false).size();
   state.counters["selected"] = static_cast<double>(picked);
   state.counters["wbs_to_all_ratio"] =
-      best_seconds([&] { benchmark::DoNotOptimize(planning::resolve_scope(s, 1, top, false, false)); }, 5) /
-      best_seconds([&] { benchmark::DoNotOptimize(planning::resolve_scope(s, 1, all, false, false)); }, 5);
+      best_seconds([&] { benchmark::DoNotOptimize(analytics::resolve_scope(s, 1, top, false, false)); }, 5) /
+      best_seconds([&] { benchmark::DoNotOptimize(analytics::resolve_scope(s, 1, all, false, false)); }, 5);
 }
 BENCHMARK(BM_DeepWbsScope)->Unit(benchmark::kMillisecond);
 
@@ -173,7 +173,7 @@ void BM_DelayAnalysis(benchmark::State& state) {
   }
   uint64_t runs = 0;
   for (auto _ : state) {
-    auto r = analytics::run_delay_analysis(run, 1, edits, evs, "base");
+    auto r = planning::run_delay_analysis(run, 1, edits, evs, "base");
     if (!r) {
       state.SkipWithError(r.error().text().c_str());
       return;
@@ -181,7 +181,7 @@ void BM_DelayAnalysis(benchmark::State& state) {
     runs = r->runs;
   }
   const double bare = best_seconds([&] { benchmark::DoNotOptimize(core::schedule_dataset_project(run.engine_schedule, 1)); }, 3);
-  const double whole = best_seconds([&] { benchmark::DoNotOptimize(analytics::run_delay_analysis(run, 1, edits, evs, "base")); }, 1);
+  const double whole = best_seconds([&] { benchmark::DoNotOptimize(planning::run_delay_analysis(run, 1, edits, evs, "base")); }, 1);
   state.counters["runs"] = static_cast<double>(runs);
   state.counters["to_bare_pass_ratio"] = whole / bare;
   state.counters["per_run_to_bare_pass"] = whole / bare / static_cast<double>(std::max<uint64_t>(runs - 1, 1));

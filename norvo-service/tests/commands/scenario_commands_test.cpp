@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "command_support.hpp"
-#include "norvo/planning/core_edits.hpp"
+#include "norvo/core/core_edits.hpp"
 
 namespace norvo::commands {
 namespace {
@@ -14,7 +14,7 @@ class ScenarioCommandTest : public testing::CommandTest {
  protected:
   void SetUp() override {
     CommandTest::SetUp();
-    service_->ports.apply_edits = planning::apply_edit_list;
+    service_->ports.apply_edits = core::apply_edit_list;
   }
   Json save(int64_t d, const Json& extra) {
     Json args = {{"datasetId", d}, {"projectId", 1}, {"name", "Plan"}};

@@ -1,3 +1,4 @@
+#include "norvo/core/labels.hpp"
 #include "norvo/core/args.hpp"
 
 #include <gtest/gtest.h>

@@ -7,14 +7,14 @@
 //   E2 "Contractor": B +4d -> B 0-6, C 6-9: finish +1; B had 3 days; 3 of the 4 days absorbed.
 //   cumulative: E1 then E2 -> A 0-7, B 0-6, C 7-10: +2, then +0 more.
 //   combined: +2; isolated sum 3; interaction 2 - 3 = -1.
-#include "norvo/analytics/delay_analysis.hpp"
+#include "norvo/planning/delay_analysis.hpp"
 
 #include <gtest/gtest.h>
 
 #include "planner_fixture.hpp"
-#include "norvo/wire/delay_analysis_json.hpp"
+#include "norvo/planning/delay_analysis_json.hpp"
 
-namespace norvo::analytics {
+namespace norvo::planning {
 namespace {
 
 using planning::testing::at;
@@ -116,7 +116,7 @@ TEST(DelayAnalysis, IsolatedIncrementalCumulativeAndAbsorbedDaysByHand) {
   EXPECT_EQ(r->milestones[0].by_event, (std::map<std::string, double>{{"E1", 2.0}, {"E2", 1.0}}));
   EXPECT_EQ(r->milestones[0].combined_days, 2.0);
 
-  const wire::Json j = wire::delay_analysis_to_json(*r);
+  const wire::Json j = planning::delay_analysis_to_json(*r);
   EXPECT_EQ(j["byParty"].dump(), R"({"Contractor":1.0,"Owner":2.0})");
   EXPECT_EQ(j["events"][0]["failed"][0], "activity 'Z' not found");
   EXPECT_TRUE(j["combined"].contains("comparison"));
@@ -139,4 +139,4 @@ TEST(DelayAnalysis, NoEnabledEventRunsTheUngroupedEditsOnly) {
 }
 
 }  // namespace
-}  // namespace norvo::analytics
+}  // namespace norvo::planning

@@ -3,7 +3,7 @@
 
 #include "edit_fixture.hpp"
 #include "norvo/planning/activity_costs.hpp"
-#include "norvo/planning/scope.hpp"
+#include "norvo/analytics/scope.hpp"
 
 namespace norvo::planning {
 namespace {
@@ -50,10 +50,10 @@ TEST(ResolveScope, SelectsByKind) {
        {"A1000", "A1010"}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(codes(s, resolve_scope(s, 1, c.scope, c.milestones, c.completed)), c.expected) << c.scope.kind;
+    EXPECT_EQ(codes(s, analytics::resolve_scope(s, 1, c.scope, c.milestones, c.completed)), c.expected) << c.scope.kind;
   s.projects[0].critical_float_hrs = 16;
-  EXPECT_EQ(codes(s, resolve_scope(s, 1, scope("critical"), false, false)), (std::vector<std::string>{"A1000", "A1020"}));
-  EXPECT_EQ(project_activities(s, 2).size(), 1u);
+  EXPECT_EQ(codes(s, analytics::resolve_scope(s, 1, scope("critical"), false, false)), (std::vector<std::string>{"A1000", "A1020"}));
+  EXPECT_EQ(analytics::project_activities(s, 2).size(), 1u);
 }
 
 TEST(ActivityCostMap, SumsAssignmentsAndExpensesOfTheProject) {

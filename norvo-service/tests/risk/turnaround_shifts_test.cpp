@@ -10,9 +10,9 @@ LocalDateTime at(int d, int h, int mi = 0) {
   return LocalDateTime{2025, 3, static_cast<uint8_t>(d), static_cast<uint8_t>(h), static_cast<uint8_t>(mi), 0, 0};
 }
 
-analytics::CompareRow row(std::string code, std::optional<LocalDateTime> start, std::optional<LocalDateTime> finish,
+wire::CompareRow row(std::string code, std::optional<LocalDateTime> start, std::optional<LocalDateTime> finish,
                           bool critical = false, std::string wbs = {}, std::string state = "matched") {
-  analytics::CompareRow r;
+  wire::CompareRow r;
   r.code = std::move(code);
   r.name = "Name " + r.code;
   r.wbs = std::move(wbs);
@@ -23,7 +23,7 @@ analytics::CompareRow row(std::string code, std::optional<LocalDateTime> start, 
   return r;
 }
 
-analytics::CompareRow milestone(std::string code, LocalDateTime date) {
+wire::CompareRow milestone(std::string code, LocalDateTime date) {
   auto r = row(std::move(code), date, date);
   r.milestone = true;
   return r;
@@ -72,7 +72,7 @@ TEST(TurnaroundShiftTable, RowCountFollowsThePlanFinish) {
 }
 
 TEST(TurnaroundShiftTable, CountsWorkingCriticalFinishingAndMilestones) {
-  const std::vector<analytics::CompareRow> rows = {
+  const std::vector<wire::CompareRow> rows = {
       row("A", at(1, 8), at(1, 20), true),                    // shifts 1 and 2, finishing in 2
       row("B", at(1, 7), at(1, 19)),                          // shift 1 only; finishing in shift 2
       row("C", at(1, 9), at(1, 10), false, {}, "deleted"),    // never counted
@@ -91,7 +91,7 @@ TEST(TurnaroundShiftTable, CountsWorkingCriticalFinishingAndMilestones) {
 }
 
 TEST(TurnaroundPhases, TopLevelWbsInStartOrder) {
-  const std::vector<analytics::CompareRow> rows = {
+  const std::vector<wire::CompareRow> rows = {
       row("B1", at(2, 8), at(3, 8), true, "B"),
       row("A1", at(1, 8), at(1, 20), false, "A.1"),
       row("A2", at(1, 12), at(2, 6), true, "A.2"),

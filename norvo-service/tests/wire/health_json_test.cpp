@@ -7,7 +7,7 @@
 namespace norvo::wire {
 namespace {
 
-using analytics::HealthReport;
+using wire::HealthReport;
 
 TEST(HealthReportJson, KeysTypesAndDecimalTextKeys) {
   HealthReport report;
@@ -20,13 +20,13 @@ TEST(HealthReportJson, KeysTypesAndDecimalTextKeys) {
                                analytics::health_check_info(analytics::HealthCheckKey::DanglingStart), {}, 0, 0.0,
                                "= 0", std::nullopt, "n");
   analytics::score_health_report(report);
-  analytics::HealthActivity a;
+  wire::HealthActivity a;
   a.id = 10;
   a.code = "A10";
   a.kind = ActivityKind::FinishMilestone;
   a.status = ActivityStatus::InProgress;
   a.original_duration_days = 2;
-  analytics::HealthActivity nine = a;
+  wire::HealthActivity nine = a;
   nine.id = 9;
   report.activities = {nine, a};
 
@@ -62,7 +62,7 @@ TEST(HealthReportJson, KeysTypesAndDecimalTextKeys) {
   EXPECT_TRUE(row["totalFloatDays"].is_null());
   EXPECT_TRUE(row["originalDurationDays"].is_number());
 
-  analytics::CriticalPathTest t;
+  wire::CriticalPathTest t;
   t.delay_days = 30;
   t.engine_verdict = "fail";
   report.critical_path_test = t;

@@ -1,0 +1,46 @@
+#pragma once
+// Helpers that many command handlers share: required arguments, project keys and labels.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "norvo/model/schedule.hpp"
+#include "norvo/text/result.hpp"
+
+namespace norvo::core {
+
+
+// A required integer argument: a JSON integer in the signed 64-bit range, or a text of an
+// optional "+" or "-" and decimal digits in that range. Anything else fails with
+// "missing argument '{key}'".
+Result<int64_t> arg_int(const nlohmann::json& args, std::string_view key);
+// A required text argument, unchanged (may be empty); fails with "missing argument '{key}'".
+Result<std::string_view> arg_str(const nlohmann::json& args, std::string_view key);
+
+// "guid:{guid}", "code:{short name in Unicode lower case}" or "pid:{id}".
+std::string make_project_key(const std::vector<Project>& projects, int64_t project_id);
+
+// The full Unicode lower-case mapping of a UTF-8 text.
+std::string unicode_lower(std::string_view text);
+// The full Unicode upper-case mapping of a UTF-8 text.
+std::string unicode_upper(std::string_view text);
+
+// The elements of a JSON array that are signed 64-bit integers, in order.
+std::vector<int64_t> json_int_list(const nlohmann::json& list);
+// The error for a P6 database resolution answer that chose no database: its `reason` when that
+// is text, else "no P6 database configured".
+Error p6_database_missing_error(const nlohmann::json& resolution);
+
+// "Snapshot {local time as %Y-%m-%d %H:%M}".
+std::string now_minute_label();
+
+// A JSON value as compact text; text that is not valid UTF-8 is written with replacement characters.
+std::string compact_json(const nlohmann::json& value);
+
+}  // namespace norvo::core

@@ -1,0 +1,12 @@
+#pragma once
+// The local wall clock as the store writes it.
+#include <string>
+
+namespace norvo::core {
+
+// The current local time as "%Y-%m-%d %H:%M:%S".
+std::string now_text();
+// The current local time as "%Y-%m-%d %H:%M".
+std::string now_minute_text();
+
+}  // namespace norvo::core

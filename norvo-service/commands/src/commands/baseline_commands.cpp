@@ -1,0 +1,137 @@
+// The baseline commands: a snapshot of the current project, a registered dataset project, a P6
+// baseline; renaming, notes and approval; deletion.
+#include "norvo/core/labels.hpp"
+#include "norvo/core/dataset_project.hpp"
+#include "handlers.hpp"
+#include "norvo/commands/args.hpp"
+#include "norvo/core/args.hpp"
+#include "norvo/core/baselines.hpp"
+#include "norvo/core/cache.hpp"
+#include "norvo/core/datasets.hpp"
+#include "norvo/core/extract.hpp"
+#include "norvo/core/service.hpp"
+#include "norvo/core/sqlite.hpp"
+#include "norvo/text/unicode.hpp"
+#include "norvo/wire/reply_values.hpp"
+
+namespace norvo::commands::handlers {
+
+namespace {
+
+std::optional<bool> opt_bool(const Json& args, std::string_view key) {
+  const Json* v = arg_member(args, key);
+  if (v && v->is_boolean()) return v->get<bool>();
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<Json> baseline_create(Call& call, const Json& args) {
+  core::Service& service = call.service;
+  auto project = core::load_dataset_project(service, args);
+  if (!project) return project.take_error();
+  const int64_t project_id = project->project_id;
+  const std::string key = core::project_key(*project);
+  const Schedule snapshot = core::extract_project_schedule(*project->schedule, project_id);
+  const auto given = opt_str(args, "name");
+  const std::string name =
+      given && !trim_white_space(*given).empty() ? *given : core::now_minute_label();
+  auto label = core::dataset_label(service, project->dataset_id, project_id);
+  if (!label) return label.take_error();
+
+  // Snapshot, registration and approval stand or fall together.
+  auto store = service.store.lock();
+  if (!store) return store.take_error();
+  auto tx = core::Transaction::begin((*store)->db);
+  if (!tx) return tx.take_error();
+  auto snapshot_id = core::store_insert_dataset(**store, "baseline", name, snapshot, std::nullopt);
+  if (!snapshot_id) return snapshot_id.take_error();
+  const auto user = core::current_user(service);
+  auto id = core::store_insert_baseline(**store, key, *snapshot_id, project_id, name, "norvo-snapshot",
+                                        opt_str(args, "notes"), user, *label);
+  if (!id) return id.take_error();
+  if (flag(args, "approved"))
+    if (Status st = core::store_update_baseline(**store, *id, std::nullopt, std::nullopt, true); !st)
+      return st.take_error();
+  if (Status st = tx->commit(); !st) return st.take_error();
+  Json o = Json::object();
+  wire::json_field_i64(o, "id", *id);
+  wire::json_field_i64(o, "datasetId", *snapshot_id);
+  return o;
+}
+
+Result<Json> baseline_update(Call& call, const Json& args) {
+  auto store = call.service.store.lock();
+  if (!store) return store.take_error();
+  auto id = arg_int(args, "id");
+  if (!id) return id.take_error();
+  if (Status st = core::store_update_baseline(**store, *id, opt_str(args, "name"), opt_str(args, "notes"),
+                                              opt_bool(args, "approved"));
+      !st)
+    return st.take_error();
+  Json o = Json::object();
+  wire::json_field_bool(o, "ok", true);
+  return o;
+}
+
+Result<Json> baseline_delete(Call& call, const Json& args) {
+  auto id = arg_int(args, "id");
+  if (!id) return id.take_error();
+  {
+    auto store = call.service.store.lock();
+    if (!store) return store.take_error();
+    auto ref = core::store_baseline_ref(**store, *id);
+    if (!ref) return ref.take_error();
+  }
+  int64_t dataset_id = 0;
+  {
+    auto store = call.service.store.lock();
+    if (!store) return store.take_error();
+    auto deleted = core::store_delete_baseline(**store, *id);
+    if (!deleted) return deleted.take_error();
+    dataset_id = deleted->dataset_id;
+  }
+  core::remove_cached_dataset(call.service, dataset_id);
+  Json o = Json::object();
+  wire::json_field_i64(o, "deleted", *id);
+  return o;
+}
+
+Result<Json> baseline_register(Call& call, const Json& args) {
+  core::Service& service = call.service;
+  auto project = core::load_dataset_project(service, args);
+  if (!project) return project.take_error();
+  auto source_dataset = arg_int(args, "sourceDatasetId");
+  if (!source_dataset) return source_dataset.take_error();
+  auto source_project = arg_int(args, "sourceProjectId");
+  if (!source_project) return source_project.take_error();
+  const std::string key = core::project_key(*project);
+  auto label = core::dataset_label(service, *source_dataset, *source_project);
+  if (!label) return label.take_error();
+  const std::string name = opt_str(args, "name").value_or(*label);
+  auto store = service.store.lock();
+  if (!store) return store.take_error();
+  const auto user = core::current_user(service);
+  auto id = core::store_insert_baseline(**store, key, *source_dataset, *source_project, name, "dataset", std::nullopt,
+                                        user, *label);
+  if (!id) return id.take_error();
+  Json o = Json::object();
+  wire::json_field_i64(o, "id", *id);
+  return o;
+}
+
+Result<Json> baseline_import_p6(Call& call, const Json& args) {
+  auto ids = core::arg_dataset_project_ids(args);
+  if (!ids) return ids.take_error();
+  auto baseline_project = arg_int(args, "baselineProjectId");
+  if (!baseline_project) return baseline_project.take_error();
+  auto stored =
+      call.service.ports.import_p6_baseline(call.service, ids->dataset_id, ids->project_id, *baseline_project);
+  if (!stored) return stored.take_error();
+  Json o = Json::object();
+  wire::json_field_i64(o, "datasetId", stored->dataset_id);
+  wire::json_field_i64(o, "projectId", stored->project_id);
+  return o;
+}
+
+}  // namespace norvo::commands::handlers

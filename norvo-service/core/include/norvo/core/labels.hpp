@@ -1,0 +1,17 @@
+#pragma once
+// The labels of a dataset and of an engine run, as lists and run records show them.
+#include <cstdint>
+#include <string>
+
+#include "norvo/text/result.hpp"
+
+namespace norvo::core {
+
+struct Service;
+
+// "{short name} · {source} · {imported_at}"; takes the store's lock for the listing.
+Result<std::string> dataset_label(Service& service, int64_t dataset_id, int64_t project_id);
+// "Current (engine) · {dataset label}", the label part empty when the dataset label fails.
+std::string run_label(Service& service, int64_t dataset_id, int64_t project_id);
+
+}  // namespace norvo::core

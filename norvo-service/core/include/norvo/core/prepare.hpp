@@ -1,0 +1,36 @@
+#pragma once
+// Preparing one project of a dataset for an analysis run, with one-entry memos of the last
+// prepared project.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "norvo/core/ports.hpp"
+#include "norvo/core/prepared_run.hpp"
+#include "norvo/cpm/reconcile.hpp"
+#include "norvo/cpm/result.hpp"
+#include "norvo/model/schedule.hpp"
+#include "norvo/text/result.hpp"
+
+namespace norvo::core {
+
+struct Service;
+
+// The prepared run of a project; fails with "project has no data date; it cannot be scheduled".
+Result<std::shared_ptr<const PreparedRun>> prepare_run_schedule(Service& service, int64_t dataset_id,
+                                                                int64_t project_id);
+
+// One project after a list of edits, rescheduled: the project extracted and scheduled, the
+// edits applied, scheduled again (each scheduling step keeps its input when the project yields
+// no engine options). The edits are applied by the service's apply_edits port. Fails with an engine
+// pass's failure; edits never make it fail, except while the port cannot apply edits at all.
+Result<Schedule> edited_project_schedule(const Service& service, const Schedule& schedule, int64_t project_id,
+                                         EditList edits);
+
+// The dataset's whole schedule with the reconciled engine run of a project; fails with
+// "project has no data date".
+Result<std::pair<std::shared_ptr<const Schedule>, std::shared_ptr<const ReconciledRun>>> prepare_critical_schedule(
+    Service& service, int64_t dataset_id, int64_t project_id);
+
+}  // namespace norvo::core

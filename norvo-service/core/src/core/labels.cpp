@@ -1,0 +1,54 @@
+#include "norvo/core/labels.hpp"
+
+#include "norvo/core/args.hpp"
+#include "norvo/core/datasets.hpp"
+#include "norvo/core/service.hpp"
+#include "norvo/core/store.hpp"
+
+namespace norvo::core {
+
+namespace {
+
+std::string source_part(const DatasetRecord& d) {
+  if (d.kind == "baseline") return d.name;
+  if (!d.source_key) {
+    if (d.source_kind == "p6xml") return "P6 XML";
+    return unicode_upper(d.source_kind);
+  }
+  std::string_view key = *d.source_key;
+  if (key.starts_with("eppm:")) return "P6 EPPM";
+  if (key.starts_with("javaapi:")) return "P6 Java API";
+  return "P6 live";
+}
+
+}  // namespace
+
+Result<std::string> dataset_label(Service& service, int64_t dataset_id, int64_t project_id) {
+  std::vector<DatasetRecord> datasets;
+  {
+    auto store = service.store.lock();
+    if (!store) return store.take_error();
+    auto listed = store_list_datasets(**store);
+    if (!listed) return listed.take_error();
+    datasets = std::move(listed).value();
+  }
+  for (const DatasetRecord& d : datasets) {
+    if (d.id != dataset_id) continue;
+    std::string project = "?";
+    for (const DatasetProjectRow& p : d.projects)
+      if (p.project_id == project_id) {
+        project = p.short_name;
+        break;
+      }
+    return project + " \u00B7 " + source_part(d) + " \u00B7 " + d.imported_at;
+  }
+  return Error("dataset " + int_text(dataset_id) + " not found");
+}
+
+std::string run_label(Service& service, int64_t dataset_id, int64_t project_id) {
+  std::string label = "Current (engine) \u00B7 ";
+  if (auto d = dataset_label(service, dataset_id, project_id)) label += *d;
+  return label;
+}
+
+}  // namespace norvo::core

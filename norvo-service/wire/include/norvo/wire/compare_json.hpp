@@ -1,0 +1,10 @@
+#pragma once
+// Reply form of a version comparison (compare_versions, and the comparison inside scenario results).
+#include "norvo/wire/compare_result.hpp"
+#include "norvo/wire/json.hpp"
+
+namespace norvo::wire {
+
+Json compare_result_to_json(const CompareResult& result);
+
+}  // namespace norvo::wire
