@@ -16,21 +16,26 @@ namespace {
 
 using namespace norvo::app;
 
+std::string numbered(std::string text, int n) {
+  text += std::to_string(n);
+  return text;
+}
+
 // A reply shaped like a schedule view of a 4,000-activity export: one object per activity.
 nlohmann::json large_reply(int rows) {
   nlohmann::json list = nlohmann::json::array();
   for (int i = 0; i < rows; ++i) {
     nlohmann::json row = nlohmann::json::object();
-    row["activityId"] = "A" + std::to_string(10000 + i);
-    row["name"] = "Install pipe spool section " + std::to_string(i) + " on rack level " + std::to_string(i % 7);
-    row["wbs"] = "PRJ.AREA" + std::to_string(i % 40) + ".SYS" + std::to_string(i % 9);
+    row["activityId"] = numbered("A", 10000 + i);
+    row["name"] = numbered(numbered("Install pipe spool section ", i) + " on rack level ", i % 7);
+    row["wbs"] = numbered(numbered("PRJ.AREA", i % 40) + ".SYS", i % 9);
     for (const char* k : {"earlyStart", "earlyFinish", "lateStart", "lateFinish", "baselineStart", "baselineFinish"})
-      row[k] = "2024-03-" + std::to_string(10 + i % 18) + "T08:00:00";
+      row[k] = numbered("2024-03-", 10 + i % 18) + "T08:00:00";
     for (const char* k : {"totalFloat", "freeFloat", "duration", "remaining", "percent", "cost", "units"})
       row[k] = (i % 97) * 1.25;
     row["critical"] = i % 5 == 0;
     row["predecessors"] = nlohmann::json::array({i - 1, i - 2, i - 3});
-    row["codes"] = {{"PHASE", "P" + std::to_string(i % 4)}, {"AREA", "Z" + std::to_string(i % 12)}};
+    row["codes"] = {{"PHASE", numbered("P", i % 4)}, {"AREA", numbered("Z", i % 12)}};
     list.push_back(std::move(row));
   }
   return nlohmann::json{{"activities", std::move(list)}, {"count", rows}};
