@@ -147,9 +147,9 @@ void PageServer::on_head(Connection conn, RequestHead head) {
   GateVerdict v = gate_->check(facts_of(head));
   // A body over the limit is refused from its length, before it is read.
   if (head.content_length && *head.content_length > kMaxBody) v = GateVerdict::Forbid;
-  if (v == GateVerdict::Forbid) return refuse_and_close(conn.fd, 403, "forbidden");
+  if (v == GateVerdict::Forbid) return reader_->refuse(conn.fd, 403, "forbidden");
   if (head.method != "POST" && head.content_length.value_or(0) > 0)
-    return refuse_and_close(conn.fd, 400, "only a command carries a body");
+    return reader_->refuse(conn.fd, 400, "only a command carries a body");
   if (v == GateVerdict::AllowAndSetCookie) {
     // Always the page's root: a path of the request ("//host/...") could make the redirect leave this server.
     const std::string reply = reply_head(303,
@@ -173,7 +173,7 @@ void PageServer::on_head(Connection conn, RequestHead head) {
   } catch (const std::exception&) {
     queued = false;
   }
-  if (!queued) refuse_and_close(fd, 503, "the page server is stopping");
+  if (!queued) reader_->refuse(fd, 503, "the page server is stopping");
 }
 
 void PageServer::serve(Connection conn, const RequestHead& head) {

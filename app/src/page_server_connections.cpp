@@ -82,19 +82,37 @@ void reset_connection(int fd) {
   close(fd);
 }
 
-void refuse_and_close(int fd, int status, std::string_view text) {
-  const std::string head =
+void HeadReader::refuse(int fd, int status, std::string_view text) {
+  std::string all =
       reply_head(status, {{"Content-Type", "text/plain; charset=utf-8"}, {"Cache-Control", "no-store"}},
                  text.size() + 1, false);
-  std::string all = head;
   all.append(text).push_back('\n');
   (void)send(fd, all.data(), all.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-  // The rest of what the client sends is not read: a close with unread bytes would reset the
-  // connection before the client reads the refusal, so the sending side is shut first.
   shutdown(fd, SHUT_WR);
-  char sink[4096];
-  (void)recv(fd, sink, sizeof sink, MSG_DONTWAIT);
-  close(fd);
+  // A close with unread bytes would reset the connection, and the client could lose the refusal.
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  {
+    std::lock_guard lock(lock_);
+    if (!stopping_) {
+      closing_queued_.push_back(Closing{fd, Clock::now() + kRefusalLinger});
+      fd = -1;
+    }
+  }
+  if (fd >= 0) close(fd);
+  else wake();
+}
+
+bool HeadReader::drain(const Closing& c) {
+  char sink[16 * 1024];
+  for (int i = 0; i < 64; ++i) {
+    const ssize_t n = recv(c.fd, sink, sizeof sink, MSG_DONTWAIT);
+    if (n > 0) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+    close(c.fd);
+    return false;
+  }
+  return true;  // more to come: the next round reads on, until the linger ends
 }
 
 HeadReader::HeadReader(int listen_fd, HeadHandler handler) : listen_fd_(listen_fd), handler_(std::move(handler)) {
@@ -118,12 +136,17 @@ void HeadReader::stop() {
   if (thread_.joinable()) thread_.join();
   for (auto& w : waiting_) close(w.fd);
   waiting_.clear();
+  for (auto& c : closing_) close(c.fd);
+  closing_.clear();
   std::vector<Connection> returned;
+  std::vector<Closing> closing;
   {
     std::lock_guard lock(lock_);
     returned.swap(returned_);
+    closing.swap(closing_queued_);
   }
   for (auto& c : returned) close(c.fd);
+  for (auto& c : closing) close(c.fd);
   if (listen_fd_ >= 0) {
     close(listen_fd_);
     listen_fd_ = -1;
@@ -151,12 +174,12 @@ bool HeadReader::take_head(Waiting& w) {
   const HeadEnd end = find_head_end(w.bytes);
   if (end.scan == HeadScan::Incomplete) return true;
   if (end.scan == HeadScan::TooLarge) {
-    refuse_and_close(w.fd, 431, "the request head is too large");
+    refuse(w.fd, 431, "the request head is too large");
     return false;
   }
   HeadParse parsed = parse_request_head(std::string_view(w.bytes).substr(0, end.size));
   if (parsed.refusal_status != 0) {
-    refuse_and_close(w.fd, parsed.refusal_status, parsed.refusal);
+    refuse(w.fd, parsed.refusal_status, parsed.refusal);
     return false;
   }
   Connection conn{w.fd, w.bytes.substr(end.size)};
@@ -194,6 +217,8 @@ void HeadReader::run() {
       std::lock_guard lock(lock_);
       if (stopping_) return;
       returned.swap(returned_);
+      closing_.insert(closing_.end(), closing_queued_.begin(), closing_queued_.end());
+      closing_queued_.clear();
     }
     const auto now = Clock::now();
     for (auto& c : returned) {
@@ -208,7 +233,12 @@ void HeadReader::run() {
     std::erase_if(waiting_, [&](Waiting& w) {
       if (now < w.idle_until && now < w.head_until) return false;
       if (w.bytes.empty()) close(w.fd);
-      else refuse_and_close(w.fd, 408, "the request head did not arrive in time");
+      else refuse(w.fd, 408, "the request head did not arrive in time");
+      return true;
+    });
+    std::erase_if(closing_, [&](const Closing& c) {
+      if (now < c.until) return false;
+      close(c.fd);
       return true;
     });
 
@@ -220,6 +250,10 @@ void HeadReader::run() {
     for (const auto& w : waiting_) {
       fds.push_back(pollfd{w.fd, POLLIN, 0});
       next = std::min({next, w.idle_until, w.head_until});
+    }
+    for (const auto& c : closing_) {
+      fds.push_back(pollfd{c.fd, POLLIN, 0});
+      next = std::min(next, c.until);
     }
     if (!accepting) next = std::min(next, accept_paused_until);
     const auto wait_ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
@@ -233,10 +267,16 @@ void HeadReader::run() {
       uint64_t count = 0;
       (void)!read(wake_fd_, &count, sizeof count);
     }
-    // The connections first (their places in fds follow waiting_), then the new ones.
+    // The connections first (their places in fds follow waiting_, then closing_), then the new ones.
+    // Refusals made meanwhile queue for the next round, so both lists keep their places here.
+    const size_t waiting_count = waiting_.size();
+    std::vector<Closing> still_closing;
+    for (size_t i = 0; i < closing_.size(); ++i)
+      if (!fds[2 + waiting_count + i].revents || drain(closing_[i])) still_closing.push_back(closing_[i]);
+    closing_.swap(still_closing);
     std::vector<Waiting> kept;
-    kept.reserve(waiting_.size());
-    for (size_t i = 0; i < waiting_.size(); ++i) {
+    kept.reserve(waiting_count);
+    for (size_t i = 0; i < waiting_count; ++i) {
       Waiting& w = waiting_[i];
       if (fds[i + 2].revents && !read_from(w)) continue;
       kept.push_back(std::move(w));

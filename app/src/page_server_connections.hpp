@@ -44,6 +44,9 @@ class HeadReader {
   void stop();
   // A kept-alive connection whose reply went out: its next request is read. Closed when stopped.
   void give_back(Connection conn);
+  // Answers with a short refusal and closes. Whatever the client still sends is read and dropped for a
+  // moment first, so that it reads the refusal rather than a reset. Safe from any thread.
+  void refuse(int fd, int status, std::string_view text);
 
  private:
   struct Waiting {
@@ -52,7 +55,13 @@ class HeadReader {
     std::chrono::steady_clock::time_point idle_until;
     std::chrono::steady_clock::time_point head_until;  // max() until the first byte
   };
+  struct Closing {
+    int fd;
+    std::chrono::steady_clock::time_point until;
+  };
   void run();
+  // Reads and drops what a refused client sends; false once the connection is closed.
+  static bool drain(const Closing& c);
   void wake();
   // Reads what the connection has; false when it is done with (closed or handed on).
   bool read_from(Waiting& w);
@@ -66,7 +75,9 @@ class HeadReader {
   std::mutex lock_;
   bool stopping_ = false;
   std::vector<Connection> returned_;
+  std::vector<Closing> closing_queued_;
   std::vector<Waiting> waiting_;  // the reader thread's own
+  std::vector<Closing> closing_;  // the reader thread's own
 };
 
 // A reply's head: status line and fields, with Content-Length and Connection.
@@ -80,7 +91,7 @@ bool write_all(int fd, std::vector<std::string_view> pieces);
 // Closes with a reset, so that a reader of a reply cut short sees an error rather than an end.
 void reset_connection(int fd);
 
-// Small replies written from the reader thread (refusals): what fits the socket now, then closed.
-void refuse_and_close(int fd, int status, std::string_view text);
+// How long a refused client's remaining bytes are read and dropped before its connection closes.
+inline constexpr std::chrono::seconds kRefusalLinger{2};
 
 }  // namespace norvo::app
