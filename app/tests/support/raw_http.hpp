@@ -32,7 +32,7 @@ class RawConnection {
   }
   RawConnection(const RawConnection&) = delete;
   RawConnection& operator=(const RawConnection&) = delete;
-  RawConnection(RawConnection&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+  RawConnection(RawConnection&& o) noexcept : fd_(o.fd_), carry_(std::move(o.carry_)) { o.fd_ = -1; }
 
   int fd() const { return fd_; }
   bool ok() const { return fd_ >= 0; }
@@ -69,13 +69,24 @@ class RawConnection {
     return out;
   }
 
-  // One reply read by its Content-Length (the connection may stay open); "" on failure.
-  std::string read_reply(std::chrono::milliseconds limit) const {
-    std::string out;
+  // One reply read by its Content-Length (the connection may stay open); "" on failure. Bytes of a next
+  // reply read along with it are kept for the next call.
+  std::string read_reply(std::chrono::milliseconds limit) {
+    std::string out = std::move(carry_);
+    carry_.clear();
     const auto until = std::chrono::steady_clock::now() + limit;
     char buf[64 * 1024];
     size_t need = std::string::npos;
-    while (need == std::string::npos || out.size() < need) {
+    while (true) {
+      if (need == std::string::npos) {
+        const size_t end = out.find("\r\n\r\n");
+        if (end != std::string::npos) {
+          const size_t at = out.find("Content-Length: ");
+          if (at == std::string::npos || at > end) return "";
+          need = end + 4 + std::stoull(out.substr(at + 16));
+        }
+      }
+      if (need != std::string::npos && out.size() >= need) break;
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
       if (left.count() <= 0) return "";
       pollfd p{fd_, POLLIN, 0};
@@ -83,19 +94,15 @@ class RawConnection {
       const ssize_t n = recv(fd_, buf, sizeof buf, 0);
       if (n <= 0) return "";
       out.append(buf, static_cast<size_t>(n));
-      if (need == std::string::npos) {
-        const size_t end = out.find("\r\n\r\n");
-        if (end == std::string::npos) continue;
-        const size_t at = out.find("Content-Length: ");
-        if (at == std::string::npos || at > end) return "";
-        need = end + 4 + std::stoull(out.substr(at + 16));
-      }
     }
+    carry_ = out.substr(need);
+    out.resize(need);
     return out;
   }
 
  private:
   int fd_ = -1;
+  std::string carry_;
 };
 
 // The body of a whole reply text.
