@@ -15,7 +15,8 @@ Result<AppConfig> build_app_context() {
   c.window.title = c.product_name;
   c.updater_endpoint = update_feed_of_build();
   c.updater_pubkey = update_key_of_build();
-  for (const auto& f : embedded_page_files()) c.files.emplace(std::string(f.path), f.bytes);
+  for (const auto& f : embedded_page_files())
+    c.files.emplace(std::string(f.path), StoredPageFile(f.brotli, f.plain_size));
   if (!c.files.contains("/index.html")) return Error("the embedded page has no /index.html");
   return c;
 }

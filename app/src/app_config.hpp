@@ -18,6 +18,18 @@ struct WindowConfig {
   int min_height = 700;
 };
 
+// A page file as the program keeps it: compressed with Brotli at build time, or plain.
+struct StoredPageFile {
+  std::string_view bytes;  // as stored
+  size_t plain_size = 0;   // the size once decompressed
+  bool brotli = false;
+
+  StoredPageFile(std::string_view plain) : bytes(plain), plain_size(plain.size()) {}
+  StoredPageFile(const char* plain) : StoredPageFile(std::string_view(plain)) {}
+  StoredPageFile(std::string_view compressed, size_t plain_bytes)
+      : bytes(compressed), plain_size(plain_bytes), brotli(true) {}
+};
+
 struct AppConfig {
   std::string product_name;
   std::string main_binary_name;
@@ -27,7 +39,7 @@ struct AppConfig {
   WindowConfig window;
   std::string updater_endpoint;  // empty: this build has no release feed
   std::string updater_pubkey;    // empty: this build has no update key
-  std::map<std::string, std::string_view, std::less<>> files;  // page file path -> bytes
+  std::map<std::string, StoredPageFile, std::less<>> files;  // page file path -> stored bytes
 };
 
 // Builds the configuration with its table of page files; fails when the page files are unusable.

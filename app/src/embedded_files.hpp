@@ -1,13 +1,15 @@
 #pragma once
 // The page's files, embedded into the program at build time.
+#include <cstddef>
 #include <span>
 #include <string_view>
 
 namespace norvo::app {
 
 struct EmbeddedFile {
-  std::string_view path;   // "/index.html", "/assets/index-1a2b.js", ...
-  std::string_view bytes;
+  std::string_view path;    // "/index.html", "/assets/index-1a2b.js", ...
+  std::string_view brotli;  // the file's bytes, compressed with Brotli at build time
+  size_t plain_size = 0;    // the file's own size
 };
 
 // Every embedded page file (generated at build time from the built page, or the placeholder page).

@@ -1,5 +1,6 @@
 #include "page_commands.hpp"
 
+#include "norvo/wire/json.hpp"
 #include "upload.hpp"
 #include "user_folders.hpp"
 
@@ -25,9 +26,12 @@ std::string describe_exception(std::exception_ptr ep) {
 
 }  // namespace
 
-nlohmann::json PageReply::to_json() const {
-  if (ok) return nlohmann::json{{"ok", true}, {"data", data}};
-  return nlohmann::json{{"ok", false}, {"error", error}};
+nlohmann::json PageReply::to_json() && {
+  nlohmann::json out = nlohmann::json::object();
+  out["ok"] = ok;
+  if (ok) out["data"] = std::move(data);
+  else out["error"] = std::move(error);
+  return out;
 }
 
 PageCommands::PageCommands(const AppConfig& config, ServicePort& service, BlockingPool& pool,
@@ -46,13 +50,16 @@ void PageCommands::stop_accepting() {
   if (updater_) updater_->cancel();  // a running download ends instead of holding up the exit
 }
 
-PageReply PageCommands::route_command(const std::string& name, const nlohmann::json& args) {
+PageReply PageCommands::route_command(const std::string& name, nlohmann::json args) {
   try {
     {
       std::lock_guard lock(state_lock_);
       if (!accepting_) return PageReply::failure(kShuttingDown);
     }
-    if (name == "norvo_call") return norvo_call(args);
+    if (!wire::json_depth_within(args))
+      return PageReply::failure("the arguments of " + name + " nest deeper than " +
+                                std::to_string(wire::kMaxJsonDepth) + " levels");
+    if (name == "norvo_call") return norvo_call(std::move(args));
     if (name == "update_status") return update_status();
     if (name == "update_set_auto") return update_set_auto(args);
     if (name == "update_check" || name == "update_install") return update_task(name);
@@ -65,13 +72,14 @@ PageReply PageCommands::route_command(const std::string& name, const nlohmann::j
   }
 }
 
-PageReply PageCommands::norvo_call(const nlohmann::json& args) {
+PageReply PageCommands::norvo_call(nlohmann::json args) {
   if (!args.is_object() || !args.contains("cmd") || !args["cmd"].is_string())
     return PageReply::failure("norvo_call needs the text argument 'cmd'");
   const std::string cmd = args["cmd"].get<std::string>();
-  const nlohmann::json call_args = args.contains("args") ? args["args"] : nlohmann::json(nullptr);
+  nlohmann::json call_args = nullptr;
+  if (auto it = args.find("args"); it != args.end()) call_args = std::move(*it);
   if (auto refusal = refuse_unchosen_write(cmd, call_args)) return PageReply::failure(*refusal);
-  return run_service_call(cmd, call_args);
+  return run_service_call(cmd, std::move(call_args));
 }
 
 std::optional<std::string> PageCommands::refuse_unchosen_write(const std::string& cmd, const nlohmann::json& args) {
@@ -82,14 +90,15 @@ std::optional<std::string> PageCommands::refuse_unchosen_write(const std::string
   return "writing " + path + ": files are written only where you chose to save them in the save dialog";
 }
 
-PageReply PageCommands::run_service_call(const std::string& cmd, const nlohmann::json& args) {
+PageReply PageCommands::run_service_call(const std::string& cmd, nlohmann::json args) {
   auto done = std::make_shared<std::promise<PageReply>>();
   auto answer = done->get_future();
-  ServiceCall call = service_.call;
+  // The arguments travel to the pool's thread once, by pointer: the task itself is copyable.
+  auto call_args = std::make_shared<const nlohmann::json>(std::move(args));
   const bool queued = pool_.submit(
-      [done, call, cmd, args] {
+      [done, call = &service_.call, cmd, call_args] {
         try {
-          auto r = call(cmd, args);
+          auto r = (*call)(cmd, *call_args);
           done->set_value(r.ok() ? PageReply::value(std::move(r).value()) : PageReply::failure(r.error().text()));
         } catch (...) {
           done->set_value(PageReply::failure(describe_exception(std::current_exception())));

@@ -23,7 +23,8 @@ struct PageReply {
 
   static PageReply value(nlohmann::json v) { return PageReply{true, std::move(v), {}}; }
   static PageReply failure(std::string text) { return PageReply{false, nullptr, std::move(text)}; }
-  nlohmann::json to_json() const;  // {"ok":true,"data":…} or {"ok":false,"error":"…"}
+  // {"ok":true,"data":…} or {"ok":false,"error":"…"}; the reply is moved into it, not copied.
+  nlohmann::json to_json() &&;
 };
 
 class PageCommands {
@@ -34,15 +35,16 @@ class PageCommands {
 
   static bool is_page_command(const std::string& name);
 
-  // Runs one page command and waits for its answer; never throws.
-  PageReply route_command(const std::string& name, const nlohmann::json& args);
+  // Runs one page command and waits for its answer; never throws. Arguments nested deeper than the
+  // wire's limit are refused: values of any depth would otherwise reach handlers and the store.
+  PageReply route_command(const std::string& name, nlohmann::json args);
 
   // Refuses calls from now on (they are answered with an error); used while the program exits.
   void stop_accepting();
 
  private:
-  PageReply norvo_call(const nlohmann::json& args);
-  PageReply run_service_call(const std::string& cmd, const nlohmann::json& args);
+  PageReply norvo_call(nlohmann::json args);
+  PageReply run_service_call(const std::string& cmd, nlohmann::json args);
   PageReply update_status();
   PageReply update_set_auto(const nlohmann::json& args);
   PageReply update_task(const std::string& name);

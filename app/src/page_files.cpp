@@ -1,5 +1,7 @@
 #include "page_files.hpp"
 
+#include <brotli/decode.h>
+
 #include <array>
 #include <utility>
 
@@ -41,10 +43,21 @@ PageFile lookup_page_file(const AppConfig& config, std::string_view request_path
   const std::string candidates[] = {base, base + ".html", folder + "/index.html"};
   for (const auto& c : candidates) {
     if (auto it = config.files.find(c); it != config.files.end())
-      return PageFile{c, it->second, content_type_for(c)};
+      return PageFile{c, it->second.bytes, content_type_for(c), it->second.brotli, it->second.plain_size};
   }
   const auto& index = config.files.at("/index.html");
-  return PageFile{"/index.html", index, content_type_for("/index.html")};
+  return PageFile{"/index.html", index.bytes, content_type_for("/index.html"), index.brotli, index.plain_size};
+}
+
+Result<std::string> page_file_plain(const PageFile& file) {
+  if (!file.brotli) return std::string(file.bytes);
+  std::string out(file.plain_size, '\0');
+  size_t size = out.size();
+  const auto r = BrotliDecoderDecompress(file.bytes.size(), reinterpret_cast<const uint8_t*>(file.bytes.data()), &size,
+                                         reinterpret_cast<uint8_t*>(out.data()));
+  if (r != BROTLI_DECODER_RESULT_SUCCESS || size != file.plain_size)
+    return Error("reading the page file " + file.path, {"its stored bytes are damaged"});
+  return out;
 }
 
 std::string with_bridge_script(std::string_view html) {

@@ -1,51 +1,75 @@
 #include "page_server.hpp"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-
-#include <httplib.h>
+#include <cstring>
 
 #include "embedded_files.hpp"
+#include "norvo/wire/json.hpp"
 #include "page_files.hpp"
 
 namespace norvo::app {
 
 namespace {
 
-constexpr size_t kMaxBody = 64u << 20;  // 64 MiB
+using Fields = std::vector<std::pair<std::string, std::string>>;
 
-std::optional<std::string> header(const httplib::Request& req, const char* name) {
-  if (!req.has_header(name)) return std::nullopt;
-  return req.get_header_value(name);
-}
+// A reply larger than this hands its memory back to the system once it is written.
+constexpr size_t kLargeReply = 1u << 20;
+// Between two bytes of a request body.
+constexpr timeval kBodyReadTimeout{30, 0};
 
-RequestFacts facts_of(const httplib::Request& req) {
+RequestFacts facts_of(const RequestHead& head) {
   RequestFacts f;
-  f.method = req.method;
-  f.path = req.path;
-  f.host = header(req, "Host");
-  f.origin = header(req, "Origin");
-  f.cookie = header(req, "Cookie");
-  f.authorization = header(req, "Authorization");
-  f.content_type = header(req, "Content-Type");
-  if (req.has_param("k")) f.key_param = req.get_param_value("k");
+  f.method = head.method;
+  f.path = head.path;
+  f.host = head.field("Host");
+  f.origin = head.field("Origin");
+  f.cookie = head.field("Cookie");
+  f.authorization = head.field("Authorization");
+  f.content_type = head.field("Content-Type");
+  f.key_param = query_param(head.query, "k");
   return f;
 }
 
-void forbid(httplib::Response& res) {
-  res.status = 403;
-  res.set_content("forbidden\n", "text/plain; charset=utf-8");
+bool is_command_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name)
+    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  return true;
 }
 
-void reply_json(httplib::Response& res, int status, const nlohmann::json& body) {
-  res.status = status;
-  res.set_header("Cache-Control", "no-store");
-  res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
+std::string failure_text(std::string_view error) {
+  return wire::reply_text(nlohmann::json{{"ok", false}, {"error", error}});
 }
 
 }  // namespace
+
+// One request on a worker: its connection and whether the connection can take another request.
+struct PageServer::Served {
+  Connection conn;
+  bool keep_alive = true;
+  bool head_only = false;  // HEAD: the reply's fields without its body
+
+  bool reply(int status, const Fields& fields, std::vector<std::string_view> body) {
+    size_t size = 0;
+    for (auto b : body) size += b.size();
+    const std::string head = reply_head(status, fields, size, keep_alive);
+    std::vector<std::string_view> pieces{head};
+    if (!head_only) pieces.insert(pieces.end(), body.begin(), body.end());
+    return write_all(conn.fd, std::move(pieces));
+  }
+  bool reply_json(int status, std::string_view text) {
+    return reply(status, {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}}, {text});
+  }
+};
 
 PageServer::PageServer(const AppConfig& config, PageCommands& commands, EventHub& events, BridgeSettings bridge)
     : config_(config), commands_(commands), events_(events), bridge_(std::move(bridge)) {}
@@ -53,22 +77,22 @@ PageServer::PageServer(const AppConfig& config, PageCommands& commands, EventHub
 PageServer::~PageServer() { stop(); }
 
 Result<int> PageServer::bind(int port) {
-  server_ = std::make_unique<httplib::Server>();
-  server_->new_task_queue = [] { return new httplib::ThreadPool(kPageServerThreads); };
-  server_->set_payload_max_length(kMaxBody);
-  server_->set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    fcntl(sock, F_SETFD, FD_CLOEXEC);
-  });
-  if (port == 0) {
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) return Error("starting the page server", {"no free port on 127.0.0.1"});
-  } else {
-    if (!server_->bind_to_port("127.0.0.1", port))
-      return Error("starting the page server", {"port " + std::to_string(port) + " on 127.0.0.1 is not free"});
-    port_ = port;
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return Error("starting the page server", {std::strerror(errno)});
+  int yes = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  socklen_t len = sizeof a;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 1024) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    close(fd);
+    if (port == 0) return Error("starting the page server", {"no free port on 127.0.0.1"});
+    return Error("starting the page server", {"port " + std::to_string(port) + " on 127.0.0.1 is not free"});
   }
+  port_ = ntohs(a.sin_port);
   gate_ = std::make_shared<RequestGate>(new_session_secret(), port_);
   csp_ = content_security_policy(port_);
   const nlohmann::json settings = {{"version", config_.version}, {"mode", bridge_.mode}, {"dialogs", bridge_.dialogs}};
@@ -76,7 +100,8 @@ Result<int> PageServer::bind(int port) {
   const std::string marker = "__NORVO_SETTINGS__";
   if (const size_t at = bridge_js_.find(marker); at != std::string::npos)
     bridge_js_.replace(at, marker.size(), settings.dump());
-  install_routes();
+  workers_ = std::make_unique<BlockingPool>(kPageServerWorkers);
+  reader_ = std::make_unique<HeadReader>(fd, [this](Connection c, RequestHead h) { on_head(std::move(c), std::move(h)); });
   return port_;
 }
 
@@ -90,121 +115,199 @@ std::function<std::string()> PageServer::entry_url_issuer() const {
   };
 }
 
-void PageServer::install_routes() {
-  auto& s = *server_;
-
-  // Every request passes the gate before anything else happens, its body unread.
-  s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    GateVerdict v = gate_->check(facts_of(req));
-    if (v != GateVerdict::Forbid && req.has_header("Content-Length")) {
-      // A body over the limit is refused before it is read (a chunked one is cut off by the server).
-      const std::string len = req.get_header_value("Content-Length");
-      if (len.empty() || len.size() > 12 || len.find_first_not_of("0123456789") != std::string::npos ||
-          std::stoull(len) > kMaxBody)
-        v = GateVerdict::Forbid;
-    }
-    if (v == GateVerdict::Forbid) {
-      forbid(res);
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    if (v == GateVerdict::AllowAndSetCookie) {
-      res.status = 303;
-      res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + gate_->secret() +
-                                       "; Path=/; HttpOnly; SameSite=Strict");
-      // Always the page's root: a path of the request ("//host/...") could make the redirect leave this server.
-      res.set_header("Location", "/");
-      res.set_header("Cache-Control", "no-store");
-      res.set_header("Referrer-Policy", "no-referrer");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-
-  s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-    std::string text = "the request failed unexpectedly";
-    try {
-      std::rethrow_exception(ep);
-    } catch (const std::exception& e) {
-      text += std::string(": ") + e.what();
-    } catch (...) {
-    }
-    reply_json(res, 500, nlohmann::json{{"ok", false}, {"error", text}});
-  });
-
-  s.Post(R"(/ipc/([A-Za-z_]+))", [this](const httplib::Request& req, httplib::Response& res) {
-    const std::string name = req.matches[1];
-    if (!PageCommands::is_page_command(name)) {
-      reply_json(res, 404, PageReply::failure("unknown page command '" + name + "'").to_json());
-      return;
-    }
-    nlohmann::json args = nlohmann::json::object();
-    if (!req.body.empty()) {
-      args = nlohmann::json::parse(req.body, nullptr, false);
-      if (args.is_discarded()) {
-        reply_json(res, 400, PageReply::failure("the arguments of " + name + " are not valid JSON").to_json());
-        return;
-      }
-    }
-    reply_json(res, 200, commands_.route_command(name, args).to_json());
-  });
-
-  s.Get("/events", [this](const httplib::Request&, httplib::Response& res) {
-    auto sub = events_.subscribe();
-    res.set_header("Cache-Control", "no-store");
-    res.set_chunked_content_provider(
-        "text/event-stream",
-        [sub, first = true](size_t, httplib::DataSink& sink) mutable {
-          if (first) {
-            first = false;
-            const std::string hello = ": connected\nretry: 1000\n\n";
-            return sink.write(hello.data(), hello.size());
-          }
-          if (sub->closed()) {
-            sink.done();
-            return true;
-          }
-          auto e = sub->next(std::chrono::seconds(15));
-          const std::string frame = e ? sse_frame(*e) : std::string(": ping\n\n");
-          if (!e && sub->closed()) {
-            sink.done();
-            return true;
-          }
-          return sink.is_writable() && sink.write(frame.data(), frame.size());
-        },
-        [this, sub](bool) { events_.unsubscribe(sub); });
-  });
-
-  s.Get("/__norvo/bridge.js", [this](const httplib::Request&, httplib::Response& res) {
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(bridge_js_, "text/javascript; charset=utf-8");
-  });
-
-  s.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-    const PageFile f = lookup_page_file(config_, req.path);
-    if (f.path.size() >= 5 && f.path.compare(f.path.size() - 5, 5, ".html") == 0) {
-      res.set_header("Content-Security-Policy", csp_);
-      res.set_header("Cache-Control", "no-store");
-      res.set_content(with_bridge_script(f.bytes), f.content_type);
-      return;
-    }
-    res.set_content(std::string(f.bytes), f.content_type);
-  });
-}
-
 void PageServer::start() {
-  thread_ = std::thread([this] {
-    server_->listen_after_bind();
-    listen_ended_.store(true);
-  });
-  // The server's stop() does nothing until its loop runs, and the loop would then serve forever: an exit
-  // asked for in that gap (a stop signal right after start-up, on a loaded machine) would never end. So
-  // start returns only once the loop runs, or its thread has ended.
-  while (!server_->is_running() && !listen_ended_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (reader_) reader_->start();
 }
 
 void PageServer::stop() {
-  if (server_) server_->stop();
-  if (thread_.joinable()) thread_.join();
+  stopping_.store(true);
+  if (reader_) reader_->stop();
+  {
+    // Requests blocked on their client (a body that does not come, a reader that does not read) end now.
+    std::lock_guard lock(active_lock_);
+    for (int fd : active_) shutdown(fd, SHUT_RDWR);
+  }
+  if (workers_) workers_->shutdown();
+}
+
+bool PageServer::track(int fd) {
+  std::lock_guard lock(active_lock_);
+  if (stopping_.load()) return false;
+  active_.insert(fd);
+  return true;
+}
+
+void PageServer::untrack(int fd) {
+  std::lock_guard lock(active_lock_);
+  active_.erase(fd);
+}
+
+void PageServer::on_head(Connection conn, RequestHead head) {
+  // Every request passes the gate before anything else happens, its body unread.
+  GateVerdict v = gate_->check(facts_of(head));
+  // A body over the limit is refused from its length, before it is read.
+  if (head.content_length && *head.content_length > kMaxBody) v = GateVerdict::Forbid;
+  if (v == GateVerdict::Forbid) return reader_->refuse(conn.fd, 403, "forbidden");
+  if (head.method != "POST" && head.content_length.value_or(0) > 0)
+    return reader_->refuse(conn.fd, 400, "only a command carries a body");
+  if (v == GateVerdict::AllowAndSetCookie) {
+    // Always the page's root: a path of the request ("//host/...") could make the redirect leave this server.
+    const std::string reply = reply_head(303,
+                                         {{"Set-Cookie", std::string(kSessionCookie) + "=" + gate_->secret() +
+                                                             "; Path=/; HttpOnly; SameSite=Strict"},
+                                          {"Location", "/"},
+                                          {"Cache-Control", "no-store"},
+                                          {"Referrer-Policy", "no-referrer"}},
+                                         0, head.keep_alive);
+    const ssize_t sent = send(conn.fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent == static_cast<ssize_t>(reply.size()) && head.keep_alive) reader_->give_back(std::move(conn));
+    else close(conn.fd);
+    return;
+  }
+  auto shared = std::make_shared<std::pair<Connection, RequestHead>>(std::move(conn), std::move(head));
+  const int fd = shared->first.fd;
+  bool queued = false;
+  try {
+    queued = workers_->submit([this, shared] { serve(std::move(shared->first), shared->second); },
+                              [fd] { close(fd); });
+  } catch (const std::exception&) {
+    queued = false;
+  }
+  if (!queued) reader_->refuse(fd, 503, "the page server is stopping");
+}
+
+void PageServer::serve(Connection conn, const RequestHead& head) {
+  const int fd = conn.fd;
+  if (!track(fd)) {
+    close(fd);
+    return;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &kBodyReadTimeout, sizeof kBodyReadTimeout);
+  const timeval stall{static_cast<time_t>(kStalledReaderLimit.count()), 0};
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &stall, sizeof stall);
+
+  Served s{std::move(conn), head.keep_alive, head.method == "HEAD"};
+  bool whole = false;
+  try {
+    if (head.method == "POST") {
+      static constexpr std::string_view kIpc = "/ipc/";
+      if (head.path.rfind(kIpc, 0) == 0 && is_command_name(std::string_view(head.path).substr(kIpc.size())))
+        whole = serve_command(s, head, head.path.substr(kIpc.size()));
+      else
+        whole = s.reply(404, {{"Content-Type", "text/plain; charset=utf-8"}}, {"not found\n"});
+    } else if (head.path == "/events") {
+      whole = serve_events(s);
+      s.keep_alive = false;
+    } else if (head.path == "/__norvo/bridge.js") {
+      whole = s.reply(200, {{"Content-Type", "text/javascript; charset=utf-8"}, {"Cache-Control", "no-store"}},
+                      {bridge_js_});
+    } else {
+      whole = serve_file(s, head);
+    }
+  } catch (const std::exception& e) {
+    // Nothing of the reply went out yet when these throw (a failed allocation while it was made).
+    whole = s.reply_json(500, failure_text(std::string("the request failed unexpectedly: ") + e.what()));
+  }
+  untrack(fd);
+  if (!whole) return reset_connection(fd);
+  if (!s.keep_alive || stopping_.load()) {
+    close(fd);
+    return;
+  }
+  reader_->give_back(std::move(s.conn));
+}
+
+bool PageServer::serve_command(Served& s, const RequestHead& head, const std::string& name) {
+  // The body: what came with the head, then the rest from the socket.
+  const size_t length = head.content_length.value_or(0);
+  std::string body;
+  if (s.conn.pending.size() >= length) {
+    body.assign(s.conn.pending, 0, length);
+    s.conn.pending.erase(0, length);
+  } else {
+    if (head.expect_continue && !write_all(s.conn.fd, {"HTTP/1.1 100 Continue\r\n\r\n"})) return false;
+    body = std::move(s.conn.pending);
+    s.conn.pending.clear();
+    size_t have = body.size();
+    body.resize(length);
+    while (have < length) {
+      const ssize_t n = recv(s.conn.fd, body.data() + have, length - have, 0);
+      if (n > 0) {
+        have += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      return false;  // the client went away, or stopped sending
+    }
+  }
+  if (!PageCommands::is_page_command(name))
+    return s.reply_json(404, failure_text("unknown page command '" + name + "'"));
+  nlohmann::json args = nlohmann::json::object();
+  if (!body.empty()) {
+    // Nesting is limited before the value is built: a deep body would otherwise exhaust the stack.
+    auto parsed = wire::parse_json_text(body);
+    if (!parsed)
+      return s.reply_json(400, failure_text("the arguments of " + name + " are not valid JSON: " + parsed.error().text()));
+    args = std::move(parsed).value();
+  }
+  std::string().swap(body);
+  PageReply r = commands_.route_command(name, std::move(args));
+  if (!r.ok) return s.reply_json(200, failure_text(r.error));
+  std::string text = wire::reply_text(r.data);
+  r.data = nullptr;  // only the text is kept while it goes out
+  const bool whole = s.reply(200, {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}},
+                             {R"({"ok":true,"data":)", text, "}"});
+  if (text.size() >= kLargeReply) {
+    std::string().swap(text);
+    malloc_trim(0);
+  }
+  return whole;
+}
+
+bool PageServer::serve_events(Served& s) {
+  using namespace std::chrono_literals;
+  const std::string_view head =
+      "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+  if (s.head_only) return write_all(s.conn.fd, {head});
+  auto sub = events_.subscribe();
+  bool open = write_all(s.conn.fd, {head, ": connected\nretry: 1000\n\n"});
+  auto last_write = std::chrono::steady_clock::now();
+  while (open && !stopping_.load() && !sub->closed()) {
+    auto e = sub->next(500ms);
+    const auto now = std::chrono::steady_clock::now();
+    if (e) {
+      const std::string frame = sse_frame(*e);
+      open = write_all(s.conn.fd, {frame});
+      last_write = now;
+    } else if (now - last_write >= 15s) {
+      open = write_all(s.conn.fd, {": ping\n\n"});
+      last_write = now;
+    }
+  }
+  events_.unsubscribe(sub);
+  return true;  // the stream ends with its connection
+}
+
+bool PageServer::serve_file(Served& s, const RequestHead& head) {
+  const PageFile f = lookup_page_file(config_, head.path);
+  const bool html = f.path.size() >= 5 && f.path.compare(f.path.size() - 5, 5, ".html") == 0;
+  if (!html && (!f.brotli || accepts_brotli(head.field("Accept-Encoding").value_or("")))) {
+    // As stored at build time.
+    Fields fields{{"Content-Type", f.content_type}};
+    if (f.brotli) {
+      fields.emplace_back("Content-Encoding", "br");
+      fields.emplace_back("Vary", "Accept-Encoding");
+    }
+    return s.reply(200, fields, {f.bytes});
+  }
+  auto plain = page_file_plain(f);
+  if (!plain) return s.reply_json(500, failure_text(plain.error().text()));
+  if (!html) return s.reply(200, {{"Content-Type", f.content_type}, {"Vary", "Accept-Encoding"}}, {*plain});
+  const std::string page = with_bridge_script(*plain);
+  return s.reply(200, {{"Content-Type", f.content_type}, {"Content-Security-Policy", csp_}, {"Cache-Control", "no-store"}},
+                 {page});
 }
 
 }  // namespace norvo::app

@@ -1,24 +1,31 @@
 #pragma once
 // The local server of the page: page files, page commands and events on 127.0.0.1.
+//
+// One thread reads every connection's request head (HeadReader), within a deadline and the head's
+// limits, and checks it at the gate; only a request that passed takes a thread of its own. A reply
+// goes out as it is made, uncompressed (the connection is the loopback), whole or not at all; the
+// page's files go out as they were stored at build time.
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
-#include <thread>
 
 #include "app_config.hpp"
 #include "event_hub.hpp"
 #include "page_commands.hpp"
+#include "page_server_connections.hpp"
 #include "request_gate.hpp"
-
-namespace httplib {
-class Server;
-}
 
 namespace norvo::app {
 
-// Connections the page server serves at once (the page, its events, scripts).
+// Service calls the page runs at once (the page, its events, scripts).
 inline constexpr size_t kPageServerThreads = 64;
+// Requests served at once; more wait for a thread, their connections held by the head reader's socket.
+inline constexpr size_t kPageServerWorkers = 256;
+// A request body over this is refused from its announced length, before it is read.
+inline constexpr size_t kMaxBody = 64u << 20;  // 64 MiB
 
 // What the bridge script tells the page about this start.
 struct BridgeSettings {
@@ -33,8 +40,9 @@ class PageServer {
 
   // Binds 127.0.0.1 on the port (0: any free port) and makes the start's secret; gives the port.
   Result<int> bind(int port);
-  // Serves on a thread of its own until stop().
+  // Serves on threads of its own until stop().
   void start();
+  // Ends serving: the connections close, the running requests end and are joined. Idempotent.
   void stop();
 
   int port() const { return port_; }
@@ -45,19 +53,30 @@ class PageServer {
   std::function<std::string()> entry_url_issuer() const;
 
  private:
-  void install_routes();
+  struct Served;
+  // On the head reader's thread: the gate, then a thread for the request.
+  void on_head(Connection conn, RequestHead head);
+  // On a worker: the request's body, its reply, and the connection kept or closed.
+  void serve(Connection conn, const RequestHead& head);
+  bool serve_command(Served& s, const RequestHead& head, const std::string& name);
+  bool serve_events(Served& s);
+  bool serve_file(Served& s, const RequestHead& head);
+  bool track(int fd);
+  void untrack(int fd);
 
   const AppConfig& config_;
   PageCommands& commands_;
   EventHub& events_;
   BridgeSettings bridge_;
-  std::unique_ptr<httplib::Server> server_;
   std::shared_ptr<RequestGate> gate_;
+  std::unique_ptr<HeadReader> reader_;
+  std::unique_ptr<BlockingPool> workers_;
   std::string bridge_js_;
   std::string csp_;
   int port_ = 0;
-  std::atomic<bool> listen_ended_{false};
-  std::thread thread_;
+  std::atomic<bool> stopping_{false};
+  std::mutex active_lock_;
+  std::set<int> active_;  // connections a worker serves now
 };
 
 }  // namespace norvo::app

@@ -1,5 +1,6 @@
 #include "startup.hpp"
 
+#include <malloc.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -352,7 +353,15 @@ int start_and_run(int argc, char** argv) {
 
 }  // namespace
 
+namespace {
+constexpr int kMallocArenas = 4;
+}  // namespace
+
 int run_program(int argc, char** argv) {
+  // Every thread that allocates would otherwise get an allocator arena of its own and keep what the
+  // largest reply it made needed: a burst of large replies on many threads would hold its memory
+  // for good. A few arenas shared by all threads hand freed memory back (see the page server's trim).
+  mallopt(M_ARENA_MAX, kMallocArenas);
   // A failure that arrives as an exception (the system refusing a thread or memory) ends the start like
   // any other failure to build or run the program.
   try {

@@ -9,6 +9,7 @@
 #include <future>
 
 #include "embedded_files.hpp"
+#include "page_files.hpp"
 #include "support/norvo_process.hpp"
 
 namespace norvo::test {
@@ -78,12 +79,26 @@ TEST_F(ProgramTest, ServesThePageWithItsPolicyAndFallsBackToIndex) {
   EXPECT_NE(bridge->body.find("\"mode\":\"browser\""), std::string::npos);
   EXPECT_EQ(bridge->body.find("__NORVO_SETTINGS__"), std::string::npos);
 
-  // Every embedded file is served as it is.
+  // Every embedded file: as stored (Brotli) to a client that takes br, decompressed to one that does not.
   for (const auto& f : norvo::app::embedded_page_files()) {
     if (f.path.ends_with(".html")) continue;
-    auto r = c.Get(std::string(f.path), bearer(inst));
-    ASSERT_TRUE(r) << f.path;
-    EXPECT_EQ(r->body, f.bytes) << f.path;
+    const norvo::app::PageFile stored{std::string(f.path), f.brotli, "", true, f.plain_size};
+    auto plain_bytes = norvo::app::page_file_plain(stored);
+    ASSERT_TRUE(plain_bytes.ok()) << f.path;
+    c.set_decompress(false);
+    auto headers = bearer(inst);
+    headers.emplace("Accept-Encoding", "gzip, deflate, br");
+    auto br = c.Get(std::string(f.path), headers);
+    ASSERT_TRUE(br) << f.path;
+    EXPECT_EQ(br->get_header_value("Content-Encoding"), "br") << f.path;
+    EXPECT_EQ(br->body, f.brotli) << f.path;
+    headers = bearer(inst);
+    headers.emplace("Accept-Encoding", "gzip, br;q=0");
+    auto plain = c.Get(std::string(f.path), headers);
+    ASSERT_TRUE(plain) << f.path;
+    EXPECT_FALSE(plain->has_header("Content-Encoding")) << f.path;
+    EXPECT_EQ(plain->body, *plain_bytes) << f.path;
+    EXPECT_EQ(plain->body.size(), f.plain_size) << f.path;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "core/test_support.hpp"
 #include "norvo/core/port_stand_ins.hpp"
 
@@ -113,6 +115,30 @@ TEST_F(SettingsTest, NearCriticalDaysAndPowerBiRoot) {
   EXPECT_EQ(pbi_output_root(*service), stand_in::pbi_default_root());
   set({{"powerbi", {{"root", " /srv/bi "}}}});
   EXPECT_EQ(pbi_output_root(*service), std::filesystem::path(" /srv/bi "));
+}
+
+// Readers keep the merged document until the settings are written: a reader does not wait for the
+// store (held by a long load meanwhile), and every writer's change is seen by the next read.
+TEST_F(SettingsTest, ReadersSeeEveryWriteWithoutWaitingForTheStore) {
+  set({{"schedule", {{"nearCriticalDays", 7}}}});
+  EXPECT_EQ(near_critical_days(*service), 7.0);
+  {
+    auto store = service->store.lock();
+    ASSERT_TRUE(store.ok());
+    auto read = std::async(std::launch::async, [&] { return near_critical_days(*service); });
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the read waited for the store";
+    EXPECT_EQ(read.get(), 7.0);
+    // A writer of its own (the P6 connection details are saved this way) changes what the next read sees.
+    json doc = **store_setting_get(**store, "app");
+    doc["schedule"]["nearCriticalDays"] = 3;
+    ASSERT_TRUE(store_setting_put(**store, "app", doc).ok());
+  }
+  EXPECT_EQ(near_critical_days(*service), 3.0);
+  ASSERT_TRUE(health_thresholds_from_settings(*service).ok());
+  set({{"health", {{"logicPct", 9}}}});
+  auto thresholds = health_thresholds_from_settings(*service);
+  ASSERT_TRUE(thresholds.ok());
+  EXPECT_EQ(thresholds->logic_pct, 9);
 }
 
 TEST(MergeJson, ObjectsMergeKeyByKeyAndOtherValuesReplace) {

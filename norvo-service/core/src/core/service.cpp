@@ -11,6 +11,7 @@ namespace norvo::core {
 Service::Service(std::filesystem::path dir, Store opened_store, p6::LaunchContext launch_record)
     : data_dir(std::move(dir)),
       dataset_revisions(opened_store.revisions),
+      settings_revision(opened_store.settings_revision),
       store("store", LockRank::Store, std::move(opened_store)),
       launch("launch record", LockRank::LaunchRecord, std::move(launch_record)) {}
 

@@ -55,10 +55,21 @@ Status store_setting_put(Store& store, std::string_view key, const json& value) 
   if (!stmt) return stmt.take_error();
   // The replacing form: this runs under the store's lock, where nothing may throw.
   if (Status st = stmt->bind_all(key, compact_json(value)); !st) return st;
-  return stmt->run();
+  Status done = stmt->run();
+  store.settings_revision->fetch_add(1);
+  return done;
 }
 
 Result<SettingsDocument> load_settings(Service& service) {
+  // The merged document is kept until the settings are written again: most commands read a value or
+  // two of it, and would otherwise wait for the store's lock and parse the saved text every time.
+  const uint64_t revision = service.settings_revision->load();
+  std::shared_ptr<const json> cached;
+  {
+    auto memo = service.settings_memo.lock();
+    if (memo && (*memo)->revision == revision) cached = (*memo)->document;
+  }
+  if (cached) return *cached;  // copied outside the lock
   json doc = settings_defaults();
   std::optional<json> saved;
   {
@@ -69,6 +80,9 @@ Result<SettingsDocument> load_settings(Service& service) {
     saved = std::move(got).value();
   }
   if (saved) merge_json(doc, *saved);
+  // Tagged with the revision read before the store: a write meanwhile makes the next reader load again.
+  auto kept = std::make_shared<const json>(doc);
+  if (auto memo = service.settings_memo.lock(); memo) **memo = SettingsMemo{revision, std::move(kept)};
   return doc;
 }
 

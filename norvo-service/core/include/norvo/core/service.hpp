@@ -17,6 +17,8 @@
 #include <string>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "norvo/core/locked.hpp"
 #include "norvo/core/ports.hpp"
 #include "norvo/core/project_keys.hpp"
@@ -70,6 +72,12 @@ struct JobMap {
   uint64_t next_id = 1;
 };
 
+// The merged settings document as of a settings revision of the store.
+struct SettingsMemo {
+  uint64_t revision = 0;
+  std::shared_ptr<const nlohmann::json> document;
+};
+
 struct Service {
   explicit Service(std::filesystem::path dir, Store opened_store, p6::LaunchContext launch_record);
   Service(const Service&) = delete;
@@ -80,12 +88,15 @@ struct Service {
   const std::filesystem::path data_dir;
   // The store's dataset write revisions, readable without the store's lock.
   const std::shared_ptr<const DatasetRevisions> dataset_revisions;
+  // The store's count of settings writes, readable without the store's lock.
+  const std::shared_ptr<const std::atomic<uint64_t>> settings_revision;
   // The subsystems above the core (ports.hpp): bound by the program before the first call.
   Ports ports;
   std::optional<std::filesystem::path> exe_path;
   Locked<std::optional<ScheduleMemo<PreparedRun>>> run_memo{"run memo", LockRank::Memo};
   Locked<std::optional<ScheduleMemo<ReconciledRun>>> critical_memo{"critical-path memo", LockRank::Memo};
   Locked<ProjectKeyMemo> project_keys{"project-key memo", LockRank::Memo};
+  Locked<SettingsMemo> settings_memo{"settings memo", LockRank::Memo};
   Locked<JobMap> jobs{"job map", LockRank::JobMap};
   Locked<Store> store;
   Locked<DatasetCache> dataset_cache{"dataset cache", LockRank::DatasetCache};

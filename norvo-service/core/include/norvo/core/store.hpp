@@ -1,5 +1,6 @@
 #pragma once
 // The program's own store norvo.db: opening, schema, migration and shared conventions.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -37,6 +38,9 @@ class DatasetRevisions {
 struct Store {
   Db db;
   std::shared_ptr<DatasetRevisions> revisions = std::make_shared<DatasetRevisions>();
+  // Counts writes of the settings table (store_setting_put), so that readers of the settings keep
+  // the merged document until it changes; read without the store's lock.
+  std::shared_ptr<std::atomic<uint64_t>> settings_revision = std::make_shared<std::atomic<uint64_t>>(0);
 
   uint64_t dataset_revision(int64_t dataset_id) const { return revisions->current(dataset_id); }
   void note_dataset_written(int64_t dataset_id) { revisions->note_written(dataset_id); }
