@@ -19,7 +19,11 @@ namespace {
 Error system_error(int err) { return Error(std::generic_category().message(err)); }
 
 // Temporaries are ".{name}.{random}.tmp" beside the target.
-std::string temporary_prefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+std::string temporary_prefix(const fs::path& target) {
+  std::string prefix(1, '.');
+  prefix.append(target.filename().string()).append(1, '.');
+  return prefix;
+}
 
 bool is_temporary_name(std::string_view name, std::string_view prefix) {
   if (!name.starts_with(prefix) || !name.ends_with(".tmp")) return false;
@@ -44,7 +48,8 @@ int write_all(int fd, std::string_view bytes) {
   return 0;
 }
 
-Status replace_file(const fs::path& target, std::string_view bytes, FileAccess access, int* failed_errno) {
+Status replace_file(const fs::path& target, std::string_view bytes, FileAccess access, int* failed_errno,
+                    FileSync sync) {
   if (failed_errno) *failed_errno = 0;
   auto failed = [failed_errno](int err) {
     if (failed_errno) *failed_errno = err;
@@ -77,7 +82,7 @@ Status replace_file(const fs::path& target, std::string_view bytes, FileAccess a
   };
   if (set_mode && ::fchmod(fd, mode) != 0) return fail(errno, true);
   if (const int err = write_all(fd, bytes); err != 0) return fail(err, true);
-  if (::fsync(fd) != 0) return fail(errno, true);
+  if (sync == FileSync::Flush && ::fsync(fd) != 0) return fail(errno, true);
   if (::close(fd) != 0) return fail(errno, false);
   if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno, false);
   return ok_status();
@@ -94,6 +99,15 @@ void remove_stale_temporaries(const fs::path& target) {
     struct stat st {};
     if (::lstat(entry.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(entry.c_str());
   }
+}
+
+Status sync_file_system(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return system_error(errno);
+  const int failed = ::syncfs(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (failed != 0) return system_error(failed);
+  return ok_status();
 }
 
 Status create_private_folders(const fs::path& folder) {

@@ -17,12 +17,20 @@ enum class FileAccess {
   LikeReplaced,  // the replaced file's permission bits; a new file 0666 less the umask
 };
 
+// Whether replace_file flushes the new content to disk before the rename (Flush), or leaves that to
+// one sync_file_system call after a batch of files (Batched).
+enum class FileSync { Flush, Batched };
+
 // Replaces the target's content with `bytes` in one step; the target's folder must exist. A failure is
 // the system's text alone ("No such file or directory"), and leaves the target and its folder as they were;
 // `failed_errno`, when given, receives the failure's errno (0 on success). A link at the target is replaced
 // by the file, never written through.
 Status replace_file(const std::filesystem::path& target, std::string_view bytes, FileAccess access,
-                    int* failed_errno = nullptr);
+                    int* failed_errno = nullptr, FileSync sync = FileSync::Flush);
+
+// Flushes everything written to the file system that holds `path` (after a batch of Batched
+// replacements, before the file that vouches for them). A failure is the system's text.
+Status sync_file_system(const std::filesystem::path& path);
 
 // Removes the temporary files that replace_file left beside `target` when the process was ended in the
 // middle of a write (regular files named as its temporaries; links and anything else stay). Call it only
