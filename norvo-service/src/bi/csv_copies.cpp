@@ -51,9 +51,10 @@ Status bi_replace_csv(const std::filesystem::path& folder, std::string_view tabl
       return Error(core::display_to_string(target) + " could not be written: " + last.error().text());
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
   }
-  return Error(core::display_to_string(target) + " is in use (Power BI refreshing?) \xE2\x80\x94 it will update on the next sync: " +
-               last.error().text());
+  return Error(core::display_to_string(target) + std::string(kCsvInUse) + last.error().text());
 }
+
+bool csv_copy_failed_for_good(const Error& error) { return error.message.find(kCsvInUse) == std::string::npos; }
 
 namespace {
 

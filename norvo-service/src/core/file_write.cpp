@@ -119,7 +119,7 @@ Status create_private_folders(const fs::path& folder) {
     if (Status st = create_private_folders(parent); !st) return st;
   if (::mkdir(folder.c_str(), 0700) == 0) return ok_status();
   const int err = errno;
-  if (err == EEXIST && fs::is_directory(folder, ec)) return ok_status();
+  if (err == EEXIST) return fs::is_directory(folder, ec) ? ok_status() : Status(system_error(ENOTDIR));
   return system_error(err);
 }
 

@@ -27,6 +27,11 @@ void csv_push_text(std::string& line, std::string_view text);
 // Whether a failed replacement means another program holds the file (worth trying again).
 bool csv_error_means_held_open(int err);
 
+// The text of a copy that stayed in use through every try ("{path}{kCsvInUse}{cause}"): the next sync
+// writes it. Any other failure of a copy is one that another try would meet again.
+inline constexpr std::string_view kCsvInUse = " is in use (Power BI refreshing?) \xE2\x80\x94 it will update on the next sync: ";
+bool csv_copy_failed_for_good(const Error& error);
+
 // Replaces "{table}.csv" in the folder (mode 0600), first removing the temporaries an ended write left
 // beside it. While the file is held open the move is retried 20 times 150 ms apart; any other failure
 // (no permission, a read-only or full disk) ends it at once: "{path} could not be written: {cause}".
