@@ -8,6 +8,7 @@
 #include <ctime>
 #include <optional>
 
+#include "norvo/core/file_write.hpp"
 #include "norvo/p6/environment.hpp"
 #include "norvo/p6/registration.hpp"
 #include "norvo/text/number.hpp"
@@ -31,9 +32,7 @@ class RegistrationLog {
  public:
   RegistrationLog() {
     const fs::path dir = registration_log_dir();
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    ::chmod(dir.c_str(), 0700);
+    (void)core::make_private_folder(dir);  // a failure leaves the log unopened
     fd_ = ::open((dir / "p6-registration.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   }
   ~RegistrationLog() {

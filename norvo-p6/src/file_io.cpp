@@ -7,31 +7,37 @@
 #include <cerrno>
 #include <cstring>
 
+#include "norvo/text/file_read.hpp"
+
 namespace norvo::p6::detail {
 
 Result<std::string> read_file_bytes(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Error(std::strerror(errno));
-  std::string out;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      return Error(std::strerror(e));
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return out;
+  return read_regular_file(path, FileReadLimit{kMaxFileBytes, "the file is larger than 1 GiB"});
+}
+
+Result<std::string> read_settings_file(const std::filesystem::path& path) {
+  return read_regular_file(path, FileReadLimit{kMaxSettingsFileBytes, "the file is larger than 16 MiB"});
 }
 
 Status write_file_synced(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+  // Non-blocking, so that a FIFO without a reader fails at once instead of waiting for one.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, mode);
   if (fd < 0) return Error(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return Error(std::strerror(e));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Error("not a regular file");
+  }
+  if (::ftruncate(fd, 0) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return Error(std::strerror(e));
+  }
   // A file that existed keeps its owner but takes the mode asked for.
   if (::fchmod(fd, mode) != 0) {
     const int e = errno;

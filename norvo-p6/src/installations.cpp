@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::optional<std::string> read_whole(const fs::path& path) {
-  auto r = detail::read_file_bytes(path);
+  auto r = detail::read_settings_file(path);
   if (!r.ok()) return std::nullopt;
   return std::move(r).value();
 }
@@ -44,7 +44,7 @@ void describe_config(P6EnvironmentReport& r) {
     r.problems.push_back("Primavera.Config.xml not found — start P6 Professional once so it creates the file");
     return;
   }
-  auto read = detail::read_file_bytes(r.config_file);
+  auto read = detail::read_settings_file(r.config_file);
   if (!read.ok()) {
     r.problems.push_back("cannot read Primavera.Config.xml: " + read.error().text());
     return;

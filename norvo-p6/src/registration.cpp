@@ -48,7 +48,7 @@ std::string local_stamp() {
 }  // namespace
 
 RegResult<ConfigText> read_config_text(const fs::path& path) {
-  auto bytes = detail::read_file_bytes(path);
+  auto bytes = detail::read_settings_file(path);
   if (!bytes.ok()) return io_error(bytes.error().text());
   std::string_view b = *bytes;
   if (b.size() >= 2 && ((b[0] == '\xFF' && b[1] == '\xFE') || (b[0] == '\xFE' && b[1] == '\xFF')))
@@ -64,7 +64,7 @@ RegResult<ConfigText> read_config_text(const fs::path& path) {
 }
 
 RegResult<fs::path> backup_config_file(const fs::path& path) {
-  auto bytes = detail::read_file_bytes(path);
+  auto bytes = detail::read_settings_file(path);
   if (!bytes.ok()) return io_error(bytes.error().text());
   const std::string base = path_display_text(path.filename()) + ".norvo-backup-" + local_stamp();
   const unsigned mode = file_mode(path, 0600);

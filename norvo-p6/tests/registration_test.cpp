@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include "norvo/p6/environment.hpp"
 #include "norvo/p6/registration.hpp"
 #include "p6_tree.hpp"
 
@@ -111,6 +112,46 @@ TEST(Registration, RefusesWhatItCannotReadSafely) {
   EXPECT_TRUE(backups_in(t.root()).empty());
   auto missing = unregister_tools_menu(t.root() / "absent.xml", false);
   EXPECT_EQ(fmt_registration_error(std::get<RegistrationError>(missing)), "I/O error: No such file or directory");
+}
+
+// A settings file that is not a regular file (a FIFO with no writer, a link to an endless device) or
+// one far larger than any real one is refused at once: nothing waits, nothing grows, nothing is written.
+TEST(Registration, SettingsFilesThatAreNotPlainFilesAreRefusedAtOnce) {
+  TempTree t;
+  const fs::path appdata = t.root() / "Roaming";
+  const fs::path base = p6_professional_dir(appdata);
+  fs::create_directories(base / "23.12");
+  fs::create_directories(base / "22.12");
+  fs::create_directories(base / "21.12");
+  const fs::path fifo = base / "23.12" / "Primavera.Config.xml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path device = base / "22.12" / "Primavera.Config.xml";
+  fs::create_symlink("/dev/zero", device);
+  const fs::path big = t.write("Roaming/Oracle/Primavera P6/P6 Professional/21.12/Primavera.Config.xml", "<Root>");
+  fs::resize_file(big, (uint64_t{16} << 20) + 1);  // sparse: no disk space used
+
+  struct Case {
+    fs::path file;
+    std::string cause;
+  };
+  const std::vector<Case> cases{{fifo, "not a regular file"}, {device, "not a regular file"},
+                                {big, "the file is larger than 16 MiB"}};
+  const auto reports = find_p6_installations(appdata, std::nullopt);
+  ASSERT_EQ(reports.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(reports[i].config_file, c.file);
+    EXPECT_EQ(reports[i].problems, std::vector<std::string>{"cannot read Primavera.Config.xml: " + c.cause});
+    for (auto r : {register_tools_menu(c.file, RegistrationTarget::Ppm, "/a", "/", false),
+                   unregister_tools_menu(c.file, false)}) {
+      ASSERT_TRUE(std::holds_alternative<RegistrationError>(r)) << c.file;
+      EXPECT_EQ(fmt_registration_error(std::get<RegistrationError>(r)), "I/O error: " + c.cause);
+    }
+    EXPECT_TRUE(backups_in(c.file.parent_path()).empty());
+  }
+  EXPECT_TRUE(fs::is_symlink(device));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(fs::file_size(big), (uint64_t{16} << 20) + 1);
 }
 
 TEST(LaunchTarget, DirectOrLauncherCopy) {

@@ -1,6 +1,7 @@
 // Publishing a project: the frame, sections 0 and 1 on real exports, the registry and the CSV copies.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -143,6 +144,22 @@ TEST_F(PublishTest, CsvCopiesFollowTheCatalogueAndTheAllProjectsCopyKeepsKeysUni
   ASSERT_TRUE(list.ok());
   ASSERT_EQ(list->size(), 1u);
   EXPECT_EQ((*list)[0].project_id, 2);
+}
+
+// Copies that cannot be written at all fail the publish at once with their own cause; waiting would not
+// help, and a success would leave Power BI on old data.
+TEST_F(PublishTest, CopiesThatCannotBeWrittenFailThePublishAtOnce) {
+  const int64_t ds = import_text(kTwoProjects, "two.xer");
+  const std::filesystem::path folder = bi_data_path(service_->data_dir, bi_project_key(ds, 1));
+  std::filesystem::create_directories(folder.parent_path());
+  { std::ofstream(folder) << "a file where the copies go"; }
+  const auto started = std::chrono::steady_clock::now();
+  auto r = bi_publish_project(*service_, ds, 1, {0});
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().text(), "the data files that Power BI reads could not be written: Not a directory");
+  std::filesystem::remove(folder);
+  EXPECT_EQ(publish(ds, 1, {0})["warnings"], json::array());
 }
 
 TEST_F(PublishTest, TheListDoesNotCreateTheDatabaseAndLabelsTellTwinsApart) {

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <chrono>
 #include <cstdlib>
@@ -6,6 +7,8 @@
 
 #include "commands/command_support.hpp"
 #include "norvo/commands/file_access.hpp"
+#include "norvo/core/powerbi_root.hpp"
+#include "norvo/core/settings.hpp"
 
 namespace norvo::commands {
 namespace {
@@ -13,33 +16,82 @@ namespace {
 namespace fs = std::filesystem;
 using testing::CommandTest;
 
+// HOME set to a folder for the length of a test.
+class HomeIs {
+ public:
+  explicit HomeIs(const fs::path& home) {
+    if (const char* h = std::getenv("HOME")) saved_ = h;
+    ::setenv("HOME", home.c_str(), 1);
+  }
+  ~HomeIs() {
+    if (saved_) ::setenv("HOME", saved_->c_str(), 1);
+    else ::unsetenv("HOME");
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
 TEST_F(CommandTest, OpenPathOpensOnlyWhatTheProgramWrote) {
+  const HomeIs home(dir_.path());
   const fs::path pbi = dir_.path() / "pbi";
   fs::create_directories(pbi / "Master");
+  fs::create_directories(pbi / "Planted");
   ok("settings_set", {{"settings", {{"powerbi", {{"root", pbi.string()}}}}}});
+  ASSERT_TRUE(core::pbip_remember_folder(*service_, pbi / "Master"));  // as an export does
+  const fs::path pbip = write_file("pbi/Master/Master.pbip", "{}");
   const fs::path data_file = service_->data_dir / "norvo.db";
 
   EXPECT_EQ(ok("open_path", {{"path", (pbi / "Master").string()}}), Json({{"ok", true}}));
   EXPECT_EQ(ok("open_path", {{"path", data_file.string()}}), Json({{"ok", true}}));
+  ok("open_path", {{"path", pbip.string()}});
+  ok("open_path", {{"path", pbi.string()}});  // the projects folder itself
   // ".." is resolved before the check.
   ok("open_path", {{"path", (pbi / "Master" / ".." / "Master").string()}});
-  ASSERT_EQ(opened_.size(), 3u);
+  ASSERT_EQ(opened_.size(), 5u);
   EXPECT_EQ(opened_[0], fs::canonical(pbi / "Master"));
   EXPECT_EQ(opened_[1], fs::canonical(data_file));
 
   const fs::path outside = write_file("elsewhere.txt", "x");
-  fs::create_symlink(outside, pbi / "link.txt");
-  EXPECT_EQ(fails("open_path", {{"path", outside.string()}}),
-            "opening the project: '" + outside.string() + "' is outside the Power BI projects folder and the data folder");
-  EXPECT_EQ(fails("open_path", {{"path", (pbi / "link.txt").string()}}).rfind("opening the project: ", 0), 0u);
-  EXPECT_EQ(fails("open_path", {{"path", (pbi / ".." / "elsewhere.txt").string()}}).rfind("opening the project: ", 0),
-            0u);
+  const fs::path loose = write_file("pbi/loose.txt", "x");
+  fs::create_symlink(outside, pbi / "Master" / "link.txt");
+  const std::string refused = "' is not a Power BI project that Norvo wrote, nor the data folder";
+  for (const fs::path& p : {outside, loose, pbi / "Planted", pbi / "Master" / "link.txt", pbi / ".." / "elsewhere.txt"})
+    EXPECT_EQ(fails("open_path", {{"path", p.string()}}), "opening the project: '" + p.string() + refused);
   EXPECT_EQ(fails("open_path", {{"path", (pbi / "missing").string()}}),
             "opening the project: '" + (pbi / "missing").string() + "' does not exist");
   EXPECT_EQ(fails("open_path", {{"path", "; rm -rf ~"}}), "opening the project: '; rm -rf ~' does not exist");
   EXPECT_EQ(fails("open_path", {{"path", ""}}), "opening the project: no path was given");
   EXPECT_EQ(fails("open_path"), "missing argument 'path'");
-  EXPECT_EQ(opened_.size(), 3u);
+  EXPECT_EQ(opened_.size(), 5u);
+}
+
+// A projects folder outside the home folder, or not absolute, is refused when set; one that an older
+// version stored is refused by the export and opens nothing.
+TEST_F(CommandTest, AProjectsFolderOutsideTheHomeFolderIsRefused) {
+  const HomeIs home(dir_.path() / "home");
+  for (const std::string& root : std::vector<std::string>{"/", "/etc", "relative/BI", (dir_.path() / "elsewhere").string()}) {
+    const std::string error = fails("settings_set", {{"settings", {{"powerbi", {{"root", root}}}}}});
+    EXPECT_EQ(error.rfind("the Power BI projects folder must be a folder inside your home folder (" +
+                              (dir_.path() / "home").string() + "): '" + root + "'",
+                          0),
+              0u)
+        << error;
+  }
+  EXPECT_FALSE(ok("settings_get").contains("powerbi"));
+
+  {
+    auto store = service_->store.lock();
+    ASSERT_TRUE(core::store_setting_put(**store, "app", Json{{"powerbi", {{"root", "/"}}}}));
+  }
+  EXPECT_EQ(fails("open_path", {{"path", "/etc/passwd"}}),
+            "opening the project: '/etc/passwd' is not a Power BI project that Norvo wrote, nor the data folder");
+  EXPECT_EQ(fails("open_path", {{"path", "/"}}),
+            "opening the project: '/' is not a Power BI project that Norvo wrote, nor the data folder");
+  EXPECT_EQ(fails("powerbi_export", {{"datasetId", 1}, {"projectId", 1}}).rfind(
+                "the Power BI projects folder must be a folder inside your home folder", 0),
+            0u);
+  EXPECT_TRUE(opened_.empty());
 }
 
 TEST_F(CommandTest, OpenerFailureIsReported) {

@@ -6,6 +6,7 @@
 
 #include "core/test_support.hpp"
 #include "norvo/core/port_stand_ins.hpp"
+#include "norvo/core/powerbi_root.hpp"
 
 namespace norvo::core {
 namespace {
@@ -113,8 +114,14 @@ TEST_F(SettingsTest, NearCriticalDaysAndPowerBiRoot) {
   EXPECT_EQ(pbi_output_root(*service), stand_in::pbi_default_root());
   set({{"powerbi", {{"root", "   "}}}});
   EXPECT_EQ(pbi_output_root(*service), stand_in::pbi_default_root());
-  set({{"powerbi", {{"root", " /srv/bi "}}}});
-  EXPECT_EQ(pbi_output_root(*service), std::filesystem::path(" /srv/bi "));
+  // A root the check refuses is not saved; one it accepts is the folder, as stored.
+  auto refused = settings_set(*service, json{{"settings", {{"powerbi", {{"root", " /srv/bi "}}}}}});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().causes, std::vector<std::string>{"' /srv/bi ' is not an absolute path"});
+  EXPECT_EQ(pbi_output_root(*service), stand_in::pbi_default_root());
+  const std::filesystem::path home = *user_home_folder();
+  set({{"powerbi", {{"root", (home / "Power BI").string()}}}});
+  EXPECT_EQ(pbi_output_root(*service), home / "Power BI");
 }
 
 // Readers keep the merged document until the settings are written: a reader does not wait for the

@@ -2,7 +2,10 @@
 // against keeping, and what a kept project gets rewritten.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -276,4 +279,123 @@ TEST_F(PbipWriterTest, ExistenceDecidesAndAFailedFirstWriteLeavesNoPbip) {
   const auto first = snapshot(broken);
   ASSERT_TRUE(pbip_write_module(root_, "R", "monte-carlo", "/d", true));
   EXPECT_EQ(snapshot(broken), first);
+}
+
+namespace {
+
+// Every entry under a folder, links shown as "-> target" and never followed, files with their content.
+std::map<std::string, std::string> tree_of(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string rel = fs::relative(it->path(), dir).generic_string();
+    if (it->is_symlink()) out[rel] = "-> " + fs::read_symlink(it->path()).string();
+    else if (it->is_regular_file()) out[rel] = tmdl_read(it->path());
+    else out[rel] = "(folder)";
+  }
+  return out;
+}
+
+// Whether every page that pages.json lists has its page.json, and the project's top files exist.
+bool project_is_whole(const fs::path& folder, const std::string& name) {
+  const fs::path pages = folder / (name + ".Report") / "definition" / "pages";
+  const Json list = Json::parse(tmdl_read(pages / "pages.json"), nullptr, false);
+  if (!list.is_object() || !list.contains("pageOrder")) return false;
+  for (const Json& page : list["pageOrder"])
+    if (!fs::is_regular_file(pages / page.get<std::string>() / "page.json")) return false;
+  for (const std::string& file : std::vector<std::string>{name + ".pbip", std::string(".gitignore"), name + ".SemanticModel/.platform",
+                                 name + ".SemanticModel/definition/relationships.tmdl", name + ".Report/.platform"})
+    if (!fs::is_regular_file(folder / file)) return false;
+  return true;
+}
+
+}  // namespace
+
+// Links planted in an exported project are never written through: the export is refused where it would
+// write through one, and a link inside a definition folder that the writers replace goes with the folder.
+// Either way each link's target keeps its content.
+TEST_F(PbipWriterTest, PlantedLinksStayLinksToUntouchedTargets) {
+  const std::string name = "L - Schedule Health";
+  struct Case {
+    std::string link;  // in the project folder
+    bool to_folder;
+    bool kept_refused;     // an export that keeps the project (its model follows a moved data folder)
+    bool rebuild_refused;  // an export that writes it again
+  };
+  const std::vector<Case> cases{
+      {name + ".pbip", false, true, true},
+      {".gitignore", false, false, true},
+      {name + ".SemanticModel/.platform", false, false, true},
+      {name + ".Report/definition.pbir", false, false, true},
+      {name + ".SemanticModel", true, true, true},  // its definition folder would be deleted through the link
+      {name + ".Report", true, true, true},
+      {name + ".Report/definition/pages", true, false, false},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root_);
+    const fs::path outside = root_ / "outside";
+    ASSERT_TRUE(pbip_write_file(outside / "secret.txt", "keep me"));
+    ASSERT_TRUE(pbip_write_file(outside / "dir" / "definition" / "model.tmdl", "not a model"));
+    ASSERT_TRUE(pbip_write_module(root_ / "projects", "L", "schedule-health", "/d", false));
+    const fs::path folder = root_ / "projects" / "L" / "Schedule Health";
+    const fs::path link = folder / c.link;
+    fs::remove_all(link);
+    fs::create_symlink(c.to_folder ? outside / "dir" : outside / "secret.txt", link);
+    const auto before = tree_of(outside);
+
+    for (bool rebuild : {false, true}) {
+      auto written = pbip_write_module(root_ / "projects", "L", "schedule-health", "/moved", rebuild);
+      const bool refused = rebuild ? c.rebuild_refused : c.kept_refused;
+      const std::string shown = c.link + (rebuild ? " (rebuild)" : " (kept)");
+      if (!refused) {
+        EXPECT_TRUE(written) << shown << ": " << written.error().text();
+        continue;
+      }
+      ASSERT_FALSE(written) << shown;
+      EXPECT_NE(written.error().text().find(" is a link; Norvo writes no project file through a link"),
+                std::string::npos)
+          << written.error().text();
+      EXPECT_TRUE(fs::is_symlink(link)) << shown;
+    }
+    EXPECT_EQ(tree_of(outside), before) << c.link;
+  }
+}
+
+// The .pbip file marks a whole project: a rebuild that stops half-way (a failed step, or the process
+// killed) leaves none, and the next export without rebuild writes the whole project again.
+TEST_F(PbipWriterTest, AWriterStoppedHalfWayIsWrittenWholeNextTime) {
+  const std::string name = std::string(kMasterProjectName);
+  const fs::path folder = root_ / "All Projects" / "Norvo Master";
+  ASSERT_TRUE(pbip_write_master(root_, "A", "/d", false));
+
+  // A step near the end fails: the report's .platform cannot be written.
+  const fs::path platform = folder / (name + ".Report") / ".platform";
+  fs::remove(platform);
+  fs::create_directories(platform / "blocked");
+  ASSERT_FALSE(pbip_write_master(root_, "A", "/d", true));
+  EXPECT_FALSE(fs::exists(folder / (name + ".pbip")));
+  fs::remove_all(platform);
+  auto again = pbip_write_master(root_, "A", "/d", false);
+  ASSERT_TRUE(again) << again.error().text();
+  EXPECT_TRUE(again->created);
+  EXPECT_TRUE(project_is_whole(folder, name));
+
+  // A rebuild killed as soon as it began: whatever it left, the next export ends with a whole project.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    (void)pbip_write_master(root_, "A", "/d", true);
+    ::_exit(0);
+  }
+  bool ended = false;
+  while (fs::exists(folder / (name + ".pbip")) && !(ended = ::waitpid(child, nullptr, WNOHANG) == child)) {
+  }
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  const bool marked = fs::exists(folder / (name + ".pbip"));
+  auto next = pbip_write_master(root_, "A", "/d", false);
+  ASSERT_TRUE(next) << next.error().text();
+  EXPECT_EQ(next->created, !marked);
+  EXPECT_TRUE(project_is_whole(folder, name));
 }

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "norvo/bi/catalogue.hpp"
+#include "norvo/core/file_write.hpp"
 #include "norvo/text/number.hpp"
 
 namespace norvo::bi {
@@ -75,11 +76,10 @@ Status add_missing_columns(core::Db& db, const BiTableDef& table) {
 }  // namespace
 
 Result<core::Db> bi_open_database(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (path.has_parent_path()) {
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) return Error(ec.message());
-  }
+  if (path.has_parent_path())
+    if (Status st = core::create_private_folders(path.parent_path()); !st) return st.take_error();
+  // Created 0600 before SQLite opens it: its -wal and -shm files take the database's mode.
+  if (Status st = core::create_private_file(path); !st) return st.take_error();
   auto db = core::Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
                                               SQLITE_OPEN_NOMUTEX);
   if (!db) return db.take_error();

@@ -1,6 +1,7 @@
 #include "norvo/bi/csv_copies.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -33,18 +34,27 @@ void csv_push_text(std::string& line, std::string_view text) {
   line += '"';
 }
 
+bool csv_error_means_held_open(int err) { return err == EBUSY || err == ETXTBSY; }
+
 Status bi_replace_csv(const std::filesystem::path& folder, std::string_view table, std::string_view content) {
   const auto target = folder / (std::string(table) + ".csv");
+  // The writers hold csv_copies_lock(), so a temporary of this copy that exists now was left by a write
+  // that never finished.
+  core::remove_stale_temporaries(target);
   constexpr int kTries = 20;
   Status last = ok_status();
   for (int attempt = 0; attempt < kTries; ++attempt) {
-    last = core::replace_file(target, content, core::FileAccess::LikeReplaced);
+    int err = 0;
+    last = core::replace_file(target, content, core::FileAccess::Private, &err);
     if (last) return last;
+    if (!csv_error_means_held_open(err))
+      return Error(core::display_to_string(target) + " could not be written: " + last.error().text());
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
   }
-  return Error(core::display_to_string(target) + " is in use (Power BI refreshing?) \xE2\x80\x94 it will update on the next sync: " +
-               last.error().text());
+  return Error(core::display_to_string(target) + std::string(kCsvInUse) + last.error().text());
 }
+
+bool csv_copy_failed_for_good(const Error& error) { return error.message.find(kCsvInUse) == std::string::npos; }
 
 namespace {
 
@@ -129,9 +139,7 @@ std::set<std::pair<std::string_view, std::string_view>> relationship_key_columns
 
 Status bi_write_project_csv(core::Db& db, const BiTableDef& table, const std::string& pk,
                             const std::filesystem::path& folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return Error(ec.message());
+  if (Status st = core::create_private_folders(folder); !st) return st;
   const std::string columns = column_list(table, false);
   std::string content = columns + "\r\n";
   auto st = db.prepare("SELECT " + columns + " FROM " + std::string(table.name) + " WHERE pk=?1");
@@ -154,9 +162,7 @@ Status bi_write_project_csv(core::Db& db, const BiTableDef& table, const std::st
 
 Status bi_write_all_csv(core::Db& db, const BiTableDef& table, const std::vector<std::string>& keys,
                         const std::filesystem::path& folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return Error(ec.message());
+  if (Status st = core::create_private_folders(folder); !st) return st;
   const auto key_columns = relationship_key_columns();
   std::unordered_map<std::string, int64_t> position;
   for (size_t i = 0; i < keys.size(); ++i) position.emplace(keys[i], static_cast<int64_t>(i + 1));

@@ -206,7 +206,13 @@ Result<nlohmann::json> bi_publish_project(core::Service& service, int64_t datase
   std::unique_lock csv_guard(csv_copies_lock());
   for (const auto& table : bi_catalogue()) {
     if (!requested(sections, table.section)) continue;
-    if (auto st = bi_write_project_csv(*db, table, pk, folder); !st) warnings.push_back(warning_text(st.error()));
+    auto st = bi_write_project_csv(*db, table, pk, folder);
+    if (st) continue;
+    // A copy that cannot be written at all (no permission, a read-only or full disk) leaves Power BI on
+    // old data: that is the answer, not a note beside a success. One held open is written next time.
+    if (csv_copy_failed_for_good(st.error()))
+      return Error("the data files that Power BI reads could not be written", {st.error().message});
+    warnings.push_back(warning_text(st.error()));
   }
   std::error_code ec;
   if (!in_publish_all() && std::filesystem::exists(bi_data_path(service.data_dir, kBiAllFolder), ec)) {

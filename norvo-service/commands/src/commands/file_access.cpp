@@ -36,7 +36,8 @@ Status open_with_desktop(const fs::path& path) {
   return ok_status();
 }
 
-Result<fs::path> openable_path(std::string_view path, const std::vector<fs::path>& roots) {
+Result<fs::path> openable_path(std::string_view path, const std::vector<fs::path>& roots,
+                               const std::vector<fs::path>& folders) {
   const std::string shown(path);
   if (path.empty()) return opening_error("no path was given");
   std::error_code ec;
@@ -49,7 +50,11 @@ Result<fs::path> openable_path(std::string_view path, const std::vector<fs::path
     const fs::path r = fs::canonical(root, ec);
     if (!ec && is_inside(target, r)) return target;
   }
-  return opening_error("'" + shown + "' is outside the Power BI projects folder and the data folder");
+  for (const fs::path& folder : folders) {
+    const fs::path f = fs::canonical(folder, ec);
+    if (!ec && type == fs::file_type::directory && f == target) return target;
+  }
+  return opening_error("'" + shown + "' is not a Power BI project that Norvo wrote, nor the data folder");
 }
 
 Status write_dialog_file(const SaveDialogPaths* allowed, std::string_view path, std::string_view content) {

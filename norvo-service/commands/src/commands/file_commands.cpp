@@ -2,7 +2,7 @@
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/file_access.hpp"
-#include "norvo/core/settings.hpp"
+#include "norvo/core/powerbi_root.hpp"
 #include "norvo/wire/reply_values.hpp"
 
 namespace norvo::commands::handlers {
@@ -10,9 +10,14 @@ namespace norvo::commands::handlers {
 Result<Json> open_path(Call& call, const Json& args) {
   auto path = arg_str(args, "path");
   if (!path) return path.take_error();
-  // Only what the program itself writes may be opened: the Power BI projects and the data folder.
-  const std::vector<std::filesystem::path> roots{core::pbi_output_root(call.service), call.service.data_dir};
-  auto target = openable_path(*path, roots);
+  // Only what the program itself wrote may be opened: the data folder, the project folders that exports
+  // wrote, and the projects folder itself (as a folder, not what else lies in it).
+  std::vector<std::filesystem::path> roots{call.service.data_dir};
+  if (auto written = core::pbip_remembered_folders(call.service))
+    roots.insert(roots.end(), written->begin(), written->end());
+  std::vector<std::filesystem::path> folders;
+  if (auto root = core::pbi_checked_output_root(call.service)) folders.push_back(*root);
+  auto target = openable_path(*path, roots, folders);
   if (!target) return target.take_error();
   Status opened = call.shell.open_path ? call.shell.open_path(*target) : open_with_desktop(*target);
   if (!opened) return opened.take_error();

@@ -9,7 +9,7 @@
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/p6_database.hpp"
 #include "norvo/core/service.hpp"
-#include "norvo/core/settings.hpp"
+#include "norvo/core/powerbi_root.hpp"
 #include "norvo/core/text_util.hpp"
 
 namespace norvo::commands::handlers {
@@ -26,6 +26,11 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
   const bool open = flag_unless_false(args, "open");
   const bool refresh_source = flag_unless_false(args, "refreshSource");
   const bool all_projects = !module && flag(args, "allProjects");
+
+  // The projects folder is checked first: a folder the user may not write to stops the export at once.
+  auto checked_root = core::pbi_checked_output_root(service);
+  if (!checked_root) return checked_root.take_error();
+  const std::filesystem::path root = std::move(checked_root).value();
 
   bool live = false;
   {
@@ -47,7 +52,6 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
   if (!sync) return sync.take_error();
 
   Json out = Json::object();
-  const std::filesystem::path root = core::pbi_output_root(service);
   Result<core::PbipWriteResult> written = Error("");
   if (all_projects) {
     auto all = service.ports.bi_publish_all(service);
@@ -74,6 +78,8 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
                                               folder, rebuild);
   }
   if (!written) return written.take_error();
+  // What open_path may open later; the project is written whether or not this is remembered.
+  (void)core::pbip_remember_folder(service, written->folder);
 
   // Power BI Desktop is a Windows program: here the project folder is handed to the desktop.
   Json opened = false, open_error = nullptr;

@@ -3,9 +3,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cstring>
 #include <system_error>
 
@@ -13,6 +10,7 @@
 #include "norvo/core/codec.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/service.hpp"
+#include "norvo/text/file_read.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/text/ascii.hpp"
 #include "norvo/xer/reader.hpp"
@@ -25,38 +23,12 @@ namespace {
 
 constexpr const char* kTooLarge = "the file is larger than 1 GiB, the most an import reads";
 
-// Reads a regular file whole. Anything else (a folder, a FIFO, a device) is refused before a byte is
-// read, and so is a file over kMaxImportBytes, also one that grows past it while being read.
+// Reads a regular file whole, up to kMaxImportBytes; anything else is refused before a byte is read.
 Result<std::string> read_whole_file(const std::string& path, const std::stop_token& stop) {
-  auto fail = [&](std::string cause) { return Error("reading " + path, {std::move(cause)}); };
-  auto fail_errno = [&](int err) { return fail(std::generic_category().message(err)); };
-  // Non-blocking, so that opening a FIFO does not wait for a writer; a regular file ignores it.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return fail_errno(errno);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return fail_errno(errno);
-  if (S_ISDIR(st.st_mode)) return fail_errno(EISDIR);
-  if (!S_ISREG(st.st_mode)) return fail("not a regular file");
-  if (static_cast<uint64_t>(st.st_size) > kMaxImportBytes) return fail(kTooLarge);
-  std::string data;
-  data.reserve(static_cast<size_t>(st.st_size));
-  char buf[1 << 16];
-  for (;;) {
-    if (stop.stop_requested()) return Error("reading " + path, {"cancelled", "Norvo is shutting down"});
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail_errno(errno);
-    }
-    if (n == 0) break;
-    if (data.size() + static_cast<size_t>(n) > kMaxImportBytes) return fail(kTooLarge);
-    data.append(buf, static_cast<size_t>(n));
-  }
-  return data;
+  auto bytes = read_regular_file(path, FileReadLimit{kMaxImportBytes, kTooLarge}, stop);
+  if (bytes) return bytes;
+  if (stop.stop_requested()) return Error("reading " + path, {"cancelled", "Norvo is shutting down"});
+  return Error("reading " + path, {bytes.error().message});
 }
 
 Error stopped_import(const std::string& file_name) {

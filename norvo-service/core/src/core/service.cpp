@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "norvo/core/file_write.hpp"
 #include "norvo/core/mc_jobs.hpp"
 #include "norvo/text/unicode.hpp"
 
@@ -35,8 +36,8 @@ std::optional<std::string> env_text(const char* name) {
 }  // namespace
 
 Result<std::shared_ptr<Service>> service_open(const std::filesystem::path& data_dir, p6::LaunchContext launch) {
-  std::error_code ec;
-  std::filesystem::create_directories(data_dir, ec);  // opening the store reports a real problem
+  // The user's data alone: the folder is 0700 from its creation, and made so when older versions left it open.
+  if (Status st = make_private_folder(data_dir); !st) return st.take_error();
   auto store = store_open(data_dir / "norvo.db");
   if (!store) return store.take_error();
   auto service = std::make_shared<Service>(data_dir, std::move(store).value(), std::move(launch));

@@ -1,6 +1,7 @@
 #include "norvo/core/settings.hpp"
 
 #include "norvo/core/args.hpp"
+#include "norvo/core/powerbi_root.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/wire/json.hpp"
@@ -93,6 +94,7 @@ Result<json> settings_set(Service& service, const json& args) {
   if (!args.is_object() || !args.contains("settings")) return Error("missing argument 'settings'");
   const json& patch = args["settings"];
   if (!patch.is_object()) return Error("settings must be a JSON object");
+  if (Status st = pbi_check_settings_change(patch); !st) return st.take_error();
   {
     auto store = service.store.lock();
     if (!store) return store.take_error();

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "norvo/core/file_write.hpp"
 #include "norvo/core/text_util.hpp"
 
 namespace norvo::core {
@@ -140,9 +141,12 @@ Status mark_schema_version(Db& db) {
 }  // namespace
 
 Result<Store> store_open(const std::filesystem::path& path) {
-  if (path.has_parent_path()) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);  // a failure shows when opening
+  const std::string text = path.string();
+  const bool on_disk = text != ":memory:" && !text.starts_with("file:");
+  if (on_disk) {
+    if (path.has_parent_path()) (void)create_private_folders(path.parent_path());  // a failure shows when opening
+    // Created 0600 before SQLite opens it: its -wal and -shm files take the database's mode.
+    (void)create_private_file(path);
   }
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
   auto db = Db::open(path.string(), flags);

@@ -1,9 +1,6 @@
 #include "norvo/pbip/files.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include "norvo/core/file_write.hpp"
 #include "norvo/json/writer.hpp"
@@ -91,20 +88,28 @@ Result<std::string> pbip_json_text(const Json& value) {
   return out;
 }
 
-Status pbip_write_file(const fs::path& path, std::string_view bytes) {
-  const fs::path parent = path.parent_path();
-  if (!parent.empty()) {
-    std::error_code ec;
-    fs::create_directories(parent, ec);
-    if (ec) return Error(ec.message());
+Status pbip_check_no_links(const fs::path& path) {
+  fs::path walked;
+  for (const fs::path& part : path) {
+    walked /= part;
+    struct stat st {};
+    if (::lstat(walked.c_str(), &st) != 0) return ok_status();  // nothing further exists
+    if (S_ISLNK(st.st_mode))
+      return Error("writing " + path.string(), {walked.string() + " is a link; Norvo writes no project file through a link"});
   }
+  return ok_status();
+}
+
+Status pbip_write_file(const fs::path& path, std::string_view bytes) {
   const std::string shown = path.string();
-  const int fd = ::open(shown.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return Error("writing " + shown, {std::strerror(errno)});
-  const int failed = core::write_all(fd, bytes);
-  const int closed = ::close(fd) == 0 ? 0 : errno;
-  if (failed != 0) return Error("writing " + shown, {std::strerror(failed)});
-  if (closed != 0) return Error("writing " + shown, {std::strerror(closed)});
+  if (Status st = pbip_check_no_links(path); !st) return st;
+  const fs::path parent = path.parent_path();
+  if (!parent.empty())
+    if (Status st = core::create_private_folders(parent); !st) return st;
+  // Beside the target and renamed over it: a reader, or a writer stopped half-way, never leaves a torn file.
+  // Flushed to disk as one batch by the project writer, before the .pbip file that vouches for them.
+  if (Status st = core::replace_file(path, bytes, core::FileAccess::Private, nullptr, core::FileSync::Batched); !st)
+    return Error("writing " + shown, {st.error().message});
   return ok_status();
 }
 

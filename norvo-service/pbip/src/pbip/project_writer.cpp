@@ -1,5 +1,12 @@
 #include "norvo/pbip/project_writer.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "norvo/core/file_write.hpp"
 #include "norvo/pbip/files.hpp"
 #include "norvo/pbip/ids.hpp"
 #include "norvo/pbip/module_catalogue.hpp"
@@ -59,6 +66,25 @@ struct ProjectPlan {
   std::optional<std::string> default_label;
 };
 
+Json pbip_file_json(const std::string& name) {
+  Json pbip = Json::object();
+  pbip["$schema"] = pbip_schema("/pbip/pbipProperties/1.0.0/schema.json");
+  pbip["artifacts"] = Json::array({Json{{"report", {{"path", name + ".Report"}}}}});
+  pbip["settings"] = Json{{"enableAutoRecovery", true}};
+  pbip["version"] = "1.0";
+  return pbip;
+}
+
+// The .pbip file marks a project as whole. It goes before anything of the project is written again and
+// comes back last, so a writer stopped in between leaves a folder that the next export writes in full.
+Status withdraw_marker(const fs::path& pbip_file) {
+  struct stat st {};
+  if (::lstat(pbip_file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return ok_status();
+  if (::unlink(pbip_file.c_str()) != 0 && errno != ENOENT)
+    return Error("writing " + pbip_file.string(), {std::generic_category().message(errno)});
+  return ok_status();
+}
+
 Result<PbipProject> write_or_keep(const ProjectPlan& plan, std::string_view data_folder, bool rebuild) {
   PbipProject out;
   out.folder = plan.folder;
@@ -66,12 +92,20 @@ Result<PbipProject> write_or_keep(const ProjectPlan& plan, std::string_view data
   out.pages = display_names(plan.pages);
   const fs::path model = plan.folder / (plan.name + ".SemanticModel");
   const fs::path report = plan.folder / (plan.name + ".Report");
+  // The writers below delete their definition folders: none of these may lead through a link.
+  for (const fs::path& p : {model / "definition", report / "definition", out.pbip_file})
+    if (Status st = pbip_check_no_links(p); !st) return st.take_error();
 
   if (!rebuild && pbip_file_exists(out.pbip_file)) {
     out.created = false;
     // A moved data folder must not be kept forever: the model alone follows it.
     if (!model_reads_folder(model, data_folder)) {
+      if (Status st = withdraw_marker(out.pbip_file); !st) return st.take_error();
       if (Status st = pbip_write_semantic_model(model, data_folder, plan.master); !st) return st.take_error();
+      if (Status st = core::sync_file_system(plan.folder); !st)
+        return Error("writing " + plan.folder.string(), {st.error().message});
+      if (!pbip_file_exists(out.pbip_file))
+        if (Status st = pbip_write_json(out.pbip_file, pbip_file_json(plan.name)); !st) return st.take_error();
     }
     if (plan.default_label) {
       auto changed = pbip_preselect_project(report, *plan.default_label);
@@ -80,6 +114,7 @@ Result<PbipProject> write_or_keep(const ProjectPlan& plan, std::string_view data
     return out;
   }
 
+  if (Status st = withdraw_marker(out.pbip_file); !st) return st.take_error();
   if (Status st = pbip_write_semantic_model(model, data_folder, plan.master); !st) return st.take_error();
   if (Status st = pbip_write_json(model / ".platform", pbip_platform_json("SemanticModel", plan.name)); !st)
     return st.take_error();
@@ -87,16 +122,18 @@ Result<PbipProject> write_or_keep(const ProjectPlan& plan, std::string_view data
     return st.take_error();
   if (Status st = pbip_write_json(report / ".platform", pbip_platform_json("Report", plan.name)); !st)
     return st.take_error();
-
-  Json pbip = Json::object();
-  pbip["$schema"] = pbip_schema("/pbip/pbipProperties/1.0.0/schema.json");
-  pbip["artifacts"] = Json::array({Json{{"report", {{"path", plan.name + ".Report"}}}}});
-  pbip["settings"] = Json{{"enableAutoRecovery", true}};
-  pbip["version"] = "1.0";
-  if (Status st = pbip_write_json(out.pbip_file, pbip); !st) return st.take_error();
   if (Status st = pbip_write_file(plan.folder / ".gitignore", kPbipGitignore); !st) return st.take_error();
+  if (Status st = core::sync_file_system(plan.folder); !st) return Error("writing " + plan.folder.string(), {st.error().message});
+  if (Status st = pbip_write_json(out.pbip_file, pbip_file_json(plan.name)); !st) return st.take_error();
   out.created = true;
   return out;
+}
+
+// The root with its links resolved, so that any link the writers meet below it was planted there.
+fs::path resolved_root(const fs::path& root) {
+  std::error_code ec;
+  fs::path resolved = fs::weakly_canonical(fs::absolute(root, ec), ec);
+  return ec ? root : resolved;
 }
 
 }  // namespace
@@ -115,7 +152,7 @@ Result<PbipProject> pbip_write_master(const fs::path& root, std::string_view lab
                                       bool rebuild) {
   ProjectPlan plan;
   plan.name = std::string(kMasterProjectName);
-  plan.folder = root / "All Projects" / "Norvo Master";
+  plan.folder = resolved_root(root) / "All Projects" / "Norvo Master";
   plan.pages = pbi_module_pages(std::nullopt);
   plan.master = true;
   plan.default_label = std::string(label);
@@ -128,7 +165,7 @@ Result<PbipProject> pbip_write_module(const fs::path& root, std::string_view lab
   ModuleSpec spec = pbip_module_spec(module_id);
   ProjectPlan plan;
   plan.name = pbip_safe_name(std::string(label) + " - " + spec.title);
-  plan.folder = root / pbip_safe_name(label) / pbip_safe_name(spec.title);
+  plan.folder = resolved_root(root) / pbip_safe_name(label) / pbip_safe_name(spec.title);
   plan.pages = std::move(spec.pages);
   return write_or_keep(plan, data_folder, rebuild);
 }

@@ -4,8 +4,8 @@
 // relationship key columns made unique across projects by the project's position).
 //
 // UTF-8 without BOM, CR LF after every line, header of the catalogue column names. A file is replaced
-// whole (a unique temporary file, fsync, rename), retried while another program holds it open, so a
-// reader never sees a torn copy. Writers of the copies hold csv_copies_lock() around their whole tail,
+// whole (a unique temporary file, fsync, rename), retried only while another program holds it open, so
+// a reader never sees a torn copy. Folders are created 0700 and files 0600. Writers of the copies hold csv_copies_lock() around their whole tail,
 // so two rebuilds never interleave.
 #include <filesystem>
 #include <mutex>
@@ -24,7 +24,17 @@ std::mutex& csv_copies_lock();
 // Appends a text field, quoted when it holds a comma, a double quote, a CR or a LF.
 void csv_push_text(std::string& line, std::string_view text);
 
-// Replaces "{table}.csv" in the folder; while it is held open, retried 20 times 150 ms apart.
+// Whether a failed replacement means another program holds the file (worth trying again).
+bool csv_error_means_held_open(int err);
+
+// The text of a copy that stayed in use through every try ("{path}{kCsvInUse}{cause}"): the next sync
+// writes it. Any other failure of a copy is one that another try would meet again.
+inline constexpr std::string_view kCsvInUse = " is in use (Power BI refreshing?) \xE2\x80\x94 it will update on the next sync: ";
+bool csv_copy_failed_for_good(const Error& error);
+
+// Replaces "{table}.csv" in the folder (mode 0600), first removing the temporaries an ended write left
+// beside it. While the file is held open the move is retried 20 times 150 ms apart; any other failure
+// (no permission, a read-only or full disk) ends it at once: "{path} could not be written: {cause}".
 Status bi_replace_csv(const std::filesystem::path& folder, std::string_view table, std::string_view content);
 
 Status bi_write_project_csv(core::Db& db, const BiTableDef& table, const std::string& pk,

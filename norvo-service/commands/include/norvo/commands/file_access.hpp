@@ -15,9 +15,10 @@ namespace norvo::commands {
 // text as cause.
 Status open_with_desktop(const std::filesystem::path& path);
 
-// The path to open when it names an existing file or folder inside one of the roots (after
-// resolving links and ".."); otherwise "opening the project" with the reason as cause.
-Result<std::filesystem::path> openable_path(std::string_view path, const std::vector<std::filesystem::path>& roots);
+// The path to open when it names an existing file or folder inside one of the roots, or is one of the
+// folders itself (after resolving links and ".."); otherwise "opening the project" with the reason as cause.
+Result<std::filesystem::path> openable_path(std::string_view path, const std::vector<std::filesystem::path>& roots,
+                                            const std::vector<std::filesystem::path>& folders = {});
 
 // Writes the bytes to the path through a temporary file in the same folder, renamed over the
 // target. The path must be one the save dialog returned; the folder must exist. An

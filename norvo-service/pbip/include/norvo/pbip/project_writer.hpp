@@ -8,7 +8,9 @@
 // copies and has its module's pages. An existing project (its .pbip exists and no rebuild is asked
 // for) is kept: only its model is written again when its expressions.tmdl does not hold the current
 // data folder, and the master's project selectors are pointed at the requested project. The .pbip
-// file is written last, so a first write that fails is written whole next time.
+// file marks a whole project: it is removed before any part of the project is written again and written
+// last, so a write that fails or is stopped half-way is written whole by the next export. Nothing is
+// written through a link below the root (the root's own links are resolved first).
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -10,6 +10,7 @@
 
 #include "norvo/pbip/files.hpp"
 #include "norvo/pbip/project_filter.hpp"
+#include "norvo/text/file_read.hpp"
 
 namespace norvo::pbip {
 
@@ -34,12 +35,12 @@ std::optional<std::vector<fs::path>> list_folder(const fs::path& folder) {
   return out;
 }
 
+// A visual's file as the program wrote it: a regular file of modest size (a FIFO or a device planted in
+// the project is passed over without waiting for it).
 std::optional<std::string> read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  auto bytes = read_regular_file(path, FileReadLimit{uint64_t{16} << 20, "too large"});
+  if (!bytes) return std::nullopt;
+  return std::move(bytes).value();
 }
 
 // Whether the document nests no deeper than the limit (brackets outside strings).
