@@ -85,8 +85,10 @@ TEST(JavaApiBridge, SignsInWithTheRequestFormsAndKeepsTheSession) {
   EXPECT_EQ(requests[2], R"({"cmd":"projects"})");
   EXPECT_EQ(requests[4], R"({"cmd":"load","projectObjectId":5000000000})");
   EXPECT_EQ(requests.back(), R"({"cmd":"logout"})");
-  // The class file was written, in the bridge's own folder.
-  EXPECT_TRUE(fs::exists(tmp.path() / "data" / "p6bridge" / "NorvoP6Bridge.class"));
+  // The class file was written, in the bridge's own folder, readable by this user alone.
+  const fs::path class_file = tmp.path() / "data" / "p6bridge" / "NorvoP6Bridge.class";
+  ASSERT_TRUE(fs::exists(class_file));
+  EXPECT_EQ(fs::status(class_file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(JavaApiBridge, ClassFileIsRewrittenOnlyWhenItDiffers) {

@@ -19,6 +19,7 @@
 
 #include "norvo/core/child_process.hpp"
 #include "norvo/core/clock.hpp"
+#include "norvo/core/file_write.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 
@@ -206,10 +207,10 @@ Status install_class_file(const fs::path& file) {
         return ok_status();
     }
   }
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (!out) return Error("writing " + file.string(), {system_text(errno ? errno : EIO)});
+  // Written beside and renamed over the old file, readable by this user alone.
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (Status st = core::replace_file(file, text, core::FileAccess::Private); !st)
+    return Error("writing " + file.string(), {st.error().text()});
   return ok_status();
 }
 
