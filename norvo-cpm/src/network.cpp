@@ -319,6 +319,17 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
         (a.kind == ActivityKind::StartMilestone ? kStateStartMilestone : 0) |
         (a.kind == ActivityKind::FinishMilestone ? kStateFinishMilestone : 0));
   }
+  if (options.retained_logic && !options.progress_override) {
+    for (uint32_t i : net.order) {
+      if (!(net.state[i] & kStateCompleted)) continue;
+      for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
+        if (!(net.state[net.in_links[k].predecessor] & kStateCompleted)) {
+          net.state[i] |= kStateHeldInLogic;
+          break;
+        }
+      }
+    }
+  }
   for (size_t i = 0; i < n; ++i) {
     if (!net.scheduled[i]) notes.circular.push_back(net.activities[i].id);
   }
@@ -334,7 +345,9 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
     net.back_begin[i] = static_cast<uint32_t>(net.back_links.size());
     for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
       const NetworkLink& l = net.out_links[k];
-      if (net.scheduled[l.successor] && !net.activities[l.successor].completed) net.back_links.push_back(l);
+      const uint8_t succ = net.state[l.successor];
+      const bool held = (succ & kStateHeldInLogic) && !(net.state[i] & kStateCompleted);
+      if ((succ & kStateScheduled) && (!(succ & kStateCompleted) || held)) net.back_links.push_back(l);
     }
   }
   net.back_begin[n] = static_cast<uint32_t>(net.back_links.size());

@@ -408,6 +408,25 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   return w;
 }
 
+// The early start and finish of completed work held in logic: the latest of the data date and the dates its
+// unfinished predecessors impose, start and finish links alike (it has nothing left). Completed
+// predecessors impose nothing.
+int64_t held_date(const CpmNetwork& net, uint32_t i, const detail::PassArrays& p) {
+  int64_t date = net.options.data_date;
+  for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
+    const NetworkLink& l = net.in_links[k];
+    const uint32_t pr = l.predecessor;
+    if (net.state[pr] & kStateCompleted) continue;
+    const bool from_start = static_cast<unsigned>(l.kind) & 1;  // SS, SF
+    const int64_t base = from_start ? p.early_start(pr) : p.early_finish(pr);
+    const int64_t w_base = (l.calendars & kLagOnPredecessorCalendar)
+                               ? (from_start ? p.early_work[pr].start : p.early_work[pr].finish)
+                               : kUnknownWork;
+    date = std::max(date, shifted(net.calendars[l.lag_calendar], base, w_base, l.lag));
+  }
+  return date;
+}
+
 // The early dates of an activity that the forward pass cannot give from positions alone: completed and
 // started work and the rest of the slow cases. It goes on the list of the range check.
 [[gnu::noinline]] void forward_by_stamps(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays& p,
@@ -419,8 +438,12 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
     const PreparedCalendar& cal = net.calendars[c];
     const NetworkActivity& a = net.activities[i];
     DatePair& e = p.early[i];
-    e.start = a.has_actual_start ? a.actual_start : net.options.data_date;
-    e.finish = a.has_actual_finish ? a.actual_finish : e.start;
+    if (state & kStateHeldInLogic) {
+      e.start = e.finish = held_date(net, i, p);
+    } else {
+      e.start = a.has_actual_start ? a.actual_start : net.options.data_date;
+      e.finish = a.has_actual_finish ? a.actual_finish : e.start;
+    }
     p.early_work[i] = DatePair{work_of(cal, e.start), work_of(cal, e.finish)};
     p.derived[i] = 0;
     return;
@@ -577,7 +600,9 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
   }
   int64_t lf = finish_bound;
   if (has_start_bound) lf = std::min(lf, cal.add(start_bound, d));
-  const uint8_t constraints = (state & kStateConstrained) ? net.activities[i].constraint_count : 0;
+  // Completed work held in logic has no constraints that act.
+  const uint8_t constraints =
+      (state & (kStateConstrained | kStateCompleted)) == kStateConstrained ? net.activities[i].constraint_count : 0;
   for (uint8_t c = 0; c < constraints; ++c) {
     const NetworkConstraint& k = net.activities[i].constraints[c];
     switch (k.kind) {
@@ -747,8 +772,14 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
   for (auto it = net.order.rbegin(); it != net.order.rend(); ++it) {
     const uint32_t i = *it;
     const uint8_t state = state_of[i];
-    if (state & kStateCompleted) {  // its late dates are never shown, nor used by its predecessors
+    if (state & kStateCompleted) [[unlikely]] {  // its late dates and floats are never shown
       critical[i] = 0;
+      // Completed work held in logic bounds its unfinished predecessors with late dates of its own.
+      if (state & kStateHeldInLogic) {
+        derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
+        slow_late_dates(net, 0, i, backward_start, p);
+        if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) [[unlikely]] out_of_range = i;
+      }
       continue;
     }
     const int64_t d = duration[i];
@@ -910,7 +941,10 @@ Status measure_links(const CpmNetwork& net, const CpmPass& pass, LinkMeasures& m
   m.on_longest_path.assign(n, 0);
   m.least_slack.assign(n, kOpen);
   m.stack.resize(n);
-  for (uint32_t i : net.order) link_slacks(net, i, !(net.state[i] & kStateCompleted), p, m);
+  // Completed work held in logic counts towards its predecessors' free float, as work that is not completed.
+  for (uint32_t i : net.order) {
+    link_slacks(net, i, (net.state[i] & (kStateCompleted | kStateHeldInLogic)) != kStateCompleted, p, m);
+  }
   // The longest path: back from the activities that finish last, over links without slack.
   size_t top = 0;
   for (uint32_t i : net.order) {
@@ -926,7 +960,8 @@ Status measure_links(const CpmNetwork& net, const CpmPass& pass, LinkMeasures& m
     for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
       const NetworkLink& l = net.in_links[k];
       const uint32_t pr = l.predecessor;
-      if (m.on_longest_path[pr] || (net.state[pr] & kStateCompleted) || m.link_slack[k] > 0) continue;
+      const bool finished = (net.state[pr] & (kStateCompleted | kStateHeldInLogic)) == kStateCompleted;
+      if (m.on_longest_path[pr] || finished || m.link_slack[k] > 0) continue;  // the path runs on through held work
       m.on_longest_path[pr] = 1;
       m.stack[top++] = pr;
     }

@@ -83,6 +83,10 @@ enum NetworkState : uint8_t {
   kStateConstrained = 16,  // has a constraint that acts on the passes
   kStateStartMilestone = 32,
   kStateFinishMilestone = 64,
+  // Completed, under retained logic, with a predecessor that is not completed: work finished out of
+  // sequence. It stays in both passes as work with nothing left (dated from its unfinished predecessors and
+  // bounding them in turn); its late dates and floats are not shown.
+  kStateHeldInLogic = 128,
 };
 
 struct CpmNetwork {
@@ -102,7 +106,8 @@ struct CpmNetwork {
   std::vector<uint32_t> pred_begin;
   std::vector<NetworkLink> out_links;       // links out of activity i: out_links[succ_begin[i] .. succ_begin[i + 1])
   std::vector<uint32_t> succ_begin;
-  // The successor lists without the links to completed or excluded activities: those the backward pass reads.
+  // The successor lists without the links to completed or excluded activities, but with those from work
+  // that is not completed to work held in logic (kStateHeldInLogic): those the backward pass reads.
   std::vector<NetworkLink> back_links;      // back_links[back_begin[i] .. back_begin[i + 1])
   std::vector<uint32_t> back_begin;
   std::vector<uint32_t> order;              // visiting order; holds exactly the scheduled activities
