@@ -118,6 +118,10 @@ struct CpmNetwork {
   std::vector<int64_t> work_project_start;  // per calendar, likewise the project start
   std::vector<uint32_t> result_links;       // the links a result lists, in its order, as places in in_links
   uint32_t pair_count = 0;
+  // The largest duration or lag the passes may count in working positions (PreparedCalendar::reach of the
+  // calendars that count so), and the largest lag either way: a pass with a longer one dates by stamps.
+  int64_t position_reach = INT64_MAX;
+  int64_t longest_lag = 0;
   std::vector<CpmWarning> warnings;         // every warning of a pass over this network, in result order
   std::unordered_map<int64_t, uint32_t> positions;  // activity id to position; of two equal ids the later
 
