@@ -861,6 +861,15 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
 }
 }  // namespace
 
+DatePair CpmPass::early(uint32_t position) const {
+  if (a_.network != nullptr && (a_.network->state[position] & kStateHeldInLogic)) [[unlikely]] {
+    const NetworkActivity& a = a_.network->activities[position];
+    const int64_t start = a.has_actual_start ? a.actual_start : a_.network->options.data_date;
+    return DatePair{start, a.has_actual_finish ? a.actual_finish : start};
+  }
+  return DatePair{a_.early_start(position), a_.early_finish(position)};
+}
+
 CpmPass::CpmPass(const CpmNetwork& network) {
   const size_t n = network.size();
   a_.early.assign(n, DatePair{});
@@ -913,6 +922,7 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
     for (PreparedCalendar::Positions& cal : p.calendars) cal.direct = false;
   }
   p.calendar_of = net.calendar_of.data();  // for the dates read later
+  p.network = &net;
   int64_t finish = kNone;
   const size_t checked = forward(net, durations, p, finish);
   p.project_finish = net.options.data_date;
@@ -1002,8 +1012,9 @@ CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed
     out.activity_id = a.id;
     if (!net.scheduled[i]) continue;
     out.scheduled = true;
-    out.early_start = minutes_to_datetime(p.early_start(i));
-    out.early_finish = minutes_to_datetime(p.early_finish(i));
+    const DatePair early = pass.early(i);
+    out.early_start = minutes_to_datetime(early.start);
+    out.early_finish = minutes_to_datetime(early.finish);
     if (!a.completed) {
       const DatePair late = p.late_dates(i);
       out.late_start = minutes_to_datetime(late.start);

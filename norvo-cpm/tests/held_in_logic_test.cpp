@@ -17,6 +17,7 @@ using test::result_of;
 using RK = RelationshipKind;
 
 // P (1, started, five-day) -> C (2, completed Friday 16:00, five-day) -> S (3, not started, seven-day, 8 h).
+// C shows its actual dates; the dates it is held at show in its successors.
 Plan held_plan(RK kind, double lag, double p_remaining) {
   Plan p;
   p.s.projects[0].data_date = dt(2024, 3, 2, 0);  // Saturday
@@ -62,8 +63,8 @@ TEST(HeldInLogic, AnUnfinishedFinishToStartPredecessorHoldsCompletedWorkAndItsSu
   p.activity(3).primary_constraint = test::constraint(ConstraintKind::FinishOnOrBefore, dt(2024, 3, 3, 16));
   const CpmResult r = run_all_ways(p, p.options());
   const CpmActivityResult& c = result_of(r, 2);
-  EXPECT_EQ(c.early_start, dt(2024, 3, 4, 8));
-  EXPECT_EQ(c.early_finish, dt(2024, 3, 4, 8));
+  EXPECT_EQ(c.early_start, dt(2024, 2, 29, 8));  // it shows its actual dates; it is held at Monday 08:00
+  EXPECT_EQ(c.early_finish, dt(2024, 3, 1, 16));
   EXPECT_FALSE(c.late_start || c.late_finish || c.total_float_hrs || c.free_float_hrs);
   EXPECT_FALSE(c.critical);
   const CpmActivityResult& s = result_of(r, 3);
@@ -85,9 +86,7 @@ TEST(HeldInLogic, AnUnfinishedFinishToFinishPredecessorBoundsTheFinishBothWays) 
   const Plan p = held_plan(RK::FF, 0, 79);  // P's early finish: Friday 2024-03-15 16:00
   const CpmResult r = run_all_ways(p, p.options());
   EXPECT_EQ(result_of(r, 1).early_finish, dt(2024, 3, 15, 16));
-  EXPECT_EQ(result_of(r, 2).early_start, dt(2024, 3, 15, 16));
-  EXPECT_EQ(result_of(r, 2).early_finish, dt(2024, 3, 15, 16));
-  EXPECT_EQ(result_of(r, 3).early_start, dt(2024, 3, 16, 8));
+  EXPECT_EQ(result_of(r, 3).early_start, dt(2024, 3, 16, 8));  // after C, held at that Friday 16:00
   EXPECT_EQ(r.project_finish, dt(2024, 3, 16, 16));
   // C's late finish (S's late start, Saturday 08:00, taken back to Friday 17:00) is P's late finish.
   EXPECT_EQ(result_of(r, 1).late_finish, dt(2024, 3, 15, 17));
@@ -95,11 +94,12 @@ TEST(HeldInLogic, AnUnfinishedFinishToFinishPredecessorBoundsTheFinishBothWays) 
 }
 
 TEST(HeldInLogic, ABoundBeforeTheDataDateLeavesTheDataDate) {
-  const Plan p = held_plan(RK::FS, -80, 0);  // the lead reaches back to Monday 2024-02-19
+  Plan p = held_plan(RK::FS, -80, 0);  // the lead reaches back to Monday 2024-02-19
+  p.add(4, 8).calendar_id = 2;
+  p.link(2, 4, RK::FS, 4);  // 4 h on C's calendar from C, held at the data date: Monday 12:00
   const CpmResult r = run_all_ways(p, p.options());
-  EXPECT_EQ(result_of(r, 2).early_start, dt(2024, 3, 2, 0));
-  EXPECT_EQ(result_of(r, 2).early_finish, dt(2024, 3, 2, 0));
   EXPECT_EQ(result_of(r, 3).early_start, dt(2024, 3, 2, 8));
+  EXPECT_EQ(result_of(r, 4).early_start, dt(2024, 3, 4, 12));  // from the actual finish it would be 11:00
 }
 
 TEST(HeldInLogic, OtherProgressModesAndFinishedPredecessorsKeepTheActualDates) {

@@ -292,8 +292,14 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
     x.activity_id = a.a->id;
     if (scheduled[i]) {
       x.scheduled = true;
-      x.early_start = minutes_to_datetime(a.es);
-      x.early_finish = minutes_to_datetime(a.ef);
+      if (held[i]) {  // held work shows its actual dates
+        const int64_t start = a.a->actual_start ? m(a.a->actual_start) : dd;
+        x.early_start = minutes_to_datetime(start);
+        x.early_finish = minutes_to_datetime(a.a->actual_finish ? m(a.a->actual_finish) : start);
+      } else {
+        x.early_start = minutes_to_datetime(a.es);
+        x.early_finish = minutes_to_datetime(a.ef);
+      }
       if (!a.completed) {
         const WorkCalendar& c = cals[a.cal];
         const int64_t ff = working_minutes_between(c, a.ef, a.lf);
