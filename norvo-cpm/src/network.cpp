@@ -34,6 +34,9 @@ void push_once(std::vector<CpmWarning>& warnings, const CpmWarningCode& code, st
   warnings.push_back(CpmWarning{std::string(code.severity), std::string(code.code), std::move(message), 1, {}});
 }
 
+// The most days the calendars are tabulated over (about 270 years).
+constexpr int64_t kTableDays = 100'000;
+
 // The first and last day the passes can be expected to reach, so that the calendars are tabulated there.
 // Dates outside still compute correctly, by walking.
 std::pair<int64_t, int64_t> reach_of(const CpmNetwork& net, const std::vector<WorkCalendar>& calendars,
@@ -52,21 +55,28 @@ std::pair<int64_t, int64_t> reach_of(const CpmNetwork& net, const std::vector<Wo
   }
   // The longest chain of work and positive lags, counted as if every minute were working time.
   std::vector<int64_t> chain(net.activities.size(), 0);
-  int64_t longest = 0;
+  int64_t longest = 0, largest = 0;  // the chain, and the largest single duration or lag
   for (uint32_t i : net.order) {
     int64_t start = 0;
     for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
       const NetworkLink& l = net.in_links[k];
       start = std::max(start, sat::add(chain[l.predecessor], std::max<int64_t>(l.lag, 0)));
+      largest = std::max(largest, detail::lag_size(l.lag));
     }
     chain[i] = sat::add(start, net.activities[i].duration);
     longest = std::max(longest, chain[i]);
+    largest = std::max(largest, net.activities[i].duration);
   }
   int64_t per_day = kMinutesPerDay;
   for (size_t c = 0; c < calendars.size(); ++c) {
     if (used[c]) per_day = std::min(per_day, PreparedCalendar::minutes_per_day(calendars[c]));
   }
-  const int64_t chain_days = std::min<int64_t>(longest / std::max<int64_t>(per_day, 1) + 1, 20'000);
+  // A table longer than the day walks counts in positions only amounts well inside one walk (see
+  // PreparedCalendar::reach). A network with a larger one is dated by stamps beyond the walks' span
+  // whatever its tables, so its tables stay within that span.
+  const bool long_tables = largest <= per_day * (kWalkDays / 2);
+  const int64_t most_days = long_tables ? kTableDays : 20'000;
+  const int64_t chain_days = std::min<int64_t>(longest / std::max<int64_t>(per_day, 1) + 1, most_days);
   // Late dates reach back at most one chain before the earliest date (negative float), early dates one
   // chain after the latest; half a chain more covers longer durations of later passes.
   const int64_t before = chain_days + 400;
@@ -83,8 +93,8 @@ std::pair<int64_t, int64_t> reach_of(const CpmNetwork& net, const std::vector<Wo
     lo = *(it - 1);
   }
 
-  // The span stays shorter than the calendars' day walks, so that the tables can answer directly.
-  const int64_t span = kWalkDays - 200;
+  // The span is the network's own, up to the longest table.
+  const int64_t span = long_tables ? kTableDays - 1 : kWalkDays - 200;
   int64_t first = lo - before;
   int64_t last = hi + after;
   if (last - first > span) {
@@ -319,6 +329,17 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
         (a.kind == ActivityKind::StartMilestone ? kStateStartMilestone : 0) |
         (a.kind == ActivityKind::FinishMilestone ? kStateFinishMilestone : 0));
   }
+  if (options.retained_logic && !options.progress_override) {
+    for (uint32_t i : net.order) {
+      if (!(net.state[i] & kStateCompleted)) continue;
+      for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
+        if (!(net.state[net.in_links[k].predecessor] & kStateCompleted)) {
+          net.state[i] |= kStateHeldInLogic;
+          break;
+        }
+      }
+    }
+  }
   for (size_t i = 0; i < n; ++i) {
     if (!net.scheduled[i]) notes.circular.push_back(net.activities[i].id);
   }
@@ -334,7 +355,9 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
     net.back_begin[i] = static_cast<uint32_t>(net.back_links.size());
     for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
       const NetworkLink& l = net.out_links[k];
-      if (net.scheduled[l.successor] && !net.activities[l.successor].completed) net.back_links.push_back(l);
+      const uint8_t succ = net.state[l.successor];
+      const bool held = (succ & kStateHeldInLogic) && !(net.state[i] & kStateCompleted);
+      if ((succ & kStateScheduled) && (!(succ & kStateCompleted) || held)) net.back_links.push_back(l);
     }
   }
   net.back_begin[n] = static_cast<uint32_t>(net.back_links.size());
@@ -375,6 +398,10 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
     net.work_project_start[c] = options.project_start ? work(*options.project_start) : kUnknownWork;
   }
   for (NetworkActivity& a : net.activities) detail::work_constraints(net, a);
+  for (const PreparedCalendar& cal : net.calendars) {
+    if (cal.tabulated() && cal.direct()) net.position_reach = std::min(net.position_reach, cal.reach());
+  }
+  for (const NetworkLink& l : net.links) net.longest_lag = std::max(net.longest_lag, detail::lag_size(l.lag));
   return net;
 }
 

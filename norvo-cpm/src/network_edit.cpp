@@ -117,6 +117,7 @@ Status set_link(CpmNetwork& net, uint32_t link, RelationshipKind kind, double la
   l.kind = kind;
   l.lag = hours_to_minutes(lag_hrs);
   l.calendars = detail::link_calendar_flags(net, l);
+  net.longest_lag = std::max(net.longest_lag, detail::lag_size(l.lag));
   net.link_lag_hrs[link] = lag_hrs;
   for (uint32_t k = net.succ_begin[pred]; k < net.succ_begin[pred + 1]; ++k) {
     if (net.out_links[k].index == link) net.out_links[k] = l;

@@ -1,5 +1,6 @@
 #pragma once
 // The pieces of preparing a network that its edits redo.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ void take_constraints(NetworkActivity& a, const std::optional<Constraint>& prima
                       const std::optional<Constraint>& secondary);
 // The constraint dates in the working time of the activity's calendar (kUnknownWork where it cannot tell).
 void work_constraints(const CpmNetwork& net, NetworkActivity& a);
+
+// |lag|, saturating.
+inline int64_t lag_size(int64_t lag) { return lag >= 0 ? lag : lag == INT64_MIN ? INT64_MAX : -lag; }
 
 // The link's NetworkLinkCalendars flags, from its lag calendar, lag and the calendars of its two ends.
 uint8_t link_calendar_flags(const CpmNetwork& net, const NetworkLink& l);

@@ -17,9 +17,8 @@ constexpr int64_t kOpen = std::numeric_limits<int64_t>::max();  // an empty uppe
 // adding, snapping and counting there is integer arithmetic. Where a calendar cannot answer directly the
 // plain operations take over; both give the same stamps.
 
-int64_t work_of(const PreparedCalendar& c, int64_t t) {
-  return c.direct() && c.covers(t) ? c.worked(t) : kUnknownWork;
-}
+// pos is the pass's view of the calendar: it counts in positions only where the pass does.
+int64_t work_of(const PreparedCalendar::Positions& pos, int64_t t) { return pos.work_of(t, kUnknownWork); }
 
 // t moved by lag on the lag calendar; w is t's working position there, when known.
 int64_t shifted(const PreparedCalendar& lag_cal, int64_t t, int64_t w, int64_t lag) {
@@ -50,9 +49,9 @@ int64_t shifted_work(int64_t total, int64_t w, int64_t lag) {
 }
 
 // start = snap_forward(x), finish = add(start, d) for d > 0.
-void start_and_finish(const PreparedCalendar& c, int64_t x, int64_t d, int64_t& start, int64_t& finish,
-                      int64_t& w_start, int64_t& w_finish) {
-  if (c.direct() && c.covers(x)) {
+void start_and_finish(const PreparedCalendar& c, const PreparedCalendar::Positions& pos, int64_t x, int64_t d,
+                      int64_t& start, int64_t& finish, int64_t& w_start, int64_t& w_finish) {
+  if (pos.direct && pos.covers(x)) {
     const int64_t w = c.worked(x);
     if (w < c.total() && d <= c.total() - w) {
       start = c.start_of(w);
@@ -68,9 +67,9 @@ void start_and_finish(const PreparedCalendar& c, int64_t x, int64_t d, int64_t& 
 }
 
 // finish = snap_backward(bound), start = subtract(finish, d) (start = finish for d = 0).
-void finish_and_start(const PreparedCalendar& c, int64_t bound, int64_t d, int64_t& finish, int64_t& start,
-                      int64_t& w_finish, int64_t& w_start) {
-  if (c.direct() && c.covers(bound)) {
+void finish_and_start(const PreparedCalendar& c, const PreparedCalendar::Positions& pos, int64_t bound, int64_t d,
+                      int64_t& finish, int64_t& start, int64_t& w_finish, int64_t& w_start) {
+  if (pos.direct && pos.covers(bound)) {
     const int64_t w = c.worked(bound);
     if (w > 0 && w >= d) {
       finish = c.end_of(w);
@@ -125,8 +124,9 @@ void link_slacks(const CpmNetwork& net, uint32_t i, bool counts, const detail::P
       const int64_t imposed = shifted(net.calendars[l.lag_calendar], base,
                                       (l.calendars & kLagOnPredecessorCalendar) ? w_from : kUnknownWork, l.lag);
       const int64_t target = to_start ? early.start : early.finish;
-      slack = count_between(cal, imposed, work_of(cal, imposed), target,
-                            w_target != kUnknownWork ? w_target : work_of(cal, target));
+      const PreparedCalendar::Positions& pos = p.calendars[net.calendar_of[i]];
+      slack = count_between(cal, imposed, work_of(pos, imposed), target,
+                            w_target != kUnknownWork ? w_target : work_of(pos, target));
     }
     m.link_slack[k] = slack;
     if (counts) m.least_slack[pr] = std::min(m.least_slack[pr], slack);
@@ -238,6 +238,7 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   const bool retained = o.retained_logic && !o.progress_override;
   const uint8_t state = net.state[i];
   const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
+  const PreparedCalendar::Positions& pos = p.calendars[net.calendar_of[i]];
   p.derived[i] = 0;
   int64_t& es = p.early[i].start;
   int64_t& ef = p.early[i].finish;
@@ -263,18 +264,18 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
       es = mandatory_start;
       if (d > 0) {
         int64_t snapped = 0;
-        start_and_finish(cal, mandatory_start, d, snapped, ef, wes, wef);
+        start_and_finish(cal, pos, mandatory_start, d, snapped, ef, wes, wef);
       } else {
         ef = mandatory_start;
-        wes = wef = work_of(cal, es);
+        wes = wef = work_of(pos, es);
       }
       return;
     }
     if (has_mandatory_finish) {
       es = cal.subtract(mandatory_finish, d);
       ef = mandatory_finish;
-      wes = work_of(cal, es);
-      wef = work_of(cal, ef);
+      wes = work_of(pos, es);
+      wef = work_of(pos, ef);
       return;
     }
   }
@@ -315,18 +316,18 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
     wes = kUnknownWork;  // start float of started work is its finish float
     if (d > 0) {
       int64_t r = 0, wr = 0;
-      start_and_finish(cal, resume, d, r, ef, wr, wef);
+      start_and_finish(cal, pos, resume, d, r, ef, wr, wef);
     } else {
       // No work left: it finishes where it would resume, the next working minute of its calendar (a data
       // date in non-working time moves forward, as P6 stores it).
       ef = cal.snap_forward(resume);
-      wef = work_of(cal, ef);
+      wef = work_of(pos, ef);
     }
     if (retained && has_finish_bound && finish_bound > ef) {
       const int64_t back = cal.snap_backward(finish_bound);
       if (back > ef) {
         ef = back;
-        wef = work_of(cal, ef);
+        wef = work_of(pos, ef);
       }
     }
     return;
@@ -347,15 +348,15 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
     }
   }
   if (d > 0) {
-    start_and_finish(cal, x, d, es, ef, wes, wef);
+    start_and_finish(cal, pos, x, d, es, ef, wes, wef);
     if (has_finish_bound && finish_bound > ef) {
       ef = cal.snap_backward(finish_bound) == finish_bound ? finish_bound : cal.snap_forward(finish_bound);
-      wef = work_of(cal, ef);
+      wef = work_of(pos, ef);
     }
   } else {
     const int64_t forward_snap = cal.snap_forward(x);
     es = ef = ((state & kStateFinishMilestone) && cal.snap_backward(x) == x) ? x : forward_snap;
-    wes = wef = work_of(cal, es);
+    wes = wef = work_of(pos, es);
   }
 }
 
@@ -408,6 +409,25 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   return w;
 }
 
+// The early start and finish of completed work held in logic: the latest of the data date and the dates its
+// unfinished predecessors impose, start and finish links alike (it has nothing left). Completed
+// predecessors impose nothing.
+int64_t held_date(const CpmNetwork& net, uint32_t i, const detail::PassArrays& p) {
+  int64_t date = net.options.data_date;
+  for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
+    const NetworkLink& l = net.in_links[k];
+    const uint32_t pr = l.predecessor;
+    if (net.state[pr] & kStateCompleted) continue;
+    const bool from_start = static_cast<unsigned>(l.kind) & 1;  // SS, SF
+    const int64_t base = from_start ? p.early_start(pr) : p.early_finish(pr);
+    const int64_t w_base = (l.calendars & kLagOnPredecessorCalendar)
+                               ? (from_start ? p.early_work[pr].start : p.early_work[pr].finish)
+                               : kUnknownWork;
+    date = std::max(date, shifted(net.calendars[l.lag_calendar], base, w_base, l.lag));
+  }
+  return date;
+}
+
 // The early dates of an activity that the forward pass cannot give from positions alone: completed and
 // started work and the rest of the slow cases. It goes on the list of the range check.
 [[gnu::noinline]] void forward_by_stamps(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays& p,
@@ -416,12 +436,16 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   const uint8_t state = net.state[i];
   const uint32_t c = net.calendar_of[i];
   if (state & kStateCompleted) {
-    const PreparedCalendar& cal = net.calendars[c];
+    const PreparedCalendar::Positions& pos = p.calendars[c];
     const NetworkActivity& a = net.activities[i];
     DatePair& e = p.early[i];
-    e.start = a.has_actual_start ? a.actual_start : net.options.data_date;
-    e.finish = a.has_actual_finish ? a.actual_finish : e.start;
-    p.early_work[i] = DatePair{work_of(cal, e.start), work_of(cal, e.finish)};
+    if (state & kStateHeldInLogic) {
+      e.start = e.finish = held_date(net, i, p);
+    } else {
+      e.start = a.has_actual_start ? a.actual_start : net.options.data_date;
+      e.finish = a.has_actual_finish ? a.actual_finish : e.start;
+    }
+    p.early_work[i] = DatePair{work_of(pos, e.start), work_of(pos, e.finish)};
     p.derived[i] = 0;
     return;
   }
@@ -542,6 +566,7 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
 void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start, detail::PassArrays& p) {
   const uint8_t state = net.state[i];
   const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
+  const PreparedCalendar::Positions& pos = p.calendars[net.calendar_of[i]];
   int64_t finish_bound = backward_start, start_bound = kOpen;
   bool has_start_bound = false;
   for (uint32_t k = net.back_begin[i]; k < net.back_begin[i + 1]; ++k) {
@@ -577,7 +602,9 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
   }
   int64_t lf = finish_bound;
   if (has_start_bound) lf = std::min(lf, cal.add(start_bound, d));
-  const uint8_t constraints = (state & kStateConstrained) ? net.activities[i].constraint_count : 0;
+  // Completed work held in logic has no constraints that act.
+  const uint8_t constraints =
+      (state & (kStateConstrained | kStateCompleted)) == kStateConstrained ? net.activities[i].constraint_count : 0;
   for (uint8_t c = 0; c < constraints; ++c) {
     const NetworkConstraint& k = net.activities[i].constraints[c];
     switch (k.kind) {
@@ -592,9 +619,9 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
   }
   if ((state & kStateStartMilestone) && lf == cal.snap_forward(lf)) {
     p.late[i].finish = p.late[i].start = lf;
-    p.late_work[i].finish = p.late_work[i].start = work_of(cal, lf);
+    p.late_work[i].finish = p.late_work[i].start = work_of(pos, lf);
   } else {
-    finish_and_start(cal, lf, d, p.late[i].finish, p.late[i].start, p.late_work[i].finish, p.late_work[i].start);
+    finish_and_start(cal, pos, lf, d, p.late[i].finish, p.late[i].start, p.late_work[i].finish, p.late_work[i].start);
   }
 }
 
@@ -747,8 +774,14 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
   for (auto it = net.order.rbegin(); it != net.order.rend(); ++it) {
     const uint32_t i = *it;
     const uint8_t state = state_of[i];
-    if (state & kStateCompleted) {  // its late dates are never shown, nor used by its predecessors
+    if (state & kStateCompleted) [[unlikely]] {  // its late dates and floats are never shown
       critical[i] = 0;
+      // Completed work held in logic bounds its unfinished predecessors with late dates of its own.
+      if (state & kStateHeldInLogic) {
+        derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
+        slow_late_dates(net, 0, i, backward_start, p);
+        if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) [[unlikely]] out_of_range = i;
+      }
       continue;
     }
     const int64_t d = duration[i];
@@ -828,6 +861,15 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
 }
 }  // namespace
 
+DatePair CpmPass::early(uint32_t position) const {
+  if (a_.network != nullptr && (a_.network->state[position] & kStateHeldInLogic)) [[unlikely]] {
+    const NetworkActivity& a = a_.network->activities[position];
+    const int64_t start = a.has_actual_start ? a.actual_start : a_.network->options.data_date;
+    return DatePair{start, a.has_actual_finish ? a.actual_finish : start};
+  }
+  return DatePair{a_.early_start(position), a_.early_finish(position)};
+}
+
 CpmPass::CpmPass(const CpmNetwork& network) {
   const size_t n = network.size();
   a_.early.assign(n, DatePair{});
@@ -860,7 +902,11 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
   // One cheap sweep before any dating: a negative amount would walk working time backwards. The sign bits
   // are ORed together, which the compiler turns into a few vector instructions.
   uint64_t signs = 0;
-  for (const int64_t d : durations) signs |= static_cast<uint64_t>(d);
+  int64_t longest = 0;
+  for (const int64_t d : durations) {
+    signs |= static_cast<uint64_t>(d);
+    longest = std::max(longest, d);
+  }
   if (signs >> 63) [[unlikely]] {
     for (size_t i = 0; i < durations.size(); ++i) {
       if (durations[i] < 0) {
@@ -871,7 +917,12 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
   }
   if (!stamp_in_range(net.options.data_date)) return date_range_error(0, false);
   for (size_t c = 0; c < net.calendars.size(); ++c) p.calendars[c] = net.calendars[c].positions();
+  // A duration or lag beyond what the tables count exactly: every date by stamps.
+  if (longest > net.position_reach || net.longest_lag > net.position_reach) [[unlikely]] {
+    for (PreparedCalendar::Positions& cal : p.calendars) cal.direct = false;
+  }
   p.calendar_of = net.calendar_of.data();  // for the dates read later
+  p.network = &net;
   int64_t finish = kNone;
   const size_t checked = forward(net, durations, p, finish);
   p.project_finish = net.options.data_date;
@@ -910,7 +961,10 @@ Status measure_links(const CpmNetwork& net, const CpmPass& pass, LinkMeasures& m
   m.on_longest_path.assign(n, 0);
   m.least_slack.assign(n, kOpen);
   m.stack.resize(n);
-  for (uint32_t i : net.order) link_slacks(net, i, !(net.state[i] & kStateCompleted), p, m);
+  // Completed work held in logic counts towards its predecessors' free float, as work that is not completed.
+  for (uint32_t i : net.order) {
+    link_slacks(net, i, (net.state[i] & (kStateCompleted | kStateHeldInLogic)) != kStateCompleted, p, m);
+  }
   // The longest path: back from the activities that finish last, over links without slack.
   size_t top = 0;
   for (uint32_t i : net.order) {
@@ -926,7 +980,8 @@ Status measure_links(const CpmNetwork& net, const CpmPass& pass, LinkMeasures& m
     for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
       const NetworkLink& l = net.in_links[k];
       const uint32_t pr = l.predecessor;
-      if (m.on_longest_path[pr] || (net.state[pr] & kStateCompleted) || m.link_slack[k] > 0) continue;
+      const bool finished = (net.state[pr] & (kStateCompleted | kStateHeldInLogic)) == kStateCompleted;
+      if (m.on_longest_path[pr] || finished || m.link_slack[k] > 0) continue;  // the path runs on through held work
       m.on_longest_path[pr] = 1;
       m.stack[top++] = pr;
     }
@@ -957,8 +1012,9 @@ CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed
     out.activity_id = a.id;
     if (!net.scheduled[i]) continue;
     out.scheduled = true;
-    out.early_start = minutes_to_datetime(p.early_start(i));
-    out.early_finish = minutes_to_datetime(p.early_finish(i));
+    const DatePair early = pass.early(i);
+    out.early_start = minutes_to_datetime(early.start);
+    out.early_finish = minutes_to_datetime(early.finish);
     if (!a.completed) {
       const DatePair late = p.late_dates(i);
       out.late_start = minutes_to_datetime(late.start);

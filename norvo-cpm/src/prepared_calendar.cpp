@@ -145,9 +145,17 @@ PreparedCalendar::PreparedCalendar(WorkCalendar calendar, int64_t first_day, int
     step_[k] = Step{work_days_[j1].cum, j + 2 <= last ? work_days_[j2].cum : work_days_[j1].cum, {step_of(j), step_of(j1)}};
   }
   mode_ = Mode::Table;
-  // Inside a table shorter than the add and subtract walks, and without a run of idle days as long as the
-  // snaps search, the walks' bounds can never be reached.
-  direct_ = static_cast<int64_t>(days) < kWalkDays && longest_gap + 1 < kSnapForwardDays;
+  // Without a run of idle days as long as the snaps search, the snaps' bounds can never be reached. Inside
+  // a table shorter than the add and subtract walks neither can theirs; in a longer one, not by an amount
+  // below the fewest working minutes of any run of walk days, less one day's.
+  direct_ = longest_gap + 1 < kSnapForwardDays;
+  if (static_cast<int64_t>(days) >= kWalkDays) {
+    int64_t fewest = INT64_MAX;
+    for (size_t d = 0; d + static_cast<size_t>(kWalkDays) <= days; ++d) {
+      fewest = std::min<int64_t>(fewest, int64_t{days_[d + static_cast<size_t>(kWalkDays)].cum} - days_[d].cum);
+    }
+    reach_ = std::max<int64_t>(0, fewest - kMinutesPerDay);
+  }
 }
 
 int64_t PreparedCalendar::add(int64_t t, int64_t n) const {

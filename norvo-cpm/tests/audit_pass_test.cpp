@@ -30,8 +30,9 @@ TEST(AuditPass, BackwardPassRules) {
     EXPECT_EQ(result_of(r, 1).total_float_hrs, 24.0);
   }
   {
-    // A completed successor plays no part in its predecessor's late dates or free float, though the
-    // predecessor still drives it (negative slack) and stands among its driving predecessors.
+    // Outside retained logic a completed successor plays no part in its predecessor's late dates or free
+    // float, though the predecessor still drives it (negative slack) and stands among its driving
+    // predecessors.
     Plan p;
     p.add(1, 8);
     Activity& done = p.add(2, 8);
@@ -40,7 +41,9 @@ TEST(AuditPass, BackwardPassRules) {
     done.actual_finish = dt(2023, 12, 28, 16);
     p.add(3, 24);
     p.link(1, 2);
-    const CpmResult r = p.run();
+    CpmOptions o = p.options();
+    o.retained_logic = false;
+    const CpmResult r = p.run(o);
     EXPECT_EQ(result_of(r, 1).late_finish, dt(2024, 1, 3, 16));
     EXPECT_EQ(result_of(r, 1).total_float_hrs, 16.0);
     EXPECT_EQ(result_of(r, 1).free_float_hrs, 16.0);
@@ -139,7 +142,9 @@ TEST(AuditPass, LongestPathStopsAtCompletedWork) {
   p.add(2, 40);
   p.link(1, 3);
   p.link(3, 2);
-  const CpmResult r = p.run();
+  CpmOptions o = p.options();
+  o.retained_logic = false;  // under retained logic C would stay in the logic, A before it
+  const CpmResult r = p.run(o);
   EXPECT_TRUE(result_of(r, 2).on_longest_path);
   EXPECT_EQ(result_of(r, 2).driving_predecessors, std::vector<int64_t>{3});
   EXPECT_FALSE(result_of(r, 3).on_longest_path);

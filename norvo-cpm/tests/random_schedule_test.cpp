@@ -243,7 +243,24 @@ TEST(RandomSchedules, FloatsLinksAndFlagsAgreeWithThePlainCalendarWalks) {
     EXPECT_GT(checked, 50u);
     const WorkCalendar continuous = continuous_calendar();
     const int64_t project_calendar = *s.projects[0].default_calendar_id;
+    // Completed work held in logic by an unfinished predecessor shows its actual dates, not the dates its
+    // links impose from.
+    std::set<int64_t> held;
+    if (o.retained_logic && !o.progress_override) {
+      for (const Relationship& rel : s.relationships) {
+        const auto p = by_id.find(rel.predecessor_id), q = by_id.find(rel.successor_id);
+        if (p == by_id.end() || q == by_id.end()) continue;
+        const auto in_network = [](const Activity& a) {
+          return a.kind != ActivityKind::LevelOfEffort && a.kind != ActivityKind::WbsSummary;
+        };
+        if (q->second->status == ActivityStatus::Completed && p->second->status != ActivityStatus::Completed &&
+            in_network(*p->second) && in_network(*q->second)) {
+          held.insert(rel.successor_id);
+        }
+      }
+    }
     for (const CpmLinkResult& l : r.links) {
+      if (held.contains(l.predecessor_id)) continue;
       const Activity& pa = *by_id[l.predecessor_id];
       const Activity& sa = *by_id[l.successor_id];
       const CpmActivityResult& pr = test::result_of(r, l.predecessor_id);

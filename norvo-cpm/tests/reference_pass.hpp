@@ -2,6 +2,7 @@
 // A plain transcription of the scheduling rules over the day-walking WorkCalendar operations, with maps
 // and no tables: the engine's pass is checked against it. Slow, and meant to be obviously right.
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <optional>
@@ -112,11 +113,29 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
   auto m = [](const std::optional<LocalDateTime>& t) { return datetime_to_minutes(*t); };
   const bool retained = o.retained_logic && !o.progress_override;
   const int64_t dd = o.data_date;
+  // Completed work with a predecessor that is not completed stays in the logic under retained logic.
+  std::vector<bool> held(n, false);
+  for (size_t i : order) {
+    if (!retained || !nodes[i].completed) continue;
+    for (size_t e : preds[i]) held[i] = held[i] || !nodes[edges[e].p].completed;
+  }
 
   for (size_t i : order) {
     Node& a = nodes[i];
     const WorkCalendar& c = cals[a.cal];
     const int64_t d = a.dur;
+    if (held[i]) {  // nothing left: dated by its unfinished predecessors alone, start and finish links alike
+      a.es = dd;
+      for (size_t e : preds[i]) {
+        const Node& p = nodes[edges[e].p];
+        if (p.completed) continue;
+        const RelationshipKind k = edges[e].r->kind;
+        const int64_t base = (k == RelationshipKind::FS || k == RelationshipKind::FF) ? p.ef : p.es;
+        a.es = std::max(a.es, add_working_minutes(lag_cal(edges[e]), base, hours_to_minutes(edges[e].r->lag_hrs)));
+      }
+      a.ef = a.es;
+      continue;
+    }
     if (a.completed) {
       a.es = a.a->actual_start ? m(a.a->actual_start) : dd;
       a.ef = a.a->actual_finish ? m(a.a->actual_finish) : a.es;
@@ -189,12 +208,12 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Node& a = nodes[*it];
     const WorkCalendar& c = cals[a.cal];
-    const int64_t d = a.dur;
+    const int64_t d = held[*it] ? 0 : a.dur;  // held work has nothing left
     int64_t lfb = backward_start;
     std::optional<int64_t> lsb;
     for (size_t e : succs[*it]) {
       const Node& q = nodes[edges[e].s];
-      if (q.completed || !scheduled[edges[e].s]) continue;
+      if (!scheduled[edges[e].s] || (q.completed && !(held[edges[e].s] && !a.completed))) continue;
       const int64_t lag = hours_to_minutes(edges[e].r->lag_hrs);
       switch (edges[e].r->kind) {
         case RelationshipKind::FS: lfb = std::min(lfb, subtract_working_minutes(lag_cal(edges[e]), q.ls, lag)); break;
@@ -214,7 +233,7 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
     int64_t lf = lfb;
     if (lsb) lf = std::min(lf, add_working_minutes(c, *lsb, d));
     for (const auto* k : {&a.a->primary_constraint, &a.a->secondary_constraint}) {
-      if (!k->has_value() || !(*k)->date) continue;
+      if (a.completed || !k->has_value() || !(*k)->date) continue;
       const int64_t t = m((*k)->date);
       switch ((*k)->kind) {
         case ConstraintKind::StartOn:
@@ -263,7 +282,7 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
     stack.pop_back();
     for (size_t e : preds[i]) {
       const size_t p = edges[e].p;
-      if (!nodes[p].completed && pair_slack.at({p, i}) <= 0 && longest.insert(p).second) stack.push_back(p);
+      if ((!nodes[p].completed || held[p]) && pair_slack.at({p, i}) <= 0 && longest.insert(p).second) stack.push_back(p);
     }
   }
   const int64_t threshold = hours_to_minutes(o.critical_float_hrs);
@@ -273,8 +292,14 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
     x.activity_id = a.a->id;
     if (scheduled[i]) {
       x.scheduled = true;
-      x.early_start = minutes_to_datetime(a.es);
-      x.early_finish = minutes_to_datetime(a.ef);
+      if (held[i]) {  // held work shows its actual dates
+        const int64_t start = a.a->actual_start ? m(a.a->actual_start) : dd;
+        x.early_start = minutes_to_datetime(start);
+        x.early_finish = minutes_to_datetime(a.a->actual_finish ? m(a.a->actual_finish) : start);
+      } else {
+        x.early_start = minutes_to_datetime(a.es);
+        x.early_finish = minutes_to_datetime(a.ef);
+      }
       if (!a.completed) {
         const WorkCalendar& c = cals[a.cal];
         const int64_t ff = working_minutes_between(c, a.ef, a.lf);
@@ -282,7 +307,8 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
         const int64_t tf = o.float_type == FloatType::Finish ? ff : o.float_type == FloatType::Start ? sf : std::min(ff, sf);
         int64_t free = tf;
         for (size_t e : succs[i]) {
-          if (scheduled[edges[e].s] && !nodes[edges[e].s].completed) free = std::min(free, pair_slack.at({i, edges[e].s}));
+          const size_t q = edges[e].s;
+          if (scheduled[q] && (!nodes[q].completed || held[q])) free = std::min(free, pair_slack.at({i, q}));
         }
         x.late_start = minutes_to_datetime(a.ls);
         x.late_finish = minutes_to_datetime(a.lf);

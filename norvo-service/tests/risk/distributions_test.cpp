@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -99,6 +101,34 @@ TEST(Sample, BranchesAndClamps) {
   const auto ln = make_estimate(cache, Distribution::Lognormal, 1, 2, 4);
   EXPECT_NEAR(sample(ln, 0.95, cache.tables), 4.0, 1e-6);
   EXPECT_GT(sample(ln, 0.999, cache.tables), 4.0);
+}
+
+TEST(Sample, APreparedSamplerGivesTheSameBitsAsTheRecord) {
+  PertTableCache cache;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    Distribution kind;
+    double a, ml, b;
+  };
+  const Case cases[] = {{Distribution::Triangular, 2, 3, 9},  {Distribution::Triangular, 2, 2, 9},
+                        {Distribution::Pert, 1, 3, 9},        {Distribution::Pert, 0.9, 1.0, 1.25},
+                        {Distribution::Uniform, -4, 0, 4},    {Distribution::Normal, 5, 6, 10},
+                        {Distribution::Lognormal, 1, 3, 9},   {Distribution::Lognormal, -2, 0, 5},  // as a normal
+                        {Distribution::Lognormal, 1, 9, 9},   {Distribution::Triangular, 7, 7, 7},  // degenerate
+                        {Distribution::Normal, nan, 4, 8}};
+  std::vector<ThreePointDistribution> records;
+  for (const Case& c : cases) records.push_back(make_estimate(cache, c.kind, c.a, c.ml, c.b));
+  RandomStream stream(iteration_origin(9, 3));
+  for (const ThreePointDistribution& d : records) {
+    const Sampler prepared = prepare_sampler(d, cache.tables);
+    for (double u : {1e-12, 0.001, 0.02425, 0.25, 0.5, 0.97575, 0.999, 1 - 1e-12}) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(sample(prepared, u)), std::bit_cast<uint64_t>(sample(d, u, cache.tables))) << u;
+    }
+    for (int k = 0; k < 200; ++k) {
+      const double u = stream.draw();
+      ASSERT_EQ(std::bit_cast<uint64_t>(sample(prepared, u)), std::bit_cast<uint64_t>(sample(d, u, cache.tables))) << u;
+    }
+  }
 }
 
 TEST(NormalFunctions, KnownValues) {

@@ -83,6 +83,10 @@ enum NetworkState : uint8_t {
   kStateConstrained = 16,  // has a constraint that acts on the passes
   kStateStartMilestone = 32,
   kStateFinishMilestone = 64,
+  // Completed, under retained logic, with a predecessor that is not completed: work finished out of
+  // sequence. It stays in both passes as work with nothing left (dated from its unfinished predecessors and
+  // bounding them in turn); its late dates and floats are not shown.
+  kStateHeldInLogic = 128,
 };
 
 struct CpmNetwork {
@@ -102,7 +106,8 @@ struct CpmNetwork {
   std::vector<uint32_t> pred_begin;
   std::vector<NetworkLink> out_links;       // links out of activity i: out_links[succ_begin[i] .. succ_begin[i + 1])
   std::vector<uint32_t> succ_begin;
-  // The successor lists without the links to completed or excluded activities: those the backward pass reads.
+  // The successor lists without the links to completed or excluded activities, but with those from work
+  // that is not completed to work held in logic (kStateHeldInLogic): those the backward pass reads.
   std::vector<NetworkLink> back_links;      // back_links[back_begin[i] .. back_begin[i + 1])
   std::vector<uint32_t> back_begin;
   std::vector<uint32_t> order;              // visiting order; holds exactly the scheduled activities
@@ -113,6 +118,10 @@ struct CpmNetwork {
   std::vector<int64_t> work_project_start;  // per calendar, likewise the project start
   std::vector<uint32_t> result_links;       // the links a result lists, in its order, as places in in_links
   uint32_t pair_count = 0;
+  // The largest duration or lag the passes may count in working positions (PreparedCalendar::reach of the
+  // calendars that count so), and the largest lag either way: a pass with a longer one dates by stamps.
+  int64_t position_reach = INT64_MAX;
+  int64_t longest_lag = 0;
   std::vector<CpmWarning> warnings;         // every warning of a pass over this network, in result order
   std::unordered_map<int64_t, uint32_t> positions;  // activity id to position; of two equal ids the later
 

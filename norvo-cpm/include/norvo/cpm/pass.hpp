@@ -58,6 +58,7 @@ struct PassArrays {
   std::vector<DatePair> early_work, late_work;  // the same dates as working positions, or kUnknownWork
   std::vector<uint8_t> derived;                 // DerivedDates flags
   const uint32_t* calendar_of = nullptr;        // per activity, its calendar: the network's own array
+  const CpmNetwork* network = nullptr;          // the network of the last pass, for the dates shown
   std::vector<int64_t> total_float;
   std::vector<uint8_t> critical;
   std::vector<int64_t> imposed;  // per in_links entry, scratch of the forward pass: the position it imposes
@@ -108,7 +109,8 @@ class CpmPass {
   // scheduled activities, the late dates, floats and critical flag only for those that are not completed.
   // Floats are working minutes on the activity's calendar. The dates of most activities are kept as
   // working positions and turned into stamps here.
-  DatePair early(uint32_t position) const { return DatePair{a_.early_start(position), a_.early_finish(position)}; }
+  // Completed work held in logic shows its actual dates; the dates it was held at bound only its successors.
+  DatePair early(uint32_t position) const;
   DatePair late(uint32_t position) const { return a_.late_dates(position); }
   std::span<const int64_t> total_float() const { return a_.total_float; }
   std::span<const uint8_t> critical() const { return a_.critical; }

@@ -38,6 +38,9 @@ class PreparedCalendar {
   //   between(a, b) = worked(b) - worked(a)
   // and worked(start_of(w)) = w, worked(end_of(w)) = w.
   bool direct() const { return direct_; }
+  // The largest amount the coordinates above add or subtract exactly in a table longer than the day walks
+  // (beyond it a walk may stop short); unlimited in a shorter one.
+  int64_t reach() const { return reach_; }
   bool covers(int64_t t) const { return t >= lo_stamp_ && t < hi_stamp_; }
   int64_t total() const { return total_; }
   int64_t worked(int64_t t) const { return positions().worked(t); }
@@ -103,6 +106,7 @@ class PreparedCalendar {
   WorkCalendar cal_;
   Mode mode_ = Mode::Walk;
   bool direct_ = false;
+  int64_t reach_ = INT64_MAX;
   int64_t first_day_ = 0;
   int64_t lo_stamp_ = 0;
   int64_t hi_stamp_ = 0;

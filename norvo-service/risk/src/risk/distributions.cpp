@@ -101,6 +101,53 @@ double sample(const ThreePointDistribution& d, double u, std::span<const PertTab
   return d.ml;
 }
 
+Sampler prepare_sampler(const ThreePointDistribution& d, std::span<const PertTable> tables) {
+  Sampler s;
+  s.d = d;
+  s.degenerate = !(d.min < d.max);
+  if (s.degenerate) return s;
+  s.w = d.max - d.min;
+  s.below = d.ml - d.min;
+  s.above = d.max - d.ml;
+  s.split = s.below / s.w;
+  s.sixth = s.w / 6.0;
+  if (d.kind == Distribution::Pert) s.table = &tables[*d.pert_table];
+  s.lognormal = d.kind == Distribution::Lognormal && d.ml > 0.0 && d.ml < d.max;
+  if (s.lognormal) s.sigma = std::log(d.max / d.ml) / 1.6448536;
+  return s;
+}
+
+// The same arithmetic as sample above, on the prepared constants.
+double sample(const Sampler& s, double u) {
+  const ThreePointDistribution& d = s.d;
+  if (s.degenerate) return d.ml;
+  switch (d.kind) {
+    case Distribution::Triangular:
+      if (u < s.split) return d.min + std::sqrt(s.below * (u * s.w));
+      return d.max - std::sqrt(s.above * ((1.0 - u) * s.w));
+    case Distribution::Pert: {
+      const PertTable& t = *s.table;
+      const auto c = static_cast<std::size_t>(std::lower_bound(t.begin(), t.end(), u) - t.begin());
+      const std::size_t k = std::clamp<std::size_t>(c, 1, kPertTableSize - 1);
+      const double t0 = t[k - 1];
+      const double t1 = t[k];
+      const double frac = t1 > t0 ? (u - t0) / (t1 - t0) : 0.0;
+      return d.min + s.w * ((static_cast<double>(k - 1) + frac) * (1.0 / 2048.0));
+    }
+    case Distribution::Uniform:
+      return d.min + u * s.w;
+    case Distribution::Normal:
+      return std::clamp(d.ml + inverse_normal_cdf(u) * s.sixth, d.min, d.max);
+    case Distribution::Lognormal: {
+      if (!s.lognormal) return std::clamp(d.ml + inverse_normal_cdf(u) * s.sixth, d.min, d.max);
+      const double v = d.ml * std::exp(inverse_normal_cdf(u) * s.sigma);
+      if (std::isnan(v) || v < d.min) return d.min;
+      return v;
+    }
+  }
+  return d.ml;
+}
+
 double inverse_normal_cdf(double p) {
   constexpr double a1 = -3.969683028665376e+01, a2 = 2.209460984245205e+02, a3 = -2.759285104469687e+02,
                    a4 = 1.383577518672690e+02, a5 = -3.066479806614716e+01, a6 = 2.506628277459239e+00;

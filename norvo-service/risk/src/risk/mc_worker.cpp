@@ -26,13 +26,23 @@ struct Dated {
 class Dater {
  public:
   explicit Dater(const McPlan& plan)
-      : plan_(plan), net_(*plan.network), pass_(net_), durations_(net_.durations()) {}
+      : plan_(plan), net_(*plan.network), pass_(net_), durations_(net_.durations()), open_(net_.size(), 0) {
+    for (std::size_t p = 0; p < net_.size(); ++p) open_[p] = net_.scheduled[p] && !net_.activities[p].completed;
+    milestone_.assign(plan.sensitivity_positions.size(), 0);
+    for (std::size_t q = 0; q < plan.sensitivity_positions.size(); ++q) {
+      const uint32_t pos = plan.sensitivity_positions[q];
+      milestone_[q] = pos != kNoPosition && net_.activities[pos].milestone();
+    }
+  }
 
   Dated date(std::span<const double> hours) {
     if (plan_.one_shot_schedule) return date_one_shot(hours);
     for (std::size_t q = 0; q < hours.size(); ++q) {
       const uint32_t pos = plan_.sensitivity_positions[q];
-      if (pos != kNoPosition) durations_[pos] = net_.duration_minutes(pos, hours[q]);
+      if (pos == kNoPosition) continue;
+      // As CpmNetwork::duration_minutes turns hours into minutes: milestones, NaN and negative hours give 0.
+      const double h = hours[q];
+      durations_[pos] = milestone_[q] || std::isnan(h) || h < 0.0 ? 0 : cpm::hours_to_minutes(h);
     }
     Dated d;
     if (!cpm::run_pass(net_, durations_, pass_)) return d;
@@ -59,8 +69,7 @@ class Dater {
     }
     const auto critical = pass_.critical();
     const std::size_t n = std::min(counts.size(), net_.size());
-    for (std::size_t p = 0; p < n; ++p)
-      counts[p] += (net_.scheduled[p] && !net_.activities[p].completed && critical[p]) ? 1u : 0u;
+    for (std::size_t p = 0; p < n; ++p) counts[p] += (open_[p] && critical[p]) ? 1u : 0u;
   }
 
  private:
@@ -82,16 +91,56 @@ class Dater {
   const cpm::CpmNetwork& net_;
   cpm::CpmPass pass_;
   std::vector<int64_t> durations_;
-  cpm::CpmResult result_;  // the one-shot reference only
+  std::vector<uint8_t> open_;  // per position: scheduled and not completed, the work that can be critical
+  std::vector<uint8_t> milestone_;  // per sampled duration: whether its activity is a milestone (always 0)
+  cpm::CpmResult result_;      // the one-shot reference only
 };
 
-wire::CostBreakdown iteration_cost(const McPlan& plan, const CostModel& model, uint64_t g, double finish,
-                                   std::span<const double> hours, std::span<const uint8_t> occurred) {
+// What the draws of one run share, worked out once per worker: per uncertain activity its sampler and
+// the weights of its own and its group's normal (the square roots of 1 - r and r); per risk event the
+// samplers of its schedule and cost impacts; per cost rule its factor's sampler; the non-labour cost,
+// which sampling leaves alone.
+struct Draws {
+  struct Uncertain {
+    Sampler sampler;
+    double own_weight = 0.0, shared_weight = 0.0;
+    bool correlated = false;
+  };
+  std::vector<Uncertain> uncertain;
+  std::vector<Sampler> risk_schedule, risk_cost, cost_rules;
+  double nonlabour = 0.0;
+
+  explicit Draws(const McPlan& plan) {
+    std::span<const PertTable> tables(plan.schedule_tables.tables);
+    for (const UncertainActivity& ua : plan.uncertain) {
+      Uncertain u;
+      u.sampler = prepare_sampler(ua.distribution, tables);
+      u.correlated = ua.correlated && ua.correlation > 0.0;
+      if (u.correlated) {
+        u.own_weight = std::sqrt(1.0 - ua.correlation);
+        u.shared_weight = std::sqrt(ua.correlation);
+      }
+      uncertain.push_back(u);
+    }
+    for (const RiskEvent& risk : plan.risks) {
+      risk_schedule.push_back(prepare_sampler(risk.schedule, tables));
+      risk_cost.push_back(risk.cost ? prepare_sampler(*risk.cost, tables) : Sampler{});
+    }
+    if (plan.cost) {
+      std::span<const PertTable> cost_tables(plan.cost_tables.tables);
+      for (const CostFactorRule& rule : plan.cost->rules) cost_rules.push_back(prepare_sampler(rule.factor, cost_tables));
+      for (const ActivityCost& a : plan.cost->activities) nonlabour += a.nonlabour;  // in the order of the model
+    }
+  }
+};
+
+wire::CostBreakdown iteration_cost(const McPlan& plan, const CostModel& model, const Draws& draws, uint64_t g,
+                                   double finish, std::span<const double> hours, std::span<const uint8_t> occurred) {
   RandomStream stream(iteration_origin(plan.seed, g) ^ kCostStreamMask);
-  std::span<const PertTable> cost_tables(plan.cost_tables.tables);
   double f_labour = 1.0, f_nonlabour = 1.0, f_indirect = 1.0;
-  for (const CostFactorRule& rule : model.rules) {
-    const double f = floor_zero(sample(rule.factor, stream.draw(), cost_tables));
+  for (std::size_t k = 0; k < model.rules.size(); ++k) {
+    const CostFactorRule& rule = model.rules[k];
+    const double f = floor_zero(sample(draws.cost_rules[k], stream.draw()));
     switch (rule.applies_to) {
       case CostCategory::Labour: f_labour *= f; break;
       case CostCategory::Nonlabour: f_nonlabour *= f; break;
@@ -99,7 +148,7 @@ wire::CostBreakdown iteration_cost(const McPlan& plan, const CostModel& model, u
       case CostCategory::Both: f_labour *= f; f_nonlabour *= f; break;
     }
   }
-  double labour = 0.0, nonlabour = 0.0;
+  double labour = 0.0;
   for (const ActivityCost& a : model.activities) {
     double ratio = 1.0;
     if (model.labour_scales_with_duration && a.base_hours > 0.0) {
@@ -107,14 +156,13 @@ wire::CostBreakdown iteration_cost(const McPlan& plan, const CostModel& model, u
       ratio = h / a.base_hours;
     }
     labour += ratio * a.labour;
-    nonlabour += a.nonlabour;
   }
+  const double nonlabour = draws.nonlabour;
   double risk_cost = 0.0;
-  std::span<const PertTable> tables(plan.schedule_tables.tables);
   for (std::size_t r = 0; r < plan.risks.size(); ++r) {
     const double u = stream.draw();
     const RiskEvent& risk = plan.risks[r];
-    if (occurred[r] && risk.cost) risk_cost += sample(*risk.cost, u, tables) * risk.sign;
+    if (occurred[r] && risk.cost) risk_cost += sample(draws.risk_cost[r], u) * risk.sign;
   }
   const double days = floor_zero(finish);
   wire::CostBreakdown b;
@@ -136,10 +184,10 @@ BlockTotals run_iteration_block(const McPlan& plan, uint64_t iterations, uint32_
   BlockTotals totals;
   totals.criticality.assign(plan.network->size(), 0);
   Dater dater(plan);
+  const Draws draws(plan);
   std::vector<double> shared(plan.group_count, 0.0);
   std::vector<double> hours(n_sens, 0.0);
   std::vector<uint8_t> occurred(plan.risks.size(), 0);
-  std::span<const PertTable> tables(plan.schedule_tables.tables);
 
   for (uint32_t b = first_block; b < end_block; ++b) {
     SensitivitySums& block = sums[b];
@@ -152,16 +200,18 @@ BlockTotals run_iteration_block(const McPlan& plan, uint64_t iterations, uint32_
       RandomStream stream(iteration_origin(plan.seed, g));
       for (double& z : shared) z = stream.normal();
       hours.assign(plan.sensitivity_base_hours.begin(), plan.sensitivity_base_hours.end());
-      for (const UncertainActivity& ua : plan.uncertain) {
+      for (std::size_t k = 0; k < plan.uncertain.size(); ++k) {
+        const UncertainActivity& ua = plan.uncertain[k];
+        const Draws::Uncertain& du = draws.uncertain[k];
         double u = 0.0;
-        if (ua.correlated && ua.correlation > 0.0) {
+        if (du.correlated) {
           const double own = stream.normal();
-          const double z = own * std::sqrt(1.0 - ua.correlation) + shared[ua.correlation_group] * std::sqrt(ua.correlation);
+          const double z = own * du.own_weight + shared[ua.correlation_group] * du.shared_weight;
           u = normal_cdf(z);
         } else {
           u = stream.draw();
         }
-        const double s = floor_zero(sample(ua.distribution, u, tables));
+        const double s = floor_zero(sample(du.sampler, u));
         hours[ua.sensitivity] = s * (ua.is_factor ? ua.base_hours : ua.hours_per_day);
       }
       for (std::size_t r = 0; r < plan.risks.size(); ++r) {
@@ -171,14 +221,14 @@ BlockTotals run_iteration_block(const McPlan& plan, uint64_t iterations, uint32_
         occurred[r] = risk.probability > u1 ? 1 : 0;
         arrays.occurred[r][g] = occurred[r];
         if (!occurred[r]) continue;
-        const double impact = sample(risk.schedule, u2, tables) * risk.sign;
+        const double impact = sample(draws.risk_schedule[r], u2) * risk.sign;
         for (const RiskTarget& t : risk.targets)
           hours[t.sensitivity] = floor_zero(hours[t.sensitivity] + t.hours_per_day * impact);
       }
 
       const Dated dated = dater.date(hours);
       arrays.finish[g] = dated.ok ? dated.finish : kNaN;
-      if (plan.cost) arrays.cost[g] = iteration_cost(plan, *plan.cost, g, arrays.finish[g], hours, occurred);
+      if (plan.cost) arrays.cost[g] = iteration_cost(plan, *plan.cost, draws, g, arrays.finish[g], hours, occurred);
       for (std::size_t k = 0; k < plan.milestone_positions.size(); ++k)
         arrays.milestones[k][g] = dated.ok ? dater.milestone(plan.milestone_positions[k]) : kNaN;
       if (dated.ok && std::isfinite(dated.finish)) {

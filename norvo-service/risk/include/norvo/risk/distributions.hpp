@@ -44,6 +44,19 @@ ThreePointDistribution make_estimate(PertTableCache& cache, Distribution kind, d
 // One value for u in (0, 1); `tables` are those of the cache that built the record.
 double sample(const ThreePointDistribution& d, double u, std::span<const PertTable> tables);
 
+// A record with what its samples share worked out once: the width, the distances of the most-likely value
+// from the bounds, the triangle's split, the lognormal's sigma and the PERT table itself. Sampling it gives
+// exactly what sample gives for the record. Valid while the tables it was prepared from live.
+struct Sampler {
+  ThreePointDistribution d;
+  const PertTable* table = nullptr;
+  double w = 0.0, below = 0.0, above = 0.0, split = 0.0, sixth = 0.0, sigma = 0.0;
+  bool degenerate = true;
+  bool lognormal = false;  // a lognormal whose most-likely value lies inside (0, max)
+};
+Sampler prepare_sampler(const ThreePointDistribution& d, std::span<const PertTable> tables);
+double sample(const Sampler& s, double u);
+
 // The table of the beta distribution with exponents alpha - 1 and beta - 1 (Simpson's rule per step).
 PertTable build_pert_table(double alpha, double beta);
 
