@@ -95,6 +95,7 @@ TEST_F(SettingsTest, UnreadableSavedDocumentReadsAsAbsent) {
       auto store = service->store.lock();
       ASSERT_TRUE((*store)->db.exec("DELETE FROM settings").ok());
       ASSERT_TRUE((*store)->db.exec("INSERT INTO settings(key,value) VALUES('app','" + text + "')").ok());
+      (*store)->settings_revision->fetch_add(1);  // a write of the table, noted as store_setting_put notes it
     }
     EXPECT_EQ(*settings_get(*service), settings_defaults());
     json doc = set({{"appearance", {{"theme", "dark"}}}});
