@@ -10,13 +10,13 @@ import type { PowerBiStatus, PowerBiSyncReply } from "../components/powerBiData"
 import type { LiveTree } from "../layout/pickerTree";
 import type { ScenarioRow } from "../layout/TopBar";
 import type { AppInfo } from "../pages/settings/SettingsPage";
-import type { HealthReport, Thresholds } from "../pages/health/healthModel";
-import type { OverviewReply } from "../pages/overview/overviewModel";
-import type { ProgressReply } from "../pages/progress/progressModel";
-import type { CriticalPathReply, TraceReply } from "../pages/critical/criticalModel";
-import type { CompareReply } from "../pages/compare/versionTypes";
-import type { JobStatus } from "../pages/montecarlo/mcModel";
-import type { ActivityDetailReply, ScheduleViewReply } from "../pages/explorer/explorerTypes";
+import type { HealthReport, Thresholds } from "../pages/schedule-health/healthModel";
+import type { OverviewReply } from "../pages/project-overview/overviewModel";
+import type { ProgressReply } from "../pages/progress-forecasting/progressModel";
+import type { CriticalPathReply, TraceReply } from "../pages/critical-path/criticalModel";
+import type { CompareReply } from "./versionTypes";
+import type { JobStatus } from "../shared/simulation/mcModel";
+import type { ActivityDetailReply, ScheduleViewReply } from "./explorerTypes";
 import type {
   DelayEvent,
   DelayReply,
@@ -26,12 +26,12 @@ import type {
   ScenarioCompareReply,
   ScenarioContext,
   ScenarioResult,
-} from "../pages/scenario/scenarioTypes";
-import type { InsightRow, ProductivityFactor, ProductivityReply } from "../pages/productivity/productivityModel";
-import type { CompressionReply, RecoveryReply } from "../pages/compression/compressionModel";
-import type { LevelConfigSent, LevellingReply, ResourceLoading } from "../pages/resources/resourceModel";
-import type { TurnaroundConfigSent, TurnaroundReply } from "../pages/turnaround/turnaroundModel";
-import type { ConnectionStatus, DbLoadReply, DbProject, RegistrationReply } from "../pages/p6connection/p6ConnectionModel";
+} from "./scenarioTypes";
+import type { InsightRow, ProductivityFactor, ProductivityReply } from "../pages/productivity-simulator/productivityModel";
+import type { CompressionReply, RecoveryReply } from "../shared/planner/compressionModel";
+import type { LevelConfigSent, LevellingReply, ResourceLoading } from "../pages/resource-optimization/resourceModel";
+import type { TurnaroundConfigSent, TurnaroundReply } from "../pages/turnaround-simulator/turnaroundModel";
+import type { ConnectionStatus, DbLoadReply, DbProject, RegistrationReply } from "../pages/p6-connection/p6ConnectionModel";
 import type {
   EppmConfigSent,
   EppmStatus,
@@ -39,7 +39,7 @@ import type {
   JavaSetup,
   JavaStatus,
   RemoteProjectList,
-} from "../pages/p6connection/liveModel";
+} from "../pages/p6-connection/liveModel";
 import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, SettingsDocument } from "../app/types";
 
 /** The arguments and the reply of one command; the value itself is empty and exists for its keys. */
