@@ -2,77 +2,8 @@
 // entry, the logic diagram's layout (rows, time scale, month lines, orthogonal links) and the CSV.
 import type { CsvCell } from "../../components/csv";
 import { DAY_MS, formatDate, formatNumber, parseDate } from "../../components/format";
-
-export interface PathTarget {
-  activityId: number | null;
-  code: string | null;
-  name: string;
-  date: string | null;
-}
-
-export interface CriticalPath {
-  index: number;
-  floatDays: number;
-  activityIds: number[];
-  start: string | null;
-  finish: string | null;
-}
-
-export interface PathActivity {
-  id: number;
-  code: string;
-  name: string;
-  wbs: string;
-  kind: string;
-  status: string;
-  start: string | null;
-  finish: string | null;
-  lateStart: string | null;
-  lateFinish: string | null;
-  remainingDays: number;
-  totalFloatDays: number | null;
-  p6TotalFloatDays: number | null;
-  floatToTargetDays: number | null;
-  path: number | null;
-  critical: boolean;
-  p6Critical: boolean;
-  nearCritical: boolean;
-}
-
-export interface LogicLink {
-  predecessorId: number;
-  successorId: number;
-  kind: "FS" | "SS" | "FF" | "SF";
-  lagHrs: number;
-  slackHrs: number;
-  driving: boolean;
-}
-
-export interface CriticalPathReply {
-  target: PathTarget;
-  engineVerdict: string;
-  engineNote: string | null;
-  norvoFinish: string | null;
-  p6Finish: string | null;
-  dataDate: string | null;
-  nearCriticalDays: number;
-  paths: CriticalPath[];
-  activities: PathActivity[];
-  relationships: LogicLink[];
-  criticalCount: number;
-  nearCriticalCount: number;
-  incompleteCount: number;
-  agreement: { both: number; norvoOnly: number; p6Only: number; neither: number };
-  targets: PathTarget[];
-  truncated: boolean;
-}
-
-export interface TraceReply {
-  root: number;
-  activities: PathActivity[];
-  relationships: LogicLink[];
-  truncated: boolean;
-}
+import type { CriticalPathReply, LogicLink, PathActivity, PathTarget, TraceReply } from "../../engine/criticalPathTypes";
+export type { CriticalPath, CriticalPathReply, LogicLink, PathActivity, PathTarget, TraceReply } from "../../engine/criticalPathTypes";
 
 /** "Paths to find": kept within 1 to 50; an empty or non-numeric entry gives 1. */
 export function clampPaths(text: string): number {

@@ -2,67 +2,13 @@
 // Integration API bridge): their forms and what they send, the signed-in chips and the shared project
 // list. The panel files only draw.
 import type { SettingsDocument } from "../../app/types";
-
-export interface EppmStatus {
-  connected: boolean;
-  url?: string;
-  database?: string | null;
-  username?: string | null;
-  connectedAt?: string;
-}
-
-export interface JavaStatus {
-  connected: boolean;
-  database?: string;
-  username?: string;
-  connectedAt?: string;
-}
-
-/** One project row as the server or the bridge returns it (P6 field names). */
-export interface RemoteProject {
-  ObjectId: number;
-  Id: string;
-  Name?: string | null;
-  ParentEPSName?: string | null;
-  Status?: string | null;
-  DataDate?: string | null;
-}
-
-export interface LoadedMark {
-  datasetId: number;
-  loadedAt: string;
-}
-
-export interface RemoteProjectList {
-  projects: RemoteProject[];
-  /** project object id as text → the dataset already holding it */
-  loaded: Record<string, LoadedMark>;
-}
-
-/** The reply of java_detect. */
-export interface JavaSetup {
-  ok: boolean;
-  javaPath: string;
-  javaVersion: string | null;
-  libDir: string;
-  jarCount: number;
-  intgclient: boolean;
-  problems: string[];
-}
-
-export type EppmAuth = "basic" | "token";
+import type { EppmAuth, EppmConfigSent, EppmStatus, JavaConfigSent, JavaSetup, JavaStatus, LoadedMark, RemoteProject, RemoteProjectList } from "../../engine/p6Types";
+export type { EppmAuth, EppmConfigSent, EppmStatus, JavaConfigSent, JavaSetup, JavaStatus, LoadedMark, RemoteProject, RemoteProjectList } from "../../engine/p6Types";
 
 export interface EppmForm {
   url: string;
   database: string;
   username: string;
-  auth: EppmAuth;
-}
-
-export interface EppmConfigSent {
-  url: string;
-  database: string | null;
-  username: string | null;
   auth: EppmAuth;
 }
 
@@ -72,14 +18,6 @@ export interface JavaForm {
   database: string;
   username: string;
   rmiUrl: string;
-}
-
-export interface JavaConfigSent {
-  home: string;
-  java: string | null;
-  database: string | null;
-  username: string | null;
-  rmiUrl: string | null;
 }
 
 export const EPPM_URL_PLACEHOLDER = "https://p6.example.com/p6ws/restapi";

@@ -1,76 +1,7 @@
 // The P6 connection page's logic: the texts of its cards, the context table, the installation rows and
+import type { ConnectionStatus, DbProject, InstallationEntry } from "../../engine/p6Types";
+export type { AliasEntry, ConnectionStatus, DbLoadReply, DbProject, InstallationEntry, LaunchFields, MethodEntry, RegistrationReply } from "../../engine/p6Types";
 // the standalone project list. The page file only draws.
-
-export interface LaunchFields {
-  callingApp: string | null;
-  module: string | null;
-  selectedBaselineId: string | null;
-  databaseName: string | null;
-  aliasName: string | null;
-  user: string | null;
-  language: string | null;
-  country: string | null;
-  runDir: string | null;
-  tempDir: string | null;
-}
-
-export interface MethodEntry {
-  id: string;
-  name: string;
-  status: string;
-  note: string;
-}
-
-export interface AliasEntry {
-  alias: string;
-  kind: string;
-}
-
-export interface InstallationEntry {
-  version: string;
-  configFile: string;
-  configExists: boolean;
-  sections: string[];
-  norvoEntries: string[];
-  aliases: AliasEntry[];
-  problems: string[];
-}
-
-export interface ConnectionStatus {
-  state: string;
-  launch: LaunchFields;
-  currentProjects: { ids: string[]; codes: string[]; selected: string | null };
-  p6Versions: string[];
-  databaseAlias: string | null;
-  databaseType: string | null;
-  databaseName: string | null;
-  currentUser: string | null;
-  integrationMethod: string;
-  lastSuccessfulSync: string | null;
-  methods: MethodEntry[];
-  installations: InstallationEntry[];
-  diagnostics: { level: string; message: string }[];
-  standaloneDbPath: string | null;
-}
-
-export interface DbProject {
-  id: number;
-  shortName: string;
-  name: string | null;
-}
-
-export interface DbLoadReply {
-  datasetId: number;
-  projects: number;
-  activities: number;
-}
-
-/** The reply of p6_register and p6_unregister, shown as it comes. */
-export interface RegistrationReply {
-  results: unknown[];
-  launchPath: { exe: string; workingDir: string; method: string } | null;
-  note: string;
-}
 
 export type Tone = "ok" | "warn" | "bad" | "accent" | "muted";
 

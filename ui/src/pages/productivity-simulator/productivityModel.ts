@@ -1,49 +1,8 @@
 // The productivity simulator's logic: factors, their validity and effect text, the totals and the CSV.
 import type { CsvCell } from "../../components";
 import { randomId, scopeProblem } from "../../shared/scenario/scenarioModel";
-import type { Edit, ScenarioResult, Scope } from "../../engine/scenarioTypes";
-
-export interface ProductivityFactor {
-  id: string;
-  label: string;
-  enabled: boolean;
-  scope: Scope;
-  factorPct: number;
-}
-
-export interface Observed {
-  completed: number;
-  factorPct: number;
-}
-
-export interface ProductivityGroup {
-  id: string;
-  label: string;
-  factorPct: number;
-  activities: number;
-  remainingDaysBefore: number;
-  remainingDaysAfter: number;
-  labourCostBefore: number;
-  labourCostAfter: number;
-  observed: Observed | null;
-}
-
-export interface ProductivityReply {
-  groups: ProductivityGroup[];
-  labourCostBefore: number;
-  labourCostAfter: number;
-  costData: boolean;
-  edits: Edit[];
-  result: ScenarioResult;
-  runId?: number;
-}
-
-export interface InsightRow {
-  group: string;
-  label: string;
-  scope: Scope;
-  observed: Observed;
-}
+import type { InsightRow, ProductivityFactor, ProductivityReply } from "../../engine/productivityTypes";
+export type { InsightRow, Observed, ProductivityFactor, ProductivityGroup, ProductivityReply } from "../../engine/productivityTypes";
 
 export const newFactor = (): ProductivityFactor => ({ id: randomId(), label: "All open work", enabled: true, scope: { kind: "all" }, factorPct: 90 });
 

@@ -1,51 +1,8 @@
 // The progress forecast's reply and the page's texts, tones, chart series and CSV, apart from the drawing.
 import type { CsvCell, Tone } from "../../components";
 import { formatNumber, timeValue } from "../../components";
-
-export interface ProgressPeriod {
-  label: string;
-  dataDate: string;
-  isCurrent: boolean;
-  forecastFinish: string | null;
-  finishVarianceDays: number | null;
-  pv: number;
-  ev: number;
-  ac: number | null;
-  percentComplete: number;
-  percentPlanned: number;
-  spi: number | null;
-  cpi: number | null;
-  spiT: number | null;
-  esForecast: string | null;
-  forecastErrorDays: number | null;
-  completed: number;
-  inProgress: number;
-  activities: number;
-  observedProductivityPct: number | null;
-}
-
-export interface ProgressReply {
-  measure: string;
-  baselineLabel: string;
-  baselineStart: string | null;
-  baselineFinish: string | null;
-  bac: number;
-  current: ProgressPeriod;
-  sv: number;
-  cv: number | null;
-  eacCpi: number | null;
-  eacPlannedRate: number | null;
-  etc: number | null;
-  vac: number | null;
-  tcpi: number | null;
-  updates: ProgressPeriod[];
-  months: string[];
-  baselineCurve: (number | null)[];
-  forecastCurve: (number | null)[];
-  matched: number;
-  unmatchedCurrent: number;
-  notes: string[];
-}
+import type { ProgressPeriod, ProgressReply } from "../../engine/progressTypes";
+export type { ProgressPeriod, ProgressReply } from "../../engine/progressTypes";
 
 const missing = (n: number | null | undefined): n is null | undefined => typeof n !== "number" || Number.isNaN(n);
 

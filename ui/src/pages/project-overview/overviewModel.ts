@@ -1,62 +1,8 @@
 // The project overview's reply and the page's texts, tones and geometry, apart from the drawing.
 import type { Tone } from "../../components";
 import { formatDate, formatNumber } from "../../components";
-
-export interface Noted<T> {
-  value: T | null;
-  note: string | null;
-}
-
-export interface OverviewReply {
-  project: { id: number; shortName: string; name: string | null; dataDate: string | null; planStart: string | null };
-  scheduledActivities: number;
-  plannedFinish: Noted<string>;
-  forecastFinish: Noted<string>;
-  baselineFinish: Noted<string>;
-  baselineSource: string;
-  scheduleVarianceDays: Noted<number>;
-  health: { score: number | null; checksPassed: number; checksApplicable: number };
-  totalActivities: number;
-  milestones: number;
-  loeAndSummary: number;
-  completed: number;
-  inProgress: number;
-  notStarted: number;
-  critical: number;
-  nearCritical: number;
-  nearCriticalThresholdDays: number;
-  floatDistribution: { label: string; count: number }[];
-  plannedPct: Noted<number>;
-  actualPct: Noted<number>;
-  sCurve: { date: string; plannedPct: number; forecastPct: number }[];
-  upcomingMilestones: {
-    id: number;
-    code: string;
-    name: string;
-    critical: boolean;
-    date: string | null;
-    planned: string | null;
-    varianceDays: number | null;
-    totalFloatDays: number | null;
-  }[];
-  riskIndicators: [string, number, string][];
-  relationshipCount: number;
-  resourceAssignmentCount: number;
-  hasCostData: boolean;
-  wbsBreakdown: {
-    id: number;
-    code: string;
-    name: string;
-    activities: number;
-    completed: number;
-    inProgress: number;
-    critical: number;
-    start: string | null;
-    finish: string | null;
-    percentComplete: number;
-  }[];
-  importWarnings: string[];
-}
+import type { OverviewReply } from "../../engine/overviewTypes";
+export type { Noted, OverviewReply } from "../../engine/overviewTypes";
 
 /** "+3 d", "-2 d", "0 d" (never "-0"); "—" when missing. */
 export function varianceText(days: number | null | undefined, unit = " d"): string {

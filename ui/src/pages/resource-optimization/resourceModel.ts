@@ -1,61 +1,7 @@
 // The resource optimisation page's logic: what it sends, the rows, the histogram's geometry and the CSV.
 import type { CsvCell } from "../../components";
-import type { Edit, ScenarioResult } from "../../engine/scenarioTypes";
-
-export interface ResourceProfile {
-  id: number;
-  code: string;
-  name: string;
-  kind: string;
-  activities: number;
-  remainingUnits: number;
-  p6LimitPerDay: number | null;
-  limitPerDay: number | null;
-  peakPerDay: number;
-  peakDate: string | null;
-  overloadedDays: number;
-  excessUnits: number;
-  demand: (number | null)[];
-  capacity: (number | null)[];
-}
-
-export interface ResourceLoading {
-  dataDate: string;
-  finish: string | null;
-  periods: string[];
-  resources: ResourceProfile[];
-}
-
-export interface LevellingDelay {
-  code: string;
-  name: string;
-  resource: string;
-  from: string | null;
-  to: string;
-  delayDays: number;
-  floatBeforeDays: number | null;
-}
-
-export interface LevellingReply {
-  before: ResourceLoading;
-  after: ResourceLoading;
-  delays: LevellingDelay[];
-  unresolved: string[];
-  iterations: number;
-  elapsedMs: number;
-  edits: Edit[];
-  result: ScenarioResult;
-  warnings: string[];
-  runId: number;
-}
-
-export interface LevelConfigSent {
-  limits: Record<string, number>;
-  resources?: number[];
-  withinFloat?: boolean;
-  protected?: string[];
-  scenarioId?: number;
-}
+import type { LevelConfigSent, LevellingReply, ResourceLoading, ResourceProfile } from "../../engine/levellingTypes";
+export type { LevelConfigSent, LevellingDelay, LevellingReply, ResourceLoading, ResourceProfile } from "../../engine/levellingTypes";
 
 /** The limit texts reduced to those that read as a number above 0. */
 export function limitsToSend(texts: Record<number, string>): Record<string, number> {

@@ -3,7 +3,9 @@
 // and the chart, and the band of rows kept in the document.
 import { formatDate, formatNumber } from "../../components/format";
 import { COLUMNS, ROW_HEIGHT } from "./explorerModel";
-import type { ColumnKey, Tick } from "./explorerModel";
+import type { ColumnKey } from "./explorerModel";
+
+export { thinTicks } from "../../shared/timeline";
 import type { ViewActivity } from "../../engine/explorerTypes";
 
 /** The whole text of a cell, as drawn and as shown on hover. */
@@ -65,22 +67,6 @@ export function columnWidth(key: ColumnKey, widths: Record<FixedColumn, number>,
 
 export function fittedTableWidth(shown: readonly ColumnKey[], widths: Record<FixedColumn, number>, nameWidth: number): number {
   return shown.reduce((w, k) => w + columnWidth(k, widths, nameWidth), 0);
-}
-
-/**
- * The header labels that fit side by side: walking left to right, a label is kept when it starts at
- * least `gap` px after the end of the last kept one (a label's width is estimated from its length).
- */
-export function thinTicks(ticks: readonly Tick[], x: (t: number) => number, charPx: number, gap = 6): Tick[] {
-  const kept: Tick[] = [];
-  let end = -Infinity;
-  for (const t of ticks) {
-    const at = x(t.t);
-    if (at < end + gap) continue;
-    kept.push(t);
-    end = at + 2 + t.text.length * charPx;
-  }
-  return kept;
 }
 
 /** The table part's width before the user drags the splitter: the whole table, but at most 45 % of the grid. */

@@ -3,6 +3,10 @@
 // Dates are zone-less and taken in UTC throughout.
 import { DAY_MS, parseDate } from "../../components/format";
 import type { ViewActivity, ViewWbs } from "../../engine/explorerTypes";
+import type { TimeRange, Timescale } from "../../shared/timeline";
+
+export { headerTicks } from "../../shared/timeline";
+export type { Tick, TimeRange, Timescale } from "../../shared/timeline";
 
 export const ROW_HEIGHT = 24;
 
@@ -172,11 +176,6 @@ export function buildRows(
 /** The number of activity rows (activities inside collapsed nodes are not shown). */
 export const activityRowCount = (rows: readonly ExplorerRow[]) => rows.filter((r) => r.kind === "activity").length;
 
-export interface TimeRange {
-  start: number;
-  end: number;
-}
-
 /** From 14 days before the earliest date of every activity to 30 days after the latest. */
 export function chartRange(activities: readonly ViewActivity[], withBaseline: boolean, now = Date.now()): TimeRange {
   let lo = Infinity;
@@ -202,7 +201,6 @@ export function chartRange(activities: readonly ViewActivity[], withBaseline: bo
   return { start: lo - 14 * DAY_MS, end: hi + 30 * DAY_MS };
 }
 
-export type Timescale = "Fit" | "Day" | "Week" | "Month" | "Quarter" | "Year";
 export const TIMESCALES: Timescale[] = ["Fit", "Day", "Week", "Month", "Quarter", "Year"];
 const FIXED: Record<Exclude<Timescale, "Fit">, number> = { Day: 22, Week: 5, Month: 1.6, Quarter: 0.6, Year: 0.22 };
 
@@ -222,47 +220,6 @@ export function pixelsPerDay(
 
 export const xOf = (t: number, range: TimeRange, px: number) => ((t - range.start) / DAY_MS) * px;
 export const chartWidthOf = (range: TimeRange, px: number) => Math.max(400, xOf(range.end, range, px));
-
-const MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"];
-
-export interface Tick {
-  t: number;
-  text: string;
-}
-
-/** The header's two lines: years above, and below quarters, months, Mondays or days by the scale. */
-export function headerTicks(range: TimeRange, label: Exclude<Timescale, "Fit">): { upper: Tick[]; lower: Tick[] } {
-  const upper: Tick[] = [];
-  const lower: Tick[] = [];
-  const first = new Date(range.start);
-  let y = first.getUTCFullYear();
-  let m = first.getUTCMonth();
-  let firstMonth = true;
-  while (Date.UTC(y, m, 1) <= range.end) {
-    const t = Date.UTC(y, m, 1);
-    if (m === 0 || firstMonth) upper.push({ t, text: String(y) });
-    if (label === "Year") {
-      if (m % 3 === 0) lower.push({ t, text: `Q${m / 3 + 1}` });
-    } else if (label === "Quarter") {
-      lower.push({ t, text: MONTHS[m][0] });
-    } else {
-      lower.push({ t, text: MONTHS[m] });
-      const days = new Date(Date.UTC(y, m + 1, 0)).getUTCDate();
-      for (let d = 2; d <= days; d++) {
-        const td = Date.UTC(y, m, d);
-        if (td > range.end) break;
-        if (label === "Day" || (label === "Week" && new Date(td).getUTCDay() === 1)) lower.push({ t: td, text: String(d) });
-      }
-    }
-    firstMonth = false;
-    m += 1;
-    if (m === 12) {
-      m = 0;
-      y += 1;
-    }
-  }
-  return { upper, lower };
-}
 
 /** The actual bar's span: from the actual start to the earlier of the progress point and the finish. */
 export function actualSpan(a: ViewActivity, dataDate: string | null): { from: number; to: number } | null {

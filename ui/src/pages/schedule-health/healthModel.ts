@@ -2,24 +2,8 @@
 // categories, value and card texts, the drill-through rows and the CSV export.
 import type { CsvCell } from "../../components/csv";
 import { formatDate, formatNumber } from "../../components/format";
-
-export interface Thresholds {
-  logicPct: number;
-  leadsMax: number;
-  lagsPct: number;
-  fsPct: number;
-  hardConstraintsPct: number;
-  highFloatDays: number;
-  highFloatPct: number;
-  highDurationDays: number;
-  highDurationPct: number;
-  missedPct: number;
-  cpliMin: number;
-  beiMin: number;
-  longLagDays: number;
-  criticalPathTestDelayDays: number;
-  resourcesScored: boolean;
-}
+import type { CriticalPathTest, FlaggedActivity, HealthCheck, HealthReport, Thresholds } from "../../engine/healthTypes";
+export type { CriticalPathTest, FlaggedActivity, HealthCheck, HealthReport, Thresholds } from "../../engine/healthTypes";
 
 export type NumericThreshold = Exclude<keyof Thresholds, "resourcesScored">;
 
@@ -51,61 +35,6 @@ export function defaultThresholds(): Thresholds {
 export function thresholdEntry(text: string): number {
   const n = Number(text);
   return text.trim() === "" || !Number.isFinite(n) ? 0 : n;
-}
-
-export interface HealthCheck {
-  id: string;
-  dcma: number | null;
-  category: string;
-  name: string;
-  description: string;
-  value: number | null;
-  unit: string;
-  threshold: string;
-  passed: boolean | null;
-  flagged: number;
-  population: number;
-  note: string | null;
-  activityIds: number[];
-  details: Record<string, string>;
-}
-
-export interface FlaggedActivity {
-  id: number;
-  code: string;
-  name: string;
-  kind: string;
-  status: string;
-  wbs: string;
-  start: string | null;
-  finish: string | null;
-  originalDurationDays: number;
-  totalFloatDays: number | null;
-}
-
-export interface CriticalPathTest {
-  activityId: number | null;
-  activityCode: string | null;
-  delayDays: number;
-  finishBefore: string | null;
-  finishAfter: string | null;
-  slipDays: number | null;
-  passed: boolean | null;
-  engineVerdict: string;
-  engineNote: string | null;
-}
-
-export interface HealthReport {
-  score: number | null;
-  checksPassed: number;
-  checksApplicable: number;
-  checks: HealthCheck[];
-  basis: string;
-  thresholds: Thresholds;
-  activities: Record<string, FlaggedActivity>;
-  criticalPathTest: CriticalPathTest | null;
-  dataDate: string | null;
-  population: number;
 }
 
 export const CATEGORY_ORDER = [

@@ -5,6 +5,8 @@ import { parseDate } from "../../components/format";
 import type { CsvCell } from "../../components/csv";
 import { scopeProblem } from "../scenario/scenarioModel";
 import type { ContextActivity, Scope } from "../../engine/scenarioTypes";
+import type { JobProgressInfo, McActivity, McResult, McRisk } from "../../engine/jobTypes";
+export type { FinishBin, JobProgressInfo, JobStatus, McActivity, McMilestone, McResult, McRisk } from "../../engine/jobTypes";
 
 export type Distribution = "triangular" | "pert" | "uniform" | "normal" | "lognormal";
 
@@ -107,85 +109,6 @@ export function configToSend(s: SimulationSettings): Record<string, unknown> {
 }
 
 // --- The result ---
-
-export interface FinishBin {
-  from: string;
-  to: string;
-  count: number;
-  cumulativePct: number;
-}
-export interface McActivity {
-  code: string;
-  name: string;
-  criticalityPct: number;
-  correlation: number | null;
-  cruciality: number | null;
-  baseDays: number;
-  meanDays: number;
-  uncertain: boolean;
-}
-export interface McRisk {
-  id: string;
-  code: string;
-  title: string;
-  probabilityPct: number;
-  occurredPct: number;
-  meanFinishWith: string | null;
-  meanFinishWithout: string | null;
-  meanImpactDays: number | null;
-  expectedDays: number | null;
-}
-export interface McMilestone {
-  code: string;
-  name: string;
-  deterministic: string | null;
-  confidencePct: number | null;
-  p10: string;
-  p50: string;
-  p80: string;
-  p90: string;
-  mean: string;
-}
-export interface McResult {
-  iterations: number;
-  seed: number;
-  threads: number;
-  elapsedMs: number;
-  cancelled: boolean;
-  dataDate: string;
-  deterministicFinish: string | null;
-  deterministicConfidencePct: number;
-  p6Finish: string | null;
-  target: string | null;
-  targetConfidencePct: number | null;
-  finish: { meanDays: number; stdevDays: number; percentiles: string[]; mean: string; min: string; max: string };
-  histogram: FinishBin[];
-  milestones: McMilestone[];
-  activities: McActivity[];
-  risks: McRisk[];
-  convergence: { iteration: number; meanDays: number; p80Days: number }[];
-  converged: boolean;
-  uncertainActivities: number;
-  networkActivities: number;
-  warnings: string[];
-  cost: unknown;
-}
-
-export interface JobProgressInfo {
-  jobId?: number;
-  done: number;
-  total: number;
-  elapsedMs: number;
-  label: string;
-}
-export interface JobStatus {
-  state: "running" | "done" | "failed";
-  progress: JobProgressInfo;
-  result?: McResult;
-  runId?: number;
-  error?: string;
-  label?: string;
-}
 
 /** Days from a to b (date-time texts); null when either is missing. */
 export { daysBetween } from "../../components/amounts";

@@ -14,8 +14,7 @@ import {
   visibleWindow,
 } from "./ganttGeometry";
 import type { CompareRow } from "../../engine/versionTypes";
-import { headerTicks } from "../../pages/schedule-explorer/explorerModel";
-import { thinTicks } from "../../pages/schedule-explorer/explorerLayout";
+import { headerTicks, thinTicks } from "../timeline";
 
 const AXIS_HEIGHT = 32;
 
