@@ -19,17 +19,13 @@ import { SimulationDetailTabs } from "../../shared/simulation/SimulationDetailTa
 import {
   DISTRIBUTIONS,
   ITERATION_CHOICES,
-  addEstimate,
-  mcCsvRows,
-  toggleRiskId,
-  UNCERTAINTY_PRESETS,
   confidenceTone,
   configToSend,
   daysBetween,
   defaultRule,
   mergeSettings,
-  settingsProblem,
 } from "../../shared/simulation/mcModel";
+import { UNCERTAINTY_PRESETS, addEstimate, mcCsvRows, settingsProblem, toggleRiskId } from "./monteCarloModel";
 import type { Distribution, McResult, SimulationSettings, UncertaintyRule } from "../../shared/simulation/mcModel";
 import { useModuleLink } from "../../app/useModuleLink";
 
