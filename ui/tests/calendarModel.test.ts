@@ -19,8 +19,8 @@ import {
   weekToText,
   withWork,
   workDaysText,
-} from "../src/pages/calendar/calendarModel";
-import type { Edit, ScenarioContext } from "../src/pages/scenario/scenarioTypes";
+} from "../src/pages/calendar-simulator/calendarModel";
+import type { Edit, ScenarioContext } from "../src/engine/scenarioTypes";
 
 const standard = WEEK_PRESETS[0].week();
 const context = {

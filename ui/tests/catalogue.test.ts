@@ -5,8 +5,8 @@ import { FALLBACK_ICON, ICONS, resolveIcon } from "../src/catalogue/icons";
 import { SPRITE_IDS, motifName, spriteGrid } from "../src/catalogue/motifs";
 import { PixelGrid } from "../src/catalogue/pixelGrid";
 import { functionalToolCount } from "../src/layout/Sidebar";
-import { cardTitle } from "../src/pages/ToolGrid";
-import { roadmapGroups } from "../src/pages/roadmap/FutureRoadmapPage";
+import { cardTitle } from "../src/shared/ToolGrid";
+import { roadmapGroups } from "../src/pages/future-roadmap/FutureRoadmapPage";
 
 describe("the module catalogue", () => {
   it("holds 35 modules with unique ids, 25 functional and 10 future", () => {

@@ -4,7 +4,7 @@ import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
 import { COMMAND_NAMES } from "../src/engine/commands";
 
-const DISPATCH = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../norvo-service/src/commands/dispatch.cpp");
+const DISPATCH = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../norvo-service/commands/src/commands/dispatch.cpp");
 
 /** The command names of the service's catalogue. */
 function serviceCatalogue(): string[] {

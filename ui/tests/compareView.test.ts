@@ -7,10 +7,10 @@ import {
   comparisonRows,
   explorerSelection,
   filterChanges,
-} from "../src/pages/compare/comparisonView";
-import { comparisonRange, bar, timeX, visibleWindow } from "../src/pages/compare/ganttGeometry";
-import { defaultCompareRef, hasComparable, versionGroups } from "../src/pages/compare/versions";
-import type { CompareChange, CompareReply, CompareRow, VersionList } from "../src/pages/compare/versionTypes";
+} from "../src/shared/versions/comparisonView";
+import { comparisonRange, bar, timeX, visibleWindow } from "../src/shared/versions/ganttGeometry";
+import { defaultCompareRef, hasComparable, versionGroups } from "../src/shared/versions/versions";
+import type { CompareChange, CompareReply, CompareRow, VersionList } from "../src/engine/versionTypes";
 import { toCsv } from "../src/components/csv";
 
 const emptyList: VersionList = {

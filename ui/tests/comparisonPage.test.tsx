@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-libra
 import { MemoryRouter, useLocation } from "react-router-dom";
 import { AppProvider, useActions } from "../src/app/AppContext";
 import { AppRoutes } from "../src/app/routes";
-import { comparisonCache } from "../src/pages/compare/versions";
+import { comparisonCache } from "../src/shared/versions/versions";
 import { installBridge, removeBridge } from "./mockBridge";
 
 const dataset = (id: number) => ({

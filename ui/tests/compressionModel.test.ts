@@ -16,9 +16,9 @@ import {
   recoveryCsv,
   stopWarning,
   targetCell,
-} from "../src/pages/compression/compressionModel";
-import type { CompressionReply, RecoveryReply, RecoveryStrategy } from "../src/pages/compression/compressionModel";
-import type { ScenarioResult } from "../src/pages/scenario/scenarioTypes";
+} from "../src/shared/planner/compressionModel";
+import type { CompressionReply, RecoveryReply, RecoveryStrategy } from "../src/shared/planner/compressionModel";
+import type { ScenarioResult } from "../src/engine/scenarioTypes";
 
 const reply = (over: Partial<CompressionReply> = {}): CompressionReply => ({
   baseFinish: "2026-06-30T17:00:00",

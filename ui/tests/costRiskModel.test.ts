@@ -12,9 +12,9 @@ import {
   remainingCostLine,
   ruleWarning,
   scatterPoints,
-} from "../src/pages/costrisk/costRiskModel";
-import type { CostStats } from "../src/pages/costrisk/costRiskModel";
-import { defaultRule, mergeSettings } from "../src/pages/montecarlo/mcModel";
+} from "../src/pages/cost-risk/costRiskModel";
+import type { CostStats } from "../src/pages/cost-risk/costRiskModel";
+import { defaultRule, mergeSettings } from "../src/shared/simulation/mcModel";
 
 const stats = (over: Partial<CostStats>): CostStats =>
   ({

@@ -9,8 +9,8 @@ import {
   orderForDiagram,
   traceTitle,
   viewContent,
-} from "../src/pages/critical/criticalModel";
-import type { CriticalPathReply, LogicLink, PathActivity } from "../src/pages/critical/criticalModel";
+} from "../src/pages/critical-path/criticalModel";
+import type { CriticalPathReply, LogicLink, PathActivity } from "../src/pages/critical-path/criticalModel";
 import { toCsv } from "../src/components/csv";
 
 function act(id: number, start: string | null, finish: string | null, part: Partial<PathActivity> = {}): PathActivity {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { bandOf, bandWindow, clampSplit, defaultSplit, fitColumnWidths, thinTicks } from "../src/pages/explorer/explorerLayout";
-import { chartRange, headerTicks, pixelsPerDay, xOf } from "../src/pages/explorer/explorerModel";
-import type { ViewActivity } from "../src/pages/explorer/explorerTypes";
+import { bandOf, bandWindow, clampSplit, defaultSplit, fitColumnWidths, thinTicks } from "../src/pages/schedule-explorer/explorerLayout";
+import { chartRange, headerTicks, pixelsPerDay, xOf } from "../src/pages/schedule-explorer/explorerModel";
+import type { ViewActivity } from "../src/engine/explorerTypes";
 
 const act = (id: number, over: Partial<ViewActivity> = {}): ViewActivity => ({
   id, code: `A${id}`, name: `Activity ${id}`, kind: "Task", status: "NotStarted", critical: false, wbsId: null,

@@ -10,8 +10,8 @@ import {
   scrollForRow,
   shownActivities,
   toggleColumn,
-} from "../src/pages/explorer/explorerModel";
-import type { ViewActivity, ViewWbs } from "../src/pages/explorer/explorerTypes";
+} from "../src/pages/schedule-explorer/explorerModel";
+import type { ViewActivity, ViewWbs } from "../src/engine/explorerTypes";
 
 const act = (id: number, over: Partial<ViewActivity> = {}): ViewActivity => ({
   id, code: `A${id}`, name: `Activity ${id}`, kind: "Task", status: "NotStarted", critical: false, wbsId: null,

@@ -3,7 +3,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/re
 import { MemoryRouter, useLocation, useNavigate } from "react-router-dom";
 import { moduleLink } from "../src/app/handOff";
 import { useHandOff } from "../src/app/useHandOff";
-import { ToolGrid } from "../src/pages/ToolGrid";
+import { ToolGrid } from "../src/shared/ToolGrid";
 import { renderApp } from "./renderApp";
 import { installBridge, removeBridge } from "./mockBridge";
 

@@ -11,8 +11,8 @@ import {
   healthCsvRows,
   scoreTone,
   thresholdEntry,
-} from "../src/pages/health/healthModel";
-import type { FlaggedActivity, HealthCheck, HealthReport } from "../src/pages/health/healthModel";
+} from "../src/pages/schedule-health/healthModel";
+import type { FlaggedActivity, HealthCheck, HealthReport } from "../src/pages/schedule-health/healthModel";
 import { toCsv } from "../src/components/csv";
 
 function check(id: string, part: Partial<HealthCheck> = {}): HealthCheck {

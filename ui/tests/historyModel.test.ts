@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { agreementShare, runProjectText, runResultText, verdictTone } from "../src/pages/history/historyModel";
-import type { RunRecord } from "../src/pages/history/historyModel";
+import { agreementShare, runProjectText, runResultText, verdictTone } from "../src/pages/simulation-history/historyModel";
+import type { RunRecord } from "../src/pages/simulation-history/historyModel";
 import type { DatasetRecord } from "../src/app/types";
 
 const run = (over: Partial<RunRecord>): RunRecord =>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { EppmForm, JavaForm, RemoteProject } from "../src/pages/p6connection/liveModel";
+import type { EppmForm, JavaForm, RemoteProject } from "../src/pages/p6-connection/liveModel";
 import {
   clockOf,
   eppmCanSubmit,
@@ -15,7 +15,7 @@ import {
   searchPlaceholder,
   setupView,
   visibleProjects,
-} from "../src/pages/p6connection/liveModel";
+} from "../src/pages/p6-connection/liveModel";
 
 const basic: EppmForm = { url: "https://p6.example.com/p6ws/restapi", database: "", username: "planner", auth: "basic" };
 const javaForm: JavaForm = { home: "/opt/p6api", java: "", database: " ", username: "planner", rmiUrl: "" };

@@ -8,10 +8,10 @@ import {
   histogramBars,
   mergeSettings,
   progressText,
-  settingsProblem,
   tornadoRows,
-} from "../src/pages/montecarlo/mcModel";
-import type { McActivity, McResult } from "../src/pages/montecarlo/mcModel";
+} from "../src/shared/simulation/mcModel";
+import { settingsProblem } from "../src/pages/monte-carlo/monteCarloModel";
+import type { McActivity, McResult } from "../src/shared/simulation/mcModel";
 
 function result(p0: string, p100: string): McResult {
   const percentiles = Array.from({ length: 101 }, (_, i) => (i < 50 ? p0 : p100));
@@ -102,7 +102,7 @@ describe("estimates, risk choice and exports", () => {
     { id: 2, code: "A1000", name: "Start", status: "Completed", remainingDays: 0, totalFloatDays: 0, critical: false },
   ];
   it("adds an estimate around the remaining duration, replacing the activity's earlier one", async () => {
-    const { addEstimate } = await import("../src/pages/montecarlo/mcModel");
+    const { addEstimate } = await import("../src/pages/monte-carlo/monteCarloModel");
     const s = mergeSettings(null);
     const once = addEstimate(s, " a1020 ", activities).settings!;
     expect(once.estimates).toEqual([{ activity: "A1020", dist: "triangular", minDays: 11.1, mlDays: 12.3, maxDays: 16 }]);
@@ -112,14 +112,15 @@ describe("estimates, risk choice and exports", () => {
   });
 
   it("stores a full tick list as null", async () => {
-    const { toggleRiskId } = await import("../src/pages/montecarlo/mcModel");
+    const { toggleRiskId } = await import("../src/pages/monte-carlo/monteCarloModel");
     const untick = toggleRiskId(null, 2, [1, 2, 3]);
     expect(untick).toEqual([1, 3]);
     expect(toggleRiskId(untick, 2, [1, 2, 3])).toBeNull();
   });
 
   it("writes the CSV sections and the convergence lines", async () => {
-    const { mcCsvRows, convergenceLines } = await import("../src/pages/montecarlo/mcModel");
+    const { mcCsvRows } = await import("../src/pages/monte-carlo/monteCarloModel");
+    const { convergenceLines } = await import("../src/shared/simulation/mcModel");
     const r = {
       ...result("2026-01-10T08:00:00", "2026-01-12T08:00:00"),
       iterations: 10, seed: 4, deterministicFinish: null, deterministicConfidencePct: 0, milestones: [], activities: [], risks: [],

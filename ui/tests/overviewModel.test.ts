@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { barHeight, labelStep, markerIndex, monthLabel, scoreTone, varianceText, varianceTone, wbsMatches } from "../src/pages/overview/overviewModel";
+import { barHeight, labelStep, markerIndex, monthLabel, scoreTone, varianceText, varianceTone, wbsMatches } from "../src/pages/project-overview/overviewModel";
 
 describe("project overview page logic", () => {
   it("tones the variance and the health score at their edges", () => {

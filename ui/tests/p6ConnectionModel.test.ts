@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { ConnectionStatus } from "../src/pages/p6connection/p6ConnectionModel";
+import type { ConnectionStatus } from "../src/pages/p6-connection/p6ConnectionModel";
 import {
   contextRows,
   initiallyTicked,
@@ -9,7 +9,7 @@ import {
   noInstallationsText,
   projectLabel,
   splitMethod,
-} from "../src/pages/p6connection/p6ConnectionModel";
+} from "../src/pages/p6-connection/p6ConnectionModel";
 
 const launch = {
   callingApp: null,

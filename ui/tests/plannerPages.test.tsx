@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { useApp } from "../src/app/AppContext";
-import { scenarioContextCache } from "../src/pages/scenario/scenarioHooks";
-import { WEEK_PRESETS } from "../src/pages/calendar/calendarModel";
+import { scenarioContextCache } from "../src/shared/scenario/scenarioHooks";
+import { WEEK_PRESETS } from "../src/pages/calendar-simulator/calendarModel";
 import { installBridge, removeBridge } from "./mockBridge";
 import { renderApp } from "./renderApp";
 

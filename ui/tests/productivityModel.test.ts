@@ -6,9 +6,9 @@ import {
   newFactor,
   productivityCsv,
   scenarioDescription,
-} from "../src/pages/productivity/productivityModel";
-import type { ProductivityReply } from "../src/pages/productivity/productivityModel";
-import type { ScenarioResult } from "../src/pages/scenario/scenarioTypes";
+} from "../src/pages/productivity-simulator/productivityModel";
+import type { ProductivityReply } from "../src/pages/productivity-simulator/productivityModel";
+import type { ScenarioResult } from "../src/engine/scenarioTypes";
 
 describe("productivity simulator", () => {
   it("words the duration effect of a factor", () => {

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { chartScale, gridValues } from "../src/components/valueChart";
 import { formatAmount } from "../src/components/amounts";
-import { completeTone, curveEyebrow, indexTone, productivityText, progressCsvRows, signedText, spiTone, unitOf } from "../src/pages/progress/progressModel";
-import type { ProgressPeriod, ProgressReply } from "../src/pages/progress/progressModel";
+import { completeTone, curveEyebrow, indexTone, productivityText, progressCsvRows, signedText, spiTone, unitOf } from "../src/pages/progress-forecasting/progressModel";
+import type { ProgressPeriod, ProgressReply } from "../src/pages/progress-forecasting/progressModel";
 
 const period = (over: Partial<ProgressPeriod> = {}): ProgressPeriod => ({
   label: "P1 · XER · 2024", dataDate: "2024-01-31T00:00:00", isCurrent: true, forecastFinish: "2024-02-16T00:00:00",

@@ -8,8 +8,8 @@ import {
   loadingCsv,
   protectedCodes,
   scenarioName,
-} from "../src/pages/resources/resourceModel";
-import type { ResourceLoading, ResourceProfile } from "../src/pages/resources/resourceModel";
+} from "../src/pages/resource-optimization/resourceModel";
+import type { ResourceLoading, ResourceProfile } from "../src/pages/resource-optimization/resourceModel";
 
 const crew: ResourceProfile = {
   id: 7,

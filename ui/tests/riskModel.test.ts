@@ -16,8 +16,8 @@ import {
   riskRating,
   riskScore,
   withPostSchedule,
-} from "../src/pages/risk/riskModel";
-import type { Risk } from "../src/pages/risk/riskModel";
+} from "../src/shared/risk/riskModel";
+import type { Risk } from "../src/shared/risk/riskModel";
 
 const risk = (over: Partial<Risk>): Risk => ({ ...newRisk(), title: "r", ...over });
 

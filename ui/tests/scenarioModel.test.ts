@@ -12,8 +12,8 @@ import {
   scopeText,
   toEditDateTime,
   wbsOptions,
-} from "../src/pages/scenario/scenarioModel";
-import type { EditFormFields } from "../src/pages/scenario/scenarioModel";
+} from "../src/shared/scenario/scenarioModel";
+import type { EditFormFields } from "../src/shared/scenario/scenarioModel";
 import {
   costPerDay,
   delayCsvRows,
@@ -23,9 +23,9 @@ import {
   orphanEdits,
   removeEvent,
   replaceGroup,
-} from "../src/pages/scenario/delayModel";
-import { currentVsBaselineDays, editArgs, registerSource, sourceText, starNotice } from "../src/pages/baselines/baselineModel";
-import type { DelayEvent, DelayReply, Edit, ScenarioContext, ScenarioResult } from "../src/pages/scenario/scenarioTypes";
+} from "../src/pages/delay-impact/delayModel";
+import { currentVsBaselineDays, editArgs, registerSource, sourceText, starNotice } from "../src/pages/baseline-manager/baselineModel";
+import type { DelayEvent, DelayReply, Edit, ScenarioContext, ScenarioResult } from "../src/engine/scenarioTypes";
 
 const ctx: ScenarioContext = {
   dataDate: "2021-11-01T08:00:00",

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { beforeAfterConfig, scheduleRiskCsvRows, sideBySideRows, tickedAfterList, toggleTick, topRiskDriver } from "../src/pages/schedulerisk/scheduleRiskModel";
-import type { McRunRecord } from "../src/pages/schedulerisk/scheduleRiskModel";
-import type { McResult } from "../src/pages/montecarlo/mcModel";
+import { beforeAfterConfig, scheduleRiskCsvRows, sideBySideRows, tickedAfterList, toggleTick, topRiskDriver } from "../src/pages/schedule-risk/scheduleRiskModel";
+import type { McRunRecord } from "../src/pages/schedule-risk/scheduleRiskModel";
+import type { McResult } from "../src/shared/simulation/mcModel";
 
 const result = (p80: string, milestones: { code: string; p80: string }[] = []) =>
   ({

@@ -4,7 +4,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/re
 import { useLocation } from "react-router-dom";
 import { useApp } from "../src/app/AppContext";
 import { BaseScenarioSelect, ChartLegend, SaveAsScenario, TabBar, ValueChart, formatMoney } from "../src/components";
-import type { Edit } from "../src/pages/scenario/scenarioTypes";
+import type { Edit } from "../src/engine/scenarioTypes";
 import { installBridge, removeBridge } from "./mockBridge";
 import { appTree, renderApp as renderTree } from "./renderApp";
 

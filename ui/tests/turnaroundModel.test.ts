@@ -15,9 +15,9 @@ import {
   turnaroundCsvRows,
   turnaroundTabs,
   windowDateTime,
-} from "../src/pages/turnaround/turnaroundModel";
-import type { TurnaroundReply, TurnaroundRisk, TurnaroundSettings } from "../src/pages/turnaround/turnaroundModel";
-import type { ScenarioContext, ScenarioResult } from "../src/pages/scenario/scenarioTypes";
+} from "../src/pages/turnaround-simulator/turnaroundModel";
+import type { TurnaroundReply, TurnaroundRisk, TurnaroundSettings } from "../src/pages/turnaround-simulator/turnaroundModel";
+import type { ScenarioContext, ScenarioResult } from "../src/engine/scenarioTypes";
 
 const context = { dataDate: "2024-03-04T07:30:00" } as ScenarioContext;
 const settings = (over: (s: TurnaroundSettings) => void = () => {}): TurnaroundSettings => {

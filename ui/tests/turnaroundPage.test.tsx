@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testi
 import { MemoryRouter } from "react-router-dom";
 import { AppProvider, useActions, useApp } from "../src/app/AppContext";
 import { AppRoutes } from "../src/app/routes";
-import { scenarioContextCache } from "../src/pages/scenario/scenarioHooks";
+import { scenarioContextCache } from "../src/shared/scenario/scenarioHooks";
 import { installBridge, removeBridge } from "./mockBridge";
 
 const dataset = (id: number) => ({

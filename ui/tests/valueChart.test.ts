@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { chartScale, gridValues, niceTicks, stepDecimals } from "../src/components/valueChart";
-import { curveGeometry } from "../src/pages/compression/compressionModel";
-import { activityKindText, durationTypeText, percentCompleteTypeText, statusText } from "../src/pages/explorer/p6Words";
+import { curveGeometry } from "../src/shared/planner/compressionModel";
+import { activityKindText, durationTypeText, percentCompleteTypeText, statusText } from "../src/pages/schedule-explorer/p6Words";
 
 describe("chart ticks", () => {
   it.each([

@@ -8,8 +8,8 @@ import type { ModuleId, PageLoader } from "../catalogue/modules";
 import { useSession } from "./AppContext";
 import { AppLayout } from "../layout/AppLayout";
 import { ErrorBox, Loading } from "../components/States";
-import { PlaceholderPage } from "../pages/placeholder/PlaceholderPage";
-import { PendingPage } from "../pages/PendingPage";
+import { PlaceholderPage } from "../shared/PlaceholderPage";
+import { PendingPage } from "../shared/PendingPage";
 
 /** One lazy component per page loader, made once so that a page keeps its state across renders. */
 const PAGES: ReadonlyMap<ModuleId, LazyExoticComponent<ComponentType>> = new Map(

@@ -77,7 +77,7 @@ export const STATUS_LABELS: Record<ModuleStatus, string> = {
 const MODULE_SPECS = [
   {
     id: "project-overview", title: "Project Overview", group: "Workspace", icon: "LayoutDashboard",
-    page: () => import("../pages/overview/ProjectOverviewPage"), powerBi: true,
+    page: () => import("../pages/project-overview/ProjectOverviewPage"), powerBi: true,
     status: "functional", phase: 1, p6Entry: "Norvo — Project Intelligence",
     summary: "Executive dashboard for the selected P6 project, computed from the imported schedule.",
     capabilities: [
@@ -92,7 +92,7 @@ const MODULE_SPECS = [
   },
   {
     id: "schedule-explorer", title: "Schedule Explorer", group: "Workspace", icon: "GanttChartSquare",
-    page: () => import("../pages/explorer/ScheduleExplorerPage"), powerBi: true,
+    page: () => import("../pages/schedule-explorer/ScheduleExplorerPage"), powerBi: true,
     status: "functional", phase: 1,
     summary: "Virtualised Gantt and activity table with WBS grouping, baseline overlay and activity detail.",
     capabilities: [
@@ -107,7 +107,7 @@ const MODULE_SPECS = [
   },
   {
     id: "scenario-manager", title: "Scenario Manager", group: "Workspace", icon: "GitBranch",
-    page: () => import("../pages/scenarioManager/ScenarioManagerPage"), powerBi: true,
+    page: () => import("../pages/scenario-manager/ScenarioManagerPage"), powerBi: true,
     status: "functional", phase: 3,
     summary: "Save, version, compare and reopen what-if scenarios and delay analyses without touching the production schedule.",
     capabilities: [
@@ -122,7 +122,7 @@ const MODULE_SPECS = [
   },
   {
     id: "project-simulator", title: "Project Simulator", group: "Project Simulation", icon: "Play",
-    page: () => import("../pages/simulator/ProjectSimulatorPage"), powerBi: true,
+    page: () => import("../pages/project-simulator/ProjectSimulatorPage"), powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Project Simulator",
     summary: "Deterministic what-if engine with automatic CPM recalculation after each change.",
     capabilities: [
@@ -137,7 +137,7 @@ const MODULE_SPECS = [
   },
   {
     id: "monte-carlo", title: "Monte Carlo Simulation", group: "Project Simulation", icon: "Dices",
-    page: () => import("../pages/montecarlo/MonteCarloPage"), shortTitle: "Monte Carlo", powerBi: true,
+    page: () => import("../pages/monte-carlo/MonteCarloPage"), shortTitle: "Monte Carlo", powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Monte Carlo Simulation",
     summary: "Quantitative schedule risk analysis re-running the CPM network every iteration.",
     capabilities: [
@@ -152,7 +152,7 @@ const MODULE_SPECS = [
   },
   {
     id: "delay-impact", title: "Delay Impact Simulator", group: "Project Simulation", icon: "Timer",
-    page: () => import("../pages/delay/DelayImpactPage"), shortTitle: "Delay Impact", powerBi: true,
+    page: () => import("../pages/delay-impact/DelayImpactPage"), shortTitle: "Delay Impact", powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Delay Impact Analysis",
     summary: "Group delays into events and measure each event alone, in sequence and combined against the current schedule.",
     capabilities: [
@@ -168,7 +168,7 @@ const MODULE_SPECS = [
   },
   {
     id: "schedule-compression", title: "Schedule Compression", group: "Project Simulation", icon: "Shrink",
-    page: () => import("../pages/compression/CompressionPage"), powerBi: true,
+    page: () => import("../pages/schedule-compression/CompressionPage"), powerBi: true,
     status: "functional", phase: 4, p6Entry: "Norvo — Schedule Compression",
     summary: "Crashing and fast-tracking against a target date, cheapest change first, with a time–cost trade-off curve.",
     capabilities: [
@@ -183,7 +183,7 @@ const MODULE_SPECS = [
   },
   {
     id: "resource-optimization", title: "Resource Optimization", group: "Project Simulation", icon: "Users",
-    page: () => import("../pages/resources/ResourceOptimizationPage"), powerBi: true,
+    page: () => import("../pages/resource-optimization/ResourceOptimizationPage"), powerBi: true,
     status: "functional", phase: 4, p6Entry: "Norvo — Resource Optimization",
     summary: "Resource loading, bottlenecks and levelling or smoothing against P6 or your own limits.",
     capabilities: [
@@ -197,7 +197,7 @@ const MODULE_SPECS = [
   },
   {
     id: "calendar-simulator", title: "Calendar Simulator", group: "Project Simulation", icon: "CalendarRange",
-    page: () => import("../pages/calendar/CalendarSimulatorPage"), powerBi: true,
+    page: () => import("../pages/calendar-simulator/CalendarSimulatorPage"), powerBi: true,
     status: "functional", phase: 3,
     summary: "Try different working weeks, shifts, holidays and shutdowns and see the effect on dates and the critical path.",
     capabilities: [
@@ -211,7 +211,7 @@ const MODULE_SPECS = [
   },
   {
     id: "productivity-simulator", title: "Productivity Simulator", group: "Project Simulation", icon: "Gauge",
-    page: () => import("../pages/productivity/ProductivityPage"), shortTitle: "Productivity", powerBi: true,
+    page: () => import("../pages/productivity-simulator/ProductivityPage"), shortTitle: "Productivity", powerBi: true,
     status: "functional", phase: 4,
     summary: "Model productivity changes by contractor, discipline, resource, WBS or shift and see the completion and labour cost impact.",
     capabilities: [
@@ -238,7 +238,7 @@ const MODULE_SPECS = [
   },
   {
     id: "schedule-health", title: "Schedule Health Analyzer", group: "Schedule Intelligence", icon: "HeartPulse",
-    page: () => import("../pages/health/ScheduleHealthPage"), shortTitle: "Schedule Health", powerBi: true,
+    page: () => import("../pages/schedule-health/ScheduleHealthPage"), shortTitle: "Schedule Health", powerBi: true,
     status: "functional", phase: 2, p6Entry: "Norvo — Schedule Health Analyzer",
     summary: "DCMA 14-point and additional schedule quality checks with drill-through.",
     capabilities: [
@@ -252,7 +252,7 @@ const MODULE_SPECS = [
   },
   {
     id: "critical-path", title: "Critical Path Explorer", group: "Schedule Intelligence", icon: "Route",
-    page: () => import("../pages/critical/CriticalPathPage"), shortTitle: "Critical Path", powerBi: true,
+    page: () => import("../pages/critical-path/CriticalPathPage"), shortTitle: "Critical Path", powerBi: true,
     status: "functional", phase: 2, p6Entry: "Norvo — Critical Path Explorer",
     summary: "Longest path, multiple and near-critical paths, driving logic and dependency tracing.",
     capabilities: [
@@ -267,7 +267,7 @@ const MODULE_SPECS = [
   },
   {
     id: "schedule-comparison", title: "Schedule Comparison", group: "Schedule Intelligence", icon: "Columns2",
-    page: () => import("../pages/compare/ScheduleComparisonPage"), powerBi: true,
+    page: () => import("../pages/schedule-comparison/ScheduleComparisonPage"), powerBi: true,
     status: "functional", phase: 2, p6Entry: "Norvo — Schedule Comparison",
     summary: "Side-by-side comparison of updates, baselines and scenarios.",
     capabilities: [
@@ -282,7 +282,7 @@ const MODULE_SPECS = [
   },
   {
     id: "change-detective", title: "Schedule Change Detective", group: "Schedule Intelligence", icon: "SearchCode",
-    page: () => import("../pages/compare/ChangeDetectivePage"), shortTitle: "Change Detective", powerBi: true,
+    page: () => import("../pages/change-detective/ChangeDetectivePage"), shortTitle: "Change Detective", powerBi: true,
     status: "functional", phase: 2,
     summary: "Audit log of every change between two schedule versions.",
     capabilities: [
@@ -295,7 +295,7 @@ const MODULE_SPECS = [
   },
   {
     id: "baseline-manager", title: "Baseline Manager", group: "Schedule Intelligence", icon: "Flag",
-    page: () => import("../pages/baselines/BaselineManagerPage"), powerBi: true,
+    page: () => import("../pages/baseline-manager/BaselineManagerPage"), powerBi: true,
     status: "functional", phase: 2,
     summary: "Independent baselines with versioning, approval and full traceability to P6.",
     capabilities: [
@@ -309,7 +309,7 @@ const MODULE_SPECS = [
   },
   {
     id: "risk-register", title: "Risk Register", group: "Risk and Forecasting", icon: "ShieldAlert",
-    page: () => import("../pages/risk/RiskRegisterPage"), powerBi: true,
+    page: () => import("../pages/risk-register/RiskRegisterPage"), powerBi: true,
     status: "functional", phase: 3,
     summary: "Threats and opportunities linked to activities, scored before and after response, feeding Monte Carlo.",
     capabilities: [
@@ -323,7 +323,7 @@ const MODULE_SPECS = [
   },
   {
     id: "schedule-risk", title: "Schedule Risk Analysis", group: "Risk and Forecasting", icon: "Activity",
-    page: () => import("../pages/schedulerisk/ScheduleRiskPage"), shortTitle: "Schedule Risk", powerBi: true,
+    page: () => import("../pages/schedule-risk/ScheduleRiskPage"), shortTitle: "Schedule Risk", powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Risk Analysis",
     summary: "Interpret and compare Monte Carlo runs: risk-adjusted dates, contingency, drivers and the effect of risk responses.",
     capabilities: [
@@ -338,7 +338,7 @@ const MODULE_SPECS = [
   },
   {
     id: "cost-risk", title: "Cost Risk Analysis", group: "Risk and Forecasting", icon: "CircleDollarSign",
-    page: () => import("../pages/costrisk/CostRiskPage"), shortTitle: "Cost Risk", powerBi: true,
+    page: () => import("../pages/cost-risk/CostRiskPage"), shortTitle: "Cost Risk", powerBi: true,
     status: "functional", phase: 4,
     summary: "Integrated cost and schedule risk: remaining cost sampled in the same iterations as the dates.",
     capabilities: [
@@ -351,7 +351,7 @@ const MODULE_SPECS = [
   },
   {
     id: "progress-forecasting", title: "Progress and Forecasting", group: "Risk and Forecasting", icon: "TrendingUp",
-    page: () => import("../pages/progress/ProgressForecastPage"), shortTitle: "Forecasting", powerBi: true,
+    page: () => import("../pages/progress-forecasting/ProgressForecastPage"), shortTitle: "Forecasting", powerBi: true,
     status: "functional", phase: 4,
     summary: "Earned value, earned schedule and forecast trends across the updates of a project.",
     capabilities: [
@@ -364,7 +364,7 @@ const MODULE_SPECS = [
   },
   {
     id: "recovery-plan", title: "Recovery Plan Generator", group: "Risk and Forecasting", icon: "LifeBuoy",
-    page: () => import("../pages/compression/RecoveryPlanPage"), shortTitle: "Recovery Plans", powerBi: true,
+    page: () => import("../pages/recovery-plan/RecoveryPlanPage"), shortTitle: "Recovery Plans", powerBi: true,
     status: "functional", phase: 4,
     summary: "Generate, cost and rank recovery strategies against a target date and budget.",
     capabilities: [
@@ -377,7 +377,7 @@ const MODULE_SPECS = [
   },
   {
     id: "turnaround-simulator", title: "Turnaround Simulator", group: "Turnaround", icon: "Factory",
-    page: () => import("../pages/turnaround/TurnaroundPage"), shortTitle: "Turnaround", powerBi: true,
+    page: () => import("../pages/turnaround-simulator/TurnaroundPage"), shortTitle: "Turnaround", powerBi: true,
     status: "functional", phase: 4, p6Entry: "Norvo — Turnaround Simulator",
     summary: "Outage duration in hours against the breaker-in / breaker-out window, with shifts, crane limits, emergent work and lost production.",
     capabilities: [
@@ -444,7 +444,7 @@ const MODULE_SPECS = [
   },
   {
     id: "simulation-history", title: "Simulation History", group: "Administration", icon: "History",
-    page: () => import("../pages/history/SimulationHistoryPage"), shortTitle: "History", powerBi: true,
+    page: () => import("../pages/simulation-history/SimulationHistoryPage"), shortTitle: "History", powerBi: true,
     status: "functional", phase: 1,
     summary: "Every engine run with inputs, engine version and results. Currently records CPM validation runs.",
     capabilities: [
@@ -463,7 +463,7 @@ const MODULE_SPECS = [
   },
   {
     id: "p6-connection", title: "Primavera P6 Connection", group: "Administration", icon: "Plug",
-    page: () => import("../pages/p6connection/P6ConnectionPage"), shortTitle: "P6 Connection",
+    page: () => import("../pages/p6-connection/P6ConnectionPage"), shortTitle: "P6 Connection",
     status: "functional", phase: 1,
     summary: "Every way into P6: Tools-menu launch, standalone database, EPPM REST, Integration API (Java), XER and P6 XML — all read-only.",
     capabilities: [
@@ -486,7 +486,7 @@ const MODULE_SPECS = [
   },
   {
     id: "future-roadmap", title: "Future Roadmap", group: "Administration", icon: "Layers",
-    page: () => import("../pages/roadmap/FutureRoadmapPage"), shortTitle: "Roadmap",
+    page: () => import("../pages/future-roadmap/FutureRoadmapPage"), shortTitle: "Roadmap",
     status: "functional", phase: 1,
     summary: "Ideas for later phases, kept out of the menu until they are built.",
     capabilities: ["Phase 5 and 6 possibilities with their scope and dependencies"],

@@ -3,7 +3,7 @@ import { useEffect, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { useActions, useSelection } from "../app/AppContext";
 import { rejectionText } from "../engine/bridge";
-import type { Edit } from "../pages/scenario/scenarioTypes";
+import type { Edit } from "../engine/scenarioTypes";
 import { saveEditsAsScenario } from "./saveEditsAsScenario";
 import { useModuleLink } from "../app/useModuleLink";
 

@@ -1,7 +1,7 @@
 // Saving a planner's edit list as a what-if scenario, on top of a base scenario's own edits when given.
 import { callEngine } from "../engine/bridge";
 import type { Selection } from "../app/types";
-import type { Edit } from "../pages/scenario/scenarioTypes";
+import type { Edit } from "../engine/scenarioTypes";
 
 export interface SavedAsScenario {
   id: number;

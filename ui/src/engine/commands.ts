@@ -4,19 +4,19 @@
 //
 // A page that starts sending a command gives its entry real types (`command<Args, Reply>()`); entries
 // still marked `untyped()` take any argument object and reply `unknown`. The names must stay equal to the
-// service's catalogue (norvo-service/src/commands/dispatch.cpp): a unit test compares them.
+// service's catalogue (norvo-service/commands/src/commands/dispatch.cpp): a unit test compares them.
 import type { PowerBiExportReply } from "../components/PowerBiButton";
 import type { PowerBiStatus, PowerBiSyncReply } from "../components/powerBiData";
 import type { LiveTree } from "../layout/pickerTree";
 import type { ScenarioRow } from "../layout/TopBar";
-import type { AppInfo } from "../pages/settings/SettingsPage";
-import type { HealthReport, Thresholds } from "../pages/health/healthModel";
-import type { OverviewReply } from "../pages/overview/overviewModel";
-import type { ProgressReply } from "../pages/progress/progressModel";
-import type { CriticalPathReply, TraceReply } from "../pages/critical/criticalModel";
-import type { CompareReply } from "../pages/compare/versionTypes";
-import type { JobStatus } from "../pages/montecarlo/mcModel";
-import type { ActivityDetailReply, ScheduleViewReply } from "../pages/explorer/explorerTypes";
+import type { AppInfo } from "./appInfoTypes";
+import type { HealthReport, Thresholds } from "./healthTypes";
+import type { OverviewReply } from "./overviewTypes";
+import type { ProgressReply } from "./progressTypes";
+import type { CriticalPathReply, TraceReply } from "./criticalPathTypes";
+import type { CompareReply } from "./versionTypes";
+import type { JobStatus } from "./jobTypes";
+import type { ActivityDetailReply, ScheduleViewReply } from "./explorerTypes";
 import type {
   DelayEvent,
   DelayReply,
@@ -26,12 +26,12 @@ import type {
   ScenarioCompareReply,
   ScenarioContext,
   ScenarioResult,
-} from "../pages/scenario/scenarioTypes";
-import type { InsightRow, ProductivityFactor, ProductivityReply } from "../pages/productivity/productivityModel";
-import type { CompressionReply, RecoveryReply } from "../pages/compression/compressionModel";
-import type { LevelConfigSent, LevellingReply, ResourceLoading } from "../pages/resources/resourceModel";
-import type { TurnaroundConfigSent, TurnaroundReply } from "../pages/turnaround/turnaroundModel";
-import type { ConnectionStatus, DbLoadReply, DbProject, RegistrationReply } from "../pages/p6connection/p6ConnectionModel";
+} from "./scenarioTypes";
+import type { InsightRow, ProductivityFactor, ProductivityReply } from "./productivityTypes";
+import type { CompressionReply, RecoveryReply } from "./plannerTypes";
+import type { LevelConfigSent, LevellingReply, ResourceLoading } from "./levellingTypes";
+import type { TurnaroundConfigSent, TurnaroundReply } from "./turnaroundTypes";
+import type { ConnectionStatus, DbLoadReply, DbProject, RegistrationReply } from "./p6Types";
 import type {
   EppmConfigSent,
   EppmStatus,
@@ -39,7 +39,7 @@ import type {
   JavaSetup,
   JavaStatus,
   RemoteProjectList,
-} from "../pages/p6connection/liveModel";
+} from "./p6Types";
 import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, SettingsDocument } from "../app/types";
 
 /** The arguments and the reply of one command; the value itself is empty and exists for its keys. */

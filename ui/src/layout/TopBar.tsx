@@ -10,7 +10,7 @@ import { ModuleLink } from "../components/ModuleLink";
 import { moduleLink } from "../app/handOff";
 import { useModuleLink } from "../app/useModuleLink";
 import { useCurrentAddress } from "../app/currentAddress";
-import { scenarioPageFor } from "../pages/scenario/scenarioModel";
+import { scenarioPageFor } from "../shared/scenario/scenarioModel";
 
 export interface ScenarioRow {
   id: number;

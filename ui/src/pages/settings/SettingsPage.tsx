@@ -13,12 +13,8 @@ import { formatNumber } from "../../components/format";
 import { UpdatesPanel } from "./UpdatesPanel";
 import { draftValue, editsToPatch, numberEntry, withEdit } from "./settingsDraft";
 import type { Edits } from "./settingsDraft";
-
-export interface AppInfo {
-  version: string;
-  engineVersion: string;
-  dataDir: string;
-}
+import type { AppInfo } from "../../engine/appInfoTypes";
+export type { AppInfo } from "../../engine/appInfoTypes";
 
 function Field({ label, hint, children }: { label: string; hint?: string; children: ReactNode }) {
   return (

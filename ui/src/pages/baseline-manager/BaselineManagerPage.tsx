@@ -1,0 +1,302 @@
+// Baseline Manager: Norvo's baselines of the selected project, versioned and traceable to their source.
+import { useState } from "react";
+import { useNavigate } from "react-router-dom";
+import { Star, Trash2 } from "lucide-react";
+import { useActions, useSelection } from "../../app/AppContext";
+import { useModuleLink } from "../../app/useModuleLink";
+import { moduleById } from "../../catalogue/modules";
+import type { ModuleId } from "../../catalogue/modules";
+import { PageHeader, Panel, StatCard, deltaTone, formatDate, formatSigned, pageState } from "../../components";
+import { callEngine, rejectionText } from "../../engine/bridge";
+import { useVersions } from "../../shared/versions/useVersions";
+import { comparisonCache } from "../../shared/versions/versions";
+import {
+  approvedSub,
+  currentVsBaselineDays,
+  deleteQuestion,
+  editArgs,
+  otherLabel,
+  registerSource,
+  sourceText,
+  starNotice,
+} from "./baselineModel";
+import "../../shared/scenario/scenario.css";
+
+const MODULE = moduleById("baseline-manager");
+
+export default function BaselineManagerPage() {
+  const { selection, project } = useSelection();
+  const { setNotice } = useActions();
+  const navigate = useNavigate();
+  const link = useModuleLink();
+  const { list, error, reload } = useVersions();
+  const [busy, setBusy] = useState(false);
+  const [name, setName] = useState("");
+  const [notes, setNotes] = useState("");
+  const [approved, setApproved] = useState(false);
+  const [other, setOther] = useState("");
+
+  const act = async (send: () => Promise<unknown>, notice: string, after?: () => void) => {
+    setBusy(true);
+    try {
+      await send();
+      comparisonCache.clear();
+      setNotice({ kind: "success", text: notice });
+      after?.();
+      reload();
+    } catch (e) {
+      setNotice({ kind: "error", text: rejectionText(e) });
+    }
+    setBusy(false);
+  };
+  const go = (moduleId: ModuleId, ref: string) => navigate(link(moduleId, { handOff: { compareRef: ref } }));
+
+  const header = <PageHeader module={MODULE} />;
+  const state = pageState(header, { selection, error, loading: !list });
+  if (state || !selection || !list) return state;
+  const baselines = list.baselines;
+  const p6 = list.p6Baselines;
+  return (
+    <div className="page-stack">
+      {header}
+      <div className="sc-cards">
+        <StatCard label="Project" value={project?.shortName ?? "—"} sub={project?.name ?? ""} />
+        <StatCard label="Current finish" value={formatDate(list.currentFinish)} sub={list.current.label} />
+        <StatCard label="Norvo baselines" value={baselines.length} sub={approvedSub(baselines)} />
+        <StatCard label="P6 baselines" value={p6.length} sub={p6.length ? "available in the P6 database" : "not available for this source"} />
+      </div>
+      <Panel title="Baselines" eyebrow="Versioned · traceable to their source">
+        {baselines.length === 0 ? (
+          <p className="muted">No baselines yet. Create one from the current schedule below, or import a P6 baseline.</p>
+        ) : (
+          <table className="sc-table" aria-label="Baselines">
+            <thead>
+              <tr>
+                <th />
+                <th>Ver</th>
+                <th>Name</th>
+                <th>Source</th>
+                <th>Created</th>
+                <th>Data date</th>
+                <th>Finish</th>
+                <th className="num">Current vs baseline</th>
+                <th>Actions</th>
+              </tr>
+            </thead>
+            <tbody>
+              {baselines.map((b) => {
+                const delta = currentVsBaselineDays(list.currentFinish, b.finish);
+                return (
+                  <tr key={b.baseline.id} data-baseline={b.baseline.id}>
+                    <td>
+                      <button
+                        type="button"
+                        className="btn small"
+                        title={b.baseline.approved ? "Approved baseline" : "Mark as approved"}
+                        aria-label={b.baseline.approved ? "Approved baseline" : "Mark as approved"}
+                        style={{ color: b.baseline.approved ? "var(--warn)" : undefined }}
+                        onClick={() => void act(() => callEngine("baseline_update", { id: b.baseline.id, approved: !b.baseline.approved }), starNotice(b))}
+                      >
+                        <Star size={14} fill={b.baseline.approved ? "currentColor" : "none"} />
+                      </button>
+                    </td>
+                    <td>v{b.baseline.version}</td>
+                    <td>
+                      <b>{b.baseline.name}</b>
+                      {b.baseline.notes && <div className="muted small">{b.baseline.notes}</div>}
+                    </td>
+                    <td>
+                      {sourceText(b.baseline.origin)}
+                      {b.baseline.sourceLabel && <div className="muted small">{b.baseline.sourceLabel}</div>}
+                    </td>
+                    <td>
+                      {b.baseline.createdAt}
+                      {b.baseline.createdBy && <div className="muted small">{b.baseline.createdBy}</div>}
+                    </td>
+                    <td className="date">{formatDate(b.baseline.dataDate)}</td>
+                    <td className="date">{formatDate(b.finish)}</td>
+                    <td className="num" style={{ color: deltaTone(delta) }}>
+                      {delta === null ? "—" : `${formatSigned(delta, 0)} d`}
+                    </td>
+                    <td>
+                      <div className="row gap-s">
+                        <button type="button" className="btn small" onClick={() => go("schedule-comparison", b.ref)}>
+                          Compare
+                        </button>
+                        <button type="button" className="btn small" onClick={() => go("change-detective", b.ref)}>
+                          Changes
+                        </button>
+                        <button type="button" className="btn small" title="Show as the baseline bars in Schedule Explorer" onClick={() => go("schedule-explorer", b.ref)}>
+                          Overlay
+                        </button>
+                        <button
+                          type="button"
+                          className="btn small"
+                          onClick={() => {
+                            const newName = window.prompt("Baseline name", b.baseline.name);
+                            const newNotes = newName === null ? null : window.prompt("Notes", b.baseline.notes ?? "");
+                            const args = editArgs(b.baseline.id, newName, newNotes);
+                            if (args) void act(() => callEngine("baseline_update", args as { id: number }), "Baseline updated.");
+                          }}
+                        >
+                          Edit
+                        </button>
+                        <button
+                          type="button"
+                          className="btn small"
+                          title="Delete baseline"
+                          aria-label="Delete baseline"
+                          onClick={() => {
+                            if (window.confirm(deleteQuestion(b.baseline.name)))
+                              void act(() => callEngine("baseline_delete", { id: b.baseline.id }), "Baseline deleted.");
+                          }}
+                        >
+                          <Trash2 size={13} />
+                        </button>
+                      </div>
+                    </td>
+                  </tr>
+                );
+              })}
+            </tbody>
+          </table>
+        )}
+      </Panel>
+      <Panel title="Create baseline" eyebrow="Snapshot of the current schedule">
+        <div className="sc-form" style={{ maxWidth: 520 }}>
+          <input
+            className="form-control"
+            aria-label="Baseline name"
+            placeholder={`Name (e.g. ${project?.shortName ?? "project"} BL rev 1)`}
+            value={name}
+            onChange={(e) => setName(e.target.value)}
+          />
+          <textarea
+            className="form-control"
+            rows={2}
+            aria-label="Notes"
+            placeholder="Notes (optional) — e.g. approval reference"
+            value={notes}
+            onChange={(e) => setNotes(e.target.value)}
+          />
+          <label className="check-row">
+            <input type="checkbox" checked={approved} onChange={(e) => setApproved(e.target.checked)} /> Mark as the approved baseline
+          </label>
+          <button
+            type="button"
+            className="btn primary"
+            disabled={busy}
+            onClick={() =>
+              void act(
+                () => callEngine("baseline_create", { datasetId: selection.datasetId, projectId: selection.projectId, name, notes, approved }),
+                "Baseline created.",
+                () => {
+                  setName("");
+                  setNotes("");
+                  setApproved(false);
+                },
+              )
+            }
+          >
+            Create baseline from current schedule
+          </button>
+          <p className="muted small">
+            The snapshot is stored in Norvo and never changes; P6 is not modified. It records the source ({list.current.label}) for traceability.
+          </p>
+        </div>
+      </Panel>
+      <Panel title="P6 baselines" eyebrow="Read from the P6 database">
+        {p6.length === 0 ? (
+          <p className="muted">{(list as { p6Note?: string | null }).p6Note ?? "This project has no baselines in P6."}</p>
+        ) : (
+          <table className="sc-table">
+            <thead>
+              <tr>
+                <th>Baseline</th>
+                <th>Type</th>
+                <th>Data date</th>
+                <th>Finish</th>
+                <th />
+              </tr>
+            </thead>
+            <tbody>
+              {p6.map((b) => (
+                <tr key={b.ref}>
+                  <td>
+                    <b>{b.baseline.name || b.baseline.shortName}</b>
+                    <div className="muted small">
+                      {b.baseline.shortName}
+                      {b.baseline.isProjectBaseline ? " · assigned project baseline in P6" : ""}
+                    </div>
+                  </td>
+                  <td>{b.baseline.baselineType ?? "—"}</td>
+                  <td className="date">{formatDate(b.baseline.dataDate)}</td>
+                  <td className="date">{formatDate(b.baseline.finish)}</td>
+                  <td>
+                    <div className="row gap-s">
+                      {b.imported ? (
+                        <span className="muted">in Norvo</span>
+                      ) : (
+                        <button
+                          type="button"
+                          className="btn small"
+                          disabled={busy}
+                          onClick={() =>
+                            void act(
+                              () =>
+                                callEngine("baseline_import_p6", {
+                                  datasetId: selection.datasetId,
+                                  projectId: selection.projectId,
+                                  baselineProjectId: b.baseline.projectId,
+                                }),
+                              "P6 baseline imported.",
+                            )
+                          }
+                        >
+                          Import
+                        </button>
+                      )}
+                      <button type="button" className="btn small" onClick={() => go("schedule-comparison", b.ref)}>
+                        Compare
+                      </button>
+                    </div>
+                  </td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        )}
+      </Panel>
+      {list.others.length > 0 && (
+        <Panel title="Register another version as a baseline" eyebrow="e.g. an earlier XER export">
+          <div className="row gap">
+            <select className="form-control" aria-label="Version to register" value={other} onChange={(e) => setOther(e.target.value)}>
+              <option value="">Choose a dataset project…</option>
+              {list.others.map((o) => (
+                <option key={o.ref} value={o.ref}>
+                  {otherLabel(o)}
+                </option>
+              ))}
+            </select>
+            <button
+              type="button"
+              className="btn"
+              disabled={busy || other === ""}
+              onClick={() => {
+                const source = registerSource(other);
+                if (source)
+                  void act(
+                    () => callEngine("baseline_register", { datasetId: selection.datasetId, projectId: selection.projectId, ...source }),
+                    "Version registered as a baseline.",
+                    () => setOther(""),
+                  );
+              }}
+            >
+              Register as baseline
+            </button>
+          </div>
+        </Panel>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,399 @@
+// Calendar Simulator: other work weeks, holidays, shutdowns and extra shifts, calendar copies and moves of
+// activities to another calendar, each an ordinary scenario change re-run a quarter of a second after the
+// last one.
+import { useEffect, useMemo, useState } from "react";
+import { useNavigate } from "react-router-dom";
+import { RotateCcw } from "lucide-react";
+import { useSelection } from "../../app/AppContext";
+import { moduleById } from "../../catalogue/modules";
+import { ErrorBox, Loading, Note, PageHeader, Panel, formatDate, formatNumber, pageState, useCsvExport, VirtualTable } from "../../components";
+import { EditList } from "../../shared/scenario/EditList";
+import { ScopePicker } from "../../shared/scenario/ScopePicker";
+import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
+import { useScenarioContext, useScenarioFromUrl, useScenarioList, useScenarioRun, useWorkingScenario, useWorkingScenarioSave } from "../../shared/scenario/scenarioHooks";
+import { defaultScenarioName, randomId, scenarioCsvRows, scopeProblem } from "../../shared/scenario/scenarioModel";
+import { emptyScenario } from "../../engine/scenarioTypes";
+import type { Edit, Scope } from "../../engine/scenarioTypes";
+import "../../shared/scenario/scenario.css";
+import { WeekEditor } from "./WeekEditor";
+import {
+  WEEK_PRESETS,
+  applyWorkWeek,
+  contextWithCalendars,
+  defaultExceptionForm,
+  effectiveWeek,
+  exceptionEdit,
+  exceptionLine,
+  isChanged,
+  nextCalendarId,
+  pageCalendars,
+  shownHoursPerDay,
+  weekHours,
+  weekTextHours,
+  weekToText,
+  withWork,
+  workDaysText,
+} from "./calendarModel";
+import type { ExceptionForm, WeekText } from "./calendarModel";
+import { useModuleLink } from "../../app/useModuleLink";
+
+const MODULE = moduleById("calendar-simulator");
+
+const weekdayName = (date: string) => {
+  const d = new Date(`${date.slice(0, 10)}T00:00:00Z`);
+  return Number.isNaN(d.getTime()) ? "" : d.toLocaleDateString(undefined, { weekday: "short", timeZone: "UTC" });
+};
+
+export default function CalendarSimulatorPage() {
+  const { selection } = useSelection();
+  const saveCsv = useCsvExport();
+  const navigate = useNavigate();
+  const link = useModuleLink();
+  const { context, error: contextError } = useScenarioContext();
+  const { list, reload } = useScenarioList("calendar");
+  const [working, setWorking] = useWorkingScenario("cal");
+  useScenarioFromUrl(setWorking);
+  const [message, setMessage] = useState<string | null>(null);
+  const [selectedId, setSelectedId] = useState<number | null>(null);
+  const [week, setWeek] = useState<WeekText>(weekToText([[], [], [], [], [], [], []]));
+  const [hoursPerDay, setHoursPerDay] = useState("");
+  const [exception, setException] = useState<ExceptionForm>(defaultExceptionForm);
+  const [scope, setScope] = useState<Scope>({ kind: "critical" });
+  const [moveTo, setMoveTo] = useState("");
+  const [newName, setNewName] = useState("");
+
+  const calendars = useMemo(() => (context ? pageCalendars(context, working.edits) : []), [context, working.edits]);
+  const fullContext = useMemo(() => (context ? contextWithCalendars(context, working.edits) : null), [context, working.edits]);
+  const selected = calendars.find((c) => c.id === selectedId) ?? null;
+
+  // Selecting a calendar loads its effective week and empties the hours per day; the first is selected
+  // when none is.
+  const select = (id: number, edits: Edit[] = working.edits) => {
+    setSelectedId(id);
+    const cal = context ? pageCalendars(context, edits).find((c) => c.id === id) : null;
+    setWeek(weekToText(effectiveWeek(cal, edits)));
+    setHoursPerDay("");
+  };
+  useEffect(() => {
+    if (calendars.length && !selected) select(calendars[0].id);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [calendars, selected]);
+
+  const { result, error: runError, running } = useScenarioRun(context, working.edits, working.name.trim() || "Calendar scenario");
+
+  const setEdits = (edits: Edit[]) => setWorking((w) => ({ ...w, edits, dirty: true }));
+  const add = (edit: Edit) => {
+    setEdits([...working.edits, edit]);
+    setMessage(null);
+  };
+
+  const save = useWorkingScenarioSave(working, setWorking, {
+    kind: "calendar",
+    fallbackName: () => defaultScenarioName("Calendar scenario", new Date(), false),
+    reload,
+  });
+  const exportCsv = () => saveCsv(`${working.name.trim() || "calendar-scenario"}.csv`, () => scenarioCsvRows(working.edits, result, fullContext));
+
+  const applyWeek = () => {
+    if (!selected) return;
+    const r = applyWorkWeek(working.edits, selected.id, week, hoursPerDay, randomId);
+    if ("problem" in r) setMessage(r.problem);
+    else {
+      setEdits(r.edits);
+      setMessage(null);
+    }
+  };
+  const addException = () => {
+    if (!selected) return;
+    const r = exceptionEdit(exception, selected.id, randomId());
+    if ("problem" in r) setMessage(r.problem);
+    else add(r.edit);
+  };
+  const moveActivities = () => {
+    const problem = scopeProblem(scope);
+    if (problem) return setMessage(problem);
+    if (moveTo === "") return setMessage("Choose a calendar.");
+    add({ id: randomId(), enabled: true, event: null, op: "bulkCalendar", scope, calendarId: Number(moveTo) });
+  };
+  const createCalendar = () => {
+    if (!selected || !newName.trim()) return;
+    const id = nextCalendarId(working.edits);
+    const edits: Edit[] = [
+      ...working.edits,
+      { id: randomId(), enabled: true, event: null, op: "createCalendar", newCalendarId: id, name: newName.trim(), fromCalendarId: selected.id },
+    ];
+    setEdits(edits);
+    setMessage(null);
+    setNewName("");
+    select(id, edits);
+  };
+
+  const header = (
+    <PageHeader
+      module={MODULE}
+      actions={
+        selection && (
+          <div className="row gap">
+            <select
+              className="form-control"
+              aria-label="Saved calendar scenario"
+              value={working.scenarioId ?? ""}
+              onChange={(e) => {
+                if (e.target.value === "") setWorking(() => emptyScenario);
+                else navigate(link("calendar-simulator", { params: { scenario: e.target.value } }));
+              }}
+            >
+              <option value="">Unsaved calendar scenario</option>
+              {(list ?? []).map((s) => (
+                <option key={s.id} value={s.id}>{`${s.name} (v${s.version})`}</option>
+              ))}
+            </select>
+            <input
+              className="form-control"
+              aria-label="Scenario name"
+              placeholder="Scenario name"
+              value={working.name}
+              onChange={(e) => setWorking((w) => ({ ...w, name: e.target.value, dirty: true }))}
+            />
+            <button type="button" className="btn primary" disabled={!working.dirty} onClick={() => void save(false)}>
+              Save
+            </button>
+            {working.scenarioId !== null && (
+              <button type="button" className="btn" onClick={() => void save(true)}>
+                Save as new
+              </button>
+            )}
+            <button type="button" className="btn" disabled={!result} onClick={() => void exportCsv()}>
+              CSV
+            </button>
+            <button type="button" className="btn" title="Start over" aria-label="Start over" onClick={() => setWorking(() => emptyScenario)}>
+              <RotateCcw size={14} />
+            </button>
+          </div>
+        )
+      }
+    />
+  );
+  const state = pageState(header, { selection, error: contextError, loading: !fullContext, loadingLabel: "Calculating the base schedule…" });
+  if (state || !fullContext) return state;
+
+  const name = selected?.name ?? "…";
+  return (
+    <div className="page-stack">
+      {header}
+      <div className="sc-columns">
+        <div className="sc-column">
+          <Panel title="Calendars used by this project">
+            <div className="scroll-box" style={{ maxHeight: 480 }}>
+            <table className="sc-table" data-testid="calendar-table">
+              <thead>
+                <tr>
+                  <th>Calendar</th>
+                  <th className="num">Activities</th>
+                  <th className="num">h/day</th>
+                  <th className="num">h/week</th>
+                  <th>Work days</th>
+                </tr>
+              </thead>
+              <tbody>
+                {calendars.map((c) => {
+                  const w = effectiveWeek(c, working.edits);
+                  return (
+                    <tr
+                      key={c.id}
+                      onClick={() => select(c.id)}
+                      style={{ cursor: "pointer", background: c.id === selectedId ? "var(--selected, rgba(37,99,235,0.08))" : undefined }}
+                    >
+                      <td>
+                        <b>{c.name}</b> {c.created && <span className="small-chip">new</span>}{" "}
+                        {isChanged(c.id, working.edits) && (
+                          <span className="small-chip" style={{ color: "var(--warn)" }}>
+                            changed
+                          </span>
+                        )}
+                      </td>
+                      <td className="num">{c.activities}</td>
+                      <td className="num">{formatNumber(shownHoursPerDay(c, working.edits), 1)}</td>
+                      <td className="num">{formatNumber(weekHours(w), 1)}</td>
+                      <td>{workDaysText(w)}</td>
+                    </tr>
+                  );
+                })}
+              </tbody>
+            </table>
+            </div>
+          </Panel>
+          {selected && (
+            <Panel
+              title={`Work week — ${name}`}
+              eyebrow="Standard working time"
+              actions={
+                <button type="button" className="btn" title="Back to this calendar's current week" onClick={() => setWeek(weekToText(selected.week))}>
+                  Reset
+                </button>
+              }
+            >
+              <div className="row gap" style={{ flexWrap: "wrap", marginBottom: 8 }}>
+                {WEEK_PRESETS.map((p) => (
+                  <button key={p.label} type="button" className="btn" title={p.tooltip} onClick={() => setWeek(weekToText(p.week()))}>
+                    {p.label}
+                  </button>
+                ))}
+              </div>
+              <WeekEditor week={week} onChange={setWeek} />
+              <div className="row gap" style={{ marginTop: 8, alignItems: "center" }}>
+                <span>{formatNumber(weekTextHours(week), 1)} h/week ·</span>
+                <label title="Used to show durations in days; defaults to the longest work day">
+                  Hours per day{" "}
+                  <input
+                    className="form-control num"
+                    type="number"
+                    aria-label="Hours per day"
+                    placeholder="auto"
+                    style={{ width: 70 }}
+                    value={hoursPerDay}
+                    onChange={(e) => setHoursPerDay(e.target.value)}
+                  />
+                </label>
+                <button type="button" className="btn primary" onClick={applyWeek}>
+                  Apply work week
+                </button>
+              </div>
+              <Note>P6 stores durations in hours, so longer work days finish the same hours of work in fewer days. Applies to every activity on this calendar.</Note>
+            </Panel>
+          )}
+          {selected && (
+            <Panel title={`Holidays, shutdowns and extra shifts — ${name}`}>
+              <div className="sc-form">
+                <label>
+                  From
+                  <input className="form-control" type="date" aria-label="From" value={exception.from} onChange={(e) => setException({ ...exception, from: e.target.value })} />
+                </label>
+                <label>
+                  To
+                  <input className="form-control" type="date" aria-label="To" value={exception.to} onChange={(e) => setException({ ...exception, to: e.target.value })} />
+                </label>
+                <label>
+                  Make these days
+                  <select
+                    className="form-control"
+                    aria-label="Make these days"
+                    value={exception.work ? "work" : "nonwork"}
+                    onChange={(e) => setException(withWork(exception, e.target.value === "work"))}
+                  >
+                    <option value="nonwork">Non-work (holiday / shutdown / weather)</option>
+                    <option value="work">Working (extra shift)</option>
+                  </select>
+                </label>
+                <label>
+                  Apply to
+                  <select
+                    className="form-control"
+                    aria-label="Apply to days"
+                    value={exception.only}
+                    onChange={(e) => setException({ ...exception, only: e.target.value as ExceptionForm["only"] })}
+                  >
+                    <option value="work">Normal work days only</option>
+                    <option value="nonwork">Normal non-work days only</option>
+                    <option value="all">Every day in the range</option>
+                  </select>
+                </label>
+                {exception.work && (
+                  <label>
+                    Hours
+                    <span className="row gap">
+                      <input className="form-control" aria-label="Shift start" style={{ width: 70 }} value={exception.start} onChange={(e) => setException({ ...exception, start: e.target.value })} />–
+                      <input className="form-control" aria-label="Shift end" style={{ width: 70 }} value={exception.end} onChange={(e) => setException({ ...exception, end: e.target.value })} />
+                    </span>
+                  </label>
+                )}
+                <label>
+                  Label (optional)
+                  <input
+                    className="form-control"
+                    aria-label="Label (optional)"
+                    placeholder="e.g. Christmas shutdown"
+                    value={exception.label}
+                    onChange={(e) => setException({ ...exception, label: e.target.value })}
+                  />
+                </label>
+                <button type="button" className="btn" onClick={addException}>
+                  Add to scenario
+                </button>
+                {selected.upcomingExceptions.length > 0 && (
+                  <details>
+                    <summary>{selected.upcomingExceptions.length} existing exceptions from the data date</summary>
+                    <VirtualTable
+                      className="sc-table small"
+                      testId="calendar-exceptions"
+                      rows={selected.upcomingExceptions}
+                      rowHeight={26}
+                      maxHeight={240}
+                      renderRow={(ex, i) => (
+                        <tr key={i}>
+                          <td>{exceptionLine({ date: formatDate(ex.date), periods: ex.periods }, weekdayName(ex.date))}</td>
+                        </tr>
+                      )}
+                    />
+                  </details>
+                )}
+              </div>
+            </Panel>
+          )}
+          <Panel title="Move activities to another calendar">
+            <div className="sc-form">
+              <div>Activities</div>
+              <ScopePicker context={fullContext} scope={scope} onChange={setScope} />
+              <label>
+                Calendar
+                <select className="form-control" aria-label="Target calendar" value={moveTo} onChange={(e) => setMoveTo(e.target.value)}>
+                  <option value="">Choose calendar…</option>
+                  {fullContext.calendars.map((c) => (
+                    <option key={c.id} value={c.id}>
+                      {c.name}
+                    </option>
+                  ))}
+                </select>
+              </label>
+              <button type="button" className="btn" onClick={moveActivities}>
+                Add to scenario
+              </button>
+              <label>
+                New calendar (copy of {name})
+                <span className="row gap">
+                  <input
+                    className="form-control"
+                    aria-label="New calendar name"
+                    placeholder="e.g. Night shift 7×12"
+                    value={newName}
+                    onChange={(e) => setNewName(e.target.value)}
+                  />
+                  <button type="button" className="btn" disabled={!selected || !newName.trim()} onClick={createCalendar}>
+                    Create
+                  </button>
+                </span>
+              </label>
+              <Note>Create a copy to change working time for some activities only: create it, change its work week, then move the activities to it.</Note>
+            </div>
+          </Panel>
+          {message && <ErrorBox error={message} />}
+          <Panel title={`Changes (${working.edits.length})`}>
+            <EditList context={fullContext} edits={working.edits} outcomes={result?.outcomes} onChange={setEdits} />
+          </Panel>
+        </div>
+        <div className="sc-column">
+          {runError && <ErrorBox error={runError} />}
+          {!result ? (
+            <Loading label="Recalculating…" />
+          ) : (
+            <>
+              <EngineBaseWarning result={result} />
+              <ScenarioKpis result={result} />
+              <ScenarioResultTabs result={result} extra={running ? "recalculating…" : undefined} />
+            </>
+          )}
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,506 @@
+// Delay Impact Simulator: delay events with the changes they caused, each measured alone, in order and
+// all together by the service's delay analysis.
+import { useEffect, useRef, useState } from "react";
+import { useNavigate } from "react-router-dom";
+import { RotateCcw, X } from "lucide-react";
+import { useActions, useApp, useSelection } from "../../app/AppContext";
+import { moduleById } from "../../catalogue/modules";
+import {
+  EmptyState,
+  ErrorBox,
+  Loading,
+  Note,
+  PageHeader,
+  Panel,
+  StatCard,
+  TabBar,
+  deltaTone,
+  formatDate,
+  formatNumber,
+  formatSigned,
+  pageState,
+  useCsvExport,
+} from "../../components";
+import { callEngine, rejectionText } from "../../engine/bridge";
+import { EditForm } from "../../shared/scenario/EditForm";
+import { EditList } from "../../shared/scenario/EditList";
+import { EngineBaseWarning, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
+import {
+  costPerDay,
+  delayCsvRows,
+  editsOf,
+  editsToSend,
+  exposure,
+  interactionText,
+  newDelayEvent,
+  orphanEdits,
+  removeEvent,
+  replaceGroup,
+} from "./delayModel";
+import { useScenarioContext, useScenarioFromUrl, useScenarioList, useWorkingScenario, useWorkingScenarioSave } from "../../shared/scenario/scenarioHooks";
+import { defaultScenarioName, moved } from "../../shared/scenario/scenarioModel";
+import { DELAY_RESPONSIBILITY, emptyScenario } from "../../engine/scenarioTypes";
+import type { DelayEvent, DelayReply, Edit, OpName } from "../../engine/scenarioTypes";
+import "../../shared/scenario/scenario.css";
+import { useModuleLink } from "../../app/useModuleLink";
+
+const MODULE = moduleById("delay-impact");
+const OPS: OpName[] = ["duration", "fragnet", "constraint", "addRelationship", "modifyRelationship", "bulkDuration"];
+type Tab = "events" | "milestones" | "propagation";
+
+const Signed = ({ v, bold = false }: { v: number | null | undefined; bold?: boolean }) => (
+  <td className="num" style={{ color: deltaTone(v), fontWeight: bold ? 700 : undefined }}>
+    {formatSigned(v)}
+  </td>
+);
+
+export default function DelayImpactPage() {
+  const { selection } = useSelection();
+  const { setNotice } = useActions();
+  const saveCsv = useCsvExport();
+  const { selectedActivityId } = useApp();
+  const navigate = useNavigate();
+  const link = useModuleLink();
+  const { context, error: contextError } = useScenarioContext();
+  const { list, reload } = useScenarioList("delay");
+  const [working, setWorking] = useWorkingScenario("delay");
+  useScenarioFromUrl(setWorking);
+  const [selected, setSelected] = useState<string | null>(null);
+  const [reply, setReply] = useState<DelayReply | null>(null);
+  const [running, setRunning] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [cost, setCost] = useState("");
+  const [tab, setTab] = useState<Tab>("events");
+  const autoRan = useRef<string | null>(null);
+
+  const events = working.events;
+  const chosen = events.find((e) => e.id === selected) ?? events[0] ?? null;
+  const hasChanges = working.edits.length > 0 || events.length > 0;
+  const perDay = costPerDay(cost);
+  const defaultActivity = context?.activities.find((a) => a.id === selectedActivityId)?.code ?? null;
+
+  const update = (edits: Edit[], evs: DelayEvent[] = events) => setWorking((w) => ({ ...w, edits, events: evs, dirty: true }));
+  const setEvents = (evs: DelayEvent[]) => update(working.edits, evs);
+
+  const run = async (record: boolean) => {
+    if (!selection) return;
+    setRunning(true);
+    try {
+      const r = await callEngine("delay_analysis", {
+        datasetId: selection.datasetId,
+        projectId: selection.projectId,
+        edits: editsToSend(working.edits, events),
+        events,
+        name: working.name.trim() || "Delay analysis",
+        record,
+      });
+      setReply(r);
+      setError(null);
+      if (record) setNotice({ kind: "success", text: `Run #${r.runId} recorded in Simulation History.` });
+    } catch (e) {
+      setError(rejectionText(e));
+    }
+    setRunning(false);
+  };
+
+  // Once the context is there (or another scenario is opened): run when there is something to run.
+  const autoKey = context ? `${working.scenarioId ?? "new"}` : null;
+  useEffect(() => {
+    if (!autoKey || autoRan.current === autoKey) return;
+    autoRan.current = autoKey;
+    if (hasChanges && !reply) void run(false);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [autoKey]);
+
+  const save = useWorkingScenarioSave(working, setWorking, {
+    kind: "delay",
+    fallbackName: () => defaultScenarioName("Delay analysis", new Date(), false),
+    reload,
+    payload: () => ({ edits: editsToSend(working.edits, events), events }),
+  });
+
+  const exportCsv = async () => {
+    if (reply) await saveCsv(`${working.name.trim() || "delay-impact"}.csv`, () => delayCsvRows(reply, perDay));
+  };
+
+  const header = (
+    <PageHeader
+      module={MODULE}
+      actions={
+        selection && (
+          <div className="row gap">
+            <select
+              className="form-control"
+              aria-label="Saved analysis"
+              value={working.scenarioId ?? ""}
+              onChange={(e) => {
+                setReply(null);
+                if (e.target.value === "") setWorking(() => emptyScenario);
+                else navigate(link("delay-impact", { params: { scenario: e.target.value } }));
+              }}
+            >
+              <option value="">Unsaved analysis</option>
+              {(list ?? []).map((s) => (
+                <option key={s.id} value={s.id}>{`${s.name} (v${s.version})`}</option>
+              ))}
+            </select>
+            <input
+              className="form-control"
+              aria-label="Analysis name"
+              placeholder="Analysis name"
+              value={working.name}
+              onChange={(e) => setWorking((w) => ({ ...w, name: e.target.value, dirty: true }))}
+            />
+            <button type="button" className="btn primary" disabled={running || !hasChanges} onClick={() => void run(false)}>
+              {running ? "Analysing…" : "Run analysis"}
+            </button>
+            <button type="button" className="btn" disabled={!hasChanges} onClick={() => void save(false)}>
+              Save
+            </button>
+            {working.scenarioId !== null && (
+              <button type="button" className="btn" onClick={() => void save(true)}>
+                Save as new
+              </button>
+            )}
+            <button type="button" className="btn" title="Record this run in Simulation History" disabled={!reply || running} onClick={() => void run(true)}>
+              Record run
+            </button>
+            <button type="button" className="btn" disabled={!reply} onClick={() => void exportCsv()}>
+              CSV
+            </button>
+            <button
+              type="button"
+              className="btn"
+              title="Start over"
+              aria-label="Start over"
+              onClick={() => {
+                setWorking(() => emptyScenario);
+                setReply(null);
+                setSelected(null);
+              }}
+            >
+              <RotateCcw size={14} />
+            </button>
+          </div>
+        )
+      }
+    />
+  );
+  if (!selection) return pageState(header, { selection });
+
+  const orphans = orphanEdits(working.edits, events);
+  const outcomes = reply?.combined.outcomes;
+  return (
+    <div className="page-stack">
+      {header}
+      {(contextError || error) && <ErrorBox error={contextError ?? error ?? ""} />}
+      {!context && !contextError ? (
+        <Loading label="Calculating the base schedule…" />
+      ) : (
+        <div className="sc-columns">
+          <div className="sc-column">
+            <Panel
+              title={`Delay events (${events.length})`}
+              actions={
+                <button
+                  type="button"
+                  className="btn small"
+                  onClick={() => {
+                    const e = newDelayEvent(events.length);
+                    setEvents([...events, e]);
+                    setSelected(e.id);
+                  }}
+                >
+                  + Event
+                </button>
+              }
+            >
+              {events.length === 0 && (
+                <p className="muted">
+                  Add a delay event (e.g. late design approval, weather, late delivery), then add the delays it caused: extra days on activities
+                  or a new delay activity inserted into the logic.
+                </p>
+              )}
+              <div className="sc-form">
+                {events.map((ev, i) => {
+                  const count = editsOf(working.edits, ev.id).length;
+                  const set = (part: Partial<DelayEvent>) => setEvents(events.map((x) => (x.id === ev.id ? { ...x, ...part } : x)));
+                  return (
+                    <div key={ev.id} className={`sc-event${chosen?.id === ev.id ? " selected" : ""}`} data-event={ev.id} onClick={() => setSelected(ev.id)}>
+                      <div className="row gap-s">
+                        <input type="checkbox" title="Include in analysis" aria-label="Include in analysis" checked={ev.enabled} onChange={() => set({ enabled: !ev.enabled })} />
+                        <span>{i + 1}.</span>
+                        <input className="form-control" aria-label="Event name" value={ev.name} onChange={(e) => set({ name: e.target.value })} />
+                        <button type="button" className="btn small" disabled={i === 0} onClick={() => setEvents(moved(events, i, -1))}>
+                          Earlier
+                        </button>
+                        <button type="button" className="btn small" disabled={i === events.length - 1} onClick={() => setEvents(moved(events, i, 1))}>
+                          Later
+                        </button>
+                        <button
+                          type="button"
+                          className="btn small"
+                          title="Remove event and its changes"
+                          aria-label="Remove event and its changes"
+                          onClick={() => {
+                            const next = removeEvent(working.edits, events, ev.id);
+                            update(next.edits, next.events);
+                          }}
+                        >
+                          <X size={12} />
+                        </button>
+                      </div>
+                      <div className="row gap-s">
+                        <select className="form-control" aria-label="Responsible party" value={ev.party} onChange={(e) => set({ party: e.target.value })}>
+                          {DELAY_RESPONSIBILITY.map((p) => (
+                            <option key={p}>{p}</option>
+                          ))}
+                        </select>
+                        <input
+                          className="form-control"
+                          type="date"
+                          title="Event date (for the record)"
+                          aria-label="Event date"
+                          value={ev.date ?? ""}
+                          onChange={(e) => set({ date: e.target.value === "" ? null : e.target.value })}
+                        />
+                        <span className="muted small">{`${count} ${count === 1 ? "change" : "changes"}`}</span>
+                      </div>
+                      {chosen?.id === ev.id && (
+                        <EditList
+                          context={context}
+                          edits={editsOf(working.edits, ev.id)}
+                          outcomes={outcomes}
+                          onChange={(next) => update(replaceGroup(working.edits, (e) => e.event === ev.id, next))}
+                        />
+                      )}
+                    </div>
+                  );
+                })}
+              </div>
+            </Panel>
+            {chosen && (
+              <Panel title={`Add a delay to “${chosen.name}”`}>
+                <EditForm
+                  context={context}
+                  ops={OPS}
+                  defaultActivity={defaultActivity}
+                  eventId={chosen.id}
+                  onAdd={(e) => update([...working.edits, e])}
+                />
+              </Panel>
+            )}
+            {orphans.length > 0 && (
+              <Panel title={`Changes without an event (${orphans.length})`}>
+                <EditList
+                  context={context}
+                  edits={orphans}
+                  outcomes={outcomes}
+                  events={events}
+                  onChange={(next) => {
+                    const ids = new Set(orphans.map((o) => o.id));
+                    update(replaceGroup(working.edits, (e) => ids.has(e.id), next));
+                  }}
+                />
+              </Panel>
+            )}
+            <Note>
+              Event order matters for the incremental column: each event is added on top of the ones listed before it (time-impact style).
+              Isolated = that event alone on the unchanged schedule.
+            </Note>
+          </div>
+          <div className="sc-column">
+            {!reply ? (
+              hasChanges ? (
+                <EmptyState title="Run the analysis" text="Press Run analysis to measure each event alone, in sequence and combined." />
+              ) : (
+                <EmptyState
+                  title="No delays yet"
+                  text="Create delay events on the left and give each one or more delays. Norvo recalculates the network for each event alone, cumulatively in order, and for all events together."
+                />
+              )
+            ) : (
+              <DelayResult reply={reply} perDay={perDay} cost={cost} setCost={setCost} tab={tab} setTab={setTab} />
+            )}
+          </div>
+        </div>
+      )}
+    </div>
+  );
+}
+
+function DelayResult({
+  reply,
+  perDay,
+  cost,
+  setCost,
+  tab,
+  setTab,
+}: {
+  reply: DelayReply;
+  perDay: number | null;
+  cost: string;
+  setCost: (v: string) => void;
+  tab: Tab;
+  setTab: (t: Tab) => void;
+}) {
+  const combined = reply.combinedDays ?? null;
+  const tone = combined !== null && combined > 0.01 ? "bad" : undefined;
+  const money = (d: number | null | undefined) => formatNumber(exposure(d, perDay), 0);
+  return (
+    <>
+      <EngineBaseWarning result={reply} />
+      <div className="sc-cards">
+        <StatCard label="Base finish (engine)" value={formatDate(reply.baseFinish)} sub={`P6: ${formatDate(reply.p6Finish)}`} />
+        <StatCard label="Finish with all delays" value={formatDate(reply.combinedFinish)} tone={tone} />
+        <StatCard
+          label="Combined impact"
+          value={`${formatSigned(combined)} d`}
+          sub={perDay !== null ? `exposure ${money(combined)}` : "calendar days"}
+          tone={tone}
+        />
+        <StatCard
+          label="Sum of isolated impacts"
+          value={`${formatNumber(reply.sumIsolatedDays, 1)} d`}
+          sub={interactionText(reply.interactionDays)}
+          tooltip="Combined minus the sum of isolated impacts. Negative: events delay parallel paths, so they partly overlap (concurrency). Positive: events compound."
+        />
+        <StatCard
+          label="By responsible party"
+          value={
+            <div className="small">
+              {Object.entries(reply.byParty).map(([party, days]) => (
+                <div key={party}>
+                  {party} <span style={{ color: deltaTone(days) }}>{`${formatNumber(days, 1)}d`}</span>
+                </div>
+              ))}
+            </div>
+          }
+          sub="isolated impacts"
+        />
+      </div>
+      <Panel padding={0}>
+        <div className="row gap" style={{ justifyContent: "space-between" }}>
+          <TabBar<Tab>
+            tabs={[
+              { id: "events", label: "Event impacts" },
+              { id: "milestones", label: `Milestones (${reply.milestones.length})` },
+              { id: "propagation", label: "Propagation (all events)" },
+            ]}
+            current={tab}
+            onChange={setTab}
+          />
+          <div className="row gap pad">
+            <input className="form-control" aria-label="Cost per day of delay" placeholder="optional" value={cost} onChange={(e) => setCost(e.target.value)} />
+            <span className="muted small">{`${reply.runs} recalculations in ${formatNumber(reply.elapsedMs, 0)} ms`}</span>
+          </div>
+        </div>
+        {tab === "events" && (
+          <div className="scroll-box" style={{ maxHeight: 480 }}>
+          <table className="sc-table" aria-label="Event impacts">
+            <thead>
+              <tr>
+                <th>#</th>
+                <th>Event</th>
+                <th>Party</th>
+                <th className="num" title="Days of delay put into the network">Delay input</th>
+                <th className="num" title="Lowest total float of the affected activities before the event">Float available</th>
+                <th className="num" title="Project finish movement with this event alone">Isolated</th>
+                <th className="num" title="Finish movement added on top of the earlier events">Incremental</th>
+                <th className="num">Cumulative</th>
+                <th className="num" title="Delay input not reaching the finish (absorbed by float)">Absorbed</th>
+                <th className="num">Milestones delayed</th>
+                {perDay !== null && <th className="num">Exposure</th>}
+                <th>Notes</th>
+              </tr>
+            </thead>
+            <tbody>
+              {reply.events.map((e, i) => (
+                <tr key={`${e.id}-${i}`}>
+                  <td>{i + 1}</td>
+                  <td>
+                    <b>{e.name}</b>
+                  </td>
+                  <td>{e.party}</td>
+                  <td className="num">{formatNumber(e.inputDays, 1)}</td>
+                  <td className="num">{formatNumber(e.availableFloatDays, 1)}</td>
+                  <Signed v={e.isolatedDays} bold />
+                  <Signed v={e.incrementalDays} />
+                  <td className="num">{formatSigned(e.cumulativeDays)}</td>
+                  <td className="num">{formatNumber(e.absorbedDays, 1)}</td>
+                  <td className="num">{e.milestonesDelayed}</td>
+                  {perDay !== null && <td className="num">{money(e.isolatedDays)}</td>}
+                  <td>
+                    {e.criticalAfter && <span className="small-chip">on critical path</span>}
+                    {e.edits === 0 && <span className="muted">no changes</span>}
+                    {e.failed.map((f, j) => (
+                      <div key={j} className="sc-outcome-bad">{`✗ ${f}`}</div>
+                    ))}
+                  </td>
+                </tr>
+              ))}
+              <tr>
+                <td />
+                <td colSpan={4}>
+                  <b>All events combined</b>
+                </td>
+                <Signed v={combined} bold />
+                <td colSpan={4} />
+                {perDay !== null && <td className="num">{money(combined)}</td>}
+                <td>{reply.ungroupedEdits > 0 ? `includes ${reply.ungroupedEdits} change(s) without an event` : ""}</td>
+              </tr>
+            </tbody>
+          </table>
+          </div>
+        )}
+        {tab === "milestones" &&
+          (reply.milestones.length === 0 ? (
+            <p className="muted pad">This project has no open milestones; see Event impacts for the project finish.</p>
+          ) : (
+            <div className="scroll-box" style={{ maxHeight: 480 }}>
+            <table className="sc-table">
+              <thead>
+                <tr>
+                  <th>Milestone</th>
+                  <th>Base</th>
+                  <th>With all delays</th>
+                  <th className="num">Combined Δ</th>
+                  {reply.events.map((e, i) => (
+                    <th key={`${e.id}-${i}`} className="num">
+                      {e.name}
+                    </th>
+                  ))}
+                </tr>
+              </thead>
+              <tbody>
+                {reply.milestones.map((m) => (
+                  <tr key={m.code}>
+                    <td>
+                      <b>{m.code}</b> {m.name}
+                    </td>
+                    <td className="date">{formatDate(m.base)}</td>
+                    <td className="date">{formatDate(m.combined)}</td>
+                    <Signed v={m.combinedDays} bold />
+                    {reply.events.map((e, i) => {
+                      const d = m.byEvent[e.id];
+                      return (
+                        <td key={`${e.id}-${i}`} className="num" style={{ color: deltaTone(d) }}>
+                          {d ? formatSigned(d) : "—"}
+                        </td>
+                      );
+                    })}
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+            </div>
+          ))}
+        {tab === "propagation" && <ScenarioResultTabs result={reply.combined} />}
+      </Panel>
+      <Note>
+        Impacts are project-finish movements in calendar days, engine-to-engine. This is a prospective what-if analysis on the current schedule;
+        it is not a forensic delay analysis and does not apportion entitlement.
+      </Note>
+    </>
+  );
+}

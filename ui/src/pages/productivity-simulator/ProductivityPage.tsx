@@ -1,0 +1,311 @@
+// Productivity Simulator: factor groups of work at a productivity of their own, rescheduled 300 ms after
+// the last change, with remaining work and labour cost per group and what completed work achieved.
+import { useEffect, useRef, useState } from "react";
+import { X } from "lucide-react";
+import { useSelection } from "../../app/AppContext";
+import { moduleById } from "../../catalogue/modules";
+import {
+  BaseScenarioSelect,
+  EmptyState,
+  ErrorBox,
+  Loading,
+  Note,
+  PageHeader,
+  Panel,
+  SaveAsScenario,
+  StatCard,
+  deltaTone,
+  formatNumber,
+  formatSigned,
+  pageState,
+  useCsvExport,
+} from "../../components";
+import { callEngine, rejectionText } from "../../engine/bridge";
+import { ScopePicker } from "../../shared/scenario/ScopePicker";
+import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
+import { useScenarioContext } from "../../shared/scenario/scenarioHooks";
+import { scopeProblem, scopeText } from "../../shared/scenario/scenarioModel";
+import "../../shared/scenario/scenario.css";
+import {
+  allValid,
+  effectText,
+  factorFromInsight,
+  newFactor,
+  productivityCsv,
+  remainingDays,
+  scenarioDescription,
+} from "./productivityModel";
+import type { InsightRow, ProductivityFactor, ProductivityReply } from "./productivityModel";
+
+const MODULE = moduleById("productivity-simulator");
+// The factors of each project, for as long as the program runs.
+const memory = new Map<string, ProductivityFactor[]>();
+
+export default function ProductivityPage() {
+  const { selection, project } = useSelection();
+  const { context, error: contextError } = useScenarioContext();
+  const key = selection ? `${selection.datasetId}:${selection.projectId}` : "";
+  const [factors, setFactorsState] = useState<ProductivityFactor[]>(() => memory.get(key) ?? []);
+  const [reply, setReply] = useState<ProductivityReply | null>(null);
+  // The base scenario the shown reply was made on: its edits are saved on top of that one.
+  const [replyBase, setReplyBase] = useState<number | null>(null);
+  const [insights, setInsights] = useState<InsightRow[] | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [running, setRunning] = useState(false);
+  const [baseScenario, setBaseScenario] = useState<number | null>(null);
+  const latest = useRef(0);
+  const saveCsv = useCsvExport();
+
+  const setFactors = (next: ProductivityFactor[]) => {
+    memory.set(key, next);
+    setFactorsState(next);
+  };
+  useEffect(() => {
+    setFactorsState(memory.get(key) ?? []);
+    setReply(null);
+    setInsights(null);
+    setBaseScenario(null);
+    if (!selection) return;
+    // The insights of a project left before they came are dropped.
+    let live = true;
+    callEngine("productivity_insights", { datasetId: selection.datasetId, projectId: selection.projectId }).then(
+      (rows) => live && setInsights(rows),
+      () => live && setInsights([]),
+    );
+    return () => {
+      live = false;
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [key]);
+
+  // The run, 300 ms after the last change; only the newest request's reply is applied.
+  const factorsKey = JSON.stringify(factors);
+  const ready = !!selection && !!context && allValid(factors);
+  useEffect(() => {
+    const request = ++latest.current;
+    if (!ready || !selection) return;
+    const timer = setTimeout(() => {
+      setRunning(true);
+      callEngine("productivity_run", {
+        datasetId: selection.datasetId,
+        projectId: selection.projectId,
+        config: { factors: JSON.parse(factorsKey) as ProductivityFactor[], scenarioId: baseScenario },
+      }).then(
+        (r) => {
+          if (request !== latest.current) return;
+          setReply(r);
+          setReplyBase(baseScenario);
+          setError(null);
+          setRunning(false);
+        },
+        (e: unknown) => {
+          if (request !== latest.current) return;
+          setError(rejectionText(e));
+          setRunning(false);
+        },
+      );
+    }, 300);
+    return () => clearTimeout(timer);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [factorsKey, key, ready, baseScenario]);
+  useEffect(() => () => void ++latest.current, []);
+
+  const update = (id: string, change: Partial<ProductivityFactor>) => setFactors(factors.map((f) => (f.id === id ? { ...f, ...change } : f)));
+
+  const exportCsv = () => {
+    if (reply) void saveCsv(`productivity-${project?.shortName ?? "project"}.csv`, () => productivityCsv(reply));
+  };
+  const days = reply ? remainingDays(reply) : null;
+  const costChange = reply ? reply.labourCostAfter - reply.labourCostBefore : 0;
+
+  const header = (
+    <PageHeader
+      module={MODULE}
+      actions={
+        <>
+          {reply && (
+            <SaveAsScenario
+              edits={reply.edits}
+              baseScenarioId={replyBase}
+              defaultName="Productivity scenario"
+              description={scenarioDescription(factors)}
+            />
+          )}
+          <button className="btn" disabled={!reply} onClick={exportCsv}>
+            CSV
+          </button>
+        </>
+      }
+    />
+  );
+  const state = pageState(header, { selection, error: contextError, loading: !context, loadingLabel: "Preparing…" });
+  if (state || !context) return state;
+
+  return (
+    <div className="page">
+      {header}
+      {error && <ErrorBox error={error} />}
+      <div className="sc-layout" style={{ display: "grid", gridTemplateColumns: "minmax(320px, 420px) 1fr", gap: 16 }}>
+        <div>
+          <div style={{ marginBottom: 12 }}>
+            Simulate on <BaseScenarioSelect value={baseScenario} onChange={setBaseScenario} />
+          </div>
+          <Panel
+            title={`Productivity factors (${factors.length})`}
+            actions={
+              <button className="btn" onClick={() => setFactors([...factors, newFactor()])}>
+                Factor
+              </button>
+            }
+          >
+            {factors.length === 0 && (
+              <p className="muted">
+                Add a factor for a contractor, discipline (activity code), resource, WBS area or shift (calendar). 100% = as planned; 85% = 15% less
+                productive, so remaining work takes 1/0.85 = 1.18× as long.
+              </p>
+            )}
+            {factors.map((f) => (
+              <div key={f.id} className="sc-box" data-testid="factor" style={{ opacity: f.enabled ? 1 : 0.5, marginBottom: 12 }}>
+                <div className="row gap">
+                  <input type="checkbox" aria-label="Enabled" checked={f.enabled} onChange={(e) => update(f.id, { enabled: e.target.checked })} />
+                  <input className="form-control" aria-label="Label" value={f.label} onChange={(e) => update(f.id, { label: e.target.value })} />
+                  <button className="btn icon" aria-label="Remove factor" onClick={() => setFactors(factors.filter((x) => x.id !== f.id))}>
+                    <X size={14} />
+                  </button>
+                </div>
+                <ScopePicker context={context} scope={f.scope} onChange={(scope) => update(f.id, { scope })} />
+                <div className="row gap">
+                  <input type="range" min={50} max={150} step={1} aria-label="Productivity" value={f.factorPct} onChange={(e) => update(f.id, { factorPct: Number(e.target.value) })} />
+                  <input
+                    className="form-control num"
+                    aria-label="Productivity %"
+                    type="number"
+                    value={Number.isFinite(f.factorPct) ? f.factorPct : ""}
+                    onChange={(e) => update(f.id, { factorPct: Number(e.target.value) })}
+                    style={{ width: 80 }}
+                  />
+                  <span style={{ color: deltaTone(100 - f.factorPct) }}>{effectText(f.factorPct)}</span>
+                </div>
+                {scopeProblem(f.scope) && <div style={{ color: "var(--bad)" }}>{scopeProblem(f.scope)}</div>}
+              </div>
+            ))}
+            <Note>Factors apply to remaining duration of open activities. Where groups overlap, the factors multiply.</Note>
+          </Panel>
+          <Panel title="Observed productivity (completed work)">
+            {!insights ? (
+              <Loading />
+            ) : insights.length === 0 ? (
+              <p className="muted">Not enough completed work to measure (needs at least three completed activities with actual dates per group).</p>
+            ) : (
+              <table className="table" data-testid="insights">
+                <thead>
+                  <tr>
+                    <th>Group</th>
+                    <th className="num">Done</th>
+                    <th className="num">Achieved</th>
+                    <th />
+                  </tr>
+                </thead>
+                <tbody>
+                  {insights.map((row) => (
+                    <tr key={`${row.group}:${row.label}`}>
+                      <td>
+                        <span className="muted">{row.group}:</span> {row.label}
+                      </td>
+                      <td className="num">{row.observed.completed}</td>
+                      <td className="num" style={{ fontWeight: 700, color: deltaTone(100 - row.observed.factorPct) }}>
+                        {formatNumber(row.observed.factorPct, 0)}%
+                      </td>
+                      <td>
+                        <button className="btn" title="Apply the observed rate to the remaining work in this group" onClick={() => setFactors([...factors, factorFromInsight(row)])}>
+                          Use
+                        </button>
+                      </td>
+                    </tr>
+                  ))}
+                </tbody>
+              </table>
+            )}
+            <Note>Achieved = planned (original) duration ÷ actual working time of completed activities. Below 100% means work took longer than planned.</Note>
+          </Panel>
+        </div>
+        <div>
+          {!reply ? (
+            factors.length ? (
+              <Loading label="Recalculating…" />
+            ) : (
+              <EmptyState title="Add a productivity factor" text="Results recalculate automatically as you change factors." />
+            )
+          ) : (
+            <>
+              <EngineBaseWarning result={reply.result} />
+              <ScenarioKpis result={reply.result} />
+              <div className="sc-cards">
+                <StatCard
+                  label="Remaining labour cost"
+                  value={reply.costData ? formatNumber(reply.labourCostAfter, 0) : "no cost data"}
+                  sub={
+                    reply.costData
+                      ? `${formatSigned(costChange, 0)} vs ${formatNumber(reply.labourCostBefore, 0)} (labour units scale with productivity)`
+                      : "Assign labour resources with costs in P6 to see cost impact"
+                  }
+                  tone={costChange > 0.5 ? "bad" : costChange < -0.5 ? "ok" : undefined}
+                />
+                <StatCard
+                  label="Remaining work in the factors’ scope"
+                  value={`${formatNumber(days?.after, 0)} d`}
+                  sub={`was ${formatNumber(days?.before, 0)} activity-days${running ? " · recalculating…" : ""}`}
+                />
+              </div>
+              <Panel title="By group">
+                <table className="table" data-testid="groups">
+                  <thead>
+                    <tr>
+                      <th>Group</th>
+                      <th className="num">Productivity</th>
+                      <th className="num">Activities</th>
+                      <th className="num">Remaining days</th>
+                      <th className="num">Labour cost</th>
+                      <th className="num">Observed</th>
+                    </tr>
+                  </thead>
+                  <tbody>
+                    {reply.groups.map((g) => {
+                      const scope = factors.find((f) => f.id === g.id)?.scope ?? { kind: "all" as const };
+                      return (
+                        <tr key={g.id}>
+                          <td>
+                            <b>{g.label}</b>
+                            <div className="muted small">{scopeText(scope, context)}</div>
+                          </td>
+                          <td className="num">{g.factorPct}%</td>
+                          <td className="num">
+                            {g.activities > 0 ? (
+                              g.activities
+                            ) : (
+                              <span style={{ color: "var(--warn)" }} title="All activities in this group are complete, milestones or level of effort">
+                                0 open
+                              </span>
+                            )}
+                          </td>
+                          <td className="num">
+                            {formatNumber(g.remainingDaysBefore, 1)} → <b>{formatNumber(g.remainingDaysAfter, 1)}</b>
+                          </td>
+                          <td className="num">
+                            {g.labourCostBefore > 0 ? `${formatNumber(g.labourCostBefore, 0)} → ${formatNumber(g.labourCostAfter, 0)}` : "—"}
+                          </td>
+                          <td className="num">{g.observed ? `${formatNumber(g.observed.factorPct, 0)}% (${g.observed.completed})` : "—"}</td>
+                        </tr>
+                      );
+                    })}
+                  </tbody>
+                </table>
+              </Panel>
+              <ScenarioResultTabs result={reply.result} />
+            </>
+          )}
+        </div>
+      </div>
+    </div>
+  );
+}

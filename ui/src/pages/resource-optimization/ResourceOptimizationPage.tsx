@@ -1,0 +1,390 @@
+// Resource Optimization: weekly demand against capacity per resource, own limits, and levelling or
+// smoothing by delaying activities; the delays can be saved as a scenario.
+import { useEffect, useRef, useState } from "react";
+import { useSelection } from "../../app/AppContext";
+import { moduleById } from "../../catalogue/modules";
+import {
+  BaseScenarioSelect,
+  EmptyState,
+  ErrorBox,
+  Loading,
+  Note,
+  PageHeader,
+  Panel,
+  SaveAsScenario,
+  StatCard,
+  formatDate,
+  formatNumber,
+  formatSigned,
+  pageState,
+  useCsvExport,
+} from "../../components";
+import { callEngine, rejectionText } from "../../engine/bridge";
+import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
+import "../../shared/scenario/scenario.css";
+import {
+  axisLabel,
+  histogram,
+  kindLabel,
+  levelConfig,
+  limitInForce,
+  limitsToSend,
+  loadingCsv,
+  overloadedTotal,
+  scenarioDescription,
+  scenarioName,
+} from "./resourceModel";
+import type { LevellingReply, ResourceLoading, ResourceProfile } from "./resourceModel";
+
+const MODULE = moduleById("resource-optimization");
+
+function Histogram({ resource, after, periods }: { resource: ResourceProfile; after: ResourceProfile | null; periods: string[] }) {
+  const h = histogram(resource, after);
+  const W = 720, H = 220, L = 48, B = 28;
+  const n = Math.max(1, periods.length);
+  const sx = (x: number) => L + (x / n) * (W - L - 8);
+  const sy = (y: number) => H - B - (y / h.max) * (H - B - 10);
+  const line = (pts: [number, number][]) => pts.map(([x, y], i) => `${i ? "L" : "M"}${sx(x).toFixed(1)},${sy(y).toFixed(1)}`).join(" ");
+  const every = Math.max(1, Math.ceil(n / 8));
+  return (
+    <div>
+      <svg viewBox={`0 0 ${W} ${H}`} width="100%" role="img" aria-label="Resource histogram">
+        {[0, 0.5, 1].map((t) => (
+          <g key={t}>
+            <line x1={L} x2={W - 8} y1={sy(h.max * t)} y2={sy(h.max * t)} stroke="var(--border)" />
+            <text x={L - 6} y={sy(h.max * t) + 4} textAnchor="end" fontSize="11" fill="var(--muted)">
+              {axisLabel(h.max * t)}
+            </text>
+          </g>
+        ))}
+        {h.bars.map((b) => (
+          <rect key={b.x} x={sx(b.x) + 1} width={Math.max(1, sx(b.x + 1) - sx(b.x) - 2)} y={sy(b.height)} height={sy(0) - sy(b.height)} fill="var(--accent)">
+            <title>{`${formatDate(periods[b.x])}: ${formatNumber(b.value, 1)}`}</title>
+          </rect>
+        ))}
+        {h.capacity && <path d={line(h.capacity)} fill="none" stroke="var(--bad)" strokeDasharray="5 4" strokeWidth="2" />}
+        {h.after && <path d={line(h.after)} fill="none" stroke="var(--ok)" strokeWidth="2" />}
+        {periods.map((p, i) =>
+          i % every === 0 ? (
+            <text key={p} x={sx(i)} y={H - 8} fontSize="11" fill="var(--muted)">
+              {formatDate(p)}
+            </text>
+          ) : null,
+        )}
+      </svg>
+      <div className="muted small">
+        ■ Demand per week (units){h.capacity ? " · - - Capacity per week" : ""}
+        {h.after ? " · — Demand after levelling" : ""}
+      </div>
+    </div>
+  );
+}
+
+export default function ResourceOptimizationPage() {
+  const { selection, project } = useSelection();
+  const [limits, setLimits] = useState<Record<number, string>>({});
+  const [ticked, setTicked] = useState<Set<number>>(new Set());
+  const [withinFloat, setWithinFloat] = useState(false);
+  const [neverMove, setNeverMove] = useState("");
+  const [baseScenario, setBaseScenario] = useState<number | null>(null);
+  const [selected, setSelected] = useState<number | null>(null);
+  const [loading, setLoading] = useState<ResourceLoading | null>(null);
+  const [reply, setReply] = useState<LevellingReply | null>(null);
+  // The base scenario the shown reply was made on: its plan is saved on top of that one.
+  const [replyBase, setReplyBase] = useState<number | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [running, setRunning] = useState(false);
+  const [tab, setTab] = useState<"delays" | "impact">("delays");
+  const latest = useRef(0);
+  // Only the answer to the newest levelling of the current project counts.
+  const latestLevel = useRef(0);
+  const saveCsv = useCsvExport();
+  const selectionKey = selection ? `${selection.datasetId}:${selection.projectId}` : "";
+
+  // A change of project starts over.
+  useEffect(() => {
+    setLimits({});
+    setTicked(new Set());
+    setSelected(null);
+    setReply(null);
+    setLoading(null);
+    setBaseScenario(null);
+    ++latestLevel.current;
+    setRunning(false);
+  }, [selectionKey]);
+
+  // The loading profile, 250 ms after the last change; only the newest reply is shown.
+  const limitsKey = JSON.stringify(limitsToSend(limits));
+  useEffect(() => {
+    if (!selection) return;
+    const request = ++latest.current;
+    const timer = setTimeout(() => {
+      callEngine("resource_loading", {
+        datasetId: selection.datasetId,
+        projectId: selection.projectId,
+        config: { limits: JSON.parse(limitsKey) as Record<string, number>, ...(baseScenario !== null ? { scenarioId: baseScenario } : {}) },
+      }).then(
+        (r) => {
+          if (request !== latest.current) return;
+          setLoading(r);
+          setError(null);
+          setSelected((s) => s ?? r.resources[0]?.id ?? null);
+        },
+        (e: unknown) => {
+          if (request === latest.current) setError(rejectionText(e));
+        },
+      );
+    }, 250);
+    return () => clearTimeout(timer);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [selectionKey, limitsKey, baseScenario]);
+  useEffect(
+    () => () => {
+      ++latest.current;
+      ++latestLevel.current;
+    },
+    [],
+  );
+
+  const sent = limitsToSend(limits);
+  const anyLimit = (loading?.resources ?? []).some((r) => limitInForce(r, sent) !== null);
+
+  const level = async () => {
+    if (!selection) return;
+    const request = ++latestLevel.current;
+    setRunning(true);
+    setError(null);
+    try {
+      const r = await callEngine("resource_level", {
+        datasetId: selection.datasetId,
+        projectId: selection.projectId,
+        config: levelConfig(limits, ticked, withinFloat, neverMove, baseScenario),
+      });
+      if (request !== latestLevel.current) return;
+      setReply(r);
+      setReplyBase(baseScenario);
+    } catch (e) {
+      if (request === latestLevel.current) setError(rejectionText(e));
+    } finally {
+      if (request === latestLevel.current) setRunning(false);
+    }
+  };
+
+  const exportCsv = () => {
+    if (loading) void saveCsv(`resources-${project?.shortName ?? "project"}.csv`, () => loadingCsv(loading, reply));
+  };
+
+  const header = (
+    <PageHeader
+      module={MODULE}
+      actions={
+        <>
+          <button className="btn primary" disabled={running || !anyLimit} onClick={() => void level()}>
+            {running ? "Levelling…" : "Level resources"}
+          </button>
+          {reply && (
+            <SaveAsScenario
+              edits={reply.edits}
+              baseScenarioId={replyBase}
+              defaultName={scenarioName(withinFloat)}
+              description={scenarioDescription(reply)}
+            />
+          )}
+          <button className="btn" disabled={!loading} onClick={exportCsv}>
+            CSV
+          </button>
+        </>
+      }
+    />
+  );
+  if (!selection) return pageState(header, { selection });
+
+  const chosen = loading?.resources.find((r) => r.id === selected) ?? null;
+  const chosenAfter = reply?.after.resources.find((r) => r.id === selected) ?? null;
+  const afterOver = overloadedTotal(reply?.after);
+
+  return (
+    <div className="page">
+      {header}
+      {error && <ErrorBox error={error} />}
+      {!loading ? (
+        <Loading label="Calculating resource loading…" />
+      ) : loading.resources.length === 0 ? (
+        <EmptyState
+          title="No resource assignments with remaining units"
+          text="Assign resources with budgeted units to activities in P6, then refresh. Norvo spreads remaining units over each activity’s remaining working time."
+        />
+      ) : (
+        <>
+          <Panel title="Resources" eyebrow="Bottlenecks first — click a row for its histogram">
+            <table className="table" data-testid="resource-table">
+              <thead>
+                <tr>
+                  <th title="Level this resource">Level</th>
+                  <th>Resource</th>
+                  <th className="num">Activities</th>
+                  <th className="num">Remaining units</th>
+                  <th className="num">P6 limit / day</th>
+                  <th className="num">Your limit / day</th>
+                  <th className="num">Peak / day</th>
+                  <th className="num">Over-allocated days</th>
+                </tr>
+              </thead>
+              <tbody>
+                {loading.resources.map((r) => (
+                  <tr key={r.id} className={r.id === selected ? "selected" : undefined} onClick={() => setSelected(r.id)}>
+                    <td onClick={(e) => e.stopPropagation()}>
+                      <input
+                        type="checkbox"
+                        aria-label={`Level ${r.code}`}
+                        disabled={limitInForce(r, sent) === null}
+                        checked={ticked.has(r.id)}
+                        onChange={(e) =>
+                          setTicked((t) => {
+                            const next = new Set(t);
+                            if (e.target.checked) next.add(r.id);
+                            else next.delete(r.id);
+                            return next;
+                          })
+                        }
+                      />
+                    </td>
+                    <td>
+                      <b>{r.code}</b> {r.name}
+                      <div className="muted small">{kindLabel(r.kind)}</div>
+                    </td>
+                    <td className="num">{r.activities}</td>
+                    <td className="num">{formatNumber(r.remainingUnits, 0)}</td>
+                    <td className="num">{formatNumber(r.p6LimitPerDay, 1)}</td>
+                    <td className="num" onClick={(e) => e.stopPropagation()}>
+                      <input
+                        className="input num"
+                        aria-label={`Limit of ${r.code}`}
+                        placeholder="—"
+                        value={limits[r.id] ?? ""}
+                        onChange={(e) => setLimits((l) => ({ ...l, [r.id]: e.target.value }))}
+                        style={{ width: 80 }}
+                      />
+                    </td>
+                    <td className="num">{formatNumber(r.peakPerDay, 1)}</td>
+                    <td className="num" style={{ fontWeight: 700, color: r.overloadedDays > 0 ? "var(--bad)" : undefined }}>
+                      {r.overloadedDays}
+                    </td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+          </Panel>
+          <Panel title="Levelling options">
+            <div>
+              Simulate on <BaseScenarioSelect value={baseScenario} onChange={setBaseScenario} />
+            </div>
+            <label>
+              <input type="radio" checked={!withinFloat} onChange={() => setWithinFloat(false)} /> Level — the finish may move
+            </label>{" "}
+            <label>
+              <input type="radio" checked={withinFloat} onChange={() => setWithinFloat(true)} /> Smooth — only within float
+            </label>
+            <div>
+              <label>
+                Never move (Activity IDs){" "}
+                <input className="input" placeholder="e.g. A1000, A1010" value={neverMove} onChange={(e) => setNeverMove(e.target.value)} />
+              </label>
+            </div>
+            <Note>
+              Tick resources to level (none ticked = every resource with a limit). Limits come from P6 max units/hour × working hours, or your own
+              units per working day. Started activities and activities with hard constraints are never moved; delays become “start on or after”
+              constraints.
+            </Note>
+          </Panel>
+          {chosen && (
+            <Panel
+              title={`${chosen.code} — ${chosen.name}`}
+              eyebrow={`peak ${formatNumber(chosen.peakPerDay, 1)} / day on ${formatDate(chosen.peakDate)} · ${chosen.overloadedDays} over-allocated days · excess ${formatNumber(chosen.excessUnits, 0)} units`}
+            >
+              <Histogram resource={chosen} after={chosenAfter} periods={loading.periods} />
+            </Panel>
+          )}
+          {reply && (
+            <>
+              <EngineBaseWarning result={reply.result} />
+              <div className="sc-cards">
+                <StatCard
+                  label="Finish change"
+                  value={`${formatSigned(reply.result.finishDeltaDays)} d`}
+                  sub={`${formatDate(reply.result.baseFinish)} → ${formatDate(reply.result.scenarioFinish)}`}
+                  tone={(reply.result.finishDeltaDays ?? 0) > 0.01 ? "bad" : "ok"}
+                />
+                <StatCard label="Activities delayed" value={reply.delays.length} sub={`${reply.iterations} iterations · ${formatNumber(reply.elapsedMs, 0)} ms`} />
+                <StatCard
+                  label="Over-allocated days"
+                  value={`${overloadedTotal(reply.before)} → ${afterOver}`}
+                  sub="all resources with a limit"
+                  tone={afterOver > 0 ? "warn" : "ok"}
+                />
+                <StatCard
+                  label="Unresolved conflicts"
+                  value={reply.unresolved.length}
+                  sub={reply.unresolved[0] ?? "none"}
+                  tone={reply.unresolved.length ? "warn" : undefined}
+                />
+              </div>
+              <div className="tabs" role="tablist">
+                <button type="button" role="tab" aria-selected={tab === "delays"} className={`tab${tab === "delays" ? " active" : ""}`} onClick={() => setTab("delays")}>
+                  Delayed activities ({reply.delays.length})
+                </button>
+                <button type="button" role="tab" aria-selected={tab === "impact"} className={`tab${tab === "impact" ? " active" : ""}`} onClick={() => setTab("impact")}>
+                  Schedule impact
+                </button>
+              </div>
+              {tab === "delays" ? (
+                <Panel>
+                  <table className="table" data-testid="delay-table">
+                    <thead>
+                      <tr>
+                        <th>Activity</th>
+                        <th>Resource</th>
+                        <th>Was starting</th>
+                        <th>Now starts</th>
+                        <th className="num">Delay (d)</th>
+                        <th className="num">Float before (d)</th>
+                      </tr>
+                    </thead>
+                    <tbody>
+                      {reply.delays.map((d) => (
+                        <tr key={d.code}>
+                          <td>
+                            <b>{d.code}</b> {d.name}
+                          </td>
+                          <td>{d.resource}</td>
+                          <td className="date">{formatDate(d.from)}</td>
+                          <td className="date">{formatDate(d.to)}</td>
+                          <td className="num">{formatNumber(d.delayDays, 1)}</td>
+                          <td className="num">{formatNumber(d.floatBeforeDays, 1)}</td>
+                        </tr>
+                      ))}
+                    </tbody>
+                  </table>
+                  {reply.unresolved.map((u) => (
+                    <div key={u} style={{ color: "var(--warn)" }}>
+                      ⚠ {u}
+                    </div>
+                  ))}
+                </Panel>
+              ) : (
+                <>
+                  <ScenarioKpis result={reply.result} />
+                  <ScenarioResultTabs result={reply.result} />
+                </>
+              )}
+            </>
+          )}
+          <Note>
+            Levelling is a priority heuristic (most float moves first) at daily resolution; it is not P6’s leveller and results can differ. Nothing is
+            written to P6 — save the result as a scenario to review it.
+          </Note>
+        </>
+      )}
+    </div>
+  );
+}

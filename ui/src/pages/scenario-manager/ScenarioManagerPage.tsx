@@ -1,0 +1,395 @@
+// Scenario Manager: the project's saved scenarios, their versions, and side-by-side recalculation.
+import { useState } from "react";
+import { Link, useNavigate } from "react-router-dom";
+import { Copy, History, Trash2 } from "lucide-react";
+import { useActions, useSelection } from "../../app/AppContext";
+import { moduleById } from "../../catalogue/modules";
+import {
+  EmptyState,
+  ErrorBox,
+  Loading,
+  Note,
+  PageHeader,
+  Panel,
+  deltaTone,
+  formatDate,
+  formatSigned,
+  pageState,
+  useCsvExport,
+} from "../../components";
+import { callEngine, rejectionText } from "../../engine/bridge";
+import { useScenarioList } from "../../shared/scenario/scenarioHooks";
+import { scenarioPageFor } from "../../shared/scenario/scenarioModel";
+import type { SavedScenario, SavedScenarioRow, ScenarioCompareReply } from "../../engine/scenarioTypes";
+import { comparisonCsvRows, kindLabel } from "./scenarioManagerModel";
+import "../../shared/scenario/scenario.css";
+import { useModuleLink } from "../../app/useModuleLink";
+
+const MODULE = moduleById("scenario-manager");
+
+export default function ScenarioManagerPage() {
+  const { selection, project } = useSelection();
+  const { setNotice } = useActions();
+  const saveCsv = useCsvExport();
+  const navigate = useNavigate();
+  const link = useModuleLink();
+  const { list, error, reload } = useScenarioList();
+  const [ticked, setTicked] = useState<Set<number>>(new Set());
+  const [comparison, setComparison] = useState<ScenarioCompareReply | null>(null);
+  const [compareError, setCompareError] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [history, setHistory] = useState<SavedScenario | null>(null);
+  const [renaming, setRenaming] = useState<{ id: number; name: string; description: string } | null>(null);
+  const [confirming, setConfirming] = useState<number | null>(null);
+
+  const act = async (run: () => Promise<unknown>, notice: string, after?: () => void) => {
+    try {
+      await run();
+      setNotice({ kind: "success", text: notice });
+      reload();
+      after?.();
+    } catch (e) {
+      setNotice({ kind: "error", text: rejectionText(e) });
+    }
+  };
+
+  const rename = async () => {
+    if (!renaming) return;
+    await act(async () => {
+      const s = await callEngine("scenario_get", { id: renaming.id });
+      await callEngine("scenario_save", {
+        id: s.id,
+        datasetId: s.datasetId,
+        projectId: s.projectId,
+        kind: s.kind,
+        name: renaming.name,
+        description: renaming.description,
+        edits: s.payload?.edits ?? [],
+        events: s.payload?.events ?? [],
+      });
+    }, "Scenario renamed.", () => setRenaming(null));
+  };
+
+  const openHistory = async (id: number) => {
+    try {
+      setHistory(await callEngine("scenario_get", { id }));
+    } catch (e) {
+      setNotice({ kind: "error", text: rejectionText(e) });
+    }
+  };
+
+  const compare = async () => {
+    if (!selection) return;
+    setBusy(true);
+    try {
+      setComparison(await callEngine("scenario_compare", { datasetId: selection.datasetId, projectId: selection.projectId, ids: [...ticked] }));
+      setCompareError(null);
+      reload();
+    } catch (e) {
+      setCompareError(rejectionText(e));
+    }
+    setBusy(false);
+  };
+
+  const header = (
+    <PageHeader
+      module={MODULE}
+      actions={
+        <div className="row gap">
+          <Link className="btn" to={link("project-simulator")}>
+            New what-if scenario
+          </Link>
+          <Link className="btn" to={link("delay-impact")}>
+            New delay analysis
+          </Link>
+          <Link className="btn" to={link("calendar-simulator")}>
+            New calendar scenario
+          </Link>
+        </div>
+      }
+    />
+  );
+  if (!selection) return pageState(header, { selection });
+
+  const open = (s: SavedScenarioRow) => navigate(link(scenarioPageFor(s.kind), { params: { scenario: s.id } }));
+  return (
+    <div className="page-stack">
+      {header}
+      {error && <ErrorBox error={error} />}
+      <Panel
+        title={`Scenarios for ${project?.shortName ?? "the project"}`}
+        actions={
+          <button type="button" className="btn primary" disabled={ticked.size === 0 || busy} onClick={() => void compare()}>
+            {busy ? "Calculating…" : `Compare ${ticked.size} selected`}
+          </button>
+        }
+      >
+        {!list ? (
+          <Loading />
+        ) : list.length === 0 ? (
+          <EmptyState
+            icon="GitBranch"
+            title="No scenarios yet"
+            text="Build one in the Project Simulator (changes to durations, logic, constraints, calendars) or the Delay Impact Simulator, then save it. Saved scenarios are listed here for every version of this project."
+          />
+        ) : (
+          <table className="sc-table">
+            <thead>
+              <tr>
+                <th />
+                <th>Scenario</th>
+                <th>Type</th>
+                <th>Base schedule</th>
+                <th>Version</th>
+                <th>Updated</th>
+                <th className="num">Last finish Δ</th>
+                <th>Last run</th>
+                <th />
+              </tr>
+            </thead>
+            <tbody>
+              {list.map((s) => (
+                <tr key={s.id} data-scenario={s.id}>
+                  <td>
+                    <input
+                      type="checkbox"
+                      aria-label={`Select ${s.name}`}
+                      disabled={!s.sameBase}
+                      title={s.sameBase ? "Select to compare" : "Built on another version of this project — open it and save to move it onto the current schedule"}
+                      checked={ticked.has(s.id)}
+                      onChange={() =>
+                        setTicked((t) => {
+                          const n = new Set(t);
+                          if (n.has(s.id)) n.delete(s.id);
+                          else n.add(s.id);
+                          return n;
+                        })
+                      }
+                    />
+                  </td>
+                  <td>
+                    {renaming?.id === s.id ? (
+                      <div className="sc-form">
+                        <input className="form-control" aria-label="Name" value={renaming.name} onChange={(e) => setRenaming({ ...renaming, name: e.target.value })} />
+                        <input
+                          className="form-control"
+                          aria-label="Description"
+                          placeholder="Description"
+                          value={renaming.description}
+                          onChange={(e) => setRenaming({ ...renaming, description: e.target.value })}
+                        />
+                        <div className="row gap">
+                          <button type="button" className="btn primary small" onClick={() => void rename()}>
+                            Save
+                          </button>
+                          <button type="button" className="btn small" onClick={() => setRenaming(null)}>
+                            Cancel
+                          </button>
+                        </div>
+                      </div>
+                    ) : (
+                      <>
+                        <a href="#" onClick={(e) => (e.preventDefault(), open(s))}>
+                          {s.name}
+                        </a>
+                        {s.description && <div className="muted small">{s.description}</div>}
+                      </>
+                    )}
+                  </td>
+                  <td>{kindLabel(s.kind)}</td>
+                  <td>
+                    {s.baseName ?? "—"}
+                    {!s.sameBase && <div style={{ color: "var(--warn)" }}>other version</div>}
+                  </td>
+                  <td>v{s.version}</td>
+                  <td>{s.updatedAt.slice(0, 16)}</td>
+                  <td className="num" style={{ color: deltaTone(s.lastSummary?.deltaDays) }}>
+                    {s.lastSummary?.deltaDays === undefined ? "—" : formatSigned(s.lastSummary?.deltaDays)}
+                  </td>
+                  <td>{s.lastSummary?.ranAt ? s.lastSummary.ranAt.slice(0, 16) : "not run"}</td>
+                  <td>
+                    <div className="row gap-s">
+                      <button type="button" className="btn small" onClick={() => open(s)}>
+                        Open
+                      </button>
+                      <button type="button" className="btn small" onClick={() => setRenaming({ id: s.id, name: s.name, description: s.description ?? "" })}>
+                        Rename
+                      </button>
+                      <button type="button" className="btn small" title="Duplicate" aria-label="Duplicate" onClick={() => void act(() => callEngine("scenario_duplicate", { id: s.id }), "Scenario duplicated.")}>
+                        <Copy size={13} />
+                      </button>
+                      <button type="button" className="btn small" title="Version history" aria-label="Version history" onClick={() => void openHistory(s.id)}>
+                        <History size={13} />
+                      </button>
+                      <button
+                        type="button"
+                        className="btn small"
+                        title="Open in Schedule Comparison against the engine-recalculated base"
+                        onClick={() => navigate(link("schedule-comparison", { handOff: { compareRef: `eng:${s.datasetId}:${s.projectId}` }, params: { b: `sc:${s.id}` } }))}
+                      >
+                        Compare…
+                      </button>
+                      {confirming === s.id ? (
+                        <button type="button" className="btn small" style={{ color: "var(--bad)" }} onClick={() => void act(() => callEngine("scenario_delete", { id: s.id }), "Scenario deleted.", () => setConfirming(null))}>
+                          Confirm delete
+                        </button>
+                      ) : (
+                        <button type="button" className="btn small" title="Delete" aria-label="Delete" onClick={() => setConfirming(s.id)}>
+                          <Trash2 size={13} />
+                        </button>
+                      )}
+                    </div>
+                  </td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        )}
+      </Panel>
+      {history && (
+        <Panel
+          title={`Version history — ${history.name}`}
+          actions={
+            <button type="button" className="btn" onClick={() => setHistory(null)}>
+              Close
+            </button>
+          }
+        >
+          <table className="sc-table">
+            <thead>
+              <tr>
+                <th>Version</th>
+                <th>Saved</th>
+                <th>By</th>
+                <th>Name</th>
+                <th className="num">Changes</th>
+                <th />
+              </tr>
+            </thead>
+            <tbody>
+              {history.versions.map((v) => (
+                <tr key={v.version}>
+                  <td>{`v${v.version}${v.version === history.version ? " (current)" : ""}`}</td>
+                  <td>{v.savedAt}</td>
+                  <td>{v.savedBy ?? "—"}</td>
+                  <td>{v.name}</td>
+                  <td className="num">{v.edits}</td>
+                  <td>
+                    {v.version !== history.version && (
+                      <button
+                        type="button"
+                        className="btn small"
+                        onClick={() =>
+                          void act(
+                            () => callEngine("scenario_restore", { id: history.id, version: v.version }),
+                            `Restored version ${v.version} as a new version.`,
+                            () => void openHistory(history.id),
+                          )
+                        }
+                      >
+                        Restore
+                      </button>
+                    )}
+                  </td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        </Panel>
+      )}
+      {compareError && <ErrorBox error={compareError} />}
+      {comparison && (
+        <Panel
+          title="Scenario comparison"
+          eyebrow="All scenarios recalculated against the current schedule"
+          actions={
+            <button type="button" className="btn" onClick={() => void saveCsv("scenario-comparison.csv", () => comparisonCsvRows(comparison))}>
+              CSV
+            </button>
+          }
+        >
+          <table className="sc-table" aria-label="Scenario comparison">
+            <thead>
+              <tr>
+                <th>Metric</th>
+                <th>Base (engine)</th>
+                {comparison.scenarios.map((s) => (
+                  <th key={s.id}>{s.name}</th>
+                ))}
+              </tr>
+            </thead>
+            <tbody>
+              <tr>
+                <td>Project finish</td>
+                <td className="date">{formatDate(comparison.baseFinish)}</td>
+                {comparison.scenarios.map((s) => (
+                  <td key={s.id}>{formatDate(s.finish)}</td>
+                ))}
+              </tr>
+              <tr>
+                <td>Finish change (days)</td>
+                <td>—</td>
+                {comparison.scenarios.map((s) => (
+                  <td key={s.id} style={{ color: deltaTone(s.deltaDays), fontWeight: 700 }}>
+                    {formatSigned(s.deltaDays)}
+                  </td>
+                ))}
+              </tr>
+              <tr>
+                <td>Critical activities</td>
+                <td>{comparison.baseCritical}</td>
+                {comparison.scenarios.map((s) => (
+                  <td key={s.id}>{s.critical}</td>
+                ))}
+              </tr>
+              {(
+                [
+                  ["Entered / left critical", (s) => `${s.enteredCritical} / ${s.leftCritical}`],
+                  ["Activities finishing later / earlier", (s) => `${s.finishLater} / ${s.finishEarlier}`],
+                  ["Milestones slipped", (s) => `${s.milestonesSlipped}`],
+                  ["Activities added / removed", (s) => `${s.added} / ${s.deleted}`],
+                  ["Changes applied / failed", (s) => `${s.applied} / ${s.failed}`],
+                ] as [string, (s: ScenarioCompareReply["scenarios"][number]) => string][]
+              ).map(([label, text]) => (
+                <tr key={label}>
+                  <td>{label}</td>
+                  <td>—</td>
+                  {comparison.scenarios.map((s) => (
+                    <td key={s.id}>{text(s)}</td>
+                  ))}
+                </tr>
+              ))}
+              {comparison.milestones.length > 0 && (
+                <tr>
+                  <td colSpan={2 + comparison.scenarios.length}>
+                    <b>Milestones</b>
+                  </td>
+                </tr>
+              )}
+              {comparison.milestones.map((m) => (
+                <tr key={m.code}>
+                  <td>{`${m.code} ${m.name}`}</td>
+                  <td className="date">{formatDate(m.base)}</td>
+                  {comparison.scenarios.map((s) => {
+                    const cell = m.scenarios[String(s.id)];
+                    return (
+                      <td key={s.id} style={{ color: deltaTone(cell?.deltaDays) }}>
+                        {formatDate(cell?.date)}
+                        {cell?.deltaDays ? ` (${formatSigned(cell.deltaDays)})` : ""}
+                      </td>
+                    );
+                  })}
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        </Panel>
+      )}
+      <Note>
+        Scenarios store changes, not copies: each one is recalculated by the Norvo engine on the latest data of its base schedule (for projects
+        opened live from P6, that is the last refresh). Every save is kept as a version. Saved scenarios also appear in the Schedule Comparison
+        and Change Detective version lists. Exporting scenarios as XER for import into P6 is planned.
+      </Note>
+    </div>
+  );
+}

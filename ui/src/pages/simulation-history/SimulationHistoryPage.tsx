@@ -1,0 +1,134 @@
+// The log of recorded engine runs, newest first, and the validation of the engine against P6's last
+// calculation on the selected project.
+import { useEffect, useState } from "react";
+import { useSelection, useSession } from "../../app/AppContext";
+import { moduleById } from "../../catalogue/modules";
+import { callEngine, rejectionText } from "../../engine/bridge";
+import { EmptyState, ErrorBox, Loading, PageHeader, Panel, StatCard, formatDate, formatNumber, formatPct } from "../../components";
+import { agreementShare, runProjectText, runResultText, verdictTone } from "./historyModel";
+import "../../shared/simulation/montecarlo.css";
+import type { ReconcileReply, RunRecord } from "./historyModel";
+
+const MODULE = moduleById("simulation-history");
+
+export default function SimulationHistoryPage() {
+  const { selection } = useSelection();
+  const { datasets } = useSession();
+  const [runs, setRuns] = useState<RunRecord[] | null>(null);
+  const [validation, setValidation] = useState<ReconcileReply | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+
+  const loadRuns = () =>
+    callEngine("list_runs", {}).then(
+      (r) => setRuns(r as RunRecord[]),
+      (e: unknown) => setError(`Error: ${rejectionText(e)}`),
+    );
+  useEffect(() => void loadRuns(), []);
+
+  async function validate() {
+    if (!selection) return;
+    setBusy(true);
+    setError(null);
+    try {
+      const reply = (await callEngine("cpm_reconcile", { datasetId: selection.datasetId, projectId: selection.projectId })) as ReconcileReply;
+      setValidation(reply);
+      await loadRuns();
+    } catch (e) {
+      setError(`Error: ${rejectionText(e)}`);
+    } finally {
+      setBusy(false);
+    }
+  }
+
+  const r = validation?.reconciliation;
+  return (
+    <div className="page-stack">
+      <PageHeader
+        module={MODULE}
+        actions={
+          <button className="btn primary" disabled={!selection || busy} onClick={() => void validate()}>
+            {busy ? "Running CPM…" : "Validate CPM engine on this project"}
+          </button>
+        }
+      />
+      {error && <ErrorBox error={error} />}
+      {validation && r && (
+        <Panel title={`CPM reconciliation — run #${validation.runId}`} eyebrow="Norvo engine vs P6's last calculation">
+          <div className="mc-cards">
+            <StatCard label="Verdict" value={r.verdict.toUpperCase()} sub={`${r.activitiesCompared} incomplete activities compared`} tone={verdictTone(r.verdict)} />
+            <StatCard
+              label="Project finish"
+              value={formatDate(r.norvoProjectFinish, true)}
+              sub={`P6: ${formatDate(r.p6ProjectFinish, true)}`}
+              tone={r.norvoProjectFinish === r.p6ProjectFinish ? "ok" : "bad"}
+            />
+            <StatCard label="Early start exact" value={formatPct(agreementShare(r.earlyStart))} sub={`≤1 day ${formatPct(agreementShare(r.earlyStart, "within1d"))}`} />
+            <StatCard label="Early finish exact" value={formatPct(agreementShare(r.earlyFinish))} sub={`≤1 day ${formatPct(agreementShare(r.earlyFinish, "within1d"))}`} />
+            <StatCard label="Total float ≤1h" value={formatPct(agreementShare(r.totalFloat, "within1h"))} sub={`exact ${formatPct(agreementShare(r.totalFloat))}`} />
+            <StatCard label="Critical agreement" value={formatPct(agreementShare(r.criticalAgreement))} sub={`CPM ${formatNumber(validation.elapsedMs, 0)} ms`} />
+          </div>
+          {r.staleP6Activities > 0 && (
+            <div style={{ color: "var(--warn)" }}>
+              {`${r.staleP6Activities} not-started activities carry P6 early dates that disagree with P6's own remaining early dates — the schedule was edited after its last calculation. Re-schedule (F9) in P6 and re-export for a conclusive comparison.`}
+            </div>
+          )}
+          <h3>Acceptance criteria</h3>
+          {r.criteria.map(([text, passed]) => (
+            <div key={text} style={{ color: passed ? "var(--ok)" : "var(--bad)" }}>{`${passed ? "✓" : "✗"} ${text}`}</div>
+          ))}
+          <h3>Engine diagnostics</h3>
+          {validation.diagnostics.length === 0 ? <div>None.</div> : validation.diagnostics.map((d) => <div key={d.code}>{`${d.severity} · ${d.message} (${d.count})`}</div>)}
+          <h3>Largest differences</h3>
+          <table className="grid">
+            <thead>
+              <tr><th>Activity</th><th>Field</th><th>P6</th><th>Norvo</th><th style={{ textAlign: "right" }}>Δ h</th></tr>
+            </thead>
+            <tbody>
+              {r.worst.slice(0, 40).map((w, i) => (
+                <tr key={i}>
+                  <td title={w.name}>{w.code}</td>
+                  <td>{w.field}</td>
+                  <td>{w.p6 ? formatDate(w.p6, true) : formatNumber(w.p6Value, 1)}</td>
+                  <td>{w.norvo ? formatDate(w.norvo, true) : formatNumber(w.norvoValue, 1)}</td>
+                  <td style={{ textAlign: "right" }}>{formatNumber(w.diffHrs, 1)}</td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        </Panel>
+      )}
+      <Panel title="Run log" eyebrow="All engine runs">
+        {!runs ? (
+          <Loading />
+        ) : runs.length === 0 ? (
+          <EmptyState
+            icon="History"
+            title="No runs yet"
+            text="Engine runs are recorded here with their inputs, engine version and results. Scenario, delay, Monte Carlo, optimisation, levelling and turnaround runs appear here as you record them."
+          />
+        ) : (
+          <table className="grid" data-testid="run-log">
+            <thead>
+              <tr><th>#</th><th>Type</th><th>When</th><th>User</th><th>Dataset / project</th><th>Engine</th><th style={{ textAlign: "right" }}>ms</th><th>Result</th></tr>
+            </thead>
+            <tbody>
+              {runs.map((run) => (
+                <tr key={run.id}>
+                  <td>{run.id}</td>
+                  <td>{run.runType}</td>
+                  <td>{run.createdAt}</td>
+                  <td>{run.user ?? "—"}</td>
+                  <td>{runProjectText(run, datasets)}</td>
+                  <td>{run.engineVersion}</td>
+                  <td style={{ textAlign: "right" }}>{formatNumber(run.elapsedMs, 0)}</td>
+                  <td>{runResultText(run)}</td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        )}
+      </Panel>
+    </div>
+  );
+}

@@ -1,0 +1,66 @@
+import { spawnSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { afterEach, describe, expect, it } from "vitest";
+
+const SCRIPT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../tools/check-imports.mjs");
+let root = "";
+
+function tree(files: Record<string, string>): string {
+  root = mkdtempSync(path.join(tmpdir(), "layers-"));
+  for (const [name, text] of Object.entries(files)) {
+    const file = path.join(root, "src", name);
+    mkdirSync(path.dirname(file), { recursive: true });
+    writeFileSync(file, text);
+  }
+  return path.join(root, "src");
+}
+
+function check(src: string) {
+  const run = spawnSync(process.execPath, [SCRIPT, src], { encoding: "utf8" });
+  return { status: run.status, lines: run.stderr.split("\n").filter((l) => l.startsWith("src/")) };
+}
+
+afterEach(() => rmSync(root, { recursive: true, force: true }));
+
+describe("the import layers check", () => {
+  const allowed = {
+    "pages/a/A.tsx": 'import { m } from "./aModel";\nimport { s } from "../../shared/s";\nimport type { R } from "../../engine/rTypes";\n',
+    "pages/a/aModel.ts": "export const m = 1;\n",
+    "pages/b/B.tsx": 'import "../../shared/s.css";\n',
+    "shared/s.ts": 'import { c } from "../components/c";\nexport const s = c;\n',
+    "components/c.ts": "export const c = 1;\n",
+    "engine/rTypes.ts": "export type R = number;\n",
+    "app/routes.tsx": 'import A from "../pages/a/A";\nconst lazy = () => import("../pages/b/B");\n',
+  };
+
+  it("passes pages that use their own files, shared, engine and components, and the app that routes to them", () => {
+    expect(check(tree(allowed))).toEqual({ status: 0, lines: [] });
+  });
+
+  it("names every import across page folders or up into a page, in any import form", () => {
+    const src = tree({
+      ...allowed,
+      "pages/a/A.tsx": allowed["pages/a/A.tsx"] + 'import { b } from "../b/bModel";\n',
+      "pages/b/bModel.ts": 'export type { T } from "../a/aModel";\n',
+      "pages/c/C.tsx": 'import "../../pages/a/a.css";\n',
+      "pages/Top.tsx": 'import { m } from "./a/aModel";\n',
+      "shared/s.ts": 'import type { X } from "../pages/a/aModel";\n',
+      "engine/rTypes.ts": 'import type { Y } from "../pages/b/B";\n',
+      "components/c.ts": 'const p = () => import("../pages/a/A");\n',
+    });
+    const { status, lines } = check(src);
+    expect(status).toBe(1);
+    expect(lines.sort()).toEqual([
+      'src/components/c.ts:1: imports the page "../pages/a/A"',
+      'src/engine/rTypes.ts:1: imports the page "../pages/b/B"',
+      'src/pages/Top.tsx:1: imports "./a/aModel" from another page folder',
+      'src/pages/a/A.tsx:4: imports "../b/bModel" from another page folder',
+      'src/pages/b/bModel.ts:1: imports "../a/aModel" from another page folder',
+      'src/pages/c/C.tsx:1: imports "../../pages/a/a.css" from another page folder',
+      'src/shared/s.ts:1: imports the page "../pages/a/aModel"',
+    ]);
+  });
+});
