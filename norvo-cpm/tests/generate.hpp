@@ -118,7 +118,9 @@ inline Schedule generate_schedule(uint64_t seed, const GenerateSpec& spec) {
 // finish-to-start without lag, over six calendars (three five-day, three seven-day, with public holidays,
 // shutdowns and short days), a data date at midnight before the working day, progress on the first tenth,
 // a few constraints and milestones.
-inline Schedule generate_export_shaped(uint64_t seed, size_t activities = 4'000, size_t links = 6'000) {
+// area: how many activities in a row share a calendar; shorter areas put more links across calendars.
+inline Schedule generate_export_shaped(uint64_t seed, size_t activities = 4'000, size_t links = 6'000,
+                                       size_t area = 50) {
   std::mt19937_64 rng(seed);
   auto pick = [&rng](uint64_t n) { return n == 0 ? 0 : rng() % n; };
   auto wp = [](int s, int e) { return WorkPeriod{static_cast<uint16_t>(s), static_cast<uint16_t>(e)}; };
@@ -162,7 +164,7 @@ inline Schedule generate_export_shaped(uint64_t seed, size_t activities = 4'000,
     a.project_id = 1;
     a.code = "E" + std::to_string(i);
     a.name = "Export " + std::to_string(i);
-    if (i % 50 == 0) {  // areas of work share a calendar
+    if (i % area == 0) {  // areas of work share a calendar
       uint64_t v = pick(100), c = 0;
       while (v >= calendar_share[c]) v -= calendar_share[c++];
       run_calendar = 20 + static_cast<int64_t>(c);

@@ -1,8 +1,8 @@
 // The engine on a generated project of 10,000 activities and 15,000 relationships over three calendars
 // with holidays: the one-shot pass, re-dating a prepared network (what a Monte Carlo iteration costs), and
 // as the floor a bare integer longest-path pass over the same visiting order without calendars. Then the
-// re-dating pass measured against that floor in one run, on that project and on one shaped like a real
-// export, and the one-shot pass of a small project, as is and with one outlying date of the kind real
+// re-dating pass measured against that floor in one run, on that project and on two shaped like a real
+// export (the second with longer areas of work on one calendar), and the one-shot pass of a small project, as is and with one outlying date of the kind real
 // exports carry.
 #include <benchmark/benchmark.h>
 
@@ -221,6 +221,9 @@ void redate_against_floor(benchmark::State& state, const Schedule& schedule) {
   state.counters["activities"] = static_cast<double>(net.size());
   state.counters["span_days"] = static_cast<double>(pass.project_finish() - o.data_date) / 1440.0;
   state.counters["links"] = static_cast<double>(net.links.size());
+  size_t across = 0;
+  for (const NetworkLink& l : net.links) across += net.calendar_of[l.predecessor] != net.calendar_of[l.successor];
+  state.counters["across_calendars"] = net.links.empty() ? 0.0 : static_cast<double>(across) / static_cast<double>(net.links.size());
   state.counters["pass_us"] = pm;
   state.counters["floor_us"] = fm;
   state.counters["ratio_median"] = fm > 0 ? pm / fm : 0.0;
@@ -241,6 +244,16 @@ const Schedule& export_shaped() {
 }
 void BM_RedateAgainstFloor_ExportShaped(benchmark::State& state) { redate_against_floor(state, export_shaped()); }
 BENCHMARK(BM_RedateAgainstFloor_ExportShaped)->Unit(benchmark::kMicrosecond);
+
+// The same shape with longer areas of work on one calendar: about two links in five join two calendars.
+const Schedule& export_shaped_across() {
+  static const Schedule s = test::generate_export_shaped(2017, 4'000, 6'000, 60);
+  return s;
+}
+void BM_RedateAgainstFloor_ExportShapedAcross(benchmark::State& state) {
+  redate_against_floor(state, export_shaped_across());
+}
+BENCHMARK(BM_RedateAgainstFloor_ExportShapedAcross)->Unit(benchmark::kMicrosecond);
 
 // A project of 150 activities; outlying: 0 none, 1 a placeholder constraint dated 1901, 2 one dated 2150,
 // 3 an actual start from 2005.
