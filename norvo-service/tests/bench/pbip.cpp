@@ -8,7 +8,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "../../../norvo-xer/tests/bench/xer_generator.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/bi/publish.hpp"
 #include "norvo/bi/published.hpp"
 #include "norvo/commands/service_call.hpp"
