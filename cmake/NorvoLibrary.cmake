@@ -6,6 +6,8 @@
 #   tests/**/*.cpp (outside bench/ and fuzz/) -> one GoogleTest binary NAME_tests registered with CTest;
 #   tests/bench/*.cpp -> one Google Benchmark binary per file (bench_<file>);
 #   tests/fuzz/*.cpp -> one libFuzzer binary per file (fuzz_<file>) when NORVO_FUZZ is on.
+#   Each links norvo_test_support (test-support/: the generators and probes the libraries' tests and
+#   benchmarks share, included as "norvo/test_support/...").
 function(norvo_library NAME)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
@@ -33,7 +35,7 @@ function(norvo_library_tests NAME)
     if(tests)
       add_executable(${NAME}_tests ${tests})
       target_include_directories(${NAME}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests ${ARG_INCLUDES})
-      target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${ARG_DEPS} GTest::gtest GTest::gtest_main pthread)
+      target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${ARG_DEPS} norvo_test_support GTest::gtest GTest::gtest_main pthread)
       target_compile_definitions(${NAME}_tests PRIVATE
         NORVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         NORVO_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures/p6")
@@ -47,7 +49,7 @@ function(norvo_library_tests NAME)
       get_filename_component(stem ${b} NAME_WE)
       add_executable(bench_${stem} ${b})
       target_include_directories(bench_${stem} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests ${ARG_INCLUDES})
-      target_link_libraries(bench_${stem} PRIVATE ${NAME} ${ARG_DEPS} benchmark::benchmark pthread)
+      target_link_libraries(bench_${stem} PRIVATE ${NAME} ${ARG_DEPS} norvo_test_support benchmark::benchmark pthread)
     endforeach()
   endif()
   if(NORVO_FUZZ)
@@ -58,7 +60,7 @@ function(norvo_library_tests NAME)
       target_compile_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)
       target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)
       target_include_directories(fuzz_${stem} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests ${ARG_INCLUDES})
-      target_link_libraries(fuzz_${stem} PRIVATE ${NAME} ${ARG_DEPS})
+      target_link_libraries(fuzz_${stem} PRIVATE ${NAME} ${ARG_DEPS} norvo_test_support)
     endforeach()
   endif()
 endfunction()

@@ -8,7 +8,7 @@
 #include <random>
 #include <thread>
 
-#include "generate.hpp"
+#include "norvo/test_support/generate.hpp"
 #include "norvo/cpm/lib.hpp"
 #include "reference_pass.hpp"
 #include "support.hpp"

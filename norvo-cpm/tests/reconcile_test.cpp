@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "generate.hpp"
+#include "norvo/test_support/generate.hpp"
 #include "norvo/cpm/lib.hpp"
 #include "support.hpp"
 

@@ -117,13 +117,19 @@ export const planners2Scenarios = {
     await table.locator("tbody tr").first().waitFor({ timeout: 30000 });
     await page.locator(".stat-card", { hasText: "Finish change" }).waitFor({ timeout: 30000 });
     const before = runs.length;
+    const replied = (text) =>
+      page.waitForResponse((r) => {
+        const body = r.request().postData() ?? "";
+        return r.url().includes("/ipc/") && body.includes('"scenario_run"') && body.includes(text);
+      }, { timeout: 30000 });
 
     // A six-day week of ten-hour days finishes the same hours sooner.
     await page.getByRole("button", { name: "6 × 10" }).click();
+    const weekRun = replied('"calendarWeek"');
     await page.getByRole("button", { name: "Apply work week" }).click();
     await table.getByText("changed").waitFor();
     await page.locator(".stat-card", { hasText: "Finish change" }).locator(".stat-value", { hasText: /^-/ }).waitFor({ timeout: 30000 });
-    await page.waitForTimeout(600);
+    await weekRun;
     assert.equal(runs.length - before, 1, "one run after applying the week");
     const sent = (runs.at(-1).args ?? runs.at(-1)).edits;
     assert.equal(sent.length, 1);
@@ -137,9 +143,10 @@ export const planners2Scenarios = {
     const from = page.getByLabel("From", { exact: true });
     await from.fill("2030-01-02");
     await page.getByLabel("Label (optional)").fill("New year shutdown");
+    const holidayRun = replied('"calendarExceptions"');
     await page.getByRole("button", { name: "Add to scenario" }).first().click();
     await page.getByText("Changes (2)").waitFor();
-    await page.waitForTimeout(600);
+    await holidayRun;
     assert.equal(runs.length - before, 2, "one more run after the holiday");
     const holiday = (runs.at(-1).args ?? runs.at(-1)).edits[1];
     assert.deepEqual([holiday.op, holiday.from, holiday.to, holiday.only, holiday.label], ["calendarExceptions", "2030-01-02", "2030-01-02", "work", "New year shutdown"]);

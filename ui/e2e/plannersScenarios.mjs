@@ -27,8 +27,12 @@ export const plannersScenarios = {
       if (r.url().includes("/ipc/") && (r.postData() ?? "").includes("resource_loading")) loadings.push(r.postData());
     });
     const firstLimit = rows.first().locator("input.input");
+    const limited = page.waitForResponse(
+      (r) => r.url().includes("/ipc/") && /"limits":\{"\d+":12\}/.test(r.request().postData() ?? ""),
+      { timeout: 30000 },
+    );
     await firstLimit.pressSequentially("12", { delay: 40 });
-    await page.waitForTimeout(800);
+    await limited;
     assert.equal(loadings.length, 1, "one loading request after typing");
     assert.match(loadings[0], /"limits":\{"\d+":12\}/);
 
@@ -57,11 +61,15 @@ export const plannersScenarios = {
     await page.getByText("Productivity factors (0)").waitFor({ timeout: 30000 });
     await page.getByRole("button", { name: "Factor", exact: true }).click();
     const pct = page.getByLabel("Productivity %");
+    const ran = page.waitForResponse((r) => {
+      const body = r.request().postData() ?? "";
+      return r.url().includes("/ipc/") && body.includes("productivity_run") && body.includes('"factorPct":80');
+    }, { timeout: 30000 });
     await pct.fill("8");
     await pct.fill("80");
     const groups = page.locator('[data-testid="groups"] tbody tr');
     await groups.first().waitFor({ timeout: 30000 });
-    await page.waitForTimeout(600);
+    await ran;
     assert.equal(runs.length, 1, "one run after the last change");
     assert.match(runs[0], /"factorPct":80/);
     assert.match(await groups.first().textContent(), /All open work/);

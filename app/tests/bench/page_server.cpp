@@ -9,7 +9,7 @@
 
 #include <httplib.h>
 
-#include "bench/memory_probe.hpp"
+#include "norvo/test_support/memory_probe.hpp"
 #include "page_server.hpp"
 
 namespace {

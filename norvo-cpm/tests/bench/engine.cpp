@@ -15,7 +15,7 @@
 #include <random>
 #include <vector>
 
-#include "generate.hpp"
+#include "norvo/test_support/generate.hpp"
 #include "norvo/cpm/lib.hpp"
 #include "support.hpp"
 

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <map>
 
-#include "../../../norvo-xer/tests/bench/memory_probe.hpp"
-#include "../../../norvo-xer/tests/bench/xer_generator.hpp"
+#include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/analytics/activity_detail.hpp"
 #include "norvo/analytics/compare.hpp"
 #include "norvo/analytics/schedule_view.hpp"

@@ -10,8 +10,8 @@
 #include <map>
 #include <random>
 
-#include "../../../norvo-cpm/tests/generate.hpp"
-#include "../../../norvo-xer/tests/bench/xer_generator.hpp"
+#include "norvo/test_support/generate.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/analytics/critical_paths.hpp"
 #include "norvo/analytics/health_checks.hpp"
 #include "norvo/analytics/trace_logic.hpp"

@@ -12,7 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../../../norvo-xer/tests/bench/xer_generator.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/cpm/network.hpp"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <random>
 
-#include "../../../norvo-xer/tests/bench/xer_generator.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/import.hpp"
 #include "norvo/core/port_stand_ins.hpp"

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <random>
 
-#include "../../../norvo-xer/tests/bench/memory_probe.hpp"
-#include "../../../norvo-xer/tests/bench/xer_generator.hpp"
+#include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/commands/service_call.hpp"
 #include "norvo/core/cache.hpp"

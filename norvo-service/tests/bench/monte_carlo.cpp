@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "../../../norvo-xer/tests/bench/memory_probe.hpp"
+#include "norvo/test_support/memory_probe.hpp"
 #include "generated_project.hpp"
 #include "norvo/risk/monte_carlo.hpp"
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "../../../norvo-cpm/tests/generate.hpp"
-#include "../../../norvo-xer/tests/bench/xer_generator.hpp"
+#include "norvo/test_support/generate.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "core/test_support.hpp"
 #include "norvo/analytics/health_checks.hpp"
 #include "norvo/analytics/overview.hpp"

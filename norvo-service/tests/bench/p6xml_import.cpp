@@ -13,8 +13,8 @@
 #include <chrono>
 #include <string>
 
-#include "../../../norvo-xer/tests/bench/memory_probe.hpp"
-#include "../../../norvo-xer/tests/bench/xer_generator.hpp"
+#include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "bench/p6xml_writer.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/connectors/p6_mapper.hpp"

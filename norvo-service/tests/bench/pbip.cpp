@@ -8,7 +8,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "../../../norvo-xer/tests/bench/xer_generator.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/bi/publish.hpp"
 #include "norvo/bi/published.hpp"
 #include "norvo/commands/service_call.hpp"
@@ -49,8 +49,6 @@ Published& ten_projects() {
     ports.bi_project_label = bi::bi_project_label;
     const std::filesystem::path root = out.dir / "pbi";
     ports.pbi_default_root = [root] { return root; };
-    ports.pbip_write_master = pbip::pbip_write_master;
-    ports.pbip_write_module = pbip::pbip_write_module;
     for (int n = 0; n < 10; ++n) {
       bench::XerSize size;
       size.tasks = 2000;

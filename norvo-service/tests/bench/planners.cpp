@@ -8,7 +8,7 @@
 #include <chrono>
 #include <random>
 
-#include "../../../norvo-cpm/tests/generate.hpp"
+#include "norvo/test_support/generate.hpp"
 #include "generated_project.hpp"
 #include "norvo/core/extract.hpp"
 #include "norvo/core/prepare.hpp"

@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "../../../norvo-xer/tests/bench/memory_probe.hpp"
-#include "../../../norvo-xer/tests/bench/xer_generator.hpp"
+#include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/csv_copies.hpp"
 #include "norvo/bi/publish.hpp"

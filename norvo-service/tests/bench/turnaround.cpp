@@ -10,7 +10,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "../../../norvo-xer/tests/bench/memory_probe.hpp"
+#include "norvo/test_support/memory_probe.hpp"
 #include "generated_project.hpp"
 #include "norvo/risk/monte_carlo.hpp"
 #include "norvo/risk/turnaround_plan.hpp"

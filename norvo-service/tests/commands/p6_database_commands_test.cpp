@@ -5,6 +5,7 @@
 #include "command_support.hpp"
 #include "connectors/p6db_fixture.hpp"
 #include "norvo/core/p6_database.hpp"
+#include "norvo/core/version_ref.hpp"
 
 namespace norvo::commands {
 namespace {
@@ -205,7 +206,6 @@ TEST_F(P6DatabaseCommands, ConnectionStatus) {
 }
 
 TEST_F(P6DatabaseCommands, BaselineImportAndVersions) {
-  service_->ports.import_p6_baseline = core::import_p6_baseline;
   const int64_t xer = import_two_projects();
   EXPECT_EQ(fails("baseline_import_p6", {{"datasetId", xer}, {"projectId", 1}, {"baselineProjectId", 3}}),
             "P6 baselines can only be read for projects opened live from a P6 database");
@@ -227,6 +227,12 @@ TEST_F(P6DatabaseCommands, BaselineImportAndVersions) {
   Json second = ok("baseline_import_p6", {{"datasetId", live}, {"projectId", 1}, {"baselineProjectId", 3}});
   EXPECT_EQ(first, second);
   EXPECT_EQ(first["projectId"], 3);
+  // Its "p6b:" version reference loads the imported baseline project.
+  auto loaded = core::load_with_baseline_ref(*service_, "p6b:" + std::to_string(live.get<int64_t>()) + ":1:3");
+  ASSERT_TRUE(loaded.ok()) << loaded.error().text();
+  EXPECT_EQ(loaded->project_id, 3);
+  ASSERT_EQ(loaded->schedule->projects.size(), 1u);
+  EXPECT_EQ(loaded->schedule->projects[0].id, 3);
   Json v2 = ok("versions", {{"datasetId", live}, {"projectId", 1}});
   EXPECT_EQ(v2["p6Baselines"][0]["imported"], true);
   ASSERT_EQ(v2["baselines"].size(), 1u);

@@ -88,8 +88,6 @@ class PowerBiExportProjectsTest : public CommandTest {
     service_->ports.bi_publish_all = bi::bi_publish_all;
     service_->ports.bi_project_label = bi::bi_project_label;
     service_->ports.pbi_default_root = [this] { return dir_.path() / "pbi"; };
-    service_->ports.pbip_write_master = pbip::pbip_write_master;
-    service_->ports.pbip_write_module = pbip::pbip_write_module;
   }
 
   // Every table file of the model against its CSV copy in the data folder the model names.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "command_support.hpp"
-#include "norvo/core/core_edits.hpp"
 
 namespace norvo::commands {
 namespace {
@@ -12,10 +11,6 @@ namespace fs = std::filesystem;
 
 class ScenarioCommandTest : public testing::CommandTest {
  protected:
-  void SetUp() override {
-    CommandTest::SetUp();
-    service_->ports.apply_edits = core::apply_edit_list;
-  }
   Json save(int64_t d, const Json& extra) {
     Json args = {{"datasetId", d}, {"projectId", 1}, {"name", "Plan"}};
     for (const auto& [k, v] : extra.items()) args[k] = v;

@@ -1,5 +1,4 @@
-// Importing P6 XML exports through the service's import, with the reader bound to its port as the
-// program binds it.
+// Importing P6 XML exports through the service's import.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +18,6 @@ class P6XmlImport : public ::testing::Test {
   void SetUp() override {
     service = core::testing::open_service(tmp.path());
     ASSERT_TRUE(service);
-    service->ports.read_p6xml_schedule = read_p6xml_schedule;
   }
   TempDir tmp;
   std::shared_ptr<core::Service> service;

@@ -7,7 +7,7 @@
 #include <set>
 #include <thread>
 
-#include "../../../norvo-xer/tests/bench/xer_generator.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "core/test_support.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"

@@ -13,7 +13,7 @@
 #include <random>
 #include <thread>
 
-#include "../../../norvo-xer/tests/bench/xer_generator.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "core/test_support.hpp"
 #include "norvo/core/codec.hpp"
 #include "norvo/core/datasets.hpp"

@@ -150,8 +150,8 @@ TEST_F(ImportTest, ReadingFailuresStoreNothing) {
            Case{late_xml, "late.txt",
                 "late.txt: missing ERMHDR header line \xE2\x80\x94 this does not look like a Primavera XER file"},
            Case{"<?xml version=\"1.0\"?><APIBusinessObjects/>", "export.xer",
-                "export.xer: reading P6 XML exports is not available in this build"},
-           Case{"ERMHDR\t8.2\n", "plan.Xml", "plan.Xml: reading P6 XML exports is not available in this build"},
+                "export.xer: no projects found in the P6 XML export data"},
+           Case{"ERMHDR\t8.2\n", "plan.Xml", "plan.Xml: not a readable XML file: syntax error at line 1, column 1"},
        }) {
     auto r = import_schedule_file(*service, c.bytes, c.file_name);
     ASSERT_FALSE(r.ok()) << c.file_name;

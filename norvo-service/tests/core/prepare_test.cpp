@@ -9,6 +9,8 @@
 #include "norvo/core/extract.hpp"
 #include "norvo/core/import.hpp"
 #include "norvo/core/settings.hpp"
+#include "norvo/planning/apply_edits.hpp"
+#include "planning/edit_fixture.hpp"
 
 namespace norvo::core {
 namespace {
@@ -147,29 +149,37 @@ namespace norvo::core {
 namespace {
 
 TEST(EditedProjectSchedule, EmptyEditListGivesTheRescheduledProject) {
-  TempDir tmp;
-  auto service = testing::open_service(tmp.path());
   Schedule s = testing::two_project_schedule();
-  auto edited = edited_project_schedule(*service, s, 10, EditList{});
+  auto edited = edited_project_schedule(s, 10, {});
   ASSERT_TRUE(edited.ok()) << edited.error().text();
   auto direct = schedule_dataset_project(extract_project_schedule(s, 10), 10);
   ASSERT_TRUE(direct.ok() && direct->has_value());
   EXPECT_EQ(*edited, (*direct)->first);
   // A project without engine options comes back as extracted.
-  EXPECT_EQ(*edited_project_schedule(*service, s, 20, EditList{}), extract_project_schedule(s, 20));
-  // Edits cannot be applied in this build yet.
-  EditList one{nullptr, 1};
-  EXPECT_EQ(edited_project_schedule(*service, s, 10, one).error().message,
-            "applying scenario edits is not available in this build");
-  // The edits go through the service's port.
-  size_t applied = 0;
-  service->ports.apply_edits = [&](Schedule&, int64_t project, EditList edits) {
-    EXPECT_EQ(project, 10);
-    applied += edits.size;
-    return ok_status();
+  EXPECT_EQ(*edited_project_schedule(s, 20, {}), extract_project_schedule(s, 20));
+}
+
+// The edits land between the two passes: the project is the scheduled project with the edits
+// applied, scheduled again; an edit that fails changes nothing and does not stop the others.
+TEST(EditedProjectSchedule, AppliesTheEditsAndSchedulesAgain) {
+  Schedule s = testing::two_project_schedule();
+  const std::vector<wire::Edit> edits = {
+      planning::testing::edit(R"({"op":"duration","activity":"A2","mode":"set","value":5})"),
+      planning::testing::edit(R"({"op":"duration","activity":"NOPE","mode":"set","value":1})"),
   };
-  EXPECT_TRUE(edited_project_schedule(*service, s, 10, one).ok());
-  EXPECT_EQ(applied, 1u);
+  auto edited = edited_project_schedule(s, 10, edits);
+  ASSERT_TRUE(edited.ok()) << edited.error().text();
+  auto first = schedule_dataset_project(extract_project_schedule(s, 10), 10);
+  ASSERT_TRUE(first.ok() && first->has_value());
+  Schedule expected = (*first)->first;
+  const auto outcomes = planning::apply_edits(expected, 10, edits);
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_TRUE(outcomes[0].ok);
+  EXPECT_FALSE(outcomes[1].ok);
+  auto second = schedule_dataset_project(expected, 10);
+  ASSERT_TRUE(second.ok() && second->has_value());
+  EXPECT_EQ(*edited, (*second)->first);
+  EXPECT_NE(*edited, (*first)->first);
 }
 
 }  // namespace

@@ -90,19 +90,6 @@ TEST(VersionRef, LoadsStoredAndEngineVersions) {
             "scenario 7 not found");
   EXPECT_EQ(load_with_baseline_ref(*service, "p6b:" + d + ":10:11").error().text(),
             "P6 baselines can only be read for projects opened live from a P6 database");
-
-  // A P6 baseline is the dataset the port finds or imports for it.
-  std::vector<int64_t> asked;
-  service->ports.import_p6_baseline = [&](Service&, int64_t ds, int64_t project, int64_t baseline) {
-    asked = {ds, project, baseline};
-    return Result<P6BaselineDataset>(P6BaselineDataset{dataset, 20});
-  };
-  auto baseline = load_with_baseline_ref(*service, "p6b:" + d + ":10:11");
-  ASSERT_TRUE(baseline.ok()) << baseline.error().text();
-  EXPECT_EQ(asked, (std::vector<int64_t>{dataset, 10, 11}));
-  EXPECT_EQ(baseline->project_id, 20);
-  EXPECT_EQ(baseline->label.substr(0, 5), "P0 \u00B7");
-  EXPECT_EQ(baseline->schedule.get(), stored->schedule.get());
 }
 
 }  // namespace

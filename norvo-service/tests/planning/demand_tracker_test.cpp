@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "../../../norvo-cpm/tests/generate.hpp"
+#include "norvo/test_support/generate.hpp"
 #include "norvo/cpm/lib.hpp"
 #include "norvo/planning/demand_tracker.hpp"
 #include "planner_fixture.hpp"

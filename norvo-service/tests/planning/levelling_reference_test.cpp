@@ -8,7 +8,7 @@
 #include <random>
 #include <set>
 
-#include "../../../norvo-cpm/tests/generate.hpp"
+#include "norvo/test_support/generate.hpp"
 #include "norvo/cpm/lib.hpp"
 #include "norvo/planning/apply_edits.hpp"
 #include "norvo/planning/optimise_helpers.hpp"

@@ -4,7 +4,7 @@
 // and every planner's own last dates equal the replay of its edits.
 #include <gtest/gtest.h>
 
-#include "../../../norvo-cpm/tests/generate.hpp"
+#include "norvo/test_support/generate.hpp"
 #include "norvo/cpm/lib.hpp"
 #include "norvo/planning/compression_network.hpp"
 #include "norvo/planning/compression_run.hpp"

@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "bench/memory_probe.hpp"
-#include "bench/xer_generator.hpp"
+#include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/xer/reader.hpp"

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "bench/memory_probe.hpp"
-#include "bench/xer_generator.hpp"
+#include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace {

@@ -1,6 +1,7 @@
 // The baseline commands: a snapshot of the current project, a registered dataset project, a P6
 // baseline; renaming, notes and approval; deletion.
 #include "norvo/core/labels.hpp"
+#include "norvo/core/p6_database.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
@@ -125,8 +126,7 @@ Result<Json> baseline_import_p6(Call& call, const Json& args) {
   if (!ids) return ids.take_error();
   auto baseline_project = arg_int(args, "baselineProjectId");
   if (!baseline_project) return baseline_project.take_error();
-  auto stored =
-      call.service.ports.import_p6_baseline(call.service, ids->dataset_id, ids->project_id, *baseline_project);
+  auto stored = core::import_p6_baseline(call.service, ids->dataset_id, ids->project_id, *baseline_project);
   if (!stored) return stored.take_error();
   Json o = Json::object();
   wire::json_field_i64(o, "datasetId", stored->dataset_id);

@@ -1,5 +1,5 @@
 // powerbi_export: re-read a live dataset when asked, publish the project, write (or keep) its Power
-// BI project through the generator's ports and open the project folder.
+// BI project with the generator and open the project folder.
 #include "handlers.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/commands/args.hpp"
@@ -11,6 +11,7 @@
 #include "norvo/core/service.hpp"
 #include "norvo/core/powerbi_root.hpp"
 #include "norvo/core/text_util.hpp"
+#include "norvo/pbip/project_writer.hpp"
 
 namespace norvo::commands::handlers {
 
@@ -52,14 +53,14 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
   if (!sync) return sync.take_error();
 
   Json out = Json::object();
-  Result<core::PbipWriteResult> written = Error("");
+  Result<pbip::PbipProject> written = Error("");
   if (all_projects) {
     auto all = service.ports.bi_publish_all(service);
     if (!all) return all.take_error();
     auto label = service.ports.bi_project_label(service, bi::bi_project_key(dataset_id, project_id));
     if (!label) return label.take_error();
     const std::string folder = core::display_to_string(bi::bi_data_path(service.data_dir, "_all"));
-    written = service.ports.pbip_write_master(root, *label, folder, rebuild);
+    written = pbip::pbip_write_master(root, *label, folder, rebuild);
     out["allProjects"] = std::move(*all);
     out["defaultProject"] = *label;
   } else {
@@ -73,9 +74,8 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
       }
     const std::string folder =
         core::display_to_string(bi::bi_data_path(service.data_dir, bi::bi_project_key(dataset_id, project_id)));
-    written = service.ports.pbip_write_module(root, label, module ? std::optional<std::string_view>(*module)
-                                                                  : std::nullopt,
-                                              folder, rebuild);
+    written = pbip::pbip_write_module(root, label, module ? std::optional<std::string_view>(*module) : std::nullopt,
+                                      folder, rebuild);
   }
   if (!written) return written.take_error();
   // What open_path may open later; the project is written whether or not this is remembered.

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "norvo/build/schedule_builder.hpp"
+#include "norvo/connectors/p6xml_import.hpp"
 #include "norvo/core/codec.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/service.hpp"
@@ -88,7 +89,7 @@ Result<json> import_schedule_file(Service& service, std::string_view bytes, cons
   const auto start = std::chrono::steady_clock::now();
   Schedule schedule;
   if (is_p6xml_file(bytes, file_name)) {
-    auto read = service.ports.read_p6xml_schedule(bytes, file_name);
+    auto read = connectors::read_p6xml_schedule(bytes, file_name);
     if (!read) return Error(file_name + ": " + read.error().message);
     schedule = std::move(read).value();
   } else {

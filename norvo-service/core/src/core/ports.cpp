@@ -7,17 +7,12 @@ std::vector<std::string> unbound_ports(const Ports& ports) {
   auto check = [&](const auto& port, const char* name) {
     if (!port) names.emplace_back(name);
   };
-  check(ports.read_p6xml_schedule, "read_p6xml_schedule");
-  check(ports.apply_edits, "apply_edits");
   check(ports.bi_published_list, "bi_published_list");
   check(ports.bi_publish_project, "bi_publish_project");
   check(ports.bi_unpublish_project, "bi_unpublish_project");
   check(ports.bi_publish_all, "bi_publish_all");
   check(ports.bi_project_label, "bi_project_label");
   check(ports.pbi_default_root, "pbi_default_root");
-  check(ports.pbip_write_master, "pbip_write_master");
-  check(ports.pbip_write_module, "pbip_write_module");
-  check(ports.import_p6_baseline, "import_p6_baseline");
   return names;
 }
 

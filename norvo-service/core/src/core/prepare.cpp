@@ -6,6 +6,7 @@
 #include "norvo/core/extract.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/cpm/lib.hpp"
+#include "norvo/planning/apply_edits.hpp"
 
 namespace norvo::core {
 
@@ -48,13 +49,13 @@ Result<std::shared_ptr<const PreparedRun>> prepare_run_schedule(Service& service
   return shared;
 }
 
-Result<Schedule> edited_project_schedule(const Service& service, const Schedule& schedule, int64_t project_id,
-                                         EditList edits) {
+Result<Schedule> edited_project_schedule(const Schedule& schedule, int64_t project_id,
+                                         std::span<const wire::Edit> edits) {
   Schedule base = extract_project_schedule(schedule, project_id);
   auto first = schedule_dataset_project(base, project_id);
   if (!first) return first.take_error();
   if (*first) base = std::move((*first)->first);
-  if (Status st = service.ports.apply_edits(base, project_id, edits); !st) return st.take_error();
+  planning::apply_edits(base, project_id, edits);
   auto second = schedule_dataset_project(base, project_id);
   if (!second) return second.take_error();
   if (*second) return std::move((*second)->first);

@@ -23,8 +23,7 @@ Result<LoadedVersion> load_scenario_version(Service& service, int64_t scenario_i
   if (!lists) return lists.take_error();
   auto schedule = load_dataset(service, scenario.dataset_id);
   if (!schedule) return schedule.take_error();
-  auto edited = edited_project_schedule(service, **schedule, scenario.project_id,
-                                        EditList{lists->edits.data(), lists->edits.size()});
+  auto edited = edited_project_schedule(**schedule, scenario.project_id, lists->edits);
   if (!edited) return edited.take_error();
   LoadedVersion out;
   out.schedule = std::make_shared<const Schedule>(std::move(*edited));

@@ -6,6 +6,7 @@
 
 #include "norvo/core/args.hpp"
 #include "norvo/core/cache.hpp"
+#include "norvo/core/p6_database.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/version_sources.hpp"
@@ -110,7 +111,7 @@ Result<LoadedVersion> load_with_baseline_ref(Service& service, std::string_view 
       return stored_version(service, ref->dataset_id, ref->project_id);
     case VersionRef::Kind::P6Baseline: {
       // Finds the baseline project's dataset, importing it from P6 the first time.
-      auto found = service.ports.import_p6_baseline(service, ref->dataset_id, ref->project_id, ref->baseline_id);
+      auto found = import_p6_baseline(service, ref->dataset_id, ref->project_id, ref->baseline_id);
       if (!found) return found.take_error();
       return stored_version(service, found->dataset_id, found->project_id);
     }

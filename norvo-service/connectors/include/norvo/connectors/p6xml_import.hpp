@@ -1,6 +1,6 @@
 #pragma once
-// The P6 XML import: a P6 XML export's bytes read into a schedule of source kind "p6xml". The
-// service's import reaches it through its read_p6xml_schedule port.
+// The P6 XML import: a P6 XML export's bytes read into a schedule of source kind "p6xml" (the
+// service's import calls it for XML files).
 #include <string>
 #include <string_view>
 

@@ -8,12 +8,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "norvo/core/ports.hpp"
 #include "norvo/text/result.hpp"
 
 namespace norvo::core {
 
 struct Service;
+
+// A P6 baseline project as stored: the dataset it became and its project id there.
+struct P6BaselineDataset {
+  int64_t dataset_id = 0;
+  int64_t project_id = 0;
+};
 
 // The source key of a live dataset: "p6sqlite|{path}|{project id}", the path as given.
 std::string p6sqlite_source_key(const std::string& path, int64_t project_id);

@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 
-#include "norvo/core/ports.hpp"
 #include "norvo/core/prepared_run.hpp"
 #include "norvo/cpm/reconcile.hpp"
 #include "norvo/cpm/result.hpp"
 #include "norvo/model/schedule.hpp"
 #include "norvo/text/result.hpp"
+#include "norvo/wire/edit.hpp"
 
 namespace norvo::core {
 
@@ -23,10 +24,10 @@ Result<std::shared_ptr<const PreparedRun>> prepare_run_schedule(Service& service
 
 // One project after a list of edits, rescheduled: the project extracted and scheduled, the
 // edits applied, scheduled again (each scheduling step keeps its input when the project yields
-// no engine options). The edits are applied by the service's apply_edits port. Fails with an engine
-// pass's failure; edits never make it fail, except while the port cannot apply edits at all.
-Result<Schedule> edited_project_schedule(const Service& service, const Schedule& schedule, int64_t project_id,
-                                         EditList edits);
+// no engine options). The edits are applied by planning::apply_edits, their outcomes dropped. Fails
+// with an engine pass's failure; edits never make it fail.
+Result<Schedule> edited_project_schedule(const Schedule& schedule, int64_t project_id,
+                                         std::span<const wire::Edit> edits);
 
 // The dataset's whole schedule with the reconciled engine run of a project; fails with
 // "project has no data date".

@@ -1,7 +1,7 @@
 #pragma once
 // Saved scenarios as versions for `load_with_baseline_ref`: the scenario's edits applied to the
-// dataset and project it was last saved against, through the service's apply_edits port (src/core/
-// scenario_version.cpp). (P6 baseline projects come through the `import_p6_baseline` port.)
+// dataset and project it was last saved against, through planning::apply_edits (src/core/
+// scenario_version.cpp). (P6 baseline projects come through `import_p6_baseline`, norvo/core/p6_database.hpp.)
 #include <cstdint>
 
 #include "norvo/core/version_ref.hpp"

@@ -19,14 +19,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "norvo/core/ports.hpp"
 #include "norvo/text/result.hpp"
 
 namespace norvo::pbip {
 
 // The .pbip path, the project folder, the pages' display names in order, and whether the project's
 // files were written in this call (false when an existing project was kept).
-using PbipProject = core::PbipWriteResult;
+struct PbipProject {
+  std::filesystem::path pbip_file;
+  std::filesystem::path folder;
+  std::vector<std::string> pages;
+  bool created = false;
+};
 
 inline constexpr std::string_view kMasterProjectName = "All Projects - Norvo Master";
 
