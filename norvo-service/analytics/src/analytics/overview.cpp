@@ -10,6 +10,7 @@
 #include "norvo/analytics/health_checks.hpp"
 #include "norvo/analytics/p6_dates.hpp"
 #include "norvo/analytics/scope.hpp"
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/text/datetime_span.hpp"
 
 namespace norvo::analytics {
@@ -48,10 +49,6 @@ constexpr std::array<RiskRow, 5> kRiskRows = {{
 
 bool is_counted(const Activity& a) {
   return a.kind != ActivityKind::LevelOfEffort && a.kind != ActivityKind::WbsSummary;
-}
-
-bool is_milestone(const Activity& a) {
-  return a.kind == ActivityKind::StartMilestone || a.kind == ActivityKind::FinishMilestone;
 }
 
 double weight_of(const Activity& a) {
@@ -130,7 +127,7 @@ std::optional<wire::ProjectOverview> build_project_overview(const Schedule& sche
   OverviewActivities counted;
   for (const Activity* a : all) {
     ++out.total_activities;
-    if (is_milestone(*a)) ++out.milestones;
+    if (is_milestone(a->kind)) ++out.milestones;
     if (a->early_start || a->early_finish || a->actual_start) ++out.scheduled_activities;
     if (!is_counted(*a)) continue;
     counted.counted.push_back(a);

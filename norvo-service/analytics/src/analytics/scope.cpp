@@ -5,13 +5,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/text/unicode.hpp"
 
 namespace norvo::analytics {
 
 namespace {
-
-bool is_milestone(ActivityKind k) { return k == ActivityKind::StartMilestone || k == ActivityKind::FinishMilestone; }
 
 // The node and every node below it among the project's WBS nodes. Walks down from the node through a
 // child table, so a deep tree listed child first costs one pass.

@@ -1,3 +1,4 @@
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/delay_analysis.hpp"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ Result<AppliedSchedule> delay_apply_and_schedule(const core::PreparedRun& prepar
 namespace {
 
 bool is_open_milestone(const Activity& a) {
-  return (a.kind == ActivityKind::StartMilestone || a.kind == ActivityKind::FinishMilestone) &&
+  return is_milestone(a.kind) &&
          a.status != ActivityStatus::Completed;
 }
 
