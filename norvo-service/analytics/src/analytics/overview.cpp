@@ -105,12 +105,7 @@ double linear_fraction(const LocalDateTime& start, const LocalDateTime& finish, 
 std::optional<wire::ProjectOverview> build_project_overview(const Schedule& schedule, int64_t project_id,
                                                             double near_critical_days,
                                                             const wire::Thresholds& thresholds) {
-  const Project* project = nullptr;
-  for (const Project& p : schedule.projects)
-    if (p.id == project_id) {
-      project = &p;
-      break;
-    }
+  const Project* project = find_project(schedule, project_id);
   if (!project) return std::nullopt;
 
   wire::ProjectOverview out;
@@ -173,13 +168,8 @@ std::optional<wire::ProjectOverview> build_project_overview(const Schedule& sche
   const std::optional<LocalDateTime> forecast =
       project->scheduled_end ? project->scheduled_end : forecast_from_activities;
   out.forecast_finish = noted(forecast, "P6 scheduled finish at last calculation", "not scheduled");
-  const Project* baseline = nullptr;
-  if (project->baseline_project_id)
-    for (const Project& p : schedule.projects)
-      if (p.id == *project->baseline_project_id) {
-        baseline = &p;
-        break;
-      }
+  const Project* baseline =
+      project->baseline_project_id ? find_project(schedule, *project->baseline_project_id) : nullptr;
   std::optional<LocalDateTime> baseline_finish;
   if (baseline) {
     baseline_finish = baseline->scheduled_end;
