@@ -26,11 +26,9 @@ TEST(Catalogue, SeventyNineDistinctNamesOfSixToTwentyOneBytes) {
                              "settings_set", "app_info", "launch_context", "open_path", "write_text_file",
                              "connection_status", "versions", "list_runs", "mc_runs", "mc_run_result", "risk_list",
                              "risk_save", "risk_delete", "cpm_reconcile", "schedule_health", "critical_paths",
-                             "critical_trace"})
-    EXPECT_TRUE(is_command_available(n)) << n;
-  EXPECT_TRUE(is_command_available("mc_start"));
-  EXPECT_TRUE(is_command_available("turnaround_run"));
-  EXPECT_FALSE(is_command_available("no_such_command"));
+                             "critical_trace", "mc_start", "turnaround_run"})
+    EXPECT_TRUE(is_command_name(n)) << n;
+  EXPECT_FALSE(is_command_name("no_such_command"));
 }
 
 TEST_F(CommandTest, NamesMatchExactly) {

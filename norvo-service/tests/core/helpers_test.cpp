@@ -6,7 +6,7 @@
 namespace norvo::core {
 namespace {
 
-TEST(SqlCells, TextAndIntegerReadings) {
+TEST(SqlCells, TextReadings) {
   Db db = Db::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).value();
   Statement q = db.prepare(
       "SELECT NULL, 42, -2.7, 2.5, '+12', ' 12', 'x', x'41ff', '', 1e300, -1e300, '-', 3.0, "
@@ -17,29 +17,9 @@ TEST(SqlCells, TextAndIntegerReadings) {
   EXPECT_EQ(sql_value_text(q, 2), "-2.7");
   EXPECT_EQ(sql_value_text(q, 7), "A\xEF\xBF\xBD");
   EXPECT_EQ(sql_value_text(q, 12), "3");
-  EXPECT_EQ(sql_cell_text_opt(q, 0), std::nullopt);
-  EXPECT_EQ(sql_cell_text_opt(q, 8), std::nullopt);
-  EXPECT_EQ(sql_cell_text_opt(q, 6), std::optional<std::string>("x"));
-  EXPECT_EQ(sql_cell_text_opt(q, 99), std::nullopt);
-
-  struct Case {
-    int column;
-    std::optional<int64_t> value;
-  };
-  for (const Case& c : {Case{0, std::nullopt}, Case{1, 42}, Case{2, -2}, Case{3, 2}, Case{4, 12},
-                        Case{5, std::nullopt}, Case{6, std::nullopt}, Case{7, std::nullopt},
-                        Case{9, INT64_MAX}, Case{10, INT64_MIN}, Case{11, std::nullopt}, Case{13, std::nullopt},
-                        Case{99, std::nullopt}}) {
-    EXPECT_EQ(sql_value_integer(q, c.column), c.value) << "column " << c.column;
-  }
 }
 
-TEST(Helpers, RelationshipKindsAndLoadedMarkers) {
-  EXPECT_EQ(relationship_kind_display(RelationshipKind::FS), "FS");
-  EXPECT_EQ(relationship_kind_display(RelationshipKind::SS), "SS");
-  EXPECT_EQ(relationship_kind_display(RelationshipKind::FF), "FF");
-  EXPECT_EQ(relationship_kind_display(RelationshipKind::SF), "SF");
-
+TEST(Helpers, LoadedMarkers) {
   std::vector<wire::DatasetRecord> list(4);
   list[0].id = 4;
   list[0].imported_at = "t4";

@@ -85,13 +85,6 @@ TEST_F(RunsTest, ListingLimitOrderAndUnreadableSummaries) {
   EXPECT_TRUE(rows.front().summary.is_null());
   EXPECT_FALSE(rows[1].summary.is_null());
 
-  auto mc = filter_mc_runs(rows, dataset, 10);
-  for (const RunRecord& r : mc) {
-    EXPECT_EQ(r.run_type, "monte-carlo");
-    EXPECT_EQ(r.project_id, 10);
-  }
-  EXPECT_FALSE(mc.empty());
-  EXPECT_TRUE(std::is_sorted(mc.begin(), mc.end(), [](auto& a, auto& b) { return a.id > b.id; }));
   auto project = filter_project_runs(rows, dataset, 20);
   for (const RunRecord& r : project) EXPECT_EQ(r.project_id, 20);
 }

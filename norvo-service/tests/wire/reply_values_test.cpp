@@ -75,7 +75,6 @@ TEST(ReplyValues, ValueMakersCopyAsTheyAre) {
   EXPECT_EQ(text_of(json_object_from_value_map({{"k", stored}})), R"({"k":{"z":[1,2.0,{"a":"x","b":null}]}})");
   EXPECT_EQ(text_of(json_string_array({"a", "b"})), R"(["a","b"])");
   EXPECT_EQ(text_of(json_string_array({})), "[]");
-  EXPECT_EQ(clone_json_values({stored}).front(), stored);
 }
 
 TEST(ReplyValues, WorkWeek) {

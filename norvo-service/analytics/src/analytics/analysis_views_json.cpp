@@ -108,10 +108,6 @@ Json text_rows_to_json(const std::vector<std::array<std::string, N>>& rows) {
 
 void json_field_project(Json& obj, const Project& project) { json_field_value(obj, "project", model_record_to_json(project)); }
 
-void json_field_constraint(Json& obj, std::string_view key, const std::optional<Constraint>& constraint) {
-  json_field_value(obj, key, constraint ? model_record_to_json(*constraint) : Json(nullptr));
-}
-
 Json schedule_view_to_json(const analytics::ScheduleView& view) {
   Json o = Json::object();
   json_field_project(o, view.project);

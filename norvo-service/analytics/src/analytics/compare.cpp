@@ -9,6 +9,7 @@
 #include "norvo/analytics/compare_relationships.hpp"
 #include "norvo/analytics/p6_dates.hpp"
 #include "norvo/analytics/version_index.hpp"
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/text/datetime_span.hpp"
 
 namespace norvo::analytics {
@@ -17,10 +18,6 @@ namespace {
 
 bool is_critical(const Activity& a, const VersionIndex& index) {
   return a.status != ActivityStatus::Completed && a.total_float_hrs && *a.total_float_hrs <= index.critical_float_hrs;
-}
-
-bool is_milestone(ActivityKind kind) {
-  return kind == ActivityKind::StartMilestone || kind == ActivityKind::FinishMilestone;
 }
 
 struct Pair {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "norvo/analytics/hours_per_day.hpp"
+#include "norvo/model/schedule_queries.hpp"
 
 namespace norvo::analytics {
 
@@ -20,12 +21,6 @@ const LinkList kNoLinks;
 const LinkList& links_of(const LinkMap& map, int64_t id) {
   auto it = map.find(id);
   return it == map.end() ? kNoLinks : it->second;
-}
-
-const Project* find_project(const Schedule& schedule, int64_t project_id) {
-  for (const Project& p : schedule.projects)
-    if (p.id == project_id) return &p;
-  return nullptr;
 }
 
 const cpm::CpmActivityResult* result_of(const CriticalIndex& index, int64_t id) {
@@ -71,10 +66,6 @@ std::unordered_map<int64_t, double> float_to_target(int64_t target, const LinkMa
   }
   std::erase_if(floats, [](const auto& entry) { return !std::isfinite(entry.second); });
   return floats;
-}
-
-bool is_milestone(ActivityKind kind) {
-  return kind == ActivityKind::StartMilestone || kind == ActivityKind::FinishMilestone;
 }
 
 // Open milestones with their engine early finish: by date (none first), then by code.

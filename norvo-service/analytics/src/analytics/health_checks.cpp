@@ -6,6 +6,7 @@
 #include "analytics/health_context.hpp"
 #include "norvo/analytics/health_catalogue.hpp"
 #include "norvo/analytics/hours_per_day.hpp"
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/text/datetime_span.hpp"
 #include "norvo/text/datetime_text.hpp"
 #include "norvo/text/number.hpp"
@@ -37,12 +38,6 @@ bool is_hard(ConstraintKind kind) {
     default:
       return false;
   }
-}
-
-const Project* find_project(const Schedule& schedule, int64_t project_id) {
-  for (const Project& p : schedule.projects)
-    if (p.id == project_id) return &p;
-  return nullptr;
 }
 
 // Checks 2, 3, 4 and 16 from one pass over the relationship population. Each check keeps one
@@ -209,7 +204,7 @@ void duration_and_date_checks(const HealthContext& ctx, std::vector<HealthCheck>
   size_t durations = 0;
   for (uint32_t pos : ctx.incomplete) {
     const Activity* a = &ctx.at(pos);
-    if (is_milestone(*a)) continue;
+    if (is_milestone(a->kind)) continue;
     ++durations;
     const double days = a->original_duration_hrs / ctx.hours[pos];
     if (days > t.high_duration_days) put_reason(long_duration, a->id, "original duration " + one_decimal(days) + "d");
@@ -318,7 +313,7 @@ void resource_check(const HealthContext& ctx, std::vector<HealthCheck>& out) {
   size_t population = 0;
   for (uint32_t pos : ctx.incomplete) {
     const Activity* a = &ctx.at(pos);
-    if (is_milestone(*a) || !(a->original_duration_hrs > 0)) continue;
+    if (is_milestone(a->kind) || !(a->original_duration_hrs > 0)) continue;
     ++population;
     if (!assigned[pos]) put_reason(unassigned, a->id, "no resource assignment");
   }
@@ -339,7 +334,7 @@ void dangling_and_sequence_checks(const HealthContext& ctx, const RelationshipPa
   Details dangling_start, dangling_finish;
   for (uint32_t pos : ctx.incomplete) {
     const Activity* a = &ctx.at(pos);
-    if (is_milestone(*a)) continue;
+    if (is_milestone(a->kind)) continue;
     if (const auto preds = ctx.predecessors_of(pos); !preds.empty() && !a->actual_start) {
       bool driven = false;
       for (const IndexedRelationship& r : preds)
@@ -392,10 +387,6 @@ void dangling_and_sequence_checks(const HealthContext& ctx, const RelationshipPa
 
 double share_pct(size_t flagged, size_t population) {
   return population == 0 ? 0.0 : 100.0 * static_cast<double>(flagged) / static_cast<double>(population);
-}
-
-bool is_milestone(const Activity& a) {
-  return a.kind == ActivityKind::StartMilestone || a.kind == ActivityKind::FinishMilestone;
 }
 
 HealthContext::HealthContext(const Schedule& s, const Project& p, const wire::Thresholds& t)

@@ -9,6 +9,7 @@
 #include "norvo/analytics/health_report.hpp"
 #include "norvo/analytics/health_support.hpp"
 #include "norvo/model/schedule.hpp"
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/wire/thresholds.hpp"
 
 namespace norvo::analytics {
@@ -54,8 +55,6 @@ double share_pct(size_t flagged, size_t population);
 // Threshold comparisons with the 1e-9 tolerance of percentages and ratios.
 inline bool at_most(double value, double limit) { return value <= limit + 1e-9; }
 inline bool at_least(double value, double limit) { return value + 1e-9 >= limit; }
-
-bool is_milestone(const Activity& a);
 
 // Files "circular-logic" and "critical-path-test" and returns the critical path test record; none
 // when the engine cannot schedule the project.

@@ -54,7 +54,7 @@ std::optional<uint32_t> delay_candidate(const HealthContext& ctx, const cpm::Cpm
   uint32_t best_pos = 0;
   for (uint32_t pos : ctx.incomplete) {
     const Activity* a = &ctx.at(pos);
-    if (is_milestone(*a) || !(a->remaining_duration_hrs > 0)) continue;
+    if (is_milestone(a->kind) || !(a->remaining_duration_hrs > 0)) continue;
     auto it = by_id.find(a->id);
     if (it == by_id.end() || !it->second->on_longest_path) continue;
     const cpm::CpmActivityResult* r = it->second;

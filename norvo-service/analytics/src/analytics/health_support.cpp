@@ -26,13 +26,6 @@ std::vector<IndexedRelationship> relationships_touching(const std::vector<Indexe
   return out;
 }
 
-std::optional<std::string> wbs_label(const Activity& activity, const WbsIndex& wbs) {
-  if (!activity.wbs_id) return std::nullopt;
-  auto it = wbs.find(*activity.wbs_id);
-  if (it == wbs.end()) return std::nullopt;
-  return it->second->code + " " + it->second->name;
-}
-
 std::optional<LocalDateTime> stored_start(const Activity& a) {
   if (a.actual_start) return a.actual_start;
   if (a.early_start) return a.early_start;

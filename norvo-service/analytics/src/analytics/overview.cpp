@@ -10,6 +10,7 @@
 #include "norvo/analytics/health_checks.hpp"
 #include "norvo/analytics/p6_dates.hpp"
 #include "norvo/analytics/scope.hpp"
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/text/datetime_span.hpp"
 
 namespace norvo::analytics {
@@ -48,10 +49,6 @@ constexpr std::array<RiskRow, 5> kRiskRows = {{
 
 bool is_counted(const Activity& a) {
   return a.kind != ActivityKind::LevelOfEffort && a.kind != ActivityKind::WbsSummary;
-}
-
-bool is_milestone(const Activity& a) {
-  return a.kind == ActivityKind::StartMilestone || a.kind == ActivityKind::FinishMilestone;
 }
 
 double weight_of(const Activity& a) {
@@ -108,12 +105,7 @@ double linear_fraction(const LocalDateTime& start, const LocalDateTime& finish, 
 std::optional<wire::ProjectOverview> build_project_overview(const Schedule& schedule, int64_t project_id,
                                                             double near_critical_days,
                                                             const wire::Thresholds& thresholds) {
-  const Project* project = nullptr;
-  for (const Project& p : schedule.projects)
-    if (p.id == project_id) {
-      project = &p;
-      break;
-    }
+  const Project* project = find_project(schedule, project_id);
   if (!project) return std::nullopt;
 
   wire::ProjectOverview out;
@@ -130,7 +122,7 @@ std::optional<wire::ProjectOverview> build_project_overview(const Schedule& sche
   OverviewActivities counted;
   for (const Activity* a : all) {
     ++out.total_activities;
-    if (is_milestone(*a)) ++out.milestones;
+    if (is_milestone(a->kind)) ++out.milestones;
     if (a->early_start || a->early_finish || a->actual_start) ++out.scheduled_activities;
     if (!is_counted(*a)) continue;
     counted.counted.push_back(a);
@@ -176,13 +168,8 @@ std::optional<wire::ProjectOverview> build_project_overview(const Schedule& sche
   const std::optional<LocalDateTime> forecast =
       project->scheduled_end ? project->scheduled_end : forecast_from_activities;
   out.forecast_finish = noted(forecast, "P6 scheduled finish at last calculation", "not scheduled");
-  const Project* baseline = nullptr;
-  if (project->baseline_project_id)
-    for (const Project& p : schedule.projects)
-      if (p.id == *project->baseline_project_id) {
-        baseline = &p;
-        break;
-      }
+  const Project* baseline =
+      project->baseline_project_id ? find_project(schedule, *project->baseline_project_id) : nullptr;
   std::optional<LocalDateTime> baseline_finish;
   if (baseline) {
     baseline_finish = baseline->scheduled_end;

@@ -5,6 +5,7 @@
 
 #include "norvo/analytics/hours_per_day.hpp"
 #include "norvo/analytics/p6_dates.hpp"
+#include "norvo/model/schedule_queries.hpp"
 
 namespace norvo::analytics {
 
@@ -13,12 +14,6 @@ namespace {
 constexpr std::array<std::string_view, 10> kConstraintLabels = {
     "Start On",         "Start On or After", "Start On or Before", "Finish On",          "Finish On or After",
     "Finish On or Before", "Mandatory Start", "Mandatory Finish",   "As Late As Possible", "Unknown"};
-
-const Project* find_project(const Schedule& schedule, int64_t project_id) {
-  for (const Project& p : schedule.projects)
-    if (p.id == project_id) return &p;
-  return nullptr;
-}
 
 double percent_complete(const Activity& a) {
   switch (a.status) {

@@ -5,13 +5,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/text/unicode.hpp"
 
 namespace norvo::analytics {
 
 namespace {
-
-bool is_milestone(ActivityKind k) { return k == ActivityKind::StartMilestone || k == ActivityKind::FinishMilestone; }
 
 // The node and every node below it among the project's WBS nodes. Walks down from the node through a
 // child table, so a deep tree listed child first costs one pass.
@@ -35,12 +34,8 @@ std::unordered_set<int64_t> wbs_branch(const Schedule& s, int64_t project_id, in
 
 std::vector<std::size_t> resolve_scope(const Schedule& s, int64_t project_id, const wire::Scope& scope,
                                        bool include_milestones, bool include_completed) {
-  double critical_hrs = 0.0;
-  for (const Project& p : s.projects)
-    if (p.id == project_id) {
-      critical_hrs = p.critical_float_hrs.value_or(0.0);
-      break;
-    }
+  const Project* project = find_project(s, project_id);
+  const double critical_hrs = project ? project->critical_float_hrs.value_or(0.0) : 0.0;
   std::unordered_set<int64_t> branch, coded, resourced;
   if (scope.wbs_id) branch = wbs_branch(s, project_id, *scope.wbs_id);
   if (scope.code_id)

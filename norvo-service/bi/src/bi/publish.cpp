@@ -11,6 +11,7 @@
 #include "norvo/bi/section_schedule.hpp"
 #include "norvo/bi/sections.hpp"
 #include "norvo/core/project_analyses.hpp"
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/wire/health_json.hpp"
 #include "norvo/core/labels.hpp"
 #include "norvo/core/args.hpp"
@@ -134,12 +135,7 @@ Result<nlohmann::json> bi_publish_project(core::Service& service, int64_t datase
   auto schedule = core::load_dataset(service, dataset_id);
   if (!schedule) return schedule.take_error();
   const Schedule& s = **schedule;
-  const Project* found = nullptr;
-  for (const auto& p : s.projects)
-    if (p.id == project_id) {
-      found = &p;
-      break;
-    }
+  const Project* found = find_project(s, project_id);
   if (!found) {
     std::string message = "project ";
     append_int(message, project_id);

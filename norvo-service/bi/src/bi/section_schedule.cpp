@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "norvo/bi/value_texts.hpp"
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/activity_costs.hpp"
 
 namespace norvo::bi {
@@ -197,7 +198,7 @@ std::vector<BiRow> activity_rows(const ScheduleSectionInput& in, const std::unor
                     open && has_float && tf <= critical_limit,
                     open && has_float && tf > critical_limit && tf <= near_limit,
                     a.driving_path,
-                    a.kind == ActivityKind::StartMilestone || a.kind == ActivityKind::FinishMilestone,
+                    is_milestone(a.kind),
                     std::move(constraint_type),
                     std::move(constraint_date),
                     std::move(budget),

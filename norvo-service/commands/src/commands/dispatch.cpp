@@ -11,7 +11,7 @@ namespace {
 
 struct Entry {
   std::string_view name;
-  Handler handler;  // null: the command's subsystem is not part of this build yet
+  Handler handler;
 };
 
 namespace h = handlers;
@@ -126,6 +126,13 @@ constexpr bool names_unique() {
 }
 static_assert(names_unique(), "a command name is listed twice");
 
+constexpr bool every_command_has_a_handler() {
+  for (const Entry& e : kCatalogue)
+    if (!e.handler) return false;
+  return true;
+}
+static_assert(every_command_has_a_handler(), "a command has no handler");
+
 const Entry* find_entry(std::string_view name) {
   // Exact comparison: same length, same bytes.
   auto it = std::find_if(kCatalogue.begin(), kCatalogue.end(), [&](const Entry& e) { return e.name == name; });
@@ -138,16 +145,10 @@ const std::array<std::string_view, kCommandCount>& command_names() { return kNam
 
 bool is_command_name(std::string_view name) { return find_entry(name) != nullptr; }
 
-bool is_command_available(std::string_view name) {
-  const Entry* e = find_entry(name);
-  return e && e->handler;
-}
-
 Result<Json> dispatch_command(core::Service& service, const ShellContext& shell, std::string_view cmd,
                               const Json& args) {
   const Entry* entry = find_entry(cmd);
   if (!entry) return Error("unknown command '" + std::string(cmd) + "'");
-  if (!entry->handler) return Error("command '" + std::string(cmd) + "' is not available yet");
   Call call{service, shell};
   return entry->handler(call, args);
 }

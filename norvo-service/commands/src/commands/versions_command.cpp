@@ -16,6 +16,7 @@
 #include "norvo/core/project_keys.hpp"
 #include "norvo/core/scenarios.hpp"
 #include "norvo/core/store.hpp"
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/wire/reply_values.hpp"
 #include "norvo/text/number.hpp"
 
@@ -32,9 +33,8 @@ std::string ref(std::string_view kind, int64_t a, int64_t b) {
 
 // The project's scheduled finish in a schedule, or none.
 std::optional<LocalDateTime> scheduled_finish(const Schedule& s, int64_t project_id) {
-  for (const Project& p : s.projects)
-    if (p.id == project_id) return p.scheduled_end;
-  return std::nullopt;
+  const Project* p = find_project(s, project_id);
+  return p ? p->scheduled_end : std::nullopt;
 }
 
 Json baseline_json(const Baseline& b) {

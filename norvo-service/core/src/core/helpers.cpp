@@ -26,33 +26,6 @@ std::string sql_value_text(const Statement& row, int index) {
   return std::string();
 }
 
-std::optional<std::string> sql_cell_text_opt(const Statement& row, int index) {
-  if (index < 0 || index >= row.column_count()) return std::nullopt;
-  std::string text = sql_value_text(row, index);
-  if (text.empty()) return std::nullopt;
-  return text;
-}
-
-std::optional<int64_t> sql_value_integer(const Statement& row, int index) {
-  if (index < 0 || index >= row.column_count()) return std::nullopt;
-  switch (row.column_type(index)) {
-    case CellType::Integer: return row.raw_int(index);
-    case CellType::Real: {
-      double v = row.raw_real(index);
-      if (std::isnan(v)) return 0;
-      if (v >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
-      if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
-      return static_cast<int64_t>(std::trunc(v));
-    }
-    case CellType::Text: return parse_decimal_int(decode_utf8_lossy(row.raw_bytes(index)));
-    case CellType::Blob:
-    case CellType::Null: return std::nullopt;
-  }
-  return std::nullopt;
-}
-
-std::string relationship_kind_display(RelationshipKind kind) { return std::string(spelling(kind)); }
-
 std::vector<std::pair<std::string, nlohmann::json>> loaded_dataset_markers(
     const std::vector<wire::DatasetRecord>& datasets, std::string_view prefix) {
   std::vector<std::pair<std::string, nlohmann::json>> out;

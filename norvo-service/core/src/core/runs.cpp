@@ -142,13 +142,6 @@ Result<std::vector<RunRecord>> store_project_runs(Store& store, std::string_view
   return stmt->collect_rows(read_run_row);
 }
 
-std::vector<RunRecord> filter_mc_runs(std::vector<RunRecord> runs, int64_t dataset_id, int64_t project_id) {
-  std::erase_if(runs, [&](const RunRecord& r) {
-    return !(r.run_type == "monte-carlo" && r.dataset_id == dataset_id && r.project_id == project_id);
-  });
-  return runs;
-}
-
 std::vector<RunRecord> filter_project_runs(std::vector<RunRecord> runs, int64_t dataset_id, int64_t project_id) {
   std::erase_if(runs, [&](const RunRecord& r) { return !(r.dataset_id == dataset_id && r.project_id == project_id); });
   return runs;

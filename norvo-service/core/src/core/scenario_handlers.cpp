@@ -5,6 +5,7 @@
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/store.hpp"
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/scenario_run.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/wire/delay_event.hpp"
@@ -25,12 +26,6 @@ Status set_summary_locked(Service& service, int64_t id, const wire::Json& summar
   auto store = service.store.lock();
   if (!store) return store.take_error();
   return store_set_scenario_summary(**store, id, summary);
-}
-
-const Project* find_project(const Schedule& s, int64_t id) {
-  for (const Project& p : s.projects)
-    if (p.id == id) return &p;
-  return nullptr;
 }
 
 }  // namespace

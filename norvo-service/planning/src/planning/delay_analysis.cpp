@@ -1,3 +1,4 @@
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/delay_analysis.hpp"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ Result<AppliedSchedule> delay_apply_and_schedule(const core::PreparedRun& prepar
 namespace {
 
 bool is_open_milestone(const Activity& a) {
-  return (a.kind == ActivityKind::StartMilestone || a.kind == ActivityKind::FinishMilestone) &&
+  return is_milestone(a.kind) &&
          a.status != ActivityStatus::Completed;
 }
 
@@ -46,12 +47,8 @@ struct DayHours {
   HoursPerDayTable table;
   double project = 8.0;
   DayHours(const Schedule& s, int64_t project_id) : table(calendar_hours_per_day(s)) {
-    for (const Project& p : s.projects)
-      if (p.id == project_id) {
-        if (p.default_calendar_id)
-          if (auto it = table.find(*p.default_calendar_id); it != table.end()) project = it->second;
-        break;
-      }
+    if (const Project* p = find_project(s, project_id); p && p->default_calendar_id)
+      if (auto it = table.find(*p->default_calendar_id); it != table.end()) project = it->second;
   }
   double of(const Activity& a) const {
     if (a.calendar_id)
@@ -120,12 +117,8 @@ Result<DelayAnalysisResult> run_delay_analysis(const core::PreparedRun& prepared
 
   const Schedule& base = prepared.engine_schedule;
   const DayHours hours(base, project_id);
-  double critical_hrs = 0.0;
-  for (const Project& p : base.projects)
-    if (p.id == project_id) {
-      critical_hrs = p.critical_float_hrs.value_or(0.0);
-      break;
-    }
+  const Project* base_project = find_project(base, project_id);
+  const double critical_hrs = base_project ? base_project->critical_float_hrs.value_or(0.0) : 0.0;
   const auto base_index = index_by_code(base, project_id);
   std::vector<const Activity*> open_milestones;
   for (const Activity& a : base.activities)
@@ -246,11 +239,7 @@ Result<DelayAnalysisResult> run_delay_analysis(const core::PreparedRun& prepared
   });
 
   out.base_finish = base_finish;
-  for (const Project& p : prepared.stored_schedule.projects)
-    if (p.id == project_id) {
-      out.p6_finish = p.scheduled_end;
-      break;
-    }
+  if (const Project* p = find_project(prepared.stored_schedule, project_id)) out.p6_finish = p->scheduled_end;
   out.combined_finish = out.combined.scenario_finish;
   out.engine_matches_p6 = out.combined.engine_matches_p6;
   out.runs = runs;

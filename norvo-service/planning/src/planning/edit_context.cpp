@@ -9,8 +9,6 @@
 
 namespace norvo::planning {
 
-bool is_milestone(ActivityKind k) { return k == ActivityKind::StartMilestone || k == ActivityKind::FinishMilestone; }
-
 EditContext make_edit_context(Schedule& schedule, int64_t project_id) {
   EditContext ctx;
   ctx.schedule = &schedule;

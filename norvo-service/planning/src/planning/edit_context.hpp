@@ -10,6 +10,7 @@
 
 #include "norvo/analytics/hours_per_day.hpp"
 #include "norvo/model/schedule.hpp"
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/edit.hpp"
 
@@ -67,8 +68,6 @@ std::string days_text(double days);
 std::string shortest_text(double value);
 // The project's activities on a calendar, in schedule order.
 std::vector<std::string> codes_on_calendar(const EditContext& ctx, int64_t calendar_id);
-
-bool is_milestone(ActivityKind kind);
 
 // The operations; each checks before it changes anything, unless its own comment says otherwise.
 Result<Applied> apply_duration(EditContext& ctx, const wire::DurationEdit& e);

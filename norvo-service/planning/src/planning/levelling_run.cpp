@@ -89,6 +89,142 @@ void sync_capacity(DailyDemand& grid, CapacityTable& capacities) {
 
 std::string day_text(int64_t day_number) { return short_date_text(civil_from_days(day_number)); }
 
+bool in_filter(const std::set<int64_t>& filter, int64_t resource_id) {
+  return filter.empty() || filter.count(resource_id) > 0;
+}
+
+// The earliest over-allocated resource-day not given up on; on one day, the lowest resource id.
+// `settled_before` moves on past the days given up on, per resource.
+std::optional<std::pair<int64_t, int64_t>> earliest_overload(const DailyDemand& grid, const std::set<int64_t>& filter,
+                                                             const std::set<std::pair<int64_t, int64_t>>& unresolved,
+                                                             std::unordered_map<int64_t, int64_t>& settled_before) {
+  std::optional<std::pair<int64_t, int64_t>> found;
+  for (const auto& demand_entry : grid.demand) {
+    const int64_t r = demand_entry.first;
+    if (!in_filter(filter, r)) continue;
+    auto cap = grid.capacity.find(r);
+    if (cap == grid.capacity.end()) continue;
+    const std::vector<double>& line = demand_entry.second;
+    const int64_t end = found ? found->second : grid.days;  // a later day can no longer win
+    int64_t& settled = settled_before[r];
+    int64_t d = settled;
+    for (; d < end; ++d) {
+      const auto i = static_cast<size_t>(d);
+      if (!(line[i] > cap->second[i] + kOverloadTolerance)) continue;
+      if (unresolved.count({r, d})) continue;
+      found = std::pair{r, d};
+      break;
+    }
+    settled = std::max(settled, d);
+  }
+  return found;
+}
+
+// Of the activities using the resource that day, those whose own demand alone exceeds its capacity.
+std::vector<int64_t> overloading_activities(const DailyDemand& grid, const std::vector<int64_t>& using_day,
+                                            int64_t resource_id, int64_t day_index) {
+  std::vector<int64_t> overloading;
+  const double capacity = grid.capacity.at(resource_id)[static_cast<size_t>(day_index)];
+  for (const int64_t activity_id : using_day) {
+    double own = 0.0;
+    if (auto sp = grid.spreads.find(activity_id); sp != grid.spreads.end())
+      for (const AssignmentSpread& s : sp->second) {
+        const int64_t k = day_index - s.first_day;
+        if (s.resource_id == resource_id && k >= 0 && k < static_cast<int64_t>(s.units.size()))
+          own += s.units[static_cast<size_t>(k)];
+      }
+    if (own > capacity + kOverloadTolerance) overloading.push_back(activity_id);
+  }
+  return overloading;
+}
+
+// The fewest whole days the activity's work can move later so that all of it fits every filtered
+// resource's capacity; 0 when no shift within the grid and its margin does.
+int64_t fitting_shift(const DailyDemand& grid, const std::vector<AssignmentSpread>& spreads,
+                      const std::set<int64_t>& filter) {
+  // The activity's own units per resource and grid index, all its spreads of that resource together.
+  std::map<int64_t, std::map<int64_t, double>> own;
+  for (const auto& s : spreads)
+    for (size_t k = 0; k < s.units.size(); ++k) own[s.resource_id][s.first_day + static_cast<int64_t>(k)] += s.units[k];
+  auto fits = [&](int64_t shift) {
+    for (const auto& [r, days] : own) {
+      if (!in_filter(filter, r)) continue;
+      auto cap = grid.capacity.find(r);
+      if (cap == grid.capacity.end()) continue;
+      auto dem = grid.demand.find(r);
+      for (const auto& [at, units] : days) {
+        if (!(units > kUseUnits)) continue;
+        const int64_t target = at + shift;
+        if (target < grid.days) {
+          const auto t = static_cast<size_t>(target);
+          double before = 0.0;
+          if (auto o = days.find(target); o != days.end()) before = o->second;
+          const double demand = dem == grid.demand.end() ? 0.0 : dem->second[t];
+          if (!(demand - before + units <= cap->second[t] + kOverloadTolerance)) return false;
+        } else if (!(units <= cap->second.back() + kOverloadTolerance)) {
+          return false;
+        }
+      }
+    }
+    return true;
+  };
+  for (int64_t s = 1; s <= grid.days + kExtraShiftDays; ++s)
+    if (fits(s)) return s;
+  return 0;
+}
+
+// The activities that may move, least float first and, among equals, the latest early start first.
+std::vector<Candidate> movable_candidates(const Schedule& copy, const std::unordered_map<int64_t, size_t>& position,
+                                          const std::unordered_set<std::string>& protected_codes,
+                                          const cpm::CpmNetwork& net, const cpm::CpmPass& pass,
+                                          const HoursPerDayContext& hours, const std::vector<int64_t>& activity_ids) {
+  std::vector<Candidate> candidates;
+  for (const int64_t activity_id : activity_ids) {
+    auto pos = position.find(activity_id);
+    if (pos == position.end()) continue;
+    const Activity& a = copy.activities[pos->second];
+    if (a.actual_start || protected_codes.count(a.code) || keeps_in_place(a.primary_constraint)) continue;
+    Candidate c{activity_id, 0.0, 0};
+    if (const auto at = net.position_of(activity_id); at && net.scheduled[*at]) {
+      if (!net.activities[*at].completed)
+        c.float_days = cpm::minutes_to_hours(pass.total_float()[*at]) / hours.of(a.calendar_id);
+      c.early_start = pass.early(*at).start;
+    }
+    candidates.push_back(c);
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+    if (finite_first_less(x.float_days, y.float_days, true)) return true;
+    if (finite_first_less(y.float_days, x.float_days, true)) return false;
+    return x.early_start > y.early_start;
+  });
+  return candidates;
+}
+
+// One start-on-or-after edit and one delay row per moved activity, the delays shortest first.
+void write_moves(wire::LevellingResult& out, const Schedule& copy, const std::unordered_map<int64_t, size_t>& position,
+                 const std::map<int64_t, Move>& moves) {
+  for (const auto& [activity_id, move] : moves) {
+    const Activity& a = copy.activities[position.at(activity_id)];
+    wire::Edit edit;
+    edit.id = "lvl-" + a.code;
+    edit.note = "Resource levelling";
+    edit.op = wire::ConstraintEdit{a.code, "CS_MSOA", move.to, false};
+    out.edits.push_back(std::move(edit));
+    wire::LevellingDelay delay;
+    delay.code = a.code;
+    delay.name = a.name;
+    delay.resource = move.resource;
+    delay.from = move.from;
+    delay.to = move.to;
+    delay.delay_days = move.from ? days_between(move.from, move.to).value_or(0.0) : 0.0;
+    delay.float_before_days = std::isfinite(move.float_before_days) ? std::optional(move.float_before_days) : std::nullopt;
+    out.delays.push_back(std::move(delay));
+  }
+  std::stable_sort(out.delays.begin(), out.delays.end(), [](const wire::LevellingDelay& x, const wire::LevellingDelay& y) {
+    return finite_first_less(x.delay_days, y.delay_days, true);
+  });
+}
+
 }  // namespace
 
 Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, int64_t project_id,
@@ -139,7 +275,6 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
   const std::set<int64_t> filter(config.resources.begin(), config.resources.end());
   std::unordered_set<std::string> protected_codes;
   for (const auto& code : config.protected_codes) protected_codes.emplace(trim_white_space(code));
-  auto in_filter = [&](int64_t r) { return filter.empty() || filter.count(r) > 0; };
   auto name_of = [&](int64_t r) {
     auto it = short_names.find(r);
     return it == short_names.end() ? std::string() : it->second;
@@ -165,26 +300,7 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
     DailyDemand& grid = tracker.update(net, pass);
     sync_capacity(grid, capacities);
 
-    // The earliest over-allocated resource-day not given up on; on one day, the lowest resource id.
-    std::optional<std::pair<int64_t, int64_t>> found;
-    for (const auto& demand_entry : grid.demand) {
-      const int64_t r = demand_entry.first;
-      if (!in_filter(r)) continue;
-      auto cap = grid.capacity.find(r);
-      if (cap == grid.capacity.end()) continue;
-      const std::vector<double>& line = demand_entry.second;
-      const int64_t end = found ? found->second : grid.days;  // a later day can no longer win
-      int64_t& settled = settled_before[r];
-      int64_t d = settled;
-      for (; d < end; ++d) {
-        const auto i = static_cast<size_t>(d);
-        if (!(line[i] > cap->second[i] + kOverloadTolerance)) continue;
-        if (unresolved.count({r, d})) continue;
-        found = std::pair{r, d};
-        break;
-      }
-      settled = std::max(settled, d);
-    }
+    const auto found = earliest_overload(grid, filter, unresolved, settled_before);
     if (!found) {
       ++passes;
       break;
@@ -196,44 +312,14 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
     // An activity whose own demand that day exceeds the capacity keeps the day over-allocated whatever
     // else moves: only moving it can relieve the day, and with two such activities nothing can.
     const std::vector<int64_t> using_day = tracker.activities_using(resource_id, day_index, kUseUnits);
-    std::vector<int64_t> overloading;
-    {
-      const double capacity = grid.capacity.at(resource_id)[static_cast<size_t>(day_index)];
-      for (const int64_t activity_id : using_day) {
-        double own = 0.0;
-        if (auto sp = grid.spreads.find(activity_id); sp != grid.spreads.end())
-          for (const AssignmentSpread& s : sp->second) {
-            const int64_t k = day_index - s.first_day;
-            if (s.resource_id == resource_id && k >= 0 && k < static_cast<int64_t>(s.units.size()))
-              own += s.units[static_cast<size_t>(k)];
-          }
-        if (own > capacity + kOverloadTolerance) overloading.push_back(activity_id);
-      }
-    }
+    const std::vector<int64_t> overloading = overloading_activities(grid, using_day, resource_id, day_index);
     if (overloading.size() > 1) {
       give_up(resource_id, day_index, grid);
       continue;
     }
 
-    std::vector<Candidate> candidates;
-    for (const int64_t activity_id : overloading.empty() ? using_day : overloading) {
-      auto pos = position.find(activity_id);
-      if (pos == position.end()) continue;
-      const Activity& a = copy.activities[pos->second];
-      if (a.actual_start || protected_codes.count(a.code) || keeps_in_place(a.primary_constraint)) continue;
-      Candidate c{activity_id, 0.0, 0};
-      if (const auto at = net.position_of(activity_id); at && net.scheduled[*at]) {
-        if (!net.activities[*at].completed)
-          c.float_days = cpm::minutes_to_hours(pass.total_float()[*at]) / hours.of(a.calendar_id);
-        c.early_start = pass.early(*at).start;
-      }
-      candidates.push_back(c);
-    }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
-      if (finite_first_less(x.float_days, y.float_days, true)) return true;
-      if (finite_first_less(y.float_days, x.float_days, true)) return false;
-      return x.early_start > y.early_start;
-    });
+    const std::vector<Candidate> candidates =
+        movable_candidates(copy, position, protected_codes, net, pass, hours, overloading.empty() ? using_day : overloading);
 
     bool moved = false;
     for (const Candidate& c : candidates) {
@@ -241,38 +327,7 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
       Activity& a = copy.activities[position.at(c.activity_id)];
       int64_t f = spreads.front().first_day;
       for (const auto& s : spreads) f = std::min(f, s.first_day);
-      // The activity's own units per resource and grid index, all its spreads of that resource together.
-      std::map<int64_t, std::map<int64_t, double>> own;
-      for (const auto& s : spreads)
-        for (size_t k = 0; k < s.units.size(); ++k) own[s.resource_id][s.first_day + static_cast<int64_t>(k)] += s.units[k];
-      auto fits = [&](int64_t shift) {
-        for (const auto& [r, days] : own) {
-          if (!in_filter(r)) continue;
-          auto cap = grid.capacity.find(r);
-          if (cap == grid.capacity.end()) continue;
-          auto dem = grid.demand.find(r);
-          for (const auto& [at, units] : days) {
-            if (!(units > kUseUnits)) continue;
-            const int64_t target = at + shift;
-            if (target < grid.days) {
-              const auto t = static_cast<size_t>(target);
-              double before = 0.0;
-              if (auto o = days.find(target); o != days.end()) before = o->second;
-              const double demand = dem == grid.demand.end() ? 0.0 : dem->second[t];
-              if (!(demand - before + units <= cap->second[t] + kOverloadTolerance)) return false;
-            } else if (!(units <= cap->second.back() + kOverloadTolerance)) {
-              return false;
-            }
-          }
-        }
-        return true;
-      };
-      int64_t shift = 0;
-      for (int64_t s = 1; s <= grid.days + kExtraShiftDays; ++s)
-        if (fits(s)) {
-          shift = s;
-          break;
-        }
+      const int64_t shift = fitting_shift(grid, spreads, filter);
       if (shift == 0) continue;
       if (config.within_float && static_cast<double>(shift) > c.float_days + kOverloadTolerance) continue;
       int64_t start = (grid.first_day + f + shift) * cpm::kMinutesPerDay;
@@ -331,26 +386,7 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
     sync_capacity(grid, capacities);
     out.after = resource_loading_from(context, last, limits, grid);
   }
-  for (const auto& [activity_id, move] : moves) {
-    const Activity& a = copy.activities[position.at(activity_id)];
-    wire::Edit edit;
-    edit.id = "lvl-" + a.code;
-    edit.note = "Resource levelling";
-    edit.op = wire::ConstraintEdit{a.code, "CS_MSOA", move.to, false};
-    out.edits.push_back(std::move(edit));
-    wire::LevellingDelay delay;
-    delay.code = a.code;
-    delay.name = a.name;
-    delay.resource = move.resource;
-    delay.from = move.from;
-    delay.to = move.to;
-    delay.delay_days = move.from ? days_between(move.from, move.to).value_or(0.0) : 0.0;
-    delay.float_before_days = std::isfinite(move.float_before_days) ? std::optional(move.float_before_days) : std::nullopt;
-    out.delays.push_back(std::move(delay));
-  }
-  std::stable_sort(out.delays.begin(), out.delays.end(), [](const wire::LevellingDelay& x, const wire::LevellingDelay& y) {
-    return finite_first_less(x.delay_days, y.delay_days, true);
-  });
+  write_moves(out, copy, position, moves);
   std::vector<wire::Edit> all = config.edits;
   all.insert(all.end(), out.edits.begin(), out.edits.end());
   auto scenario = run_scenario(prepared, project_id, all, base_label, "Levelled schedule");

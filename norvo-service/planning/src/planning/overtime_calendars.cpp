@@ -1,3 +1,4 @@
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/overtime_calendars.hpp"
 
 #include <algorithm>
@@ -73,12 +74,7 @@ OvertimePlan overtime_calendar_edits(const Schedule& schedule, int64_t project_i
                                      int64_t first_calendar_id) {
   OvertimePlan plan;
   const auto costs = activity_cost_map(schedule, project_id);
-  const Project* project = nullptr;
-  for (const Project& p : schedule.projects)
-    if (p.id == project_id) {
-      project = &p;
-      break;
-    }
+  const Project* project = find_project(schedule, project_id);
   const double critical_float = project && project->critical_float_hrs ? *project->critical_float_hrs : 0.0;
   std::map<int64_t, std::vector<const Activity*>> groups;
   for (const Activity& a : schedule.activities) {

@@ -1,3 +1,4 @@
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/productivity_run.hpp"
 
 #include <map>
@@ -14,12 +15,8 @@ std::optional<wire::ObservedProductivity> observed_productivity(const Schedule& 
                                                                 const wire::ProductivityFactor& factor) {
   std::unordered_map<int64_t, cpm::WorkCalendar> calendars;
   for (const Calendar& c : schedule.calendars) calendars.insert_or_assign(c.id, cpm::work_calendar_from(c, false));
-  std::optional<int64_t> default_calendar;
-  for (const Project& p : schedule.projects)
-    if (p.id == project_id) {
-      default_calendar = p.default_calendar_id;
-      break;
-    }
+  const Project* project = find_project(schedule, project_id);
+  const std::optional<int64_t> default_calendar = project ? project->default_calendar_id : std::nullopt;
   uint64_t counted = 0;
   double planned = 0.0, actual = 0.0;
   for (size_t index : analytics::resolve_scope(schedule, project_id, factor.scope, false, true)) {

@@ -11,6 +11,7 @@
 #include "norvo/planning/productivity_run.hpp"
 #include "norvo/analytics/scope.hpp"
 #include "norvo/text/datetime_span.hpp"
+#include "norvo/model/schedule_queries.hpp"
 
 namespace norvo::planning {
 
@@ -84,12 +85,6 @@ double baseline_weight(const Activity& a, bool cost, double budgeted) {
     default:
       return cost ? budgeted : (a.original_duration_hrs > 0.0 ? a.original_duration_hrs : 0.0);
   }
-}
-
-const Project* find_project(const Schedule& s, int64_t id) {
-  for (const Project& p : s.projects)
-    if (p.id == id) return &p;
-  return nullptr;
 }
 
 // A project's finish as P6 holds it: its scheduled end, else the latest finish of its activities.

@@ -1,3 +1,4 @@
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/recovery_run.hpp"
 
 #include <algorithm>
@@ -51,11 +52,7 @@ Result<wire::RecoveryResult> run_recovery(const core::PreparedRun& prepared, int
   out.target = config.target;
   out.base_finish = base->scenario_finish;
   out.engine_matches_p6 = base->engine_matches_p6;
-  for (const Project& p : prepared.stored_schedule.projects)
-    if (p.id == project_id) {
-      out.p6_finish = p.scheduled_end;
-      break;
-    }
+  if (const Project* p = find_project(prepared.stored_schedule, project_id)) out.p6_finish = p->scheduled_end;
   out.days_needed = std::max(0.0, days_between(config.target, out.base_finish).value_or(0.0));
 
   auto measure = [&](Draft d) -> Result<wire::RecoveryStrategy> {

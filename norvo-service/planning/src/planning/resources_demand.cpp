@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/text/number.hpp"
 
 namespace norvo::planning {
@@ -16,12 +17,6 @@ constexpr int64_t kMinutesPerDay = cpm::kMinutesPerDay;
 int64_t floor_div(int64_t a, int64_t b) {
   int64_t q = a / b;
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
-const Project* find_project(const Schedule& schedule, int64_t project_id) {
-  for (const Project& p : schedule.projects)
-    if (p.id == project_id) return &p;
-  return nullptr;
 }
 
 // Whether a rate row replaces the kept one: the latest start wins, a dated row beats an undated one, and

@@ -7,6 +7,7 @@
 
 #include "norvo/analytics/compare.hpp"
 #include "norvo/analytics/hours_per_day.hpp"
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/apply_edits.hpp"
 #include "norvo/text/datetime_span.hpp"
 
@@ -31,12 +32,6 @@ std::optional<LocalDateTime> milestone_date(const Activity& a) {
 }
 
 namespace {
-
-const Project* find_project(const Schedule& s, int64_t id) {
-  for (const Project& p : s.projects)
-    if (p.id == id) return &p;
-  return nullptr;
-}
 
 uint64_t critical_count(const cpm::CpmResult& r) {
   return static_cast<uint64_t>(std::count_if(r.activities.begin(), r.activities.end(),

@@ -1,3 +1,4 @@
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/risk/mc_statistics.hpp"
 
 #include <algorithm>
@@ -294,11 +295,7 @@ Result<wire::McResult> mc_statistics(StatisticsInput in) {
   if (in.deterministic.project_finish)
     r.deterministic_confidence_pct = share_at_or_below(s, days_of(*in.deterministic.project_finish, dd) + kTolerance);
   if (in.config.target) r.target_confidence_pct = share_at_or_below(s, days_of(*in.config.target, dd) + kTolerance);
-  for (const Project& p : in.stored.projects)
-    if (p.id == plan.project_id) {
-      r.p6_finish = p.scheduled_end;
-      break;
-    }
+  if (const Project* p = find_project(in.stored, plan.project_id)) r.p6_finish = p->scheduled_end;
   r.uncertain_activities = plan.uncertain.size();
   r.network_activities = in.deterministic.activities.size();
   r.warnings = std::move(in.warnings);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/resources_loading.hpp"
 #include "norvo/planning/scenario_run.hpp"
 #include "norvo/risk/turnaround_risk.hpp"
@@ -21,12 +22,6 @@ constexpr std::array<ShiftPattern, 4> kPatterns = {{
     {"12x7", "1 × 12 h day shift, 7 days", 420, 1140, true, 12},
     {"10x6", "1 × 10 h shift, 6 days", 420, 1020, false, 10},
 }};
-
-const Project* find_project(const Schedule& schedule, int64_t project_id) {
-  for (const auto& p : schedule.projects)
-    if (p.id == project_id) return &p;
-  return nullptr;
-}
 
 // The critical resource levelled on top of the edits so far; its summary text.
 std::string level_critical_resource(const core::PreparedRun& prepared, int64_t project_id,

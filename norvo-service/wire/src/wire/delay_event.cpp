@@ -6,8 +6,6 @@
 
 namespace norvo::wire {
 
-Result<DelayEvent> deserialize_delay_event(const Json& value) { return read_wire_record<DelayEvent>(value); }
-
 Result<EditsAndEvents> deserialize_edits_and_events(const Json& value) {
   EditsAndEvents out;
   if (!value.is_object()) return out;

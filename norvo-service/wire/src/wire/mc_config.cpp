@@ -77,24 +77,6 @@ namespace norvo::wire {
 
 Result<Distribution> deserialize_distribution(const Json& value) { return read_wire_value<Distribution>(value); }
 
-Result<std::vector<UncertaintyRule>> parse_uncertainty_rule(const Json& value) {
-  return read_wire_value<std::vector<UncertaintyRule>>(value);
-}
-
-Result<std::vector<ActivityEstimate>> parse_activity_estimate(const Json& value) {
-  return read_wire_value<std::vector<ActivityEstimate>>(value);
-}
-
-Result<std::vector<CostRule>> parse_cost_rule(const Json& value) { return read_wire_value<std::vector<CostRule>>(value); }
-
-Result<std::vector<RiskInput>> parse_risk_input(const Json& value) {
-  return read_wire_value<std::vector<RiskInput>>(value);
-}
-
-Result<std::optional<CostConfig>> deserialize_cost_config(const Json& value) {
-  return read_wire_value<std::optional<CostConfig>>(value);
-}
-
 Result<McConfig> deserialize_mc_config(const Json& value) { return read_wire_record<McConfig>(value); }
 
 }  // namespace norvo::wire

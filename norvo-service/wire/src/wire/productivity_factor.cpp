@@ -19,14 +19,4 @@ Result<std::vector<ProductivityFactor>> deserialize_productivity_factor(const Js
   return read_wire_value<std::vector<ProductivityFactor>>(value);
 }
 
-Json productivity_factor_to_json(const ProductivityFactor& f) {
-  Json o = Json::object();
-  json_field_string(o, "id", f.id);
-  json_field_string(o, "label", f.label);
-  json_field_value(o, "scope", scope_to_json(f.scope));
-  json_field_f64(o, "factorPct", f.factor_pct);
-  json_field_bool(o, "enabled", f.enabled);
-  return o;
-}
-
 }  // namespace norvo::wire

@@ -62,7 +62,6 @@ Json json_object_from_f64_map(const std::map<std::string, double>& entries) {
   for (const auto& [k, v] : entries) out[k] = json_number(v);
   return out;
 }
-std::vector<Json> clone_json_values(const std::vector<Json>& values) { return values; }
 
 Json work_periods_to_json(const std::vector<WorkPeriod>& periods) {
   Json out = Json::array();

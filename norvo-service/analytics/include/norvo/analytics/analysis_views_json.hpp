@@ -10,8 +10,6 @@ using wire::Json;
 
 // The project record under the key `project`, in its model form.
 void json_field_project(Json& obj, const Project& project);
-// A constraint object (kind, date, p6Code) or null under the key.
-void json_field_constraint(Json& obj, std::string_view key, const std::optional<Constraint>& constraint);
 
 Json schedule_view_to_json(const ScheduleView& view);
 Json activity_detail_to_json(const ActivityDetail& detail);

@@ -29,9 +29,6 @@ std::vector<IndexedRelationship> project_relationships(const std::vector<Relatio
 std::vector<IndexedRelationship> relationships_touching(const std::vector<IndexedRelationship>& relationships,
                                                         const std::vector<uint8_t>& in_set);
 
-// "{code} {name}" of the activity's WBS node; none without a node or when the index lacks it.
-std::optional<std::string> wbs_label(const Activity& activity, const WbsIndex& wbs);
-
 // Start and finish by P6's stored dates: actual, else early, else planned.
 std::optional<LocalDateTime> stored_start(const Activity& activity);
 std::optional<LocalDateTime> stored_finish(const Activity& activity);

@@ -15,7 +15,5 @@ const std::array<std::string_view, kCommandCount>& command_names();
 
 // Whether the name is one of the catalogue (exact bytes, case-sensitive).
 bool is_command_name(std::string_view name);
-// Whether the named command can run in this build (false for names outside the catalogue too).
-bool is_command_available(std::string_view name);
 
 }  // namespace norvo::commands

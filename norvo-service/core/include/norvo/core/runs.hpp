@@ -48,8 +48,6 @@ Result<std::vector<RunRecord>> store_project_runs(Store& store, std::string_view
 // One row of the store_run_rows query.
 Result<RunRecord> read_run_row(const Statement& row);
 
-// The Monte Carlo runs of one dataset and project, in their order.
-std::vector<RunRecord> filter_mc_runs(std::vector<RunRecord> runs, int64_t dataset_id, int64_t project_id);
 // The runs of one dataset and project, in their order.
 std::vector<RunRecord> filter_project_runs(std::vector<RunRecord> runs, int64_t dataset_id, int64_t project_id);
 

@@ -27,8 +27,6 @@ struct EditsAndEvents {
   std::vector<DelayEvent> events;
 };
 
-Result<DelayEvent> deserialize_delay_event(const Json& value);
-
 // `edits` and `events` of an object (absent or null: empty); a value that is not an object gives two
 // empty lists. Fails with "invalid edit: {}" or, once the edits have read, "invalid delay event: {}".
 Result<EditsAndEvents> deserialize_edits_and_events(const Json& value);

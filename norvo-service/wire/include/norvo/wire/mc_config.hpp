@@ -95,14 +95,8 @@ struct McConfig {
   std::optional<CostConfig> cost;
 };
 
-// Readers of one JSON value each; the lists fail with the first bad element's text.
+// A distribution's name.
 Result<Distribution> deserialize_distribution(const Json& value);
-Result<std::vector<UncertaintyRule>> parse_uncertainty_rule(const Json& value);
-Result<std::vector<ActivityEstimate>> parse_activity_estimate(const Json& value);
-Result<std::vector<CostRule>> parse_cost_rule(const Json& value);
-Result<std::vector<RiskInput>> parse_risk_input(const Json& value);
-// Null gives none.
-Result<std::optional<CostConfig>> deserialize_cost_config(const Json& value);
 // The whole configuration (its reader's texts, without the "invalid simulation settings" wrapper).
 Result<McConfig> deserialize_mc_config(const Json& value);
 

@@ -21,6 +21,4 @@ struct ProductivityFactor {
 // A list of factors from a JSON array ("a sequence" for anything else); objects or arrays in field order.
 Result<std::vector<ProductivityFactor>> deserialize_productivity_factor(const Json& value);
 
-Json productivity_factor_to_json(const ProductivityFactor& factor);
-
 }  // namespace norvo::wire

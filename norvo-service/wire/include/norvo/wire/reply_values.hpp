@@ -37,7 +37,6 @@ Json json_datetime_array(const std::vector<LocalDateTime>& values);
 Json json_array_from_values(const std::vector<Json>& values);
 Json json_object_from_value_map(const std::map<std::string, Json>& entries);
 Json json_object_from_f64_map(const std::map<std::string, double>& entries);  // non-finite values null
-std::vector<Json> clone_json_values(const std::vector<Json>& values);
 
 // A list of work periods as [[start, end], ...]; a calendar week (Sunday first) as one such list per day.
 Json work_periods_to_json(const std::vector<WorkPeriod>& periods);
