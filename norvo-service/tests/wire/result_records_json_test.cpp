@@ -8,9 +8,11 @@
 
 #include "norvo/wire/compare_json.hpp"
 #include "norvo/wire/compression.hpp"
+#include "norvo/wire/health_json.hpp"
 #include "norvo/wire/levelling_result.hpp"
 #include "norvo/wire/mc_result.hpp"
 #include "norvo/wire/overview_result.hpp"
+#include "norvo/wire/productivity_result.hpp"
 #include "norvo/wire/progress_result.hpp"
 #include "norvo/wire/resource_loading.hpp"
 #include "norvo/wire/scenario_result.hpp"
@@ -463,6 +465,82 @@ std::vector<Case> cases() {
          R"(ed":0,"enteredCritical":0,"finishEarlier":0,"finishLater":3,"leftCritical":0,"matched":9,"matchedByG)"
          R"(uid":0,"milestonesSlipped":0,"projectFinishVarDays":2.0,"relationshipsAdded":0,"relationshipsDeleted)"
          R"(":0,"relationshipsModified":4}})"});
+
+  HealthReport health;
+  health.score = 50.0;
+  health.checks_passed = 1;
+  health.checks_applicable = 2;
+  HealthCheck check;
+  check.id = "logic";
+  check.dcma = 1;
+  check.category = "DCMA";
+  check.name = "Logic";
+  check.description = "Open ends";
+  check.value = 10.0;
+  check.unit = "%";
+  check.threshold = "<= 5%";
+  check.passed = false;
+  check.flagged = 2;
+  check.population = 20;
+  check.activity_ids = {-5, 10};
+  check.details = {{10, "no successor"}, {-5, "no predecessor"}};
+  health.checks.push_back(check);
+  check.dcma.reset();
+  check.passed.reset();
+  check.note = "informational";
+  health.checks.push_back(check);
+  health.basis = "b";
+  HealthActivity act;
+  act.id = 10;
+  act.code = "A10";
+  act.name = "Weld";
+  act.kind = ActivityKind::FinishMilestone;
+  act.status = ActivityStatus::Completed;
+  act.wbs = "W1 Shutdown";
+  act.finish = at(4, 17);
+  act.original_duration_days = 2.0;
+  act.total_float_days = -1.0;
+  health.activities.push_back(act);
+  health.critical_path_test = CriticalPathTest{7, "A7", 30.0, at(9, 17), at(12, 17), 3.0, true, "pass", std::nullopt};
+  health.data_date = at(1, 8);
+  health.population = 20;
+  out.push_back({"health", health_report_to_json(health),
+         R"({"activities":{"10":{"code":"A10","finish":"2024-03-04T17:00:00","id":10,"kind":"FinishMilestone","n)"
+         R"(ame":"Weld","originalDurationDays":2.0,"start":null,"status":"Completed","totalFloatDays":-1.0,"wbs")"
+         R"(:"W1 Shutdown"}},"basis":"b","checks":[{"activityIds":[-5,10],"category":"DCMA","dcma":1,"descriptio)"
+         R"(n":"Open ends","details":{"-5":"no predecessor","10":"no successor"},"flagged":2,"id":"logic","name")"
+         R"(:"Logic","note":null,"passed":false,"population":20,"threshold":"<= 5%","unit":"%","value":10.0},{"a)"
+         R"(ctivityIds":[-5,10],"category":"DCMA","dcma":null,"description":"Open ends","details":{"-5":"no pred)"
+         R"(ecessor","10":"no successor"},"flagged":2,"id":"logic","name":"Logic","note":"informational","passed)"
+         R"(":null,"population":20,"threshold":"<= 5%","unit":"%","value":10.0}],"checksApplicable":2,"checksPas)"
+         R"(sed":1,"criticalPathTest":{"activityCode":"A7","activityId":7,"delayDays":30.0,"engineNote":null,"en)"
+         R"(gineVerdict":"pass","finishAfter":"2024-03-12T17:00:00","finishBefore":"2024-03-09T17:00:00","passed)"
+         R"(":true,"slipDays":3.0},"dataDate":"2024-03-01T08:00:00","population":20,"score":50.0,"thresholds":{")"
+         R"(beiMin":0.95,"cpliMin":0.95,"criticalPathTestDelayDays":30.0,"fsPct":90.0,"hardConstraintsPct":5.0,")"
+         R"(highDurationDays":44.0,"highDurationPct":5.0,"highFloatDays":44.0,"highFloatPct":5.0,"lagsPct":5.0,")"
+         R"(leadsMax":0.0,"logicPct":5.0,"longLagDays":22.0,"missedPct":5.0,"resourcesScored":false}})"});
+
+  ProductivityResult prod;
+  prod.groups.push_back({"WELD", "Welders", 90.0, 4, 10.0, 11.0, 100.0, 110.0, ObservedProductivity{3, 85.0}});
+  prod.groups.push_back({"PIPE", "Pipefitters", 100.0, 2, 5.0, 5.0, 0.0, 0.0, std::nullopt});
+  prod.labour_cost_before = 100.0;
+  prod.labour_cost_after = 110.0;
+  prod.cost_data = true;
+  out.push_back({"productivity", productivity_result_to_json(prod),
+         R"({"costData":true,"edits":[],"groups":[{"activities":4,"factorPct":90.0,"id":"WELD","label":"Welders")"
+         R"(,"labourCostAfter":110.0,"labourCostBefore":100.0,"observed":{"completed":3,"factorPct":85.0},"remai)"
+         R"(ningDaysAfter":11.0,"remainingDaysBefore":10.0},{"activities":2,"factorPct":100.0,"id":"PIPE","label)"
+         R"(":"Pipefitters","labourCostAfter":0.0,"labourCostBefore":0.0,"observed":null,"remainingDaysAfter":5.)"
+         R"(0,"remainingDaysBefore":5.0}],"labourCostAfter":110.0,"labourCostBefore":100.0,"result":{"baseCritic)"
+         R"(al":0,"baseFinish":null,"comparison":{"a":{"activities":0,"dataDate":null,"finish":null,"label":"",")"
+         R"(projectId":0,"shortName":""},"activities":[],"b":{"activities":0,"dataDate":null,"finish":null,"labe)"
+         R"(l":"","projectId":0,"shortName":""},"changes":[],"dataDateB":null,"summary":{"aCost":0.0,"aUnits":0.)"
+         R"(0,"added":0,"bCost":0.0,"bUnits":0.0,"changesByCategory":{},"deleted":0,"durationChanged":0,"entered)"
+         R"(Critical":0,"finishEarlier":0,"finishLater":0,"leftCritical":0,"matched":0,"matchedByGuid":0,"milest)"
+         R"(onesSlipped":0,"projectFinishVarDays":null,"relationshipsAdded":0,"relationshipsDeleted":0,"relation)"
+         R"(shipsModified":0}},"dataDate":null,"diagnostics":[],"editsApplied":0,"editsFailed":0,"elapsedMs":0.0)"
+         R"(,"engineMatchesP6":false,"finishDeltaDays":null,"milestones":[],"outcomes":[],"p6Finish":null,"scena)"
+         R"(rioCritical":0,"scenarioFinish":null}})"});
   return out;
 }
 
