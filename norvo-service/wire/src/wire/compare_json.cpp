@@ -1,18 +1,11 @@
 #include "norvo/wire/compare_json.hpp"
 
-#include "norvo/wire/model_json.hpp"
+#include "norvo/model/activity.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
-#include "norvo/wire/reply_values.hpp"
 
 namespace norvo::wire {
 namespace {
-
-Json kind_to_json(ActivityKind kind) { return json_string(activity_kind_name(kind)); }
-
-Json status_to_json(const std::optional<ActivityStatus>& status) {
-  return status ? json_string(activity_status_name(*status)) : Json(nullptr);
-}
 
 Json counts_to_json(const std::map<std::string, uint64_t>& counts) {
   Json o = Json::object();
@@ -58,12 +51,11 @@ struct Record<wire::CompareSummary> {
 template <>
 struct Record<wire::CompareRow> {
   using T = wire::CompareRow;
-  using StatusReply = wire::ReplyBy<&wire::status_to_json>;
   static constexpr std::string_view name = "CompareRow";
   static constexpr auto fields = std::make_tuple(
       wire::required("key", &T::key), wire::required("code", &T::code), wire::required("name", &T::name),
       wire::required("wbs", &T::wbs), wire::required("state", &T::state),
-      wire::required<wire::ReplyBy<&wire::kind_to_json>>("kind", &T::kind),
+      wire::required("kind", &T::kind),
       wire::required("milestone", &T::milestone), wire::optional("aId", &T::a_id), wire::optional("bId", &T::b_id),
       wire::optional("aStart", &T::a_start), wire::optional("aFinish", &T::a_finish),
       wire::optional("bStart", &T::b_start), wire::optional("bFinish", &T::b_finish),
@@ -71,8 +63,8 @@ struct Record<wire::CompareRow> {
       wire::optional("aDurationDays", &T::a_duration_days), wire::optional("bDurationDays", &T::b_duration_days),
       wire::optional("durationVarDays", &T::duration_var_days), wire::optional("aFloatDays", &T::a_float_days),
       wire::optional("bFloatDays", &T::b_float_days), wire::required("aCritical", &T::a_critical),
-      wire::required("bCritical", &T::b_critical), wire::optional<StatusReply>("aStatus", &T::a_status),
-      wire::optional<StatusReply>("bStatus", &T::b_status), wire::required("aCost", &T::a_cost),
+      wire::required("bCritical", &T::b_critical), wire::optional("aStatus", &T::a_status),
+      wire::optional("bStatus", &T::b_status), wire::required("aCost", &T::a_cost),
       wire::required("bCost", &T::b_cost), wire::required("aUnits", &T::a_units),
       wire::required("bUnits", &T::b_units), wire::required("changes", &T::changes));
 };
