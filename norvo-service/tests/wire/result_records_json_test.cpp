@@ -14,6 +14,7 @@
 #include "norvo/wire/overview_result.hpp"
 #include "norvo/wire/productivity_result.hpp"
 #include "norvo/wire/progress_result.hpp"
+#include "norvo/wire/reconcile_json.hpp"
 #include "norvo/wire/resource_loading.hpp"
 #include "norvo/wire/scenario_result.hpp"
 #include "norvo/wire/turnaround.hpp"
@@ -541,6 +542,39 @@ std::vector<Case> cases() {
          R"(shipsModified":0}},"dataDate":null,"diagnostics":[],"editsApplied":0,"editsFailed":0,"elapsedMs":0.0)"
          R"(,"engineMatchesP6":false,"finishDeltaDays":null,"milestones":[],"outcomes":[],"p6Finish":null,"scena)"
          R"(rioCritical":0,"scenarioFinish":null}})"});
+
+  cpm::ReconcileReport rec6;
+  rec6.project_id = 7;
+  rec6.activities_compared = 40;
+  rec6.early_start = {40, 38, 39, 40};
+  rec6.early_finish = {40, 37, 39, 40};
+  rec6.late_finish = {40, 30, 35, 40};
+  rec6.total_float = {40, 36, 38, 40};
+  rec6.critical_agreement = {40, 40, 40, 40};
+  rec6.p6_project_finish = at(9, 17);
+  rec6.norvo_project_finish = at(9, 17);
+  cpm::ReconcileMismatch mismatch;
+  mismatch.activity_id = 11;
+  mismatch.code = "A1010";
+  mismatch.name = "Pour";
+  mismatch.field = "totalFloat";
+  mismatch.p6_value = 8.0;
+  mismatch.norvo_value = kNaN;
+  mismatch.diff_hrs = -1.5;
+  rec6.worst = {mismatch};
+  rec6.stale_p6_activities = 2;
+  rec6.verdict = "match";
+  rec6.note = "n";
+  rec6.criteria = {{"Project finish matches P6 exactly", true}};
+  out.push_back({"reconcile", reconcile_report_to_json(rec6),
+         R"({"activitiesCompared":40,"criteria":[["Project finish matches P6 exactly",true]],"criticalAgreement")"
+         R"(:{"compared":40,"exact":40,"within1d":40,"within1h":40},"earlyFinish":{"compared":40,"exact":37,"wit)"
+         R"(hin1d":40,"within1h":39},"earlyStart":{"compared":40,"exact":38,"within1d":40,"within1h":39},"engine)"
+         R"(Version":"norvo-cpm 0.1.0","lateFinish":{"compared":40,"exact":30,"within1d":40,"within1h":35},"norv)"
+         R"(oProjectFinish":"2024-03-09T17:00:00","note":"n","p6ProjectFinish":"2024-03-09T17:00:00","projectId")"
+         R"(:7,"staleP6Activities":2,"totalFloat":{"compared":40,"exact":36,"within1d":40,"within1h":38},"verdic)"
+         R"(t":"match","worst":[{"activityId":11,"code":"A1010","diffHrs":-1.5,"field":"totalFloat","name":"Pour)"
+         R"(","norvo":null,"norvoValue":null,"p6":null,"p6Value":8.0}]})"});
   return out;
 }
 
