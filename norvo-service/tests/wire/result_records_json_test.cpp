@@ -12,6 +12,7 @@
 #include "norvo/wire/levelling_result.hpp"
 #include "norvo/wire/mc_result.hpp"
 #include "norvo/wire/overview_result.hpp"
+#include "norvo/wire/productivity_factor.hpp"
 #include "norvo/wire/productivity_result.hpp"
 #include "norvo/wire/progress_result.hpp"
 #include "norvo/wire/reconcile_json.hpp"
@@ -575,6 +576,12 @@ std::vector<Case> cases() {
          R"(:7,"staleP6Activities":2,"totalFloat":{"compared":40,"exact":36,"within1d":40,"within1h":38},"verdic)"
          R"(t":"match","worst":[{"activityId":11,"code":"A1010","diffHrs":-1.5,"field":"totalFloat","name":"Pour)"
          R"(","norvo":null,"norvoValue":null,"p6":null,"p6Value":8.0}]})"});
+
+  ProductivityFactor factor{"f1", "Night shift", Scope{"wbs", 3, std::nullopt, {"A100"}, std::nullopt, std::nullopt},
+                            85.0, false};
+  out.push_back({"productivityFactor", productivity_factor_to_json(factor),
+         R"({"enabled":false,"factorPct":85.0,"id":"f1","label":"Night shift","scope":{"activities":["A100"],"ca)"
+         R"(lendarId":null,"codeId":null,"kind":"wbs","resourceId":null,"wbsId":3}})"});
   return out;
 }
 
