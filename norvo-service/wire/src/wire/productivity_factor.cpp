@@ -1,7 +1,7 @@
 #include "norvo/wire/productivity_factor.hpp"
 
 #include "edit_fields.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_writing.hpp"
 
 template <>
 struct norvo::records::Record<norvo::wire::ProductivityFactor> {
@@ -19,14 +19,6 @@ Result<std::vector<ProductivityFactor>> deserialize_productivity_factor(const Js
   return read_wire_value<std::vector<ProductivityFactor>>(value);
 }
 
-Json productivity_factor_to_json(const ProductivityFactor& f) {
-  Json o = Json::object();
-  json_field_string(o, "id", f.id);
-  json_field_string(o, "label", f.label);
-  json_field_value(o, "scope", scope_to_json(f.scope));
-  json_field_f64(o, "factorPct", f.factor_pct);
-  json_field_bool(o, "enabled", f.enabled);
-  return o;
-}
+Json productivity_factor_to_json(const ProductivityFactor& factor) { return wire_json(factor); }
 
 }  // namespace norvo::wire
