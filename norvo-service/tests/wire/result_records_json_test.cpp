@@ -582,6 +582,24 @@ std::vector<Case> cases() {
   out.push_back({"productivityFactor", productivity_factor_to_json(factor),
          R"({"enabled":false,"factorPct":85.0,"id":"f1","label":"Night shift","scope":{"activities":["A100"],"ca)"
          R"(lendarId":null,"codeId":null,"kind":"wbs","resourceId":null,"wbsId":3}})"});
+
+  ScenarioResult outcomes;
+  outcomes.outcomes.push_back({"e1", true, "Duration of A100 set to 4d", {"A100", "A110"}});
+  outcomes.outcomes.push_back({"e2", false, "Activity A999 not found", {}});
+  outcomes.diagnostics.push_back({"warning", "OPEN_END", "2 activities have no successor", 2, {11, 12}});
+  out.push_back({"scenarioOutcomes", scenario_result_to_json(outcomes),
+         R"({"baseCritical":0,"baseFinish":null,"comparison":{"a":{"activities":0,"dataDate":null,"finish":null,)"
+         R"("label":"","projectId":0,"shortName":""},"activities":[],"b":{"activities":0,"dataDate":null,"finish)"
+         R"(":null,"label":"","projectId":0,"shortName":""},"changes":[],"dataDateB":null,"summary":{"aCost":0.0)"
+         R"(,"aUnits":0.0,"added":0,"bCost":0.0,"bUnits":0.0,"changesByCategory":{},"deleted":0,"durationChanged)"
+         R"(":0,"enteredCritical":0,"finishEarlier":0,"finishLater":0,"leftCritical":0,"matched":0,"matchedByGui)"
+         R"(d":0,"milestonesSlipped":0,"projectFinishVarDays":null,"relationshipsAdded":0,"relationshipsDeleted")"
+         R"(:0,"relationshipsModified":0}},"dataDate":null,"diagnostics":[{"code":"OPEN_END","count":2,"message")"
+         R"(:"2 activities have no successor","sampleActivityIds":[11,12],"severity":"warning"}],"editsApplied":)"
+         R"(0,"editsFailed":0,"elapsedMs":0.0,"engineMatchesP6":false,"finishDeltaDays":null,"milestones":[],"ou)"
+         R"(tcomes":[{"affected":["A100","A110"],"id":"e1","message":"Duration of A100 set to 4d","ok":true},{"a)"
+         R"(ffected":[],"id":"e2","message":"Activity A999 not found","ok":false}],"p6Finish":null,"scenarioCrit)"
+         R"(ical":0,"scenarioFinish":null})"});
   return out;
 }
 
