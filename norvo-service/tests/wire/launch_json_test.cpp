@@ -52,8 +52,18 @@ TEST(LaunchJson, Installations) {
 
   r.bootstrap_file = r.settings_dir / "PrmBootStrapV2.xml";
   r.aliases.push_back({"PMDB", true, "SQLite", "C:\\P6\\PPMDBSQLite.db", "standalone-sqlite"});
+  r.config_exists = true;
+  r.sections = {"P6Professional"};
+  r.norvo_entries = {"Norvo Simulator"};
   auto two = p6_environment_report_to_json(r);
   ASSERT_TRUE(two.ok());
+  EXPECT_EQ(text_of(*two),
+            R"({"aliases":[{"alias":"PMDB","driver":"SQLite","isDefault":true,"kind":"standalone-sqlite",)"
+            R"("sqlitePath":"C:\\P6\\PPMDBSQLite.db"}],"bootstrapFile":"/home/u/Oracle/Primavera P6/P6 Professional/23.12/PrmBootStrapV2.xml",)"
+            R"("configExists":true,"configFile":"/home/u/Oracle/Primavera P6/P6 Professional/23.12/Primavera.Config.xml",)"
+            R"("norvoEntries":["Norvo Simulator"],"problems":["Primavera.Config.xml was not found"],)"
+            R"("sections":["P6Professional"],"settingsDir":"/home/u/Oracle/Primavera P6/P6 Professional/23.12",)"
+            R"("version":"23.12"})");
   EXPECT_EQ(text_of((*two)["aliases"]),
             R"([{"alias":"PMDB","driver":"SQLite","isDefault":true,"kind":"standalone-sqlite","sqlitePath":"C:\\P6\\PPMDBSQLite.db"}])");
 

@@ -1,115 +1,100 @@
 #include "norvo/wire/compare_json.hpp"
 
-#include "norvo/wire/model_json.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/model/activity.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::wire {
+namespace {
+
+Json counts_to_json(const std::map<std::string, uint64_t>& counts) {
+  Json o = Json::object();
+  for (const auto& [category, count] : counts) o[category] = count;
+  return o;
+}
+
+}  // namespace
+}  // namespace norvo::wire
+
+namespace norvo::records {
+
+template <>
+struct Record<wire::CompareSide> {
+  using T = wire::CompareSide;
+  static constexpr std::string_view name = "CompareSide";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("label", &T::label), wire::required("projectId", &T::project_id),
+      wire::required("shortName", &T::short_name), wire::optional("dataDate", &T::data_date),
+      wire::optional("finish", &T::finish), wire::required("activities", &T::activities));
+};
+
+template <>
+struct Record<wire::CompareSummary> {
+  using T = wire::CompareSummary;
+  static constexpr std::string_view name = "CompareSummary";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("matched", &T::matched), wire::required("added", &T::added),
+      wire::required("deleted", &T::deleted), wire::required("matchedByGuid", &T::matched_by_guid),
+      wire::required("finishLater", &T::finish_later), wire::required("finishEarlier", &T::finish_earlier),
+      wire::required("durationChanged", &T::duration_changed),
+      wire::required("enteredCritical", &T::entered_critical), wire::required("leftCritical", &T::left_critical),
+      wire::required("relationshipsAdded", &T::relationships_added),
+      wire::required("relationshipsDeleted", &T::relationships_deleted),
+      wire::required("relationshipsModified", &T::relationships_modified),
+      wire::optional("projectFinishVarDays", &T::project_finish_var_days),
+      wire::required("milestonesSlipped", &T::milestones_slipped), wire::required("aCost", &T::a_cost),
+      wire::required("bCost", &T::b_cost), wire::required("aUnits", &T::a_units),
+      wire::required("bUnits", &T::b_units),
+      wire::required<wire::ReplyBy<&wire::counts_to_json>>("changesByCategory", &T::changes_by_category));
+};
+
+template <>
+struct Record<wire::CompareRow> {
+  using T = wire::CompareRow;
+  static constexpr std::string_view name = "CompareRow";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("key", &T::key), wire::required("code", &T::code), wire::required("name", &T::name),
+      wire::required("wbs", &T::wbs), wire::required("state", &T::state),
+      wire::required("kind", &T::kind),
+      wire::required("milestone", &T::milestone), wire::optional("aId", &T::a_id), wire::optional("bId", &T::b_id),
+      wire::optional("aStart", &T::a_start), wire::optional("aFinish", &T::a_finish),
+      wire::optional("bStart", &T::b_start), wire::optional("bFinish", &T::b_finish),
+      wire::optional("startVarDays", &T::start_var_days), wire::optional("finishVarDays", &T::finish_var_days),
+      wire::optional("aDurationDays", &T::a_duration_days), wire::optional("bDurationDays", &T::b_duration_days),
+      wire::optional("durationVarDays", &T::duration_var_days), wire::optional("aFloatDays", &T::a_float_days),
+      wire::optional("bFloatDays", &T::b_float_days), wire::required("aCritical", &T::a_critical),
+      wire::required("bCritical", &T::b_critical), wire::optional("aStatus", &T::a_status),
+      wire::optional("bStatus", &T::b_status), wire::required("aCost", &T::a_cost),
+      wire::required("bCost", &T::b_cost), wire::required("aUnits", &T::a_units),
+      wire::required("bUnits", &T::b_units), wire::required("changes", &T::changes));
+};
+
+template <>
+struct Record<wire::CompareChange> {
+  using T = wire::CompareChange;
+  static constexpr std::string_view name = "CompareChange";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("category", &T::category), wire::required("activityCode", &T::activity_code),
+      wire::required("activityName", &T::activity_name), wire::required("field", &T::field),
+      wire::required("before", &T::before), wire::required("after", &T::after),
+      wire::optional("finishImpactDays", &T::finish_impact_days), wire::required("criticalInB", &T::critical_in_b),
+      wire::required("impact", &T::impact));
+};
+
+template <>
+struct Record<wire::CompareResult> {
+  using T = wire::CompareResult;
+  static constexpr std::string_view name = "CompareResult";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("a", &T::a), wire::required("b", &T::b), wire::required("summary", &T::summary),
+      wire::required("activities", &T::activities), wire::required("changes", &T::changes),
+      wire::optional("dataDateB", &T::data_date_b));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::wire {
 
-namespace {
-
-void json_field_status(Json& obj, std::string_view key, const std::optional<ActivityStatus>& status) {
-  obj[std::string(key)] = status ? json_string(activity_status_name(*status)) : Json(nullptr);
-}
-
-Json compare_side_to_json(const CompareSide& s) {
-  Json o = Json::object();
-  json_field_string(o, "label", s.label);
-  json_field_i64(o, "projectId", s.project_id);
-  json_field_string(o, "shortName", s.short_name);
-  json_field_opt_datetime(o, "dataDate", s.data_date);
-  json_field_opt_datetime(o, "finish", s.finish);
-  json_field_u64(o, "activities", s.activities);
-  return o;
-}
-
-Json compare_summary_to_json(const CompareSummary& s) {
-  Json o = Json::object();
-  json_field_u64(o, "matched", s.matched);
-  json_field_u64(o, "added", s.added);
-  json_field_u64(o, "deleted", s.deleted);
-  json_field_u64(o, "matchedByGuid", s.matched_by_guid);
-  json_field_u64(o, "finishLater", s.finish_later);
-  json_field_u64(o, "finishEarlier", s.finish_earlier);
-  json_field_u64(o, "durationChanged", s.duration_changed);
-  json_field_u64(o, "enteredCritical", s.entered_critical);
-  json_field_u64(o, "leftCritical", s.left_critical);
-  json_field_u64(o, "relationshipsAdded", s.relationships_added);
-  json_field_u64(o, "relationshipsDeleted", s.relationships_deleted);
-  json_field_u64(o, "relationshipsModified", s.relationships_modified);
-  json_field_opt_f64(o, "projectFinishVarDays", s.project_finish_var_days);
-  json_field_u64(o, "milestonesSlipped", s.milestones_slipped);
-  json_field_f64(o, "aCost", s.a_cost);
-  json_field_f64(o, "bCost", s.b_cost);
-  json_field_f64(o, "aUnits", s.a_units);
-  json_field_f64(o, "bUnits", s.b_units);
-  Json by_category = Json::object();
-  for (const auto& [category, count] : s.changes_by_category) by_category[category] = count;
-  json_field_value(o, "changesByCategory", std::move(by_category));
-  return o;
-}
-
-Json compare_row_to_json(const CompareRow& r) {
-  Json o = Json::object();
-  json_field_string(o, "key", r.key);
-  json_field_string(o, "code", r.code);
-  json_field_string(o, "name", r.name);
-  json_field_string(o, "wbs", r.wbs);
-  json_field_string(o, "state", r.state);
-  json_field_string(o, "kind", activity_kind_name(r.kind));
-  json_field_bool(o, "milestone", r.milestone);
-  json_field_opt_i64(o, "aId", r.a_id);
-  json_field_opt_i64(o, "bId", r.b_id);
-  json_field_opt_datetime(o, "aStart", r.a_start);
-  json_field_opt_datetime(o, "aFinish", r.a_finish);
-  json_field_opt_datetime(o, "bStart", r.b_start);
-  json_field_opt_datetime(o, "bFinish", r.b_finish);
-  json_field_opt_f64(o, "startVarDays", r.start_var_days);
-  json_field_opt_f64(o, "finishVarDays", r.finish_var_days);
-  json_field_opt_f64(o, "aDurationDays", r.a_duration_days);
-  json_field_opt_f64(o, "bDurationDays", r.b_duration_days);
-  json_field_opt_f64(o, "durationVarDays", r.duration_var_days);
-  json_field_opt_f64(o, "aFloatDays", r.a_float_days);
-  json_field_opt_f64(o, "bFloatDays", r.b_float_days);
-  json_field_bool(o, "aCritical", r.a_critical);
-  json_field_bool(o, "bCritical", r.b_critical);
-  json_field_status(o, "aStatus", r.a_status);
-  json_field_status(o, "bStatus", r.b_status);
-  json_field_f64(o, "aCost", r.a_cost);
-  json_field_f64(o, "bCost", r.b_cost);
-  json_field_f64(o, "aUnits", r.a_units);
-  json_field_f64(o, "bUnits", r.b_units);
-  json_field_u64(o, "changes", r.changes);
-  return o;
-}
-
-Json compare_change_to_json(const CompareChange& c) {
-  Json o = Json::object();
-  json_field_string(o, "category", c.category);
-  json_field_string(o, "activityCode", c.activity_code);
-  json_field_string(o, "activityName", c.activity_name);
-  json_field_string(o, "field", c.field);
-  json_field_string(o, "before", c.before);
-  json_field_string(o, "after", c.after);
-  json_field_opt_f64(o, "finishImpactDays", c.finish_impact_days);
-  json_field_bool(o, "criticalInB", c.critical_in_b);
-  json_field_string(o, "impact", c.impact);
-  return o;
-}
-}  // namespace
-
-Json compare_result_to_json(const CompareResult& result) {
-  Json o = Json::object();
-  json_field_value(o, "a", compare_side_to_json(result.a));
-  json_field_value(o, "b", compare_side_to_json(result.b));
-  json_field_value(o, "summary", compare_summary_to_json(result.summary));
-  Json rows = Json::array();
-  for (const auto& r : result.activities) rows.push_back(compare_row_to_json(r));
-  json_field_value(o, "activities", std::move(rows));
-  Json changes = Json::array();
-  for (const auto& c : result.changes) changes.push_back(compare_change_to_json(c));
-  json_field_value(o, "changes", std::move(changes));
-  json_field_opt_datetime(o, "dataDateB", result.data_date_b);
-  return o;
-}
+Json compare_result_to_json(const CompareResult& result) { return wire_json(result); }
 
 }  // namespace norvo::wire

@@ -1,6 +1,7 @@
 #include "norvo/wire/compression.hpp"
 
 #include "edit_fields.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/reply_values.hpp"
 
 template <>
@@ -64,96 +65,91 @@ Result<RecoveryConfig> deserialize_recovery_config(const Json& value) {
   return config;
 }
 
-Json recovery_result_to_json(const RecoveryResult& r) {
-  Json o = Json::object();
-  json_field_opt_datetime(o, "baseFinish", r.base_finish);
-  json_field_f64(o, "daysNeeded", r.days_needed);
-  json_field_f64(o, "elapsedMs", r.elapsed_ms);
-  json_field_bool(o, "engineMatchesP6", r.engine_matches_p6);
-  json_field_opt_datetime(o, "p6Finish", r.p6_finish);
-  Json strategies = Json::array();
-  for (const auto& s : r.strategies) {
-    Json row = Json::object();
-    json_field_u64(row, "changes", s.changes);
-    json_field_f64(row, "cost", s.cost);
-    json_field_bool(row, "costKnown", s.cost_known);
-    json_field_u64(row, "critical", s.critical);
-    json_field_f64(row, "daysRecovered", s.days_recovered);
-    json_field_string(row, "description", s.description);
-    json_field_edits(row, s.edits);
-    json_field_opt_datetime(row, "finish", s.finish);
-    json_field_string(row, "id", s.id);
-    json_field_u64(row, "logicChanges", s.logic_changes);
-    json_field_bool(row, "met", s.met);
-    Json milestones = Json::array();
-    for (const auto& m : s.milestones) milestones.push_back(scenario_milestone_to_json(m));
-    json_field_value(row, "milestones", std::move(milestones));
-    json_field_string(row, "name", s.name);
-    json_field_string_list(row, "notes", s.notes);
-    json_field_u64(row, "rank", s.rank);
-    json_field_opt_bool(row, "withinBudget", s.within_budget);
-    strategies.push_back(std::move(row));
-  }
-  json_field_value(o, "strategies", std::move(strategies));
-  json_field_datetime(o, "target", r.target);
-  return o;
-}
+}  // namespace norvo::wire
 
-Json compression_result_to_json(const CompressionResult& r) {
-  Json o = Json::object();
-  Json actions = Json::array();
-  for (const auto& a : r.actions) {
-    Json row = Json::object();
-    json_field_f64(row, "afterDays", a.after_days);
-    json_field_f64(row, "beforeDays", a.before_days);
-    json_field_string(row, "code", a.code);
-    json_field_f64(row, "cost", a.cost);
-    json_field_string(row, "detail", a.detail);
-    json_field_string(row, "kind", a.kind);
-    json_field_string(row, "name", a.name);
-    actions.push_back(std::move(row));
-  }
-  json_field_value(o, "actions", std::move(actions));
-  json_field_opt_datetime(o, "achievedFinish", r.achieved_finish);
-  json_field_opt_datetime(o, "baseFinish", r.base_finish);
-  json_field_bool(o, "costData", r.cost_data);
-  Json curve = Json::array();
-  for (const auto& p : r.curve) {
-    Json row = Json::object();
-    json_field_f64(row, "daysSaved", p.days_saved);
-    json_field_f64(row, "directCost", p.direct_cost);
-    json_field_opt_datetime(row, "finish", p.finish);
-    json_field_f64(row, "indirectSaving", p.indirect_saving);
-    json_field_f64(row, "netCost", p.net_cost);
-    curve.push_back(std::move(row));
-  }
-  json_field_value(o, "curve", std::move(curve));
-  json_field_f64(o, "daysSaved", r.days_saved);
-  json_field_f64(o, "directCost", r.direct_cost);
-  json_field_edits(o, r.edits);
-  json_field_f64(o, "elapsedMs", r.elapsed_ms);
-  json_field_u64(o, "evaluations", r.evaluations);
-  json_field_f64(o, "indirectSaving", r.indirect_saving);
-  json_field_bool(o, "met", r.met);
-  json_field_f64(o, "netCost", r.net_cost);
-  json_field_scenario_result(o, "result", r.result);
-  Json steps = Json::array();
-  for (const auto& s : r.steps) {
-    Json row = Json::object();
-    json_field_f64(row, "cost", s.cost);
-    json_field_f64(row, "cumulativeCost", s.cumulative_cost);
-    json_field_string(row, "detail", s.detail);
-    json_field_opt_datetime(row, "finish", s.finish);
-    json_field_f64(row, "gainDays", s.gain_days);
-    json_field_string(row, "kind", s.kind);
-    json_field_u64(row, "n", s.n);
-    steps.push_back(std::move(row));
-  }
-  json_field_value(o, "steps", std::move(steps));
-  json_field_string(o, "stopReason", r.stop_reason);
-  json_field_opt_datetime(o, "target", r.target);
-  json_field_string_list(o, "warnings", r.warnings);
-  return o;
-}
+namespace norvo::records {
+
+template <>
+struct Record<wire::RecoveryStrategy> {
+  using T = wire::RecoveryStrategy;
+  static constexpr std::string_view name = "RecoveryStrategy";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("changes", &T::changes), wire::required("cost", &T::cost),
+      wire::required("costKnown", &T::cost_known), wire::required("critical", &T::critical),
+      wire::required("daysRecovered", &T::days_recovered), wire::required("description", &T::description),
+      wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
+      wire::optional("finish", &T::finish), wire::required("id", &T::id),
+      wire::required("logicChanges", &T::logic_changes), wire::required("met", &T::met),
+      wire::required<wire::ListReplyBy<&wire::scenario_milestone_to_json>>("milestones", &T::milestones),
+      wire::required("name", &T::name), wire::required("notes", &T::notes), wire::required("rank", &T::rank),
+      wire::optional("withinBudget", &T::within_budget));
+};
+
+template <>
+struct Record<wire::RecoveryResult> {
+  using T = wire::RecoveryResult;
+  static constexpr std::string_view name = "RecoveryResult";
+  static constexpr auto fields = std::make_tuple(
+      wire::optional("baseFinish", &T::base_finish), wire::required("daysNeeded", &T::days_needed),
+      wire::required("elapsedMs", &T::elapsed_ms), wire::required("engineMatchesP6", &T::engine_matches_p6),
+      wire::optional("p6Finish", &T::p6_finish), wire::required("strategies", &T::strategies),
+      wire::required("target", &T::target));
+};
+
+template <>
+struct Record<wire::CompressionAction> {
+  using T = wire::CompressionAction;
+  static constexpr std::string_view name = "CompressionAction";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("afterDays", &T::after_days), wire::required("beforeDays", &T::before_days),
+      wire::required("code", &T::code), wire::required("cost", &T::cost), wire::required("detail", &T::detail),
+      wire::required("kind", &T::kind), wire::required("name", &T::name));
+};
+
+template <>
+struct Record<wire::CompressionCurvePoint> {
+  using T = wire::CompressionCurvePoint;
+  static constexpr std::string_view name = "CompressionCurvePoint";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("daysSaved", &T::days_saved), wire::required("directCost", &T::direct_cost),
+      wire::optional("finish", &T::finish), wire::required("indirectSaving", &T::indirect_saving),
+      wire::required("netCost", &T::net_cost));
+};
+
+template <>
+struct Record<wire::CompressionStep> {
+  using T = wire::CompressionStep;
+  static constexpr std::string_view name = "CompressionStep";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("cost", &T::cost), wire::required("cumulativeCost", &T::cumulative_cost),
+      wire::required("detail", &T::detail), wire::optional("finish", &T::finish),
+      wire::required("gainDays", &T::gain_days), wire::required("kind", &T::kind), wire::required("n", &T::n));
+};
+
+template <>
+struct Record<wire::CompressionResult> {
+  using T = wire::CompressionResult;
+  static constexpr std::string_view name = "CompressionResult";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("actions", &T::actions), wire::optional("achievedFinish", &T::achieved_finish),
+      wire::optional("baseFinish", &T::base_finish), wire::required("costData", &T::cost_data),
+      wire::required("curve", &T::curve), wire::required("daysSaved", &T::days_saved),
+      wire::required("directCost", &T::direct_cost),
+      wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
+      wire::required("elapsedMs", &T::elapsed_ms), wire::required("evaluations", &T::evaluations),
+      wire::required("indirectSaving", &T::indirect_saving), wire::required("met", &T::met),
+      wire::required("netCost", &T::net_cost),
+      wire::required<wire::ReplyBy<&wire::scenario_result_to_json>>("result", &T::result),
+      wire::required("steps", &T::steps), wire::required("stopReason", &T::stop_reason),
+      wire::optional("target", &T::target), wire::required("warnings", &T::warnings));
+};
+
+}  // namespace norvo::records
+
+namespace norvo::wire {
+
+Json recovery_result_to_json(const RecoveryResult& result) { return wire_json(result); }
+
+Json compression_result_to_json(const CompressionResult& result) { return wire_json(result); }
 
 }  // namespace norvo::wire

@@ -1,22 +1,21 @@
 #include "norvo/wire/edit_outcome.hpp"
 
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+template <>
+struct norvo::records::Record<norvo::wire::EditOutcome> {
+  using T = norvo::wire::EditOutcome;
+  static constexpr std::string_view name = "EditOutcome";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("id", &T::id), wire::required("ok", &T::ok),
+                      wire::required("message", &T::message), wire::required("affected", &T::affected));
+};
 
 namespace norvo::wire {
 
-Json edit_outcome_to_json(const EditOutcome& outcome) {
-  Json o = Json::object();
-  json_field_string(o, "id", outcome.id);
-  json_field_bool(o, "ok", outcome.ok);
-  json_field_string(o, "message", outcome.message);
-  json_field_string_list(o, "affected", outcome.affected);
-  return o;
-}
+Json edit_outcome_to_json(const EditOutcome& outcome) { return wire_json(outcome); }
 
-Json edit_outcomes_to_json(const std::vector<EditOutcome>& outcomes) {
-  Json list = Json::array();
-  for (const EditOutcome& o : outcomes) list.push_back(edit_outcome_to_json(o));
-  return list;
-}
+Json edit_outcomes_to_json(const std::vector<EditOutcome>& outcomes) { return wire_json(outcomes); }
 
 }  // namespace norvo::wire

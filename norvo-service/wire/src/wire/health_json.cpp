@@ -1,81 +1,93 @@
 #include "norvo/wire/health_json.hpp"
 
 #include "norvo/text/number.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
 
 namespace norvo::wire {
-
 namespace {
 
-Json check_to_json(const wire::HealthCheck& c) {
+// The reasons of a check keyed by the activity id in decimal text.
+Json details_to_json(const HealthReasons& details) {
   Json o = Json::object();
-  json_field_string(o, "id", c.id);
-  json_field_opt_i64(o, "dcma", c.dcma);
-  json_field_string(o, "category", c.category);
-  json_field_string(o, "name", c.name);
-  json_field_string(o, "description", c.description);
-  json_field_opt_f64(o, "value", c.value);
-  json_field_string(o, "unit", c.unit);
-  json_field_string(o, "threshold", c.threshold);
-  json_field_opt_bool(o, "passed", c.passed);
-  json_field_u64(o, "flagged", c.flagged);
-  json_field_u64(o, "population", c.population);
-  json_field_i64_list(o, "activityIds", c.activity_ids);
-  Json details = Json::object();
-  for (const auto& [id, reason] : c.details) details[int_text(id)] = reason;
-  json_field_value(o, "details", std::move(details));
-  json_field_opt_string(o, "note", c.note);
+  for (const auto& [id, reason] : details) o[int_text(id)] = reason;
   return o;
 }
 
-Json test_to_json(const wire::CriticalPathTest& t) {
-  Json o = Json::object();
-  json_field_opt_i64(o, "activityId", t.activity_id);
-  json_field_opt_string(o, "activityCode", t.activity_code);
-  json_field_f64(o, "delayDays", t.delay_days);
-  json_field_opt_datetime(o, "finishBefore", t.finish_before);
-  json_field_opt_datetime(o, "finishAfter", t.finish_after);
-  json_field_opt_f64(o, "slipDays", t.slip_days);
-  json_field_opt_bool(o, "passed", t.passed);
-  json_field_string(o, "engineVerdict", t.engine_verdict);
-  json_field_opt_string(o, "engineNote", t.engine_note);
-  return o;
-}
+Json health_activities_to_json(const std::vector<HealthActivity>& activities);
 
-Json activity_to_json(const wire::HealthActivity& a) {
+}  // namespace
+}  // namespace norvo::wire
+
+namespace norvo::records {
+
+template <>
+struct Record<wire::HealthCheck> {
+  using T = wire::HealthCheck;
+  static constexpr std::string_view name = "HealthCheck";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("id", &T::id), wire::optional("dcma", &T::dcma), wire::required("category", &T::category),
+      wire::required("name", &T::name), wire::required("description", &T::description),
+      wire::optional("value", &T::value), wire::required("unit", &T::unit),
+      wire::required("threshold", &T::threshold), wire::optional("passed", &T::passed),
+      wire::required("flagged", &T::flagged), wire::required("population", &T::population),
+      wire::required("activityIds", &T::activity_ids),
+      wire::required<wire::ReplyBy<&wire::details_to_json>>("details", &T::details),
+      wire::optional("note", &T::note));
+};
+
+template <>
+struct Record<wire::CriticalPathTest> {
+  using T = wire::CriticalPathTest;
+  static constexpr std::string_view name = "CriticalPathTest";
+  static constexpr auto fields = std::make_tuple(
+      wire::optional("activityId", &T::activity_id), wire::optional("activityCode", &T::activity_code),
+      wire::required("delayDays", &T::delay_days), wire::optional("finishBefore", &T::finish_before),
+      wire::optional("finishAfter", &T::finish_after), wire::optional("slipDays", &T::slip_days),
+      wire::optional("passed", &T::passed), wire::required("engineVerdict", &T::engine_verdict),
+      wire::optional("engineNote", &T::engine_note));
+};
+
+template <>
+struct Record<wire::HealthActivity> {
+  using T = wire::HealthActivity;
+  static constexpr std::string_view name = "HealthActivity";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("id", &T::id), wire::required("code", &T::code), wire::required("name", &T::name),
+      wire::required("kind", &T::kind), wire::required("status", &T::status), wire::required("wbs", &T::wbs),
+      wire::optional("start", &T::start), wire::optional("finish", &T::finish),
+      wire::required("originalDurationDays", &T::original_duration_days),
+      wire::optional("totalFloatDays", &T::total_float_days));
+};
+
+template <>
+struct Record<wire::HealthReport> {
+  using T = wire::HealthReport;
+  static constexpr std::string_view name = "HealthReport";
+  static constexpr auto fields = std::make_tuple(
+      wire::optional("score", &T::score), wire::required("checksPassed", &T::checks_passed),
+      wire::required("checksApplicable", &T::checks_applicable), wire::required("checks", &T::checks),
+      wire::required("basis", &T::basis),
+      wire::required<wire::ReplyBy<&wire::thresholds_to_json>>("thresholds", &T::thresholds),
+      wire::required<wire::ReplyBy<&wire::health_activities_to_json>>("activities", &T::activities),
+      wire::optional("criticalPathTest", &T::critical_path_test), wire::optional("dataDate", &T::data_date),
+      wire::required("population", &T::population));
+};
+
+}  // namespace norvo::records
+
+namespace norvo::wire {
+namespace {
+
+// The activities keyed by their id in decimal text.
+Json health_activities_to_json(const std::vector<HealthActivity>& activities) {
   Json o = Json::object();
-  json_field_i64(o, "id", a.id);
-  json_field_string(o, "code", a.code);
-  json_field_string(o, "name", a.name);
-  json_field_string(o, "kind", spelling(a.kind));
-  json_field_string(o, "status", spelling(a.status));
-  json_field_string(o, "wbs", a.wbs);
-  json_field_opt_datetime(o, "start", a.start);
-  json_field_opt_datetime(o, "finish", a.finish);
-  json_field_f64(o, "originalDurationDays", a.original_duration_days);
-  json_field_opt_f64(o, "totalFloatDays", a.total_float_days);
+  for (const HealthActivity& a : activities) o[int_text(a.id)] = wire_json(a);
   return o;
 }
 
 }  // namespace
 
-Json health_report_to_json(const wire::HealthReport& report) {
-  Json o = Json::object();
-  json_field_opt_f64(o, "score", report.score);
-  json_field_u64(o, "checksPassed", report.checks_passed);
-  json_field_u64(o, "checksApplicable", report.checks_applicable);
-  Json checks = Json::array();
-  for (const wire::HealthCheck& c : report.checks) checks.push_back(check_to_json(c));
-  json_field_value(o, "checks", std::move(checks));
-  json_field_string(o, "basis", report.basis);
-  json_field_value(o, "thresholds", thresholds_to_json(report.thresholds));
-  Json activities = Json::object();
-  for (const wire::HealthActivity& a : report.activities) activities[int_text(a.id)] = activity_to_json(a);
-  json_field_value(o, "activities", std::move(activities));
-  json_field_value(o, "criticalPathTest", report.critical_path_test ? test_to_json(*report.critical_path_test) : Json());
-  json_field_opt_datetime(o, "dataDate", report.data_date);
-  json_field_u64(o, "population", report.population);
-  return o;
-}
+Json health_report_to_json(const wire::HealthReport& report) { return wire_json(report); }
 
 }  // namespace norvo::wire

@@ -1,32 +1,71 @@
 #include "norvo/wire/launch_json.hpp"
 
 #include "norvo/text/unicode.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/reply_values.hpp"
 
 namespace norvo::wire {
+namespace {
 
-Json launch_context_to_json(const p6::LaunchContext& c) {
-  Json o = Json::object();
-  json_field_bool(o, "launchedFromP6", c.launchedFromP6);
-  json_field_opt_string(o, "module", c.module);
-  json_field_string_list(o, "projectIds", c.projectIds);
-  json_field_string_list(o, "projectCodes", c.projectCodes);
-  json_field_opt_string(o, "selectedProjectId", c.selectedProjectId);
-  json_field_opt_string(o, "selectedBaselineId", c.selectedBaselineId);
-  json_field_opt_string(o, "databaseName", c.databaseName);
-  json_field_opt_string(o, "aliasName", c.aliasName);
-  json_field_opt_string(o, "user", c.user);
-  json_field_opt_string(o, "language", c.language);
-  json_field_opt_string(o, "country", c.country);
-  json_field_opt_string(o, "callingApp", c.callingApp);
-  json_field_opt_string(o, "runDir", c.runDir);
-  json_field_opt_string(o, "tempDir", c.tempDir);
-  json_field_opt_string(o, "openFile", c.openFile);
-  json_field_string_list(o, "unresolvedTokens", c.unresolvedTokens);
-  json_field_string_list(o, "unknownArgs", c.unknownArgs);
-  json_field_bool(o, "discardedSecretParameter", c.discardedSecretParameter);
-  return o;
+Json path_display_json(const std::filesystem::path& path) { return Json(p6::path_display_text(path)); }
+
+Json opt_path_display_json(const std::optional<std::filesystem::path>& path) {
+  return path ? path_display_json(*path) : Json(nullptr);
 }
+
+}  // namespace
+}  // namespace norvo::wire
+
+namespace norvo::records {
+
+template <>
+struct Record<p6::LaunchContext> {
+  using T = p6::LaunchContext;
+  static constexpr std::string_view name = "LaunchContext";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("launchedFromP6", &T::launchedFromP6), wire::optional("module", &T::module),
+      wire::required("projectIds", &T::projectIds), wire::required("projectCodes", &T::projectCodes),
+      wire::optional("selectedProjectId", &T::selectedProjectId),
+      wire::optional("selectedBaselineId", &T::selectedBaselineId),
+      wire::optional("databaseName", &T::databaseName), wire::optional("aliasName", &T::aliasName),
+      wire::optional("user", &T::user), wire::optional("language", &T::language),
+      wire::optional("country", &T::country), wire::optional("callingApp", &T::callingApp),
+      wire::optional("runDir", &T::runDir), wire::optional("tempDir", &T::tempDir),
+      wire::optional("openFile", &T::openFile), wire::required("unresolvedTokens", &T::unresolvedTokens),
+      wire::required("unknownArgs", &T::unknownArgs),
+      wire::required("discardedSecretParameter", &T::discardedSecretParameter));
+};
+
+template <>
+struct Record<p6::DatabaseAlias> {
+  using T = p6::DatabaseAlias;
+  static constexpr std::string_view name = "DatabaseAlias";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("alias", &T::alias), wire::required("isDefault", &T::is_default),
+      wire::optional("driver", &T::driver), wire::optional("sqlitePath", &T::sqlite_path),
+      wire::required("kind", &T::kind));
+};
+
+// A path that is not UTF-8 is shown with replacement characters: the report never fails.
+template <>
+struct Record<p6::P6EnvironmentReport> {
+  using T = p6::P6EnvironmentReport;
+  using Path = wire::ReplyBy<&wire::path_display_json>;
+  static constexpr std::string_view name = "P6EnvironmentReport";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("version", &T::version), wire::required<Path>("settingsDir", &T::settings_dir),
+      wire::required<Path>("configFile", &T::config_file), wire::required("configExists", &T::config_exists),
+      wire::required("sections", &T::sections), wire::required("norvoEntries", &T::norvo_entries),
+      wire::optional<wire::ReplyBy<&wire::opt_path_display_json>>("bootstrapFile", &T::bootstrap_file),
+      wire::required("aliases", &T::aliases), wire::required("problems", &T::problems));
+};
+
+}  // namespace norvo::records
+
+namespace norvo::wire {
+
+Json launch_context_to_json(const p6::LaunchContext& c) { return wire_json(c); }
 
 Result<std::string> path_text(const std::filesystem::path& path) {
   const std::string& bytes = path.native();
@@ -34,36 +73,9 @@ Result<std::string> path_text(const std::filesystem::path& path) {
   return bytes;
 }
 
-Json database_alias_to_json(const DatabaseAlias& a) {
-  Json o = Json::object();
-  json_field_string(o, "alias", a.alias);
-  json_field_bool(o, "isDefault", a.is_default);
-  json_field_opt_string(o, "driver", a.driver);
-  json_field_opt_string(o, "sqlitePath", a.sqlite_path);
-  json_field_string(o, "kind", a.kind);
-  return o;
-}
+Json database_alias_to_json(const DatabaseAlias& a) { return wire_json(a); }
 
-Result<Json> p6_environment_report_to_json(const P6EnvironmentReport& r) {
-  // A path that is not UTF-8 is shown with replacement characters: the report never fails.
-  const std::string settings_dir = p6::path_display_text(r.settings_dir);
-  const std::string config_file = p6::path_display_text(r.config_file);
-  std::optional<std::string> bootstrap;
-  if (r.bootstrap_file) bootstrap = p6::path_display_text(*r.bootstrap_file);
-  Json o = Json::object();
-  json_field_string(o, "version", r.version);
-  json_field_string(o, "settingsDir", settings_dir);
-  json_field_string(o, "configFile", config_file);
-  json_field_bool(o, "configExists", r.config_exists);
-  json_field_string_list(o, "sections", r.sections);
-  json_field_string_list(o, "norvoEntries", r.norvo_entries);
-  json_field_opt_string(o, "bootstrapFile", bootstrap);
-  Json aliases = Json::array();
-  for (const auto& a : r.aliases) aliases.push_back(database_alias_to_json(a));
-  json_field_value(o, "aliases", std::move(aliases));
-  json_field_string_list(o, "problems", r.problems);
-  return o;
-}
+Result<Json> p6_environment_report_to_json(const P6EnvironmentReport& r) { return wire_json(r); }
 
 Result<Json> p6_environment_report_to_json(const std::vector<P6EnvironmentReport>& reports) {
   Json out = Json::array();

@@ -1,33 +1,39 @@
 #include "norvo/wire/levelling_result.hpp"
 
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::records {
+
+template <>
+struct Record<wire::LevellingDelay> {
+  using T = wire::LevellingDelay;
+  static constexpr std::string_view name = "LevellingDelay";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("code", &T::code), wire::required("delayDays", &T::delay_days),
+      wire::optional("floatBeforeDays", &T::float_before_days), wire::optional("from", &T::from),
+      wire::required("name", &T::name), wire::required("resource", &T::resource), wire::required("to", &T::to));
+};
+
+// `unresolved_count` is no key of this reply; the callers that need it read the record.
+template <>
+struct Record<wire::LevellingResult> {
+  using T = wire::LevellingResult;
+  static constexpr std::string_view name = "LevellingResult";
+  static constexpr auto fields = std::make_tuple(
+      wire::required<wire::ReplyBy<&wire::resource_loading_to_json>>("after", &T::after),
+      wire::required<wire::ReplyBy<&wire::resource_loading_to_json>>("before", &T::before),
+      wire::required("delays", &T::delays),
+      wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
+      wire::required("elapsedMs", &T::elapsed_ms), wire::required("iterations", &T::iterations),
+      wire::required<wire::ReplyBy<&wire::scenario_result_to_json>>("result", &T::result),
+      wire::required("unresolved", &T::unresolved), wire::required("warnings", &T::warnings));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::wire {
 
-Json levelling_result_to_json(const LevellingResult& r) {
-  Json o = Json::object();
-  json_field_value(o, "after", resource_loading_to_json(r.after));
-  json_field_value(o, "before", resource_loading_to_json(r.before));
-  Json delays = Json::array();
-  for (const LevellingDelay& d : r.delays) {
-    Json row = Json::object();
-    json_field_string(row, "code", d.code);
-    json_field_f64(row, "delayDays", d.delay_days);
-    json_field_opt_f64(row, "floatBeforeDays", d.float_before_days);
-    json_field_opt_datetime(row, "from", d.from);
-    json_field_string(row, "name", d.name);
-    json_field_string(row, "resource", d.resource);
-    json_field_datetime(row, "to", d.to);
-    delays.push_back(std::move(row));
-  }
-  json_field_value(o, "delays", std::move(delays));
-  json_field_edits(o, r.edits);
-  json_field_f64(o, "elapsedMs", r.elapsed_ms);
-  json_field_u64(o, "iterations", r.iterations);
-  json_field_scenario_result(o, "result", r.result);
-  json_field_string_list(o, "unresolved", r.unresolved);
-  json_field_string_list(o, "warnings", r.warnings);
-  return o;
-}
+Json levelling_result_to_json(const LevellingResult& result) { return wire_json(result); }
 
 }  // namespace norvo::wire

@@ -1,7 +1,7 @@
 #include "norvo/wire/productivity_factor.hpp"
 
 #include "edit_fields.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_writing.hpp"
 
 template <>
 struct norvo::records::Record<norvo::wire::ProductivityFactor> {

@@ -1,39 +1,49 @@
 #include "norvo/wire/productivity_result.hpp"
 
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::records {
+
+template <>
+struct Record<wire::ObservedProductivity> {
+  using T = wire::ObservedProductivity;
+  static constexpr std::string_view name = "ObservedProductivity";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("completed", &T::completed), wire::required("factorPct", &T::factor_pct));
+};
+
+template <>
+struct Record<wire::ProductivityGroup> {
+  using T = wire::ProductivityGroup;
+  static constexpr std::string_view name = "ProductivityGroup";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("activities", &T::activities), wire::required("factorPct", &T::factor_pct),
+      wire::required("id", &T::id), wire::required("label", &T::label),
+      wire::required("labourCostAfter", &T::labour_cost_after),
+      wire::required("labourCostBefore", &T::labour_cost_before), wire::optional("observed", &T::observed),
+      wire::required("remainingDaysAfter", &T::remaining_days_after),
+      wire::required("remainingDaysBefore", &T::remaining_days_before));
+};
+
+template <>
+struct Record<wire::ProductivityResult> {
+  using T = wire::ProductivityResult;
+  static constexpr std::string_view name = "ProductivityResult";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("costData", &T::cost_data),
+      wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
+      wire::required("groups", &T::groups), wire::required("labourCostAfter", &T::labour_cost_after),
+      wire::required("labourCostBefore", &T::labour_cost_before),
+      wire::required<wire::ReplyBy<&wire::scenario_result_to_json>>("result", &T::result));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::wire {
 
-Json observed_productivity_to_json(const ObservedProductivity& observed) {
-  Json o = Json::object();
-  json_field_u64(o, "completed", observed.completed);
-  json_field_f64(o, "factorPct", observed.factor_pct);
-  return o;
-}
+Json observed_productivity_to_json(const ObservedProductivity& observed) { return wire_json(observed); }
 
-Json productivity_result_to_json(const ProductivityResult& r) {
-  Json o = Json::object();
-  json_field_bool(o, "costData", r.cost_data);
-  json_field_edits(o, r.edits);
-  Json groups = Json::array();
-  for (const ProductivityGroup& g : r.groups) {
-    Json row = Json::object();
-    json_field_u64(row, "activities", g.activities);
-    json_field_f64(row, "factorPct", g.factor_pct);
-    json_field_string(row, "id", g.id);
-    json_field_string(row, "label", g.label);
-    json_field_f64(row, "labourCostAfter", g.labour_cost_after);
-    json_field_f64(row, "labourCostBefore", g.labour_cost_before);
-    json_field_value(row, "observed", g.observed ? observed_productivity_to_json(*g.observed) : Json(nullptr));
-    json_field_f64(row, "remainingDaysAfter", g.remaining_days_after);
-    json_field_f64(row, "remainingDaysBefore", g.remaining_days_before);
-    groups.push_back(std::move(row));
-  }
-  json_field_value(o, "groups", std::move(groups));
-  json_field_f64(o, "labourCostAfter", r.labour_cost_after);
-  json_field_f64(o, "labourCostBefore", r.labour_cost_before);
-  json_field_scenario_result(o, "result", r.result);
-  return o;
-}
+Json productivity_result_to_json(const ProductivityResult& result) { return wire_json(result); }
 
 }  // namespace norvo::wire

@@ -1,57 +1,67 @@
 #include "norvo/wire/reconcile_json.hpp"
 
 #include "norvo/text/number.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/wire_error.hpp"
 
 namespace norvo::wire {
+namespace {
 
-Json match_counts_to_json(const cpm::ReconcileMeasure& c) {
-  Json o = Json::object();
-  json_field_u64(o, "compared", c.compared);
-  json_field_u64(o, "exact", c.exact);
-  json_field_u64(o, "within1h", c.within1h);
-  json_field_u64(o, "within1d", c.within1d);
-  return o;
-}
+// A criterion is written as [text, passed].
+Json criterion_to_json(const cpm::ReconcileCriterion& c) { return Json::array({c.text, c.passed}); }
 
-Json reconcile_mismatch_to_json(const cpm::ReconcileMismatch& r) {
-  Json o = Json::object();
-  json_field_i64(o, "activityId", r.activity_id);
-  json_field_string(o, "code", r.code);
-  json_field_string(o, "name", r.name);
-  json_field_string(o, "field", r.field);
-  json_field_opt_datetime(o, "p6", r.p6);
-  json_field_opt_datetime(o, "norvo", r.norvo);
-  json_field_opt_f64(o, "p6Value", r.p6_value);
-  json_field_opt_f64(o, "norvoValue", r.norvo_value);
-  json_field_f64(o, "diffHrs", r.diff_hrs);
-  return o;
-}
+}  // namespace
+}  // namespace norvo::wire
 
-Json reconcile_report_to_json(const cpm::ReconcileReport& r) {
-  Json o = Json::object();
-  json_field_string(o, "engineVersion", r.engine_version);
-  json_field_i64(o, "projectId", r.project_id);
-  json_field_u64(o, "activitiesCompared", r.activities_compared);
-  json_field_value(o, "earlyStart", match_counts_to_json(r.early_start));
-  json_field_value(o, "earlyFinish", match_counts_to_json(r.early_finish));
-  json_field_value(o, "lateFinish", match_counts_to_json(r.late_finish));
-  json_field_value(o, "totalFloat", match_counts_to_json(r.total_float));
-  json_field_value(o, "criticalAgreement", match_counts_to_json(r.critical_agreement));
-  json_field_opt_datetime(o, "p6ProjectFinish", r.p6_project_finish);
-  json_field_opt_datetime(o, "norvoProjectFinish", r.norvo_project_finish);
-  Json worst = Json::array();
-  for (const auto& m : r.worst) worst.push_back(reconcile_mismatch_to_json(m));
-  json_field_value(o, "worst", std::move(worst));
-  json_field_u64(o, "staleP6Activities", r.stale_p6_activities);
-  json_field_string(o, "verdict", r.verdict);
-  json_field_opt_string(o, "note", r.note);
-  Json criteria = Json::array();
-  for (const auto& c : r.criteria) criteria.push_back(Json::array({c.text, c.passed}));
-  json_field_value(o, "criteria", std::move(criteria));
-  return o;
-}
+namespace norvo::records {
+
+template <>
+struct Record<cpm::ReconcileMeasure> {
+  using T = cpm::ReconcileMeasure;
+  static constexpr std::string_view name = "ReconcileMeasure";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("compared", &T::compared), wire::required("exact", &T::exact),
+                      wire::required("within1h", &T::within1h), wire::required("within1d", &T::within1d));
+};
+
+template <>
+struct Record<cpm::ReconcileMismatch> {
+  using T = cpm::ReconcileMismatch;
+  static constexpr std::string_view name = "ReconcileMismatch";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("activityId", &T::activity_id), wire::required("code", &T::code),
+      wire::required("name", &T::name), wire::required("field", &T::field), wire::optional("p6", &T::p6),
+      wire::optional("norvo", &T::norvo), wire::optional("p6Value", &T::p6_value),
+      wire::optional("norvoValue", &T::norvo_value), wire::required("diffHrs", &T::diff_hrs));
+};
+
+template <>
+struct Record<cpm::ReconcileReport> {
+  using T = cpm::ReconcileReport;
+  static constexpr std::string_view name = "ReconcileReport";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("engineVersion", &T::engine_version), wire::required("projectId", &T::project_id),
+      wire::required("activitiesCompared", &T::activities_compared),
+      wire::required("earlyStart", &T::early_start), wire::required("earlyFinish", &T::early_finish),
+      wire::required("lateFinish", &T::late_finish), wire::required("totalFloat", &T::total_float),
+      wire::required("criticalAgreement", &T::critical_agreement),
+      wire::optional("p6ProjectFinish", &T::p6_project_finish),
+      wire::optional("norvoProjectFinish", &T::norvo_project_finish), wire::required("worst", &T::worst),
+      wire::required("staleP6Activities", &T::stale_p6_activities), wire::required("verdict", &T::verdict),
+      wire::optional("note", &T::note),
+      wire::required<wire::ListReplyBy<&wire::criterion_to_json>>("criteria", &T::criteria));
+};
+
+}  // namespace norvo::records
+
+namespace norvo::wire {
+
+Json match_counts_to_json(const cpm::ReconcileMeasure& counts) { return wire_json(counts); }
+
+Json reconcile_mismatch_to_json(const cpm::ReconcileMismatch& mismatch) { return wire_json(mismatch); }
+
+Json reconcile_report_to_json(const cpm::ReconcileReport& report) { return wire_json(report); }
 
 namespace {
 void append_minutes(std::string& out, const std::optional<int64_t>& v) {

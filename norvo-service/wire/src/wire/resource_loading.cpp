@@ -1,37 +1,37 @@
 #include "norvo/wire/resource_loading.hpp"
 
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::records {
+
+template <>
+struct Record<wire::ResourceProfile> {
+  using T = wire::ResourceProfile;
+  static constexpr std::string_view name = "ResourceProfile";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("activities", &T::activities), wire::required("capacity", &T::capacity),
+      wire::required("code", &T::code), wire::required("demand", &T::demand),
+      wire::required("excessUnits", &T::excess_units), wire::required("id", &T::id),
+      wire::required("kind", &T::kind), wire::optional("limitPerDay", &T::limit_per_day),
+      wire::required("name", &T::name), wire::required("overloadedDays", &T::overloaded_days),
+      wire::optional("p6LimitPerDay", &T::p6_limit_per_day), wire::optional("peakDate", &T::peak_date),
+      wire::required("peakPerDay", &T::peak_per_day), wire::required("remainingUnits", &T::remaining_units));
+};
+
+template <>
+struct Record<wire::ResourceLoading> {
+  using T = wire::ResourceLoading;
+  static constexpr std::string_view name = "ResourceLoading";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("dataDate", &T::data_date), wire::optional("finish", &T::finish),
+                      wire::required("periods", &T::periods), wire::required("resources", &T::resources));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::wire {
 
-Json resource_loading_to_json(const ResourceLoading& loading) {
-  Json o = Json::object();
-  json_field_datetime(o, "dataDate", loading.data_date);
-  json_field_opt_datetime(o, "finish", loading.finish);
-  json_field_date_list(o, "periods", loading.periods);
-  Json rows = Json::array();
-  for (const ResourceProfile& r : loading.resources) {
-    Json row = Json::object();
-    json_field_u64(row, "activities", r.activities);
-    Json capacity = Json::array();
-    for (const auto& c : r.capacity) capacity.push_back(json_opt_number(c));
-    json_field_value(row, "capacity", std::move(capacity));
-    json_field_string(row, "code", r.code);
-    json_field_f64_list(row, "demand", r.demand);
-    json_field_f64(row, "excessUnits", r.excess_units);
-    json_field_i64(row, "id", r.id);
-    json_field_string(row, "kind", r.kind);
-    json_field_opt_f64(row, "limitPerDay", r.limit_per_day);
-    json_field_string(row, "name", r.name);
-    json_field_u64(row, "overloadedDays", r.overloaded_days);
-    json_field_opt_f64(row, "p6LimitPerDay", r.p6_limit_per_day);
-    json_field_opt_date(row, "peakDate", r.peak_date);
-    json_field_f64(row, "peakPerDay", r.peak_per_day);
-    json_field_f64(row, "remainingUnits", r.remaining_units);
-    rows.push_back(std::move(row));
-  }
-  json_field_value(o, "resources", std::move(rows));
-  return o;
-}
+Json resource_loading_to_json(const ResourceLoading& loading) { return wire_json(loading); }
 
 }  // namespace norvo::wire

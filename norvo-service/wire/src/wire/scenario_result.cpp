@@ -1,44 +1,57 @@
 #include "norvo/wire/scenario_result.hpp"
 
 #include "norvo/wire/compare_json.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/reply_values.hpp"
 #include "norvo/wire/schedule_summary_json.hpp"
 
 namespace norvo::wire {
+namespace {
 
-Json scenario_milestone_to_json(const ScenarioMilestone& m) {
-  Json o = Json::object();
-  json_field_string(o, "code", m.code);
-  json_field_string(o, "name", m.name);
-  json_field_opt_datetime(o, "base", m.base);
-  json_field_opt_datetime(o, "scenario", m.scenario);
-  json_field_opt_f64(o, "deltaDays", m.delta_days);
-  json_field_opt_f64(o, "baseFloatDays", m.base_float_days);
-  json_field_opt_f64(o, "scenarioFloatDays", m.scenario_float_days);
-  return o;
-}
+Json diagnostics_to_json(const std::vector<cpm::CpmWarning>& warnings) { return warning_to_json(warnings); }
 
-Json scenario_result_to_json(const ScenarioResult& r) {
-  Json o = Json::object();
-  json_field_opt_datetime(o, "dataDate", r.data_date);
-  json_field_opt_datetime(o, "p6Finish", r.p6_finish);
-  json_field_opt_datetime(o, "baseFinish", r.base_finish);
-  json_field_opt_datetime(o, "scenarioFinish", r.scenario_finish);
-  json_field_opt_f64(o, "finishDeltaDays", r.finish_delta_days);
-  json_field_bool(o, "engineMatchesP6", r.engine_matches_p6);
-  json_field_u64(o, "baseCritical", r.base_critical);
-  json_field_u64(o, "scenarioCritical", r.scenario_critical);
-  json_field_value(o, "outcomes", edit_outcomes_to_json(r.outcomes));
-  json_field_u64(o, "editsApplied", r.edits_applied);
-  json_field_u64(o, "editsFailed", r.edits_failed);
-  Json milestones = Json::array();
-  for (const ScenarioMilestone& m : r.milestones) milestones.push_back(scenario_milestone_to_json(m));
-  json_field_value(o, "milestones", std::move(milestones));
-  json_field_value(o, "comparison", compare_result_to_json(r.comparison));
-  json_field_diagnostics(o, r.diagnostics);
-  json_field_f64(o, "elapsedMs", r.elapsed_ms);
-  return o;
-}
+}  // namespace
+}  // namespace norvo::wire
+
+namespace norvo::records {
+
+template <>
+struct Record<wire::ScenarioMilestone> {
+  using T = wire::ScenarioMilestone;
+  static constexpr std::string_view name = "ScenarioMilestone";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("code", &T::code), wire::required("name", &T::name), wire::optional("base", &T::base),
+      wire::optional("scenario", &T::scenario), wire::optional("deltaDays", &T::delta_days),
+      wire::optional("baseFloatDays", &T::base_float_days),
+      wire::optional("scenarioFloatDays", &T::scenario_float_days));
+};
+
+template <>
+struct Record<wire::ScenarioResult> {
+  using T = wire::ScenarioResult;
+  static constexpr std::string_view name = "ScenarioResult";
+  static constexpr auto fields = std::make_tuple(
+      wire::optional("dataDate", &T::data_date), wire::optional("p6Finish", &T::p6_finish),
+      wire::optional("baseFinish", &T::base_finish), wire::optional("scenarioFinish", &T::scenario_finish),
+      wire::optional("finishDeltaDays", &T::finish_delta_days),
+      wire::required("engineMatchesP6", &T::engine_matches_p6), wire::required("baseCritical", &T::base_critical),
+      wire::required("scenarioCritical", &T::scenario_critical),
+      wire::required<wire::ReplyBy<&wire::edit_outcomes_to_json>>("outcomes", &T::outcomes),
+      wire::required("editsApplied", &T::edits_applied), wire::required("editsFailed", &T::edits_failed),
+      wire::required("milestones", &T::milestones),
+      wire::required<wire::ReplyBy<&wire::compare_result_to_json>>("comparison", &T::comparison),
+      wire::required<wire::ReplyBy<&wire::diagnostics_to_json>>("diagnostics", &T::diagnostics),
+      wire::required("elapsedMs", &T::elapsed_ms));
+};
+
+}  // namespace norvo::records
+
+namespace norvo::wire {
+
+Json scenario_milestone_to_json(const ScenarioMilestone& m) { return wire_json(m); }
+
+Json scenario_result_to_json(const ScenarioResult& r) { return wire_json(r); }
 
 void json_field_scenario_result(Json& obj, std::string_view key, const ScenarioResult& result) {
   json_field_value(obj, key, scenario_result_to_json(result));

@@ -1,7 +1,19 @@
 #include "norvo/wire/schedule_summary_json.hpp"
 
 #include "norvo/wire/model_json.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/reply_values.hpp"
+
+template <>
+struct norvo::records::Record<norvo::cpm::CpmWarning> {
+  using T = norvo::cpm::CpmWarning;
+  static constexpr std::string_view name = "CpmWarning";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("severity", &T::severity), wire::required("code", &T::code),
+      wire::required("message", &T::message), wire::required("count", &T::count),
+      wire::required("sampleActivityIds", &T::sample_activity_ids));
+};
 
 namespace norvo::wire {
 
@@ -23,21 +35,9 @@ Json import_summary_to_json(const Schedule& schedule) {
   return o;
 }
 
-Json warning_to_json(const cpm::CpmWarning& w) {
-  Json o = Json::object();
-  json_field_string(o, "severity", w.severity);
-  json_field_string(o, "code", w.code);
-  json_field_string(o, "message", w.message);
-  json_field_u64(o, "count", w.count);
-  json_field_i64_list(o, "sampleActivityIds", w.sample_activity_ids);
-  return o;
-}
+Json warning_to_json(const cpm::CpmWarning& warning) { return wire_json(warning); }
 
-Json warning_to_json(const std::vector<cpm::CpmWarning>& warnings) {
-  Json out = Json::array();
-  for (const auto& w : warnings) out.push_back(warning_to_json(w));
-  return out;
-}
+Json warning_to_json(const std::vector<cpm::CpmWarning>& warnings) { return wire_json(warnings); }
 
 void json_field_diagnostics(Json& obj, const std::vector<cpm::CpmWarning>& warnings) {
   json_field_value(obj, "diagnostics", warning_to_json(warnings));

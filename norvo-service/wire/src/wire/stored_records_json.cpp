@@ -1,100 +1,101 @@
 #include "norvo/wire/stored_records_json.hpp"
 
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/reply_values.hpp"
 
 namespace norvo::wire {
+namespace {
 
-Json dataset_project_row_to_json(const DatasetProjectRow& row) {
-  Json o = Json::object();
-  json_field_i64(o, "projectId", row.project_id);
-  json_field_string(o, "shortName", row.short_name);
-  json_field_opt_string(o, "name", row.name);
-  json_field_i64(o, "activityCount", row.activity_count);
-  json_field_opt_string(o, "dataDate", row.data_date);
-  return o;
-}
+// A stored JSON value, passed through as it was read.
+Json stored_value(const Json& value) { return value; }
 
-Json dataset_record_to_json(const DatasetRecord& r) {
-  Json o = Json::object();
-  json_field_i64(o, "id", r.id);
-  json_field_string(o, "kind", r.kind);
-  json_field_string(o, "name", r.name);
-  json_field_string(o, "sourceKind", r.source_kind);
-  json_field_opt_string(o, "fileName", r.file_name);
-  json_field_opt_string(o, "sha256", r.sha256);
-  json_field_string(o, "importedAt", r.imported_at);
-  json_field_opt_string(o, "p6Version", r.p6_version);
-  json_field_opt_i64(o, "parentDatasetId", r.parent_dataset_id);
-  json_field_i64(o, "payloadBytes", r.payload_bytes);
-  json_field_opt_string(o, "sourceKey", r.source_key);
-  Json projects = Json::array();
-  for (const auto& p : r.projects) projects.push_back(dataset_project_row_to_json(p));
-  json_field_value(o, "projects", std::move(projects));
-  return o;
-}
+}  // namespace
+}  // namespace norvo::wire
 
-Json dataset_record_to_json(const std::vector<DatasetRecord>& records) {
-  Json out = Json::array();
-  for (const auto& r : records) out.push_back(dataset_record_to_json(r));
-  return out;
-}
+namespace norvo::records {
 
-Json run_record_to_json(const RunRecord& r) {
-  Json o = Json::object();
-  json_field_i64(o, "id", r.id);
-  json_field_string(o, "runType", r.run_type);
-  json_field_i64(o, "datasetId", r.dataset_id);
-  json_field_i64(o, "projectId", r.project_id);
-  json_field_opt_i64(o, "scenarioId", r.scenario_id);
-  json_field_string(o, "createdAt", r.created_at);
-  json_field_opt_string(o, "user", r.user);
-  json_field_string(o, "engineVersion", r.engine_version);
-  json_field_opt_u64(o, "seed", r.seed);
-  json_field_opt_u64(o, "iterations", r.iterations);
-  json_field_f64(o, "elapsedMs", r.elapsed_ms);
-  json_field_value(o, "summary", r.summary);
-  return o;
-}
+template <>
+struct Record<wire::DatasetProjectRow> {
+  using T = wire::DatasetProjectRow;
+  static constexpr std::string_view name = "DatasetProjectRow";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("projectId", &T::project_id), wire::required("shortName", &T::short_name),
+      wire::optional("name", &T::name), wire::required("activityCount", &T::activity_count),
+      wire::optional("dataDate", &T::data_date));
+};
 
-Json run_record_to_json(const std::vector<RunRecord>& records) {
-  Json out = Json::array();
-  for (const auto& r : records) out.push_back(run_record_to_json(r));
-  return out;
-}
+template <>
+struct Record<wire::DatasetRecord> {
+  using T = wire::DatasetRecord;
+  static constexpr std::string_view name = "DatasetRecord";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("id", &T::id), wire::required("kind", &T::kind), wire::required("name", &T::name),
+      wire::required("sourceKind", &T::source_kind), wire::optional("fileName", &T::file_name),
+      wire::optional("sha256", &T::sha256), wire::required("importedAt", &T::imported_at),
+      wire::optional("p6Version", &T::p6_version), wire::optional("parentDatasetId", &T::parent_dataset_id),
+      wire::required("payloadBytes", &T::payload_bytes), wire::optional("sourceKey", &T::source_key),
+      wire::required("projects", &T::projects));
+};
 
-Json saved_scenario_to_json(const SavedScenario& s) {
-  Json o = Json::object();
-  json_field_i64(o, "id", s.id);
-  json_field_string(o, "projectKey", s.project_key);
-  json_field_i64(o, "datasetId", s.dataset_id);
-  json_field_i64(o, "projectId", s.project_id);
-  json_field_string(o, "kind", s.kind);
-  json_field_string(o, "name", s.name);
-  json_field_opt_string(o, "description", s.description);
-  json_field_i64(o, "version", s.version);
-  json_field_string(o, "createdAt", s.created_at);
-  json_field_string(o, "updatedAt", s.updated_at);
-  json_field_opt_string(o, "createdBy", s.created_by);
-  json_field_value(o, "lastSummary", s.last_summary);
-  json_field_value(o, "payload", s.payload);
-  return o;
-}
+template <>
+struct Record<wire::RunRecord> {
+  using T = wire::RunRecord;
+  static constexpr std::string_view name = "RunRecord";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("id", &T::id), wire::required("runType", &T::run_type),
+      wire::required("datasetId", &T::dataset_id), wire::required("projectId", &T::project_id),
+      wire::optional("scenarioId", &T::scenario_id), wire::required("createdAt", &T::created_at),
+      wire::optional("user", &T::user), wire::required("engineVersion", &T::engine_version),
+      wire::optional("seed", &T::seed), wire::optional("iterations", &T::iterations),
+      wire::required("elapsedMs", &T::elapsed_ms),
+      wire::required<wire::ReplyBy<&wire::stored_value>>("summary", &T::summary));
+};
 
-Json scenario_version_to_json(const ScenarioVersionRow& row) {
-  Json o = Json::object();
-  json_field_i64(o, "version", row.version);
-  json_field_string(o, "savedAt", row.saved_at);
-  json_field_opt_string(o, "savedBy", row.saved_by);
-  json_field_string(o, "name", row.name);
-  json_field_u64(o, "edits", row.edits);
-  return o;
-}
+template <>
+struct Record<wire::SavedScenario> {
+  using T = wire::SavedScenario;
+  using Stored = wire::ReplyBy<&wire::stored_value>;
+  static constexpr std::string_view name = "SavedScenario";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("id", &T::id), wire::required("projectKey", &T::project_key),
+      wire::required("datasetId", &T::dataset_id), wire::required("projectId", &T::project_id),
+      wire::required("kind", &T::kind), wire::required("name", &T::name),
+      wire::optional("description", &T::description), wire::required("version", &T::version),
+      wire::required("createdAt", &T::created_at), wire::required("updatedAt", &T::updated_at),
+      wire::optional("createdBy", &T::created_by), wire::required<Stored>("lastSummary", &T::last_summary),
+      wire::required<Stored>("payload", &T::payload));
+};
 
-Json scenario_version_to_json(const std::vector<ScenarioVersionRow>& rows) {
-  Json out = Json::array();
-  for (const auto& r : rows) out.push_back(scenario_version_to_json(r));
-  return out;
-}
+template <>
+struct Record<wire::ScenarioVersionRow> {
+  using T = wire::ScenarioVersionRow;
+  static constexpr std::string_view name = "ScenarioVersionRow";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("version", &T::version), wire::required("savedAt", &T::saved_at),
+      wire::optional("savedBy", &T::saved_by), wire::required("name", &T::name),
+      wire::required("edits", &T::edits));
+};
+
+}  // namespace norvo::records
+
+namespace norvo::wire {
+
+Json dataset_project_row_to_json(const DatasetProjectRow& row) { return wire_json(row); }
+
+Json dataset_record_to_json(const DatasetRecord& record) { return wire_json(record); }
+
+Json dataset_record_to_json(const std::vector<DatasetRecord>& records) { return wire_json(records); }
+
+Json run_record_to_json(const RunRecord& record) { return wire_json(record); }
+
+Json run_record_to_json(const std::vector<RunRecord>& records) { return wire_json(records); }
+
+Json saved_scenario_to_json(const SavedScenario& scenario) { return wire_json(scenario); }
+
+Json scenario_version_to_json(const ScenarioVersionRow& row) { return wire_json(row); }
+
+Json scenario_version_to_json(const std::vector<ScenarioVersionRow>& rows) { return wire_json(rows); }
 
 Json scenario_get_to_json(const SavedScenario& scenario, const std::vector<ScenarioVersionRow>& versions) {
   Json o = saved_scenario_to_json(scenario);

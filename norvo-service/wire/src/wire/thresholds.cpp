@@ -1,7 +1,7 @@
 #include "norvo/wire/thresholds.hpp"
 
 #include "norvo/wire/record_reading.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_writing.hpp"
 
 template <>
 struct norvo::records::Record<norvo::wire::Thresholds> {
@@ -24,25 +24,7 @@ namespace norvo::wire {
 
 Result<Thresholds> deserialize_thresholds(const Json& value) { return read_wire_record<Thresholds>(value); }
 
-Json thresholds_to_json(const Thresholds& t) {
-  Json o = Json::object();
-  json_field_f64(o, "logicPct", t.logic_pct);
-  json_field_f64(o, "leadsMax", t.leads_max);
-  json_field_f64(o, "lagsPct", t.lags_pct);
-  json_field_f64(o, "fsPct", t.fs_pct);
-  json_field_f64(o, "hardConstraintsPct", t.hard_constraints_pct);
-  json_field_f64(o, "highFloatDays", t.high_float_days);
-  json_field_f64(o, "highFloatPct", t.high_float_pct);
-  json_field_f64(o, "highDurationDays", t.high_duration_days);
-  json_field_f64(o, "highDurationPct", t.high_duration_pct);
-  json_field_f64(o, "missedPct", t.missed_pct);
-  json_field_f64(o, "cpliMin", t.cpli_min);
-  json_field_f64(o, "beiMin", t.bei_min);
-  json_field_f64(o, "longLagDays", t.long_lag_days);
-  json_field_f64(o, "criticalPathTestDelayDays", t.critical_path_test_delay_days);
-  json_field_bool(o, "resourcesScored", t.resources_scored);
-  return o;
-}
+Json thresholds_to_json(const Thresholds& thresholds) { return wire_json(thresholds); }
 
 Thresholds thresholds_from_settings(const Json& settings_document) {
   if (!settings_document.is_object()) return Thresholds{};

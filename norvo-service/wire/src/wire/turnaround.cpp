@@ -1,6 +1,7 @@
 #include "norvo/wire/turnaround.hpp"
 
 #include "edit_fields.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/reply_values.hpp"
 
 namespace norvo::wire {
@@ -57,90 +58,80 @@ Result<TurnaroundConfig> deserialize_turnaround_config(const Json& value) {
   return read_wire_record<TurnaroundConfig>(value);
 }
 
-Json turnaround_risk_to_json(const TurnaroundRisk& r) {
-  Json o = Json::object();
-  json_field_bool(o, "converged", r.converged);
-  json_field_u64(o, "emergentActivities", r.emergent_activities);
-  json_field_f64(o, "expectedLoss", r.expected_loss);
-  json_field_f64(o, "expectedOverrunHours", r.expected_overrun_hours);
-  json_field_u64(o, "iterations", r.iterations);
-  json_field_opt_f64(o, "onTimePct", r.on_time_pct);
-  json_field_datetime(o, "p10", r.p10);
-  json_field_datetime(o, "p50", r.p50);
-  json_field_f64(o, "p50Hours", r.p50_hours);
-  json_field_datetime(o, "p80", r.p80);
-  json_field_f64(o, "p80Hours", r.p80_hours);
-  json_field_f64(o, "p80Loss", r.p80_loss);
-  json_field_datetime(o, "p90", r.p90);
-  json_field_datetime_list(o, "percentiles", r.percentiles);
-  return o;
-}
+}  // namespace norvo::wire
 
-namespace {
+namespace norvo::records {
 
-Json shift_row_to_json(const ShiftRow& row) {
-  Json o = Json::object();
-  json_field_u64(o, "critical", row.critical);
-  json_field_u64(o, "finishing", row.finishing);
-  json_field_string_list(o, "milestones", row.milestones);
-  json_field_datetime(o, "start", row.start);
-  json_field_u64(o, "working", row.working);
-  return o;
-}
+template <>
+struct Record<wire::TurnaroundRisk> {
+  using T = wire::TurnaroundRisk;
+  static constexpr std::string_view name = "TurnaroundRisk";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("converged", &T::converged), wire::required("emergentActivities", &T::emergent_activities),
+      wire::required("expectedLoss", &T::expected_loss),
+      wire::required("expectedOverrunHours", &T::expected_overrun_hours),
+      wire::required("iterations", &T::iterations), wire::optional("onTimePct", &T::on_time_pct),
+      wire::required("p10", &T::p10), wire::required("p50", &T::p50), wire::required("p50Hours", &T::p50_hours),
+      wire::required("p80", &T::p80), wire::required("p80Hours", &T::p80_hours),
+      wire::required("p80Loss", &T::p80_loss), wire::required("p90", &T::p90),
+      wire::required("percentiles", &T::percentiles));
+};
 
-Json phase_row_to_json(const PhaseRow& row) {
-  Json o = Json::object();
-  json_field_u64(o, "activities", row.activities);
-  json_field_u64(o, "critical", row.critical);
-  json_field_opt_datetime(o, "finish", row.finish);
-  json_field_f64(o, "hours", row.hours);
-  json_field_opt_datetime(o, "start", row.start);
-  json_field_string(o, "wbs", row.wbs);
-  return o;
-}
+template <>
+struct Record<wire::ShiftRow> {
+  using T = wire::ShiftRow;
+  static constexpr std::string_view name = "ShiftRow";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("critical", &T::critical), wire::required("finishing", &T::finishing),
+      wire::required("milestones", &T::milestones), wire::required("start", &T::start),
+      wire::required("working", &T::working));
+};
 
-Json milestone_to_json(const TurnaroundMilestone& m) {
-  Json o = Json::object();
-  json_field_string(o, "code", m.code);
-  json_field_opt_datetime(o, "date", m.date);
-  json_field_opt_f64(o, "hoursFromStart", m.hours_from_start);
-  json_field_string(o, "name", m.name);
-  json_field_opt_datetime(o, "p80", m.p80);
-  return o;
-}
+template <>
+struct Record<wire::PhaseRow> {
+  using T = wire::PhaseRow;
+  static constexpr std::string_view name = "PhaseRow";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("activities", &T::activities), wire::required("critical", &T::critical),
+      wire::optional("finish", &T::finish), wire::required("hours", &T::hours), wire::optional("start", &T::start),
+      wire::required("wbs", &T::wbs));
+};
 
-template <class T, class F>
-Json rows_to_json(const std::vector<T>& rows, F&& write) {
-  Json list = Json::array();
-  for (const auto& row : rows) list.push_back(write(row));
-  return list;
-}
+template <>
+struct Record<wire::TurnaroundMilestone> {
+  using T = wire::TurnaroundMilestone;
+  static constexpr std::string_view name = "TurnaroundMilestone";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("code", &T::code), wire::optional("date", &T::date),
+      wire::optional("hoursFromStart", &T::hours_from_start), wire::required("name", &T::name),
+      wire::optional("p80", &T::p80));
+};
 
-}  // namespace
+template <>
+struct Record<wire::TurnaroundResult> {
+  using T = wire::TurnaroundResult;
+  static constexpr std::string_view name = "TurnaroundResult";
+  static constexpr auto fields = std::make_tuple(
+      wire::optional("currentFinish", &T::current_finish), wire::required("currentHours", &T::current_hours),
+      wire::required("downtimeCost", &T::downtime_cost),
+      wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
+      wire::required("elapsedMs", &T::elapsed_ms), wire::optional("levelling", &T::levelling),
+      wire::required("milestones", &T::milestones), wire::required("overrunCost", &T::overrun_cost),
+      wire::optional("overrunHours", &T::overrun_hours), wire::required("phases", &T::phases),
+      wire::optional("planFinish", &T::plan_finish), wire::required("planHours", &T::plan_hours),
+      wire::required<wire::ReplyBy<&wire::scenario_result_to_json>>("result", &T::result),
+      wire::optional("risked", &T::risked), wire::required("shiftLabel", &T::shift_label),
+      wire::required("shifts", &T::shifts), wire::required("warnings", &T::warnings),
+      wire::optional("windowEnd", &T::window_end), wire::optional("windowHours", &T::window_hours),
+      wire::required("windowStart", &T::window_start));
+};
 
-Json turnaround_result_to_json(const TurnaroundResult& r) {
-  Json o = Json::object();
-  json_field_opt_datetime(o, "currentFinish", r.current_finish);
-  json_field_f64(o, "currentHours", r.current_hours);
-  json_field_f64(o, "downtimeCost", r.downtime_cost);
-  json_field_edits(o, r.edits);
-  json_field_f64(o, "elapsedMs", r.elapsed_ms);
-  json_field_opt_string(o, "levelling", r.levelling);
-  json_field_value(o, "milestones", rows_to_json(r.milestones, milestone_to_json));
-  json_field_f64(o, "overrunCost", r.overrun_cost);
-  json_field_opt_f64(o, "overrunHours", r.overrun_hours);
-  json_field_value(o, "phases", rows_to_json(r.phases, phase_row_to_json));
-  json_field_opt_datetime(o, "planFinish", r.plan_finish);
-  json_field_f64(o, "planHours", r.plan_hours);
-  json_field_scenario_result(o, "result", r.result);
-  json_field_value(o, "risked", r.risked ? turnaround_risk_to_json(*r.risked) : Json());
-  json_field_string(o, "shiftLabel", r.shift_label);
-  json_field_value(o, "shifts", rows_to_json(r.shifts, shift_row_to_json));
-  json_field_string_list(o, "warnings", r.warnings);
-  json_field_opt_datetime(o, "windowEnd", r.window_end);
-  json_field_opt_f64(o, "windowHours", r.window_hours);
-  json_field_datetime(o, "windowStart", r.window_start);
-  return o;
-}
+}  // namespace norvo::records
+
+namespace norvo::wire {
+
+Json turnaround_risk_to_json(const TurnaroundRisk& risk) { return wire_json(risk); }
+
+Json turnaround_result_to_json(const TurnaroundResult& result) { return wire_json(result); }
 
 }  // namespace norvo::wire

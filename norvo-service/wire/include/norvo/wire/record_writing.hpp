@@ -5,11 +5,22 @@
 // `write_wire_fields(object, record)` sets each field of the table under its key, whatever its
 // presence: texts, yes/no, ids, numbers (null when not finite), date-times and dates in the forms of
 // date_text.hpp, enumerations by their spelling, working periods as [start minute, end minute], lists as
-// arrays, none as null, and nested records as objects.
+// arrays, none as null, and nested records as objects. Whole numbers keep their signedness (a signed member
+// is written as an i64, an unsigned one as a u64).
+//
+// A field whose codec has `static Json to_reply(const T&)` is written by it instead: the form of a value
+// whose writer lives elsewhere (an edit list, a comparison, an engine's warnings), or of a record whose
+// reply is not its object (a point written as [date, value]). `ReplyBy<writer>` names such a codec, and
+// `ListReplyBy<writer>` one that writes each element of a list by the writer.
+//
+// A reply record that is only written has a table like any other (`wire::required` for each key); its
+// reader is never instantiated, so its codecs need no `read`.
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "norvo/model/record_engine.hpp"
@@ -22,7 +33,15 @@ namespace norvo::wire {
 
 inline Json wire_json(const std::string& value) { return Json(value); }
 inline Json wire_json(bool value) { return Json(value); }
-inline Json wire_json(int64_t value) { return Json(value); }
+template <std::integral I>
+  requires(!std::same_as<I, bool>)
+Json wire_json(I value) {
+  if constexpr (std::is_signed_v<I>) {
+    return Json(static_cast<int64_t>(value));
+  } else {
+    return Json(static_cast<uint64_t>(value));
+  }
+}
 inline Json wire_json(double value) { return json_number(value); }
 inline Json wire_json(const LocalDateTime& value) { return json_datetime(value); }
 inline Json wire_json(const LocalDate& value) { return json_date(value); }
@@ -40,10 +59,43 @@ Json wire_json(const std::vector<T>& values);
 template <records::DescribedRecord R>
 Json wire_json(const R& record);
 
+// A codec that writes its field by `Writer` (a function from the member's value to its reply).
+template <auto Writer>
+struct ReplyBy {
+  template <class T>
+  static Json to_reply(const T& value) {
+    return Writer(value);
+  }
+};
+
+// The same for a list, each element by `Writer`.
+template <auto Writer>
+struct ListReplyBy {
+  template <class T>
+  static Json to_reply(const std::vector<T>& values) {
+    Json list = Json::array();
+    for (const T& v : values) list.push_back(Writer(v));
+    return list;
+  }
+};
+
+template <class Field, class T>
+Json wire_field_json(const T& value) {
+  if constexpr (requires { Field::codec::to_reply(value); }) {
+    return Field::codec::to_reply(value);
+  } else {
+    return wire_json(value);
+  }
+}
+
 template <records::DescribedRecord R>
 void write_wire_fields(Json& object, const R& record) {
-  std::apply([&](const auto&... field) { ((object[std::string(field.key)] = wire_json(record.*(field.member))), ...); },
-             records::Record<R>::fields);
+  std::apply(
+      [&](const auto&... field) {
+        ((object[std::string(field.key)] = wire_field_json<std::decay_t<decltype(field)>>(record.*(field.member))),
+         ...);
+      },
+      records::Record<R>::fields);
 }
 
 template <class T>
