@@ -9,11 +9,10 @@ import { useSession } from "./AppContext";
 import { AppLayout } from "../layout/AppLayout";
 import { ErrorBox, Loading } from "../components/States";
 import { PlaceholderPage } from "../shared/PlaceholderPage";
-import { PendingPage } from "../shared/PendingPage";
 
 /** One lazy component per page loader, made once so that a page keeps its state across renders. */
 const PAGES: ReadonlyMap<ModuleId, LazyExoticComponent<ComponentType>> = new Map(
-  MODULES.filter((m) => typeof m.page === "function").map((m) => [m.id, lazy(m.page as PageLoader)]),
+  MODULES.filter((m) => m.page !== undefined).map((m) => [m.id, lazy(m.page as PageLoader)]),
 );
 
 function ModuleRoute() {
@@ -31,7 +30,6 @@ function ModuleRoute() {
       </Suspense>
     );
   }
-  if (module.page === "pending") return <PendingPage module={module} />;
   return <PlaceholderPage module={module} />;
 }
 

@@ -16,11 +16,8 @@ export type ModuleGroup =
 /** Loads a page's file; its default export is the page. */
 export type PageLoader = () => Promise<{ default: ComponentType }>;
 
-/**
- * Where a module's page comes from: a loader, or "pending" for a module whose own page is still to come
- * (it shows `PendingPage`). A module without `page` shows the placeholder page.
- */
-export type PageSource = PageLoader | "pending";
+/** Where a module's page comes from. A module without `page` shows the placeholder page. */
+export type PageSource = PageLoader;
 
 interface ModuleSpec {
   id: string;
