@@ -10,29 +10,37 @@
 namespace norvo::json {
 namespace {
 
-// Reads any value through the typed operations only (as a record reader would), then the end of text.
-Status walk(JsonTextReader& r) {
+// Reads any value through the typed operations only (as a record reader would); with `out`, writes every
+// value decoded, one per line (keys before their values): what the reader made of it.
+Status walk(JsonTextReader& r, std::string* out = nullptr) {
+  const auto note = [&](const std::string& text) {
+    if (out) *out += text;
+  };
   auto kind = r.peek_kind();
   if (!kind) return kind.take_error();
   switch (*kind) {
     case ValueKind::Null: {
       auto v = r.try_null();
       if (!v) return v.take_error();
+      note("null\n");
       return ok_status();
     }
     case ValueKind::Bool: {
       auto v = r.read_bool();
       if (!v) return v.take_error();
+      note(*v ? "true\n" : "false\n");
       return ok_status();
     }
     case ValueKind::Number: {
       auto v = r.read_f64();
       if (!v) return v.take_error();
+      note(std::to_string(*v) + "\n");
       return ok_status();
     }
     case ValueKind::String: {
       auto v = r.read_string();
       if (!v) return v.take_error();
+      note("\"" + std::string(*v) + "\"\n");
       return ok_status();
     }
     case ValueKind::Array: {
@@ -41,7 +49,7 @@ Status walk(JsonTextReader& r) {
         bool more = false;
         if (auto st = r.next_element(more); !st) return st;
         if (!more) return ok_status();
-        if (auto st = walk(r); !st) return st;
+        if (auto st = walk(r, out); !st) return st;
       }
     }
     case ValueKind::Object: {
@@ -51,8 +59,9 @@ Status walk(JsonTextReader& r) {
         bool more = false;
         if (auto st = r.next_key(more, key); !st) return st;
         if (!more) return ok_status();
+        note(key + ":");
         if (auto st = r.read_colon(); !st) return st;
-        if (auto st = walk(r); !st) return st;
+        if (auto st = walk(r, out); !st) return st;
       }
     }
   }
@@ -169,50 +178,7 @@ TEST(JsonReader, SyntaxErrorsWithPositions) {
 // Every value of a text, decoded, one per line: what a reader made of it.
 std::string values_of(JsonTextReader& r) {
   std::string out;
-  std::vector<int> open;  // 0 for an array, 1 for an object
-  auto value = [&](auto&& self) -> Status {
-    auto kind = r.peek_kind();
-    if (!kind) return kind.take_error();
-    switch (*kind) {
-      case ValueKind::Null: (void)r.try_null(); out += "null\n"; return ok_status();
-      case ValueKind::Bool: out += *r.read_bool() ? "true\n" : "false\n"; return ok_status();
-      case ValueKind::Number: {
-        auto v = r.read_f64();
-        if (!v) return v.take_error();
-        out += std::to_string(*v) + "\n";
-        return ok_status();
-      }
-      case ValueKind::String: {
-        auto v = r.read_string();
-        if (!v) return v.take_error();
-        out += "\"" + *v + "\"\n";
-        return ok_status();
-      }
-      case ValueKind::Array: {
-        if (auto st = r.begin_array(); !st) return st;
-        for (;;) {
-          bool more = false;
-          if (auto st = r.next_element(more); !st) return st;
-          if (!more) return ok_status();
-          if (auto st = self(self); !st) return st;
-        }
-      }
-      case ValueKind::Object: {
-        if (auto st = r.begin_object(); !st) return st;
-        std::string key;
-        for (;;) {
-          bool more = false;
-          if (auto st = r.next_key(more, key); !st) return st;
-          if (!more) return ok_status();
-          out += key + ":";
-          if (auto st = r.read_colon(); !st) return st;
-          if (auto st = self(self); !st) return st;
-        }
-      }
-    }
-    return ok_status();
-  };
-  if (auto st = value(value); !st) return st.error().message;
+  if (auto st = walk(r, &out); !st) return st.error().message;
   if (auto st = r.finish(); !st) return st.error().message;
   return out;
 }
