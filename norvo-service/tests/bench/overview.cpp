@@ -10,7 +10,7 @@
 
 #include "norvo/test_support/generate.hpp"
 #include "norvo/test_support/xer_generator.hpp"
-#include "core/test_support.hpp"
+#include "test_support.hpp"
 #include "norvo/analytics/health_checks.hpp"
 #include "norvo/analytics/overview.hpp"
 #include "norvo/commands/service_call.hpp"

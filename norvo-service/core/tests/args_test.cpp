@@ -1,0 +1,113 @@
+#include "norvo/core/labels.hpp"
+#include "norvo/core/args.hpp"
+
+#include <gtest/gtest.h>
+
+#include "test_support.hpp"
+#include "norvo/core/datasets.hpp"
+
+namespace norvo::core {
+namespace {
+
+using nlohmann::json;
+
+TEST(ArgInt, ReadsIntegersAndDecimalTexts) {
+  struct Case {
+    json value;
+    int64_t expected;
+  };
+  for (const Case& c : {Case{7, 7}, Case{-7, -7}, Case{"7", 7}, Case{"+7", 7}, Case{"-7", -7},
+                        Case{json(uint64_t{9223372036854775807ULL}), INT64_MAX},
+                        Case{"-9223372036854775808", INT64_MIN}}) {
+    auto r = arg_int(json{{"projectId", c.value}}, "projectId");
+    ASSERT_TRUE(r.ok()) << c.value.dump();
+    EXPECT_EQ(*r, c.expected) << c.value.dump();
+  }
+}
+
+TEST(ArgInt, EverythingElseIsAMissingArgument) {
+  for (const json& bad : {json(7.5), json(7.0), json("7.0"), json(" 7"), json(""), json("+"), json(true),
+                          json(nullptr), json(uint64_t{9223372036854775808ULL}), json("9223372036854775808"),
+                          json::array({7})}) {
+    auto r = arg_int(json{{"projectId", bad}}, "projectId");
+    ASSERT_FALSE(r.ok()) << bad.dump();
+    EXPECT_EQ(r.error().message, "missing argument 'projectId'") << bad.dump();
+  }
+  EXPECT_EQ(arg_int(json::object(), "projectId").error().message, "missing argument 'projectId'");
+  EXPECT_EQ(arg_int(json::array({1}), "projectId").error().message, "missing argument 'projectId'");
+}
+
+TEST(ArgStr, TextOnly) {
+  EXPECT_EQ(*arg_str(json{{"path", ""}}, "path"), "");
+  EXPECT_EQ(*arg_str(json{{"path", " a "}}, "path"), " a ");
+  EXPECT_EQ(arg_str(json{{"path", 5}}, "path").error().message, "missing argument 'path'");
+  EXPECT_EQ(arg_str(json(nullptr), "path").error().message, "missing argument 'path'");
+}
+
+TEST(ProjectKey, GuidThenLowerCasedCodeThenId) {
+  std::vector<Project> projects(3);
+  projects[0].id = 1;
+  projects[0].short_name = "Has-Guid";
+  projects[0].guid = "AbC{1}";
+  projects[1].id = 2;
+  projects[1].short_name = "PLANT-\xC3\x84\xC3\x96 \xCE\xA3\xCE\xA3";  // Ä Ö ΣΣ
+  projects[2].id = 3;
+  projects[2].short_name = "X";
+  projects[2].guid = "";
+  EXPECT_EQ(make_project_key(projects, 1), "guid:AbC{1}");
+  EXPECT_EQ(make_project_key(projects, 2), "code:plant-\xC3\xA4\xC3\xB6 \xCF\x83\xCF\x82");  // final sigma
+  EXPECT_EQ(make_project_key(projects, 3), "guid:");
+  EXPECT_EQ(make_project_key(projects, 77), "pid:77");
+  EXPECT_EQ(unicode_lower("\xC4\xB0"), "i\xCC\x87");  // İ has a two-code-point lower case
+}
+
+TEST(JsonIntList, KeepsOnlySigned64BitIntegers) {
+  json list = json::parse("[1, -2, 3.5, \"4\", 18446744073709551615]");
+  EXPECT_EQ(json_int_list(list), (std::vector<int64_t>{1, -2}));
+  EXPECT_TRUE(json_int_list(json::object()).empty());
+}
+
+TEST(Labels, DatasetAndRunLabels) {
+  testing::TempDir tmp;
+  auto service = testing::open_service(tmp.path());
+  ASSERT_TRUE(service);
+  {
+    auto store = service->store.lock();
+    ASSERT_TRUE((*store)->db
+                    .exec("INSERT INTO datasets(id,kind,name,source_kind,imported_at,payload,source_key) VALUES"
+                          "(1,'original','plan','xer','2024-03-01 14:05:09',x'00',NULL),"
+                          "(2,'baseline','Approved B1','xer','2024-03-02 10:00:00',x'00',NULL),"
+                          "(3,'original','x','p6xml','t3',x'00',NULL),"
+                          "(4,'original','x','eppm','t4',x'00','eppm:https://p6|db|12'),"
+                          "(5,'original','x','javaapi','t5',x'00','javaapi:db|12'),"
+                          "(6,'original','x','p6-sqlite','t6',x'00','p6sqlite|c:/p6.db|12');"
+                          "INSERT INTO dataset_projects VALUES(1,10,'P1',NULL,0,NULL),(2,10,'P1',NULL,0,NULL);")
+                    .ok());
+  }
+  EXPECT_EQ(*dataset_label(*service, 1, 10), "P1 \u00B7 XER \u00B7 2024-03-01 14:05:09");
+  EXPECT_EQ(*dataset_label(*service, 2, 10), "P1 \u00B7 Approved B1 \u00B7 2024-03-02 10:00:00");
+  EXPECT_EQ(*dataset_label(*service, 1, 99), "? \u00B7 XER \u00B7 2024-03-01 14:05:09");
+  EXPECT_EQ(*dataset_label(*service, 3, 1), "? \u00B7 P6 XML \u00B7 t3");
+  EXPECT_EQ(*dataset_label(*service, 4, 1), "? \u00B7 P6 EPPM \u00B7 t4");
+  EXPECT_EQ(*dataset_label(*service, 5, 1), "? \u00B7 P6 Java API \u00B7 t5");
+  EXPECT_EQ(*dataset_label(*service, 6, 1), "? \u00B7 P6 live \u00B7 t6");
+  EXPECT_EQ(dataset_label(*service, 42, 1).error().message, "dataset 42 not found");
+  EXPECT_EQ(run_label(*service, 1, 10), "Current (engine) \u00B7 P1 \u00B7 XER \u00B7 2024-03-01 14:05:09");
+  EXPECT_EQ(run_label(*service, 42, 10), "Current (engine) \u00B7 ");
+}
+
+TEST(P6DatabaseMissing, ReasonOrDefault) {
+  EXPECT_EQ(p6_database_missing_error(json{{"reason", "no P6 Professional database was found"}}).message,
+            "no P6 Professional database was found");
+  EXPECT_EQ(p6_database_missing_error(json{{"reason", 5}}).message, "no P6 database configured");
+  EXPECT_EQ(p6_database_missing_error(json(nullptr)).message, "no P6 database configured");
+}
+
+TEST(Labels, NowMinuteLabel) {
+  std::string label = now_minute_label();
+  ASSERT_EQ(label.size(), std::string("Snapshot 2024-03-01 14:05").size());
+  EXPECT_EQ(label.substr(0, 9), "Snapshot ");
+}
+
+}  // namespace
+}  // namespace norvo::core
