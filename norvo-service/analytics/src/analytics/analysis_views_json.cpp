@@ -1,161 +1,130 @@
 #include "norvo/analytics/analysis_views_json.hpp"
 
 #include "norvo/wire/model_json.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::analytics {
+namespace {
+
+// A label of `constraint_label`, or null.
+Json constraint_label_json(const std::optional<std::string_view>& label) {
+  return label ? Json(std::string(*label)) : Json(nullptr);
+}
+
+// A relationship row as [predecessor id, successor id, kind, lag days].
+Json view_relationship_to_json(const ViewRelationshipRow& r) {
+  return Json::array({r.predecessor_id, r.successor_id, std::string(spelling(r.kind)), wire::json_number(r.lag_days)});
+}
+
+// Activity codes and user-defined fields as lists of texts.
+template <std::size_t N>
+Json text_rows_to_json(const std::vector<std::array<std::string, N>>& rows) {
+  return Json(rows);
+}
+
+}  // namespace
+}  // namespace norvo::analytics
+
+namespace norvo::records {
+
+template <>
+struct Record<analytics::ViewActivityRow> {
+  using T = analytics::ViewActivityRow;
+  static constexpr std::string_view name = "ViewActivityRow";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("id", &T::id), wire::required("code", &T::code), wire::required("name", &T::name),
+      wire::optional("wbsId", &T::wbs_id), wire::required("kind", &T::kind), wire::required("status", &T::status),
+      wire::optional("start", &T::start), wire::optional("finish", &T::finish),
+      wire::optional("earlyStart", &T::early_start), wire::optional("earlyFinish", &T::early_finish),
+      wire::optional("lateStart", &T::late_start), wire::optional("lateFinish", &T::late_finish),
+      wire::optional("baselineStart", &T::baseline_start), wire::optional("baselineFinish", &T::baseline_finish),
+      wire::optional("actualStart", &T::actual_start), wire::optional("actualFinish", &T::actual_finish),
+      wire::required("originalDurationDays", &T::original_duration_days),
+      wire::required("remainingDurationDays", &T::remaining_duration_days),
+      wire::optional("totalFloatDays", &T::total_float_days), wire::optional("freeFloatDays", &T::free_float_days),
+      wire::required("percentComplete", &T::percent_complete), wire::required("critical", &T::critical),
+      wire::optional("calendarId", &T::calendar_id),
+      wire::optional<wire::ReplyBy<&analytics::constraint_label_json>>("constraint", &T::constraint),
+      wire::optional("constraintDate", &T::constraint_date),
+      wire::required("predecessorCount", &T::predecessor_count),
+      wire::required("successorCount", &T::successor_count));
+};
+
+template <>
+struct Record<analytics::ViewWbsRow> {
+  using T = analytics::ViewWbsRow;
+  static constexpr std::string_view name = "ViewWbsRow";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("id", &T::id), wire::optional("parentId", &T::parent_id),
+                      wire::required("code", &T::code), wire::required("name", &T::name), wire::required("seq", &T::seq),
+                      wire::required("isProjectNode", &T::is_project_node));
+};
+
+template <>
+struct Record<analytics::ViewCalendarRow> {
+  using T = analytics::ViewCalendarRow;
+  static constexpr std::string_view name = "ViewCalendarRow";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("id", &T::id), wire::required("name", &T::name), wire::required("kind", &T::kind),
+                      wire::required("hoursPerDay", &T::hours_per_day), wire::required("workDays", &T::work_days),
+                      wire::required("exceptions", &T::exceptions));
+};
+
+template <>
+struct Record<analytics::ScheduleView> {
+  using T = analytics::ScheduleView;
+  static constexpr std::string_view name = "ScheduleView";
+  static constexpr auto fields = std::make_tuple(
+      wire::required<wire::ReplyBy<&wire::model_record_to_json<Project>>>("project", &T::project),
+      wire::optional("dataDate", &T::data_date), wire::required("baselineSource", &T::baseline_source),
+      wire::required("wbs", &T::wbs), wire::required("activities", &T::activities),
+      wire::required<wire::ListReplyBy<&analytics::view_relationship_to_json>>("relationships", &T::relationships),
+      wire::required("calendars", &T::calendars),
+      wire::required<wire::ListReplyBy<&wire::model_record_to_json<ActivityCodeType>>>("codeTypes", &T::code_types));
+};
+
+template <>
+struct Record<analytics::DetailLinkRow> {
+  using T = analytics::DetailLinkRow;
+  static constexpr std::string_view name = "DetailLinkRow";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("activityId", &T::activity_id), wire::required("code", &T::code),
+      wire::required("name", &T::name), wire::required("kind", &T::kind), wire::required("lagDays", &T::lag_days),
+      wire::optional("start", &T::start), wire::optional("finish", &T::finish),
+      wire::optional("totalFloatDays", &T::total_float_days), wire::required("external", &T::external));
+};
+
+template <>
+struct Record<analytics::DetailAssignmentRow> {
+  using T = analytics::DetailAssignmentRow;
+  static constexpr std::string_view name = "DetailAssignmentRow";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("resource", &T::resource), wire::required("resourceCode", &T::resource_code),
+      wire::optional("kind", &T::kind), wire::required("budgetedUnits", &T::budgeted_units),
+      wire::required("actualUnits", &T::actual_units), wire::required("remainingUnits", &T::remaining_units),
+      wire::required("budgetedCost", &T::budgeted_cost));
+};
+
+template <>
+struct Record<analytics::ActivityDetail> {
+  using T = analytics::ActivityDetail;
+  static constexpr std::string_view name = "ActivityDetail";
+  static constexpr auto fields = std::make_tuple(
+      wire::required<wire::ReplyBy<&wire::model_record_to_json<Activity>>>("activity", &T::activity),
+      wire::optional("calendar", &T::calendar), wire::required("wbsPath", &T::wbs_path),
+      wire::required("predecessors", &T::predecessors), wire::required("successors", &T::successors),
+      wire::required("assignments", &T::assignments),
+      wire::required<wire::ReplyBy<&analytics::text_rows_to_json<3>>>("codes", &T::codes),
+      wire::required<wire::ReplyBy<&analytics::text_rows_to_json<2>>>("udfs", &T::udfs));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::analytics {
 
-using namespace wire;
+Json schedule_view_to_json(const ScheduleView& view) { return wire::wire_json(view); }
 
-namespace {
-
-Json view_activity_to_json(const analytics::ViewActivityRow& r) {
-  Json o = Json::object();
-  json_field_i64(o, "id", r.id);
-  json_field_string(o, "code", r.code);
-  json_field_string(o, "name", r.name);
-  json_field_opt_i64(o, "wbsId", r.wbs_id);
-  json_field_string(o, "kind", activity_kind_name(r.kind));
-  json_field_string(o, "status", activity_status_name(r.status));
-  json_field_opt_datetime(o, "start", r.start);
-  json_field_opt_datetime(o, "finish", r.finish);
-  json_field_opt_datetime(o, "earlyStart", r.early_start);
-  json_field_opt_datetime(o, "earlyFinish", r.early_finish);
-  json_field_opt_datetime(o, "lateStart", r.late_start);
-  json_field_opt_datetime(o, "lateFinish", r.late_finish);
-  json_field_opt_datetime(o, "baselineStart", r.baseline_start);
-  json_field_opt_datetime(o, "baselineFinish", r.baseline_finish);
-  json_field_opt_datetime(o, "actualStart", r.actual_start);
-  json_field_opt_datetime(o, "actualFinish", r.actual_finish);
-  json_field_f64(o, "originalDurationDays", r.original_duration_days);
-  json_field_f64(o, "remainingDurationDays", r.remaining_duration_days);
-  json_field_opt_f64(o, "totalFloatDays", r.total_float_days);
-  json_field_opt_f64(o, "freeFloatDays", r.free_float_days);
-  json_field_f64(o, "percentComplete", r.percent_complete);
-  json_field_bool(o, "critical", r.critical);
-  json_field_opt_i64(o, "calendarId", r.calendar_id);
-  o["constraint"] = r.constraint ? json_string(*r.constraint) : Json(nullptr);
-  json_field_opt_datetime(o, "constraintDate", r.constraint_date);
-  json_field_u64(o, "predecessorCount", r.predecessor_count);
-  json_field_u64(o, "successorCount", r.successor_count);
-  return o;
-}
-
-Json view_wbs_to_json(const analytics::ViewWbsRow& w) {
-  Json o = Json::object();
-  json_field_i64(o, "id", w.id);
-  json_field_opt_i64(o, "parentId", w.parent_id);
-  json_field_string(o, "code", w.code);
-  json_field_string(o, "name", w.name);
-  json_field_i64(o, "seq", w.seq);
-  json_field_bool(o, "isProjectNode", w.is_project_node);
-  return o;
-}
-
-Json view_calendar_to_json(const analytics::ViewCalendarRow& c) {
-  Json o = Json::object();
-  json_field_i64(o, "id", c.id);
-  json_field_string(o, "name", c.name);
-  json_field_string(o, "kind", c.kind);
-  json_field_f64(o, "hoursPerDay", c.hours_per_day);
-  Json days = Json::array();
-  for (uint8_t d : c.work_days) days.push_back(static_cast<int64_t>(d));
-  json_field_value(o, "workDays", std::move(days));
-  json_field_u64(o, "exceptions", c.exceptions);
-  return o;
-}
-
-Json link_row_to_json(const analytics::DetailLinkRow& r) {
-  Json o = Json::object();
-  json_field_i64(o, "activityId", r.activity_id);
-  json_field_string(o, "code", r.code);
-  json_field_string(o, "name", r.name);
-  json_field_relationship_kind(o, r.kind);
-  json_field_f64(o, "lagDays", r.lag_days);
-  json_field_opt_datetime(o, "start", r.start);
-  json_field_opt_datetime(o, "finish", r.finish);
-  json_field_opt_f64(o, "totalFloatDays", r.total_float_days);
-  json_field_bool(o, "external", r.external);
-  return o;
-}
-
-Json assignment_row_to_json(const analytics::DetailAssignmentRow& r) {
-  Json o = Json::object();
-  json_field_string(o, "resource", r.resource);
-  json_field_string(o, "resourceCode", r.resource_code);
-  json_field_opt_string(o, "kind", r.kind);
-  json_field_f64(o, "budgetedUnits", r.budgeted_units);
-  json_field_f64(o, "actualUnits", r.actual_units);
-  json_field_f64(o, "remainingUnits", r.remaining_units);
-  json_field_f64(o, "budgetedCost", r.budgeted_cost);
-  return o;
-}
-
-template <std::size_t N>
-Json text_rows_to_json(const std::vector<std::array<std::string, N>>& rows) {
-  Json out = Json::array();
-  for (const auto& row : rows) {
-    Json entry = Json::array();
-    for (const std::string& text : row) entry.push_back(json_string(text));
-    out.push_back(std::move(entry));
-  }
-  return out;
-}
-
-
-
-}  // namespace
-
-void json_field_project(Json& obj, const Project& project) { json_field_value(obj, "project", model_record_to_json(project)); }
-
-Json schedule_view_to_json(const analytics::ScheduleView& view) {
-  Json o = Json::object();
-  json_field_project(o, view.project);
-  json_field_opt_datetime(o, "dataDate", view.data_date);
-  json_field_string(o, "baselineSource", view.baseline_source);
-  Json wbs = Json::array();
-  for (const auto& w : view.wbs) wbs.push_back(view_wbs_to_json(w));
-  json_field_value(o, "wbs", std::move(wbs));
-  Json activities = Json::array();
-  for (const auto& a : view.activities) activities.push_back(view_activity_to_json(a));
-  json_field_value(o, "activities", std::move(activities));
-  Json relationships = Json::array();
-  for (const auto& r : view.relationships) {
-    Json row = Json::array();
-    row.push_back(r.predecessor_id);
-    row.push_back(r.successor_id);
-    row.push_back(json_string(spelling(r.kind)));
-    row.push_back(json_number(r.lag_days));
-    relationships.push_back(std::move(row));
-  }
-  json_field_value(o, "relationships", std::move(relationships));
-  Json calendars = Json::array();
-  for (const auto& c : view.calendars) calendars.push_back(view_calendar_to_json(c));
-  json_field_value(o, "calendars", std::move(calendars));
-  Json types = Json::array();
-  for (const auto& t : view.code_types) types.push_back(model_record_to_json(t));
-  json_field_value(o, "codeTypes", std::move(types));
-  return o;
-}
-
-Json activity_detail_to_json(const analytics::ActivityDetail& detail) {
-  Json o = Json::object();
-  json_field_value(o, "activity", model_record_to_json(detail.activity));
-  json_field_opt_string(o, "calendar", detail.calendar);
-  json_field_string_list(o, "wbsPath", detail.wbs_path);
-  Json preds = Json::array();
-  for (const auto& r : detail.predecessors) preds.push_back(link_row_to_json(r));
-  json_field_value(o, "predecessors", std::move(preds));
-  Json succs = Json::array();
-  for (const auto& r : detail.successors) succs.push_back(link_row_to_json(r));
-  json_field_value(o, "successors", std::move(succs));
-  Json assignments = Json::array();
-  for (const auto& r : detail.assignments) assignments.push_back(assignment_row_to_json(r));
-  json_field_value(o, "assignments", std::move(assignments));
-  json_field_value(o, "codes", text_rows_to_json(detail.codes));
-  json_field_value(o, "udfs", text_rows_to_json(detail.udfs));
-  return o;
-}
-
+Json activity_detail_to_json(const ActivityDetail& detail) { return wire::wire_json(detail); }
 
 }  // namespace norvo::analytics

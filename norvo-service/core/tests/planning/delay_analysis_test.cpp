@@ -9,6 +9,8 @@
 //   combined: +2; isolated sum 3; interaction 2 - 3 = -1.
 #include "norvo/planning/delay_analysis.hpp"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "planner_fixture.hpp"
@@ -136,6 +138,60 @@ TEST(DelayAnalysis, NoEnabledEventRunsTheUngroupedEditsOnly) {
   EXPECT_EQ(r->interaction_days, 1.0);
   EXPECT_EQ(r->ungrouped_edits, 1u);
   EXPECT_TRUE(r->milestones[0].by_event.empty());
+}
+
+// The whole reply of a result filled in every field, so that a changed key, number form, null or nesting
+// shows as a changed text.
+TEST(DelayAnalysis, ReplyKeepsItsText) {
+  DelayAnalysisResult r;
+  r.base_finish = at(2025, 1, 9);
+  r.engine_matches_p6 = true;
+  r.combined_finish = at(2025, 1, 11);
+  r.combined_days = 2.0;
+  r.sum_isolated_days = 3.0;
+  r.interaction_days = -1.0;
+  r.by_party = {{"Owner", 2.0}, {"Contractor", std::numeric_limits<double>::quiet_NaN()}};
+  DelayEventRun e;
+  e.id = "E1";
+  e.name = "Late drawings";
+  e.party = "Owner";
+  e.edits = 2;
+  e.failed = {"activity 'Z' not found"};
+  e.input_days = 2.5;
+  e.isolated_days = 2.0;
+  e.incremental_days = 2.0;
+  e.cumulative_days = 2.0;
+  e.absorbed_days = 0.5;
+  e.milestones_delayed = 1;
+  e.critical_after = true;
+  r.events = {e};
+  DelayMilestone m;
+  m.code = "M";
+  m.name = "Handover";
+  m.base = at(2025, 1, 9);
+  m.combined_days = 2.0;
+  m.by_event = {{"E1", 2.0}};
+  r.milestones = {m};
+  r.ungrouped_edits = 1;
+  r.runs = 4;
+  r.elapsed_ms = 12.5;
+  const std::string text = wire::reply_text(delay_analysis_to_json(r));
+  EXPECT_EQ(text,
+            R"({"baseFinish":"2025-01-09T00:00:00","byParty":{"Contractor":null,"Owner":2.0},"combined":{"baseCritical")"
+            R"(:0,"baseFinish":null,"comparison":{"a":{"activities":0,"dataDate":null,"finish":null,"label":"","project)"
+            R"(Id":0,"shortName":""},"activities":[],"b":{"activities":0,"dataDate":null,"finish":null,"label":"","proj)"
+            R"(ectId":0,"shortName":""},"changes":[],"dataDateB":null,"summary":{"aCost":0.0,"aUnits":0.0,"added":0,"bC)"
+            R"(ost":0.0,"bUnits":0.0,"changesByCategory":{},"deleted":0,"durationChanged":0,"enteredCritical":0,"finish)"
+            R"(Earlier":0,"finishLater":0,"leftCritical":0,"matched":0,"matchedByGuid":0,"milestonesSlipped":0,"project)"
+            R"(FinishVarDays":null,"relationshipsAdded":0,"relationshipsDeleted":0,"relationshipsModified":0}},"dataDat)"
+            R"(e":null,"diagnostics":[],"editsApplied":0,"editsFailed":0,"elapsedMs":0.0,"engineMatchesP6":false,"finis)"
+            R"(hDeltaDays":null,"milestones":[],"outcomes":[],"p6Finish":null,"scenarioCritical":0,"scenarioFinish":nul)"
+            R"(l},"combinedDays":2.0,"combinedFinish":"2025-01-11T00:00:00","elapsedMs":12.5,"engineMatchesP6":true,"ev)"
+            R"(ents":[{"absorbedDays":0.5,"availableFloatDays":null,"criticalAfter":true,"cumulativeDays":2.0,"edits":2)"
+            R"(,"failed":["activity 'Z' not found"],"id":"E1","incrementalDays":2.0,"inputDays":2.5,"isolatedDays":2.0,)"
+            R"("milestonesDelayed":1,"name":"Late drawings","party":"Owner"}],"interactionDays":-1.0,"milestones":[{"ba)"
+            R"(se":"2025-01-09T00:00:00","byEvent":{"E1":2.0},"code":"M","combined":null,"combinedDays":2.0,"name":"Han)"
+            R"(dover"}],"p6Finish":null,"runs":4,"sumIsolatedDays":3.0,"ungroupedEdits":1})");
 }
 
 }  // namespace

@@ -154,6 +154,17 @@ TEST(ProductivityInsights, GroupsInOrderAndOnlyThoseThatCanBeMeasured) {
                                               "WBS|AREA Area"}));
   EXPECT_EQ(report[0]["observed"], wire::Json::parse(R"({"completed":3,"factorPct":101.01})"));
   EXPECT_EQ(report[1]["scope"]["resourceId"], 5);
+  EXPECT_EQ(wire::reply_text(report),
+            R"([{"group":"Project","label":"All completed work","observed":{"completed":3,"factorPct":101.01},"scope":{)"
+            R"("activities":[],"calendarId":null,"codeId":null,"kind":"all","resourceId":null,"wbsId":null}},{"group":")"
+            R"(Resource","label":"LAB Resource LAB","observed":{"completed":3,"factorPct":101.01},"scope":{"activities")"
+            R"(:[],"calendarId":null,"codeId":null,"kind":"resource","resourceId":5,"wbsId":null}},{"group":"Activity c)"
+            R"(ode","label":"Phase: P1 First","observed":{"completed":3,"factorPct":101.01},"scope":{"activities":[],"c)"
+            R"(alendarId":null,"codeId":3,"kind":"code","resourceId":null,"wbsId":null}},{"group":"Activity code","labe)"
+            R"(l":": X No type","observed":{"completed":3,"factorPct":101.01},"scope":{"activities":[],"calendarId":nul)"
+            R"(l,"codeId":4,"kind":"code","resourceId":null,"wbsId":null}},{"group":"WBS","label":"AREA Area","observed)"
+            R"(":{"completed":3,"factorPct":101.01},"scope":{"activities":[],"calendarId":null,"codeId":null,"kind":"wb)"
+            R"(s","resourceId":null,"wbsId":11}}])");
 
   s.activities[2].actual_finish.reset();  // two measurable activities are not enough
   EXPECT_TRUE(productivity_insights_report(s, 1).empty());

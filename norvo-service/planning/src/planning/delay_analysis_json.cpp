@@ -1,66 +1,66 @@
 #include "norvo/planning/delay_analysis_json.hpp"
 
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/reply_values.hpp"
 #include "norvo/wire/scenario_result.hpp"
 
 namespace norvo::planning {
-
-using namespace wire;
-
 namespace {
 
-Json event_run_to_json(const planning::DelayEventRun& r) {
-  Json o = Json::object();
-  json_field_string(o, "id", r.id);
-  json_field_string(o, "name", r.name);
-  json_field_string(o, "party", r.party);
-  json_field_u64(o, "edits", r.edits);
-  json_field_string_list(o, "failed", r.failed);
-  json_field_f64(o, "inputDays", r.input_days);
-  json_field_opt_f64(o, "availableFloatDays", r.available_float_days);
-  json_field_opt_f64(o, "isolatedDays", r.isolated_days);
-  json_field_opt_f64(o, "incrementalDays", r.incremental_days);
-  json_field_opt_f64(o, "cumulativeDays", r.cumulative_days);
-  json_field_opt_f64(o, "absorbedDays", r.absorbed_days);
-  json_field_u64(o, "milestonesDelayed", r.milestones_delayed);
-  json_field_bool(o, "criticalAfter", r.critical_after);
-  return o;
-}
-
-Json milestone_to_json(const planning::DelayMilestone& m) {
-  Json o = Json::object();
-  json_field_string(o, "code", m.code);
-  json_field_string(o, "name", m.name);
-  json_field_opt_datetime(o, "base", m.base);
-  json_field_opt_datetime(o, "combined", m.combined);
-  json_field_opt_f64(o, "combinedDays", m.combined_days);
-  json_field_value(o, "byEvent", json_object_from_f64_map(m.by_event));
-  return o;
-}
+// `byEvent` and `byParty` are keyed by the events' ids and parties: objects of numbers, not records.
+using DaysByKey = wire::ReplyBy<&wire::json_object_from_f64_map>;
 
 }  // namespace
+}  // namespace norvo::planning
 
-Json delay_analysis_to_json(const planning::DelayAnalysisResult& r) {
-  Json o = Json::object();
-  json_field_opt_datetime(o, "baseFinish", r.base_finish);
-  json_field_opt_datetime(o, "p6Finish", r.p6_finish);
-  json_field_bool(o, "engineMatchesP6", r.engine_matches_p6);
-  json_field_opt_datetime(o, "combinedFinish", r.combined_finish);
-  json_field_opt_f64(o, "combinedDays", r.combined_days);
-  json_field_f64(o, "sumIsolatedDays", r.sum_isolated_days);
-  json_field_f64(o, "interactionDays", r.interaction_days);
-  json_field_value(o, "byParty", json_object_from_f64_map(r.by_party));
-  Json events = Json::array();
-  for (const auto& e : r.events) events.push_back(event_run_to_json(e));
-  json_field_value(o, "events", std::move(events));
-  Json milestones = Json::array();
-  for (const auto& m : r.milestones) milestones.push_back(milestone_to_json(m));
-  json_field_value(o, "milestones", std::move(milestones));
-  json_field_scenario_result(o, "combined", r.combined);
-  json_field_u64(o, "ungroupedEdits", r.ungrouped_edits);
-  json_field_u64(o, "runs", r.runs);
-  json_field_f64(o, "elapsedMs", r.elapsed_ms);
-  return o;
-}
+namespace norvo::records {
+
+template <>
+struct Record<planning::DelayEventRun> {
+  using T = planning::DelayEventRun;
+  static constexpr std::string_view name = "DelayEventRun";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("id", &T::id), wire::required("name", &T::name), wire::required("party", &T::party),
+      wire::required("edits", &T::edits), wire::required("failed", &T::failed),
+      wire::required("inputDays", &T::input_days), wire::optional("availableFloatDays", &T::available_float_days),
+      wire::optional("isolatedDays", &T::isolated_days), wire::optional("incrementalDays", &T::incremental_days),
+      wire::optional("cumulativeDays", &T::cumulative_days), wire::optional("absorbedDays", &T::absorbed_days),
+      wire::required("milestonesDelayed", &T::milestones_delayed),
+      wire::required("criticalAfter", &T::critical_after));
+};
+
+template <>
+struct Record<planning::DelayMilestone> {
+  using T = planning::DelayMilestone;
+  static constexpr std::string_view name = "DelayMilestone";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("code", &T::code), wire::required("name", &T::name),
+                      wire::optional("base", &T::base), wire::optional("combined", &T::combined),
+                      wire::optional("combinedDays", &T::combined_days),
+                      wire::required<planning::DaysByKey>("byEvent", &T::by_event));
+};
+
+template <>
+struct Record<planning::DelayAnalysisResult> {
+  using T = planning::DelayAnalysisResult;
+  static constexpr std::string_view name = "DelayAnalysisResult";
+  static constexpr auto fields = std::make_tuple(
+      wire::optional("baseFinish", &T::base_finish), wire::optional("p6Finish", &T::p6_finish),
+      wire::required("engineMatchesP6", &T::engine_matches_p6),
+      wire::optional("combinedFinish", &T::combined_finish), wire::optional("combinedDays", &T::combined_days),
+      wire::required("sumIsolatedDays", &T::sum_isolated_days),
+      wire::required("interactionDays", &T::interaction_days), wire::required<planning::DaysByKey>("byParty", &T::by_party),
+      wire::required("events", &T::events), wire::required("milestones", &T::milestones),
+      wire::required<wire::ReplyBy<&wire::scenario_result_to_json>>("combined", &T::combined),
+      wire::required("ungroupedEdits", &T::ungrouped_edits), wire::required("runs", &T::runs),
+      wire::required("elapsedMs", &T::elapsed_ms));
+};
+
+}  // namespace norvo::records
+
+namespace norvo::planning {
+
+Json delay_analysis_to_json(const DelayAnalysisResult& result) { return wire::wire_json(result); }
 
 }  // namespace norvo::planning

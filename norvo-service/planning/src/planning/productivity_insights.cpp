@@ -4,30 +4,55 @@
 #include <unordered_set>
 
 #include "norvo/planning/productivity_run.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/productivity_result.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+#include "norvo/wire/scope.hpp"
+
+namespace norvo::planning {
+namespace {
+
+struct InsightRow {
+  std::string group;
+  std::string label;
+  wire::Scope scope;
+  wire::ObservedProductivity observed;
+};
+
+}  // namespace
+}  // namespace norvo::planning
+
+namespace norvo::records {
+
+template <>
+struct Record<planning::InsightRow> {
+  using T = planning::InsightRow;
+  static constexpr std::string_view name = "InsightRow";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("group", &T::group), wire::required("label", &T::label),
+      wire::required<wire::ReplyBy<&wire::scope_to_json>>("scope", &T::scope),
+      wire::required<wire::ReplyBy<&wire::observed_productivity_to_json>>("observed", &T::observed));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::planning {
 
 namespace {
 
-void add_insight_group(const Schedule& schedule, int64_t project_id, wire::Json& out, const char* group,
+void add_insight_group(const Schedule& schedule, int64_t project_id, std::vector<InsightRow>& out, const char* group,
                        std::string label, wire::Scope scope) {
   wire::ProductivityFactor factor;
   factor.scope = std::move(scope);
   const auto observed = observed_productivity(schedule, project_id, factor);
   if (!observed) return;
-  wire::Json row = wire::Json::object();
-  wire::json_field_string(row, "group", group);
-  wire::json_field_string(row, "label", label);
-  wire::json_field_value(row, "scope", wire::scope_to_json(factor.scope));
-  wire::json_field_value(row, "observed", wire::observed_productivity_to_json(*observed));
-  out.push_back(std::move(row));
+  out.push_back(InsightRow{group, std::move(label), std::move(factor.scope), *observed});
 }
 
 }  // namespace
 
 wire::Json productivity_insights_report(const Schedule& schedule, int64_t project_id) {
-  wire::Json out = wire::Json::array();
+  std::vector<InsightRow> out;
   std::unordered_set<int64_t> activities;
   for (const Activity& a : schedule.activities)
     if (a.project_id == project_id) activities.insert(a.id);
@@ -66,7 +91,7 @@ wire::Json productivity_insights_report(const Schedule& schedule, int64_t projec
     for (const WbsNode& n : schedule.wbs)
       if (n.project_id == project_id && n.parent_id == root->id)
         add_insight_group(schedule, project_id, out, "WBS", n.code + " " + n.name, wire::Scope{"wbs", n.id, {}, {}, {}, {}});
-  return out;
+  return wire::wire_json(out);
 }
 
 }  // namespace norvo::planning

@@ -8,9 +8,6 @@ namespace norvo::analytics {
 
 using wire::Json;
 
-// The project record under the key `project`, in its model form.
-void json_field_project(Json& obj, const Project& project);
-
 Json schedule_view_to_json(const ScheduleView& view);
 Json activity_detail_to_json(const ActivityDetail& detail);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The JSON forms of the critical-path analysis and of the logic trace: the replies of critical_paths
-// and critical_trace. Both write their activity and relationship rows with the same routines.
+// and critical_trace. Both write their activity and relationship rows by the same field tables.
 #include "norvo/analytics/critical_paths.hpp"
 #include "norvo/analytics/trace_logic.hpp"
 #include "norvo/wire/json.hpp"
@@ -11,8 +11,5 @@ using wire::Json;
 
 Json critical_path_result_to_json(const analytics::CriticalPathResult& result);
 Json trace_result_to_json(const analytics::TraceResult& result);
-
-Json critical_activity_row_to_json(const analytics::CriticalActivityRow& row);
-Json logic_link_to_json(const cpm::CpmLinkResult& link);
 
 }  // namespace norvo::analytics
