@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "analytics/analytics_fixture.hpp"
+#include "analytics_fixture.hpp"
 #include "norvo/analytics/analysis_views_json.hpp"
 #include "norvo/analytics/critical_json.hpp"
 
