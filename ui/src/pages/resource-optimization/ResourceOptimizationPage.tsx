@@ -324,9 +324,9 @@ export default function ResourceOptimizationPage() {
                 />
                 <StatCard
                   label="Unresolved conflicts"
-                  value={reply.unresolved.length}
+                  value={formatNumber(reply.unresolvedCount)}
                   sub={reply.unresolved[0] ?? "none"}
-                  tone={reply.unresolved.length ? "warn" : undefined}
+                  tone={reply.unresolvedCount > 0 ? "warn" : undefined}
                 />
               </div>
               <div className="tabs" role="tablist">
