@@ -33,8 +33,8 @@ export const planningScenarios = {
     await page.getByLabel("Activity", { exact: true }).fill("a1010");
     await page.getByLabel("Days", { exact: true }).fill("5");
     // The three clicks go in the page itself, a task apart: a loaded machine may take longer than
-    // the recalculation's quarter second between three clicks sent from here.
-    await page.waitForTimeout(400);
+    // the recalculation's quarter second between three clicks sent from here. A run of the unchanged
+    // project still under way from the imports before may be sent meanwhile: only runs with changes count.
     const before = runs.length;
     await page.getByRole("button", { name: "Add change" }).evaluate(async (button) => {
       for (let i = 0; i < 3; i++) {
@@ -43,8 +43,9 @@ export const planningScenarios = {
       }
     });
     await card(page, "Changes applied").filter({ hasText: /^3$/ }).waitFor({ timeout: 20000 });
-    assert.equal(runs.length - before, 1, "one run for three quick edits");
-    const last = runs[runs.length - 1];
+    const changed = runs.slice(before).filter((r) => r.edits.length > 0);
+    assert.deepEqual(changed.map((r) => r.edits.length), [3], "one run for three quick edits");
+    const last = changed[0];
     assert.equal(last.edits.length, 3);
     assert.equal(last.edits[0].activity, "A1010");
     assert.match(await card(page, "Finish change").textContent(), /^\+\d/);

@@ -109,9 +109,11 @@ export const scaleScenarios = {
     writeFileSync(path.join(RESULTS, "explorer-figures.json"), `${JSON.stringify(figures, null, 2)}\n`);
     console.log(`# explorer on 4,000 activities: ${JSON.stringify(figures)}`);
 
-    // The smallest window: the chart keeps its share and shows bars.
+    // The smallest window: the chart keeps its share and shows bars. At "Fit" the timescale is as wide as
+    // the chart's pane, so a new width of it says the page has measured the window again.
+    const wideWidth = await page.locator(".ex-timescale").evaluate((svg) => svg.width.baseVal.value);
     await page.setViewportSize({ width: 1100, height: 700 });
-    await page.waitForTimeout(300);
+    await page.waitForFunction((wide) => document.querySelector(".ex-timescale")?.width.baseVal.value !== wide, wideWidth);
     const chart = await page.locator(".ex-body .ex-chart-pane").evaluate((el) => {
       const r = el.getBoundingClientRect();
       let bars = 0;
@@ -130,7 +132,8 @@ export const scaleScenarios = {
     // Every timescale: no two labels of a header line overlap.
     for (const scale of ["Fit", "Day", "Week", "Month", "Quarter", "Year"]) {
       await page.locator(".ex-scales button", { hasText: new RegExp(`^${scale}$`) }).click();
-      await page.waitForTimeout(100);
+      // The chosen scale's button is marked in the same render that draws its labels.
+      await page.locator(".ex-scales button.primary", { hasText: new RegExp(`^${scale}$`) }).waitFor();
       const { pairs, count } = await labelGaps(page);
       assert.ok(count > 0, `${scale}: no labels`);
       for (const [end, next, a, b] of pairs) assert.ok(end <= next + 0.5, `${scale}: "${a}" runs into "${b}" (${end} > ${next})`);

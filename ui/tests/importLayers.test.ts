@@ -31,12 +31,13 @@ describe("the import layers check", () => {
     "pages/a/aModel.ts": "export const m = 1;\n",
     "pages/b/B.tsx": 'import "../../shared/s.css";\n',
     "shared/s.ts": 'import { c } from "../components/c";\nexport const s = c;\n',
-    "components/c.ts": "export const c = 1;\n",
-    "engine/rTypes.ts": "export type R = number;\n",
+    "components/c.ts": 'import type { R } from "../engine/rTypes";\nexport const c: R = 1;\n',
+    "engine/rTypes.ts": 'import type { Q } from "./qTypes";\nexport type R = Q;\n',
+    "engine/qTypes.ts": "export type Q = number;\n",
     "app/routes.tsx": 'import A from "../pages/a/A";\nconst lazy = () => import("../pages/b/B");\n',
   };
 
-  it("passes pages that use their own files, shared, engine and components, and the app that routes to them", () => {
+  it("passes pages that use their own files, shared, engine and components, each layer on those below, and the app that routes to them", () => {
     expect(check(tree(allowed))).toEqual({ status: 0, lines: [] });
   });
 
@@ -61,6 +62,23 @@ describe("the import layers check", () => {
       'src/pages/b/bModel.ts:1: imports "../a/aModel" from another page folder',
       'src/pages/c/C.tsx:1: imports "../../pages/a/a.css" from another page folder',
       'src/shared/s.ts:1: imports the page "../pages/a/aModel"',
+    ]);
+  });
+
+  it("names every import up the layers below the pages: engine, then components, then shared", () => {
+    const src = tree({
+      ...allowed,
+      "components/c.ts": 'import { s } from "../shared/s";\nimport { BarChart } from "lucide-react";\n',
+      "engine/rTypes.ts": 'import type { C } from "../components";\nimport type { D } from "../app/types";\n',
+      "engine/qTypes.ts": 'import type { S } from "../shared/scenario/sTypes";\n',
+    });
+    const { status, lines } = check(src);
+    expect(status).toBe(1);
+    expect(lines.sort()).toEqual([
+      'src/components/c.ts:1: imports "../shared/s" from shared, above components',
+      'src/engine/qTypes.ts:1: imports "../shared/scenario/sTypes" from shared, above engine',
+      'src/engine/rTypes.ts:1: imports "../components" from components, above engine',
+      'src/engine/rTypes.ts:2: imports "../app/types" from outside the engine',
     ]);
   });
 });

@@ -139,7 +139,7 @@ describe("the resource optimisation page", () => {
       resource_loading: () => loading,
       resource_level: () =>
         new Promise((resolve) =>
-          pending.push(() => resolve({ before: loading, after: loading, delays: [], unresolved: [], iterations: 1, edits: [], result, elapsedMs: 1, warnings: [] })),
+          pending.push(() => resolve({ before: loading, after: loading, delays: [], unresolved: [], unresolvedCount: 0, iterations: 1, edits: [], result, elapsedMs: 1, warnings: [] })),
         ),
     });
     function Switch() {
@@ -156,6 +156,23 @@ describe("the resource optimisation page", () => {
     await act(async () => pending[0]());
     // The first project's levelling is not offered for saving under the second.
     expect(screen.queryByRole("button", { name: "Save as scenario" })).toBeNull();
+  });
+
+  it("counts every unresolved resource-day on its card, not only the 50 listed", async () => {
+    const unresolved = Array.from({ length: 50 }, (_, i) => `LAB over-allocated on day ${i + 1} — no activity can move`);
+    installBridge({
+      list_datasets: () => [dataset],
+      scenario_context: () => context,
+      resource_loading: () => loading,
+      resource_level: () => ({ before: loading, after: loading, delays: [], unresolved, unresolvedCount: 1060, iterations: 3, edits: [], result, elapsedMs: 1, warnings: [] }),
+    });
+    renderApp("/resource-optimization", null);
+    const level = await screen.findByRole("button", { name: "Level resources" });
+    await waitFor(() => expect((level as HTMLButtonElement).disabled).toBe(false));
+    fireEvent.click(level);
+    const card = (await screen.findByText("Unresolved conflicts")).closest(".stat-card") as HTMLElement;
+    expect(card.querySelector(".stat-value")?.textContent).toBe((1060).toLocaleString());
+    expect(card.querySelector(".stat-sub")?.textContent).toBe(unresolved[0]);
   });
 });
 

@@ -131,7 +131,7 @@ std::vector<Case> cases() {
          R"(pped":0,"projectFinishVarDays":null,"relationshipsAdded":0,"relationshipsDeleted":0,"relationshipsMo)"
          R"(dified":0}},"dataDate":null,"diagnostics":[],"editsApplied":0,"editsFailed":0,"elapsedMs":0.0,"engin)"
          R"(eMatchesP6":false,"finishDeltaDays":null,"milestones":[],"outcomes":[],"p6Finish":null,"scenarioCrit)"
-         R"(ical":0,"scenarioFinish":null},"unresolved":["WELD on 05-Mar-24"],"warnings":["w"]})"});
+         R"(ical":0,"scenarioFinish":null},"unresolved":["WELD on 05-Mar-24"],"unresolvedCount":4,"warnings":["w"]})"});
 
   CompressionResult comp;
   comp.base_finish = at(9, 17);
@@ -603,6 +603,16 @@ TEST(ResultRecordsJson, RepliesKeepTheirTexts) {
     EXPECT_EQ(text_of(c.reply), c.text);
     EXPECT_TRUE(keys_in_byte_order(text_of(c.reply)));
   }
+}
+
+// Levelling lists the first 50 resource-days it gave up on; the reply still counts all of them.
+TEST(ResultRecordsJson, LevellingCountsEveryUnresolvedDay) {
+  LevellingResult lev;
+  for (int i = 0; i < 50; ++i) lev.unresolved.push_back("WELD over-allocated on day " + std::to_string(i));
+  lev.unresolved_count = 60;
+  const Json reply = levelling_result_to_json(lev);
+  EXPECT_EQ(reply.at("unresolvedCount"), 60);
+  EXPECT_EQ(reply.at("unresolved").size(), 50u);
 }
 
 }  // namespace

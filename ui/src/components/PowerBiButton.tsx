@@ -6,23 +6,10 @@ import { callEngine, rejectionText } from "../engine/bridge";
 import { formatNumber } from "./format";
 import { POWERBI_PAGE_MODULES } from "../catalogue/modules";
 import { isPublished, publishNotice, publishedSummary, unpublishNotice } from "./powerBiData";
-import type { PowerBiStatus } from "./powerBiData";
+import type { PowerBiExportReply, PowerBiStatus } from "../engine/powerBiTypes";
 import type { ModuleId } from "../catalogue/modules";
 
-
 type ExportKind = "page" | "master" | "all" | "publish" | "unpublish";
-
-export interface PowerBiExportReply {
-  created?: boolean;
-  opened?: boolean;
-  openError?: string | null;
-  folder?: string;
-  pages?: string[];
-  defaultProject?: string;
-  allProjects?: { projects?: number | unknown[] } | null;
-  sync?: { rows?: { activities?: number } };
-  sourceRefresh?: { ok?: boolean; error?: string | null } | null;
-}
 
 /** The notice after an export, built from the service's reply. */
 export function powerBiNotice(reply: PowerBiExportReply, allProjects: boolean): { kind: "success" | "info"; text: string } {

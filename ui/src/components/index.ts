@@ -22,7 +22,6 @@ export { ChartLegend } from "./ChartLegend";
 export type { ChartLegendItem } from "./ChartLegend";
 export { TabBar } from "./TabBar";
 export type { TabItem } from "./TabBar";
-export { BaseScenarioSelect, baseScenarioChoices } from "./BaseScenarioSelect";
 export { SaveAsScenario } from "./SaveAsScenario";
 export { saveEditsAsScenario } from "./saveEditsAsScenario";
 export type { ChartBars, ChartMarker, ChartSeries } from "./valueChart";

@@ -1,28 +1,7 @@
 // What the Power BI control shows of the published data: the publish and unpublish notices and
 // whether the selected project is published.
 import { formatNumber } from "./format";
-
-export interface PowerBiPublished {
-  pk: string;
-  datasetId: number;
-  projectId: number;
-}
-
-export interface PowerBiStatus {
-  dbPath?: string;
-  root?: string;
-  published?: PowerBiPublished[];
-}
-
-export interface PowerBiSyncReply {
-  pk?: string;
-  db?: string;
-  dataFolder?: string;
-  rows?: Record<string, number>;
-  warnings?: string[];
-  syncedAt?: string;
-  elapsedMs?: number;
-}
+import type { PowerBiStatus, PowerBiSyncReply } from "../engine/powerBiTypes";
 
 /** Whether the project is among the published ones. */
 export function isPublished(status: PowerBiStatus | null, datasetId: number, projectId: number): boolean {

@@ -5,10 +5,8 @@
 // A page that starts sending a command gives its entry real types (`command<Args, Reply>()`); entries
 // still marked `untyped()` take any argument object and reply `unknown`. The names must stay equal to the
 // service's catalogue (norvo-service/commands/src/commands/dispatch.cpp): a unit test compares them.
-import type { PowerBiExportReply } from "../components/PowerBiButton";
-import type { PowerBiStatus, PowerBiSyncReply } from "../components/powerBiData";
-import type { LiveTree } from "../layout/pickerTree";
-import type { ScenarioRow } from "../layout/TopBar";
+import type { PowerBiExportReply, PowerBiStatus, PowerBiSyncReply } from "./powerBiTypes";
+import type { LiveTree } from "./liveTreeTypes";
 import type { AppInfo } from "./appInfoTypes";
 import type { HealthReport, Thresholds } from "./healthTypes";
 import type { OverviewReply } from "./overviewTypes";
@@ -40,7 +38,7 @@ import type {
   JavaStatus,
   RemoteProjectList,
 } from "./p6Types";
-import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, SettingsDocument } from "../app/types";
+import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, SettingsDocument } from "./shellTypes";
 
 /** The arguments and the reply of one command; the value itself is empty and exists for its keys. */
 export interface CommandSpec<A, R> {
@@ -110,7 +108,7 @@ export const COMMANDS = {
     ProjectArgs & { id?: number; name: string; description: string; kind: string; edits: Edit[]; events: DelayEvent[] },
     { id: number; version: number }
   >(),
-  scenario_list: command<ProjectArgs, (ScenarioRow & SavedScenarioRow)[]>(),
+  scenario_list: command<ProjectArgs, SavedScenarioRow[]>(),
   scenario_get: command<{ id: number }, SavedScenario>(),
   scenario_delete: command<{ id: number }, { ok: boolean }>(),
   scenario_duplicate: command<{ id: number; name?: string }, { id: number; version: number }>(),

@@ -39,7 +39,10 @@ export interface LevellingReply {
   before: ResourceLoading;
   after: ResourceLoading;
   delays: LevellingDelay[];
+  /** the first over-allocated resource-days no move could resolve, as messages (at most 50) */
   unresolved: string[];
+  /** every such resource-day, listed or not */
+  unresolvedCount: number;
   iterations: number;
   elapsedMs: number;
   edits: Edit[];

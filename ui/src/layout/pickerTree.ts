@@ -1,39 +1,7 @@
 // The EPS / project tree of the project picker, built from the reply of `p6_live_tree`.
+import type { TreeNode } from "../engine/liveTreeTypes";
 
-export interface TreeNode {
-  wbsId: number;
-  parentWbsId: number | null;
-  kind: "eps" | "project";
-  seq: number | null;
-  code: string;
-  name: string;
-  activities: number | null;
-  projectId: number | null;
-  dataDate: string | null;
-  start: string | null;
-  finish: string | null;
-  status: string | null;
-  strategicPriority: number | null;
-}
-
-/** The P6 database the tree was read from. */
-export interface LiveSource {
-  path: string | null;
-  alias?: string | null;
-  exists: boolean;
-  reason?: string | null;
-}
-
-/** The reply of `p6_live_tree`. */
-export interface LiveTree {
-  source: LiveSource;
-  nodes: TreeNode[];
-  loaded?: Record<string, unknown>;
-  /** the project ids P6 passed at start, as texts */
-  openInP6?: (string | number)[];
-  /** the project id P6 passed as selected, as text */
-  selectedInP6?: string | number | null;
-}
+export type { LiveSource, LiveTree, TreeNode } from "../engine/liveTreeTypes";
 
 export interface TreeRow {
   node: TreeNode;

@@ -15,7 +15,7 @@ struct Record<wire::LevellingDelay> {
       wire::required("name", &T::name), wire::required("resource", &T::resource), wire::required("to", &T::to));
 };
 
-// `unresolved_count` is no key of this reply; the callers that need it read the record.
+// "unresolved" lists the first messages only; "unresolvedCount" counts every resource-day given up on.
 template <>
 struct Record<wire::LevellingResult> {
   using T = wire::LevellingResult;
@@ -27,7 +27,8 @@ struct Record<wire::LevellingResult> {
       wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
       wire::required("elapsedMs", &T::elapsed_ms), wire::required("iterations", &T::iterations),
       wire::required<wire::ReplyBy<&wire::scenario_result_to_json>>("result", &T::result),
-      wire::required("unresolved", &T::unresolved), wire::required("warnings", &T::warnings));
+      wire::required("unresolved", &T::unresolved), wire::required("unresolvedCount", &T::unresolved_count),
+      wire::required("warnings", &T::warnings));
 };
 
 }  // namespace norvo::records

@@ -2,17 +2,15 @@
 // activities to another calendar, each an ordinary scenario change re-run a quarter of a second after the
 // last one.
 import { useEffect, useMemo, useState } from "react";
-import { useNavigate } from "react-router-dom";
-import { RotateCcw } from "lucide-react";
 import { useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { ErrorBox, Loading, Note, PageHeader, Panel, formatDate, formatNumber, pageState, useCsvExport, VirtualTable } from "../../components";
 import { EditList } from "../../shared/scenario/EditList";
 import { ScopePicker } from "../../shared/scenario/ScopePicker";
+import { ScenarioBar } from "../../shared/scenario/ScenarioBar";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
 import { useScenarioContext, useScenarioFromUrl, useScenarioList, useScenarioRun, useWorkingScenario, useWorkingScenarioSave } from "../../shared/scenario/scenarioHooks";
 import { defaultScenarioName, randomId, scenarioCsvRows, scopeProblem } from "../../shared/scenario/scenarioModel";
-import { emptyScenario } from "../../engine/scenarioTypes";
 import type { Edit, Scope } from "../../engine/scenarioTypes";
 import "../../shared/scenario/scenario.css";
 import { WeekEditor } from "./WeekEditor";
@@ -35,7 +33,6 @@ import {
   workDaysText,
 } from "./calendarModel";
 import type { ExceptionForm, WeekText } from "./calendarModel";
-import { useModuleLink } from "../../app/useModuleLink";
 
 const MODULE = moduleById("calendar-simulator");
 
@@ -47,8 +44,6 @@ const weekdayName = (date: string) => {
 export default function CalendarSimulatorPage() {
   const { selection } = useSelection();
   const saveCsv = useCsvExport();
-  const navigate = useNavigate();
-  const link = useModuleLink();
   const { context, error: contextError } = useScenarioContext();
   const { list, reload } = useScenarioList("calendar");
   const [working, setWorking] = useWorkingScenario("cal");
@@ -133,43 +128,15 @@ export default function CalendarSimulatorPage() {
       module={MODULE}
       actions={
         selection && (
-          <div className="row gap">
-            <select
-              className="form-control"
-              aria-label="Saved calendar scenario"
-              value={working.scenarioId ?? ""}
-              onChange={(e) => {
-                if (e.target.value === "") setWorking(() => emptyScenario);
-                else navigate(link("calendar-simulator", { params: { scenario: e.target.value } }));
-              }}
-            >
-              <option value="">Unsaved calendar scenario</option>
-              {(list ?? []).map((s) => (
-                <option key={s.id} value={s.id}>{`${s.name} (v${s.version})`}</option>
-              ))}
-            </select>
-            <input
-              className="form-control"
-              aria-label="Scenario name"
-              placeholder="Scenario name"
-              value={working.name}
-              onChange={(e) => setWorking((w) => ({ ...w, name: e.target.value, dirty: true }))}
-            />
-            <button type="button" className="btn primary" disabled={!working.dirty} onClick={() => void save(false)}>
-              Save
-            </button>
-            {working.scenarioId !== null && (
-              <button type="button" className="btn" onClick={() => void save(true)}>
-                Save as new
-              </button>
-            )}
-            <button type="button" className="btn" disabled={!result} onClick={() => void exportCsv()}>
-              CSV
-            </button>
-            <button type="button" className="btn" title="Start over" aria-label="Start over" onClick={() => setWorking(() => emptyScenario)}>
-              <RotateCcw size={14} />
-            </button>
-          </div>
+          <ScenarioBar
+            module="calendar-simulator"
+            working={working}
+            setWorking={setWorking}
+            list={list}
+            texts={{ picker: "Saved calendar scenario", unsaved: "Unsaved calendar scenario", name: "Scenario name" }}
+            save={{ disabled: !working.dirty, onSave: (asNew) => void save(asNew) }}
+            csv={{ disabled: !result, onClick: () => void exportCsv() }}
+          />
         )
       }
     />

@@ -1,8 +1,7 @@
 // Delay Impact Simulator: delay events with the changes they caused, each measured alone, in order and
 // all together by the service's delay analysis.
 import { useEffect, useRef, useState } from "react";
-import { useNavigate } from "react-router-dom";
-import { RotateCcw, X } from "lucide-react";
+import { X } from "lucide-react";
 import { useActions, useApp, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
@@ -24,6 +23,7 @@ import {
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { EditForm } from "../../shared/scenario/EditForm";
 import { EditList } from "../../shared/scenario/EditList";
+import { ScenarioBar } from "../../shared/scenario/ScenarioBar";
 import { EngineBaseWarning, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
 import {
   costPerDay,
@@ -39,10 +39,9 @@ import {
 } from "./delayModel";
 import { useScenarioContext, useScenarioFromUrl, useScenarioList, useWorkingScenario, useWorkingScenarioSave } from "../../shared/scenario/scenarioHooks";
 import { defaultScenarioName, moved } from "../../shared/scenario/scenarioModel";
-import { DELAY_RESPONSIBILITY, emptyScenario } from "../../engine/scenarioTypes";
+import { DELAY_RESPONSIBILITY } from "../../engine/scenarioTypes";
 import type { DelayEvent, DelayReply, Edit, OpName } from "../../engine/scenarioTypes";
 import "../../shared/scenario/scenario.css";
-import { useModuleLink } from "../../app/useModuleLink";
 
 const MODULE = moduleById("delay-impact");
 const OPS: OpName[] = ["duration", "fragnet", "constraint", "addRelationship", "modifyRelationship", "bulkDuration"];
@@ -59,8 +58,6 @@ export default function DelayImpactPage() {
   const { setNotice } = useActions();
   const saveCsv = useCsvExport();
   const { selectedActivityId } = useApp();
-  const navigate = useNavigate();
-  const link = useModuleLink();
   const { context, error: contextError } = useScenarioContext();
   const { list, reload } = useScenarioList("delay");
   const [working, setWorking] = useWorkingScenario("delay");
@@ -128,60 +125,22 @@ export default function DelayImpactPage() {
       module={MODULE}
       actions={
         selection && (
-          <div className="row gap">
-            <select
-              className="form-control"
-              aria-label="Saved analysis"
-              value={working.scenarioId ?? ""}
-              onChange={(e) => {
-                setReply(null);
-                if (e.target.value === "") setWorking(() => emptyScenario);
-                else navigate(link("delay-impact", { params: { scenario: e.target.value } }));
-              }}
-            >
-              <option value="">Unsaved analysis</option>
-              {(list ?? []).map((s) => (
-                <option key={s.id} value={s.id}>{`${s.name} (v${s.version})`}</option>
-              ))}
-            </select>
-            <input
-              className="form-control"
-              aria-label="Analysis name"
-              placeholder="Analysis name"
-              value={working.name}
-              onChange={(e) => setWorking((w) => ({ ...w, name: e.target.value, dirty: true }))}
-            />
-            <button type="button" className="btn primary" disabled={running || !hasChanges} onClick={() => void run(false)}>
-              {running ? "Analysing…" : "Run analysis"}
-            </button>
-            <button type="button" className="btn" disabled={!hasChanges} onClick={() => void save(false)}>
-              Save
-            </button>
-            {working.scenarioId !== null && (
-              <button type="button" className="btn" onClick={() => void save(true)}>
-                Save as new
-              </button>
-            )}
-            <button type="button" className="btn" title="Record this run in Simulation History" disabled={!reply || running} onClick={() => void run(true)}>
-              Record run
-            </button>
-            <button type="button" className="btn" disabled={!reply} onClick={() => void exportCsv()}>
-              CSV
-            </button>
-            <button
-              type="button"
-              className="btn"
-              title="Start over"
-              aria-label="Start over"
-              onClick={() => {
-                setWorking(() => emptyScenario);
-                setReply(null);
-                setSelected(null);
-              }}
-            >
-              <RotateCcw size={14} />
-            </button>
-          </div>
+          <ScenarioBar
+            module="delay-impact"
+            working={working}
+            setWorking={setWorking}
+            list={list}
+            texts={{ picker: "Saved analysis", unsaved: "Unsaved analysis", name: "Analysis name" }}
+            run={{ label: running ? "Analysing…" : "Run analysis", disabled: running || !hasChanges, onClick: () => void run(false) }}
+            save={{ disabled: !hasChanges, onSave: (asNew) => void save(asNew) }}
+            record={{ disabled: !reply || running, onClick: () => void run(true) }}
+            csv={{ disabled: !reply, onClick: () => void exportCsv() }}
+            onPick={() => setReply(null)}
+            onStartOver={() => {
+              setReply(null);
+              setSelected(null);
+            }}
+          />
         )
       }
     />

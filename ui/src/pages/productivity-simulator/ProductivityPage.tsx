@@ -5,7 +5,6 @@ import { X } from "lucide-react";
 import { useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
-  BaseScenarioSelect,
   EmptyState,
   ErrorBox,
   Loading,
@@ -20,6 +19,7 @@ import {
   pageState,
   useCsvExport,
 } from "../../components";
+import { BaseScenarioSelect } from "../../shared/scenario/BaseScenarioSelect";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { ScopePicker } from "../../shared/scenario/ScopePicker";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";

@@ -1,21 +1,18 @@
 // Project Simulator: an ordered list of what-if changes, recalculated a quarter of a second after every
 // change against the unchanged project, and saved as a versioned scenario.
-import { useEffect, useMemo, useState } from "react";
-import { useNavigate } from "react-router-dom";
-import { RotateCcw } from "lucide-react";
+import { useEffect, useState } from "react";
 import { useActions, useApp, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { ErrorBox, Loading, Note, PageHeader, Panel, pageState, useCsvExport } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { EditForm } from "../../shared/scenario/EditForm";
 import { EditList } from "../../shared/scenario/EditList";
+import { ScenarioBar } from "../../shared/scenario/ScenarioBar";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
 import { useScenarioContext, useScenarioFromUrl, useScenarioList, useScenarioRun, useWorkingScenario, useWorkingScenarioSave } from "../../shared/scenario/scenarioHooks";
 import { defaultScenarioName, scenarioCsvRows } from "../../shared/scenario/scenarioModel";
-import { emptyScenario } from "../../engine/scenarioTypes";
 import type { Edit, OpName } from "../../engine/scenarioTypes";
 import "../../shared/scenario/scenario.css";
-import { useModuleLink } from "../../app/useModuleLink";
 
 const MODULE = moduleById("project-simulator");
 const OPS: OpName[] = [
@@ -35,8 +32,6 @@ export default function ProjectSimulatorPage() {
   const { setNotice } = useActions();
   const saveCsv = useCsvExport();
   const { selectedActivityId } = useApp();
-  const navigate = useNavigate();
-  const link = useModuleLink();
   const { context, error: contextError } = useScenarioContext();
   const { list, reload } = useScenarioList("what-if");
   const [working, setWorking] = useWorkingScenario("sim");
@@ -90,52 +85,22 @@ export default function ProjectSimulatorPage() {
 
   const exportCsv = () => saveCsv(`${working.name.trim() || "scenario"}.csv`, () => scenarioCsvRows(working.edits, result, context));
 
-  const options = useMemo(() => list ?? [], [list]);
   const header = (
     <PageHeader
       module={MODULE}
       actions={
         selection && (
-          <div className="row gap">
-            <select
-              className="form-control"
-              aria-label="Saved scenario"
-              value={working.scenarioId ?? ""}
-              onChange={(e) => {
-                if (e.target.value === "") setWorking(() => emptyScenario);
-                else navigate(link("project-simulator", { params: { scenario: e.target.value } }));
-              }}
-            >
-              <option value="">Unsaved scenario</option>
-              {options.map((s) => (
-                <option key={s.id} value={s.id}>{`${s.name} (v${s.version})${s.sameBase ? "" : " · other version"}`}</option>
-              ))}
-            </select>
-            <input
-              className="form-control"
-              aria-label="Scenario name"
-              placeholder="Scenario name"
-              value={working.name}
-              onChange={(e) => setWorking((w) => ({ ...w, name: e.target.value, dirty: true }))}
-            />
-            <button type="button" className="btn primary" disabled={working.edits.length === 0} onClick={() => void save(false)}>
-              {working.scenarioId !== null ? "Save" : "Save scenario"}
-            </button>
-            {working.scenarioId !== null && (
-              <button type="button" className="btn" title="Save as a new scenario" onClick={() => void save(true)}>
-                Save as new
-              </button>
-            )}
-            <button type="button" className="btn" title="Record this run in Simulation History" disabled={!result} onClick={() => void record()}>
-              Record run
-            </button>
-            <button type="button" className="btn" disabled={!result} onClick={() => void exportCsv()}>
-              CSV
-            </button>
-            <button type="button" className="btn" title="Start over" aria-label="Start over" onClick={() => setWorking(() => emptyScenario)}>
-              <RotateCcw size={14} />
-            </button>
-          </div>
+          <ScenarioBar
+            module="project-simulator"
+            working={working}
+            setWorking={setWorking}
+            list={list}
+            texts={{ picker: "Saved scenario", unsaved: "Unsaved scenario", name: "Scenario name" }}
+            markOtherVersion
+            save={{ disabled: working.edits.length === 0, onSave: (asNew) => void save(asNew), unsavedLabel: "Save scenario", asNewTitle: "Save as a new scenario" }}
+            record={{ disabled: !result, onClick: () => void record() }}
+            csv={{ disabled: !result, onClick: () => void exportCsv() }}
+          />
         )
       }
     />

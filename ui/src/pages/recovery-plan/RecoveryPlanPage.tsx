@@ -4,7 +4,6 @@ import { useEffect, useState } from "react";
 import { useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
-  BaseScenarioSelect,
   EmptyState,
   ErrorBox,
   Note,
@@ -20,6 +19,7 @@ import {
   pageState,
   VirtualTable,
 } from "../../components";
+import { BaseScenarioSelect } from "../../shared/scenario/BaseScenarioSelect";
 import { EngineBaseWarning } from "../../shared/scenario/ScenarioViews";
 import { useScenarioContext } from "../../shared/scenario/scenarioHooks";
 import { describeEdit } from "../../shared/scenario/scenarioModel";

@@ -4,7 +4,6 @@ import { useEffect, useRef, useState } from "react";
 import { useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
-  BaseScenarioSelect,
   EmptyState,
   ErrorBox,
   Loading,
@@ -19,6 +18,7 @@ import {
   pageState,
   useCsvExport,
 } from "../../components";
+import { BaseScenarioSelect } from "../../shared/scenario/BaseScenarioSelect";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
 import "../../shared/scenario/scenario.css";
@@ -324,9 +324,9 @@ export default function ResourceOptimizationPage() {
                 />
                 <StatCard
                   label="Unresolved conflicts"
-                  value={reply.unresolved.length}
+                  value={formatNumber(reply.unresolvedCount)}
                   sub={reply.unresolved[0] ?? "none"}
-                  tone={reply.unresolved.length ? "warn" : undefined}
+                  tone={reply.unresolvedCount > 0 ? "warn" : undefined}
                 />
               </div>
               <div className="tabs" role="tablist">

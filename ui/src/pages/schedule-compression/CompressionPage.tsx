@@ -5,7 +5,6 @@ import { useState } from "react";
 import { useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
-  BaseScenarioSelect,
   EmptyState,
   ErrorBox,
   Note,
@@ -20,6 +19,7 @@ import {
   formatNumber,
   pageState,
 } from "../../components";
+import { BaseScenarioSelect } from "../../shared/scenario/BaseScenarioSelect";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
 import { useScenarioContext } from "../../shared/scenario/scenarioHooks";
 import "../../shared/scenario/scenario.css";

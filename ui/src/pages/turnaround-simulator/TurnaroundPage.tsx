@@ -4,7 +4,6 @@ import { useEffect, useRef, useState } from "react";
 import { useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
-  BaseScenarioSelect,
   EmptyState,
   ErrorBox,
   Loading,
@@ -21,6 +20,7 @@ import {
   pageState,
   VirtualTable,
 } from "../../components";
+import { BaseScenarioSelect } from "../../shared/scenario/BaseScenarioSelect";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
 import { ScopePicker } from "../../shared/scenario/ScopePicker";

@@ -1,7 +1,7 @@
 // The select of the schedule a planner works on: the current schedule or a saved scenario built on it.
 import { useEffect } from "react";
-import { useScenarioList } from "../shared/scenario/scenarioHooks";
-import type { SavedScenarioRow } from "../engine/scenarioTypes";
+import { useScenarioList } from "./scenarioHooks";
+import type { SavedScenarioRow } from "../../engine/scenarioTypes";
 
 /** The saved scenarios a planner can start from: built on the current version and not delay scenarios. */
 export function baseScenarioChoices(list: SavedScenarioRow[] | null): SavedScenarioRow[] {
