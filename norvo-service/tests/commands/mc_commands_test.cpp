@@ -74,6 +74,25 @@ TEST_F(McCommandTest, StartPollRecordOnceAndListRuns) {
   EXPECT_EQ(replay["result"]["finish"], done["result"]["finish"]);
 }
 
+// The whole status of a finished job and the summary its run keeps; the result itself is the Monte
+// Carlo result's own form, and the elapsed time changes from run to run.
+TEST_F(McCommandTest, StatusAndRunSummaryForms) {
+  const int64_t ds = store_chain(2);
+  start(ds, {{"iterations", 4}, {"seed", 3}});
+  Json done = wait_done(1);
+  ASSERT_TRUE(done["progress"]["elapsedMs"].is_number_float()) << done.dump();
+  done["progress"]["elapsedMs"] = 0.0;
+  ASSERT_TRUE(done["result"].is_object()) << done.dump();
+  done["result"] = "<result>";
+  EXPECT_EQ(done.dump(), R"json({"label":"pre-mitigation","progress":{"done":10,"elapsedMs":0.0,"jobId":1,"label":"pre-mitigation",)json"
+      R"json("total":10},"result":"<result>","runId":1,"state":"done"})json");
+  const Json runs = ok("mc_runs", {{"datasetId", ds}, {"projectId", 1}});
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0]["summary"].dump(), R"json({"cancelled":false,"confidence":100.0,"converged":false,"deterministic":"2024-01-05T00:00:00",)json"
+      R"json("iterations":10,"label":"pre-mitigation","mean":"2024-01-05T00:00:00","p50":"2024-01-05T00:00:00",)json"
+      R"json("p80":"2024-01-05T00:00:00","p90":"2024-01-05T00:00:00","risks":0,"seed":3,"uncertain":0})json");
+}
+
 TEST_F(McCommandTest, UnknownIdsCancelAndErrors) {
   const int64_t ds = store_chain(2);
   EXPECT_EQ(fails("mc_status", {{"jobId", 99}}), "simulation 99 not found");
