@@ -131,10 +131,17 @@ TEST_F(ReplyFormTest, SavedScenarioComparisonAndItsSummary) {
       R"json("finish":"2024-06-03T08:00:00","ranAt":"<time>"})json");
 }
 
+// Project A again, with a data date, beside a project C.
+constexpr const char* kOtherXer =
+    "ERMHDR\t8.2\t2024-01-01\tProject\tadmin\tadmin\tdb\tProject Management\tUSD\n"
+    "%T\tPROJECT\n%F\tproj_id\tproj_short_name\tlast_recalc_date\n%R\t1\tA\t2024-02-01 08:00\n%R\t3\tC\t\n"
+    "%T\tTASK\n%F\ttask_id\tproj_id\ttask_code\ttask_name\n%R\t11\t1\tA1\tone\n%R\t31\t3\tC1\tthree\n%E\n";
+
 TEST_F(ReplyFormTest, Versions) {
   const int64_t d = import_two_projects();
+  // Project A and C of another file are other versions; a snapshot and another file's project are baselines.
+  ok("import_xer_path", {{"path", write_file("other.xer", kOtherXer).string()}});
   const int64_t other = import_two_projects("again.xer");
-  import_two_projects("third.xer");
   ok("baseline_create", {{"datasetId", d}, {"projectId", 1}, {"name", "Tender"}, {"approved", true}});
   ok("baseline_register", {{"datasetId", d}, {"projectId", 1}, {"sourceDatasetId", other}, {"sourceProjectId", 2}});
   ok("scenario_save", {{"datasetId", d}, {"projectId", 1}, {"name", "Plan"}});
@@ -142,11 +149,14 @@ TEST_F(ReplyFormTest, Versions) {
   expect_form(without_times(reply), R"json({"baselines":[{"baseline":{"approved":false,"createdAt":"<time>","createdBy":null,"dataDate":null,)json"
       R"json("datasetId":1,"id":2,"name":"B · XER · <time>","notes":null,"origin":"dataset","projectId":2,)json"
       R"json("sourceKey":null,"sourceLabel":"B · XER · <time>","version":2},"finish":null,"ref":"ds:1:2"},)json"
-      R"json({"baseline":{"approved":true,"createdAt":"<time>","createdBy":null,"dataDate":null,"datasetId":2,)json"
+      R"json({"baseline":{"approved":true,"createdAt":"<time>","createdBy":null,"dataDate":null,"datasetId":3,)json"
       R"json("id":1,"name":"Tender","notes":null,"origin":"norvo-snapshot","projectId":1,"sourceKey":null,)json"
-      R"json("sourceLabel":"A · XER · <time>","version":1},"finish":null,"ref":"ds:2:1"}],)json"
+      R"json("sourceLabel":"A · XER · <time>","version":1},"finish":null,"ref":"ds:3:1"}],)json"
       R"json("current":{"label":"A · XER · <time>","ref":"ds:1:1"},"currentFinish":null,)json"
-      R"json("engine":{"label":"Current (engine) · A · XER · <time>","ref":"eng:1:1"},"others":[],)json"
+      R"json("engine":{"label":"Current (engine) · A · XER · <time>","ref":"eng:1:1"},)json"
+      R"json("others":[{"dataDate":"<time>","kind":"original","label":"A · XER · <time>","name":null,)json"
+      R"json("ref":"ds:2:1","sameProject":true,"shortName":"A"},{"dataDate":null,"kind":"original",)json"
+      R"json("label":"C · XER · <time>","name":null,"ref":"ds:2:3","sameProject":false,"shortName":"C"}],)json"
       R"json("p6Baselines":[],)json"
       R"json("p6Note":"P6 baselines are listed for projects opened live from a P6 database. For XER files,)json"
       R"json( import the baseline XER or create a Norvo baseline.","projectKey":"code:a","scenarios":[{"id":1,)json"
