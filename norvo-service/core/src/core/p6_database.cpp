@@ -10,6 +10,7 @@
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/eppm_sessions.hpp"
 #include "norvo/core/javaapi_live.hpp"
+#include "norvo/core/live_datasets.hpp"
 #include "norvo/core/ports.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/settings.hpp"
@@ -48,14 +49,6 @@ struct NoDatabase {
   std::optional<std::string> path;
   bool exists = false;
   std::string reason;
-};
-
-// A live open answered by the dataset already stored for the project.
-struct ReusedDataset {
-  int64_t dataset_id = 0;
-  int64_t project_id = 0;
-  bool refreshed = false;
-  bool cached = true;
 };
 
 // A live open or refresh that read the database.
@@ -106,15 +99,6 @@ struct Record<core::NoDatabase> {
   static constexpr std::string_view name = "NoDatabase";
   static constexpr auto fields = std::make_tuple(wire::required("path", &T::path), wire::required("exists", &T::exists),
                                                  wire::required("reason", &T::reason));
-};
-
-template <>
-struct Record<core::ReusedDataset> {
-  using T = core::ReusedDataset;
-  static constexpr std::string_view name = "ReusedDataset";
-  static constexpr auto fields =
-      std::make_tuple(wire::required("datasetId", &T::dataset_id), wire::required("projectId", &T::project_id),
-                      wire::required("refreshed", &T::refreshed), wire::required("cached", &T::cached));
 };
 
 template <>
@@ -247,7 +231,7 @@ Result<Json> resolve_p6_database(Service& service, const std::optional<std::stri
 
 Result<Json> open_p6db_project(Service& service, const std::string& path, int64_t project_id, bool refresh) {
   const std::string key = p6sqlite_source_key(path, project_id);
-  auto reuse = [&](int64_t id) { return wire::wire_json(ReusedDataset{.dataset_id = id, .project_id = project_id}); };
+  auto reuse = [&](int64_t id) { return cached_open_reply(id, project_id); };
   auto existing = find_by_key(service, key);
   if (!existing) return existing.take_error();
   if (*existing && !refresh) return reuse(**existing);
