@@ -70,6 +70,15 @@ class CommandTest : public ::testing::Test {
     return r ? std::string() : r.error().text();
   }
 
+  // A reply's text with the test's folder written "<dir>", for comparing a reply that names files whole.
+  std::string form(const Json& reply) const {
+    std::string text = reply.dump();
+    const std::string dir = dir_.path().string();
+    for (std::size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at))
+      text.replace(at, dir.size(), "<dir>");
+    return text;
+  }
+
   std::filesystem::path write_file(const std::string& name, const std::string& bytes) {
     const std::filesystem::path p = dir_.path() / name;
     std::ofstream(p, std::ios::binary) << bytes;

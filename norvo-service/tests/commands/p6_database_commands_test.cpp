@@ -53,15 +53,6 @@ class P6DatabaseCommands : public testing::CommandTest {
     fs::create_directories(d);
     std::ofstream(d / "PrmBootStrapV2.xml") << text;
   }
-  // A reply's text with the test's folder written "<dir>".
-  std::string form(const Json& reply) const {
-    std::string text = reply.dump();
-    const std::string dir = dir_.path().string();
-    for (std::size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at))
-      text.replace(at, dir.size(), "<dir>");
-    return text;
-  }
-
   std::vector<std::pair<std::string, std::string>> saved_;
   std::string db_;
 };
