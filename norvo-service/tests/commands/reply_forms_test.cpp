@@ -163,5 +163,51 @@ TEST_F(ReplyFormTest, Versions) {
       R"json("kind":"what-if","name":"Plan","ref":"sc:1","updatedAt":"<time>","version":1}]})json");
 }
 
+// The summaries the planners and the reconciliation keep with their runs, and the reconciliation's reply
+// around its report.
+TEST_F(ReplyFormTest, RunSummariesOfThePlannersAndTheReconciliation) {
+  const int64_t d = import_rich();
+  const Json ids = {{"datasetId", d}, {"projectId", 100}};
+  const auto with_config = [&](Json config) {
+    Json args = ids;
+    args["config"] = std::move(config);
+    return args;
+  };
+  ok("resource_level", with_config({{"maxIterations", 50}}));
+  Json productivity = with_config({{"factors", Json::parse(R"([{"id":"all","scope":{"kind":"all"},"factorPct":80}])")}});
+  productivity["record"] = true;
+  ok("productivity_run", productivity);
+  ok("compression_run", with_config({{"daysToSave", 2}}));
+  ok("recovery_run", with_config({{"target", "2024-05-01T00:00:00"}}));
+  Json reconciled = ok("cpm_reconcile", ids);
+  ASSERT_TRUE(reconciled["reconciliation"].is_object()) << reconciled.dump();
+  reconciled["reconciliation"] = "<report>";
+  expect_form(testing::masked(reconciled, {"elapsedMs"}), R"json({"diagnostics":[{"code":"LOE_WBS_SUMMARY","count":2,)json"
+      R"json("message":"Level of Effort / WBS Summary activities are not recalculated (dates kept from P6)",)json"
+      R"json("sampleActivityIds":[2005,2006],"severity":"unsupported"},)json"
+      R"json({"code":"RSRC_DEPENDENT_ACTIVITY_CALENDAR","count":1,)json"
+      R"json("message":"Resource-dependent activities without a primary-resource calendar were scheduled on the activity calendar",)json"
+      R"json("sampleActivityIds":[2003],"severity":"info"},{"code":"MISSING_CALENDAR","count":2,)json"
+      R"json("message":"Activities whose calendar is missing were scheduled on the project default calendar",)json"
+      R"json("sampleActivityIds":[2007,2008],"severity":"warning"},{"code":"SUSPEND_RESUME","count":1,)json"
+      R"json("message":"Suspend/resume dates are ignored by this engine version","sampleActivityIds":[2002],)json"
+      R"json("severity":"unsupported"},{"code":"EXTERNAL_RELATIONSHIPS","count":2,)json"
+      R"json("message":"Relationships to activities outside this project/file are ignored (external dates not applied)",)json"
+      R"json("sampleActivityIds":[2002,2003],"severity":"unsupported"},{"code":"FLOAT_TYPE","count":1,)json"
+      R"json("message":"Total float computed as Smallest float per project options","sampleActivityIds":[],)json"
+      R"json("severity":"info"}],"elapsedMs":"<varies>","reconciliation":"<report>","runId":5})json");
+  Json summaries = Json::array();
+  for (const Json& run : ok("list_runs")) summaries.push_back({run["runType"], run["summary"]});
+  expect_form(summaries, R"json([["cpm-reconciliation",{"activitiesCompared":5,"earlyFinishExactPct":0.0,)json"
+      R"json("norvoFinish":"2024-06-03T08:00:00","p6Finish":"2024-11-29T17:00:00","staleP6Activities":0,)json"
+      R"json("verdict":"fail"}],["recovery",{"best":"Crash critical activities","bestCost":0.0,)json"
+      R"json("bestFinish":"2024-06-03T08:00:00","daysNeeded":33.33,"met":0,"strategies":3,)json"
+      R"json("target":"2024-05-01T00:00:00"}],["compression",{"daysSaved":0.0,"directCost":0.0,)json"
+      R"json("finish":"2024-06-03T08:00:00","met":false,"netCost":0.0,"steps":0,"target":"2024-06-01T08:00:00"}],)json"
+      R"json(["productivity",{"deltaDays":0.0,"finish":"2024-06-03T08:00:00","groups":1,"labourCostAfter":4250.0,)json"
+      R"json("labourCostBefore":3400.0}],["levelling",{"delayed":0,"deltaDays":0.0,)json"
+      R"json("finish":"2024-06-03T08:00:00","unresolved":1,"withinFloat":false}]])json");
+}
+
 }  // namespace
 }  // namespace norvo::commands
