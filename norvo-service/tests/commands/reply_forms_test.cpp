@@ -209,5 +209,41 @@ TEST_F(ReplyFormTest, RunSummariesOfThePlannersAndTheReconciliation) {
       R"json("finish":"2024-06-03T08:00:00","unresolved":1,"withinFloat":false}]])json");
 }
 
+// The short replies of the baseline and saved-scenario commands and of app_info.
+TEST_F(ReplyFormTest, ShortReplies) {
+  const int64_t d = import_two_projects();
+  Json replies = Json::array();
+  const Json created = ok("baseline_create", {{"datasetId", d}, {"projectId", 1}, {"name", "Tender"}});
+  replies.push_back(created);
+  replies.push_back(ok("baseline_update", {{"id", created["id"]}, {"approved", true}}));
+  replies.push_back(ok("baseline_register", {{"datasetId", d}, {"projectId", 1}, {"sourceDatasetId", d}, {"sourceProjectId", 2}}));
+  replies.push_back(ok("baseline_delete", {{"id", created["id"]}}));
+  const Json saved = ok("scenario_save", {{"datasetId", d}, {"projectId", 1}, {"name", "Plan"}});
+  replies.push_back(saved);
+  replies.push_back(ok("scenario_delete", {{"id", saved["id"]}}));
+  expect_form(replies, R"json([{"datasetId":2,"id":1},{"ok":true},{"id":2},{"deleted":1},{"id":1,"version":1},{"ok":true}])json");
+  service_->exe_path = dir_.path() / "bin" / "norvo";
+  expect_form(Json::parse(form(testing::masked(ok("app_info"), {"platform", "version", "engineVersion"}))),
+              R"json({"dataDir":"<dir>/data","engineVersion":"<varies>","exePath":"<dir>/bin/norvo",)json"
+                  R"json("platform":"<varies>","version":"<varies>"})json");
+}
+
+// The summaries a delay analysis leaves on its saved scenario and a turnaround plan keeps with its run.
+TEST_F(ReplyFormTest, DelayAndTurnaroundSummaries) {
+  const int64_t d = import_rich();
+  const Json edits = Json::array(
+      {{{"id", "a"}, {"event", "E1"}, {"op", "duration"}, {"activity", "A1020"}, {"mode", "delta"}, {"value", 3}},
+       {{"id", "b"}, {"event", "E2"}, {"op", "duration"}, {"activity", "A1010"}, {"mode", "delta"}, {"value", 2}}});
+  const Json events = Json::array({{{"id", "E1"}, {"name", "Piles"}, {"party", "Owner"}}, {{"id", "E2"}, {"name", "Deck"}}});
+  const int64_t id = ok("scenario_save", {{"datasetId", d}, {"projectId", 100}, {"name", "Claims"}, {"kind", "delay"},
+                                          {"edits", edits}, {"events", events}})["id"];
+  ok("delay_analysis", {{"scenarioId", id}});
+  expect_form(testing::masked(ok("scenario_get", {{"id", id}})["lastSummary"], {"ranAt"}), R"json({"byParty":{"Owner":0.0,"Unassigned":0.0},"combinedDays":0.0,"deltaDays":0.0,"events":2,)json"
+      R"json("finish":"2024-06-03T08:00:00","interactionDays":0.0,"ranAt":"<varies>","sumIsolatedDays":0.0})json");
+  ok("turnaround_run", {{"datasetId", d}, {"projectId", 100}, {"config", {{"shift", "24x7"}, {"iterations", 20}, {"seed", 3}}}});
+  expect_form(ok("list_runs")[0]["summary"], R"json({"onTimePct":null,"p80":null,"planFinish":"2024-06-03T08:00:00","planHours":2256.0,)json"
+      R"json("shift":"2 × 12 h shifts, 7 days (round the clock)","windowHours":null})json");
+}
+
 }  // namespace
 }  // namespace norvo::commands
