@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "handlers.hpp"
+#include "replies.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/dataset_project.hpp"
@@ -105,7 +106,7 @@ Result<Json> mc_cancel(Call& call, const Json& args) {
   if (!id) return id.take_error();
   if (*id >= 0)
     if (Status st = core::cancel_mc_job(call.service, static_cast<uint64_t>(*id)); !st) return st.take_error();
-  return Json{{"ok", true}};
+  return done_reply();
 }
 
 Result<Json> mc_run(Call& call, const Json& args) {
@@ -154,7 +155,7 @@ Result<Json> mc_config_set(Call& call, const Json& args) {
   auto store = call.service.store.lock();
   if (!store) return store.take_error();
   if (Status st = core::store_setting_put(**store, *key, config); !st) return st.take_error();
-  return Json{{"ok", true}};
+  return done_reply();
 }
 
 }  // namespace norvo::commands::handlers
