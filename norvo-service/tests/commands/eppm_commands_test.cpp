@@ -64,6 +64,8 @@ TEST_F(EppmCommandTest, ConnectStatusProjectsOpenAndDisconnect) {
   EXPECT_TRUE(projects["projects"][0]["ObjectId"].is_number_integer()) << projects.dump();
   EXPECT_TRUE(projects["projects"][0]["Id"].is_string()) << projects.dump();
   EXPECT_EQ(projects["loaded"], Json::object());
+  EXPECT_EQ(projects.dump(), R"json({"loaded":{},"projects":[{"Id":"P-77","Name":"Plant","ObjectId":77},{"Id":"P-78","Name":"Other",)json"
+      R"json("ObjectId":78}]})json");
 
   Json opened = ok("eppm_open", {{"projectObjectId", 77}});
   EXPECT_EQ(testing::masked(opened, {"loadMs"}).dump(), R"json({"activities":2,"cached":false,"datasetId":1,"loadMs":"<varies>","projectId":77,"refreshed":false,)json"
