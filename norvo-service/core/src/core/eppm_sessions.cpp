@@ -17,10 +17,6 @@ namespace norvo::core {
 
 namespace {
 
-struct NoEppmSession {
-  bool connected = false;
-};
-
 struct EppmSessionStatus {
   bool connected = true;
   std::string url;
@@ -33,13 +29,6 @@ struct EppmSessionStatus {
 }  // namespace norvo::core
 
 namespace norvo::records {
-
-template <>
-struct Record<core::NoEppmSession> {
-  using T = core::NoEppmSession;
-  static constexpr std::string_view name = "NoEppmSession";
-  static constexpr auto fields = std::make_tuple(wire::required("connected", &T::connected));
-};
 
 template <>
 struct Record<core::EppmSessionStatus> {
@@ -60,7 +49,7 @@ using connectors::EppmSession;
 nlohmann::json eppm_status_json(Service& service) {
   std::shared_ptr<EppmSession> session;
   if (auto slot = service.eppm.lock()) session = **slot;
-  if (!session) return wire::wire_json(NoEppmSession{});
+  if (!session) return disconnected_reply();
   return wire::wire_json(EppmSessionStatus{.connected = true,
                                            .url = session->base_url,
                                            .database = session->database,

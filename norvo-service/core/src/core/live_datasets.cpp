@@ -24,6 +24,15 @@ struct LiveLoad {
   std::vector<std::string> warnings;
 };
 
+struct Disconnected {
+  bool connected = false;
+};
+
+struct LiveProjectList {
+  nlohmann::json projects;
+  nlohmann::json loaded;
+};
+
 // An open answered by the dataset already stored, without reading the source.
 struct CachedOpen {
   int64_t dataset_id = 0;
@@ -55,6 +64,21 @@ struct Record<core::CachedOpen> {
   static constexpr auto fields =
       std::make_tuple(wire::required("datasetId", &T::dataset_id), wire::required("projectId", &T::project_id),
                       wire::required("refreshed", &T::refreshed), wire::required("cached", &T::cached));
+};
+
+template <>
+struct Record<core::Disconnected> {
+  using T = core::Disconnected;
+  static constexpr std::string_view name = "Disconnected";
+  static constexpr auto fields = std::make_tuple(wire::required("connected", &T::connected));
+};
+
+template <>
+struct Record<core::LiveProjectList> {
+  using T = core::LiveProjectList;
+  static constexpr std::string_view name = "LiveProjectList";
+  static constexpr auto fields = std::make_tuple(wire::required<wire::AsReply>("projects", &T::projects),
+                                                 wire::required<wire::AsReply>("loaded", &T::loaded));
 };
 
 }  // namespace norvo::records
@@ -113,6 +137,12 @@ Result<nlohmann::json> mark_loaded_projects(Service& service, std::string_view p
 
 nlohmann::json cached_open_reply(int64_t dataset_id, int64_t project_id) {
   return wire::wire_json(CachedOpen{.dataset_id = dataset_id, .project_id = project_id});
+}
+
+nlohmann::json disconnected_reply() { return wire::wire_json(Disconnected{}); }
+
+nlohmann::json live_project_list(nlohmann::json projects, nlohmann::json loaded) {
+  return wire::wire_json(LiveProjectList{.projects = std::move(projects), .loaded = std::move(loaded)});
 }
 
 }  // namespace norvo::core
