@@ -48,7 +48,7 @@ class McCommandTest : public CommandTest {
 TEST_F(McCommandTest, StartPollRecordOnceAndListRuns) {
   const int64_t ds = store_chain(3);
   Json first = start(ds, {{"iterations", 5}, {"seed", 7}, {"estimates", {{{"activity", "A1"}, {"dist", "pert"}, {"minDays", 1}, {"mlDays", 2}, {"maxDays", 4}}}}});
-  EXPECT_EQ(first["jobId"], 1);
+  EXPECT_EQ(first.dump(), R"({"jobId":1})");
   Json done = wait_done(1);
   ASSERT_EQ(done["state"], "done") << done.dump();
   EXPECT_EQ(done["progress"]["total"], 10);
@@ -72,6 +72,9 @@ TEST_F(McCommandTest, StartPollRecordOnceAndListRuns) {
   // The same seed gives the same result.
   const Json replay = ok("mc_run_result", {{"runId", done["runId"]}});
   EXPECT_EQ(replay["result"]["finish"], done["result"]["finish"]);
+  EXPECT_EQ(replay.size(), 2u);
+  EXPECT_EQ(replay["params"].dump(),
+            R"({"estimates":[{"activity":"A1","dist":"pert","maxDays":4,"minDays":1,"mlDays":2}],"iterations":5,"seed":7})");
 }
 
 // The whole status of a finished job and the summary its run keeps; the result itself is the Monte
