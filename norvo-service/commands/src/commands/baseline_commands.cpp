@@ -13,7 +13,7 @@
 #include "norvo/core/service.hpp"
 #include "norvo/core/sqlite.hpp"
 #include "norvo/text/unicode.hpp"
-#include "replies.hpp"
+#include "norvo/core/replies.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
 
@@ -122,7 +122,7 @@ Result<Json> baseline_update(Call& call, const Json& args) {
                                               opt_bool(args, "approved"));
       !st)
     return st.take_error();
-  return done_reply();
+  return core::done_reply();
 }
 
 Result<Json> baseline_delete(Call& call, const Json& args) {

@@ -3,7 +3,7 @@
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/file_access.hpp"
 #include "norvo/core/powerbi_root.hpp"
-#include "replies.hpp"
+#include "norvo/core/replies.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
 
@@ -44,7 +44,7 @@ Result<Json> open_path(Call& call, const Json& args) {
   if (!target) return target.take_error();
   Status opened = call.shell.open_path ? call.shell.open_path(*target) : open_with_desktop(*target);
   if (!opened) return opened.take_error();
-  return done_reply();
+  return core::done_reply();
 }
 
 Result<Json> write_text_file(Call& call, const Json& args) {

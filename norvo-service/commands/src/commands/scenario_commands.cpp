@@ -16,7 +16,7 @@
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/wire/delay_event.hpp"
-#include "replies.hpp"
+#include "norvo/core/replies.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/stored_records_json.hpp"
@@ -158,7 +158,7 @@ Result<Json> scenario_delete(Call& call, const Json& args) {
   auto id = arg_int(args, "id");
   if (!id) return id.take_error();
   if (Status st = core::store_delete_scenario(**store, *id); !st) return st.take_error();
-  return done_reply();
+  return core::done_reply();
 }
 
 Result<Json> scenario_duplicate(Call& call, const Json& args) {

@@ -1,9 +1,9 @@
-#include "replies.hpp"
+#include "norvo/core/replies.hpp"
 
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
 
-namespace norvo::commands::handlers {
+namespace norvo::core {
 namespace {
 
 struct Done {
@@ -11,21 +11,21 @@ struct Done {
 };
 
 }  // namespace
-}  // namespace norvo::commands::handlers
+}  // namespace norvo::core
 
 namespace norvo::records {
 
 template <>
-struct Record<commands::handlers::Done> {
-  using T = commands::handlers::Done;
+struct Record<core::Done> {
+  using T = core::Done;
   static constexpr std::string_view name = "Done";
   static constexpr auto fields = std::make_tuple(wire::required("ok", &T::ok));
 };
 
 }  // namespace norvo::records
 
-namespace norvo::commands::handlers {
+namespace norvo::core {
 
-Json done_reply() { return wire::wire_json(Done{}); }
+nlohmann::json done_reply() { return wire::wire_json(Done{}); }
 
-}  // namespace norvo::commands::handlers
+}  // namespace norvo::core
