@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "handlers.hpp"
+#include "norvo/commands/run_record.hpp"
 #include "norvo/core/replies.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/args.hpp"
@@ -146,7 +147,7 @@ Result<Json> mc_run(Call& call, const Json& args) {
   auto run_id = core::record_mc_job(call.service, record, *result);
   if (!run_id) return run_id.take_error();
   Json answer = wire::mc_result_to_json(*result);
-  answer["runId"] = *run_id;  // the recorded run beside the result's own form
+  add_run_id(answer, *run_id);
   return answer;
 }
 

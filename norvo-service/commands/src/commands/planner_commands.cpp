@@ -168,7 +168,7 @@ Result<Json> resource_level(Call& call, const Json& args) {
                                                 copy_or_empty(request->config), summary});
   if (!run_id) return run_id.take_error();
   Json reply = wire::levelling_result_to_json(*result);
-  reply["runId"] = *run_id;  // the run beside the planner's own result
+  add_run_id(reply, *run_id);
   return reply;
 }
 
@@ -201,7 +201,7 @@ Result<Json> productivity_run(Call& call, const Json& args) {
                                                   std::string(core::kEngineVersion), result->result.elapsed_ms,
                                                   copy_or_empty(request->config), summary});
     if (!run_id) return run_id.take_error();
-    reply["runId"] = *run_id;  // the run beside the planner's own result
+    add_run_id(reply, *run_id);
   }
   return reply;
 }
@@ -232,7 +232,7 @@ Result<Json> compression_run(Call& call, const Json& args) {
                                                 copy_or_empty(request->config), summary});
   if (!run_id) return run_id.take_error();
   Json reply = wire::compression_result_to_json(*result);
-  reply["runId"] = *run_id;  // the run beside the planner's own result
+  add_run_id(reply, *run_id);
   return reply;
 }
 
@@ -265,7 +265,7 @@ Result<Json> recovery_run(Call& call, const Json& args) {
                                                 copy_or_empty(request->config), summary});
   if (!run_id) return run_id.take_error();
   Json reply = wire::recovery_result_to_json(*result);
-  reply["runId"] = *run_id;  // the run beside the planner's own result
+  add_run_id(reply, *run_id);
   return reply;
 }
 

@@ -61,7 +61,7 @@ Status finish_scenario_run(core::Service& service, const nlohmann::json& args, c
     if (!store) return store.take_error();
     if (Status st = core::store_set_run_scenario(**store, *run_id, *input.saved_id); !st) return st;
   }
-  reply["runId"] = *run_id;  // the recorded run beside the caller's own reply
+  add_run_id(reply, *run_id);
   return ok_status();
 }
 

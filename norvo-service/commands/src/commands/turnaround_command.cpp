@@ -84,7 +84,7 @@ Result<Json> turnaround_run(Call& call, const Json& args) {
                                                 summary});
   if (!run_id) return run_id.take_error();
   Json reply = wire::turnaround_result_to_json(result);
-  reply["runId"] = *run_id;  // the run beside the plan's own result
+  add_run_id(reply, *run_id);
   return reply;
 }
 
