@@ -278,38 +278,13 @@ TEST_F(P6DatabaseCommands, ConnectionStatus) {
   **service_->launch.lock() = launch;
   ok("settings_set", {{"settings", {{"p6", {{"dbPath", db_}}}}}});
   Json ora = ok("connection_status");
-  EXPECT_EQ(form(masked(ora, {"currentUser"})), R"json({"currentProjects":{"codes":[],"ids":[],"selected":null},"currentUser":"<varies>",)json"
-      R"json("databaseAlias":"ORA","databaseName":null,"databaseType":"enterprise-database",)json"
-      R"json("diagnostics":[{"level":"warning",)json"
-      R"json("message":"P6 23.12: Primavera.Config.xml not found — start P6 Professional once so it creates the file"}],)json"
-      R"json("eppm":{"connected":false},"installations":[{"aliases":[{"alias":"PLAN","driver":"SQLite",)json"
-      R"json("isDefault":false,"kind":"standalone-sqlite","sqlitePath":"/gone/plan.db"},{"alias":"ORA",)json"
-      R"json("driver":"Oracle","isDefault":false,"kind":"enterprise-database","sqlitePath":null}],)json"
-      R"json("bootstrapFile":"<dir>/Roaming/Oracle/Primavera P6/P6 Professional/23.12/PrmBootStrapV2.xml",)json"
-      R"json("configExists":false,)json"
-      R"json("configFile":"<dir>/Roaming/Oracle/Primavera P6/P6 Professional/23.12/Primavera.Config.xml",)json"
-      R"json("norvoEntries":[],)json"
-      R"json("problems":["Primavera.Config.xml not found — start P6 Professional once so it creates the file"],)json"
-      R"json("sections":[],"settingsDir":"<dir>/Roaming/Oracle/Primavera P6/P6 Professional/23.12",)json"
-      R"json("version":"23.12"}],"integrationMethod":"P6 Standalone database (live, read-only)",)json"
-      R"json("javaApi":{"connected":false},"lastSuccessfulSync":null,"launch":{"aliasName":"ORA",)json"
-      R"json("callingApp":null,"country":null,"databaseName":null,"discardedSecretParameter":false,)json"
-      R"json("language":null,"launchedFromP6":true,"module":null,"openFile":null,"projectCodes":[],)json"
-      R"json("projectIds":[],"runDir":null,"selectedBaselineId":null,"selectedProjectId":null,"tempDir":null,)json"
-      R"json("unknownArgs":[],"unresolvedTokens":[],"user":null},"methods":[{"id":"xer","name":"XER file import",)json"
-      R"json("note":"Works for every deployment; export from P6 (File → Export) or open any .xer.",)json"
-      R"json("status":"available"},{"id":"p6-sqlite","name":"P6 Professional Standalone (SQLite)",)json"
-      R"json("note":"Read-only direct read of the local standalone database. Experimental: verify against a P6 export first.",)json"
-      R"json("status":"available"},{"id":"eppm-rest","name":"P6 EPPM REST API",)json"
-      R"json("note":"Sign in to the P6 web tier (user name + password,)json"
-      R"json( or an OAuth token). Respects P6 security; read-only GETs. The password is used once and never stored.",)json"
-      R"json("status":"available"},{"id":"p6xml","name":"P6 XML import",)json"
-      R"json("note":"Import a P6 XML export (File → Export → Primavera PM XML) with Import XER / XML or drag and drop.",)json"
-      R"json("status":"available"},{"id":"integration-api","name":"P6 Integration API (Java)",)json"
-      R"json("note":"For sites with the P6 Integration API installed (local or remote mode). Norvo runs its own read-only bridge with Java; no compiling needed.",)json"
-      R"json("status":"beta"},{"id":"enterprise-db","name":"Direct enterprise database read",)json"
-      R"json("note":"Bypasses P6 application security; not used by design.","status":"not-supported"}],)json"
-      R"json("p6Versions":["23.12"],"standaloneDbPath":"<dir>/Plan.db","state":"launched-from-p6"})json");
+  // The same status but for the alias, its kind and the database path the settings name.
+  Json expected = s;
+  expected["databaseAlias"] = "ORA";
+  expected["databaseType"] = "enterprise-database";
+  expected["launch"]["aliasName"] = "ORA";
+  expected["standaloneDbPath"] = db_;
+  EXPECT_EQ(ora, expected);
   EXPECT_EQ(ora["databaseType"], "enterprise-database");
   EXPECT_EQ(ora["standaloneDbPath"], db_);
   EXPECT_EQ(ora["integrationMethod"], "P6 Standalone database (live, read-only)");
