@@ -3,10 +3,13 @@
 // opener that only records, and calls whose replies are checked for key order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "test_support.hpp"
@@ -20,6 +23,19 @@ inline constexpr const char* kTwoProjectXer =
     "ERMHDR\t8.2\t2024-01-01\tProject\tadmin\tadmin\tdb\tProject Management\tUSD\n"
     "%T\tPROJECT\n%F\tproj_id\tproj_short_name\n%R\t1\tA\n%R\t2\tB\n"
     "%T\tTASK\n%F\ttask_id\tproj_id\ttask_code\ttask_name\n%R\t11\t1\tA1\tone\n%R\t21\t2\tB1\ttwo\n%E\n";
+
+// The value with each member named in `keys`, at any depth, set to "<varies>": the parts of a reply that
+// change from run to run (times, durations, the user), so the rest can be compared whole.
+inline Json masked(Json value, std::initializer_list<std::string_view> keys) {
+  if (value.is_object())
+    for (auto& [k, v] : value.items()) {
+      if (std::find(keys.begin(), keys.end(), k) != keys.end()) v = "<varies>";
+      else v = masked(std::move(v), keys);
+    }
+  else if (value.is_array())
+    for (Json& v : value) v = masked(std::move(v), keys);
+  return value;
+}
 
 class CommandTest : public ::testing::Test {
  protected:
@@ -52,6 +68,15 @@ class CommandTest : public ::testing::Test {
     Result<Json> r = call(cmd, args);
     EXPECT_FALSE(r.ok()) << cmd << " answered " << (r ? r->dump() : std::string());
     return r ? std::string() : r.error().text();
+  }
+
+  // A reply's text with the test's folder written "<dir>", for comparing a reply that names files whole.
+  std::string form(const Json& reply) const {
+    std::string text = reply.dump();
+    const std::string dir = dir_.path().string();
+    for (std::size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at))
+      text.replace(at, dir.size(), "<dir>");
+    return text;
   }
 
   std::filesystem::path write_file(const std::string& name, const std::string& bytes) {

@@ -62,6 +62,7 @@ TEST_F(JavaApiCommands, ConnectListOpenRefreshAndLoseTheBridge) {
   EXPECT_EQ(status["connected"], true);
   EXPECT_EQ(status["database"], "PMDB");
   EXPECT_EQ(status["username"], "planner");
+  EXPECT_EQ(testing::masked(status, {"connectedAt"}).dump(), R"json({"connected":true,"connectedAt":"<varies>","database":"PMDB","username":"planner"})json");
   const Json saved = stored_settings()["p6"]["javaApi"];
   EXPECT_EQ(saved, config(home));
   EXPECT_EQ(stored_settings().dump().find("s3cret"), std::string::npos);
@@ -71,6 +72,9 @@ TEST_F(JavaApiCommands, ConnectListOpenRefreshAndLoseTheBridge) {
   const Json listed = ok("java_projects");
   EXPECT_EQ(listed["projects"].size(), 2u);
   EXPECT_EQ(listed["loaded"], Json::object());
+  EXPECT_EQ(listed.dump(), R"json({"loaded":{},"projects":[{"DataDate":"2025-01-06T08:00:00","Id":"PLANT","Name":"Plant",)json"
+      R"json("ObjectId":10,"ParentEPSName":"Sites","Status":"Active"},{"DataDate":"2025-01-06T08:00:00",)json"
+      R"json("Id":"BIG","Name":"Large ids","ObjectId":3000000000}]})json");
 
   const Json opened = ok("java_open", {{"projectObjectId", 10}});
   EXPECT_EQ(opened["cached"], false);

@@ -48,7 +48,7 @@ class McCommandTest : public CommandTest {
 TEST_F(McCommandTest, StartPollRecordOnceAndListRuns) {
   const int64_t ds = store_chain(3);
   Json first = start(ds, {{"iterations", 5}, {"seed", 7}, {"estimates", {{{"activity", "A1"}, {"dist", "pert"}, {"minDays", 1}, {"mlDays", 2}, {"maxDays", 4}}}}});
-  EXPECT_EQ(first["jobId"], 1);
+  EXPECT_EQ(first.dump(), R"({"jobId":1})");
   Json done = wait_done(1);
   ASSERT_EQ(done["state"], "done") << done.dump();
   EXPECT_EQ(done["progress"]["total"], 10);
@@ -72,6 +72,28 @@ TEST_F(McCommandTest, StartPollRecordOnceAndListRuns) {
   // The same seed gives the same result.
   const Json replay = ok("mc_run_result", {{"runId", done["runId"]}});
   EXPECT_EQ(replay["result"]["finish"], done["result"]["finish"]);
+  EXPECT_EQ(replay.size(), 2u);
+  EXPECT_EQ(replay["params"].dump(),
+            R"({"estimates":[{"activity":"A1","dist":"pert","maxDays":4,"minDays":1,"mlDays":2}],"iterations":5,"seed":7})");
+}
+
+// The whole status of a finished job and the summary its run keeps; the result itself is the Monte
+// Carlo result's own form, and the elapsed time changes from run to run.
+TEST_F(McCommandTest, StatusAndRunSummaryForms) {
+  const int64_t ds = store_chain(2);
+  start(ds, {{"iterations", 4}, {"seed", 3}});
+  Json done = wait_done(1);
+  ASSERT_TRUE(done["progress"]["elapsedMs"].is_number_float()) << done.dump();
+  done["progress"]["elapsedMs"] = 0.0;
+  ASSERT_TRUE(done["result"].is_object()) << done.dump();
+  done["result"] = "<result>";
+  EXPECT_EQ(done.dump(), R"json({"label":"pre-mitigation","progress":{"done":10,"elapsedMs":0.0,"jobId":1,"label":"pre-mitigation",)json"
+      R"json("total":10},"result":"<result>","runId":1,"state":"done"})json");
+  const Json runs = ok("mc_runs", {{"datasetId", ds}, {"projectId", 1}});
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0]["summary"].dump(), R"json({"cancelled":false,"confidence":100.0,"converged":false,"deterministic":"2024-01-05T00:00:00",)json"
+      R"json("iterations":10,"label":"pre-mitigation","mean":"2024-01-05T00:00:00","p50":"2024-01-05T00:00:00",)json"
+      R"json("p80":"2024-01-05T00:00:00","p90":"2024-01-05T00:00:00","risks":0,"seed":3,"uncertain":0})json");
 }
 
 TEST_F(McCommandTest, UnknownIdsCancelAndErrors) {

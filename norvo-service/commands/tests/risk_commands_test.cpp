@@ -16,7 +16,7 @@ TEST_F(CommandTest, RiskSaveListDelete) {
   };
 
   Json first = ok("risk_save", with({{"risk", {{"title", "Late steel"}, {"probability", 40}}}}));
-  EXPECT_EQ(first["code"], "R-001");
+  EXPECT_EQ(first.dump(), R"({"code":"R-001","id":1})");
   Json second = ok("risk_save", with({{"risk", {{"title", "Crane"}, {"code", "R-007"}}}}));
   EXPECT_EQ(second["code"], "R-007");
   Json third = ok("risk_save", with({{"risk", {{"title", "Weather"}, {"code", "  "}}}}));

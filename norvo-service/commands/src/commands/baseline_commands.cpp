@@ -13,7 +13,62 @@
 #include "norvo/core/service.hpp"
 #include "norvo/core/sqlite.hpp"
 #include "norvo/text/unicode.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/core/replies.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::commands::handlers {
+
+namespace {
+
+struct CreatedBaseline {
+  int64_t id = 0;
+  int64_t dataset_id = 0;  // the snapshot's dataset
+};
+
+struct RegisteredBaseline {
+  int64_t id = 0;
+};
+
+struct DeletedBaseline {
+  int64_t deleted = 0;  // the baseline's id
+};
+
+}  // namespace
+}  // namespace norvo::commands::handlers
+
+namespace norvo::records {
+
+template <>
+struct Record<commands::handlers::CreatedBaseline> {
+  using T = commands::handlers::CreatedBaseline;
+  static constexpr std::string_view name = "CreatedBaseline";
+  static constexpr auto fields = std::make_tuple(wire::required("id", &T::id), wire::required("datasetId", &T::dataset_id));
+};
+
+template <>
+struct Record<commands::handlers::RegisteredBaseline> {
+  using T = commands::handlers::RegisteredBaseline;
+  static constexpr std::string_view name = "RegisteredBaseline";
+  static constexpr auto fields = std::make_tuple(wire::required("id", &T::id));
+};
+
+template <>
+struct Record<commands::handlers::DeletedBaseline> {
+  using T = commands::handlers::DeletedBaseline;
+  static constexpr std::string_view name = "DeletedBaseline";
+  static constexpr auto fields = std::make_tuple(wire::required("deleted", &T::deleted));
+};
+
+template <>
+struct Record<core::P6BaselineDataset> {
+  using T = core::P6BaselineDataset;
+  static constexpr std::string_view name = "P6BaselineDataset";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("datasetId", &T::dataset_id), wire::required("projectId", &T::project_id));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::commands::handlers {
 
@@ -55,10 +110,7 @@ Result<Json> baseline_create(Call& call, const Json& args) {
     if (Status st = core::store_update_baseline(**store, *id, std::nullopt, std::nullopt, true); !st)
       return st.take_error();
   if (Status st = tx->commit(); !st) return st.take_error();
-  Json o = Json::object();
-  wire::json_field_i64(o, "id", *id);
-  wire::json_field_i64(o, "datasetId", *snapshot_id);
-  return o;
+  return wire::wire_json(CreatedBaseline{.id = *id, .dataset_id = *snapshot_id});
 }
 
 Result<Json> baseline_update(Call& call, const Json& args) {
@@ -70,9 +122,7 @@ Result<Json> baseline_update(Call& call, const Json& args) {
                                               opt_bool(args, "approved"));
       !st)
     return st.take_error();
-  Json o = Json::object();
-  wire::json_field_bool(o, "ok", true);
-  return o;
+  return core::done_reply();
 }
 
 Result<Json> baseline_delete(Call& call, const Json& args) {
@@ -93,9 +143,7 @@ Result<Json> baseline_delete(Call& call, const Json& args) {
     dataset_id = deleted->dataset_id;
   }
   core::remove_cached_dataset(call.service, dataset_id);
-  Json o = Json::object();
-  wire::json_field_i64(o, "deleted", *id);
-  return o;
+  return wire::wire_json(DeletedBaseline{.deleted = *id});
 }
 
 Result<Json> baseline_register(Call& call, const Json& args) {
@@ -116,9 +164,7 @@ Result<Json> baseline_register(Call& call, const Json& args) {
   auto id = core::store_insert_baseline(**store, key, *source_dataset, *source_project, name, "dataset", std::nullopt,
                                         user, *label);
   if (!id) return id.take_error();
-  Json o = Json::object();
-  wire::json_field_i64(o, "id", *id);
-  return o;
+  return wire::wire_json(RegisteredBaseline{.id = *id});
 }
 
 Result<Json> baseline_import_p6(Call& call, const Json& args) {
@@ -128,10 +174,7 @@ Result<Json> baseline_import_p6(Call& call, const Json& args) {
   if (!baseline_project) return baseline_project.take_error();
   auto stored = core::import_p6_baseline(call.service, ids->dataset_id, ids->project_id, *baseline_project);
   if (!stored) return stored.take_error();
-  Json o = Json::object();
-  wire::json_field_i64(o, "datasetId", stored->dataset_id);
-  wire::json_field_i64(o, "projectId", stored->project_id);
-  return o;
+  return wire::wire_json(*stored);
 }
 
 }  // namespace norvo::commands::handlers

@@ -10,23 +10,56 @@
 #include "norvo/core/service.hpp"
 #include "norvo/core/store.hpp"
 #include "norvo/planning/delay_analysis_json.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::commands::handlers {
+
+namespace {
+
+// What a delay analysis leaves on its saved scenario and its recorded run.
+struct DelaySummary {
+  uint64_t events = 0;
+  std::optional<double> combined_days;
+  double sum_isolated_days = 0;
+  double interaction_days = 0;
+  std::map<std::string, double> by_party;
+  std::optional<LocalDateTime> finish;
+  std::optional<double> delta_days;  // the combined days again, under the name scenario summaries use
+  std::string ran_at;
+};
+
+}  // namespace
+}  // namespace norvo::commands::handlers
+
+namespace norvo::records {
+
+template <>
+struct Record<commands::handlers::DelaySummary> {
+  using T = commands::handlers::DelaySummary;
+  static constexpr std::string_view name = "DelaySummary";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("events", &T::events), wire::required("combinedDays", &T::combined_days),
+      wire::required("sumIsolatedDays", &T::sum_isolated_days), wire::required("interactionDays", &T::interaction_days),
+      wire::required<wire::TextKeyedMap>("byParty", &T::by_party), wire::required("finish", &T::finish),
+      wire::required("deltaDays", &T::delta_days), wire::required("ranAt", &T::ran_at));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::commands::handlers {
 
 namespace {
 
 Json delay_summary(const planning::DelayAnalysisResult& r) {
-  Json o = Json::object();
-  wire::json_field_u64(o, "events", r.events.size());
-  wire::json_field_opt_f64(o, "combinedDays", r.combined_days);
-  wire::json_field_f64(o, "sumIsolatedDays", r.sum_isolated_days);
-  wire::json_field_f64(o, "interactionDays", r.interaction_days);
-  wire::json_field_value(o, "byParty", wire::json_object_from_f64_map(r.by_party));
-  wire::json_field_opt_datetime(o, "finish", r.combined_finish);
-  wire::json_field_opt_f64(o, "deltaDays", r.combined_days);
-  wire::json_field_string(o, "ranAt", core::now_text());
-  return o;
+  return wire::wire_json(DelaySummary{.events = r.events.size(),
+                                      .combined_days = r.combined_days,
+                                      .sum_isolated_days = r.sum_isolated_days,
+                                      .interaction_days = r.interaction_days,
+                                      .by_party = r.by_party,
+                                      .finish = r.combined_finish,
+                                      .delta_days = r.combined_days,
+                                      .ran_at = core::now_text()});
 }
 
 }  // namespace

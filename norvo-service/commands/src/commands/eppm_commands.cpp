@@ -39,10 +39,7 @@ Result<Json> eppm_projects(Call& call, const Json&) {
   if (!projects) return projects.take_error();
   auto loaded = core::mark_loaded_projects(call.service, core::eppm_source_prefix(**session));
   if (!loaded) return loaded.take_error();
-  Json out = Json::object();
-  out["projects"] = Json(std::move(projects).value());
-  out["loaded"] = std::move(loaded).value();
-  return out;
+  return core::live_project_list(Json(std::move(projects).value()), std::move(loaded).value());
 }
 
 Result<Json> eppm_open(Call& call, const Json& args) {

@@ -3,7 +3,30 @@
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/file_access.hpp"
 #include "norvo/core/powerbi_root.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/core/replies.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::commands::handlers {
+namespace {
+
+struct WrittenFile {
+  std::string path;
+};
+
+}  // namespace
+}  // namespace norvo::commands::handlers
+
+namespace norvo::records {
+
+template <>
+struct Record<commands::handlers::WrittenFile> {
+  using T = commands::handlers::WrittenFile;
+  static constexpr std::string_view name = "WrittenFile";
+  static constexpr auto fields = std::make_tuple(wire::required("path", &T::path));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::commands::handlers {
 
@@ -21,9 +44,7 @@ Result<Json> open_path(Call& call, const Json& args) {
   if (!target) return target.take_error();
   Status opened = call.shell.open_path ? call.shell.open_path(*target) : open_with_desktop(*target);
   if (!opened) return opened.take_error();
-  Json out = Json::object();
-  wire::json_field_bool(out, "ok", true);
-  return out;
+  return core::done_reply();
 }
 
 Result<Json> write_text_file(Call& call, const Json& args) {
@@ -32,9 +53,7 @@ Result<Json> write_text_file(Call& call, const Json& args) {
   auto content = arg_str(args, "content");
   if (!content) return content.take_error();
   if (Status st = write_dialog_file(call.shell.save_dialog_paths, *path, *content); !st) return st.take_error();
-  Json out = Json::object();
-  wire::json_field_string(out, "path", *path);
-  return out;
+  return wire::wire_json(WrittenFile{.path = std::string(*path)});
 }
 
 }  // namespace norvo::commands::handlers

@@ -5,13 +5,22 @@
 #include "norvo/core/settings.hpp"
 #include "norvo/core/text_util.hpp"
 #include "norvo/wire/launch_json.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
 
 namespace norvo::commands::handlers {
 
 namespace {
 
 constexpr const char* kProgramVersion = "0.2.0";
+
+struct AppInfo {
+  std::string version;
+  std::string engine_version;
+  std::string data_dir;
+  std::string platform;
+  std::optional<std::string> exe_path;
+};
 
 constexpr const char* platform_name() {
 #if defined(_WIN32)
@@ -24,6 +33,23 @@ constexpr const char* platform_name() {
 }
 
 }  // namespace
+}  // namespace norvo::commands::handlers
+
+namespace norvo::records {
+
+template <>
+struct Record<commands::handlers::AppInfo> {
+  using T = commands::handlers::AppInfo;
+  static constexpr std::string_view name = "AppInfo";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("version", &T::version), wire::required("engineVersion", &T::engine_version),
+                      wire::required("dataDir", &T::data_dir), wire::required("platform", &T::platform),
+                      wire::required("exePath", &T::exe_path));
+};
+
+}  // namespace norvo::records
+
+namespace norvo::commands::handlers {
 
 Result<Json> settings_get(Call& call, const Json&) { return core::settings_get(call.service); }
 
@@ -31,16 +57,12 @@ Result<Json> settings_set(Call& call, const Json& args) { return core::settings_
 
 Result<Json> app_info(Call& call, const Json&) {
   const core::Service& s = call.service;
-  Json out = Json::object();
-  wire::json_field_string(out, "version", kProgramVersion);
-  wire::json_field_string(out, "engineVersion", core::kEngineVersion);
-  wire::json_field_string(out, "dataDir", core::display_to_string(s.data_dir));
-  wire::json_field_string(out, "platform", platform_name());
-  if (s.exe_path)
-    wire::json_field_string(out, "exePath", core::display_to_string(*s.exe_path));
-  else
-    out["exePath"] = nullptr;
-  return out;
+  return wire::wire_json(
+      AppInfo{.version = kProgramVersion,
+              .engine_version = std::string(core::kEngineVersion),
+              .data_dir = core::display_to_string(s.data_dir),
+              .platform = platform_name(),
+              .exe_path = s.exe_path ? std::optional(core::display_to_string(*s.exe_path)) : std::nullopt});
 }
 
 Result<Json> launch_context(Call& call, const Json&) {

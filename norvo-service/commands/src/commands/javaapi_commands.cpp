@@ -22,8 +22,6 @@ namespace {
 
 constexpr const char* kNotSignedIn = "not signed in through the P6 Integration API";
 
-json disconnected() { return json{{"connected", false}}; }
-
 // Drops the held session (which signs out and ends the bridge) under the slot's lock.
 Status end_held_session(core::Service& service) {
   auto slot = service.bridge.lock();
@@ -92,7 +90,7 @@ Result<Json> java_connect(Call& call, const Json& args) {
 
 Result<Json> java_disconnect(Call& call, const Json&) {
   if (auto st = end_held_session(call.service); !st) return st.take_error();
-  return disconnected();
+  return core::disconnected_reply();
 }
 
 Result<Json> java_status(Call& call, const Json&) { return core::java_status_json(call.service); }
@@ -111,7 +109,7 @@ Result<Json> java_projects(Call& call, const Json&) {
   }
   auto loaded = core::mark_loaded_projects(call.service, prefix);
   if (!loaded) return loaded.take_error();
-  return json{{"projects", std::move(projects)}, {"loaded", std::move(*loaded)}};
+  return core::live_project_list(json(std::move(projects)), std::move(*loaded));
 }
 
 Result<Json> java_open(Call& call, const Json& args) {

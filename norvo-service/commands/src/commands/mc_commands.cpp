@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "handlers.hpp"
+#include "norvo/commands/run_record.hpp"
+#include "norvo/core/replies.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/dataset_project.hpp"
@@ -15,6 +17,29 @@
 #include "norvo/core/settings.hpp"
 #include "norvo/risk/monte_carlo.hpp"
 #include "norvo/text/datetime_text.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::commands::handlers {
+namespace {
+
+struct StartedJob {
+  uint64_t job_id = 0;
+};
+
+}  // namespace
+}  // namespace norvo::commands::handlers
+
+namespace norvo::records {
+
+template <>
+struct Record<commands::handlers::StartedJob> {
+  using T = commands::handlers::StartedJob;
+  static constexpr std::string_view name = "StartedJob";
+  static constexpr auto fields = std::make_tuple(wire::required("jobId", &T::job_id));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::commands::handlers {
 
@@ -88,9 +113,7 @@ Result<Json> mc_start(Call& call, const Json& args) {
     core::unregister_mc_job(call.service, *id);
     return Error("internal error: failed to spawn thread");
   }
-  Json answer = Json::object();
-  answer["jobId"] = *id;
-  return answer;
+  return wire::wire_json(StartedJob{.job_id = *id});
 }
 
 Result<Json> mc_status(Call& call, const Json& args) {
@@ -105,7 +128,7 @@ Result<Json> mc_cancel(Call& call, const Json& args) {
   if (!id) return id.take_error();
   if (*id >= 0)
     if (Status st = core::cancel_mc_job(call.service, static_cast<uint64_t>(*id)); !st) return st.take_error();
-  return Json{{"ok", true}};
+  return core::done_reply();
 }
 
 Result<Json> mc_run(Call& call, const Json& args) {
@@ -124,7 +147,7 @@ Result<Json> mc_run(Call& call, const Json& args) {
   auto run_id = core::record_mc_job(call.service, record, *result);
   if (!run_id) return run_id.take_error();
   Json answer = wire::mc_result_to_json(*result);
-  answer["runId"] = *run_id;
+  add_run_id(answer, *run_id);
   return answer;
 }
 
@@ -154,7 +177,7 @@ Result<Json> mc_config_set(Call& call, const Json& args) {
   auto store = call.service.store.lock();
   if (!store) return store.take_error();
   if (Status st = core::store_setting_put(**store, *key, config); !st) return st.take_error();
-  return Json{{"ok", true}};
+  return core::done_reply();
 }
 
 }  // namespace norvo::commands::handlers

@@ -12,46 +12,99 @@
 #include "norvo/core/p6_database.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/number.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
 
 namespace norvo::commands::handlers {
 
 namespace {
 
-Json tree_node_to_json(const connectors::P6DbTreeNode& n) {
-  Json o = Json::object();
-  wire::json_field_value(o, "wbsId", n.wbs_id);
-  wire::json_field_value(o, "parentWbsId", wire::json_opt_i64(n.parent_wbs_id));
-  wire::json_field_string(o, "kind", n.kind);
-  wire::json_field_value(o, "projectId", n.project_id);
-  wire::json_field_opt_string(o, "code", n.code);
-  wire::json_field_opt_string(o, "name", n.name);
-  wire::json_field_value(o, "seq", n.seq);
-  wire::json_field_value(o, "activities", n.activities);
-  wire::json_field_opt_string(o, "dataDate", n.data_date);
-  wire::json_field_opt_string(o, "start", n.start);
-  wire::json_field_opt_string(o, "finish", n.finish);
-  wire::json_field_opt_string(o, "status", n.status);
-  wire::json_field_value(o, "strategicPriority", wire::json_opt_i64(n.strategic_priority));
-  return o;
-}
+// A read of projects copied into a new dataset.
+struct CopiedProjects {
+  int64_t dataset_id = 0;
+  int64_t projects = 0;
+  int64_t activities = 0;
+};
+
+// The tree of a database that cannot be read: the choice (with its reason) and no nodes.
+struct UnreadableTree {
+  Json source;
+  std::vector<connectors::P6DbTreeNode> nodes;
+};
+
+struct ProjectTree {
+  Json source;  // the database's choice, as p6_live_source answers
+  std::vector<connectors::P6DbTreeNode> nodes;
+  Json loaded;  // the live datasets by project id
+  std::vector<std::string> open_in_p6;
+  std::optional<std::string> selected_in_p6;
+  double elapsed_ms = 0;
+};
 
 }  // namespace
+}  // namespace norvo::commands::handlers
+
+namespace norvo::records {
+
+template <>
+struct Record<connectors::P6DbProject> {
+  using T = connectors::P6DbProject;
+  static constexpr std::string_view name = "P6DbProject";
+  static constexpr auto fields = std::make_tuple(wire::required("id", &T::id),
+                                                 wire::required("shortName", &T::short_name),
+                                                 wire::required("name", &T::name));
+};
+
+template <>
+struct Record<connectors::P6DbTreeNode> {
+  using T = connectors::P6DbTreeNode;
+  static constexpr std::string_view name = "P6DbTreeNode";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("wbsId", &T::wbs_id), wire::required("parentWbsId", &T::parent_wbs_id),
+      wire::required("kind", &T::kind), wire::required("projectId", &T::project_id), wire::required("code", &T::code),
+      wire::required("name", &T::name), wire::required("seq", &T::seq), wire::required("activities", &T::activities),
+      wire::required("dataDate", &T::data_date), wire::required("start", &T::start),
+      wire::required("finish", &T::finish), wire::required("status", &T::status),
+      wire::required("strategicPriority", &T::strategic_priority));
+};
+
+template <>
+struct Record<commands::handlers::CopiedProjects> {
+  using T = commands::handlers::CopiedProjects;
+  static constexpr std::string_view name = "CopiedProjects";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("datasetId", &T::dataset_id), wire::required("projects", &T::projects),
+                      wire::required("activities", &T::activities));
+};
+
+template <>
+struct Record<commands::handlers::UnreadableTree> {
+  using T = commands::handlers::UnreadableTree;
+  static constexpr std::string_view name = "UnreadableTree";
+  static constexpr auto fields =
+      std::make_tuple(wire::required<wire::AsReply>("source", &T::source), wire::required("nodes", &T::nodes));
+};
+
+template <>
+struct Record<commands::handlers::ProjectTree> {
+  using T = commands::handlers::ProjectTree;
+  static constexpr std::string_view name = "ProjectTree";
+  static constexpr auto fields = std::make_tuple(
+      wire::required<wire::AsReply>("source", &T::source), wire::required("nodes", &T::nodes),
+      wire::required<wire::AsReply>("loaded", &T::loaded), wire::required("openInP6", &T::open_in_p6),
+      wire::required("selectedInP6", &T::selected_in_p6), wire::required("elapsedMs", &T::elapsed_ms));
+};
+
+}  // namespace norvo::records
+
+namespace norvo::commands::handlers {
 
 Result<Json> p6_db_projects(Call&, const Json& args) {
   auto path = arg_str(args, "path");
   if (!path) return path.take_error();
   auto projects = connectors::p6db_list_projects(std::string(*path));
   if (!projects) return projects.take_error();
-  Json out = Json::array();
-  for (const auto& p : *projects) {
-    Json o = Json::object();
-    wire::json_field_value(o, "id", p.id);
-    wire::json_field_string(o, "shortName", p.short_name);
-    wire::json_field_opt_string(o, "name", p.name);
-    out.push_back(std::move(o));
-  }
-  return out;
+  return wire::wire_json(*projects);
 }
 
 Result<Json> p6_db_load(Call& call, const Json& args) {
@@ -80,11 +133,9 @@ Result<Json> p6_db_load(Call& call, const Json& args) {
     if (!inserted) return inserted.take_error();
     id = *inserted;
   }
-  Json o = Json::object();
-  wire::json_field_value(o, "datasetId", id);
-  wire::json_field_value(o, "projects", static_cast<int64_t>(schedule->projects.size()));
-  wire::json_field_value(o, "activities", static_cast<int64_t>(schedule->activities.size()));
-  return o;
+  return wire::wire_json(CopiedProjects{.dataset_id = id,
+                                        .projects = static_cast<int64_t>(schedule->projects.size()),
+                                        .activities = static_cast<int64_t>(schedule->activities.size())});
 }
 
 Result<Json> p6_live_source(Call& call, const Json& args) {
@@ -94,13 +145,8 @@ Result<Json> p6_live_source(Call& call, const Json& args) {
 Result<Json> p6_live_tree(Call& call, const Json& args) {
   auto source = core::resolve_p6_database(call.service, opt_str(args, "path"));
   if (!source) return source.take_error();
-  Json out = Json::object();
   const Json& s = *source;
-  if (!s["path"].is_string() || !s["exists"].get<bool>()) {
-    wire::json_field_value(out, "source", s);
-    wire::json_field_value(out, "nodes", Json::array());
-    return out;
-  }
+  if (!s["path"].is_string() || !s["exists"].get<bool>()) return wire::wire_json(UnreadableTree{.source = s, .nodes = {}});
   const std::string path = s["path"].get<std::string>();
   const auto started = std::chrono::steady_clock::now();
   auto tree = connectors::p6db_project_tree(path);
@@ -113,17 +159,14 @@ Result<Json> p6_live_tree(Call& call, const Json& args) {
     if (!guard) return guard.take_error();
     launch = **guard;
   }
-  Json nodes = Json::array();
-  for (const auto& n : *tree) nodes.push_back(tree_node_to_json(n));
-  wire::json_field_value(out, "source", s);
-  wire::json_field_value(out, "nodes", std::move(nodes));
-  wire::json_field_value(out, "loaded", std::move(*loaded));
-  wire::json_field_string_list(out, "openInP6", launch.projectIds);
-  wire::json_field_opt_string(out, "selectedInP6", launch.selectedProjectId);
-  wire::json_field_value(
-      out, "elapsedMs",
-      wire::json_number(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()));
-  return out;
+  const double elapsed_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  return wire::wire_json(ProjectTree{.source = s,
+                                     .nodes = std::move(*tree),
+                                     .loaded = std::move(*loaded),
+                                     .open_in_p6 = launch.projectIds,
+                                     .selected_in_p6 = launch.selectedProjectId,
+                                     .elapsed_ms = elapsed_ms});
 }
 
 Result<Json> p6_live_open(Call& call, const Json& args) {

@@ -3,7 +3,81 @@
 #include "norvo/p6/environment.hpp"
 #include "norvo/p6/registration.hpp"
 #include "norvo/wire/launch_json.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::commands::handlers {
+
+namespace {
+
+Json path_json(const std::filesystem::path& path) { return Json(p6::path_display_text(path)); }
+Json opt_path_json(const std::optional<std::filesystem::path>& path) {
+  return path ? path_json(*path) : Json(nullptr);
+}
+
+// One installation's registration: its report, or why it failed.
+struct RegisteredIn {
+  std::string version;
+  bool ok = true;
+  p6::RegistrationReport report;
+};
+
+struct NotRegisteredIn {
+  std::string version;
+  bool ok = false;
+  std::string error;
+};
+
+struct RegistrationReply {
+  Json results;  // RegisteredIn and NotRegisteredIn, one per installation with a configuration file
+  Json launch_path;
+  std::string note;
+};
+
+}  // namespace
+}  // namespace norvo::commands::handlers
+
+namespace norvo::records {
+
+template <>
+struct Record<p6::RegistrationReport> {
+  using T = p6::RegistrationReport;
+  static constexpr std::string_view name = "RegistrationReport";
+  static constexpr auto fields = std::make_tuple(
+      wire::required<wire::ReplyBy<&commands::handlers::path_json>>("configFile", &T::config_file),
+      wire::required<wire::ReplyBy<&commands::handlers::opt_path_json>>("backupFile", &T::backup_file),
+      wire::required("action", &T::action), wire::required("sectionsUpdated", &T::sections_updated),
+      wire::required("entriesAdded", &T::entries_added), wire::required("entriesRemoved", &T::entries_removed),
+      wire::required("preservedForeignEntries", &T::preserved_foreign_entries),
+      wire::required("dryRun", &T::dry_run));
+};
+
+template <>
+struct Record<commands::handlers::RegisteredIn> {
+  using T = commands::handlers::RegisteredIn;
+  static constexpr std::string_view name = "RegisteredIn";
+  static constexpr auto fields = std::make_tuple(wire::required("version", &T::version), wire::required("ok", &T::ok),
+                                                 wire::required("report", &T::report));
+};
+
+template <>
+struct Record<commands::handlers::NotRegisteredIn> {
+  using T = commands::handlers::NotRegisteredIn;
+  static constexpr std::string_view name = "NotRegisteredIn";
+  static constexpr auto fields = std::make_tuple(wire::required("version", &T::version), wire::required("ok", &T::ok),
+                                                 wire::required("error", &T::error));
+};
+
+template <>
+struct Record<commands::handlers::RegistrationReply> {
+  using T = commands::handlers::RegistrationReply;
+  static constexpr std::string_view name = "RegistrationReply";
+  static constexpr auto fields =
+      std::make_tuple(wire::required<wire::AsReply>("results", &T::results),
+                      wire::required<wire::AsReply>("launchPath", &T::launch_path), wire::required("note", &T::note));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::commands::handlers {
 
@@ -15,20 +89,6 @@ std::vector<p6::P6EnvironmentReport> installations() {
   const auto folders = p6::p6_settings_folders();
   if (!folders) return {};
   return p6::find_p6_installations(folders->appdata, folders->localappdata);
-}
-
-Json report_to_json(const p6::RegistrationReport& r) {
-  Json o = Json::object();
-  wire::json_field_string(o, "configFile", p6::path_display_text(r.config_file));
-  wire::json_field_opt_string(o, "backupFile", r.backup_file ? std::optional(p6::path_display_text(*r.backup_file))
-                                                             : std::nullopt);
-  wire::json_field_string(o, "action", r.action);
-  wire::json_field_string_list(o, "sectionsUpdated", r.sections_updated);
-  wire::json_field_value(o, "entriesAdded", Json(static_cast<uint64_t>(r.entries_added)));
-  wire::json_field_value(o, "entriesRemoved", Json(static_cast<uint64_t>(r.entries_removed)));
-  wire::json_field_string_list(o, "preservedForeignEntries", r.preserved_foreign_entries);
-  wire::json_field_bool(o, "dryRun", r.dry_run);
-  return o;
 }
 
 Result<Json> registration(Call& call, const Json& args, bool registering) {
@@ -57,25 +117,19 @@ Result<Json> registration(Call& call, const Json& args, bool registering) {
     if (!inst.config_exists) continue;
     auto r = registering ? p6::register_tools_menu(inst.config_file, target, exe_text, dir_text, dry_run)
                          : p6::unregister_tools_menu(inst.config_file, dry_run);
-    Json item = Json::object();
-    wire::json_field_string(item, "version", inst.version);
-    if (auto* err = std::get_if<p6::RegistrationError>(&r)) {
-      wire::json_field_bool(item, "ok", false);
-      wire::json_field_string(item, "error", p6::fmt_registration_error(*err));
-    } else {
-      wire::json_field_bool(item, "ok", true);
-      wire::json_field_value(item, "report", report_to_json(std::get<p6::RegistrationReport>(r)));
-    }
-    results.push_back(std::move(item));
+    if (auto* err = std::get_if<p6::RegistrationError>(&r))
+      results.push_back(wire::wire_json(
+          NotRegisteredIn{.version = inst.version, .ok = false, .error = p6::fmt_registration_error(*err)}));
+    else
+      results.push_back(wire::wire_json(RegisteredIn{
+          .version = inst.version, .ok = true, .report = std::move(std::get<p6::RegistrationReport>(r))}));
   }
   if (!registering && !dry_run) p6::remove_launcher_copy(local);
   auto launch_json = wire::launch_target_to_json(launch);
   if (!launch_json.ok()) return launch_json.take_error();
-  Json out = Json::object();
-  wire::json_field_value(out, "results", std::move(results));
-  wire::json_field_value(out, "launchPath", std::move(launch_json).value());
-  wire::json_field_string(out, "note", "Restart P6 Professional to see Tools-menu changes.");
-  return out;
+  return wire::wire_json(RegistrationReply{.results = std::move(results),
+                                            .launch_path = std::move(launch_json).value(),
+                                            .note = "Restart P6 Professional to see Tools-menu changes."});
 }
 
 }  // namespace

@@ -20,7 +20,98 @@
 #include "norvo/planning/productivity_run.hpp"
 #include "norvo/planning/recovery_run.hpp"
 #include "norvo/planning/resources_loading.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::commands::handlers {
+
+namespace {
+
+// What each planner's recorded run keeps for the list of runs.
+struct LevellingSummary {
+  std::optional<LocalDateTime> finish;
+  std::optional<double> delta_days;
+  uint64_t delayed = 0;
+  uint64_t unresolved = 0;
+  bool within_float = false;
+};
+
+struct ProductivitySummary {
+  std::optional<double> delta_days;
+  std::optional<LocalDateTime> finish;
+  double labour_cost_before = 0;
+  double labour_cost_after = 0;
+  uint64_t groups = 0;
+};
+
+struct CompressionSummary {
+  std::optional<LocalDateTime> finish;
+  std::optional<LocalDateTime> target;
+  double days_saved = 0;
+  bool met = false;
+  double direct_cost = 0;
+  double net_cost = 0;
+  uint64_t steps = 0;
+};
+
+struct RecoverySummary {
+  LocalDateTime target;
+  double days_needed = 0;
+  uint64_t strategies = 0;
+  uint64_t met = 0;  // strategies that meet the target
+  std::optional<std::string> best;
+  std::optional<double> best_cost;
+  std::optional<LocalDateTime> best_finish;
+};
+
+}  // namespace
+}  // namespace norvo::commands::handlers
+
+namespace norvo::records {
+
+template <>
+struct Record<commands::handlers::LevellingSummary> {
+  using T = commands::handlers::LevellingSummary;
+  static constexpr std::string_view name = "LevellingSummary";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("finish", &T::finish), wire::required("deltaDays", &T::delta_days),
+                      wire::required("delayed", &T::delayed), wire::required("unresolved", &T::unresolved),
+                      wire::required("withinFloat", &T::within_float));
+};
+
+template <>
+struct Record<commands::handlers::ProductivitySummary> {
+  using T = commands::handlers::ProductivitySummary;
+  static constexpr std::string_view name = "ProductivitySummary";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("deltaDays", &T::delta_days), wire::required("finish", &T::finish),
+                      wire::required("labourCostBefore", &T::labour_cost_before),
+                      wire::required("labourCostAfter", &T::labour_cost_after), wire::required("groups", &T::groups));
+};
+
+template <>
+struct Record<commands::handlers::CompressionSummary> {
+  using T = commands::handlers::CompressionSummary;
+  static constexpr std::string_view name = "CompressionSummary";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("finish", &T::finish), wire::required("target", &T::target),
+                      wire::required("daysSaved", &T::days_saved), wire::required("met", &T::met),
+                      wire::required("directCost", &T::direct_cost), wire::required("netCost", &T::net_cost),
+                      wire::required("steps", &T::steps));
+};
+
+template <>
+struct Record<commands::handlers::RecoverySummary> {
+  using T = commands::handlers::RecoverySummary;
+  static constexpr std::string_view name = "RecoverySummary";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("target", &T::target), wire::required("daysNeeded", &T::days_needed),
+                      wire::required("strategies", &T::strategies), wire::required("met", &T::met),
+                      wire::required("best", &T::best), wire::required("bestCost", &T::best_cost),
+                      wire::required("bestFinish", &T::best_finish));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::commands::handlers {
 
@@ -67,18 +158,17 @@ Result<Json> resource_level(Call& call, const Json& args) {
   const std::string label = core::run_label(service, request->dataset_id, request->project_id);
   auto result = planning::run_levelling(**prepared, request->project_id, *config, label);
   if (!result) return result.take_error();
-  Json summary = Json::object();
-  wire::json_field_opt_datetime(summary, "finish", result->result.scenario_finish);
-  wire::json_field_opt_f64(summary, "deltaDays", result->result.finish_delta_days);
-  wire::json_field_u64(summary, "delayed", result->delays.size());
-  wire::json_field_u64(summary, "unresolved", result->unresolved_count);
-  wire::json_field_bool(summary, "withinFloat", config->within_float);
+  const Json summary = wire::wire_json(LevellingSummary{.finish = result->result.scenario_finish,
+                                                        .delta_days = result->result.finish_delta_days,
+                                                        .delayed = result->delays.size(),
+                                                        .unresolved = result->unresolved_count,
+                                                        .within_float = config->within_float});
   auto run_id = record_run(service, RunToRecord{"levelling", request->dataset_id, request->project_id,
                                                 std::string(core::kEngineVersion), result->elapsed_ms,
                                                 copy_or_empty(request->config), summary});
   if (!run_id) return run_id.take_error();
   Json reply = wire::levelling_result_to_json(*result);
-  wire::json_field_i64(reply, "runId", *run_id);
+  add_run_id(reply, *run_id);
   return reply;
 }
 
@@ -102,17 +192,16 @@ Result<Json> productivity_run(Call& call, const Json& args) {
   if (!result) return result.take_error();
   Json reply = wire::productivity_result_to_json(*result);
   if (flag(args, "record")) {
-    Json summary = Json::object();
-    wire::json_field_opt_f64(summary, "deltaDays", result->result.finish_delta_days);
-    wire::json_field_opt_datetime(summary, "finish", result->result.scenario_finish);
-    wire::json_field_f64(summary, "labourCostBefore", result->labour_cost_before);
-    wire::json_field_f64(summary, "labourCostAfter", result->labour_cost_after);
-    wire::json_field_u64(summary, "groups", result->groups.size());
+    const Json summary = wire::wire_json(ProductivitySummary{.delta_days = result->result.finish_delta_days,
+                                                             .finish = result->result.scenario_finish,
+                                                             .labour_cost_before = result->labour_cost_before,
+                                                             .labour_cost_after = result->labour_cost_after,
+                                                             .groups = result->groups.size()});
     auto run_id = record_run(service, RunToRecord{"productivity", request->dataset_id, request->project_id,
                                                   std::string(core::kEngineVersion), result->result.elapsed_ms,
                                                   copy_or_empty(request->config), summary});
     if (!run_id) return run_id.take_error();
-    wire::json_field_i64(reply, "runId", *run_id);
+    add_run_id(reply, *run_id);
   }
   return reply;
 }
@@ -131,20 +220,19 @@ Result<Json> compression_run(Call& call, const Json& args) {
   const std::string label = core::run_label(service, request->dataset_id, request->project_id);
   auto result = planning::run_compression(**prepared, request->project_id, *config, label);
   if (!result) return result.take_error();
-  Json summary = Json::object();
-  wire::json_field_opt_datetime(summary, "finish", result->achieved_finish);
-  wire::json_field_opt_datetime(summary, "target", result->target);
-  wire::json_field_f64(summary, "daysSaved", result->days_saved);
-  wire::json_field_bool(summary, "met", result->met);
-  wire::json_field_f64(summary, "directCost", result->direct_cost);
-  wire::json_field_f64(summary, "netCost", result->net_cost);
-  wire::json_field_u64(summary, "steps", result->steps.size());
+  const Json summary = wire::wire_json(CompressionSummary{.finish = result->achieved_finish,
+                                                          .target = result->target,
+                                                          .days_saved = result->days_saved,
+                                                          .met = result->met,
+                                                          .direct_cost = result->direct_cost,
+                                                          .net_cost = result->net_cost,
+                                                          .steps = result->steps.size()});
   auto run_id = record_run(service, RunToRecord{"compression", request->dataset_id, request->project_id,
                                                 std::string(core::kEngineVersion), result->elapsed_ms,
                                                 copy_or_empty(request->config), summary});
   if (!run_id) return run_id.take_error();
   Json reply = wire::compression_result_to_json(*result);
-  wire::json_field_i64(reply, "runId", *run_id);
+  add_run_id(reply, *run_id);
   return reply;
 }
 
@@ -162,23 +250,22 @@ Result<Json> recovery_run(Call& call, const Json& args) {
   const std::string label = core::run_label(service, request->dataset_id, request->project_id);
   auto result = planning::run_recovery(**prepared, request->project_id, *config, label);
   if (!result) return result.take_error();
-  Json summary = Json::object();
-  wire::json_field_datetime(summary, "target", result->target);
-  wire::json_field_f64(summary, "daysNeeded", result->days_needed);
-  wire::json_field_u64(summary, "strategies", result->strategies.size());
-  wire::json_field_u64(summary, "met", static_cast<uint64_t>(std::count_if(
-                                           result->strategies.begin(), result->strategies.end(),
-                                           [](const auto& s) { return s.met; })));
   const wire::RecoveryStrategy* best = result->strategies.empty() ? nullptr : &result->strategies.front();
-  wire::json_field_opt_string(summary, "best", best ? std::optional(best->name) : std::nullopt);
-  wire::json_field_opt_f64(summary, "bestCost", best ? std::optional(best->cost) : std::nullopt);
-  wire::json_field_opt_datetime(summary, "bestFinish", best ? best->finish : std::nullopt);
+  const Json summary = wire::wire_json(RecoverySummary{
+      .target = result->target,
+      .days_needed = result->days_needed,
+      .strategies = result->strategies.size(),
+      .met = static_cast<uint64_t>(std::count_if(result->strategies.begin(), result->strategies.end(),
+                                                 [](const auto& s) { return s.met; })),
+      .best = best ? std::optional(best->name) : std::nullopt,
+      .best_cost = best ? std::optional(best->cost) : std::nullopt,
+      .best_finish = best ? best->finish : std::nullopt});
   auto run_id = record_run(service, RunToRecord{"recovery", request->dataset_id, request->project_id,
                                                 std::string(core::kEngineVersion), result->elapsed_ms,
                                                 copy_or_empty(request->config), summary});
   if (!run_id) return run_id.take_error();
   Json reply = wire::recovery_result_to_json(*result);
-  wire::json_field_i64(reply, "runId", *run_id);
+  add_run_id(reply, *run_id);
   return reply;
 }
 

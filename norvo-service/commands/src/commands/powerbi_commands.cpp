@@ -11,6 +11,41 @@
 #include "norvo/core/service.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/core/text_util.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::commands::handlers {
+namespace {
+
+// Where publishing writes and what it has published.
+struct PublishStatus {
+  std::string db_path;
+  std::string root;
+  std::vector<core::BiPublished> published;
+};
+
+}  // namespace
+}  // namespace norvo::commands::handlers
+
+namespace norvo::records {
+
+template <>
+struct Record<core::BiPublished> {
+  using T = core::BiPublished;
+  static constexpr std::string_view name = "BiPublished";
+  static constexpr auto fields = std::make_tuple(wire::required("pk", &T::pk), wire::required("datasetId", &T::dataset_id),
+                                                 wire::required("projectId", &T::project_id));
+};
+
+template <>
+struct Record<commands::handlers::PublishStatus> {
+  using T = commands::handlers::PublishStatus;
+  static constexpr std::string_view name = "PublishStatus";
+  static constexpr auto fields = std::make_tuple(wire::required("dbPath", &T::db_path), wire::required("root", &T::root),
+                                                 wire::required("published", &T::published));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::commands::handlers {
 namespace {
@@ -18,12 +53,9 @@ namespace {
 Result<Json> status_reply(core::Service& service) {
   auto published = service.ports.bi_published_list(service);
   if (!published) return published.take_error();
-  Json list = Json::array();
-  for (const auto& entry : *published)
-    list.push_back(Json{{"pk", entry.pk}, {"datasetId", entry.dataset_id}, {"projectId", entry.project_id}});
-  return Json{{"dbPath", core::display_to_string(bi::bi_db_path(service.data_dir))},
-              {"root", core::display_to_string(core::pbi_output_root(service))},
-              {"published", std::move(list)}};
+  return wire::wire_json(PublishStatus{.db_path = core::display_to_string(bi::bi_db_path(service.data_dir)),
+                                       .root = core::display_to_string(core::pbi_output_root(service)),
+                                       .published = std::move(*published)});
 }
 
 }  // namespace

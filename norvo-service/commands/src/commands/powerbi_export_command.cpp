@@ -11,7 +11,71 @@
 #include "norvo/core/service.hpp"
 #include "norvo/core/powerbi_root.hpp"
 #include "norvo/core/text_util.hpp"
+#include "norvo/core/replies.hpp"
 #include "norvo/pbip/project_writer.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::commands::handlers {
+namespace {
+
+// A source re-read that failed; the export goes on with the stored project.
+struct RefreshFailed {
+  std::string error;
+  bool ok = false;
+};
+
+// The written Power BI project and what became of its opening, its publication and the source re-read.
+struct ExportedProject {
+  std::string pbip;
+  std::string folder;
+  bool created = false;
+  std::vector<std::string> pages;
+  std::optional<bool> opened = false;  // false when not asked, none when opening failed
+  std::optional<std::string> open_error;
+  Json sync;            // the publication's own reply
+  Json source_refresh;  // null when not re-read, else done or RefreshFailed
+};
+
+// With all projects, the keys the master project adds to the reply: what was published and the project
+// the master opens on.
+struct MasterExport {
+  Json all_projects;
+  std::string default_project;
+};
+
+}  // namespace
+}  // namespace norvo::commands::handlers
+
+namespace norvo::records {
+
+template <>
+struct Record<commands::handlers::MasterExport> {
+  using T = commands::handlers::MasterExport;
+  static constexpr std::string_view name = "MasterExport";
+  static constexpr auto fields = std::make_tuple(wire::required<wire::AsReply>("allProjects", &T::all_projects),
+                                                 wire::required("defaultProject", &T::default_project));
+};
+
+template <>
+struct Record<commands::handlers::RefreshFailed> {
+  using T = commands::handlers::RefreshFailed;
+  static constexpr std::string_view name = "RefreshFailed";
+  static constexpr auto fields = std::make_tuple(wire::required("error", &T::error), wire::required("ok", &T::ok));
+};
+
+template <>
+struct Record<commands::handlers::ExportedProject> {
+  using T = commands::handlers::ExportedProject;
+  static constexpr std::string_view name = "ExportedProject";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("pbip", &T::pbip), wire::required("folder", &T::folder), wire::required("created", &T::created),
+      wire::required("pages", &T::pages), wire::required("opened", &T::opened),
+      wire::required("openError", &T::open_error), wire::required<wire::AsReply>("sync", &T::sync),
+      wire::required<wire::AsReply>("sourceRefresh", &T::source_refresh));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::commands::handlers {
 
@@ -46,13 +110,13 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
   Json source_refresh = nullptr;
   if (live && refresh_source) {
     auto refreshed = core::refresh_dataset_source(service, dataset_id);
-    source_refresh = refreshed ? Json{{"ok", true}} : Json{{"error", refreshed.error().message}, {"ok", false}};
+    source_refresh = refreshed ? core::done_reply() : wire::wire_json(RefreshFailed{.error = refreshed.error().message});
   }
 
   auto sync = service.ports.bi_publish_project(service, dataset_id, project_id, {0, 1, 2, 3, 4, 5, 6, 7, 8});
   if (!sync) return sync.take_error();
 
-  Json out = Json::object();
+  std::optional<MasterExport> master;
   Result<pbip::PbipProject> written = Error("");
   if (all_projects) {
     auto all = service.ports.bi_publish_all(service);
@@ -61,8 +125,7 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
     if (!label) return label.take_error();
     const std::string folder = core::display_to_string(bi::bi_data_path(service.data_dir, "_all"));
     written = pbip::pbip_write_master(root, *label, folder, rebuild);
-    out["allProjects"] = std::move(*all);
-    out["defaultProject"] = *label;
+    master = MasterExport{.all_projects = std::move(*all), .default_project = *label};
   } else {
     auto schedule = core::load_dataset(service, dataset_id);
     if (!schedule) return schedule.take_error();
@@ -82,23 +145,21 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
   (void)core::pbip_remember_folder(service, written->folder);
 
   // Power BI Desktop is a Windows program: here the project folder is handed to the desktop.
-  Json opened = false, open_error = nullptr;
+  ExportedProject exported{.pbip = core::display_to_string(written->pbip_file),
+                           .folder = core::display_to_string(written->folder),
+                           .created = written->created,
+                           .pages = written->pages,
+                           .opened = false,
+                           .open_error = std::nullopt,
+                           .sync = std::move(*sync),
+                           .source_refresh = std::move(source_refresh)};
   if (open) {
     Status st = call.shell.open_path ? call.shell.open_path(written->folder) : open_with_desktop(written->folder);
-    opened = st ? Json(true) : Json(nullptr);
-    if (!st) open_error = st.error().message;
+    exported.opened = st ? std::optional<bool>(true) : std::nullopt;
+    if (!st) exported.open_error = st.error().message;
   }
-
-  Json pages = Json::array();
-  for (const std::string& p : written->pages) pages.push_back(p);
-  out["pbip"] = core::display_to_string(written->pbip_file);
-  out["folder"] = core::display_to_string(written->folder);
-  out["created"] = written->created;
-  out["pages"] = std::move(pages);
-  out["opened"] = std::move(opened);
-  out["openError"] = std::move(open_error);
-  out["sync"] = std::move(*sync);
-  out["sourceRefresh"] = std::move(source_refresh);
+  Json out = wire::wire_json(exported);
+  if (master) out.update(wire::wire_json(*master));
   return out;
 }
 

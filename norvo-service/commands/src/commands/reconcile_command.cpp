@@ -6,8 +6,69 @@
 #include "norvo/cpm/options.hpp"
 #include "norvo/cpm/reconcile.hpp"
 #include "norvo/wire/reconcile_json.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/schedule_summary_json.hpp"
+
+namespace norvo::commands::handlers {
+
+namespace {
+
+// What the recorded run keeps of the report for the list of runs.
+struct ReconcileSummary {
+  std::string verdict;
+  uint64_t activities_compared = 0;
+  double early_finish_exact_pct = 0;
+  uint64_t stale_p6_activities = 0;
+  std::optional<LocalDateTime> norvo_finish;
+  std::optional<LocalDateTime> p6_finish;
+};
+
+struct ReconcileParams {
+  std::string options;
+};
+
+struct ReconcileReply {
+  int64_t run_id = 0;
+  Json reconciliation;  // the report in its own form
+  Json diagnostics;     // the engine's warnings in theirs
+  double elapsed_ms = 0;
+};
+
+}  // namespace
+}  // namespace norvo::commands::handlers
+
+namespace norvo::records {
+
+template <>
+struct Record<commands::handlers::ReconcileSummary> {
+  using T = commands::handlers::ReconcileSummary;
+  static constexpr std::string_view name = "ReconcileSummary";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("verdict", &T::verdict), wire::required("activitiesCompared", &T::activities_compared),
+      wire::required("earlyFinishExactPct", &T::early_finish_exact_pct),
+      wire::required("staleP6Activities", &T::stale_p6_activities), wire::required("norvoFinish", &T::norvo_finish),
+      wire::required("p6Finish", &T::p6_finish));
+};
+
+template <>
+struct Record<commands::handlers::ReconcileParams> {
+  using T = commands::handlers::ReconcileParams;
+  static constexpr std::string_view name = "ReconcileParams";
+  static constexpr auto fields = std::make_tuple(wire::required("options", &T::options));
+};
+
+template <>
+struct Record<commands::handlers::ReconcileReply> {
+  using T = commands::handlers::ReconcileReply;
+  static constexpr std::string_view name = "ReconcileReply";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("runId", &T::run_id), wire::required<wire::AsReply>("reconciliation", &T::reconciliation),
+                      wire::required<wire::AsReply>("diagnostics", &T::diagnostics),
+                      wire::required("elapsedMs", &T::elapsed_ms));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::commands::handlers {
 
@@ -16,18 +77,16 @@ namespace {
 constexpr const char* kNoDataDate = "project has no data date";
 
 Json reconcile_summary(const cpm::ReconcileReport& r) {
-  Json s = Json::object();
-  wire::json_field_string(s, "verdict", r.verdict);
-  wire::json_field_u64(s, "activitiesCompared", r.activities_compared);
   const double exact_pct = r.early_finish.compared == 0
                                ? 100.0
                                : 100.0 * static_cast<double>(r.early_finish.exact) /
                                      static_cast<double>(r.early_finish.compared);
-  wire::json_field_f64(s, "earlyFinishExactPct", exact_pct);
-  wire::json_field_u64(s, "staleP6Activities", r.stale_p6_activities);
-  wire::json_field_opt_datetime(s, "norvoFinish", r.norvo_project_finish);
-  wire::json_field_opt_datetime(s, "p6Finish", r.p6_project_finish);
-  return s;
+  return wire::wire_json(ReconcileSummary{.verdict = r.verdict,
+                                          .activities_compared = r.activities_compared,
+                                          .early_finish_exact_pct = exact_pct,
+                                          .stale_p6_activities = r.stale_p6_activities,
+                                          .norvo_finish = r.norvo_project_finish,
+                                          .p6_finish = r.p6_project_finish});
 }
 
 }  // namespace
@@ -44,19 +103,16 @@ Result<Json> cpm_reconcile(Call& call, const Json& args) {
   if (!*outcome) return Error(kNoDataDate);
   const cpm::ReconcileOutcome& done = **outcome;
 
-  Json params = Json::object();
-  wire::json_field_string(params, "options", wire::engine_options_text(*options));
+  Json params = wire::wire_json(ReconcileParams{.options = wire::engine_options_text(*options)});
   auto run_id = record_run(call.service, RunToRecord{"cpm-reconciliation", project->dataset_id, project_id,
                                                      done.result.engine, done.result.elapsed_ms, std::move(params),
                                                      reconcile_summary(done.report)});
   if (!run_id) return run_id.take_error();
 
-  Json reply = Json::object();
-  wire::json_field_i64(reply, "runId", *run_id);
-  wire::json_field_value(reply, "reconciliation", wire::reconcile_report_to_json(done.report));
-  wire::json_field_value(reply, "diagnostics", wire::warning_to_json(done.result.warnings));
-  wire::json_field_f64(reply, "elapsedMs", done.result.elapsed_ms);
-  return reply;
+  return wire::wire_json(ReconcileReply{.run_id = *run_id,
+                                        .reconciliation = wire::reconcile_report_to_json(done.report),
+                                        .diagnostics = wire::warning_to_json(done.result.warnings),
+                                        .elapsed_ms = done.result.elapsed_ms});
 }
 
 }  // namespace norvo::commands::handlers

@@ -1,6 +1,29 @@
 #include "norvo/commands/run_record.hpp"
 
 #include "norvo/core/runs.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::commands {
+namespace {
+
+struct RecordedRun {
+  int64_t run_id = 0;
+};
+
+}  // namespace
+}  // namespace norvo::commands
+
+namespace norvo::records {
+
+template <>
+struct Record<commands::RecordedRun> {
+  using T = commands::RecordedRun;
+  static constexpr std::string_view name = "RecordedRun";
+  static constexpr auto fields = std::make_tuple(wire::required("runId", &T::run_id));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::commands {
 
@@ -12,5 +35,7 @@ Result<int64_t> record_run(core::Service& service, const RunToRecord& run) {
   return core::store_insert_run(**store, run.run_type, run.dataset_id, run.project_id, user, run.engine_version,
                                 run.elapsed_ms, run.params, run.summary);
 }
+
+void add_run_id(nlohmann::json& reply, int64_t run_id) { reply.update(wire::wire_json(RecordedRun{.run_id = run_id})); }
 
 }  // namespace norvo::commands

@@ -16,19 +16,52 @@
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/wire/delay_event.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/core/replies.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/stored_records_json.hpp"
 
 namespace norvo::commands::handlers {
 
 namespace {
 
-Json saved_reply(int64_t id, int64_t version) {
-  Json o = Json::object();
-  wire::json_field_i64(o, "id", id);
-  wire::json_field_i64(o, "version", version);
-  return o;
-}
+// A saved scenario and the version the save made.
+struct SavedVersion {
+  int64_t id = 0;
+  int64_t version = 0;
+};
+
+// A scenario run's parameters as its recorded run keeps them.
+struct ScenarioRunParams {
+  std::vector<wire::Edit> edits;
+};
+
+}  // namespace
+}  // namespace norvo::commands::handlers
+
+namespace norvo::records {
+
+template <>
+struct Record<commands::handlers::SavedVersion> {
+  using T = commands::handlers::SavedVersion;
+  static constexpr std::string_view name = "SavedVersion";
+  static constexpr auto fields = std::make_tuple(wire::required("id", &T::id), wire::required("version", &T::version));
+};
+
+template <>
+struct Record<commands::handlers::ScenarioRunParams> {
+  using T = commands::handlers::ScenarioRunParams;
+  static constexpr std::string_view name = "ScenarioRunParams";
+  static constexpr auto fields = std::make_tuple(wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits));
+};
+
+}  // namespace norvo::records
+
+namespace norvo::commands::handlers {
+
+namespace {
+
+Json saved_reply(int64_t id, int64_t version) { return wire::wire_json(SavedVersion{.id = id, .version = version}); }
 
 Result<core::SavedScenario> load_saved(core::Service& service, int64_t id) {
   auto store = service.store.lock();
@@ -125,9 +158,7 @@ Result<Json> scenario_delete(Call& call, const Json& args) {
   auto id = arg_int(args, "id");
   if (!id) return id.take_error();
   if (Status st = core::store_delete_scenario(**store, *id); !st) return st.take_error();
-  Json o = Json::object();
-  wire::json_field_bool(o, "ok", true);
-  return o;
+  return core::done_reply();
 }
 
 Result<Json> scenario_duplicate(Call& call, const Json& args) {
@@ -179,8 +210,7 @@ Result<Json> scenario_run(Call& call, const Json& args) {
   auto result = planning::run_scenario(**prepared, input->project_id, edits, base_label, input->name);
   if (!result) return result.take_error();
   Json reply = wire::scenario_result_to_json(*result);
-  Json params = Json::object();
-  wire::json_field_edits(params, edits);
+  Json params = wire::wire_json(ScenarioRunParams{.edits = edits});
   if (Status st = finish_scenario_run(service, args, *input, "scenario", result->elapsed_ms, std::move(params),
                                       core::scenario_run_summary(*result), reply);
       !st)

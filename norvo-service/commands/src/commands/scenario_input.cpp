@@ -7,7 +7,6 @@
 #include "norvo/core/scenarios.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/store.hpp"
-#include "norvo/wire/reply_values.hpp"
 
 namespace norvo::commands {
 
@@ -53,7 +52,7 @@ Status finish_scenario_run(core::Service& service, const nlohmann::json& args, c
     if (Status st = core::store_set_scenario_summary(**store, *input.saved_id, summary); !st) return st;
   }
   if (!flag(args, "record")) return ok_status();
-  wire::json_field_string(params, "name", input.name);
+  params["name"] = input.name;  // the run's name beside the caller's own parameters
   auto run_id = record_run(service, RunToRecord{std::string(run_type), input.dataset_id, input.project_id,
                                                 core::kEngineVersion, elapsed_ms, std::move(params), summary});
   if (!run_id) return run_id.take_error();
@@ -62,7 +61,7 @@ Status finish_scenario_run(core::Service& service, const nlohmann::json& args, c
     if (!store) return store.take_error();
     if (Status st = core::store_set_run_scenario(**store, *run_id, *input.saved_id); !st) return st;
   }
-  wire::json_field_i64(reply, "runId", *run_id);
+  add_run_id(reply, *run_id);
   return ok_status();
 }
 

@@ -14,8 +14,40 @@
 #include "norvo/core/scenario_handlers.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/risk/turnaround_plan.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/turnaround.hpp"
+
+namespace norvo::commands::handlers {
+
+namespace {
+
+// What a turnaround plan keeps with its recorded run.
+struct TurnaroundSummary {
+  std::optional<LocalDateTime> plan_finish;
+  double plan_hours = 0;
+  std::optional<double> window_hours;
+  std::optional<LocalDateTime> p80;
+  std::optional<double> on_time_pct;
+  std::string shift;
+};
+
+}  // namespace
+}  // namespace norvo::commands::handlers
+
+namespace norvo::records {
+
+template <>
+struct Record<commands::handlers::TurnaroundSummary> {
+  using T = commands::handlers::TurnaroundSummary;
+  static constexpr std::string_view name = "TurnaroundSummary";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("planFinish", &T::plan_finish), wire::required("planHours", &T::plan_hours),
+                      wire::required("windowHours", &T::window_hours), wire::required("p80", &T::p80),
+                      wire::required("onTimePct", &T::on_time_pct), wire::required("shift", &T::shift));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::commands::handlers {
 
@@ -40,19 +72,19 @@ Result<Json> turnaround_run(Call& call, const Json& args) {
   // The program is shutting down: the simulation stopped early, so the plan is not answered or recorded.
   if (call.stop_requested()) return Error(std::string(kStoppedMessage));
 
-  Json summary = Json::object();
-  wire::json_field_opt_datetime(summary, "planFinish", result.plan_finish);
-  wire::json_field_f64(summary, "planHours", result.plan_hours);
-  wire::json_field_opt_f64(summary, "windowHours", result.window_hours);
-  wire::json_field_opt_datetime(summary, "p80", result.risked ? std::optional(result.risked->p80) : std::nullopt);
-  wire::json_field_opt_f64(summary, "onTimePct", result.risked ? result.risked->on_time_pct : std::nullopt);
-  wire::json_field_string(summary, "shift", result.shift_label);
+  const Json summary = wire::wire_json(
+      TurnaroundSummary{.plan_finish = result.plan_finish,
+                        .plan_hours = result.plan_hours,
+                        .window_hours = result.window_hours,
+                        .p80 = result.risked ? std::optional(result.risked->p80) : std::nullopt,
+                        .on_time_pct = result.risked ? result.risked->on_time_pct : std::nullopt,
+                        .shift = result.shift_label});
   auto run_id = record_run(service, RunToRecord{"turnaround", ids->dataset_id, ids->project_id,
                                                 std::string(core::kEngineVersion), result.elapsed_ms, config_json,
                                                 summary});
   if (!run_id) return run_id.take_error();
   Json reply = wire::turnaround_result_to_json(result);
-  wire::json_field_i64(reply, "runId", *run_id);
+  add_run_id(reply, *run_id);
   return reply;
 }
 

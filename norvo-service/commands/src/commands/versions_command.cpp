@@ -17,8 +17,126 @@
 #include "norvo/core/scenarios.hpp"
 #include "norvo/core/store.hpp"
 #include "norvo/model/schedule_queries.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/text/number.hpp"
+
+namespace norvo::commands::handlers {
+
+namespace {
+
+// A version to compare with: its reference and how the page names it.
+struct VersionRef {
+  std::string ref;
+  std::string label;
+};
+
+struct BaselineVersion {
+  std::string ref;
+  core::BaselineRecord baseline;
+  std::optional<LocalDateTime> finish;
+};
+
+// A project of another dataset.
+struct OtherVersion {
+  std::string ref;
+  std::string label;
+  std::string short_name;
+  std::optional<std::string> name;
+  std::optional<std::string> data_date;
+  bool same_project = false;
+  std::string kind;
+};
+
+struct ScenarioVersion {
+  std::string ref;
+  int64_t id = 0;
+  std::string name;
+  std::string kind;
+  int64_t version = 0;
+  std::string updated_at;
+};
+
+struct ProjectVersions {
+  std::string project_key;
+  VersionRef current;
+  VersionRef engine;
+  std::optional<LocalDateTime> current_finish;
+  std::vector<BaselineVersion> baselines;
+  std::vector<OtherVersion> others;
+  Json p6_baselines;  // the P6 database's baseline list, as the core gives it
+  Json p6_note;
+  std::vector<ScenarioVersion> scenarios;
+};
+
+}  // namespace
+}  // namespace norvo::commands::handlers
+
+namespace norvo::records {
+
+template <>
+struct Record<core::BaselineRecord> {
+  using T = core::BaselineRecord;
+  static constexpr std::string_view name = "BaselineRecord";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("id", &T::id), wire::required("datasetId", &T::dataset_id),
+      wire::required("projectId", &T::project_id), wire::required("name", &T::name),
+      wire::required("version", &T::version), wire::required("approved", &T::approved),
+      wire::required("origin", &T::origin), wire::required("notes", &T::notes),
+      wire::required("createdAt", &T::created_at), wire::required("createdBy", &T::created_by),
+      wire::required("sourceLabel", &T::source_label), wire::required("sourceKey", &T::source_key),
+      wire::required("dataDate", &T::data_date));
+};
+
+template <>
+struct Record<commands::handlers::VersionRef> {
+  using T = commands::handlers::VersionRef;
+  static constexpr std::string_view name = "VersionRef";
+  static constexpr auto fields = std::make_tuple(wire::required("ref", &T::ref), wire::required("label", &T::label));
+};
+
+template <>
+struct Record<commands::handlers::BaselineVersion> {
+  using T = commands::handlers::BaselineVersion;
+  static constexpr std::string_view name = "BaselineVersion";
+  static constexpr auto fields = std::make_tuple(wire::required("ref", &T::ref), wire::required("baseline", &T::baseline),
+                                                 wire::required("finish", &T::finish));
+};
+
+template <>
+struct Record<commands::handlers::OtherVersion> {
+  using T = commands::handlers::OtherVersion;
+  static constexpr std::string_view name = "OtherVersion";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("ref", &T::ref), wire::required("label", &T::label),
+                      wire::required("shortName", &T::short_name), wire::required("name", &T::name),
+                      wire::required("dataDate", &T::data_date), wire::required("sameProject", &T::same_project),
+                      wire::required("kind", &T::kind));
+};
+
+template <>
+struct Record<commands::handlers::ScenarioVersion> {
+  using T = commands::handlers::ScenarioVersion;
+  static constexpr std::string_view name = "ScenarioVersion";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("ref", &T::ref), wire::required("id", &T::id), wire::required("name", &T::name),
+                      wire::required("kind", &T::kind), wire::required("version", &T::version),
+                      wire::required("updatedAt", &T::updated_at));
+};
+
+template <>
+struct Record<commands::handlers::ProjectVersions> {
+  using T = commands::handlers::ProjectVersions;
+  static constexpr std::string_view name = "ProjectVersions";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("projectKey", &T::project_key), wire::required("current", &T::current),
+      wire::required("engine", &T::engine), wire::required("currentFinish", &T::current_finish),
+      wire::required("baselines", &T::baselines), wire::required("others", &T::others),
+      wire::required<wire::AsReply>("p6Baselines", &T::p6_baselines),
+      wire::required<wire::AsReply>("p6Note", &T::p6_note), wire::required("scenarios", &T::scenarios));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::commands::handlers {
 
@@ -35,24 +153,6 @@ std::string ref(std::string_view kind, int64_t a, int64_t b) {
 std::optional<LocalDateTime> scheduled_finish(const Schedule& s, int64_t project_id) {
   const Project* p = find_project(s, project_id);
   return p ? p->scheduled_end : std::nullopt;
-}
-
-Json baseline_json(const Baseline& b) {
-  Json o = Json::object();
-  wire::json_field_i64(o, "id", b.id);
-  wire::json_field_i64(o, "datasetId", b.dataset_id);
-  wire::json_field_i64(o, "projectId", b.project_id);
-  wire::json_field_string(o, "name", b.name);
-  wire::json_field_i64(o, "version", b.version);
-  wire::json_field_bool(o, "approved", b.approved);
-  wire::json_field_string(o, "origin", b.origin);
-  wire::json_field_opt_string(o, "notes", b.notes);
-  wire::json_field_string(o, "createdAt", b.created_at);
-  wire::json_field_opt_string(o, "createdBy", b.created_by);
-  wire::json_field_opt_string(o, "sourceLabel", b.source_label);
-  wire::json_field_opt_string(o, "sourceKey", b.source_key);
-  wire::json_field_opt_string(o, "dataDate", b.data_date);
-  return o;
 }
 
 }  // namespace
@@ -83,12 +183,7 @@ Result<Json> versions(Call& call, const Json& args) {
   }
 
   // Other dataset projects; those of the same project (same key) first, then by label.
-  struct Other {
-    bool same_project;
-    std::string label;
-    Json entry;
-  };
-  std::vector<Other> others;
+  std::vector<OtherVersion> others;
   std::optional<std::string> current_source_key;
   for (const core::DatasetRecord& d : datasets) {
     if (d.id == dataset_id) current_source_key = d.source_key;
@@ -103,18 +198,16 @@ Result<Json> versions(Call& call, const Json& args) {
         for (const auto& [id, other] : *keys) same = same || (id == p.project_id && other == key);
       auto label = core::dataset_label(service, d.id, p.project_id);
       if (!label) return label.take_error();
-      Json e = Json::object();
-      wire::json_field_string(e, "ref", ref("ds", d.id, p.project_id));
-      wire::json_field_string(e, "label", *label);
-      wire::json_field_string(e, "shortName", p.short_name);
-      wire::json_field_opt_string(e, "name", p.name);
-      wire::json_field_opt_string(e, "dataDate", p.data_date);
-      wire::json_field_bool(e, "sameProject", same);
-      wire::json_field_string(e, "kind", d.kind);
-      others.push_back({same, *label, std::move(e)});
+      others.push_back({.ref = ref("ds", d.id, p.project_id),
+                        .label = std::move(*label),
+                        .short_name = p.short_name,
+                        .name = p.name,
+                        .data_date = p.data_date,
+                        .same_project = same,
+                        .kind = d.kind});
     }
   }
-  std::stable_sort(others.begin(), others.end(), [](const Other& a, const Other& b) {
+  std::stable_sort(others.begin(), others.end(), [](const OtherVersion& a, const OtherVersion& b) {
     if (a.same_project != b.same_project) return a.same_project;
     return a.label < b.label;
   });
@@ -124,15 +217,11 @@ Result<Json> versions(Call& call, const Json& args) {
   auto current_label = core::dataset_label(service, dataset_id, project_id);
   if (!current_label) return current_label.take_error();
 
-  Json baseline_list = Json::array();
+  ProjectVersions out;
   for (const Baseline& b : baselines) {
     std::optional<LocalDateTime> finish;
     if (auto loaded = core::load_dataset(service, b.dataset_id)) finish = scheduled_finish(**loaded, b.project_id);
-    Json e = Json::object();
-    wire::json_field_string(e, "ref", ref("ds", b.dataset_id, b.project_id));
-    wire::json_field_value(e, "baseline", baseline_json(b));
-    wire::json_field_opt_datetime(e, "finish", finish);
-    baseline_list.push_back(std::move(e));
+    out.baselines.push_back({.ref = ref("ds", b.dataset_id, b.project_id), .baseline = b, .finish = finish});
   }
 
   std::vector<Scenario> scenarios;
@@ -143,39 +232,22 @@ Result<Json> versions(Call& call, const Json& args) {
     if (!rows) return rows.take_error();
     scenarios = std::move(*rows);
   }
-  Json scenario_list = Json::array();
-  for (const Scenario& s : scenarios) {
-    Json e = Json::object();
-    wire::json_field_string(e, "ref", "sc:" + int_text(s.id));
-    wire::json_field_i64(e, "id", s.id);
-    wire::json_field_string(e, "name", s.name);
-    wire::json_field_string(e, "kind", s.kind);
-    wire::json_field_i64(e, "version", s.version);
-    wire::json_field_string(e, "updatedAt", s.updated_at);
-    scenario_list.push_back(std::move(e));
-  }
+  for (const Scenario& s : scenarios)
+    out.scenarios.push_back({.ref = "sc:" + int_text(s.id),
+                             .id = s.id,
+                             .name = s.name,
+                             .kind = s.kind,
+                             .version = s.version,
+                             .updated_at = s.updated_at});
 
-  Json current_ref = Json::object();
-  wire::json_field_string(current_ref, "ref", ref("ds", dataset_id, project_id));
-  wire::json_field_string(current_ref, "label", *current_label);
-  Json engine_ref = Json::object();
-  wire::json_field_string(engine_ref, "ref", ref("eng", dataset_id, project_id));
-  wire::json_field_string(engine_ref, "label", core::run_label(service, dataset_id, project_id));
-
-  Json other_list = Json::array();
-  for (Other& o : others) other_list.push_back(std::move(o.entry));
-
-  Json out = Json::object();
-  wire::json_field_string(out, "projectKey", key);
-  wire::json_field_value(out, "current", std::move(current_ref));
-  wire::json_field_value(out, "engine", std::move(engine_ref));
-  wire::json_field_opt_datetime(out, "currentFinish", scheduled_finish(*current->schedule, project_id));
-  wire::json_field_value(out, "baselines", std::move(baseline_list));
-  wire::json_field_value(out, "others", std::move(other_list));
-  wire::json_field_value(out, "p6Baselines", std::move(p6_baselines));
-  wire::json_field_value(out, "p6Note", std::move(p6_note));
-  wire::json_field_value(out, "scenarios", std::move(scenario_list));
-  return out;
+  out.project_key = key;
+  out.current = {.ref = ref("ds", dataset_id, project_id), .label = *current_label};
+  out.engine = {.ref = ref("eng", dataset_id, project_id), .label = core::run_label(service, dataset_id, project_id)};
+  out.current_finish = scheduled_finish(*current->schedule, project_id);
+  out.others = std::move(others);
+  out.p6_baselines = std::move(p6_baselines);
+  out.p6_note = std::move(p6_note);
+  return wire::wire_json(out);
 }
 
 }  // namespace norvo::commands::handlers

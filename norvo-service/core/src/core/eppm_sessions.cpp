@@ -10,7 +10,37 @@
 #include "norvo/core/settings.hpp"
 #include "norvo/text/ascii.hpp"
 #include "norvo/text/number.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::core {
+
+namespace {
+
+struct EppmSessionStatus {
+  bool connected = true;
+  std::string url;
+  std::optional<std::string> database;
+  std::optional<std::string> username;
+  std::string connected_at;
+};
+
+}  // namespace
+}  // namespace norvo::core
+
+namespace norvo::records {
+
+template <>
+struct Record<core::EppmSessionStatus> {
+  using T = core::EppmSessionStatus;
+  static constexpr std::string_view name = "EppmSessionStatus";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("connected", &T::connected), wire::required("url", &T::url),
+                      wire::required("database", &T::database), wire::required("username", &T::username),
+                      wire::required("connectedAt", &T::connected_at));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::core {
 
@@ -19,14 +49,12 @@ using connectors::EppmSession;
 nlohmann::json eppm_status_json(Service& service) {
   std::shared_ptr<EppmSession> session;
   if (auto slot = service.eppm.lock()) session = **slot;
-  nlohmann::json out = nlohmann::json::object();
-  wire::json_field_bool(out, "connected", static_cast<bool>(session));
-  if (!session) return out;
-  wire::json_field_string(out, "url", session->base_url);
-  wire::json_field_opt_string(out, "database", session->database);
-  wire::json_field_opt_string(out, "username", session->username);
-  wire::json_field_string(out, "connectedAt", session->connected_at);
-  return out;
+  if (!session) return disconnected_reply();
+  return wire::wire_json(EppmSessionStatus{.connected = true,
+                                           .url = session->base_url,
+                                           .database = session->database,
+                                           .username = session->username,
+                                           .connected_at = session->connected_at});
 }
 
 std::string eppm_source_prefix(const EppmSession& session) {

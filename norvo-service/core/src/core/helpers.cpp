@@ -5,6 +5,32 @@
 
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::core {
+namespace {
+
+// A stored dataset read from a live source.
+struct LoadedMarker {
+  int64_t dataset_id = 0;
+  std::string loaded_at;
+};
+
+}  // namespace
+}  // namespace norvo::core
+
+namespace norvo::records {
+
+template <>
+struct Record<core::LoadedMarker> {
+  using T = core::LoadedMarker;
+  static constexpr std::string_view name = "LoadedMarker";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("datasetId", &T::dataset_id), wire::required("loadedAt", &T::loaded_at));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::core {
 
@@ -31,10 +57,8 @@ std::vector<std::pair<std::string, nlohmann::json>> loaded_dataset_markers(
   std::vector<std::pair<std::string, nlohmann::json>> out;
   for (const auto& d : datasets) {
     if (!d.source_key || !std::string_view(*d.source_key).starts_with(prefix)) continue;
-    nlohmann::json marker = nlohmann::json::object();
-    marker["datasetId"] = d.id;
-    marker["loadedAt"] = d.imported_at;
-    out.emplace_back(d.source_key->substr(prefix.size()), std::move(marker));
+    out.emplace_back(d.source_key->substr(prefix.size()),
+                     wire::wire_json(LoadedMarker{.dataset_id = d.id, .loaded_at = d.imported_at}));
   }
   return out;
 }

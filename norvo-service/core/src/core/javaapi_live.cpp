@@ -7,6 +7,34 @@
 #include "norvo/core/args.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/live_datasets.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::core {
+namespace {
+
+struct JavaSessionStatus {
+  bool connected = true;
+  std::string database;
+  std::string username;
+  std::string connected_at;
+};
+
+}  // namespace
+}  // namespace norvo::core
+
+namespace norvo::records {
+
+template <>
+struct Record<core::JavaSessionStatus> {
+  using T = core::JavaSessionStatus;
+  static constexpr std::string_view name = "JavaSessionStatus";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("connected", &T::connected), wire::required("database", &T::database),
+                      wire::required("username", &T::username), wire::required("connectedAt", &T::connected_at));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::core {
 
@@ -17,8 +45,6 @@ namespace {
 
 constexpr const char* kNotSignedInOpen =
     "not signed in through the P6 Integration API \u2014 sign in on the Primavera P6 Connection page";
-
-json disconnected() { return json{{"connected", false}}; }
 
 double elapsed_ms(std::chrono::steady_clock::time_point began) {
   const auto d = std::chrono::steady_clock::now() - began;
@@ -32,16 +58,16 @@ std::string java_source_prefix(std::string_view database) { return "javaapi:" + 
 
 json java_status_json(Service& service) {
   auto slot = service.bridge.lock();
-  if (!slot || !**slot) return disconnected();
+  if (!slot || !**slot) return disconnected_reply();
   BridgeSession& session = ***slot;
   if (connectors::bridge_exited(session)) {
     (*slot)->reset();
-    return disconnected();
+    return disconnected_reply();
   }
-  return json{{"connected", true},
-              {"database", session.database},
-              {"username", session.username},
-              {"connectedAt", session.connected_at}};
+  return wire::wire_json(JavaSessionStatus{.connected = true,
+                                           .database = session.database,
+                                           .username = session.username,
+                                           .connected_at = session.connected_at});
 }
 
 Result<json> open_java_project(Service& service, int64_t project_object_id, bool refresh) {

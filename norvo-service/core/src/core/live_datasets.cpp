@@ -5,7 +5,83 @@
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/helpers.hpp"
 #include "norvo/core/service.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::core {
+
+namespace {
+
+// A project read from its source and stored.
+struct LiveLoad {
+  int64_t dataset_id = 0;
+  int64_t project_id = 0;
+  bool refreshed = false;
+  bool cached = false;
+  double load_ms = 0;
+  uint64_t activities = 0;
+  uint64_t relationships = 0;
+  std::vector<std::string> warnings;
+};
+
+struct Disconnected {
+  bool connected = false;
+};
+
+struct LiveProjectList {
+  nlohmann::json projects;
+  nlohmann::json loaded;
+};
+
+// An open answered by the dataset already stored, without reading the source.
+struct CachedOpen {
+  int64_t dataset_id = 0;
+  int64_t project_id = 0;
+  bool refreshed = false;
+  bool cached = true;
+};
+
+}  // namespace
+}  // namespace norvo::core
+
+namespace norvo::records {
+
+template <>
+struct Record<core::LiveLoad> {
+  using T = core::LiveLoad;
+  static constexpr std::string_view name = "LiveLoad";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("datasetId", &T::dataset_id), wire::required("projectId", &T::project_id),
+                      wire::required("refreshed", &T::refreshed), wire::required("cached", &T::cached),
+                      wire::required("loadMs", &T::load_ms), wire::required("activities", &T::activities),
+                      wire::required("relationships", &T::relationships), wire::required("warnings", &T::warnings));
+};
+
+template <>
+struct Record<core::CachedOpen> {
+  using T = core::CachedOpen;
+  static constexpr std::string_view name = "CachedOpen";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("datasetId", &T::dataset_id), wire::required("projectId", &T::project_id),
+                      wire::required("refreshed", &T::refreshed), wire::required("cached", &T::cached));
+};
+
+template <>
+struct Record<core::Disconnected> {
+  using T = core::Disconnected;
+  static constexpr std::string_view name = "Disconnected";
+  static constexpr auto fields = std::make_tuple(wire::required("connected", &T::connected));
+};
+
+template <>
+struct Record<core::LiveProjectList> {
+  using T = core::LiveProjectList;
+  static constexpr std::string_view name = "LiveProjectList";
+  static constexpr auto fields = std::make_tuple(wire::required<wire::AsReply>("projects", &T::projects),
+                                                 wire::required<wire::AsReply>("loaded", &T::loaded));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::core {
 
@@ -31,16 +107,14 @@ Result<nlohmann::json> store_live_dataset(Service& service, std::string_view sou
     dataset_id = *existing;
     if (Status st = replace_dataset(service, dataset_id, schedule); !st) return st.take_error();
   }
-  nlohmann::json out = nlohmann::json::object();
-  wire::json_field_i64(out, "datasetId", dataset_id);
-  wire::json_field_i64(out, "projectId", project_id);
-  wire::json_field_bool(out, "refreshed", existing.has_value());
-  wire::json_field_bool(out, "cached", false);
-  out["loadMs"] = wire::json_number(load_ms);
-  wire::json_field_u64(out, "activities", schedule.activities.size());
-  wire::json_field_u64(out, "relationships", schedule.relationships.size());
-  out["warnings"] = wire::json_string_array(schedule.warnings);
-  return out;
+  return wire::wire_json(LiveLoad{.dataset_id = dataset_id,
+                                  .project_id = project_id,
+                                  .refreshed = existing.has_value(),
+                                  .cached = false,
+                                  .load_ms = load_ms,
+                                  .activities = schedule.activities.size(),
+                                  .relationships = schedule.relationships.size(),
+                                  .warnings = schedule.warnings});
 }
 
 Result<nlohmann::json> mark_loaded_projects(Service& service, std::string_view prefix) {
@@ -62,12 +136,13 @@ Result<nlohmann::json> mark_loaded_projects(Service& service, std::string_view p
 }
 
 nlohmann::json cached_open_reply(int64_t dataset_id, int64_t project_id) {
-  nlohmann::json out = nlohmann::json::object();
-  wire::json_field_i64(out, "datasetId", dataset_id);
-  wire::json_field_i64(out, "projectId", project_id);
-  wire::json_field_bool(out, "refreshed", false);
-  wire::json_field_bool(out, "cached", true);
-  return out;
+  return wire::wire_json(CachedOpen{.dataset_id = dataset_id, .project_id = project_id});
+}
+
+nlohmann::json disconnected_reply() { return wire::wire_json(Disconnected{}); }
+
+nlohmann::json live_project_list(nlohmann::json projects, nlohmann::json loaded) {
+  return wire::wire_json(LiveProjectList{.projects = std::move(projects), .loaded = std::move(loaded)});
 }
 
 }  // namespace norvo::core

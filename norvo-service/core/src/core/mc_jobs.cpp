@@ -5,7 +5,113 @@
 #include "norvo/core/runs.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/number.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::core {
+
+namespace {
+
+struct JobProgress {
+  uint64_t job_id = 0;
+  uint64_t done = 0;
+  uint64_t total = 0;
+  double elapsed_ms = 0;
+  std::string label;
+};
+
+// A job's status by its state: running, failed with its error, or done with its recorded run.
+struct RunningJob {
+  JobProgress progress;
+  std::string state = "running";
+};
+
+struct FailedJob {
+  JobProgress progress;
+  std::string state = "failed";
+  std::string error;
+};
+
+struct DoneJob {
+  JobProgress progress;
+  std::string state = "done";
+  int64_t run_id = 0;
+  nlohmann::json result;  // the Monte Carlo result in its own form
+  std::string label;
+};
+
+// What a recorded run keeps of its result for the list of runs.
+struct McRunSummary {
+  std::string label;
+  uint64_t iterations = 0;
+  uint64_t seed = 0;
+  std::optional<LocalDateTime> deterministic;
+  double confidence = 0;
+  std::optional<LocalDateTime> p50;
+  std::optional<LocalDateTime> p80;
+  std::optional<LocalDateTime> p90;
+  LocalDateTime mean;
+  bool converged = false;
+  bool cancelled = false;
+  uint64_t risks = 0;
+  uint64_t uncertain = 0;
+};
+
+}  // namespace
+}  // namespace norvo::core
+
+namespace norvo::records {
+
+template <>
+struct Record<core::JobProgress> {
+  using T = core::JobProgress;
+  static constexpr std::string_view name = "JobProgress";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("jobId", &T::job_id), wire::required("done", &T::done),
+                      wire::required("total", &T::total), wire::required("elapsedMs", &T::elapsed_ms),
+                      wire::required("label", &T::label));
+};
+
+template <>
+struct Record<core::RunningJob> {
+  using T = core::RunningJob;
+  static constexpr std::string_view name = "RunningJob";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("progress", &T::progress), wire::required("state", &T::state));
+};
+
+template <>
+struct Record<core::FailedJob> {
+  using T = core::FailedJob;
+  static constexpr std::string_view name = "FailedJob";
+  static constexpr auto fields = std::make_tuple(wire::required("progress", &T::progress),
+                                                 wire::required("state", &T::state), wire::required("error", &T::error));
+};
+
+template <>
+struct Record<core::DoneJob> {
+  using T = core::DoneJob;
+  static constexpr std::string_view name = "DoneJob";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("progress", &T::progress), wire::required("state", &T::state),
+                      wire::required("runId", &T::run_id), wire::required<wire::AsReply>("result", &T::result),
+                      wire::required("label", &T::label));
+};
+
+template <>
+struct Record<core::McRunSummary> {
+  using T = core::McRunSummary;
+  static constexpr std::string_view name = "McRunSummary";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("label", &T::label), wire::required("iterations", &T::iterations),
+      wire::required("seed", &T::seed), wire::required("deterministic", &T::deterministic),
+      wire::required("confidence", &T::confidence), wire::required("p50", &T::p50), wire::required("p80", &T::p80),
+      wire::required("p90", &T::p90), wire::required("mean", &T::mean), wire::required("converged", &T::converged),
+      wire::required("cancelled", &T::cancelled), wire::required("risks", &T::risks),
+      wire::required("uncertain", &T::uncertain));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::core {
 
@@ -38,15 +144,13 @@ void prune_finished(JobMap& map) {
   for (std::size_t i = 0; i + kKeptFinishedJobs < finished.size(); ++i) map.jobs.erase(finished[i]);
 }
 
-json job_progress(uint64_t id, const McJob& job, uint64_t done) {
-  json p = json::object();
-  wire::json_field_u64(p, "jobId", id);
-  wire::json_field_u64(p, "done", done);
-  wire::json_field_u64(p, "total", job.total);
+JobProgress job_progress(uint64_t id, const McJob& job, uint64_t done) {
   const auto since = std::chrono::steady_clock::now() - job.started;
-  wire::json_field_f64(p, "elapsedMs", since.count() < 0 ? 0.0 : std::chrono::duration<double, std::milli>(since).count());
-  wire::json_field_string(p, "label", job.label);
-  return p;
+  return {.job_id = id,
+          .done = done,
+          .total = job.total,
+          .elapsed_ms = since.count() < 0 ? 0.0 : std::chrono::duration<double, std::milli>(since).count(),
+          .label = job.label};
 }
 
 Result<std::shared_ptr<McJob>> find_job(Service& service, uint64_t id) {
@@ -132,25 +236,17 @@ Result<json> mc_job_status(Service& service, uint64_t job_id) {
     if (!slot) return slot.take_error();
     outcome = **slot;
   }
-  json answer = json::object();
-  wire::json_field_value(answer, "progress", job_progress(job_id, job, done));
-  if (!outcome) {
-    wire::json_field_string(answer, "state", "running");
-    return answer;
-  }
-  if (auto* error = std::get_if<std::string>(&*outcome)) {
-    wire::json_field_string(answer, "state", "failed");
-    wire::json_field_string(answer, "error", *error);
-    return answer;
-  }
+  JobProgress progress = job_progress(job_id, job, done);
+  if (!outcome) return wire::wire_json(RunningJob{.progress = std::move(progress)});
+  if (auto* error = std::get_if<std::string>(&*outcome))
+    return wire::wire_json(FailedJob{.progress = std::move(progress), .error = *error});
   const auto& result = std::get<wire::McResult>(*outcome);
   auto run_id = record_mc_job(service, job, result);
   if (!run_id) return run_id.take_error();
-  wire::json_field_string(answer, "state", "done");
-  wire::json_field_i64(answer, "runId", *run_id);
-  wire::json_field_value(answer, "result", wire::mc_result_to_json(result));
-  wire::json_field_string(answer, "label", job.label);
-  return answer;
+  return wire::wire_json(DoneJob{.progress = std::move(progress),
+                                 .run_id = *run_id,
+                                 .result = wire::mc_result_to_json(result),
+                                 .label = job.label});
 }
 
 Status cancel_mc_job(Service& service, uint64_t job_id) {
@@ -169,23 +265,22 @@ void join_mc_jobs(Service& service) {
 }
 
 json mc_run_summary(const wire::McResult& r, const std::string& label) {
-  const auto text = [](const LocalDateTime& t) { return wire::json_datetime(t); };
-  json s = json::object();
-  wire::json_field_string(s, "label", label);
-  wire::json_field_u64(s, "iterations", r.iterations);
-  wire::json_field_u64(s, "seed", r.seed);
-  wire::json_field_value(s, "deterministic", r.deterministic_finish ? text(*r.deterministic_finish) : json(nullptr));
-  wire::json_field_f64(s, "confidence", r.deterministic_confidence_pct);
-  const auto pct = [&](std::size_t p) { return p < r.finish.percentiles.size() ? text(r.finish.percentiles[p]) : json(nullptr); };
-  wire::json_field_value(s, "p50", pct(50));
-  wire::json_field_value(s, "p80", pct(80));
-  wire::json_field_value(s, "p90", pct(90));
-  wire::json_field_value(s, "mean", text(r.finish.mean));
-  wire::json_field_bool(s, "converged", r.converged);
-  wire::json_field_bool(s, "cancelled", r.cancelled);
-  wire::json_field_u64(s, "risks", r.risks.size());
-  wire::json_field_u64(s, "uncertain", r.uncertain_activities);
-  return s;
+  const auto pct = [&](std::size_t p) {
+    return p < r.finish.percentiles.size() ? std::optional<LocalDateTime>(r.finish.percentiles[p]) : std::nullopt;
+  };
+  return wire::wire_json(McRunSummary{.label = label,
+                                      .iterations = r.iterations,
+                                      .seed = r.seed,
+                                      .deterministic = r.deterministic_finish,
+                                      .confidence = r.deterministic_confidence_pct,
+                                      .p50 = pct(50),
+                                      .p80 = pct(80),
+                                      .p90 = pct(90),
+                                      .mean = r.finish.mean,
+                                      .converged = r.converged,
+                                      .cancelled = r.cancelled,
+                                      .risks = r.risks.size(),
+                                      .uncertain = r.uncertain_activities});
 }
 
 }  // namespace norvo::core

@@ -10,6 +10,7 @@
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/eppm_sessions.hpp"
 #include "norvo/core/javaapi_live.hpp"
+#include "norvo/core/live_datasets.hpp"
 #include "norvo/core/ports.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/settings.hpp"
@@ -18,7 +19,119 @@
 #include "norvo/text/ascii.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::core {
+
+namespace {
+
+// Which standalone database a live command reads, and from where the choice came.
+struct ChosenDatabase {
+  std::string path;
+  std::optional<std::string> alias;
+  std::optional<std::string> p6_version;
+  std::string origin;
+  bool exists = false;
+};
+
+// The launch's alias names a database that is not a standalone one: no path, and why.
+struct UnusableAlias {
+  std::optional<std::string> path;
+  std::string alias;
+  std::string p6_version;
+  std::string origin;
+  bool exists = false;
+  std::string reason;
+};
+
+struct NoDatabase {
+  std::optional<std::string> path;
+  bool exists = false;
+  std::string reason;
+};
+
+// A live open or refresh that read the database.
+struct LoadedDataset {
+  int64_t dataset_id = 0;
+  int64_t project_id = 0;
+  bool refreshed = false;
+  bool cached = false;
+  double load_ms = 0;
+  int64_t activities = 0;
+  std::vector<std::string> warnings;
+};
+
+struct P6BaselineEntry {
+  std::string ref;
+  bool imported = false;
+  connectors::P6DbBaseline baseline;
+};
+
+}  // namespace
+}  // namespace norvo::core
+
+namespace norvo::records {
+
+template <>
+struct Record<core::ChosenDatabase> {
+  using T = core::ChosenDatabase;
+  static constexpr std::string_view name = "ChosenDatabase";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("path", &T::path), wire::required("alias", &T::alias),
+                      wire::required("p6Version", &T::p6_version), wire::required("origin", &T::origin),
+                      wire::required("exists", &T::exists));
+};
+
+template <>
+struct Record<core::UnusableAlias> {
+  using T = core::UnusableAlias;
+  static constexpr std::string_view name = "UnusableAlias";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("path", &T::path), wire::required("alias", &T::alias),
+                      wire::required("p6Version", &T::p6_version), wire::required("origin", &T::origin),
+                      wire::required("exists", &T::exists), wire::required("reason", &T::reason));
+};
+
+template <>
+struct Record<core::NoDatabase> {
+  using T = core::NoDatabase;
+  static constexpr std::string_view name = "NoDatabase";
+  static constexpr auto fields = std::make_tuple(wire::required("path", &T::path), wire::required("exists", &T::exists),
+                                                 wire::required("reason", &T::reason));
+};
+
+template <>
+struct Record<core::LoadedDataset> {
+  using T = core::LoadedDataset;
+  static constexpr std::string_view name = "LoadedDataset";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("datasetId", &T::dataset_id), wire::required("projectId", &T::project_id),
+                      wire::required("refreshed", &T::refreshed), wire::required("cached", &T::cached),
+                      wire::required("loadMs", &T::load_ms), wire::required("activities", &T::activities),
+                      wire::required("warnings", &T::warnings));
+};
+
+template <>
+struct Record<connectors::P6DbBaseline> {
+  using T = connectors::P6DbBaseline;
+  static constexpr std::string_view name = "P6DbBaseline";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("projectId", &T::project_id), wire::required("shortName", &T::short_name),
+      wire::required("name", &T::name), wire::required("baselineType", &T::baseline_type),
+      wire::required("dataDate", &T::data_date), wire::required("finish", &T::finish),
+      wire::required("activities", &T::activities), wire::required("isProjectBaseline", &T::is_project_baseline));
+};
+
+template <>
+struct Record<core::P6BaselineEntry> {
+  using T = core::P6BaselineEntry;
+  static constexpr std::string_view name = "P6BaselineEntry";
+  static constexpr auto fields = std::make_tuple(wire::required("ref", &T::ref), wire::required("imported", &T::imported),
+                                                 wire::required("baseline", &T::baseline));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::core {
 
@@ -36,13 +149,11 @@ bool path_exists(const std::string& path) {
 
 Json chosen(const std::string& path, const std::optional<std::string>& alias, const std::optional<std::string>& version,
             std::string_view origin) {
-  Json o = Json::object();
-  wire::json_field_string(o, "path", path);
-  wire::json_field_opt_string(o, "alias", alias);
-  wire::json_field_opt_string(o, "p6Version", version);
-  wire::json_field_string(o, "origin", origin);
-  wire::json_field_bool(o, "exists", path_exists(path));
-  return o;
+  return wire::wire_json(ChosenDatabase{.path = path,
+                                        .alias = alias,
+                                        .p6_version = version,
+                                        .origin = std::string(origin),
+                                        .exists = path_exists(path)});
 }
 
 // The newest dataset with the key.
@@ -102,38 +213,25 @@ Result<Json> resolve_p6_database(Service& service, const std::optional<std::stri
     for (const auto& f : aliases)
       if (ascii_iequals(f.alias.alias, *launch.aliasName)) {
         if (f.alias.sqlite_path) return chosen(*f.alias.sqlite_path, f.alias.alias, f.version, "launch-alias");
-        Json o = Json::object();
-        wire::json_field_value(o, "path", nullptr);
-        wire::json_field_string(o, "alias", f.alias.alias);
-        wire::json_field_string(o, "p6Version", f.version);
-        wire::json_field_string(o, "origin", "launch-alias");
-        wire::json_field_bool(o, "exists", false);
-        wire::json_field_string(o, "reason", "P6 alias '" + f.alias.alias + "' is a " + f.alias.kind +
-                                                 " connection; live loading supports P6 Professional Standalone "
-                                                 "(SQLite) only. Export XER from P6 instead.");
-        return o;
+        return wire::wire_json(UnusableAlias{.path = std::nullopt,
+                                             .alias = f.alias.alias,
+                                             .p6_version = f.version,
+                                             .origin = "launch-alias",
+                                             .exists = false,
+                                             .reason = "P6 alias '" + f.alias.alias + "' is a " + f.alias.kind +
+                                                       " connection; live loading supports P6 Professional "
+                                                       "Standalone (SQLite) only. Export XER from P6 instead."});
       }
   for (const auto& f : aliases)
     if (f.alias.is_default && f.alias.sqlite_path) return chosen(*f.alias.sqlite_path, f.alias.alias, f.version, "default-alias");
   for (const auto& f : aliases)
     if (f.alias.sqlite_path) return chosen(*f.alias.sqlite_path, f.alias.alias, f.version, "first-sqlite-alias");
-  Json o = Json::object();
-  wire::json_field_value(o, "path", nullptr);
-  wire::json_field_bool(o, "exists", false);
-  wire::json_field_string(o, "reason", kNothingFound);
-  return o;
+  return wire::wire_json(NoDatabase{.path = std::nullopt, .exists = false, .reason = kNothingFound});
 }
 
 Result<Json> open_p6db_project(Service& service, const std::string& path, int64_t project_id, bool refresh) {
   const std::string key = p6sqlite_source_key(path, project_id);
-  auto reuse = [&](int64_t id) {
-    Json o = Json::object();
-    wire::json_field_value(o, "datasetId", id);
-    wire::json_field_value(o, "projectId", project_id);
-    wire::json_field_bool(o, "refreshed", false);
-    wire::json_field_bool(o, "cached", true);
-    return o;
-  };
+  auto reuse = [&](int64_t id) { return cached_open_reply(id, project_id); };
   auto existing = find_by_key(service, key);
   if (!existing) return existing.take_error();
   if (*existing && !refresh) return reuse(**existing);
@@ -169,15 +267,13 @@ Result<Json> open_p6db_project(Service& service, const std::string& path, int64_
     if (auto s = tx->commit(); !s) return s.take_error();
     dataset_id = *inserted;
   }
-  Json o = Json::object();
-  wire::json_field_value(o, "datasetId", dataset_id);
-  wire::json_field_value(o, "projectId", project_id);
-  wire::json_field_bool(o, "refreshed", refreshed);
-  wire::json_field_bool(o, "cached", false);
-  wire::json_field_value(o, "loadMs", wire::json_number(load_ms));
-  wire::json_field_value(o, "activities", static_cast<int64_t>(schedule->activities.size()));
-  wire::json_field_string_list(o, "warnings", schedule->warnings);
-  return o;
+  return wire::wire_json(LoadedDataset{.dataset_id = dataset_id,
+                                       .project_id = project_id,
+                                       .refreshed = refreshed,
+                                       .cached = false,
+                                       .load_ms = load_ms,
+                                       .activities = static_cast<int64_t>(schedule->activities.size()),
+                                       .warnings = schedule->warnings});
 }
 
 Result<Json> refresh_dataset_source(Service& service, int64_t dataset_id) {
@@ -289,20 +385,10 @@ std::pair<nlohmann::json, nlohmann::json> p6_baselines_listing(Service& service,
       auto found = store_dataset_by_source_key(**store, p6sqlite_source_key(*path, r.project_id));
       imported = found.ok() && found->has_value();
     }
-    Json b = Json::object();
-    wire::json_field_value(b, "projectId", r.project_id);
-    wire::json_field_string(b, "shortName", r.short_name);
-    wire::json_field_opt_string(b, "name", r.name);
-    wire::json_field_opt_string(b, "baselineType", r.baseline_type);
-    wire::json_field_opt_string(b, "dataDate", r.data_date);
-    wire::json_field_opt_string(b, "finish", r.finish);
-    wire::json_field_value(b, "activities", r.activities);
-    wire::json_field_bool(b, "isProjectBaseline", r.is_project_baseline);
-    Json e = Json::object();
-    wire::json_field_string(e, "ref", "p6b:" + int_text(dataset_id) + ":" + int_text(project_id) + ":" + int_text(r.project_id));
-    wire::json_field_bool(e, "imported", imported);
-    wire::json_field_value(e, "baseline", std::move(b));
-    list.push_back(std::move(e));
+    list.push_back(wire::wire_json(P6BaselineEntry{
+        .ref = "p6b:" + int_text(dataset_id) + ":" + int_text(project_id) + ":" + int_text(r.project_id),
+        .imported = imported,
+        .baseline = r}));
   }
   return {list, Json(nullptr)};
 }

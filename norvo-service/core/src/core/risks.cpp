@@ -4,9 +4,36 @@
 
 #include "norvo/core/args.hpp"
 #include "norvo/core/dataset_project.hpp"
+#include "norvo/core/replies.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/text/number.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::core {
+namespace {
+
+// A saved risk: its row and the code it was saved under.
+struct SavedRisk {
+  int64_t id = 0;
+  nlohmann::json code;  // as the saved risk holds it
+};
+
+}  // namespace
+}  // namespace norvo::core
+
+namespace norvo::records {
+
+template <>
+struct Record<core::SavedRisk> {
+  using T = core::SavedRisk;
+  static constexpr std::string_view name = "SavedRisk";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("id", &T::id), wire::required<wire::AsReply>("code", &T::code));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::core {
 
@@ -160,10 +187,7 @@ Result<json> risk_save(Service& service, const json& args) {
     if (!saved) return saved.take_error();
     stored = *saved;
   }
-  json answer = json::object();
-  answer["id"] = stored;
-  answer["code"] = risk["code"];
-  return answer;
+  return wire::wire_json(SavedRisk{.id = stored, .code = risk["code"]});
 }
 
 Result<json> risk_delete(Service& service, const json& args) {
@@ -172,7 +196,7 @@ Result<json> risk_delete(Service& service, const json& args) {
   auto id = arg_int(args, "id");
   if (!id) return id.take_error();
   if (Status st = store_delete_risk(**store, *id); !st) return st.take_error();
-  return json{{"ok", true}};
+  return done_reply();
 }
 
 }  // namespace norvo::core

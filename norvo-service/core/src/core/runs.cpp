@@ -8,6 +8,32 @@
 #include "norvo/core/service.hpp"
 #include "norvo/wire/stored_records_json.hpp"
 #include "norvo/text/number.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::core {
+namespace {
+
+// A recorded run's parameters and result, as they were stored.
+struct StoredRun {
+  nlohmann::json params;
+  nlohmann::json result;
+};
+
+}  // namespace
+}  // namespace norvo::core
+
+namespace norvo::records {
+
+template <>
+struct Record<core::StoredRun> {
+  using T = core::StoredRun;
+  static constexpr std::string_view name = "StoredRun";
+  static constexpr auto fields = std::make_tuple(wire::required<wire::AsReply>("params", &T::params),
+                                                 wire::required<wire::AsReply>("result", &T::result));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::core {
 
@@ -176,10 +202,7 @@ Result<json> mc_run_result(Service& service, const json& args) {
   if (!run_id) return run_id.take_error();
   auto loaded = store_load_run(**store, *run_id);
   if (!loaded) return loaded.take_error();
-  json answer = json::object();
-  answer["params"] = std::move(loaded->first);
-  answer["result"] = std::move(loaded->second);
-  return answer;
+  return wire::wire_json(StoredRun{.params = std::move(loaded->first), .result = std::move(loaded->second)});
 }
 
 }  // namespace norvo::core

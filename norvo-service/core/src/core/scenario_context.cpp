@@ -11,13 +11,222 @@
 #include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/activity_costs.hpp"
 #include "norvo/wire/model_json.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
 
 namespace norvo::core {
 
 namespace {
 
 using wire::Json;
+
+// The editor's rows, each written from its field table below.
+struct EditorActivity {
+  int64_t id = 0;
+  std::string code;
+  std::string name;
+  std::optional<int64_t> wbs_id;
+  std::string kind;
+  std::string status;
+  std::optional<double> original_days;
+  std::optional<double> remaining_days;
+  std::optional<int64_t> calendar_id;
+  std::optional<LocalDateTime> start;
+  std::optional<LocalDateTime> finish;
+  std::optional<double> total_float_days;
+  bool critical = false;
+  std::optional<std::string> constraint;
+  std::optional<LocalDateTime> constraint_date;
+};
+
+struct EditorRelationship {
+  std::optional<std::string> pred;  // the activity's code; none when no activity has the id
+  std::optional<std::string> succ;
+  std::string kind;
+  std::optional<double> lag_days;
+};
+
+struct EditorCodeValue {
+  int64_t id = 0;
+  std::string value;
+  std::string description;
+  uint64_t count = 0;
+};
+
+struct EditorCodeType {
+  int64_t id = 0;
+  std::string name;
+  std::vector<EditorCodeValue> values;
+};
+
+struct EditorException {
+  LocalDate date;
+  std::vector<WorkPeriod> periods;
+};
+
+struct EditorCalendar {
+  int64_t id = 0;
+  std::string name;
+  std::optional<double> hours_per_day;
+  std::optional<double> hours_per_week;
+  std::string kind;
+  uint64_t activities = 0;
+  WorkWeek week;
+  uint64_t exception_count = 0;
+  std::vector<EditorException> upcoming_exceptions;
+};
+
+struct EditorWbs {
+  int64_t id = 0;
+  std::optional<int64_t> parent_id;
+  std::string code;
+  std::string name;
+  int64_t seq = 0;
+  bool is_project_node = false;
+};
+
+struct EditorResource {
+  int64_t id = 0;
+  std::string code;
+  std::string name;
+  std::string kind;
+  uint64_t activities = 0;
+};
+
+struct EditorCosts {
+  double budget = 0;
+  double remaining = 0;
+  double labour_remaining = 0;
+  std::optional<std::string> currency;
+};
+
+struct EditorContext {
+  std::string project_key;
+  std::optional<LocalDateTime> data_date;
+  std::optional<LocalDateTime> base_finish;
+  std::optional<LocalDateTime> p6_finish;
+  std::vector<EditorCalendar> calendars;
+  std::vector<EditorWbs> wbs;
+  std::vector<EditorCodeType> code_types;
+  std::vector<EditorResource> resources;
+  EditorCosts costs;
+  std::vector<EditorActivity> activities;
+  std::vector<EditorRelationship> relationships;
+};
+
+}  // namespace
+}  // namespace norvo::core
+
+namespace norvo::records {
+
+template <>
+struct Record<core::EditorActivity> {
+  using T = core::EditorActivity;
+  static constexpr std::string_view name = "EditorActivity";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("id", &T::id), wire::required("code", &T::code), wire::required("name", &T::name),
+      wire::required("wbsId", &T::wbs_id), wire::required("kind", &T::kind), wire::required("status", &T::status),
+      wire::required("originalDays", &T::original_days), wire::required("remainingDays", &T::remaining_days),
+      wire::required("calendarId", &T::calendar_id), wire::required("start", &T::start),
+      wire::required("finish", &T::finish), wire::required("totalFloatDays", &T::total_float_days),
+      wire::required("critical", &T::critical), wire::required("constraint", &T::constraint),
+      wire::required("constraintDate", &T::constraint_date));
+};
+
+template <>
+struct Record<core::EditorRelationship> {
+  using T = core::EditorRelationship;
+  static constexpr std::string_view name = "EditorRelationship";
+  static constexpr auto fields = std::make_tuple(wire::required("pred", &T::pred), wire::required("succ", &T::succ),
+                                                 wire::required("kind", &T::kind),
+                                                 wire::required("lagDays", &T::lag_days));
+};
+
+template <>
+struct Record<core::EditorCodeValue> {
+  using T = core::EditorCodeValue;
+  static constexpr std::string_view name = "EditorCodeValue";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("id", &T::id), wire::required("value", &T::value),
+                      wire::required("description", &T::description), wire::required("count", &T::count));
+};
+
+template <>
+struct Record<core::EditorCodeType> {
+  using T = core::EditorCodeType;
+  static constexpr std::string_view name = "EditorCodeType";
+  static constexpr auto fields = std::make_tuple(wire::required("id", &T::id), wire::required("name", &T::name),
+                                                 wire::required("values", &T::values));
+};
+
+template <>
+struct Record<core::EditorException> {
+  using T = core::EditorException;
+  static constexpr std::string_view name = "EditorException";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("date", &T::date), wire::required("periods", &T::periods));
+};
+
+template <>
+struct Record<core::EditorCalendar> {
+  using T = core::EditorCalendar;
+  static constexpr std::string_view name = "EditorCalendar";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("id", &T::id), wire::required("name", &T::name),
+      wire::required("hoursPerDay", &T::hours_per_day), wire::required("hoursPerWeek", &T::hours_per_week),
+      wire::required("kind", &T::kind), wire::required("activities", &T::activities),
+      wire::required<wire::ReplyBy<&wire::work_week_to_json>>("week", &T::week),
+      wire::required("exceptionCount", &T::exception_count),
+      wire::required("upcomingExceptions", &T::upcoming_exceptions));
+};
+
+template <>
+struct Record<core::EditorWbs> {
+  using T = core::EditorWbs;
+  static constexpr std::string_view name = "EditorWbs";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("id", &T::id), wire::required("parentId", &T::parent_id),
+                      wire::required("code", &T::code), wire::required("name", &T::name),
+                      wire::required("seq", &T::seq), wire::required("isProjectNode", &T::is_project_node));
+};
+
+template <>
+struct Record<core::EditorResource> {
+  using T = core::EditorResource;
+  static constexpr std::string_view name = "EditorResource";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("id", &T::id), wire::required("code", &T::code), wire::required("name", &T::name),
+                      wire::required("kind", &T::kind), wire::required("activities", &T::activities));
+};
+
+template <>
+struct Record<core::EditorCosts> {
+  using T = core::EditorCosts;
+  static constexpr std::string_view name = "EditorCosts";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("budget", &T::budget), wire::required("remaining", &T::remaining),
+                      wire::required("labourRemaining", &T::labour_remaining),
+                      wire::required("currency", &T::currency));
+};
+
+template <>
+struct Record<core::EditorContext> {
+  using T = core::EditorContext;
+  static constexpr std::string_view name = "EditorContext";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("projectKey", &T::project_key), wire::required("dataDate", &T::data_date),
+      wire::required("baseFinish", &T::base_finish), wire::required("p6Finish", &T::p6_finish),
+      wire::required("calendars", &T::calendars), wire::required("wbs", &T::wbs),
+      wire::required("codeTypes", &T::code_types), wire::required("resources", &T::resources),
+      wire::required("costs", &T::costs), wire::required("activities", &T::activities),
+      wire::required("relationships", &T::relationships));
+};
+
+}  // namespace norvo::records
+
+namespace norvo::core {
+
+namespace {
 
 std::optional<double> finite(double x) { return std::isfinite(x) ? std::optional<double>(x) : std::nullopt; }
 
@@ -26,15 +235,6 @@ std::optional<LocalDateTime> shown_start(const Activity& a) {
 }
 std::optional<LocalDateTime> shown_finish(const Activity& a) {
   return a.actual_finish ? a.actual_finish : a.early_finish ? a.early_finish : a.planned_finish;
-}
-
-// Resources by code: bytes compared, a prefix first; a missing or non-text code counts as empty.
-bool json_code_order(const Json& a, const Json& b) {
-  auto code = [](const Json& v) -> std::string {
-    auto it = v.find("code");
-    return it != v.end() && it->is_string() ? it->get<std::string>() : std::string();
-  };
-  return code(a) < code(b);
 }
 
 // The project's activities as the editor sees them, with the lookups the other lists share.
@@ -54,169 +254,140 @@ struct EditorProject {
   }
 };
 
-Json activities_json(EditorProject& ep, double critical_hrs) {
-  Json activities = Json::array();
+std::vector<EditorActivity> editor_activities(EditorProject& ep, double critical_hrs) {
+  std::vector<EditorActivity> activities;
   for (const Activity& a : ep.schedule.activities) {
     ep.codes.insert_or_assign(a.id, a.code);
     if (a.project_id != ep.project_id) continue;
     ep.in_project.insert(a.id);
     ep.by_id.insert_or_assign(a.id, &a);
     const double h = ep.hours_of(a.calendar_id);
-    Json o = Json::object();
-    wire::json_field_i64(o, "id", a.id);
-    wire::json_field_string(o, "code", a.code);
-    wire::json_field_string(o, "name", a.name);
-    wire::json_field_opt_i64(o, "wbsId", a.wbs_id);
-    wire::json_field_string(o, "kind", wire::activity_kind_name(a.kind));
-    wire::json_field_string(o, "status", wire::activity_status_name(a.status));
-    wire::json_field_opt_f64(o, "originalDays", finite(a.original_duration_hrs / h));
-    wire::json_field_opt_f64(o, "remainingDays", finite(a.remaining_duration_hrs / h));
-    wire::json_field_opt_i64(o, "calendarId", a.calendar_id);
-    wire::json_field_opt_datetime(o, "start", shown_start(a));
-    wire::json_field_opt_datetime(o, "finish", shown_finish(a));
-    wire::json_field_opt_f64(o, "totalFloatDays",
-                             a.total_float_hrs ? finite(*a.total_float_hrs / h) : std::optional<double>());
-    wire::json_field_bool(o, "critical", a.status != ActivityStatus::Completed && a.total_float_hrs &&
-                                             *a.total_float_hrs <= critical_hrs);
-    wire::json_field_opt_string(o, "constraint", a.primary_constraint
-                                                     ? std::optional<std::string>(std::string(spelling(a.primary_constraint->kind)))
-                                                     : std::nullopt);
-    wire::json_field_opt_datetime(o, "constraintDate",
-                                  a.primary_constraint ? a.primary_constraint->date : std::nullopt);
-    activities.push_back(std::move(o));
+    activities.push_back({
+        .id = a.id,
+        .code = a.code,
+        .name = a.name,
+        .wbs_id = a.wbs_id,
+        .kind = std::string(wire::activity_kind_name(a.kind)),
+        .status = std::string(wire::activity_status_name(a.status)),
+        .original_days = finite(a.original_duration_hrs / h),
+        .remaining_days = finite(a.remaining_duration_hrs / h),
+        .calendar_id = a.calendar_id,
+        .start = shown_start(a),
+        .finish = shown_finish(a),
+        .total_float_days = a.total_float_hrs ? finite(*a.total_float_hrs / h) : std::nullopt,
+        .critical = a.status != ActivityStatus::Completed && a.total_float_hrs && *a.total_float_hrs <= critical_hrs,
+        .constraint = a.primary_constraint
+                          ? std::optional<std::string>(std::string(spelling(a.primary_constraint->kind)))
+                          : std::nullopt,
+        .constraint_date = a.primary_constraint ? a.primary_constraint->date : std::nullopt,
+    });
   }
   return activities;
 }
 
 // Relationships with both ends in the project; the lag in the successor calendar's days.
-Json relationships_json(const EditorProject& ep) {
-  Json relationships = Json::array();
+std::vector<EditorRelationship> editor_relationships(const EditorProject& ep) {
+  const auto code = [&](int64_t id) -> std::optional<std::string> {
+    auto it = ep.codes.find(id);
+    return it != ep.codes.end() ? std::optional<std::string>(it->second) : std::nullopt;
+  };
+  std::vector<EditorRelationship> relationships;
   for (const Relationship& r : ep.schedule.relationships) {
     if (!ep.in_project.contains(r.predecessor_id) || !ep.in_project.contains(r.successor_id)) continue;
-    Json o = Json::object();
-    auto code = [&](int64_t id) { auto it = ep.codes.find(id); return it != ep.codes.end() ? Json(it->second) : Json(); };
-    o["pred"] = code(r.predecessor_id);
-    o["succ"] = code(r.successor_id);
-    wire::json_field_string(o, "kind", spelling(r.kind));
     auto succ = ep.by_id.find(r.successor_id);
     const double h = succ != ep.by_id.end() ? ep.hours_of(succ->second->calendar_id) : ep.project_hours;
-    wire::json_field_opt_f64(o, "lagDays", finite(r.lag_hrs / h));
-    relationships.push_back(std::move(o));
+    relationships.push_back({.pred = code(r.predecessor_id),
+                             .succ = code(r.successor_id),
+                             .kind = std::string(spelling(r.kind)),
+                             .lag_days = finite(r.lag_hrs / h)});
   }
   return relationships;
 }
 
 // Code types with the values the project's activities carry, and how many carry each.
-Json code_types_json(const EditorProject& ep) {
+std::vector<EditorCodeType> editor_code_types(const EditorProject& ep) {
   const Schedule& s = ep.schedule;
   std::unordered_map<int64_t, uint64_t> code_counts;
   for (const ActivityCodeAssignment& c : s.code_assignments)
     if (ep.in_project.contains(c.activity_id)) ++code_counts[c.code_id];
-  Json code_types = Json::array();
+  std::vector<EditorCodeType> code_types;
   for (const ActivityCodeType& t : s.code_types) {
-    Json values = Json::array();
+    EditorCodeType type{.id = t.id, .name = t.name, .values = {}};
     for (const ActivityCode& c : s.codes) {
       if (c.type_id != t.id) continue;
       auto it = code_counts.find(c.id);
       if (it == code_counts.end()) continue;
-      Json v = Json::object();
-      wire::json_field_i64(v, "id", c.id);
-      wire::json_field_string(v, "value", c.value);
-      wire::json_field_string(v, "description", c.description);
-      wire::json_field_u64(v, "count", it->second);
-      values.push_back(std::move(v));
+      type.values.push_back({.id = c.id, .value = c.value, .description = c.description, .count = it->second});
     }
-    if (values.empty()) continue;
-    Json o = Json::object();
-    wire::json_field_i64(o, "id", t.id);
-    wire::json_field_string(o, "name", t.name);
-    o["values"] = std::move(values);
-    code_types.push_back(std::move(o));
+    if (!type.values.empty()) code_types.push_back(std::move(type));
   }
   return code_types;
 }
 
 // Every calendar with its week, the project's activities on it and its exceptions from the data date.
-Json calendars_json(const EditorProject& ep, const Project* project) {
-  Json calendars = Json::array();
+std::vector<EditorCalendar> editor_calendars(const EditorProject& ep, const Project* project) {
+  std::vector<EditorCalendar> calendars;
   for (const Calendar& c : ep.schedule.calendars) {
-    Json cal = Json::object();
-    wire::json_field_i64(cal, "id", c.id);
-    wire::json_field_string(cal, "name", c.name);
     auto h = ep.hours.find(c.id);
-    wire::json_field_opt_f64(cal, "hoursPerDay", h != ep.hours.end() ? std::optional<double>(h->second) : std::nullopt);
-    wire::json_field_opt_f64(cal, "hoursPerWeek", c.hours_per_week);
-    wire::json_field_string(cal, "kind", c.kind);
-    uint64_t on = 0;
+    EditorCalendar cal{.id = c.id,
+                       .name = c.name,
+                       .hours_per_day = h != ep.hours.end() ? std::optional<double>(h->second) : std::nullopt,
+                       .hours_per_week = c.hours_per_week,
+                       .kind = c.kind,
+                       .activities = 0,
+                       .week = c.week,
+                       .exception_count = c.exceptions.size(),
+                       .upcoming_exceptions = {}};
     for (const Activity& a : ep.schedule.activities)
-      if (a.project_id == ep.project_id && a.calendar_id == c.id) ++on;
-    wire::json_field_u64(cal, "activities", on);
-    cal["week"] = wire::week_to_json(c.week);
-    wire::json_field_u64(cal, "exceptionCount", c.exceptions.size());
-    Json upcoming = Json::array();
+      if (a.project_id == ep.project_id && a.calendar_id == c.id) ++cal.activities;
     for (const auto& [date, periods] : c.exceptions) {
       if (project && project->data_date && date < project->data_date->date()) continue;
-      if (upcoming.size() >= 400) break;
-      Json e = Json::object();
-      wire::json_field_date(e, "date", date);
-      e["periods"] = wire::work_periods_to_json(periods);
-      upcoming.push_back(std::move(e));
+      if (cal.upcoming_exceptions.size() >= 400) break;
+      cal.upcoming_exceptions.push_back({.date = date, .periods = periods});
     }
-    cal["upcomingExceptions"] = std::move(upcoming);
     calendars.push_back(std::move(cal));
   }
   return calendars;
 }
 
-Json wbs_json(const Schedule& s, int64_t project_id) {
-  Json wbs = Json::array();
+std::vector<EditorWbs> editor_wbs(const Schedule& s, int64_t project_id) {
+  std::vector<EditorWbs> wbs;
   for (const WbsNode& n : s.wbs) {
     if (n.project_id != project_id) continue;
-    Json w = Json::object();
-    wire::json_field_i64(w, "id", n.id);
-    wire::json_field_opt_i64(w, "parentId", n.parent_id);
-    wire::json_field_string(w, "code", n.code);
-    wire::json_field_string(w, "name", n.name);
-    wire::json_field_i64(w, "seq", n.seq);
-    wire::json_field_bool(w, "isProjectNode", n.is_project_node);
-    wbs.push_back(std::move(w));
+    wbs.push_back({.id = n.id,
+                   .parent_id = n.parent_id,
+                   .code = n.code,
+                   .name = n.name,
+                   .seq = n.seq,
+                   .is_project_node = n.is_project_node});
   }
   return wbs;
 }
 
-// Resources assigned in the project, by code, with how many of its assignments name each.
-Json resources_json(const EditorProject& ep) {
+// Resources assigned in the project, by code (bytes compared, a prefix first), with how many of its
+// assignments name each.
+std::vector<EditorResource> editor_resources(const EditorProject& ep) {
   std::unordered_map<int64_t, uint64_t> resource_counts;
   for (const ResourceAssignment& a : ep.schedule.assignments)
     if (a.resource_id && ep.in_project.contains(a.activity_id)) ++resource_counts[*a.resource_id];
-  std::vector<Json> resources;
+  std::vector<EditorResource> resources;
   for (const Resource& r : ep.schedule.resources) {
     auto it = resource_counts.find(r.id);
     if (it == resource_counts.end()) continue;
-    Json j = Json::object();
-    wire::json_field_i64(j, "id", r.id);
-    wire::json_field_string(j, "code", r.short_name);
-    wire::json_field_string(j, "name", r.name);
-    wire::json_field_string(j, "kind", r.kind);
-    wire::json_field_u64(j, "activities", it->second);
-    resources.push_back(std::move(j));
+    resources.push_back({.id = r.id, .code = r.short_name, .name = r.name, .kind = r.kind, .activities = it->second});
   }
-  std::stable_sort(resources.begin(), resources.end(), json_code_order);
-  return wire::json_array_from_values(resources);
+  std::stable_sort(resources.begin(), resources.end(),
+                   [](const EditorResource& a, const EditorResource& b) { return a.code < b.code; });
+  return resources;
 }
 
-Json costs_json(const Schedule& s, int64_t project_id, const std::optional<std::string>& currency) {
-  double budget = 0, remaining = 0, labour = 0;
+EditorCosts editor_costs(const Schedule& s, int64_t project_id, const std::optional<std::string>& currency) {
+  EditorCosts costs{.currency = currency};
   for (const auto& [id, c] : planning::activity_cost_map(s, project_id)) {
-    budget += c.budgeted_cost;
-    remaining += c.remaining_cost;
-    labour += c.labour_remaining_cost;
+    costs.budget += c.budgeted_cost;
+    costs.remaining += c.remaining_cost;
+    costs.labour_remaining += c.labour_remaining_cost;
   }
-  Json costs = Json::object();
-  wire::json_field_f64(costs, "budget", budget);
-  wire::json_field_f64(costs, "remaining", remaining);
-  wire::json_field_f64(costs, "labourRemaining", labour);
-  wire::json_field_opt_string(costs, "currency", currency);
   return costs;
 }
 
@@ -233,25 +404,22 @@ Result<Json> scenario_editor_context(Service& service, int64_t dataset_id, int64
   if (project && project->default_calendar_id)
     if (auto it = hours.find(*project->default_calendar_id); it != hours.end()) ep.project_hours = it->second;
   const double critical_hrs = project && project->critical_float_hrs ? *project->critical_float_hrs : 0.0;
-
-  Json activities = activities_json(ep, critical_hrs);
-  Json relationships = relationships_json(ep);
-  Json code_types = code_types_json(ep);
-
-  Json o = Json::object();
-  wire::json_field_string(o, "projectKey", make_project_key(stored.projects, project_id));
-  wire::json_field_opt_datetime(o, "dataDate", project ? project->data_date : std::nullopt);
-  wire::json_field_opt_datetime(o, "baseFinish", (*prepared)->base_result.project_finish);
   const Project* stored_project = find_project(stored, project_id);
-  wire::json_field_opt_datetime(o, "p6Finish", stored_project ? stored_project->scheduled_end : std::nullopt);
-  o["calendars"] = calendars_json(ep, project);
-  o["wbs"] = wbs_json(s, project_id);
-  o["codeTypes"] = std::move(code_types);
-  o["resources"] = resources_json(ep);
-  o["costs"] = costs_json(s, project_id, stored.source.currency);
-  o["activities"] = std::move(activities);
-  o["relationships"] = std::move(relationships);
-  return o;
+
+  EditorContext context;
+  context.project_key = make_project_key(stored.projects, project_id);
+  context.data_date = project ? project->data_date : std::nullopt;
+  context.base_finish = (*prepared)->base_result.project_finish;
+  context.p6_finish = stored_project ? stored_project->scheduled_end : std::nullopt;
+  // The activities first: they fill the lookups the relationships and code types read.
+  context.activities = editor_activities(ep, critical_hrs);
+  context.relationships = editor_relationships(ep);
+  context.code_types = editor_code_types(ep);
+  context.calendars = editor_calendars(ep, project);
+  context.wbs = editor_wbs(s, project_id);
+  context.resources = editor_resources(ep);
+  context.costs = editor_costs(s, project_id, stored.source.currency);
+  return wire::wire_json(context);
 }
 
 }  // namespace norvo::core

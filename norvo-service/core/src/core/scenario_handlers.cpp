@@ -9,8 +9,127 @@
 #include "norvo/planning/scenario_run.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/wire/delay_event.hpp"
-#include "norvo/wire/reply_values.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/stored_records_json.hpp"
+
+namespace norvo::core {
+
+namespace {
+
+// What a scenario's last run leaves on it.
+struct ScenarioRunSummary {
+  std::optional<LocalDateTime> finish;
+  std::optional<LocalDateTime> base_finish;
+  std::optional<double> delta_days;
+  uint64_t critical = 0;
+  uint64_t applied = 0;
+  uint64_t failed = 0;
+  std::string ran_at;
+};
+
+// One saved scenario beside the others, run on the same base.
+struct ComparedScenario {
+  int64_t id = 0;
+  std::string name;
+  std::string kind;
+  int64_t version = 0;
+  uint64_t edits = 0;
+  std::optional<LocalDateTime> finish;
+  std::optional<double> delta_days;
+  uint64_t critical = 0;
+  uint64_t applied = 0;
+  uint64_t failed = 0;
+  uint64_t finish_later = 0;
+  uint64_t finish_earlier = 0;
+  uint64_t entered_critical = 0;
+  uint64_t left_critical = 0;
+  uint64_t milestones_slipped = 0;
+  uint64_t added = 0;
+  uint64_t deleted = 0;
+};
+
+struct MilestoneInScenario {
+  std::optional<LocalDateTime> date;
+  std::optional<double> delta_days;
+};
+
+// A milestone of the first scenario with its date in each scenario, keyed by the scenario's id.
+struct MilestoneAcrossScenarios {
+  std::string code;
+  std::string name;
+  std::optional<LocalDateTime> base;
+  std::map<std::string, MilestoneInScenario> scenarios;
+};
+
+struct ScenarioComparison {
+  std::optional<LocalDateTime> base_finish;
+  uint64_t base_critical = 0;
+  std::optional<LocalDateTime> p6_finish;
+  std::vector<ComparedScenario> scenarios;
+  std::vector<MilestoneAcrossScenarios> milestones;
+};
+
+}  // namespace
+}  // namespace norvo::core
+
+namespace norvo::records {
+
+template <>
+struct Record<core::ScenarioRunSummary> {
+  using T = core::ScenarioRunSummary;
+  static constexpr std::string_view name = "ScenarioRunSummary";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("finish", &T::finish), wire::required("baseFinish", &T::base_finish),
+      wire::required("deltaDays", &T::delta_days), wire::required("critical", &T::critical),
+      wire::required("applied", &T::applied), wire::required("failed", &T::failed),
+      wire::required("ranAt", &T::ran_at));
+};
+
+template <>
+struct Record<core::ComparedScenario> {
+  using T = core::ComparedScenario;
+  static constexpr std::string_view name = "ComparedScenario";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("id", &T::id), wire::required("name", &T::name), wire::required("kind", &T::kind),
+      wire::required("version", &T::version), wire::required("edits", &T::edits),
+      wire::required("finish", &T::finish), wire::required("deltaDays", &T::delta_days),
+      wire::required("critical", &T::critical), wire::required("applied", &T::applied),
+      wire::required("failed", &T::failed), wire::required("finishLater", &T::finish_later),
+      wire::required("finishEarlier", &T::finish_earlier), wire::required("enteredCritical", &T::entered_critical),
+      wire::required("leftCritical", &T::left_critical), wire::required("milestonesSlipped", &T::milestones_slipped),
+      wire::required("added", &T::added), wire::required("deleted", &T::deleted));
+};
+
+template <>
+struct Record<core::MilestoneInScenario> {
+  using T = core::MilestoneInScenario;
+  static constexpr std::string_view name = "MilestoneInScenario";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("date", &T::date), wire::required("deltaDays", &T::delta_days));
+};
+
+template <>
+struct Record<core::MilestoneAcrossScenarios> {
+  using T = core::MilestoneAcrossScenarios;
+  static constexpr std::string_view name = "MilestoneAcrossScenarios";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("code", &T::code), wire::required("name", &T::name),
+                      wire::required("base", &T::base),
+                      wire::required<wire::TextKeyedMap>("scenarios", &T::scenarios));
+};
+
+template <>
+struct Record<core::ScenarioComparison> {
+  using T = core::ScenarioComparison;
+  static constexpr std::string_view name = "ScenarioComparison";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("baseFinish", &T::base_finish), wire::required("baseCritical", &T::base_critical),
+      wire::required("p6Finish", &T::p6_finish), wire::required("scenarios", &T::scenarios),
+      wire::required("milestones", &T::milestones));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::core {
 
@@ -31,15 +150,13 @@ Status set_summary_locked(Service& service, int64_t id, const wire::Json& summar
 }  // namespace
 
 wire::Json scenario_run_summary(const wire::ScenarioResult& r) {
-  wire::Json o = wire::Json::object();
-  wire::json_field_opt_datetime(o, "finish", r.scenario_finish);
-  wire::json_field_opt_datetime(o, "baseFinish", r.base_finish);
-  wire::json_field_opt_f64(o, "deltaDays", r.finish_delta_days);
-  wire::json_field_u64(o, "critical", r.scenario_critical);
-  wire::json_field_u64(o, "applied", r.edits_applied);
-  wire::json_field_u64(o, "failed", r.edits_failed);
-  wire::json_field_string(o, "ranAt", now_text());
-  return o;
+  return wire::wire_json(ScenarioRunSummary{.finish = r.scenario_finish,
+                                            .base_finish = r.base_finish,
+                                            .delta_days = r.finish_delta_days,
+                                            .critical = r.scenario_critical,
+                                            .applied = r.edits_applied,
+                                            .failed = r.edits_failed,
+                                            .ran_at = now_text()});
 }
 
 Result<std::vector<wire::Edit>> run_scenario_meta(Service& service, const wire::Json& config) {
@@ -77,8 +194,7 @@ Result<wire::Json> compare_saved_scenarios(Service& service, int64_t dataset_id,
   auto prepared = prepare_run_schedule(service, dataset_id, project_id);
   if (!prepared) return prepared.take_error();
   const std::string base_label = run_label(service, dataset_id, project_id);
-  wire::Json scenarios = wire::Json::array();
-  std::vector<wire::Json> milestones;
+  ScenarioComparison comparison;
   bool first = true;
   for (int64_t id : ids) {
     auto scenario = load_scenario_locked(service, id);
@@ -88,57 +204,42 @@ Result<wire::Json> compare_saved_scenarios(Service& service, int64_t dataset_id,
     if (!lists) return lists.take_error();
     auto result = planning::run_scenario(**prepared, project_id, lists->edits, base_label, scenario->name);
     if (!result) return result.take_error();
+    // The milestones are those of the first scenario; the others are matched by position.
     if (first) {
-      milestones.clear();
-      for (const wire::ScenarioMilestone& m : result->milestones) {
-        wire::Json entry = wire::Json::object();
-        wire::json_field_string(entry, "code", m.code);
-        wire::json_field_string(entry, "name", m.name);
-        wire::json_field_opt_datetime(entry, "base", m.base);
-        entry["scenarios"] = wire::Json::object();
-        milestones.push_back(std::move(entry));
-      }
+      for (const wire::ScenarioMilestone& m : result->milestones)
+        comparison.milestones.push_back({.code = m.code, .name = m.name, .base = m.base, .scenarios = {}});
       first = false;
     }
-    const std::size_t n = std::min(milestones.size(), result->milestones.size());
-    for (std::size_t i = 0; i < n; ++i) {
-      wire::Json cell = wire::Json::object();
-      wire::json_field_opt_datetime(cell, "date", result->milestones[i].scenario);
-      wire::json_field_opt_f64(cell, "deltaDays", result->milestones[i].delta_days);
-      milestones[i]["scenarios"][int_text(id)] = std::move(cell);
-    }
+    const std::size_t n = std::min(comparison.milestones.size(), result->milestones.size());
+    for (std::size_t i = 0; i < n; ++i)
+      comparison.milestones[i].scenarios.insert_or_assign(
+          int_text(id), MilestoneInScenario{.date = result->milestones[i].scenario,
+                                            .delta_days = result->milestones[i].delta_days});
     const auto& sum = result->comparison.summary;
-    wire::Json entry = wire::Json::object();
-    wire::json_field_i64(entry, "id", id);
-    wire::json_field_string(entry, "name", scenario->name);
-    wire::json_field_string(entry, "kind", scenario->kind);
-    wire::json_field_i64(entry, "version", scenario->version);
-    wire::json_field_u64(entry, "edits", wire::scenario_payload_edit_count(payload));
-    wire::json_field_opt_datetime(entry, "finish", result->scenario_finish);
-    wire::json_field_opt_f64(entry, "deltaDays", result->finish_delta_days);
-    wire::json_field_u64(entry, "critical", result->scenario_critical);
-    wire::json_field_u64(entry, "applied", result->edits_applied);
-    wire::json_field_u64(entry, "failed", result->edits_failed);
-    wire::json_field_u64(entry, "finishLater", sum.finish_later);
-    wire::json_field_u64(entry, "finishEarlier", sum.finish_earlier);
-    wire::json_field_u64(entry, "enteredCritical", sum.entered_critical);
-    wire::json_field_u64(entry, "leftCritical", sum.left_critical);
-    wire::json_field_u64(entry, "milestonesSlipped", sum.milestones_slipped);
-    wire::json_field_u64(entry, "added", sum.added);
-    wire::json_field_u64(entry, "deleted", sum.deleted);
-    scenarios.push_back(std::move(entry));
+    comparison.scenarios.push_back({.id = id,
+                                    .name = scenario->name,
+                                    .kind = scenario->kind,
+                                    .version = scenario->version,
+                                    .edits = wire::scenario_payload_edit_count(payload),
+                                    .finish = result->scenario_finish,
+                                    .delta_days = result->finish_delta_days,
+                                    .critical = result->scenario_critical,
+                                    .applied = result->edits_applied,
+                                    .failed = result->edits_failed,
+                                    .finish_later = sum.finish_later,
+                                    .finish_earlier = sum.finish_earlier,
+                                    .entered_critical = sum.entered_critical,
+                                    .left_critical = sum.left_critical,
+                                    .milestones_slipped = sum.milestones_slipped,
+                                    .added = sum.added,
+                                    .deleted = sum.deleted});
     if (Status st = set_summary_locked(service, id, scenario_run_summary(*result)); !st) return st.take_error();
   }
-  wire::Json o = wire::Json::object();
-  wire::json_field_opt_datetime(o, "baseFinish", (*prepared)->base_result.project_finish);
-  uint64_t critical = 0;
-  for (const auto& a : (*prepared)->base_result.activities) critical += a.critical ? 1 : 0;
-  wire::json_field_u64(o, "baseCritical", critical);
+  comparison.base_finish = (*prepared)->base_result.project_finish;
+  for (const auto& a : (*prepared)->base_result.activities) comparison.base_critical += a.critical ? 1 : 0;
   const Project* p = find_project((*prepared)->stored_schedule, project_id);
-  wire::json_field_opt_datetime(o, "p6Finish", p ? p->scheduled_end : std::nullopt);
-  o["scenarios"] = std::move(scenarios);
-  o["milestones"] = wire::json_array_from_values(milestones);
-  return o;
+  comparison.p6_finish = p ? p->scheduled_end : std::nullopt;
+  return wire::wire_json(comparison);
 }
 
 }  // namespace norvo::core

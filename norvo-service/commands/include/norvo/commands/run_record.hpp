@@ -23,4 +23,7 @@ struct RunToRecord {
 // Inserts the run under the store's lock, naming the current user inside it; the new run id.
 Result<int64_t> record_run(core::Service& service, const RunToRecord& run);
 
+// Adds the recorded run's id ("runId") to an analysis's own reply object.
+void add_run_id(nlohmann::json& reply, int64_t run_id);
+
 }  // namespace norvo::commands

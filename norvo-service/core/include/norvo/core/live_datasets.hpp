@@ -27,4 +27,10 @@ Result<nlohmann::json> mark_loaded_projects(Service& service, std::string_view p
 // The reuse answer of an open: {datasetId, projectId, refreshed: false, cached: true}.
 nlohmann::json cached_open_reply(int64_t dataset_id, int64_t project_id);
 
+// The status of a live source without a session: {connected: false}.
+nlohmann::json disconnected_reply();
+
+// A source's project list as its reader gives it, with mark_loaded_projects' map: {projects, loaded}.
+nlohmann::json live_project_list(nlohmann::json projects, nlohmann::json loaded);
+
 }  // namespace norvo::core

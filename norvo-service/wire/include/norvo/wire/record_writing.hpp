@@ -17,6 +17,7 @@
 // reader is never instantiated, so its codecs need no `read`.
 #include <concepts>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -114,5 +115,22 @@ Json wire_json(const R& record) {
   write_wire_fields(object, record);
   return object;
 }
+
+// A field that already holds its reply (a stored value passed through, or a part with a writer of its
+// own that gives a value): written unchanged.
+struct AsReply {
+  static Json to_reply(const Json& value) { return value; }
+};
+
+// A map from texts to values (keyed by data, not by the record: ids, names): an object with an entry per
+// key, each value in its own form.
+struct TextKeyedMap {
+  template <class T>
+  static Json to_reply(const std::map<std::string, T>& entries) {
+    Json object = Json::object();
+    for (const auto& [key, value] : entries) object[key] = wire_json(value);
+    return object;
+  }
+};
 
 }  // namespace norvo::wire
