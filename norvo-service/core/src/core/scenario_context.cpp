@@ -7,6 +7,7 @@
 #include "norvo/analytics/hours_per_day.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/prepare.hpp"
+#include "norvo/core/project_key_aliases.hpp"
 #include "norvo/core/scenario_handlers.hpp"
 #include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/activity_costs.hpp"
@@ -239,7 +240,9 @@ Result<Json> scenario_editor_context(Service& service, int64_t dataset_id, int64
   Json code_types = code_types_json(ep);
 
   Json o = Json::object();
-  wire::json_field_string(o, "projectKey", make_project_key(stored.projects, project_id));
+  auto key = resolve_project_key(service, make_project_key(stored, project_id));
+  if (!key) return key.take_error();
+  wire::json_field_string(o, "projectKey", *key);
   wire::json_field_opt_datetime(o, "dataDate", project ? project->data_date : std::nullopt);
   wire::json_field_opt_datetime(o, "baseFinish", (*prepared)->base_result.project_finish);
   const Project* stored_project = find_project(stored, project_id);
