@@ -152,15 +152,15 @@ TEST(BuildWbs, NodesAndProjectNames) {
   const Schedule s = build_tables(
       {{"PROJECT", {"proj_id", "proj_short_name"}, {{"1", "A"}, {"2", "B"}, {"3", "C"}}},
        {"PROJWBS",
-        {"wbs_id", "proj_id", "parent_wbs_id", "wbs_short_name", "wbs_name", "seq_num", "proj_node_flag"},
-        {{"10", "1", "", "A", "", "1.5", " Y "},
-         {"11", "1", "10", "A.1", "First", "3", "Y"},
+        {"wbs_id", "proj_id", "parent_wbs_id", "wbs_short_name", "wbs_name", "seq_num", "proj_node_flag", "guid"},
+        {{"10", "1", "", "A", "", "1.5", " Y ", " L56sQzMw10CHnm54Jbc87A "},
+         {"11", "1", "10", "A.1", "First", "3", "Y", ""},
          {"20", "2", "", "B", "Bee", "", "y"},
          {"30", "x", "", "C", "Skipped", "", "Y"},
          {"31", "3", "99", "C", "Sea", "", "Y"},
          {"32", "3", "", "C2", "Second", "", "Y"}}}});
   ASSERT_EQ(s.wbs.size(), 5u);
-  EXPECT_EQ(s.wbs[0], (WbsNode{10, 1, std::nullopt, "A", "", 0, true}));
+  EXPECT_EQ(s.wbs[0], (WbsNode{10, 1, std::nullopt, "A", "", 0, true, "L56sQzMw10CHnm54Jbc87A"}));
   EXPECT_EQ(s.wbs[1], (WbsNode{11, 1, 10, "A.1", "First", 3, true}));
   EXPECT_FALSE(s.wbs[2].is_project_node);
   EXPECT_EQ(s.projects[0].name, std::optional<std::string>(""));

@@ -84,6 +84,8 @@ TEST_F(EppmCommandTest, ConnectStatusProjectsOpenAndDisconnect) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]["name"], "EPPM \u00b7 P-77");
   EXPECT_EQ(list[0]["sourceKey"], "eppm:" + server_.url() + "|pmdb|77");
+  // Keyed as the project's XER or P6 XML export is.
+  EXPECT_EQ(ok("versions", {{"datasetId", id}, {"projectId", 77}})["projectKey"], "guid:L56sQzMw10CHnm54Jbc87A");
 
   // Reused without a request; refreshed in place on request and by source_refresh.
   server_.clear();

@@ -88,6 +88,8 @@ TEST_F(JavaApiCommands, ConnectListOpenRefreshAndLoseTheBridge) {
   EXPECT_EQ(datasets[0].name, "P6 API \u00b7 PLANT");
   EXPECT_EQ(datasets[0].source_kind, "javaapi");
   EXPECT_EQ(datasets[0].source_key, "javaapi:pmdb|10");
+  // Keyed as the project's XER or P6 XML export is.
+  EXPECT_EQ(ok("versions", {{"datasetId", id}, {"projectId", 10}})["projectKey"], "guid:L56sQzMw10CHnm54Jbc87A");
 
   EXPECT_EQ(ok("java_open", {{"projectObjectId", 10}}),
             Json({{"cached", true}, {"datasetId", id}, {"projectId", 10}, {"refreshed", false}}));

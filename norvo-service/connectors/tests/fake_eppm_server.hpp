@@ -112,7 +112,8 @@ inline void small_project_answer(const SeenRequest& req, httplib::Response& res,
       body = R"([{"ObjectId":77,"Id":"P-77","Name":"Plant","ParentEPSName":null},{"ObjectId":78,"Id":"P-78","Name":"Other"}])";
     else if (req.filter == "ObjectId :eq: 77")
       body = R"({"ObjectId":77,"Id":"P-77","Name":"Plant","DataDate":"2024-03-04T08:00:00",
-                "PlannedStartDate":"2024-03-04T08:00:00","ActivityDefaultCalendarObjectId":5})";
+                "PlannedStartDate":"2024-03-04T08:00:00","ActivityDefaultCalendarObjectId":5,
+                "GUID":"{43AC9E2F-3033-40D7-879E-6E7825B73CEC}"})";
   } else if (entity("wbs")) {
     body = R"([{"ObjectId":900,"ProjectObjectId":77,"Code":"W","Name":"Work"}])";
   } else if (entity("activity")) {

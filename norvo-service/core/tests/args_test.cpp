@@ -44,8 +44,10 @@ TEST(ArgStr, TextOnly) {
   EXPECT_EQ(arg_str(json(nullptr), "path").error().message, "missing argument 'path'");
 }
 
-TEST(ProjectKey, GuidThenLowerCasedCodeThenId) {
-  std::vector<Project> projects(3);
+TEST(ProjectKey, NodeGuidThenGuidThenLowerCasedCodeThenId) {
+  Schedule s;
+  s.projects.resize(4);
+  std::vector<Project>& projects = s.projects;
   projects[0].id = 1;
   projects[0].short_name = "Has-Guid";
   projects[0].guid = "AbC{1}";
@@ -54,10 +56,22 @@ TEST(ProjectKey, GuidThenLowerCasedCodeThenId) {
   projects[2].id = 3;
   projects[2].short_name = "X";
   projects[2].guid = "";
-  EXPECT_EQ(make_project_key(projects, 1), "guid:AbC{1}");
-  EXPECT_EQ(make_project_key(projects, 2), "code:plant-\xC3\xA4\xC3\xB6 \xCF\x83\xCF\x82");  // final sigma
-  EXPECT_EQ(make_project_key(projects, 3), "guid:");
-  EXPECT_EQ(make_project_key(projects, 77), "pid:77");
+  // An XER's project: its PROJECT row's GUID and its project node's, which every P6 source names it by.
+  projects[3].id = 4;
+  projects[3].short_name = "N";
+  projects[3].guid = "K4DbcwgvfkKz8ytf+MZzHA";
+  s.wbs = {WbsNode{40, 4, std::nullopt, "N", "N", 0, false, "other"},
+           WbsNode{41, 4, std::nullopt, "N", "N", 0, true, "L56sQzMw10CHnm54Jbc87A"},
+           WbsNode{42, 4, std::nullopt, "N", "N", 0, true, "second"}, WbsNode{10, 1, std::nullopt, "H", "H", 0, true}};
+  EXPECT_EQ(make_project_key(s, 1), "guid:AbC{1}");  // a project node without a GUID
+  EXPECT_EQ(make_project_key(s, 2), "code:plant-\xC3\xA4\xC3\xB6 \xCF\x83\xCF\x82");  // final sigma
+  EXPECT_EQ(make_project_key(s, 3), "guid:");
+  EXPECT_EQ(make_project_key(s, 4), "guid:L56sQzMw10CHnm54Jbc87A");
+  EXPECT_EQ(make_project_key(s, 77), "pid:77");
+  EXPECT_EQ(superseded_project_key(s, 4), "guid:K4DbcwgvfkKz8ytf+MZzHA");
+  for (int64_t id : {1, 2, 3, 77}) EXPECT_FALSE(superseded_project_key(s, id)) << id;
+  s.wbs[1].guid = projects[3].guid;  // one GUID for both: nothing superseded
+  EXPECT_FALSE(superseded_project_key(s, 4));
   EXPECT_EQ(unicode_lower("\xC4\xB0"), "i\xCC\x87");  // İ has a two-code-point lower case
 }
 

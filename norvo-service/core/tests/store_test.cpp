@@ -39,7 +39,7 @@ TEST(StoreOpen, FreshFolderGetsTheWholeSchema) {
   Db& db = store->db;
   EXPECT_EQ(names_of(db, "table"),
             (std::set<std::string>{"meta", "datasets", "dataset_projects", "simulation_runs", "settings", "baselines",
-                                   "scenarios", "risks", "scenario_versions"}));
+                                   "scenarios", "risks", "scenario_versions", "project_key_aliases"}));
   EXPECT_EQ(names_of(db, "index"),
             (std::set<std::string>{"ix_baselines_key", "ix_scenarios_key", "ix_risks_key", "ix_datasets_source_key"}));
   EXPECT_EQ(scalar_text(db, "PRAGMA journal_mode"), "wal");

@@ -205,8 +205,9 @@ TEST(ProgressForecast, EarnedFractionRules) {
 
 // A project finishing on 30 Jun 2025 whose three completed tasks, the only ones carrying cost, ended in
 // January 2024; a completed WBS summary over them with a planned span to a stray date (it did no work
-// of its own, so it is no part of the observed productivity); a task dated into the year 4637, as real
-// exports carry. Measured against itself, nothing differs.
+// of its own, so it is no part of the observed productivity); a completed task with a stray planned
+// duration; a task dated into the year 4637, as real exports carry. Measured against itself, nothing
+// differs.
 std::shared_ptr<const Schedule> self_baselined(bool costs) {
   Schedule s = base_schedule();
   s.projects[0].scheduled_end = at(2025, 6, 30, 17);
@@ -218,10 +219,19 @@ std::shared_ptr<const Schedule> self_baselined(bool costs) {
     c.status = ActivityStatus::Completed;
     c.actual_start = at(2024, 1, 8, 8);
     c.actual_finish = at(2024, 1, 9, 17);
+    c.planned_start = at(2024, 1, 8, 8);
+    c.planned_finish = at(2024, 1, 9, 17);
     c.remaining_duration_hrs = 0;
     s.activities.push_back(c);
     if (costs) s.assignments.push_back(assignment(id, 1000, 1000));
   }
+  // A completed task whose planned duration is a stray figure, far beyond its two planned days.
+  Activity stray = dated(7, "X", 20'000, at(2024, 1, 8, 8), at(2024, 1, 9, 17));
+  stray.status = ActivityStatus::Completed;
+  stray.planned_start = stray.actual_start = at(2024, 1, 8, 8);
+  stray.planned_finish = stray.actual_finish = at(2024, 1, 9, 17);
+  stray.remaining_duration_hrs = 0;
+  s.activities.push_back(stray);
   Activity summary = dated(4, "S", 80'000, at(2024, 1, 8, 8), at(2024, 1, 9, 17));
   summary.kind = ActivityKind::WbsSummary;
   summary.status = ActivityStatus::Completed;
@@ -243,7 +253,8 @@ TEST(ProgressForecast, AgainstItselfNothingDiffers) {
     EXPECT_EQ(r->current.forecast_finish, at(2025, 6, 30, 17));
     ASSERT_TRUE(r->current.finish_variance_days) << r->measure;
     EXPECT_DOUBLE_EQ(*r->current.finish_variance_days, 0.0) << r->measure;
-    // The three tasks took the sixteen working hours each was planned for.
+    // The three tasks took the sixteen working hours each was planned for; the stray duration is not
+    // measured against its two days.
     ASSERT_TRUE(r->current.observed_productivity_pct) << r->measure;
     EXPECT_DOUBLE_EQ(*r->current.observed_productivity_pct, 100.0) << r->measure;
     // The earned-schedule window stays the weighted spans': the cost-loaded tasks alone in cost.

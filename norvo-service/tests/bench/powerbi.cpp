@@ -83,14 +83,15 @@ Published make_published(size_t count, size_t tasks, bool publish) {
     size.relationships = tasks * 3 / 2;
     size.wbs_nodes = tasks / 50;
     std::string bytes = bench::generate_xer(size);
-    bytes += "\n" + std::to_string(n);  // a distinct file each time
+    bytes += '\n';  // a distinct file each time
+    bytes += std::to_string(n);
     auto imported = core::import_schedule_file(service, bytes, "plant" + std::to_string(n) + ".xer");
     if (!imported) throw std::runtime_error(imported.error().text());
     const int64_t ds = (*imported)["datasetId"].get<int64_t>();
     const int64_t project = (*imported)["projects"][0]["id"].get<int64_t>();
     auto schedule = core::load_dataset(service, ds);
     if (!schedule) throw std::runtime_error(schedule.error().text());
-    const std::string key = core::make_project_key((*schedule)->projects, project);
+    const std::string key = core::make_project_key(**schedule, project);
     {
       auto store = service.store.lock();
       if (!store) throw std::runtime_error(store.error().text());
@@ -239,7 +240,7 @@ void BM_PublishScenarios(benchmark::State& state) {
   bi::ScenarioSectionRows rows;
   std::vector<std::string> warnings;
   t = Clock::now();
-  (void)bi::gather_scenario_rows(*p.service, ds, project, core::make_project_key((*schedule)->projects, project),
+  (void)bi::gather_scenario_rows(*p.service, ds, project, core::make_project_key(**schedule, project),
                                  lookups, rows, warnings);
   const double rerun_s = seconds_since(t);
   t = Clock::now();
@@ -276,7 +277,11 @@ void BM_Denormalise(benchmark::State& state) {
     bi::BiWriteContext ctx{pk, &*db, {}};
     std::vector<bi::BiRow> acts, flags, base, mc;
     for (int64_t i = 0; i < activities; ++i) {
-      acts.push_back({i, "A" + std::to_string(i), "Activity " + std::to_string(i)});
+      // Appended, not "A" + text: g++ 12 reports a false overlap in the inlined copy of that form.
+      std::string code = "A", name = "Activity ";
+      code += std::to_string(i);
+      name += std::to_string(i);
+      acts.push_back({i, std::move(code), std::move(name)});
       flags.push_back({std::string("DCMA-01"), i});
       base.push_back({int64_t{1}, i});
       mc.push_back({int64_t{1}, i});

@@ -115,7 +115,8 @@ void build_wbs_nodes(const XerFile& file, Schedule& s) {
   const XerTable* t = find_table(file, "PROJWBS");
   if (!t) return;
   const Column wbs_id(*t, "wbs_id"), proj_id(*t, "proj_id"), parent(*t, "parent_wbs_id"),
-      short_name(*t, "wbs_short_name"), name(*t, "wbs_name"), seq(*t, "seq_num"), node_flag(*t, "proj_node_flag");
+      short_name(*t, "wbs_short_name"), name(*t, "wbs_name"), seq(*t, "seq_num"), node_flag(*t, "proj_node_flag"),
+      guid(*t, "guid");
   s.wbs.reserve(t->row_count());
   for (const XerRow row : t->rows()) {
     const auto id = parse_xer_id(wbs_id.value(row));
@@ -129,6 +130,7 @@ void build_wbs_nodes(const XerFile& file, Schedule& s) {
     n.name = std::string(name.value(row));
     n.seq = xer_id_or_zero(seq.value(row));
     n.is_project_node = xer_y_flag(node_flag.value(row));
+    n.guid = xer_trimmed_text(guid.value(row));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "norvo/core/clock.hpp"
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/text/number.hpp"
 
@@ -81,15 +82,30 @@ std::string unicode_case(std::string_view text, bool upper) {
 std::string unicode_lower(std::string_view text) { return unicode_case(text, false); }
 std::string unicode_upper(std::string_view text) { return unicode_case(text, true); }
 
-std::string make_project_key(const std::vector<Project>& projects, int64_t project_id) {
-  for (const Project& p : projects) {
-    if (p.id != project_id) continue;
-    if (p.guid) return "guid:" + *p.guid;
-    return "code:" + unicode_lower(p.short_name);
-  }
-  return "pid:" + int_text(project_id);
+namespace {
+
+const std::string* project_node_guid(const Schedule& schedule, int64_t project_id) {
+  for (const WbsNode& n : schedule.wbs)
+    if (n.project_id == project_id && n.is_project_node) return n.guid ? &*n.guid : nullptr;
+  return nullptr;
 }
 
+}  // namespace
+
+std::string make_project_key(const Schedule& schedule, int64_t project_id) {
+  const Project* p = find_project(schedule, project_id);
+  if (!p) return "pid:" + int_text(project_id);
+  if (const std::string* node = project_node_guid(schedule, project_id)) return "guid:" + *node;
+  if (p->guid) return "guid:" + *p->guid;
+  return "code:" + unicode_lower(p->short_name);
+}
+
+std::optional<std::string> superseded_project_key(const Schedule& schedule, int64_t project_id) {
+  const Project* p = find_project(schedule, project_id);
+  const std::string* node = project_node_guid(schedule, project_id);
+  if (!p || !p->guid || !node || *p->guid == *node) return std::nullopt;
+  return "guid:" + *p->guid;
+}
 
 std::vector<int64_t> json_int_list(const json& list) {
   std::vector<int64_t> out;

@@ -13,6 +13,7 @@
 #include "norvo/core/args.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
+#include "norvo/core/project_key_aliases.hpp"
 #include "norvo/core/store.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/core/risks.hpp"
@@ -177,7 +178,10 @@ std::vector<BiRow> resource_loading_rows(const nlohmann::json& result) {
 Status gather_section_sources(core::Service& service, const SectionRequest& request, const std::vector<int>& sections,
                               SectionSources& sources, std::vector<std::string>& warnings) {
   const nlohmann::json ids = {{"datasetId", request.dataset_id}, {"projectId", request.project_id}};
-  const std::string project_key = core::make_project_key(request.schedule->projects, request.project_id);
+  auto resolved_key =
+      core::resolve_project_key(service, core::make_project_key(*request.schedule, request.project_id));
+  if (!resolved_key) return resolved_key.take_error();
+  const std::string project_key = std::move(*resolved_key);
   if (requested(sections, 2)) {
     std::vector<core::BaselineRecord> records;
     {

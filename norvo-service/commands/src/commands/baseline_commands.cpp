@@ -87,7 +87,9 @@ Result<Json> baseline_create(Call& call, const Json& args) {
   auto project = core::load_dataset_project(service, args);
   if (!project) return project.take_error();
   const int64_t project_id = project->project_id;
-  const std::string key = core::project_key(*project);
+  auto project_key_text = core::project_key(service, *project);
+  if (!project_key_text) return project_key_text.take_error();
+  const std::string key = std::move(*project_key_text);
   const Schedule snapshot = core::extract_project_schedule(*project->schedule, project_id);
   const auto given = opt_str(args, "name");
   const std::string name =
@@ -154,7 +156,9 @@ Result<Json> baseline_register(Call& call, const Json& args) {
   if (!source_dataset) return source_dataset.take_error();
   auto source_project = arg_int(args, "sourceProjectId");
   if (!source_project) return source_project.take_error();
-  const std::string key = core::project_key(*project);
+  auto project_key_text = core::project_key(service, *project);
+  if (!project_key_text) return project_key_text.take_error();
+  const std::string key = std::move(*project_key_text);
   auto label = core::dataset_label(service, *source_dataset, *source_project);
   if (!label) return label.take_error();
   const std::string name = opt_str(args, "name").value_or(*label);

@@ -89,7 +89,9 @@ void run_mc_job(core::Service& service, std::shared_ptr<core::McJob> job, std::s
 Result<std::string> project_setting_key(Call& call, const Json& args) {
   auto project = core::load_dataset_project(call.service, args);
   if (!project) return project.take_error();
-  return "mc:" + core::project_key(*project);
+  auto key = core::project_key(call.service, *project);
+  if (!key) return key.take_error();
+  return "mc:" + *key;
 }
 
 }  // namespace

@@ -87,7 +87,9 @@ Result<Json> scenario_save(Call& call, const Json& args) {
   if (!project) return project.take_error();
   auto lists = wire::deserialize_edits_and_events(args);
   if (!lists) return lists.take_error();
-  const std::string key = core::project_key(*project);
+  auto project_key_text = core::project_key(service, *project);
+  if (!project_key_text) return project_key_text.take_error();
+  const std::string key = std::move(*project_key_text);
   const auto name = opt_str(args, "name");
   const std::string trimmed = name ? std::string(trim_white_space(*name)) : std::string();
   if (trimmed.empty()) return Error("give the scenario a name");
@@ -115,7 +117,9 @@ Result<Json> scenario_list(Call& call, const Json& args) {
   core::Service& service = call.service;
   auto project = core::load_dataset_project(service, args);
   if (!project) return project.take_error();
-  const std::string key = core::project_key(*project);
+  auto project_key_text = core::project_key(service, *project);
+  if (!project_key_text) return project_key_text.take_error();
+  const std::string key = std::move(*project_key_text);
   std::vector<core::SavedScenario> rows;
   std::vector<wire::DatasetRecord> datasets;
   {

@@ -163,7 +163,9 @@ Result<Json> versions(Call& call, const Json& args) {
   if (!current) return current.take_error();
   const int64_t dataset_id = current->dataset_id;
   const int64_t project_id = current->project_id;
-  const std::string key = core::project_key(*current);
+  auto project_key_text = core::project_key(service, *current);
+  if (!project_key_text) return project_key_text.take_error();
+  const std::string key = std::move(*project_key_text);
 
   std::vector<Baseline> baselines;
   std::vector<core::DatasetRecord> datasets;

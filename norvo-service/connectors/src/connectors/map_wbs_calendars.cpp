@@ -14,7 +14,7 @@ void map_wbs(Run& run) {
     if (root == run.project_roots.end()) continue;
     const std::string_view parent = field(w, "ParentObjectId");
     const bool own_parent = !parent.empty() && parent != pid && run.wbs_ids.contains(std::string(parent));
-    const std::array<std::string, 7> row = {
+    const std::array<std::string, 8> row = {
         std::string(field(w, "ObjectId")),
         std::string(pid),
         own_parent ? std::string(parent) : root->second,
@@ -22,6 +22,7 @@ void map_wbs(Run& run) {
         std::string(field(w, "Name")),
         std::string(field(w, "SequenceNumber")),
         "N",
+        xer_guid(field(w, "GUID")),
     };
     run.projwbs.append(row);
   }

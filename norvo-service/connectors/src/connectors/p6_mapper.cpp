@@ -21,7 +21,8 @@ Run::Run(const P6ObjectSet& set)
       calendar("CALENDAR", {"clndr_id", "clndr_name", "clndr_type", "proj_id", "base_clndr_id", "default_flag",
                             "day_hr_cnt", "week_hr_cnt", "clndr_data"}),
       projwbs("PROJWBS",
-              {"wbs_id", "proj_id", "parent_wbs_id", "wbs_short_name", "wbs_name", "seq_num", "proj_node_flag"}),
+              {"wbs_id", "proj_id", "parent_wbs_id", "wbs_short_name", "wbs_name", "seq_num", "proj_node_flag",
+               "guid"}),
       task("TASK", {"task_id",          "proj_id",           "wbs_id",           "clndr_id",
                     "rsrc_id",          "task_code",         "task_name",        "task_type",
                     "status_code",      "duration_type",     "complete_pct_type", "target_drtn_hr_cnt",
@@ -105,9 +106,10 @@ void map_projects(Run& run) {
     };
     run.schedoptions.append(options);
 
-    // The project's own element of the WBS tree.
-    const std::array<std::string, 7> node = {
+    // The project's own element of the WBS tree, whose GUID the P6 API gives as the project's.
+    const std::array<std::string, 8> node = {
         root, id, "", std::string(field(p, "Id")), std::string(either(p, "Name", "Id")), "0", "Y",
+        xer_guid(field(p, "GUID")),
     };
     run.projwbs.append(node);
   }

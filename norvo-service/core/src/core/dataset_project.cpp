@@ -2,6 +2,7 @@
 
 #include "norvo/core/args.hpp"
 #include "norvo/core/cache.hpp"
+#include "norvo/core/project_key_aliases.hpp"
 
 namespace norvo::core {
 
@@ -21,14 +22,14 @@ Result<DatasetProject> load_dataset_project(Service& service, const nlohmann::js
   return DatasetProject{ids->dataset_id, ids->project_id, std::move(*schedule)};
 }
 
-std::string project_key(const DatasetProject& project) {
-  return make_project_key(project.schedule->projects, project.project_id);
+Result<std::string> project_key(Service& service, const DatasetProject& project) {
+  return resolve_project_key(service, make_project_key(*project.schedule, project.project_id));
 }
 
 Result<std::string> load_project_key(Service& service, int64_t dataset_id, int64_t project_id) {
   auto schedule = load_dataset(service, dataset_id);
   if (!schedule) return schedule.take_error();
-  return make_project_key((*schedule)->projects, project_id);
+  return resolve_project_key(service, make_project_key(**schedule, project_id));
 }
 
 }  // namespace norvo::core

@@ -4,6 +4,7 @@
 #include "norvo/core/codec.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/cache.hpp"
+#include "norvo/core/project_key_aliases.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/text/datetime_text.hpp"
@@ -105,6 +106,7 @@ Result<int64_t> store_insert_dataset_encoded(Store& store, std::string_view kind
   if (Status st = stmt->run(); !st) return st.take_error();
   int64_t id = store.db.last_insert_rowid();
   if (Status st = insert_project_rows(store, id, schedule); !st) return st.take_error();
+  if (Status st = store_note_project_key_aliases(store, schedule); !st) return st.take_error();
   if (Status st = commit_tx(*tx); !st) return st.take_error();
   store.note_dataset_written(id);
   return id;
@@ -136,6 +138,7 @@ Status store_replace_dataset_encoded(Store& store, int64_t dataset_id, const Sch
     if (Status st = stmt->run(); !st) return st;
   }
   if (Status st = insert_project_rows(store, dataset_id, schedule); !st) return st;
+  if (Status st = store_note_project_key_aliases(store, schedule); !st) return st;
   if (Status st = commit_tx(*tx); !st) return st;
   store.note_dataset_written(dataset_id);
   return ok_status();

@@ -75,7 +75,9 @@ Result<wire::ProgressForecast> project_progress(Service& service, const json& ar
   if (!baseline) return baseline.take_error();
 
   const int64_t dataset_id = current->dataset_id;
-  const std::string key = project_key(*current);
+  auto project_key_text = project_key(service, *current);
+  if (!project_key_text) return project_key_text.take_error();
+  const std::string key = std::move(*project_key_text);
   auto label = dataset_label(service, dataset_id, current->project_id);
   if (!label) return label.take_error();
   std::vector<planning::ProgressUpdate> updates;

@@ -130,7 +130,9 @@ bool non_blank_text(const json* v) {
 Result<json> risk_list(Service& service, const json& args) {
   auto project = load_dataset_project(service, args);
   if (!project) return project.take_error();
-  const std::string key = project_key(*project);
+  auto project_key_text = project_key(service, *project);
+  if (!project_key_text) return project_key_text.take_error();
+  const std::string key = std::move(*project_key_text);
   auto store = service.store.lock();
   if (!store) return store.take_error();
   auto rows = store_risk_rows(**store, key);
@@ -143,7 +145,9 @@ Result<json> risk_list(Service& service, const json& args) {
 Result<json> risk_save(Service& service, const json& args) {
   auto project = load_dataset_project(service, args);
   if (!project) return project.take_error();
-  const std::string key = project_key(*project);
+  auto project_key_text = project_key(service, *project);
+  if (!project_key_text) return project_key_text.take_error();
+  const std::string key = std::move(*project_key_text);
   if (!args.is_object() || !args.contains("risk")) return Error("missing risk");
   json risk = args["risk"];
   const json* title = risk.is_object() && risk.contains("title") ? &risk["title"] : nullptr;

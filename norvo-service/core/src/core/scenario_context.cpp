@@ -7,6 +7,7 @@
 #include "norvo/analytics/hours_per_day.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/prepare.hpp"
+#include "norvo/core/project_key_aliases.hpp"
 #include "norvo/core/scenario_handlers.hpp"
 #include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/activity_costs.hpp"
@@ -407,7 +408,9 @@ Result<Json> scenario_editor_context(Service& service, int64_t dataset_id, int64
   const Project* stored_project = find_project(stored, project_id);
 
   EditorContext context;
-  context.project_key = make_project_key(stored.projects, project_id);
+  auto key = resolve_project_key(service, make_project_key(stored, project_id));
+  if (!key) return key.take_error();
+  context.project_key = *key;
   context.data_date = project ? project->data_date : std::nullopt;
   context.base_finish = (*prepared)->base_result.project_finish;
   context.p6_finish = stored_project ? stored_project->scheduled_end : std::nullopt;

@@ -10,6 +10,7 @@
 #include "norvo/connectors/javaapi_setup.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"
+#include "norvo/core/args.hpp"
 #include "norvo/model/schedule_json.hpp"
 
 namespace norvo::connectors {
@@ -41,7 +42,7 @@ const std::string kEquivalentXml =
     "<ActivityCodeTypeObjectId>700</ActivityCodeTypeObjectId></ActivityCodeAssignment>\n"
     "<Project><ObjectId>10</ObjectId><Id>PLANT</Id><Name>Plant</Name><DataDate>2025-01-06T08:00:00</DataDate>"
     "<PlannedStartDate>2025-01-06T08:00:00</PlannedStartDate><ActivityDefaultCalendarObjectId>1</ActivityDefaultCalendarObjectId>"
-    "<WBSObjectId>100</WBSObjectId>\n"
+    "<WBSObjectId>100</WBSObjectId><GUID>{43AC9E2F-3033-40D7-879E-6E7825B73CEC}</GUID>\n"
     "<WBS><ObjectId>101</ObjectId><ProjectObjectId>10</ProjectObjectId><ParentObjectId>100</ParentObjectId><Code>CIV</Code>"
     "<Name>Civil</Name><SequenceNumber>1</SequenceNumber></WBS>\n"
     "<Activity><ObjectId>1000</ObjectId><Id>A1</Id><Name>Dig</Name><ProjectObjectId>10</ProjectObjectId><WBSObjectId>101</WBSObjectId>"
@@ -118,6 +119,9 @@ TEST(JavaApiJvm, SignsInListsLoadsAndSignsOutOnTheRealJvm) {
   EXPECT_EQ(from_bridge->assignments.size(), 1u);
   EXPECT_EQ(from_bridge->code_assignments.size(), 1u);
   EXPECT_EQ(schedule_content(*from_bridge), schedule_content(*from_xml));
+  // One key for the project from either source, the text its XER export gives.
+  EXPECT_EQ(core::make_project_key(*from_bridge, 10), "guid:L56sQzMw10CHnm54Jbc87A");
+  EXPECT_EQ(core::make_project_key(*from_xml, 10), "guid:L56sQzMw10CHnm54Jbc87A");
 
   auto hidden = bridge_load_project(session, 11);
   ASSERT_FALSE(hidden.ok());

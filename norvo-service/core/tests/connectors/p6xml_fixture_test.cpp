@@ -11,6 +11,7 @@
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"
+#include "norvo/core/args.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace norvo::connectors {
@@ -44,11 +45,15 @@ TEST(P6XmlFixture, RatesXmlAgreesWithRatesXer) {
 
   // GUIDs: the XML writes P6's GUIDs in hex with braces, the XER in base 64; both read in the XER's form.
   // The XML's project GUID is the GUID of the project's own WBS node, which the XER keeps apart from its
-  // PROJECT row's GUID.
+  // PROJECT row's GUID: both key the project by its node, so the two imports are one project.
   ASSERT_EQ(xml.projects.size(), 1u);
   ASSERT_EQ(xer.projects.size(), 1u);
   EXPECT_EQ(xml.projects[0].guid, "L56sQzMw10CHnm54Jbc87A");
   EXPECT_EQ(xer.projects[0].guid, "K4DbcwgvfkKz8ytf+MZzHA");
+  EXPECT_EQ(core::make_project_key(xer, 368), "guid:L56sQzMw10CHnm54Jbc87A");
+  EXPECT_EQ(core::make_project_key(xml, 368), core::make_project_key(xer, 368));
+  EXPECT_EQ(core::superseded_project_key(xer, 368), "guid:K4DbcwgvfkKz8ytf+MZzHA");
+  EXPECT_FALSE(core::superseded_project_key(xml, 368));
   ASSERT_EQ(xml.activities.size(), 1u);
   ASSERT_EQ(xer.activities.size(), 1u);
   EXPECT_EQ(xml.activities[0].guid, "Srku3cUgVU2awGSJDttRVQ");

@@ -132,6 +132,39 @@ TEST(Productivity, ObservedNeedsThreeCompletedActivitiesWithWorkingTime) {
   EXPECT_FALSE(observed_productivity(s, 1, done));
 }
 
+// Completed work is measured only where its planned duration is the working time of its planned span on
+// its own calendar, as P6 holds it; a stray duration or a plan made on other working time would otherwise
+// decide the whole ratio.
+TEST(Productivity, ObservedCountsOnlyWorkPlannedOnItsOwnCalendar) {
+  Schedule s = labour_project();
+  // The three measured tasks carry the planned dates P6 gives them (D0 a minute off, as exports round).
+  s.activities[2].planned_start = at(2025, 1, 6, 8);
+  s.activities[2].planned_finish = at(2025, 1, 20, 8, 1);
+  for (int i : {3, 4}) {
+    s.activities[i].planned_start = at(2025, 1, 6, 8);
+    s.activities[i].planned_finish = at(2025, 2, 3, 8);
+  }
+  auto stray = [&](int64_t id, double hours, LocalDateTime finish) {
+    Activity a = activity(id, "X" + std::to_string(id), hours, ActivityKind::Task, ActivityStatus::Completed);
+    a.remaining_duration_hrs = 0;
+    a.planned_start = a.actual_start = at(2025, 1, 6, 8);
+    a.planned_finish = finish;
+    a.actual_finish = at(2025, 1, 7, 17);  // sixteen working hours
+    s.activities.push_back(a);
+  };
+  stray(30, 80'000, at(2025, 1, 7, 17));  // a stray duration over two planned days
+  stray(31, 48, at(2025, 1, 7, 17));      // planned round the clock, now on the 8-hour calendar
+  Activity effort = activity(32, "LOE", 900, ActivityKind::LevelOfEffort, ActivityStatus::Completed);
+  effort.actual_start = at(2025, 1, 6, 8);
+  effort.actual_finish = at(2025, 1, 7, 17);
+  s.activities.push_back(effort);
+  stray(33, 16, at(2025, 1, 7, 17));  // planned as it went: counted
+  const auto observed = observed_productivity(s, 1, factor("d", 100));
+  ASSERT_TRUE(observed);
+  EXPECT_EQ(observed->completed, 4u);
+  EXPECT_EQ(observed->factor_pct, 100.97);  // (400 + 16) planned / (396 + 16) actual hours
+}
+
 TEST(ProductivityInsights, GroupsInOrderAndOnlyThoseThatCanBeMeasured) {
   Schedule s = labour_project();
   for (int64_t id : {20, 21, 22}) assign(s, id, 5, 10);

@@ -1,6 +1,8 @@
 #include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/productivity_run.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "norvo/cpm/calendar.hpp"
@@ -10,6 +12,23 @@
 #include "norvo/analytics/scope.hpp"
 
 namespace norvo::planning {
+
+namespace {
+
+// P6 holds an activity's planned duration as the working time between its planned start and finish on
+// the activity's calendar. Where this calendar does not give that span the planned duration, the plan was
+// measured on other working time (the activity has changed calendar since, or the calendar does not read
+// as P6 had it) or the duration is a stray figure: either way it is no measure of the work against its
+// actual working time here. Without planned dates there is nothing to check against.
+bool planned_on_calendar(const cpm::WorkCalendar& calendar, const Activity& a) {
+  if (!a.planned_start || !a.planned_finish) return true;
+  const int64_t span = cpm::working_minutes_between(calendar, cpm::datetime_to_minutes(*a.planned_start),
+                                                    cpm::datetime_to_minutes(*a.planned_finish));
+  const double planned = a.original_duration_hrs * 60.0;
+  return std::abs(static_cast<double>(span) - planned) <= std::max(1.0, planned / 100.0);
+}
+
+}  // namespace
 
 std::optional<wire::ObservedProductivity> observed_productivity(const Schedule& schedule, int64_t project_id,
                                                                 const wire::ProductivityFactor& factor) {
@@ -27,6 +46,7 @@ std::optional<wire::ObservedProductivity> observed_productivity(const Schedule& 
     if (!calendar_id) continue;
     auto cal = calendars.find(*calendar_id);
     if (cal == calendars.end()) continue;
+    if (!planned_on_calendar(cal->second, a)) continue;
     const int64_t minutes = cpm::working_minutes_between(cal->second, cpm::datetime_to_minutes(*a.actual_start),
                                                          cpm::datetime_to_minutes(*a.actual_finish));
     if (minutes <= 0) continue;

@@ -104,7 +104,8 @@ struct Record<WbsNode> {
       required_field("code", &WbsNode::code),
       required_field("name", &WbsNode::name),
       required_field("seq", &WbsNode::seq),
-      required_field("isProjectNode", &WbsNode::is_project_node));
+      required_field("isProjectNode", &WbsNode::is_project_node),
+      optional_field("guid", &WbsNode::guid));
 };
 
 template <>

@@ -14,6 +14,8 @@ struct WbsNode {
   std::string name;
   int64_t seq = 0;
   bool is_project_node = false;
+  // A project node's GUID is the one P6 XML, EPPM and the Integration API give as the project's.
+  std::optional<std::string> guid = std::nullopt;
   bool operator==(const WbsNode&) const = default;
 };
 

@@ -23,8 +23,15 @@ Result<int64_t> arg_int(const nlohmann::json& args, std::string_view key);
 // A required text argument, unchanged (may be empty); fails with "missing argument '{key}'".
 Result<std::string_view> arg_str(const nlohmann::json& args, std::string_view key);
 
-// "guid:{guid}", "code:{short name in Unicode lower case}" or "pid:{id}".
-std::string make_project_key(const std::vector<Project>& projects, int64_t project_id);
+// "guid:{guid}", "code:{short name in Unicode lower case}" or "pid:{id}". The GUID is that of the
+// project's first project node of the WBS where it has one (the GUID every P6 source names the project
+// by), else the project's own.
+std::string make_project_key(const Schedule& schedule, int64_t project_id);
+
+// "guid:{guid}" of the project's own GUID where its key is a different node GUID: the key a dataset of
+// the project that holds no node GUID (an XER stored before node GUIDs were kept) gives it. None
+// otherwise.
+std::optional<std::string> superseded_project_key(const Schedule& schedule, int64_t project_id);
 
 // The full Unicode lower-case mapping of a UTF-8 text.
 std::string unicode_lower(std::string_view text);

@@ -31,8 +31,9 @@ struct DatasetProject {
 // Fails as arg_dataset_project_ids, then with the dataset load's error.
 Result<DatasetProject> load_dataset_project(Service& service, const nlohmann::json& args);
 
-// The project's key across versions ("guid:…", "code:…" or "pid:…").
-std::string project_key(const DatasetProject& project);
+// The project's key across versions ("guid:…", "code:…" or "pid:…"), an alias resolved
+// (project_key_aliases.hpp); takes the store's lock, which the caller does not hold.
+Result<std::string> project_key(Service& service, const DatasetProject& project);
 
 // The key of a project of a dataset, the dataset loaded through the cache; fails with the load's error.
 Result<std::string> load_project_key(Service& service, int64_t dataset_id, int64_t project_id);

@@ -31,6 +31,7 @@ Result<Schedule> decode_schedule_payload(std::span<const uint8_t> payload);
 std::string data_date_text(const LocalDateTime& value);
 
 Result<std::optional<int64_t>> store_find_original_by_sha256(Store& store, std::string_view sha256);
+// Inserting or rewriting a dataset also records its projects' key aliases (project_key_aliases.hpp).
 Result<int64_t> store_insert_dataset(Store& store, std::string_view kind, std::string_view name,
                                      const Schedule& schedule, std::optional<int64_t> parent_dataset_id);
 // As store_insert_dataset with a payload already encoded by encode_schedule_payload, so that

@@ -21,7 +21,8 @@ Result<wire::ProductivityResult> run_productivity(const core::PreparedRun& prepa
                                                   const std::string& base_label);
 
 // Planned hours over actual working hours of the scope's completed work, in percent; none with fewer than
-// three measured activities.
+// three measured activities. An activity counts only where its calendar gives its planned span (when it
+// has one) its planned duration, to within 1 % or a minute: planned and actual are then measured alike.
 std::optional<wire::ObservedProductivity> observed_productivity(const Schedule& schedule, int64_t project_id,
                                                                 const wire::ProductivityFactor& factor);
 

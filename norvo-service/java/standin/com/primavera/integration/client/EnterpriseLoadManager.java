@@ -36,7 +36,8 @@ public final class EnterpriseLoadManager {
     List<BusinessObject> all = new ArrayList<BusinessObject>();
     all.add(new Project().set("ObjectId", id(10)).set("Id", "PLANT").set("Name", "Plant").set("Status", e("Active"))
         .set("DataDate", at(2025, 1, 6, 8)).set("PlannedStartDate", at(2025, 1, 6, 8))
-        .set("ActivityDefaultCalendarObjectId", id(1)).set("WBSObjectId", id(100)).set("ParentEPSName", "Sites"));
+        .set("ActivityDefaultCalendarObjectId", id(1)).set("WBSObjectId", id(100)).set("ParentEPSName", "Sites")
+        .set("GUID", "{43AC9E2F-3033-40D7-879E-6E7825B73CEC}"));
     all.add(new Project().set("ObjectId", id(3000000000L)).set("Id", "BIG").set("Name", "Large ids")
         .set("DataDate", at(2025, 1, 6, 8)).set("ActivityDefaultCalendarObjectId", id(1)));
     List<BusinessObject> out = new ArrayList<BusinessObject>();
