@@ -30,8 +30,6 @@ namespace {
 
 constexpr std::size_t kMinTextBlock = 4096;
 constexpr std::size_t kMaxTextBlock = std::size_t{1} << 20;
-constexpr std::size_t kMinEndsBlock = 1024;
-constexpr std::size_t kMaxEndsBlock = std::size_t{1} << 16;
 
 // The capacity of a new block: as large as what is stored so far (so a small table stays small and
 // a large one has few blocks), within the bounds, and never below what the next row needs.
@@ -40,23 +38,51 @@ std::size_t block_capacity(std::size_t stored, std::size_t min_block, std::size_
   return std::max(cap, need);
 }
 
+uint16_t read16(const char* p) {
+  uint16_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+void push16(std::string& block, std::size_t v) {
+  const auto n = static_cast<uint16_t>(v);
+  char b[2];
+  std::memcpy(b, &n, sizeof b);
+  block.append(b, 2);
+}
+
+void write16(std::string& block, std::size_t at, std::size_t v) {
+  const auto n = static_cast<uint16_t>(v);
+  std::memcpy(block.data() + at, &n, sizeof n);
+}
+
 }  // namespace
 
+const char* XerTable::place(uint64_t at) const {
+  return text_blocks_[at >> kBlockShift].data() + (at & ((uint64_t{1} << kBlockShift) - 1));
+}
+
 XerTable::SlotView XerTable::view(std::size_t row) const {
-  const Slot& s = slot_blocks_[row >> kSlotBlockShift][row & ((std::size_t{1} << kSlotBlockShift) - 1)];
+  const Slot s = slot_blocks_[row >> kSlotBlockShift][row & ((std::size_t{1} << kSlotBlockShift) - 1)];
   SlotView v{};
-  v.text = text_blocks_[s.text >> kBlockShift].data() + (s.text & ((uint64_t{1} << kBlockShift) - 1));
-  if (s.ends & kWide) {
-    const uint64_t* e = wide_.data() + (s.ends & kIndexMask);
+  if (s & kWide) {
+    const uint64_t* e = wide_.data() + (s & kPlaceMask);
     v.count = static_cast<std::size_t>(e[0]);
     v.size = static_cast<std::size_t>(e[1]);
-    v.ends64 = e + 2;
+    v.text = place(e[2]);
+    v.ends64 = e + 3;
   } else {
-    const uint64_t index = s.ends & kIndexMask;
-    const uint16_t* e = end_blocks_[index >> kEndsShift].data() + (index & ((uint64_t{1} << kEndsShift) - 1));
-    v.count = e[0];
-    v.ends16 = e + 1;
-    v.size = (s.ends & kPadded) ? e[1 + v.count] : v.count;
+    const char* e = place(s & kPlaceMask);
+    v.count = read16(e);
+    v.ends16 = e + 2;
+    const char* after = v.ends16 + 2 * v.count;
+    if (s & kPadded) {
+      v.size = read16(after);
+      after += 2;
+    } else {
+      v.size = v.count;
+    }
+    v.text = after;
   }
   return v;
 }
@@ -75,8 +101,8 @@ std::string_view XerTable::value(std::size_t row, std::size_t i) const {
     end = static_cast<std::size_t>(v.ends64[i]);
     begin = i == 0 ? 0 : static_cast<std::size_t>(v.ends64[i - 1]) + 1;
   } else {
-    end = v.ends16[i];
-    begin = i == 0 ? 0 : static_cast<std::size_t>(v.ends16[i - 1]) + 1;
+    end = read16(v.ends16 + 2 * i);
+    begin = i == 0 ? 0 : static_cast<std::size_t>(read16(v.ends16 + 2 * (i - 1))) + 1;
   }
   return std::string_view(v.text + begin, end - begin);
 }
@@ -90,33 +116,28 @@ std::optional<std::size_t> XerTable::field_position(std::string_view field) cons
 std::size_t XerTable::row_storage_bytes() const {
   std::size_t n = wide_.capacity() * sizeof(uint64_t);
   for (const auto& b : text_blocks_) n += b.capacity();
-  for (const auto& b : end_blocks_) n += b.capacity() * sizeof(uint16_t);
   for (const auto& b : slot_blocks_) n += b.capacity() * sizeof(Slot);
   return n;
 }
 
-// Stores a row's text contiguously and gives its position.
-uint64_t XerTable::store_text(std::string_view text) {
-  if (text_blocks_.empty() || text_blocks_.back().capacity() - text_blocks_.back().size() < text.size()) {
+// The text block that has room for `bytes` more bytes. What is put there stays in place: a block
+// never grows beyond the capacity it was made with.
+std::string& XerTable::text_block(std::size_t bytes) {
+  if (text_blocks_.empty() || text_blocks_.back().capacity() - text_blocks_.back().size() < bytes) {
     std::string block;
-    block.reserve(block_capacity(text_bytes_, kMinTextBlock, kMaxTextBlock, text.size()));
+    block.reserve(block_capacity(text_bytes_, kMinTextBlock, kMaxTextBlock, bytes));
     text_blocks_.push_back(std::move(block));
   }
-  std::string& block = text_blocks_.back();
+  return text_blocks_.back();
+}
+
+// Stores a wide row's text contiguously and gives its place.
+uint64_t XerTable::store_text(std::string_view text) {
+  std::string& block = text_block(text.size());
   const uint64_t pos = (static_cast<uint64_t>(text_blocks_.size() - 1) << kBlockShift) | block.size();
   block.append(text);
   text_bytes_ += text.size();
   return pos;
-}
-
-// The block of 16-bit ends that has room for `entries` more entries.
-std::vector<uint16_t>& XerTable::ends_block(std::size_t entries) {
-  if (end_blocks_.empty() || end_blocks_.back().capacity() - end_blocks_.back().size() < entries) {
-    std::vector<uint16_t> block;
-    block.reserve(block_capacity(end_entries_, kMinEndsBlock, kMaxEndsBlock, entries));
-    end_blocks_.push_back(std::move(block));
-  }
-  return end_blocks_.back();
 }
 
 void XerTable::push_slot(Slot slot) {
@@ -138,8 +159,9 @@ void XerTable::append_wide(std::string_view text, const std::vector<std::size_t>
   const uint64_t first = wide_.size();
   wide_.push_back(ends.size());
   wide_.push_back(std::max(size, ends.size()));
+  wide_.push_back(text_pos);
   wide_.insert(wide_.end(), ends.begin(), ends.end());
-  push_slot(Slot{text_pos, first | kWide});
+  push_slot(first | kWide);
 }
 
 void XerTable::append_row(std::span<const std::string_view> values) {
@@ -152,13 +174,13 @@ void XerTable::append_row(std::span<const std::string_view> values) {
     ends.push_back(text.size());
   }
   if (text.size() <= kNarrowLimit && values.size() <= kNarrowLimit) {
-    const uint64_t text_pos = store_text(text);
-    std::vector<uint16_t>& block = ends_block(values.size() + 1);
-    const uint64_t index = (static_cast<uint64_t>(end_blocks_.size() - 1) << kEndsShift) | block.size();
-    block.push_back(static_cast<uint16_t>(values.size()));
-    for (const std::size_t e : ends) block.push_back(static_cast<uint16_t>(e));
-    end_entries_ += values.size() + 1;
-    push_slot(Slot{text_pos, index});
+    std::string& block = text_block(2 + 2 * ends.size() + text.size());
+    const std::size_t first = block.size();
+    push16(block, ends.size());
+    for (const std::size_t e : ends) push16(block, e);
+    block.append(text);
+    text_bytes_ += block.size() - first;
+    push_slot((static_cast<uint64_t>(text_blocks_.size() - 1) << kBlockShift) | first);
   } else {
     append_wide(text, ends, values.size());
   }
@@ -171,29 +193,32 @@ void XerTable::append_row(std::span<const std::string> values) {
 
 bool XerTable::append_tab_separated_row(std::string_view text, std::size_t min_size) {
   if (text.size() <= kNarrowLimit && min_size <= kNarrowLimit) {
-    // The common case, written straight into a block of 16-bit ends. The entry takes at most
-    // text.size() + 3 places (count, one end per tab plus one, and the filled-up size). Only a
-    // row of nothing but tabs can have more values than fit in 16 bits.
-    std::vector<uint16_t>& block = ends_block(text.size() + 3);
+    // The common case, written straight into a text block. The entry takes at most
+    // text.size() + 3 numbers (count, one end per tab plus one, and the filled-up size) and then
+    // the text. Only a row of nothing but tabs can have more values than fit in 16 bits.
+    std::string& block = text_block(2 * (text.size() + 3) + text.size());
     const std::size_t first = block.size();
-    block.push_back(0);
+    push16(block, 0);
     const char* p = text.data();
     const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      if (p[i] == '\t') block.push_back(static_cast<uint16_t>(i));
+    std::size_t count = 1;
+    for (const void* tab = std::memchr(p, '\t', n); tab != nullptr;) {
+      const auto i = static_cast<std::size_t>(static_cast<const char*>(tab) - p);
+      push16(block, i);
+      ++count;
+      tab = std::memchr(p + i + 1, '\t', n - i - 1);
     }
-    block.push_back(static_cast<uint16_t>(n));
-    const std::size_t count = block.size() - first - 1;
+    push16(block, n);
     if (count <= kNarrowLimit) {
-      block[first] = static_cast<uint16_t>(count);
+      write16(block, first, count);
       uint64_t flags = 0;
       if (count < min_size) {
-        block.push_back(static_cast<uint16_t>(min_size));
+        push16(block, min_size);
         flags = kPadded;
       }
-      end_entries_ += block.size() - first;
-      const uint64_t index = (static_cast<uint64_t>(end_blocks_.size() - 1) << kEndsShift) | first;
-      push_slot(Slot{store_text(text), index | flags});
+      block.append(text);
+      text_bytes_ += block.size() - first;
+      push_slot((static_cast<uint64_t>(text_blocks_.size() - 1) << kBlockShift) | first | flags);
       return count < min_size;
     }
     block.resize(first);

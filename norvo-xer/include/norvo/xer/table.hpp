@@ -1,8 +1,8 @@
 #pragma once
 // XER-named tables: the common form in which every P6 source hands its data to the schedule builder.
 //
-// A table owns its values in a few large text blocks with compact 16-bit offsets per value instead
-// of one std::string per value, so a large export does not turn into millions of small allocations
+// A table owns its values in a few large text blocks with compact 16-bit offsets per value and one
+// 64-bit slot per row instead of one std::string per value, so a large export does not turn into millions of small allocations
 // and its memory stays close to its size in the file. Storage grows block by block and is never
 // moved, so filling a table never copies what it already holds. Values are handed out as
 // std::string_view into the table; they stay valid until the table is changed or destroyed.
@@ -136,46 +136,43 @@ class XerTable {
   friend class XerRow;
   friend void set_fields(XerTable& table, std::vector<std::string> fields);
 
-  // Where one row lies. Its text (its values joined by tabs) is contiguous in one text block.
-  // A "narrow" row (text and value count, filled-up values included, each at most 65535) keeps
-  // its entry contiguous in one block of 16-bit ends: [count, end...], or [count, end..., size]
-  // when it was filled up, each end relative to the row's text. Any other row keeps its entry in
-  // wide_ in 64-bit form: [count, size, end...]. Values beyond those stored are empty.
-  struct Slot {
-    uint64_t text;  // text block << kBlockShift | offset in the block
-    uint64_t ends;  // narrow: flags | ends block << kEndsShift | offset; wide: kWide | index in wide_
-  };
+  // Where one row lies: one 64-bit slot per row. A "narrow" row (text and value count, filled-up
+  // values included, each at most 65535) keeps its entry in a text block, right before its text
+  // (its values joined by tabs): [count, end..., size if filled up, text], the numbers as 16-bit
+  // values, each end relative to the text; its slot is that place (block << kBlockShift | offset)
+  // with kPadded when it was filled up. Any other row keeps its entry in wide_ in 64-bit form:
+  // [count, size, text place, end...], and its slot is kWide | its index in wide_. Values beyond
+  // those stored are empty.
+  using Slot = uint64_t;
   static constexpr unsigned kBlockShift = 40;
-  static constexpr unsigned kEndsShift = 24;
   static constexpr uint64_t kWide = uint64_t{1} << 63;
   static constexpr uint64_t kPadded = uint64_t{1} << 62;
-  static constexpr uint64_t kIndexMask = kPadded - 1;
+  static constexpr uint64_t kPlaceMask = kPadded - 1;
   static constexpr unsigned kSlotBlockShift = 12;  // 4096 slots per block
 
   struct SlotView {
     const char* text;
     std::size_t count;  // values stored
     std::size_t size;   // values including filled-up empties
-    const uint16_t* ends16;  // narrow rows
+    const char* ends16;      // narrow rows: 16-bit ends, unaligned
     const uint64_t* ends64;  // wide rows
   };
   SlotView view(std::size_t row) const;
   std::string_view value(std::size_t row, std::size_t i) const;
   std::size_t row_size(std::size_t row) const;
+  const char* place(uint64_t at) const;
+  std::string& text_block(std::size_t bytes);
   uint64_t store_text(std::string_view text);
-  std::vector<uint16_t>& ends_block(std::size_t entries);
   void push_slot(Slot slot);
   void append_wide(std::string_view text, const std::vector<std::size_t>& ends, std::size_t size);
 
   std::vector<std::string> fields_;
   XerFieldIndex field_index_;
   std::vector<std::string> text_blocks_;
-  std::vector<std::vector<uint16_t>> end_blocks_;
   std::vector<uint64_t> wide_;
   std::vector<std::vector<Slot>> slot_blocks_;
   std::size_t rows_ = 0;
-  std::size_t text_bytes_ = 0;  // text stored so far, which sets the size of the next text block
-  std::size_t end_entries_ = 0;
+  std::size_t text_bytes_ = 0;  // bytes stored so far, which sets the size of the next text block
 };
 
 inline XerRows::iterator XerRows::end() const { return iterator(table_, table_->row_count()); }
