@@ -1,6 +1,7 @@
 #include "norvo/json/writer.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "norvo/text/datetime_text.hpp"
 #include "norvo/text/number.hpp"
@@ -38,9 +39,27 @@ void escape_into(std::string& out, std::string_view text) {
 // How much of a long text is escaped before the output may be handed on.
 constexpr std::size_t kStringStretch = std::size_t{64} << 10;
 
+// Whether a byte is written escaped.
+bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+// Appends `before`, the text and `after` in one step when the text needs no escape; false otherwise.
+bool append_plain(std::string& out, std::string_view before, std::string_view text, std::string_view after) {
+  for (const char c : text)
+    if (needs_escape(static_cast<unsigned char>(c))) return false;
+  const std::size_t at = out.size();
+  out.resize(at + before.size() + text.size() + after.size());
+  char* d = out.data() + at;
+  std::memcpy(d, before.data(), before.size());
+  d += before.size();
+  if (!text.empty()) std::memcpy(d, text.data(), text.size());
+  std::memcpy(d + text.size(), after.data(), after.size());
+  return true;
+}
+
 }  // namespace
 
 void write_json_string(JsonOut out, std::string_view text) {
+  if (text.size() <= kStringStretch && append_plain(out.text(), "\"", text, "\"")) return;
   out.push_back('"');
   while (text.size() > kStringStretch) {
     escape_into(out.text(), text.substr(0, kStringStretch));
@@ -72,8 +91,10 @@ void write_json_datetime(JsonOut out, const LocalDateTime& value) {
 }
 
 void JsonObjectWriter::key(std::string_view key) {
-  if (has_key_) out_.push_back(',');
+  const bool first = !has_key_;
   has_key_ = true;
+  if (key.size() <= kStringStretch && append_plain(out_.text(), first ? "\"" : ",\"", key, "\":")) return;
+  if (!first) out_.push_back(',');
   write_json_string(out_, key);
   out_.push_back(':');
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/connectors/p6xml_import.hpp"
@@ -75,25 +76,38 @@ Result<json> import_file_path(Service& service, std::string_view path, std::stop
   return import_schedule_file(service, *bytes, import_file_name(path), stop);
 }
 
+namespace {
+
+// Whether the store holds an original with this digest already: its id, else none.
+Result<std::optional<int64_t>> stored_original(Service& service, const std::string& digest) {
+  auto store = service.store.lock();
+  if (!store) return store.take_error();
+  return store_find_original_by_sha256(**store, digest);
+}
+
+}  // namespace
+
 Result<json> import_schedule_file(Service& service, std::string_view bytes, const std::string& file_name,
                                   std::stop_token stop) {
-  const std::string digest = sha256_hex(bytes);
-  {
-    auto store = service.store.lock();
-    if (!store) return store.take_error();
-    auto found = store_find_original_by_sha256(**store, digest);
-    if (!found) return found.take_error();
-    if (*found) return duplicate_answer(**found);
-  }
-
   const auto start = std::chrono::steady_clock::now();
   Schedule schedule;
+  std::string digest;
   if (is_p6xml_file(bytes, file_name)) {
+    digest = sha256_hex(bytes);
+    auto found = stored_original(service, digest);
+    if (!found) return found.take_error();
+    if (*found) return duplicate_answer(**found);
     auto read = connectors::read_p6xml_schedule(bytes, file_name);
     if (!read) return Error(file_name + ": " + read.error().message);
     schedule = std::move(read).value();
   } else {
+    // The digest is taken while the tables are read; a file stored before is answered before the build.
+    std::thread hashing([&] { digest = sha256_hex(bytes); });
     auto file = read_xer_tables(bytes);
+    hashing.join();
+    auto found = stored_original(service, digest);
+    if (!found) return found.take_error();
+    if (*found) return duplicate_answer(**found);
     if (!file) return Error(file_name + ": " + file.error().message);
     schedule = build_schedule(*file, file_name);
   }
