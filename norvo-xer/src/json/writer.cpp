@@ -42,10 +42,32 @@ constexpr std::size_t kStringStretch = std::size_t{64} << 10;
 // Whether a byte is written escaped.
 bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
+// Whether any of the eight bytes in `w` needs an escape: below 0x20, a quote or a backslash.
+bool any_needs_escape(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHigh = 0x8080808080808080u;
+  auto has_zero = [](uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
+  const bool below_space = ((w - kOnes * 0x20) & ~w & kHigh) != 0;
+  return below_space || has_zero(w ^ (kOnes * '"')) || has_zero(w ^ (kOnes * '\\'));
+}
+
+// Whether the text holds nothing that needs an escape.
+bool is_plain(std::string_view text) {
+  const char* p = text.data();
+  std::size_t n = text.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if (any_needs_escape(w)) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (needs_escape(static_cast<unsigned char>(*p))) return false;
+  return true;
+}
+
 // Appends `before`, the text and `after` in one step when the text needs no escape; false otherwise.
 bool append_plain(std::string& out, std::string_view before, std::string_view text, std::string_view after) {
-  for (const char c : text)
-    if (needs_escape(static_cast<unsigned char>(c))) return false;
+  if (!is_plain(text)) return false;
   const std::size_t at = out.size();
   out.resize(at + before.size() + text.size() + after.size());
   char* d = out.data() + at;
