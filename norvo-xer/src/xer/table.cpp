@@ -12,10 +12,6 @@ constexpr std::size_t kNarrowLimit = 0xFFFF;
 
 // ---- rows ----
 
-std::size_t XerRow::size() const { return table_->row_size(index_); }
-
-std::string_view XerRow::operator[](std::size_t i) const { return table_->value(index_, i); }
-
 std::vector<std::string> XerRow::values() const {
   const std::size_t n = size();
   std::vector<std::string> out;
@@ -38,12 +34,6 @@ std::size_t block_capacity(std::size_t stored, std::size_t min_block, std::size_
   return std::max(cap, need);
 }
 
-uint16_t read16(const char* p) {
-  uint16_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 void push16(std::string& block, std::size_t v) {
   const auto n = static_cast<uint16_t>(v);
   char b[2];
@@ -57,55 +47,6 @@ void write16(std::string& block, std::size_t at, std::size_t v) {
 }
 
 }  // namespace
-
-const char* XerTable::place(uint64_t at) const {
-  return text_blocks_[at >> kBlockShift].data() + (at & ((uint64_t{1} << kBlockShift) - 1));
-}
-
-XerTable::SlotView XerTable::view(std::size_t row) const {
-  const Slot s = slot_blocks_[row >> kSlotBlockShift][row & ((std::size_t{1} << kSlotBlockShift) - 1)];
-  SlotView v{};
-  if (s & kWide) {
-    const uint64_t* e = wide_.data() + (s & kPlaceMask);
-    v.count = static_cast<std::size_t>(e[0]);
-    v.size = static_cast<std::size_t>(e[1]);
-    v.text = place(e[2]);
-    v.ends64 = e + 3;
-  } else {
-    const char* e = place(s & kPlaceMask);
-    v.count = read16(e);
-    v.ends16 = e + 2;
-    const char* after = v.ends16 + 2 * v.count;
-    if (s & kPadded) {
-      v.size = read16(after);
-      after += 2;
-    } else {
-      v.size = v.count;
-    }
-    v.text = after;
-  }
-  return v;
-}
-
-std::size_t XerTable::row_size(std::size_t row) const {
-  if (row >= rows_) return 0;
-  return view(row).size;
-}
-
-std::string_view XerTable::value(std::size_t row, std::size_t i) const {
-  if (row >= rows_) return {};
-  const SlotView v = view(row);
-  if (i >= v.count) return {};
-  std::size_t begin, end;
-  if (v.ends64) {
-    end = static_cast<std::size_t>(v.ends64[i]);
-    begin = i == 0 ? 0 : static_cast<std::size_t>(v.ends64[i - 1]) + 1;
-  } else {
-    end = read16(v.ends16 + 2 * i);
-    begin = i == 0 ? 0 : static_cast<std::size_t>(read16(v.ends16 + 2 * (i - 1))) + 1;
-  }
-  return std::string_view(v.text + begin, end - begin);
-}
 
 std::optional<std::size_t> XerTable::field_position(std::string_view field) const {
   const auto it = field_index_.find(field);

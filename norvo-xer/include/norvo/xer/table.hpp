@@ -8,6 +8,7 @@
 // std::string_view into the table; they stay valid until the table is changed or destroyed.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -30,16 +31,17 @@ struct XerFieldNameHash {
 };
 using XerFieldIndex = std::unordered_map<std::string, std::size_t, XerFieldNameHash, std::equal_to<>>;
 
-// A view of one row of one table. It refers to the table without owning it and must not outlive it.
+// A view of one row of one table. It refers to the table without owning it and must not outlive it;
+// where the row lies is found once, when the view is made.
 class XerRow {
  public:
-  XerRow(const XerTable& table, std::size_t index) : table_(&table), index_(index) {}
+  XerRow(const XerTable& table, std::size_t index);
 
   const XerTable& table() const { return *table_; }
   std::size_t index() const { return index_; }
 
   // The number of values in the row (rows read from a file count their filled-up empty values).
-  std::size_t size() const;
+  std::size_t size() const { return size_; }
   // Value number `i` exactly as written; the empty text at or beyond size().
   std::string_view operator[](std::size_t i) const;
   // Copies of all values, in order.
@@ -48,6 +50,11 @@ class XerRow {
  private:
   const XerTable* table_;
   std::size_t index_;
+  const char* text_ = nullptr;    // the row's text: its values joined by tabs
+  const char* ends16_ = nullptr;  // a narrow row's 16-bit ends, unaligned
+  std::size_t wide_ends_ = 0;     // else where its 64-bit ends begin in the table's wide entries
+  std::size_t count_ = 0;         // values stored
+  std::size_t size_ = 0;          // values including filled-up empties
 };
 
 // The rows of a table as a range of XerRow.
@@ -150,17 +157,9 @@ class XerTable {
   static constexpr uint64_t kPlaceMask = kPadded - 1;
   static constexpr unsigned kSlotBlockShift = 12;  // 4096 slots per block
 
-  struct SlotView {
-    const char* text;
-    std::size_t count;  // values stored
-    std::size_t size;   // values including filled-up empties
-    const char* ends16;      // narrow rows: 16-bit ends, unaligned
-    const uint64_t* ends64;  // wide rows
-  };
-  SlotView view(std::size_t row) const;
-  std::string_view value(std::size_t row, std::size_t i) const;
-  std::size_t row_size(std::size_t row) const;
-  const char* place(uint64_t at) const;
+  const char* place(uint64_t at) const {
+    return text_blocks_[at >> kBlockShift].data() + (at & ((uint64_t{1} << kBlockShift) - 1));
+  }
   std::string& text_block(std::size_t bytes);
   uint64_t store_text(std::string_view text);
   void push_slot(Slot slot);
@@ -176,6 +175,54 @@ class XerTable {
 };
 
 inline XerRows::iterator XerRows::end() const { return iterator(table_, table_->row_count()); }
+
+namespace detail {
+inline std::size_t read_end16(const char* p) {
+  uint16_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+}  // namespace detail
+
+inline XerRow::XerRow(const XerTable& table, std::size_t index) : table_(&table), index_(index) {
+  if (index >= table.rows_) return;
+  const XerTable::Slot s =
+      table.slot_blocks_[index >> XerTable::kSlotBlockShift][index & ((std::size_t{1} << XerTable::kSlotBlockShift) - 1)];
+  if (s & XerTable::kWide) {
+    const std::size_t at = static_cast<std::size_t>(s & XerTable::kPlaceMask);
+    const uint64_t* e = table.wide_.data() + at;
+    count_ = static_cast<std::size_t>(e[0]);
+    size_ = static_cast<std::size_t>(e[1]);
+    text_ = table.place(e[2]);
+    wide_ends_ = at + 3;
+  } else {
+    const char* e = table.place(s & XerTable::kPlaceMask);
+    count_ = detail::read_end16(e);
+    ends16_ = e + 2;
+    const char* after = ends16_ + 2 * count_;
+    if (s & XerTable::kPadded) {
+      size_ = detail::read_end16(after);
+      after += 2;
+    } else {
+      size_ = count_;
+    }
+    text_ = after;
+  }
+}
+
+inline std::string_view XerRow::operator[](std::size_t i) const {
+  if (i >= count_) return {};
+  std::size_t begin, end;
+  if (ends16_ != nullptr) {
+    end = detail::read_end16(ends16_ + 2 * i);
+    begin = i == 0 ? 0 : detail::read_end16(ends16_ + 2 * (i - 1)) + 1;
+  } else {
+    const uint64_t* e = table_->wide_.data() + wide_ends_;
+    end = static_cast<std::size_t>(e[i]);
+    begin = i == 0 ? 0 : static_cast<std::size_t>(e[i - 1]) + 1;
+  }
+  return std::string_view(text_ + begin, end - begin);
+}
 inline std::size_t XerRows::size() const { return table_->row_count(); }
 
 // Replaces the table's field names by `fields` and builds the field index anew from them (a name
