@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -19,8 +21,16 @@ template <class Fn>
 void for_each_row_range(std::size_t rows, Fn&& fn) {
   const std::size_t ranges = (rows + kRowRange - 1) / kRowRange;
   std::atomic<std::size_t> next{0};
+  std::mutex failed_mutex;
+  std::exception_ptr failed;  // the first exception of a helper, thrown again here
   auto work = [&] {
-    for (std::size_t r = next++; r < ranges; r = next++) fn(r * kRowRange, std::min(rows, (r + 1) * kRowRange));
+    try {
+      for (std::size_t r = next++; r < ranges; r = next++) fn(r * kRowRange, std::min(rows, (r + 1) * kRowRange));
+    } catch (...) {
+      next = ranges;
+      std::lock_guard lock(failed_mutex);
+      if (!failed) failed = std::current_exception();
+    }
   };
   const std::size_t threads =
       std::min<std::size_t>({ranges, 8, std::max<std::size_t>(1, std::thread::hardware_concurrency())});
@@ -28,6 +38,7 @@ void for_each_row_range(std::size_t rows, Fn&& fn) {
   for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
   work();
   for (std::thread& t : helpers) t.join();
+  if (failed) std::rethrow_exception(failed);
 }
 
 // Keeps the elements whose flag is set, in order.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
 #include <memory>
 
 namespace norvo::core {
@@ -249,14 +250,20 @@ void GzipMemberWriter::work() {
     queue_.pop_front();
     lock.unlock();
     Done done;
-    if (task.part) {
-      // Written here, in pieces of the same size as the calling thread's.
-      MemberSink sink(deflater, done.bytes, done.error);
-      buffer.clear();
-      task.part(json::JsonOut(buffer, sink, piece_bytes_));
-      if (!buffer.empty()) sink.take(buffer);
-    } else if (Status st = deflater.member(task.text, done.bytes); !st) {
-      done.error = st.take_error();
+    try {
+      if (task.part) {
+        // Written here, in pieces of the same size as the calling thread's.
+        MemberSink sink(deflater, done.bytes, done.error);
+        buffer.clear();
+        task.part(json::JsonOut(buffer, sink, piece_bytes_));
+        if (!buffer.empty()) sink.take(buffer);
+      } else if (Status st = deflater.member(task.text, done.bytes); !st) {
+        done.error = st.take_error();
+      }
+    } catch (const std::exception& e) {
+      // Out of memory, most likely: the payload fails, the program goes on.
+      done.bytes.clear();
+      done.error = Error(std::string("gzip: ") + e.what());
     }
     task.text.clear();
     lock.lock();
