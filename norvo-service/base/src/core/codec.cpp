@@ -50,8 +50,6 @@ std::string zlib_message(const z_stream& zs, int rc) {
 
 }  // namespace
 
-namespace {
-
 // A deflate stream with the gzip wrapper (windowBits 15 + 16: a plain header), made once and reset for
 // each member: a reset stream writes exactly what a new one would.
 class GzipDeflater {
@@ -107,8 +105,6 @@ class GzipDeflater {
   bool used_ = false;
   std::optional<Error> error_;
 };
-
-}  // namespace
 
 Result<std::vector<uint8_t>> gzip_compress(std::span<const uint8_t> bytes, int level) {
   GzipDeflater deflater(level);
@@ -217,31 +213,58 @@ void GzipMemberWriter::start_workers() {
   for (unsigned i = 0; i < threads_; ++i) workers_.emplace_back([this] { work(); });
 }
 
-namespace {
-
-// The sink of a part written on a worker: each piece becomes a member of the part's bytes at once.
-class MemberSink final : public json::TextSink {
+// The sink of a part being written on a worker. Its pieces are numbered in order; each goes to the
+// queue while there is room, and is compressed here at once otherwise, so a worker never waits.
+class GzipMemberWriter::PartSink final : public json::TextSink {
  public:
-  MemberSink(GzipDeflater& deflater, std::vector<uint8_t>& bytes, std::optional<Error>& error)
-      : deflater_(deflater), bytes_(bytes), error_(error) {}
+  PartSink(GzipMemberWriter& writer, GzipDeflater& deflater, std::size_t index)
+      : writer_(writer), deflater_(deflater), index_(index) {}
   void take(std::string& piece) override {
-    if (!error_) {
-      if (Status st = deflater_.member(piece, bytes_); !st) error_ = st.take_error();
+    const std::size_t sub = pieces_++;
+    std::unique_lock lock(writer_.mutex_);
+    if (writer_.in_flight_ < 2 * writer_.threads_) {
+      writer_.queue_.push_back(Task{index_, sub, std::move(piece), {}, true});
+      ++writer_.in_flight_;
+      writer_.wake_.notify_one();
+      piece = writer_.spare_buffer();
+      return;
     }
+    lock.unlock();
+    Done done = writer_.compress(deflater_, piece);
     piece.clear();
+    lock.lock();
+    writer_.finished_.emplace(std::pair{index_, sub}, std::move(done));
   }
+  std::size_t pieces() const { return pieces_; }
 
  private:
+  GzipMemberWriter& writer_;
   GzipDeflater& deflater_;
-  std::vector<uint8_t>& bytes_;
-  std::optional<Error>& error_;
+  std::size_t index_;
+  std::size_t pieces_ = 0;
 };
 
-}  // namespace
+GzipMemberWriter::Done GzipMemberWriter::compress(GzipDeflater& deflater, std::string_view text) {
+  Done done;
+  try {
+    if (Status st = deflater.member(text, done.bytes); !st) done.error = st.take_error();
+  } catch (const std::exception& e) {
+    // Out of memory, most likely: the payload fails, the program goes on.
+    done.bytes.clear();
+    done.error = Error(std::string("gzip: ") + e.what());
+  }
+  return done;
+}
+
+std::string GzipMemberWriter::spare_buffer() {
+  if (spare_.empty()) return std::string();
+  std::string b = std::move(spare_.back());
+  spare_.pop_back();
+  return b;
+}
 
 void GzipMemberWriter::work() {
   GzipDeflater deflater(level_);
-  std::string buffer;
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
@@ -249,37 +272,47 @@ void GzipMemberWriter::work() {
     Task task = std::move(queue_.front());
     queue_.pop_front();
     lock.unlock();
-    Done done;
-    try {
-      if (task.part) {
-        // Written here, in pieces of the same size as the calling thread's.
-        MemberSink sink(deflater, done.bytes, done.error);
-        buffer.clear();
+    if (task.part) {
+      // Written here, in pieces of the same size as the calling thread's.
+      PartSink sink(*this, deflater, task.index);
+      std::optional<Error> failed;
+      try {
+        std::string buffer;
         task.part(json::JsonOut(buffer, sink, piece_bytes_));
         if (!buffer.empty()) sink.take(buffer);
-      } else if (Status st = deflater.member(task.text, done.bytes); !st) {
-        done.error = st.take_error();
+      } catch (const std::exception& e) {
+        failed = Error(std::string("gzip: ") + e.what());
       }
-    } catch (const std::exception& e) {
-      // Out of memory, most likely: the payload fails, the program goes on.
-      done.bytes.clear();
-      done.error = Error(std::string("gzip: ") + e.what());
+      lock.lock();
+      if (failed) finished_.emplace(std::pair{task.index, sink.pieces()}, Done{{}, failed});
+      pieces_[task.index] = sink.pieces() + (failed ? 1 : 0);
+    } else {
+      Done done = compress(deflater, task.text);
+      task.text.clear();
+      lock.lock();
+      finished_.emplace(std::pair{task.index, task.sub}, std::move(done));
+      if (!task.of_part) pieces_[task.index] = 1;
+      if (spare_.size() < 2 * threads_ && task.text.capacity() > 0) spare_.push_back(std::move(task.text));
     }
-    task.text.clear();
-    lock.lock();
-    finished_.emplace(task.index, std::move(done));
-    if (spare_.size() < 2 * threads_ && task.text.capacity() > 0) spare_.push_back(std::move(task.text));
     --in_flight_;
     done_.notify_all();
   }
 }
 
 void GzipMemberWriter::collect_ready() {
-  for (auto it = finished_.find(next_out_); it != finished_.end(); it = finished_.find(next_out_)) {
-    if (it->second.error && !error_) error_ = it->second.error;
-    out_.insert(out_.end(), it->second.bytes.begin(), it->second.bytes.end());
-    finished_.erase(it);
+  for (;;) {
+    for (auto it = finished_.find({next_out_, next_sub_}); it != finished_.end();
+         it = finished_.find({next_out_, next_sub_})) {
+      if (it->second.error && !error_) error_ = it->second.error;
+      out_.insert(out_.end(), it->second.bytes.begin(), it->second.bytes.end());
+      finished_.erase(it);
+      ++next_sub_;
+    }
+    const auto count = pieces_.find(next_out_);
+    if (count == pieces_.end() || next_sub_ < count->second) return;
+    pieces_.erase(count);
     ++next_out_;
+    next_sub_ = 0;
   }
 }
 
@@ -287,7 +320,7 @@ void GzipMemberWriter::queue(std::unique_lock<std::mutex>& lock, Task task) {
   if (workers_.empty()) {
     start_workers();
     if (first_) {
-      queue_.push_back(Task{0, std::move(*first_), {}});
+      queue_.push_back(Task{0, 0, std::move(*first_), {}, false});
       first_.reset();
       ++in_flight_;
     }
@@ -308,19 +341,14 @@ void GzipMemberWriter::take(std::string& piece) {
     return;
   }
   std::unique_lock lock(mutex_);
-  queue(lock, Task{next_index_++, std::move(piece), {}});
-  if (!spare_.empty()) {
-    piece = std::move(spare_.back());
-    spare_.pop_back();
-  } else {
-    piece = std::string();
-  }
+  queue(lock, Task{next_index_++, 0, std::move(piece), {}, false});
+  piece = spare_buffer();
 }
 
 void GzipMemberWriter::take_part(std::string& piece, json::TextPart part) {
   if (!piece.empty()) take(piece);
   std::unique_lock lock(mutex_);
-  queue(lock, Task{next_index_++, std::string(), std::move(part)});
+  queue(lock, Task{next_index_++, 0, std::string(), std::move(part), false});
 }
 
 Result<std::vector<uint8_t>> GzipMemberWriter::finish() {
