@@ -10,30 +10,38 @@ namespace norvo::json {
 
 namespace {
 
-// Escapes one stretch of a text into `out`.
+// Escapes one stretch of a text into `out`, written in place into room made for the longest result
+// (six bytes for each byte) and cut back to what was written.
 void escape_into(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::size_t run = 0;  // start of the bytes not yet copied
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text.data() + run, i - run);
-    run = i + 1;
+  const std::size_t at = out.size();
+  out.resize(at + 6 * text.size());
+  char* d = out.data() + at;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      *d++ = ch;
+      continue;
+    }
+    *d++ = '\\';
     switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case 0x08: out.append("\\b"); break;
-      case 0x09: out.append("\\t"); break;
-      case 0x0A: out.append("\\n"); break;
-      case 0x0C: out.append("\\f"); break;
-      case 0x0D: out.append("\\r"); break;
-      default: {
-        const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-        out.append(escape, sizeof escape);
-      }
+      case '"': *d++ = '"'; break;
+      case '\\': *d++ = '\\'; break;
+      case 0x08: *d++ = 'b'; break;
+      case 0x09: *d++ = 't'; break;
+      case 0x0A: *d++ = 'n'; break;
+      case 0x0C: *d++ = 'f'; break;
+      case 0x0D: *d++ = 'r'; break;
+      default:
+        d[0] = 'u';
+        d[1] = '0';
+        d[2] = '0';
+        d[3] = kHex[c >> 4];
+        d[4] = kHex[c & 0xF];
+        d += 5;
     }
   }
-  out.append(text.data() + run, text.size() - run);
+  out.resize(static_cast<std::size_t>(d - out.data()));
 }
 
 // How much of a long text is escaped before the output may be handed on.
