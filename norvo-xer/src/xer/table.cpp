@@ -34,16 +34,9 @@ std::size_t block_capacity(std::size_t stored, std::size_t min_block, std::size_
   return std::max(cap, need);
 }
 
-void push16(std::string& block, std::size_t v) {
+void put16(char* at, std::size_t v) {
   const auto n = static_cast<uint16_t>(v);
-  char b[2];
-  std::memcpy(b, &n, sizeof b);
-  block.append(b, 2);
-}
-
-void write16(std::string& block, std::size_t at, std::size_t v) {
-  const auto n = static_cast<uint16_t>(v);
-  std::memcpy(block.data() + at, &n, sizeof n);
+  std::memcpy(at, &n, sizeof n);
 }
 
 }  // namespace
@@ -61,23 +54,33 @@ std::size_t XerTable::row_storage_bytes() const {
   return n;
 }
 
-// The text block that has room for `bytes` more bytes. What is put there stays in place: a block
-// never grows beyond the capacity it was made with.
-std::string& XerTable::text_block(std::size_t bytes) {
-  if (text_blocks_.empty() || text_blocks_.back().capacity() - text_blocks_.back().size() < bytes) {
-    std::string block;
-    block.reserve(block_capacity(text_bytes_, kMinTextBlock, kMaxTextBlock, bytes));
-    text_blocks_.push_back(std::move(block));
+// Room for `bytes` more bytes at the end of the last text block, which a new block makes when it
+// has too little. What is put there stays in place: a block never grows. The caller writes there
+// and then says how much it used.
+char* XerTable::text_room(std::size_t bytes) {
+  if (text_blocks_.empty() || text_blocks_.back().size() - last_used_ < bytes) {
+    text_blocks_.emplace_back(block_capacity(text_bytes_, kMinTextBlock, kMaxTextBlock, bytes), '\0');
+    last_used_ = 0;
   }
-  return text_blocks_.back();
+  return text_blocks_.back().data() + last_used_;
+}
+
+// The place of the room, for a slot.
+uint64_t XerTable::room_place() const {
+  return (static_cast<uint64_t>(text_blocks_.size() - 1) << kBlockShift) | last_used_;
+}
+
+void XerTable::used_room(std::size_t bytes) {
+  last_used_ += bytes;
+  text_bytes_ += bytes;
 }
 
 // Stores a wide row's text contiguously and gives its place.
 uint64_t XerTable::store_text(std::string_view text) {
-  std::string& block = text_block(text.size());
-  const uint64_t pos = (static_cast<uint64_t>(text_blocks_.size() - 1) << kBlockShift) | block.size();
-  block.append(text);
-  text_bytes_ += text.size();
+  char* at = text_room(text.size());
+  const uint64_t pos = room_place();
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  used_room(text.size());
   return pos;
 }
 
@@ -115,13 +118,19 @@ void XerTable::append_row(std::span<const std::string_view> values) {
     ends.push_back(text.size());
   }
   if (text.size() <= kNarrowLimit && values.size() <= kNarrowLimit) {
-    std::string& block = text_block(2 + 2 * ends.size() + text.size());
-    const std::size_t first = block.size();
-    push16(block, ends.size());
-    for (const std::size_t e : ends) push16(block, e);
-    block.append(text);
-    text_bytes_ += block.size() - first;
-    push_slot((static_cast<uint64_t>(text_blocks_.size() - 1) << kBlockShift) | first);
+    char* const entry = text_room(2 + 2 * ends.size() + text.size());
+    const uint64_t place = room_place();
+    char* e = entry;
+    put16(e, ends.size());
+    e += 2;
+    for (const std::size_t end : ends) {
+      put16(e, end);
+      e += 2;
+    }
+    if (!text.empty()) std::memcpy(e, text.data(), text.size());
+    e += text.size();
+    used_room(static_cast<std::size_t>(e - entry));
+    push_slot(place);
   } else {
     append_wide(text, ends, values.size());
   }
@@ -137,32 +146,34 @@ bool XerTable::append_tab_separated_row(std::string_view text, std::size_t min_s
     // The common case, written straight into a text block. The entry takes at most
     // text.size() + 3 numbers (count, one end per tab plus one, and the filled-up size) and then
     // the text. Only a row of nothing but tabs can have more values than fit in 16 bits.
-    std::string& block = text_block(2 * (text.size() + 3) + text.size());
-    const std::size_t first = block.size();
-    push16(block, 0);
     const char* p = text.data();
     const std::size_t n = text.size();
-    std::size_t count = 1;
-    for (const void* tab = std::memchr(p, '\t', n); tab != nullptr;) {
-      const auto i = static_cast<std::size_t>(static_cast<const char*>(tab) - p);
-      push16(block, i);
-      ++count;
-      tab = std::memchr(p + i + 1, '\t', n - i - 1);
+    char* const entry = text_room(2 * (n + 3) + n);
+    char* e = entry + 2;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (p[i] == '\t') {
+        put16(e, i);
+        e += 2;
+      }
     }
-    push16(block, n);
+    put16(e, n);
+    e += 2;
+    const auto count = static_cast<std::size_t>(e - entry - 2) / 2;
     if (count <= kNarrowLimit) {
-      write16(block, first, count);
+      put16(entry, count);
       uint64_t flags = 0;
       if (count < min_size) {
-        push16(block, min_size);
+        put16(e, min_size);
+        e += 2;
         flags = kPadded;
       }
-      block.append(text);
-      text_bytes_ += block.size() - first;
-      push_slot((static_cast<uint64_t>(text_blocks_.size() - 1) << kBlockShift) | first | flags);
+      if (n > 0) std::memcpy(e, p, n);
+      e += n;
+      const uint64_t place = room_place();
+      used_room(static_cast<std::size_t>(e - entry));
+      push_slot(place | flags);
       return count < min_size;
     }
-    block.resize(first);
   }
   std::vector<std::size_t> ends;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -160,7 +160,9 @@ class XerTable {
   const char* place(uint64_t at) const {
     return text_blocks_[at >> kBlockShift].data() + (at & ((uint64_t{1} << kBlockShift) - 1));
   }
-  std::string& text_block(std::size_t bytes);
+  char* text_room(std::size_t bytes);
+  uint64_t room_place() const;
+  void used_room(std::size_t bytes);
   uint64_t store_text(std::string_view text);
   void push_slot(Slot slot);
   void append_wide(std::string_view text, const std::vector<std::size_t>& ends, std::size_t size);
@@ -172,6 +174,7 @@ class XerTable {
   std::vector<std::vector<Slot>> slot_blocks_;
   std::size_t rows_ = 0;
   std::size_t text_bytes_ = 0;  // bytes stored so far, which sets the size of the next text block
+  std::size_t last_used_ = 0;   // bytes of the last text block in use (each block is made whole at once)
 };
 
 inline XerRows::iterator XerRows::end() const { return iterator(table_, table_->row_count()); }
