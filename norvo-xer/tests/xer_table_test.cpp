@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 #include "norvo/xer/table.hpp"
@@ -98,6 +99,30 @@ TEST(XerTable, ManyRowsOfEveryWidthReadBack) {
   EXPECT_EQ(t.row(lines.size()).values(), (std::vector<std::string>{"x", "", "z"}));
   EXPECT_EQ(t.row(7000)[1], "end");
   EXPECT_EQ(t.row(13000).size(), 66001u);
+}
+
+TEST(XerTable, TabsAreFoundAtEveryPlace) {
+  // Tabs found eight bytes at a time: next to each other, at every place of a word, beside bytes one
+  // bit away from a tab (backspace, newline, 0x89) and in texts of every length up to five words.
+  const std::string bytes = std::string("\t\x08\n\x89") + "a\xC3\xA9";
+  std::mt19937 rng(5);
+  XerTable t("T");
+  std::vector<std::string> lines;
+  for (int k = 0; k < 3000; ++k) {
+    std::string line;
+    const std::size_t length = rng() % 41;
+    for (std::size_t i = 0; i < length; ++i) line.push_back(bytes[rng() % bytes.size()]);
+    lines.push_back(line);
+    t.append_tab_separated_row(line);
+  }
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    std::vector<std::string> expected;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = lines[k].find('\t', start)) != std::string::npos; start = tab + 1)
+      expected.push_back(lines[k].substr(start, tab - start));
+    expected.push_back(lines[k].substr(start));
+    ASSERT_EQ(t.row(k).values(), expected) << k;
+  }
 }
 
 TEST(XerTable, CopiesAreIndependent) {

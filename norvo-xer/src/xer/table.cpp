@@ -2,6 +2,7 @@
 #include "norvo/xer/table.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace norvo {
@@ -49,7 +50,7 @@ std::optional<std::size_t> XerTable::field_position(std::string_view field) cons
 
 std::size_t XerTable::row_storage_bytes() const {
   std::size_t n = wide_.capacity() * sizeof(uint64_t);
-  for (const auto& b : text_blocks_) n += b.capacity();
+  for (const auto& b : text_blocks_) n += b.capacity;
   for (const auto& b : slot_blocks_) n += b.capacity() * sizeof(Slot);
   return n;
 }
@@ -58,20 +59,18 @@ std::size_t XerTable::row_storage_bytes() const {
 // has too little. What is put there stays in place: a block never grows. The caller writes there
 // and then says how much it used.
 char* XerTable::text_room(std::size_t bytes) {
-  if (text_blocks_.empty() || text_blocks_.back().size() - last_used_ < bytes) {
-    text_blocks_.emplace_back(block_capacity(text_bytes_, kMinTextBlock, kMaxTextBlock, bytes), '\0');
-    last_used_ = 0;
-  }
-  return text_blocks_.back().data() + last_used_;
+  if (text_blocks_.empty() || text_blocks_.back().capacity - text_blocks_.back().used < bytes)
+    text_blocks_.emplace_back(block_capacity(text_bytes_, kMinTextBlock, kMaxTextBlock, bytes));
+  return text_blocks_.back().bytes.get() + text_blocks_.back().used;
 }
 
 // The place of the room, for a slot.
 uint64_t XerTable::room_place() const {
-  return (static_cast<uint64_t>(text_blocks_.size() - 1) << kBlockShift) | last_used_;
+  return (static_cast<uint64_t>(text_blocks_.size() - 1) << kBlockShift) | text_blocks_.back().used;
 }
 
 void XerTable::used_room(std::size_t bytes) {
-  last_used_ += bytes;
+  text_blocks_.back().used += bytes;
   text_bytes_ += bytes;
 }
 
@@ -150,7 +149,24 @@ bool XerTable::append_tab_separated_row(std::string_view text, std::size_t min_s
     const std::size_t n = text.size();
     char* const entry = text_room(2 * (n + 3) + n);
     char* e = entry + 2;
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight bytes at a time: a mark in each byte that is a tab, taken lowest first.
+      constexpr uint64_t kTabs = 0x0909090909090909u;
+      constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+      for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        const uint64_t x = w ^ kTabs;
+        uint64_t marks = ~(((x & kLow7) + kLow7) | x | kLow7);
+        while (marks != 0) {
+          put16(e, i + static_cast<std::size_t>(std::countr_zero(marks) >> 3));
+          e += 2;
+          marks &= marks - 1;
+        }
+      }
+    }
+    for (; i < n; ++i) {
       if (p[i] == '\t') {
         put16(e, i);
         e += 2;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -158,7 +159,7 @@ class XerTable {
   static constexpr unsigned kSlotBlockShift = 12;  // 4096 slots per block
 
   const char* place(uint64_t at) const {
-    return text_blocks_[at >> kBlockShift].data() + (at & ((uint64_t{1} << kBlockShift) - 1));
+    return text_blocks_[at >> kBlockShift].bytes.get() + (at & ((uint64_t{1} << kBlockShift) - 1));
   }
   char* text_room(std::size_t bytes);
   uint64_t room_place() const;
@@ -169,12 +170,30 @@ class XerTable {
 
   std::vector<std::string> fields_;
   XerFieldIndex field_index_;
-  std::vector<std::string> text_blocks_;
+  // A block of text of a fixed capacity, left unwritten until rows are put there; a copy holds what
+  // was written.
+  struct TextBlock {
+    explicit TextBlock(std::size_t capacity)
+        : bytes(std::make_unique_for_overwrite<char[]>(capacity)), capacity(capacity) {}
+    TextBlock(const TextBlock& other) : TextBlock(other.capacity) {
+      used = other.used;
+      if (used > 0) std::memcpy(bytes.get(), other.bytes.get(), used);
+    }
+    TextBlock& operator=(const TextBlock& other) {
+      if (this != &other) *this = TextBlock(other);
+      return *this;
+    }
+    TextBlock(TextBlock&&) noexcept = default;
+    TextBlock& operator=(TextBlock&&) noexcept = default;
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+    std::size_t used = 0;
+  };
+  std::vector<TextBlock> text_blocks_;
   std::vector<uint64_t> wide_;
   std::vector<std::vector<Slot>> slot_blocks_;
   std::size_t rows_ = 0;
   std::size_t text_bytes_ = 0;  // bytes stored so far, which sets the size of the next text block
-  std::size_t last_used_ = 0;   // bytes of the last text block in use (each block is made whole at once)
 };
 
 inline XerRows::iterator XerRows::end() const { return iterator(table_, table_->row_count()); }
