@@ -1,5 +1,6 @@
 #include "norvo/core/import.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -101,15 +102,30 @@ Result<json> import_schedule_file(Service& service, std::string_view bytes, cons
     if (!read) return Error(file_name + ": " + read.error().message);
     schedule = std::move(read).value();
   } else {
-    // The digest is taken while the tables are read; a file stored before is answered before the build.
-    std::thread hashing([&] { digest = sha256_hex(bytes); });
+    // The digest is taken while the tables are read and built. A file stored before is answered as soon
+    // as the digest is known: before the build when it is ready by then, else after it.
+    std::atomic<bool> hashed{false};
+    std::jthread hashing([&] {
+      digest = sha256_hex(bytes);
+      hashed.store(true, std::memory_order_release);
+    });
     auto file = read_xer_tables(bytes);
-    hashing.join();
-    auto found = stored_original(service, digest);
-    if (!found) return found.take_error();
-    if (*found) return duplicate_answer(**found);
+    bool checked = false;
+    if (!file || hashed.load(std::memory_order_acquire)) {
+      hashing.join();
+      checked = true;
+      auto found = stored_original(service, digest);
+      if (!found) return found.take_error();
+      if (*found) return duplicate_answer(**found);
+    }
     if (!file) return Error(file_name + ": " + file.error().message);
     schedule = build_schedule(*file, file_name);
+    if (!checked) {
+      hashing.join();
+      auto found = stored_original(service, digest);
+      if (!found) return found.take_error();
+      if (*found) return duplicate_answer(**found);
+    }
   }
   schedule.source.sha256 = digest;
   const auto elapsed = std::chrono::steady_clock::now() - start;
