@@ -19,6 +19,33 @@ TEST(JsonWriter, StringEscapes) {
   EXPECT_EQ(out, "\"a\\u0000b\"");
 }
 
+TEST(JsonWriter, EveryByteThatNeedsAnEscapeIsFoundAtEveryPlace) {
+  // Words of eight bytes are checked at once: each byte that needs an escape, and bytes next to those
+  // that do not (space, 0x7F, 0x80 and beyond, the letters beside the quote and the backslash), at
+  // every place of a text of 19 bytes, and as a key.
+  const std::string around = "abcdefghijklmnopqrs";
+  for (int c : std::initializer_list<int>{0x00, 0x01, 0x1f, '"', '\\', ' ', '!', '#', '[', ']', 0x7f, 0x80, 0xdc, 0xff}) {
+    for (std::size_t at = 0; at < around.size(); ++at) {
+      std::string text = around;
+      text[at] = static_cast<char>(c);
+      std::string out;
+      write_json_string(out, text);
+      std::string key_out = "{";
+      JsonObjectWriter w(key_out);
+      write_bool_field(w, "k", true);
+      write_bool_field(w, text, false);
+      key_out += "}";
+      const bool escaped = c < 0x20 || c == '"' || c == '\\';
+      EXPECT_EQ(out.size(), text.size() + 2 + (escaped ? (c < 0x20 ? 5 : 1) : 0)) << c << " at " << at;
+      if (c < 0x80) {  // a lone byte from 0x80 up is copied but is no UTF-8 to read back
+        JsonTextReader r(out);
+        EXPECT_EQ(*r.read_string(), text) << c << " at " << at;
+      }
+      EXPECT_EQ(key_out, "{\"k\":true," + out + ":false}") << c << " at " << at;
+    }
+  }
+}
+
 TEST(JsonWriter, EscapedTextReadsBack) {
   std::string text;
   for (int c = 0; c < 0x80; ++c) text.push_back(static_cast<char>(c));

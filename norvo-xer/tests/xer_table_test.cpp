@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include "norvo/xer/table.hpp"
@@ -62,6 +64,65 @@ TEST(XerTable, RowsRangeAndTabSeparatedRows) {
   EXPECT_EQ(t.row(1).values(), (std::vector<std::string>{"4", "", ""}));
   EXPECT_EQ(t.row(2).size(), 1u);
   EXPECT_EQ(t.row(1)[99], "");
+}
+
+TEST(XerTable, ManyRowsOfEveryWidthReadBack) {
+  // Enough rows and text for several slot and text blocks, narrow rows (some filled up) between
+  // wide ones: a long text, and more values than 16 bits count.
+  XerTable t("T");
+  set_fields(t, {"a", "b", "c", "d"});
+  std::vector<std::string> lines;
+  for (int i = 0; i < 20000; ++i) {
+    std::string line = std::to_string(i);
+    for (int k = 0; k < i % 6; ++k) {
+      line.push_back('\t');
+      line.append(static_cast<std::size_t>(i % 37), 'v');
+      line += std::to_string(k);
+    }
+    if (i == 7000) line = std::string(70000, 'w') + "\tend";
+    if (i == 13000) line = std::string(66000, '\t');
+    lines.push_back(line);
+    const auto values = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
+    EXPECT_EQ(t.append_tab_separated_row(line, 4), values < 4) << i;
+  }
+  t.append_row({"x", "", "z"});
+  ASSERT_EQ(t.row_count(), lines.size() + 1);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::vector<std::string> expected;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = lines[i].find('\t', start)) != std::string::npos; start = tab + 1)
+      expected.push_back(lines[i].substr(start, tab - start));
+    expected.push_back(lines[i].substr(start));
+    while (expected.size() < 4) expected.emplace_back();
+    ASSERT_EQ(t.row(i).values(), expected) << i;
+  }
+  EXPECT_EQ(t.row(lines.size()).values(), (std::vector<std::string>{"x", "", "z"}));
+  EXPECT_EQ(t.row(7000)[1], "end");
+  EXPECT_EQ(t.row(13000).size(), 66001u);
+}
+
+TEST(XerTable, TabsAreFoundAtEveryPlace) {
+  // Tabs found eight bytes at a time: next to each other, at every place of a word, beside bytes one
+  // bit away from a tab (backspace, newline, 0x89) and in texts of every length up to five words.
+  const std::string bytes = std::string("\t\x08\n\x89") + "a\xC3\xA9";
+  std::mt19937 rng(5);
+  XerTable t("T");
+  std::vector<std::string> lines;
+  for (int k = 0; k < 3000; ++k) {
+    std::string line;
+    const std::size_t length = rng() % 41;
+    for (std::size_t i = 0; i < length; ++i) line.push_back(bytes[rng() % bytes.size()]);
+    lines.push_back(line);
+    t.append_tab_separated_row(line);
+  }
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    std::vector<std::string> expected;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = lines[k].find('\t', start)) != std::string::npos; start = tab + 1)
+      expected.push_back(lines[k].substr(start, tab - start));
+    expected.push_back(lines[k].substr(start));
+    ASSERT_EQ(t.row(k).values(), expected) << k;
+  }
 }
 
 TEST(XerTable, CopiesAreIndependent) {

@@ -97,6 +97,48 @@ TEST(Codec, MemberWriterGivesTheSameBytesOnAnyNumberOfThreads) {
   EXPECT_EQ(*gzip_decompress(*write(4, 0)), "");
 }
 
+TEST(Codec, PartsWrittenOnWorkersGiveTheSameBytesOnAnyNumberOfThreads) {
+  // Pieces handed over by the calling thread and parts written on the workers, in a row: each part
+  // cut at its own piece boundaries, one long enough for several members and one empty.
+  auto write_part = [](int seed, std::size_t chars) {
+    return [seed, chars](norvo::json::JsonOut out) {
+      std::mt19937 rng(static_cast<unsigned>(seed));
+      for (std::size_t i = 0; i < chars; ++i) {
+        out.push_back(static_cast<char>('a' + rng() % 7));
+        if (i % 1000 == 999) out.piece_boundary();
+      }
+    };
+  };
+  std::string expected;
+  for (auto [seed, chars] : {std::pair{1, 70000}, std::pair{2, 0}, std::pair{3, 5000}}) {
+    std::string text;
+    write_part(seed, static_cast<std::size_t>(chars))(norvo::json::JsonOut(text));
+    expected += "<" + text;
+  }
+  expected += ">";
+  auto write = [&](unsigned threads) {
+    GzipMemberWriter writer(1, threads, 16384);
+    std::string buffer;
+    norvo::json::JsonOut out(buffer, writer, 16384);
+    EXPECT_TRUE(out.takes_parts());
+    for (auto [seed, chars] : {std::pair{1, 70000}, std::pair{2, 0}, std::pair{3, 5000}}) {
+      out.push_back('<');
+      out.write_part(write_part(seed, static_cast<std::size_t>(chars)));
+    }
+    out.push_back('>');
+    out.flush();
+    return writer.finish();
+  };
+  const auto single = write(1);
+  ASSERT_TRUE(single.ok());
+  EXPECT_EQ(*gzip_decompress(*single), expected);
+  for (unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(*write(threads), *single) << threads;
+  std::size_t members = 0;
+  for (std::size_t i = 0; i + 2 < single->size(); ++i)
+    if ((*single)[i] == 0x1f && (*single)[i + 1] == 0x8b && (*single)[i + 2] == 8) ++members;
+  EXPECT_GE(members, 8u);  // 70,000 characters in pieces of 16 KiB, and the rest
+}
+
 TEST(Codec, StreamedGzipTellsItsDamageAfterDraining) {
   auto packed = *gzip_compress(std::string(1 << 20, 'y'), 1);
   packed[packed.size() - 6] ^= 0xff;  // the CRC no longer matches

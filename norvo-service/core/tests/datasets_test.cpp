@@ -7,7 +7,10 @@
 #include "test_support.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/codec.hpp"
+#include "norvo/build/schedule_builder.hpp"
 #include "norvo/model/schedule_json.hpp"
+#include "norvo/test_support/xer_generator.hpp"
+#include "norvo/xer/reader.hpp"
 
 namespace norvo::core {
 namespace {
@@ -184,6 +187,33 @@ TEST_F(DatasetsTest, LargePayloadIsStoredInMembersAndEarlierSingleStreamsStillLo
   ASSERT_TRUE(update->bind_all(BlobRef{cut}, id).ok());
   ASSERT_TRUE(update->run().ok());
   EXPECT_EQ(store_load_schedule(store, id).error().text(), "gzip: unexpected end of compressed data");
+}
+
+TEST(DatasetPayload, LongListsWrittenOnWorkersGiveTheSameBytesOnAnyNumberOfThreads) {
+  // Lists longer than one run of elements are written on the compressing threads.
+  bench::XerSize size;
+  size.tasks = 1500;
+  size.relationships = 2200;
+  size.wbs_nodes = 400;
+  auto file = read_xer_tables(bench::generate_xer(size));
+  ASSERT_TRUE(file.ok());
+  const Schedule schedule = build_schedule(*file, "generated.xer");
+  ASSERT_GT(schedule.activities.size(), 1000u);
+  auto encode = [&](unsigned threads) {
+    GzipMemberWriter members(1, threads, 64 << 10);
+    std::string buffer;
+    append_schedule_json(norvo::json::JsonOut(buffer, members, 64 << 10), schedule);
+    return members.finish();
+  };
+  const auto one = encode(1);
+  ASSERT_TRUE(one.ok());
+  for (unsigned threads : {2u, 5u, 8u}) EXPECT_EQ(*encode(threads), *one) << threads;
+  EXPECT_EQ(*gzip_decompress(*one), write_schedule_json(schedule));
+  auto payload = encode_schedule_payload(schedule);
+  ASSERT_TRUE(payload.ok());
+  auto back = decode_schedule_payload(*payload);
+  ASSERT_TRUE(back.ok()) << back.error().text();
+  EXPECT_EQ(*back, schedule);
 }
 
 TEST_F(DatasetsTest, DeleteRefusesDependentsAndScenarioBases) {

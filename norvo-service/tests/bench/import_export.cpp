@@ -124,6 +124,7 @@ void BM_ImportPhases4k(benchmark::State& state) {
   auto service = open_service(folder.path);
   std::string bytes = export_4k();
   double hash = 0, read = 0, build = 0, json = 0, gzip = 0, encode = 0, store = 0;
+  double text_mb = 0, payload_mb = 0;
   int round = 0;
   for (auto _ : state) {
     make_unique(bytes, round++);
@@ -147,10 +148,12 @@ void BM_ImportPhases4k(benchmark::State& state) {
     t = Clock::now();
     auto packed = core::gzip_compress(text, 1);
     gzip += ms_since(t);
+    text_mb = static_cast<double>(text.size()) / 1e6;
     benchmark::DoNotOptimize(packed);
     t = Clock::now();
     auto payload = core::encode_schedule_payload(schedule);
     encode += ms_since(t);
+    payload_mb = payload ? static_cast<double>(payload->size()) / 1e6 : 0.0;
     t = Clock::now();
     auto store_lock = service->store.lock();
     auto id = core::store_insert_dataset_encoded(**store_lock, "original", "export", schedule, *payload, std::nullopt);
@@ -165,6 +168,9 @@ void BM_ImportPhases4k(benchmark::State& state) {
                          {"json_text_ms", json}, {"gzip_text_ms", gzip}, {"encode_payload_ms", encode},
                          {"store_ms", store}})
     state.counters[name] = v / n;
+  // The payload's text and its stored bytes.
+  state.counters["text_MB"] = text_mb;
+  state.counters["payload_MB"] = payload_mb;
 }
 BENCHMARK(BM_ImportPhases4k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

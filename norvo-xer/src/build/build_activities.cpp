@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "build/steps.hpp"
+#include "build/row_ranges.hpp"
 #include "build/table_access.hpp"
 #include "norvo/build/value_conversions.hpp"
 #include "norvo/text/number.hpp"
@@ -52,96 +53,131 @@ std::optional<Constraint> constraint_from_p6(std::string_view code_text, std::st
   return Constraint{*kind, parse_xer_datetime(date_text), std::string(code)};
 }
 
+namespace {
+
+// The fields of TASK that an activity is built from, each located once.
+struct TaskColumns {
+  explicit TaskColumns(const XerTable& t)
+      : task_id(t, "task_id"), proj_id(t, "proj_id"), wbs_id(t, "wbs_id"), clndr_id(t, "clndr_id"),
+        rsrc_id(t, "rsrc_id"), task_code(t, "task_code"), task_name(t, "task_name"), task_type(t, "task_type"),
+        status_code(t, "status_code"), duration_type(t, "duration_type"), pct_type(t, "complete_pct_type"),
+        target_drtn(t, "target_drtn_hr_cnt"), remain_drtn(t, "remain_drtn_hr_cnt"),
+        phys_pct(t, "phys_complete_pct"), act_start(t, "act_start_date"), act_end(t, "act_end_date"),
+        early_start(t, "early_start_date"), early_end(t, "early_end_date"), late_start(t, "late_start_date"),
+        late_end(t, "late_end_date"), target_start(t, "target_start_date"), target_end(t, "target_end_date"),
+        restart(t, "restart_date"), reend(t, "reend_date"), expect_end(t, "expect_end_date"),
+        suspend(t, "suspend_date"), resume(t, "resume_date"), total_float(t, "total_float_hr_cnt"),
+        free_float(t, "free_float_hr_cnt"), cstr_type(t, "cstr_type"), cstr_date(t, "cstr_date"),
+        cstr_type2(t, "cstr_type2"), cstr_date2(t, "cstr_date2"), driving(t, "driving_path_flag"),
+        float_path(t, "float_path"), float_path_order(t, "float_path_order"), priority(t, "priority_type"),
+        guid(t, "guid") {}
+  Column task_id, proj_id, wbs_id, clndr_id, rsrc_id, task_code, task_name, task_type, status_code, duration_type,
+      pct_type, target_drtn, remain_drtn, phys_pct, act_start, act_end, early_start, early_end, late_start, late_end,
+      target_start, target_end, restart, reend, expect_end, suspend, resume, total_float, free_float, cstr_type,
+      cstr_date, cstr_type2, cstr_date2, driving, float_path, float_path_order, priority, guid;
+};
+
+// The activity of one TASK row; false for a row without its ids, which gives none.
+bool build_activity(const TaskColumns& c, const XerRow& row, Activity& a) {
+  const auto id = parse_xer_id(c.task_id.value(row));
+  const auto project = parse_xer_id(c.proj_id.value(row));
+  if (!id || !project) return false;
+  a.id = *id;
+  a.project_id = *project;
+  a.wbs_id = parse_xer_id(c.wbs_id.value(row));
+  a.calendar_id = parse_xer_id(c.clndr_id.value(row));
+  a.primary_resource_id = parse_xer_id(c.rsrc_id.value(row));
+  a.code = std::string(c.task_code.value(row));
+  a.name = std::string(c.task_name.value(row));
+  a.kind = activity_kind_from_code(c.task_type.value(row));
+  a.status = activity_status_from_code(c.status_code.value(row));
+  a.duration_type = xer_trimmed_text(c.duration_type.value(row));
+  a.percent_complete_type = xer_trimmed_text(c.pct_type.value(row));
+  a.original_duration_hrs = xer_number_or_zero(c.target_drtn.value(row));
+  a.remaining_duration_hrs = xer_number_or_zero(c.remain_drtn.value(row));
+  a.physical_percent_complete = xer_number(c.phys_pct.value(row));
+  a.actual_start = parse_xer_datetime(c.act_start.value(row));
+  a.actual_finish = parse_xer_datetime(c.act_end.value(row));
+  a.early_start = parse_xer_datetime(c.early_start.value(row));
+  a.early_finish = parse_xer_datetime(c.early_end.value(row));
+  a.late_start = parse_xer_datetime(c.late_start.value(row));
+  a.late_finish = parse_xer_datetime(c.late_end.value(row));
+  a.planned_start = parse_xer_datetime(c.target_start.value(row));
+  a.planned_finish = parse_xer_datetime(c.target_end.value(row));
+  a.remaining_early_start = parse_xer_datetime(c.restart.value(row));
+  a.remaining_early_finish = parse_xer_datetime(c.reend.value(row));
+  a.expected_finish = parse_xer_datetime(c.expect_end.value(row));
+  a.suspend_date = parse_xer_datetime(c.suspend.value(row));
+  a.resume_date = parse_xer_datetime(c.resume.value(row));
+  a.total_float_hrs = xer_number(c.total_float.value(row));
+  a.free_float_hrs = xer_number(c.free_float.value(row));
+  a.primary_constraint = constraint_from_p6(c.cstr_type.value(row), c.cstr_date.value(row));
+  a.secondary_constraint = constraint_from_p6(c.cstr_type2.value(row), c.cstr_date2.value(row));
+  a.driving_path = xer_y_flag(c.driving.value(row));
+  a.float_path = parse_xer_id(c.float_path.value(row));
+  a.float_path_order = parse_xer_id(c.float_path_order.value(row));
+  a.priority = xer_trimmed_text(c.priority.value(row));
+  a.guid = xer_trimmed_text(c.guid.value(row));
+  return true;
+}
+
+struct TaskPredColumns {
+  explicit TaskPredColumns(const XerTable& t)
+      : pred_id(t, "task_pred_id"), task_id(t, "task_id"), pred_task_id(t, "pred_task_id"), proj_id(t, "proj_id"),
+        pred_proj_id(t, "pred_proj_id"), pred_type(t, "pred_type"), lag(t, "lag_hr_cnt") {}
+  Column pred_id, task_id, pred_task_id, proj_id, pred_proj_id, pred_type, lag;
+};
+
+// The relationship of one TASKPRED row; false for a row without its ids or with an unknown type.
+bool build_relationship(const TaskPredColumns& c, const XerRow& row, Relationship& r) {
+  const auto id = parse_xer_id(c.pred_id.value(row));
+  const auto successor = parse_xer_id(c.task_id.value(row));
+  const auto predecessor = parse_xer_id(c.pred_task_id.value(row));
+  if (!id || !successor || !predecessor) return false;
+  const auto kind = relationship_kind_from_code(trim_white_space(c.pred_type.value(row)));
+  if (!kind) return false;
+  r.id = *id;
+  r.successor_id = *successor;
+  r.predecessor_id = *predecessor;
+  r.project_id = xer_id_or_zero(c.proj_id.value(row));
+  r.predecessor_project_id = parse_xer_id(c.pred_proj_id.value(row)).value_or(r.project_id);
+  r.kind = *kind;
+  r.lag_hrs = xer_number_or_zero(c.lag.value(row));
+  return true;
+}
+
+// The records of every row of `t` that builds one, in row order, appended to `out`; the count of rows
+// that built none. Long tables are built on several threads.
+template <class T, class Columns, class BuildOne>
+std::size_t build_rows(const XerTable& t, const Columns& columns, BuildOne build_one, std::vector<T>& out) {
+  const std::size_t n = t.row_count();
+  std::vector<T> built(n);
+  std::vector<char> kept(n, 0);
+  for_each_row_range(n, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) kept[i] = build_one(columns, t.row(i), built[i]) ? 1 : 0;
+  });
+  keep_flagged(built, kept);
+  const std::size_t skipped = n - built.size();
+  if (out.empty()) {
+    out = std::move(built);
+  } else {
+    out.insert(out.end(), std::make_move_iterator(built.begin()), std::make_move_iterator(built.end()));
+  }
+  return skipped;
+}
+
+}  // namespace
+
 void build_activities(const XerFile& file, Schedule& s) {
   const XerTable* t = find_table(file, "TASK");
   if (!t) return;
-  const Column task_id(*t, "task_id"), proj_id(*t, "proj_id"), wbs_id(*t, "wbs_id"), clndr_id(*t, "clndr_id"),
-      rsrc_id(*t, "rsrc_id"), task_code(*t, "task_code"), task_name(*t, "task_name"), task_type(*t, "task_type"),
-      status_code(*t, "status_code"), duration_type(*t, "duration_type"), pct_type(*t, "complete_pct_type"),
-      target_drtn(*t, "target_drtn_hr_cnt"), remain_drtn(*t, "remain_drtn_hr_cnt"),
-      phys_pct(*t, "phys_complete_pct"), act_start(*t, "act_start_date"), act_end(*t, "act_end_date"),
-      early_start(*t, "early_start_date"), early_end(*t, "early_end_date"), late_start(*t, "late_start_date"),
-      late_end(*t, "late_end_date"), target_start(*t, "target_start_date"), target_end(*t, "target_end_date"),
-      restart(*t, "restart_date"), reend(*t, "reend_date"), expect_end(*t, "expect_end_date"),
-      suspend(*t, "suspend_date"), resume(*t, "resume_date"), total_float(*t, "total_float_hr_cnt"),
-      free_float(*t, "free_float_hr_cnt"), cstr_type(*t, "cstr_type"), cstr_date(*t, "cstr_date"),
-      cstr_type2(*t, "cstr_type2"), cstr_date2(*t, "cstr_date2"), driving(*t, "driving_path_flag"),
-      float_path(*t, "float_path"), float_path_order(*t, "float_path_order"), priority(*t, "priority_type"),
-      guid(*t, "guid");
-  s.activities.reserve(t->row_count());
-  for (const XerRow row : t->rows()) {
-    const auto id = parse_xer_id(task_id.value(row));
-    const auto project = parse_xer_id(proj_id.value(row));
-    if (!id || !project) continue;
-    Activity& a = s.activities.emplace_back();
-    a.id = *id;
-    a.project_id = *project;
-    a.wbs_id = parse_xer_id(wbs_id.value(row));
-    a.calendar_id = parse_xer_id(clndr_id.value(row));
-    a.primary_resource_id = parse_xer_id(rsrc_id.value(row));
-    a.code = std::string(task_code.value(row));
-    a.name = std::string(task_name.value(row));
-    a.kind = activity_kind_from_code(task_type.value(row));
-    a.status = activity_status_from_code(status_code.value(row));
-    a.duration_type = xer_trimmed_text(duration_type.value(row));
-    a.percent_complete_type = xer_trimmed_text(pct_type.value(row));
-    a.original_duration_hrs = xer_number_or_zero(target_drtn.value(row));
-    a.remaining_duration_hrs = xer_number_or_zero(remain_drtn.value(row));
-    a.physical_percent_complete = xer_number(phys_pct.value(row));
-    a.actual_start = parse_xer_datetime(act_start.value(row));
-    a.actual_finish = parse_xer_datetime(act_end.value(row));
-    a.early_start = parse_xer_datetime(early_start.value(row));
-    a.early_finish = parse_xer_datetime(early_end.value(row));
-    a.late_start = parse_xer_datetime(late_start.value(row));
-    a.late_finish = parse_xer_datetime(late_end.value(row));
-    a.planned_start = parse_xer_datetime(target_start.value(row));
-    a.planned_finish = parse_xer_datetime(target_end.value(row));
-    a.remaining_early_start = parse_xer_datetime(restart.value(row));
-    a.remaining_early_finish = parse_xer_datetime(reend.value(row));
-    a.expected_finish = parse_xer_datetime(expect_end.value(row));
-    a.suspend_date = parse_xer_datetime(suspend.value(row));
-    a.resume_date = parse_xer_datetime(resume.value(row));
-    a.total_float_hrs = xer_number(total_float.value(row));
-    a.free_float_hrs = xer_number(free_float.value(row));
-    a.primary_constraint = constraint_from_p6(cstr_type.value(row), cstr_date.value(row));
-    a.secondary_constraint = constraint_from_p6(cstr_type2.value(row), cstr_date2.value(row));
-    a.driving_path = xer_y_flag(driving.value(row));
-    a.float_path = parse_xer_id(float_path.value(row));
-    a.float_path_order = parse_xer_id(float_path_order.value(row));
-    a.priority = xer_trimmed_text(priority.value(row));
-    a.guid = xer_trimmed_text(guid.value(row));
-  }
+  build_rows(*t, TaskColumns(*t), build_activity, s.activities);
 }
 
 void build_relationships(const XerFile& file, Schedule& s) {
   const XerTable* t = find_table(file, "TASKPRED");
   if (!t) return;
-  const Column pred_id(*t, "task_pred_id"), task_id(*t, "task_id"), pred_task_id(*t, "pred_task_id"),
-      proj_id(*t, "proj_id"), pred_proj_id(*t, "pred_proj_id"), pred_type(*t, "pred_type"), lag(*t, "lag_hr_cnt");
-  std::size_t skipped = 0;
-  s.relationships.reserve(t->row_count());
-  for (const XerRow row : t->rows()) {
-    const auto id = parse_xer_id(pred_id.value(row));
-    const auto successor = parse_xer_id(task_id.value(row));
-    const auto predecessor = parse_xer_id(pred_task_id.value(row));
-    if (!id || !successor || !predecessor) {
-      ++skipped;
-      continue;
-    }
-    const auto kind = relationship_kind_from_code(trim_white_space(pred_type.value(row)));
-    if (!kind) {
-      ++skipped;
-      continue;
-    }
-    Relationship& r = s.relationships.emplace_back();
-    r.id = *id;
-    r.successor_id = *successor;
-    r.predecessor_id = *predecessor;
-    r.project_id = xer_id_or_zero(proj_id.value(row));
-    r.predecessor_project_id = parse_xer_id(pred_proj_id.value(row)).value_or(r.project_id);
-    r.kind = *kind;
-    r.lag_hrs = xer_number_or_zero(lag.value(row));
-  }
+  const std::size_t skipped = build_rows(*t, TaskPredColumns(*t), build_relationship, s.relationships);
   if (skipped > 0)
     s.warnings.push_back(count_warning(skipped, " TASKPRED rows skipped (missing ids or unknown relationship type)"));
 }

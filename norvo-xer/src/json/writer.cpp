@@ -1,6 +1,7 @@
 #include "norvo/json/writer.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "norvo/text/datetime_text.hpp"
 #include "norvo/text/number.hpp"
@@ -9,38 +10,86 @@ namespace norvo::json {
 
 namespace {
 
-// Escapes one stretch of a text into `out`.
+// Escapes one stretch of a text into `out`, written in place into room made for the longest result
+// (six bytes for each byte) and cut back to what was written.
 void escape_into(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::size_t run = 0;  // start of the bytes not yet copied
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text.data() + run, i - run);
-    run = i + 1;
+  const std::size_t at = out.size();
+  out.resize(at + 6 * text.size());
+  char* d = out.data() + at;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      *d++ = ch;
+      continue;
+    }
+    *d++ = '\\';
     switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case 0x08: out.append("\\b"); break;
-      case 0x09: out.append("\\t"); break;
-      case 0x0A: out.append("\\n"); break;
-      case 0x0C: out.append("\\f"); break;
-      case 0x0D: out.append("\\r"); break;
-      default: {
-        const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-        out.append(escape, sizeof escape);
-      }
+      case '"': *d++ = '"'; break;
+      case '\\': *d++ = '\\'; break;
+      case 0x08: *d++ = 'b'; break;
+      case 0x09: *d++ = 't'; break;
+      case 0x0A: *d++ = 'n'; break;
+      case 0x0C: *d++ = 'f'; break;
+      case 0x0D: *d++ = 'r'; break;
+      default:
+        d[0] = 'u';
+        d[1] = '0';
+        d[2] = '0';
+        d[3] = kHex[c >> 4];
+        d[4] = kHex[c & 0xF];
+        d += 5;
     }
   }
-  out.append(text.data() + run, text.size() - run);
+  out.resize(static_cast<std::size_t>(d - out.data()));
 }
 
 // How much of a long text is escaped before the output may be handed on.
 constexpr std::size_t kStringStretch = std::size_t{64} << 10;
 
+// Whether a byte is written escaped.
+bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+// Whether any of the eight bytes in `w` needs an escape: below 0x20, a quote or a backslash.
+bool any_needs_escape(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHigh = 0x8080808080808080u;
+  auto has_zero = [](uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
+  const bool below_space = ((w - kOnes * 0x20) & ~w & kHigh) != 0;
+  return below_space || has_zero(w ^ (kOnes * '"')) || has_zero(w ^ (kOnes * '\\'));
+}
+
+// Whether the text holds nothing that needs an escape.
+bool is_plain(std::string_view text) {
+  const char* p = text.data();
+  std::size_t n = text.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if (any_needs_escape(w)) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (needs_escape(static_cast<unsigned char>(*p))) return false;
+  return true;
+}
+
+// Appends `before`, the text and `after` in one step when the text needs no escape; false otherwise.
+bool append_plain(std::string& out, std::string_view before, std::string_view text, std::string_view after) {
+  if (!is_plain(text)) return false;
+  const std::size_t at = out.size();
+  out.resize(at + before.size() + text.size() + after.size());
+  char* d = out.data() + at;
+  std::memcpy(d, before.data(), before.size());
+  d += before.size();
+  if (!text.empty()) std::memcpy(d, text.data(), text.size());
+  std::memcpy(d + text.size(), after.data(), after.size());
+  return true;
+}
+
 }  // namespace
 
 void write_json_string(JsonOut out, std::string_view text) {
+  if (text.size() <= kStringStretch && append_plain(out.text(), "\"", text, "\"")) return;
   out.push_back('"');
   while (text.size() > kStringStretch) {
     escape_into(out.text(), text.substr(0, kStringStretch));
@@ -72,8 +121,10 @@ void write_json_datetime(JsonOut out, const LocalDateTime& value) {
 }
 
 void JsonObjectWriter::key(std::string_view key) {
-  if (has_key_) out_.push_back(',');
+  const bool first = !has_key_;
   has_key_ = true;
+  if (key.size() <= kStringStretch && append_plain(out_.text(), first ? "\"" : ",\"", key, "\":")) return;
+  if (!first) out_.push_back(',');
   write_json_string(out_, key);
   out_.push_back(':');
 }

@@ -136,6 +136,32 @@ struct Scanner {
 
 // The date, the separator and the time of day to the second.
 void append_to_second(std::string& out, const LocalDateTime& t, char separator) {
+  if (t.year >= 0 && t.year <= 9999 && t.month <= 99 && t.day <= 99 && t.hour <= 99 && t.minute <= 99 &&
+      t.second <= 99) {
+    // The common form, "YYYY-MM-DD?hh:mm:ss", in one step.
+    char b[19];
+    const auto y = static_cast<unsigned>(t.year);
+    b[0] = static_cast<char>('0' + y / 1000);
+    b[1] = static_cast<char>('0' + y / 100 % 10);
+    b[2] = static_cast<char>('0' + y / 10 % 10);
+    b[3] = static_cast<char>('0' + y % 10);
+    auto two = [&](std::size_t at, unsigned v) {
+      b[at] = static_cast<char>('0' + v / 10);
+      b[at + 1] = static_cast<char>('0' + v % 10);
+    };
+    b[4] = '-';
+    two(5, t.month);
+    b[7] = '-';
+    two(8, t.day);
+    b[10] = separator;
+    two(11, t.hour);
+    b[13] = ':';
+    two(14, t.minute);
+    b[16] = ':';
+    two(17, t.second);
+    out.append(b, sizeof b);
+    return;
+  }
   append_date(out, t.date());
   out.push_back(separator);
   append_two(out, t.hour);

@@ -2,6 +2,7 @@
 #include "norvo/xer/table.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace norvo {
@@ -11,10 +12,6 @@ constexpr std::size_t kNarrowLimit = 0xFFFF;
 }
 
 // ---- rows ----
-
-std::size_t XerRow::size() const { return table_->row_size(index_); }
-
-std::string_view XerRow::operator[](std::size_t i) const { return table_->value(index_, i); }
 
 std::vector<std::string> XerRow::values() const {
   const std::size_t n = size();
@@ -30,8 +27,6 @@ namespace {
 
 constexpr std::size_t kMinTextBlock = 4096;
 constexpr std::size_t kMaxTextBlock = std::size_t{1} << 20;
-constexpr std::size_t kMinEndsBlock = 1024;
-constexpr std::size_t kMaxEndsBlock = std::size_t{1} << 16;
 
 // The capacity of a new block: as large as what is stored so far (so a small table stays small and
 // a large one has few blocks), within the bounds, and never below what the next row needs.
@@ -40,46 +35,12 @@ std::size_t block_capacity(std::size_t stored, std::size_t min_block, std::size_
   return std::max(cap, need);
 }
 
+void put16(char* at, std::size_t v) {
+  const auto n = static_cast<uint16_t>(v);
+  std::memcpy(at, &n, sizeof n);
+}
+
 }  // namespace
-
-XerTable::SlotView XerTable::view(std::size_t row) const {
-  const Slot& s = slot_blocks_[row >> kSlotBlockShift][row & ((std::size_t{1} << kSlotBlockShift) - 1)];
-  SlotView v{};
-  v.text = text_blocks_[s.text >> kBlockShift].data() + (s.text & ((uint64_t{1} << kBlockShift) - 1));
-  if (s.ends & kWide) {
-    const uint64_t* e = wide_.data() + (s.ends & kIndexMask);
-    v.count = static_cast<std::size_t>(e[0]);
-    v.size = static_cast<std::size_t>(e[1]);
-    v.ends64 = e + 2;
-  } else {
-    const uint64_t index = s.ends & kIndexMask;
-    const uint16_t* e = end_blocks_[index >> kEndsShift].data() + (index & ((uint64_t{1} << kEndsShift) - 1));
-    v.count = e[0];
-    v.ends16 = e + 1;
-    v.size = (s.ends & kPadded) ? e[1 + v.count] : v.count;
-  }
-  return v;
-}
-
-std::size_t XerTable::row_size(std::size_t row) const {
-  if (row >= rows_) return 0;
-  return view(row).size;
-}
-
-std::string_view XerTable::value(std::size_t row, std::size_t i) const {
-  if (row >= rows_) return {};
-  const SlotView v = view(row);
-  if (i >= v.count) return {};
-  std::size_t begin, end;
-  if (v.ends64) {
-    end = static_cast<std::size_t>(v.ends64[i]);
-    begin = i == 0 ? 0 : static_cast<std::size_t>(v.ends64[i - 1]) + 1;
-  } else {
-    end = v.ends16[i];
-    begin = i == 0 ? 0 : static_cast<std::size_t>(v.ends16[i - 1]) + 1;
-  }
-  return std::string_view(v.text + begin, end - begin);
-}
 
 std::optional<std::size_t> XerTable::field_position(std::string_view field) const {
   const auto it = field_index_.find(field);
@@ -89,34 +50,37 @@ std::optional<std::size_t> XerTable::field_position(std::string_view field) cons
 
 std::size_t XerTable::row_storage_bytes() const {
   std::size_t n = wide_.capacity() * sizeof(uint64_t);
-  for (const auto& b : text_blocks_) n += b.capacity();
-  for (const auto& b : end_blocks_) n += b.capacity() * sizeof(uint16_t);
+  for (const auto& b : text_blocks_) n += b.capacity;
   for (const auto& b : slot_blocks_) n += b.capacity() * sizeof(Slot);
   return n;
 }
 
-// Stores a row's text contiguously and gives its position.
-uint64_t XerTable::store_text(std::string_view text) {
-  if (text_blocks_.empty() || text_blocks_.back().capacity() - text_blocks_.back().size() < text.size()) {
-    std::string block;
-    block.reserve(block_capacity(text_bytes_, kMinTextBlock, kMaxTextBlock, text.size()));
-    text_blocks_.push_back(std::move(block));
-  }
-  std::string& block = text_blocks_.back();
-  const uint64_t pos = (static_cast<uint64_t>(text_blocks_.size() - 1) << kBlockShift) | block.size();
-  block.append(text);
-  text_bytes_ += text.size();
-  return pos;
+// Room for `bytes` more bytes at the end of the last text block, which a new block makes when it
+// has too little. What is put there stays in place: a block never grows. The caller writes there
+// and then says how much it used.
+char* XerTable::text_room(std::size_t bytes) {
+  if (text_blocks_.empty() || text_blocks_.back().capacity - text_blocks_.back().used < bytes)
+    text_blocks_.emplace_back(block_capacity(text_bytes_, kMinTextBlock, kMaxTextBlock, bytes));
+  return text_blocks_.back().bytes.get() + text_blocks_.back().used;
 }
 
-// The block of 16-bit ends that has room for `entries` more entries.
-std::vector<uint16_t>& XerTable::ends_block(std::size_t entries) {
-  if (end_blocks_.empty() || end_blocks_.back().capacity() - end_blocks_.back().size() < entries) {
-    std::vector<uint16_t> block;
-    block.reserve(block_capacity(end_entries_, kMinEndsBlock, kMaxEndsBlock, entries));
-    end_blocks_.push_back(std::move(block));
-  }
-  return end_blocks_.back();
+// The place of the room, for a slot.
+uint64_t XerTable::room_place() const {
+  return (static_cast<uint64_t>(text_blocks_.size() - 1) << kBlockShift) | text_blocks_.back().used;
+}
+
+void XerTable::used_room(std::size_t bytes) {
+  text_blocks_.back().used += bytes;
+  text_bytes_ += bytes;
+}
+
+// Stores a wide row's text contiguously and gives its place.
+uint64_t XerTable::store_text(std::string_view text) {
+  char* at = text_room(text.size());
+  const uint64_t pos = room_place();
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  used_room(text.size());
+  return pos;
 }
 
 void XerTable::push_slot(Slot slot) {
@@ -138,8 +102,9 @@ void XerTable::append_wide(std::string_view text, const std::vector<std::size_t>
   const uint64_t first = wide_.size();
   wide_.push_back(ends.size());
   wide_.push_back(std::max(size, ends.size()));
+  wide_.push_back(text_pos);
   wide_.insert(wide_.end(), ends.begin(), ends.end());
-  push_slot(Slot{text_pos, first | kWide});
+  push_slot(first | kWide);
 }
 
 void XerTable::append_row(std::span<const std::string_view> values) {
@@ -152,13 +117,19 @@ void XerTable::append_row(std::span<const std::string_view> values) {
     ends.push_back(text.size());
   }
   if (text.size() <= kNarrowLimit && values.size() <= kNarrowLimit) {
-    const uint64_t text_pos = store_text(text);
-    std::vector<uint16_t>& block = ends_block(values.size() + 1);
-    const uint64_t index = (static_cast<uint64_t>(end_blocks_.size() - 1) << kEndsShift) | block.size();
-    block.push_back(static_cast<uint16_t>(values.size()));
-    for (const std::size_t e : ends) block.push_back(static_cast<uint16_t>(e));
-    end_entries_ += values.size() + 1;
-    push_slot(Slot{text_pos, index});
+    char* const entry = text_room(2 + 2 * ends.size() + text.size());
+    const uint64_t place = room_place();
+    char* e = entry;
+    put16(e, ends.size());
+    e += 2;
+    for (const std::size_t end : ends) {
+      put16(e, end);
+      e += 2;
+    }
+    if (!text.empty()) std::memcpy(e, text.data(), text.size());
+    e += text.size();
+    used_room(static_cast<std::size_t>(e - entry));
+    push_slot(place);
   } else {
     append_wide(text, ends, values.size());
   }
@@ -171,32 +142,54 @@ void XerTable::append_row(std::span<const std::string> values) {
 
 bool XerTable::append_tab_separated_row(std::string_view text, std::size_t min_size) {
   if (text.size() <= kNarrowLimit && min_size <= kNarrowLimit) {
-    // The common case, written straight into a block of 16-bit ends. The entry takes at most
-    // text.size() + 3 places (count, one end per tab plus one, and the filled-up size). Only a
-    // row of nothing but tabs can have more values than fit in 16 bits.
-    std::vector<uint16_t>& block = ends_block(text.size() + 3);
-    const std::size_t first = block.size();
-    block.push_back(0);
+    // The common case, written straight into a text block. The entry takes at most
+    // text.size() + 3 numbers (count, one end per tab plus one, and the filled-up size) and then
+    // the text. Only a row of nothing but tabs can have more values than fit in 16 bits.
     const char* p = text.data();
     const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      if (p[i] == '\t') block.push_back(static_cast<uint16_t>(i));
+    char* const entry = text_room(2 * (n + 3) + n);
+    char* e = entry + 2;
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight bytes at a time: a mark in each byte that is a tab, taken lowest first.
+      constexpr uint64_t kTabs = 0x0909090909090909u;
+      constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+      for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        const uint64_t x = w ^ kTabs;
+        uint64_t marks = ~(((x & kLow7) + kLow7) | x | kLow7);
+        while (marks != 0) {
+          put16(e, i + static_cast<std::size_t>(std::countr_zero(marks) >> 3));
+          e += 2;
+          marks &= marks - 1;
+        }
+      }
     }
-    block.push_back(static_cast<uint16_t>(n));
-    const std::size_t count = block.size() - first - 1;
+    for (; i < n; ++i) {
+      if (p[i] == '\t') {
+        put16(e, i);
+        e += 2;
+      }
+    }
+    put16(e, n);
+    e += 2;
+    const auto count = static_cast<std::size_t>(e - entry - 2) / 2;
     if (count <= kNarrowLimit) {
-      block[first] = static_cast<uint16_t>(count);
+      put16(entry, count);
       uint64_t flags = 0;
       if (count < min_size) {
-        block.push_back(static_cast<uint16_t>(min_size));
+        put16(e, min_size);
+        e += 2;
         flags = kPadded;
       }
-      end_entries_ += block.size() - first;
-      const uint64_t index = (static_cast<uint64_t>(end_blocks_.size() - 1) << kEndsShift) | first;
-      push_slot(Slot{store_text(text), index | flags});
+      if (n > 0) std::memcpy(e, p, n);
+      e += n;
+      const uint64_t place = room_place();
+      used_room(static_cast<std::size_t>(e - entry));
+      push_slot(place | flags);
       return count < min_size;
     }
-    block.resize(first);
   }
   std::vector<std::size_t> ends;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
 #include <memory>
 
 namespace norvo::core {
@@ -49,32 +50,66 @@ std::string zlib_message(const z_stream& zs, int rc) {
 
 }  // namespace
 
-Result<std::vector<uint8_t>> gzip_compress(std::span<const uint8_t> bytes, int level) {
-  z_stream zs{};
-  // windowBits 15 + 16 selects the gzip wrapper with a plain header.
-  int rc = deflateInit2(&zs, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-  if (rc != Z_OK) return Error("gzip: " + zlib_message(zs, rc));
-  std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&zs, deflateEnd);
-  std::vector<uint8_t> out;
-  out.resize(deflateBound(&zs, static_cast<uLong>(bytes.size() > ULONG_MAX ? ULONG_MAX : bytes.size())) + 64);
-  size_t in_pos = 0;
-  size_t out_pos = 0;
-  for (;;) {
-    size_t in_chunk = std::min<size_t>(bytes.size() - in_pos, UINT_MAX);
-    zs.next_in = const_cast<Bytef*>(bytes.data() + in_pos);
-    zs.avail_in = static_cast<uInt>(in_chunk);
-    if (out.size() - out_pos < 64) out.resize(out.size() * 2 + 64);
-    size_t out_chunk = std::min<size_t>(out.size() - out_pos, UINT_MAX);
-    zs.next_out = out.data() + out_pos;
-    zs.avail_out = static_cast<uInt>(out_chunk);
-    bool last = in_pos + in_chunk == bytes.size();
-    rc = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
-    in_pos += in_chunk - zs.avail_in;
-    out_pos += out_chunk - zs.avail_out;
-    if (rc == Z_STREAM_END) break;
-    if (rc != Z_OK && rc != Z_BUF_ERROR) return Error("gzip: " + zlib_message(zs, rc));
+// A deflate stream with the gzip wrapper (windowBits 15 + 16: a plain header), made once and reset for
+// each member: a reset stream writes exactly what a new one would.
+class GzipDeflater {
+ public:
+  explicit GzipDeflater(int level) {
+    const int rc = deflateInit2(&zs_, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    if (rc != Z_OK) error_ = Error("gzip: " + zlib_message(zs_, rc));
+    else open_ = true;
   }
-  out.resize(out_pos);
+  ~GzipDeflater() {
+    if (open_) deflateEnd(&zs_);
+  }
+  GzipDeflater(const GzipDeflater&) = delete;
+  GzipDeflater& operator=(const GzipDeflater&) = delete;
+
+  // Appends one whole gzip member of `bytes` to `out`.
+  Status member(std::span<const uint8_t> bytes, std::vector<uint8_t>& out) {
+    if (!open_) return *error_;
+    if (used_) deflateReset(&zs_);
+    used_ = true;
+    const std::size_t start = out.size();
+    out.resize(start + deflateBound(&zs_, static_cast<uLong>(std::min<std::size_t>(bytes.size(), ULONG_MAX))) + 64);
+    size_t in_pos = 0;
+    size_t out_pos = start;
+    for (;;) {
+      size_t in_chunk = std::min<size_t>(bytes.size() - in_pos, UINT_MAX);
+      zs_.next_in = const_cast<Bytef*>(bytes.data() + in_pos);
+      zs_.avail_in = static_cast<uInt>(in_chunk);
+      if (out.size() - out_pos < 64) out.resize(out.size() * 2 + 64);
+      size_t out_chunk = std::min<size_t>(out.size() - out_pos, UINT_MAX);
+      zs_.next_out = out.data() + out_pos;
+      zs_.avail_out = static_cast<uInt>(out_chunk);
+      bool last = in_pos + in_chunk == bytes.size();
+      const int rc = deflate(&zs_, last ? Z_FINISH : Z_NO_FLUSH);
+      in_pos += in_chunk - zs_.avail_in;
+      out_pos += out_chunk - zs_.avail_out;
+      if (rc == Z_STREAM_END) break;
+      if (rc != Z_OK && rc != Z_BUF_ERROR) {
+        out.resize(start);
+        return Error("gzip: " + zlib_message(zs_, rc));
+      }
+    }
+    out.resize(out_pos);
+    return ok_status();
+  }
+  Status member(std::string_view text, std::vector<uint8_t>& out) {
+    return member(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), out);
+  }
+
+ private:
+  z_stream zs_{};
+  bool open_ = false;
+  bool used_ = false;
+  std::optional<Error> error_;
+};
+
+Result<std::vector<uint8_t>> gzip_compress(std::span<const uint8_t> bytes, int level) {
+  GzipDeflater deflater(level);
+  std::vector<uint8_t> out;
+  if (Status st = deflater.member(bytes, out); !st) return st.take_error();
   return out;
 }
 
@@ -160,7 +195,8 @@ Result<std::string> gzip_decompress(std::span<const uint8_t> bytes) {
   return out;
 }
 
-GzipMemberWriter::GzipMemberWriter(int level, unsigned threads) : level_(level), threads_(threads) {
+GzipMemberWriter::GzipMemberWriter(int level, unsigned threads, std::size_t piece_bytes)
+    : level_(level), threads_(threads), piece_bytes_(piece_bytes) {
   if (threads_ == 0) threads_ = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
 
@@ -177,34 +213,124 @@ void GzipMemberWriter::start_workers() {
   for (unsigned i = 0; i < threads_; ++i) workers_.emplace_back([this] { work(); });
 }
 
+// The sink of a part being written on a worker. Its pieces are numbered in order; each goes to the
+// queue while there is room, and is compressed here at once otherwise, so a worker never waits.
+class GzipMemberWriter::PartSink final : public json::TextSink {
+ public:
+  PartSink(GzipMemberWriter& writer, GzipDeflater& deflater, std::size_t index)
+      : writer_(writer), deflater_(deflater), index_(index) {}
+  void take(std::string& piece) override {
+    const std::size_t sub = pieces_++;
+    std::unique_lock lock(writer_.mutex_);
+    if (writer_.in_flight_ < 2 * writer_.threads_) {
+      writer_.queue_.push_back(Task{index_, sub, std::move(piece), {}, true});
+      ++writer_.in_flight_;
+      writer_.wake_.notify_one();
+      piece = writer_.spare_buffer();
+      return;
+    }
+    lock.unlock();
+    Done done = writer_.compress(deflater_, piece);
+    piece.clear();
+    lock.lock();
+    writer_.finished_.emplace(std::pair{index_, sub}, std::move(done));
+  }
+  std::size_t pieces() const { return pieces_; }
+
+ private:
+  GzipMemberWriter& writer_;
+  GzipDeflater& deflater_;
+  std::size_t index_;
+  std::size_t pieces_ = 0;
+};
+
+GzipMemberWriter::Done GzipMemberWriter::compress(GzipDeflater& deflater, std::string_view text) {
+  Done done;
+  try {
+    if (Status st = deflater.member(text, done.bytes); !st) done.error = st.take_error();
+  } catch (const std::exception& e) {
+    // Out of memory, most likely: the payload fails, the program goes on.
+    done.bytes.clear();
+    done.error = Error(std::string("gzip: ") + e.what());
+  }
+  return done;
+}
+
+std::string GzipMemberWriter::spare_buffer() {
+  if (spare_.empty()) return std::string();
+  std::string b = std::move(spare_.back());
+  spare_.pop_back();
+  return b;
+}
+
 void GzipMemberWriter::work() {
+  GzipDeflater deflater(level_);
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
     if (queue_.empty()) return;
-    auto [index, text] = std::move(queue_.front());
+    Task task = std::move(queue_.front());
     queue_.pop_front();
     lock.unlock();
-    Done done;
-    auto packed = gzip_compress(text, level_);
-    if (packed) done.bytes = std::move(packed).value();
-    else done.error = packed.error();
-    text.clear();
-    lock.lock();
-    finished_.emplace(index, std::move(done));
-    if (spare_.size() < 2 * threads_) spare_.push_back(std::move(text));
+    if (task.part) {
+      // Written here, in pieces of the same size as the calling thread's.
+      PartSink sink(*this, deflater, task.index);
+      std::optional<Error> failed;
+      try {
+        std::string buffer;
+        task.part(json::JsonOut(buffer, sink, piece_bytes_));
+        if (!buffer.empty()) sink.take(buffer);
+      } catch (const std::exception& e) {
+        failed = Error(std::string("gzip: ") + e.what());
+      }
+      lock.lock();
+      if (failed) finished_.emplace(std::pair{task.index, sink.pieces()}, Done{{}, failed});
+      pieces_[task.index] = sink.pieces() + (failed ? 1 : 0);
+    } else {
+      Done done = compress(deflater, task.text);
+      task.text.clear();
+      lock.lock();
+      finished_.emplace(std::pair{task.index, task.sub}, std::move(done));
+      if (!task.of_part) pieces_[task.index] = 1;
+      if (spare_.size() < 2 * threads_ && task.text.capacity() > 0) spare_.push_back(std::move(task.text));
+    }
     --in_flight_;
     done_.notify_all();
   }
 }
 
 void GzipMemberWriter::collect_ready() {
-  for (auto it = finished_.find(next_out_); it != finished_.end(); it = finished_.find(next_out_)) {
-    if (it->second.error && !error_) error_ = it->second.error;
-    out_.insert(out_.end(), it->second.bytes.begin(), it->second.bytes.end());
-    finished_.erase(it);
+  for (;;) {
+    for (auto it = finished_.find({next_out_, next_sub_}); it != finished_.end();
+         it = finished_.find({next_out_, next_sub_})) {
+      if (it->second.error && !error_) error_ = it->second.error;
+      out_.insert(out_.end(), it->second.bytes.begin(), it->second.bytes.end());
+      finished_.erase(it);
+      ++next_sub_;
+    }
+    const auto count = pieces_.find(next_out_);
+    if (count == pieces_.end() || next_sub_ < count->second) return;
+    pieces_.erase(count);
     ++next_out_;
+    next_sub_ = 0;
   }
+}
+
+void GzipMemberWriter::queue(std::unique_lock<std::mutex>& lock, Task task) {
+  if (workers_.empty()) {
+    start_workers();
+    if (first_) {
+      queue_.push_back(Task{0, 0, std::move(*first_), {}, false});
+      first_.reset();
+      ++in_flight_;
+    }
+  }
+  // Bounded, so that the text waiting for a thread stays a few pieces long.
+  done_.wait(lock, [&] { return in_flight_ < 2 * threads_; });
+  queue_.push_back(std::move(task));
+  ++in_flight_;
+  wake_.notify_all();
+  collect_ready();
 }
 
 void GzipMemberWriter::take(std::string& piece) {
@@ -215,24 +341,14 @@ void GzipMemberWriter::take(std::string& piece) {
     return;
   }
   std::unique_lock lock(mutex_);
-  if (workers_.empty()) {
-    start_workers();
-    queue_.emplace_back(0, std::move(*first_));
-    first_.reset();
-    ++in_flight_;
-  }
-  // Bounded, so that the text waiting for a thread stays a few pieces long.
-  done_.wait(lock, [&] { return in_flight_ < 2 * threads_; });
-  queue_.emplace_back(next_index_++, std::move(piece));
-  ++in_flight_;
-  wake_.notify_all();
-  collect_ready();
-  if (!spare_.empty()) {
-    piece = std::move(spare_.back());
-    spare_.pop_back();
-  } else {
-    piece = std::string();
-  }
+  queue(lock, Task{next_index_++, 0, std::move(piece), {}, false});
+  piece = spare_buffer();
+}
+
+void GzipMemberWriter::take_part(std::string& piece, json::TextPart part) {
+  if (!piece.empty()) take(piece);
+  std::unique_lock lock(mutex_);
+  queue(lock, Task{next_index_++, 0, std::string(), std::move(part), false});
 }
 
 Result<std::vector<uint8_t>> GzipMemberWriter::finish() {

@@ -73,6 +73,13 @@ Status Statement::bind(int index, BlobRef blob) {
   return ok_status();
 }
 
+Status Statement::bind(int index, LentBlobRef blob) {
+  static const uint8_t empty = 0;
+  const void* data = blob.bytes.empty() ? &empty : blob.bytes.data();
+  if (sqlite3_bind_blob64(stmt_, index, data, blob.bytes.size(), SQLITE_STATIC) != SQLITE_OK) return last_error();
+  return ok_status();
+}
+
 Status Statement::bind(int index, SqlNull) {
   if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) return last_error();
   return ok_status();

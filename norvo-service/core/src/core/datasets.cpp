@@ -42,7 +42,8 @@ constexpr std::size_t kPayloadPiece = std::size_t{512} << 10;
 }  // namespace
 
 Result<std::vector<uint8_t>> encode_schedule_payload(const Schedule& schedule) {
-  GzipMemberWriter members(1);
+  // Long lists are written on the compressing threads too, in runs whose bounds depend on the lists alone.
+  GzipMemberWriter members(1, 0, kPayloadPiece);
   std::string buffer;
   buffer.reserve(kPayloadPiece + (std::size_t{64} << 10));
   append_schedule_json(json::JsonOut(buffer, members, kPayloadPiece), schedule);
@@ -100,7 +101,7 @@ Result<int64_t> store_insert_dataset_encoded(Store& store, std::string_view kind
   if (!stmt) return stmt.take_error();
   const SourceInfo& src = schedule.source;
   if (Status st = stmt->bind_all(kind, name, src.kind, src.file_name, src.sha256, now, src.p6_version,
-                                 parent_dataset_id, BlobRef{payload});
+                                 parent_dataset_id, LentBlobRef{payload});
       !st)
     return st.take_error();
   if (Status st = stmt->run(); !st) return st.take_error();
@@ -127,7 +128,7 @@ Status store_replace_dataset_encoded(Store& store, int64_t dataset_id, const Sch
   {
     auto stmt = store.db.prepare("UPDATE datasets SET payload=?2, imported_at=?3, p6_version=?4 WHERE id=?1");
     if (!stmt) return stmt.take_error();
-    if (Status st = stmt->bind_all(dataset_id, BlobRef{payload}, now, schedule.source.p6_version); !st) return st;
+    if (Status st = stmt->bind_all(dataset_id, LentBlobRef{payload}, now, schedule.source.p6_version); !st) return st;
     if (Status st = stmt->run(); !st) return st;
     if (store.db.changes() == 0) return Error("dataset " + int_text(dataset_id) + " not found");
   }

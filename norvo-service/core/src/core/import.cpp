@@ -1,10 +1,12 @@
 #include "norvo/core/import.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/connectors/p6xml_import.hpp"
@@ -75,27 +77,55 @@ Result<json> import_file_path(Service& service, std::string_view path, std::stop
   return import_schedule_file(service, *bytes, import_file_name(path), stop);
 }
 
+namespace {
+
+// Whether the store holds an original with this digest already: its id, else none.
+Result<std::optional<int64_t>> stored_original(Service& service, const std::string& digest) {
+  auto store = service.store.lock();
+  if (!store) return store.take_error();
+  return store_find_original_by_sha256(**store, digest);
+}
+
+}  // namespace
+
 Result<json> import_schedule_file(Service& service, std::string_view bytes, const std::string& file_name,
                                   std::stop_token stop) {
-  const std::string digest = sha256_hex(bytes);
-  {
-    auto store = service.store.lock();
-    if (!store) return store.take_error();
-    auto found = store_find_original_by_sha256(**store, digest);
-    if (!found) return found.take_error();
-    if (*found) return duplicate_answer(**found);
-  }
-
   const auto start = std::chrono::steady_clock::now();
   Schedule schedule;
+  std::string digest;
   if (is_p6xml_file(bytes, file_name)) {
+    digest = sha256_hex(bytes);
+    auto found = stored_original(service, digest);
+    if (!found) return found.take_error();
+    if (*found) return duplicate_answer(**found);
     auto read = connectors::read_p6xml_schedule(bytes, file_name);
     if (!read) return Error(file_name + ": " + read.error().message);
     schedule = std::move(read).value();
   } else {
+    // The digest is taken while the tables are read and built. A file stored before is answered as soon
+    // as the digest is known: before the build when it is ready by then, else after it.
+    std::atomic<bool> hashed{false};
+    std::jthread hashing([&] {
+      digest = sha256_hex(bytes);
+      hashed.store(true, std::memory_order_release);
+    });
     auto file = read_xer_tables(bytes);
+    bool checked = false;
+    if (!file || hashed.load(std::memory_order_acquire)) {
+      hashing.join();
+      checked = true;
+      auto found = stored_original(service, digest);
+      if (!found) return found.take_error();
+      if (*found) return duplicate_answer(**found);
+    }
     if (!file) return Error(file_name + ": " + file.error().message);
     schedule = build_schedule(*file, file_name);
+    if (!checked) {
+      hashing.join();
+      auto found = stored_original(service, digest);
+      if (!found) return found.take_error();
+      if (*found) return duplicate_answer(**found);
+    }
   }
   schedule.source.sha256 = digest;
   const auto elapsed = std::chrono::steady_clock::now() - start;

@@ -12,8 +12,14 @@
 // handed piece by piece to a `TextSink` (the store compresses the payload as it is written, so that a
 // large payload never stands whole in memory). A piece is handed over at the places marked by
 // `JsonOut::piece_boundary`: after each element of a list, and every 64 KiB within a long string.
+//
+// A sink may also take parts of the text to be written elsewhere (`TextSink::take_part`): a long list of
+// records is then cut into runs of a fixed number of elements, and each run is written by the sink, on a
+// thread of its own choice, into the same text at its place. Where the runs begin depends on the list's
+// length alone, so the text and its pieces are the same however the parts are written.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,11 +31,24 @@
 namespace norvo::json {
 
 // Takes the pieces of a text being written, in order.
+class JsonOut;
+
+// Writes one part of a text into the output it is given.
+using TextPart = std::function<void(JsonOut)>;
+
 class TextSink {
  public:
   virtual ~TextSink() = default;
   // Takes the text in `piece` and leaves `piece` empty (a buffer of its own choice, to be refilled).
   virtual void take(std::string& piece) = 0;
+  // Whether the sink takes parts to write (take_part); if not, everything is written in order.
+  virtual bool takes_parts() const { return false; }
+  // Takes the text in `piece` (as take does, unless it is empty), then the text that `part` writes, in
+  // that order. What `part` reads must stay unchanged until the sink has finished.
+  virtual void take_part(std::string& piece, TextPart part) {
+    (void)piece;
+    (void)part;
+  }
 };
 
 // Where a writer appends its text: a string, or a buffer drained into a sink. A handle: copies write
@@ -63,6 +82,10 @@ class JsonOut {
   void flush() const {
     if (sink_ != nullptr && !text_->empty()) sink_->take(*text_);
   }
+  // Whether parts of the text may be handed to the sink to be written (see write_part).
+  bool takes_parts() const { return sink_ != nullptr && sink_->takes_parts(); }
+  // The text that `part` writes comes next; the sink writes it (only where takes_parts()).
+  void write_part(TextPart part) const { sink_->take_part(*text_, std::move(part)); }
 
  private:
   std::string* text_;

@@ -49,6 +49,7 @@
 //    the one-key object: the invalid-type error expecting "unit"; an empty object, a second key and any other
 //    value: "expected value".
 // The first error ends the read; the record being read is then in an unspecified (but valid) state.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -537,16 +538,28 @@ struct Codec<std::vector<T>> {
       json::write_json_string_array(values, out);
     } else {
       out += '[';
-      bool first = true;
-      for (const auto& v : values) {
-        if (!first) out += ',';
-        first = false;
-        Codec<T>::write(out, v);
-        out.piece_boundary();
+      if (values.size() > kRun && out.takes_parts()) {
+        // Runs of kRun elements, each written by the sink (on several threads at once).
+        for (std::size_t start = 0; start < values.size(); start += kRun) {
+          const std::size_t end = std::min(values.size(), start + kRun);
+          out.write_part([&values, start, end](json::JsonOut part) { write_elements(part, values, start, end); });
+        }
+      } else {
+        write_elements(out, values, 0, values.size());
       }
       out += ']';
     }
   }
+  // The elements from `start` to `end`, each after a "," but the list's first.
+  static void write_elements(json::JsonOut out, const std::vector<T>& values, std::size_t start, std::size_t end) {
+    for (std::size_t i = start; i < end; ++i) {
+      if (i > 0) out += ',';
+      Codec<T>::write(out, values[i]);
+      out.piece_boundary();
+    }
+  }
+  // How many elements of a long list one part holds.
+  static constexpr std::size_t kRun = 256;
   template <ValueSource S>
   static Status read(S& src, std::vector<T>& values) {
     return read_list<Codec<T>>(src, values);

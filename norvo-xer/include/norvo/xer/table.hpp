@@ -1,16 +1,18 @@
 #pragma once
 // XER-named tables: the common form in which every P6 source hands its data to the schedule builder.
 //
-// A table owns its values in a few large text blocks with compact 16-bit offsets per value instead
-// of one std::string per value, so a large export does not turn into millions of small allocations
+// A table owns its values in a few large text blocks with compact 16-bit offsets per value and one
+// 64-bit slot per row instead of one std::string per value, so a large export does not turn into millions of small allocations
 // and its memory stays close to its size in the file. Storage grows block by block and is never
 // moved, so filling a table never copies what it already holds. Values are handed out as
 // std::string_view into the table; they stay valid until the table is changed or destroyed.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,16 +32,17 @@ struct XerFieldNameHash {
 };
 using XerFieldIndex = std::unordered_map<std::string, std::size_t, XerFieldNameHash, std::equal_to<>>;
 
-// A view of one row of one table. It refers to the table without owning it and must not outlive it.
+// A view of one row of one table. It refers to the table without owning it and must not outlive it;
+// where the row lies is found once, when the view is made.
 class XerRow {
  public:
-  XerRow(const XerTable& table, std::size_t index) : table_(&table), index_(index) {}
+  XerRow(const XerTable& table, std::size_t index);
 
   const XerTable& table() const { return *table_; }
   std::size_t index() const { return index_; }
 
   // The number of values in the row (rows read from a file count their filled-up empty values).
-  std::size_t size() const;
+  std::size_t size() const { return size_; }
   // Value number `i` exactly as written; the empty text at or beyond size().
   std::string_view operator[](std::size_t i) const;
   // Copies of all values, in order.
@@ -48,6 +51,11 @@ class XerRow {
  private:
   const XerTable* table_;
   std::size_t index_;
+  const char* text_ = nullptr;    // the row's text: its values joined by tabs
+  const char* ends16_ = nullptr;  // a narrow row's 16-bit ends, unaligned
+  std::size_t wide_ends_ = 0;     // else where its 64-bit ends begin in the table's wide entries
+  std::size_t count_ = 0;         // values stored
+  std::size_t size_ = 0;          // values including filled-up empties
 };
 
 // The rows of a table as a range of XerRow.
@@ -136,49 +144,107 @@ class XerTable {
   friend class XerRow;
   friend void set_fields(XerTable& table, std::vector<std::string> fields);
 
-  // Where one row lies. Its text (its values joined by tabs) is contiguous in one text block.
-  // A "narrow" row (text and value count, filled-up values included, each at most 65535) keeps
-  // its entry contiguous in one block of 16-bit ends: [count, end...], or [count, end..., size]
-  // when it was filled up, each end relative to the row's text. Any other row keeps its entry in
-  // wide_ in 64-bit form: [count, size, end...]. Values beyond those stored are empty.
-  struct Slot {
-    uint64_t text;  // text block << kBlockShift | offset in the block
-    uint64_t ends;  // narrow: flags | ends block << kEndsShift | offset; wide: kWide | index in wide_
-  };
+  // Where one row lies: one 64-bit slot per row. A "narrow" row (text and value count, filled-up
+  // values included, each at most 65535) keeps its entry in a text block, right before its text
+  // (its values joined by tabs): [count, end..., size if filled up, text], the numbers as 16-bit
+  // values, each end relative to the text; its slot is that place (block << kBlockShift | offset)
+  // with kPadded when it was filled up. Any other row keeps its entry in wide_ in 64-bit form:
+  // [count, size, text place, end...], and its slot is kWide | its index in wide_. Values beyond
+  // those stored are empty.
+  using Slot = uint64_t;
   static constexpr unsigned kBlockShift = 40;
-  static constexpr unsigned kEndsShift = 24;
   static constexpr uint64_t kWide = uint64_t{1} << 63;
   static constexpr uint64_t kPadded = uint64_t{1} << 62;
-  static constexpr uint64_t kIndexMask = kPadded - 1;
+  static constexpr uint64_t kPlaceMask = kPadded - 1;
   static constexpr unsigned kSlotBlockShift = 12;  // 4096 slots per block
 
-  struct SlotView {
-    const char* text;
-    std::size_t count;  // values stored
-    std::size_t size;   // values including filled-up empties
-    const uint16_t* ends16;  // narrow rows
-    const uint64_t* ends64;  // wide rows
-  };
-  SlotView view(std::size_t row) const;
-  std::string_view value(std::size_t row, std::size_t i) const;
-  std::size_t row_size(std::size_t row) const;
+  const char* place(uint64_t at) const {
+    return text_blocks_[at >> kBlockShift].bytes.get() + (at & ((uint64_t{1} << kBlockShift) - 1));
+  }
+  char* text_room(std::size_t bytes);
+  uint64_t room_place() const;
+  void used_room(std::size_t bytes);
   uint64_t store_text(std::string_view text);
-  std::vector<uint16_t>& ends_block(std::size_t entries);
   void push_slot(Slot slot);
   void append_wide(std::string_view text, const std::vector<std::size_t>& ends, std::size_t size);
 
   std::vector<std::string> fields_;
   XerFieldIndex field_index_;
-  std::vector<std::string> text_blocks_;
-  std::vector<std::vector<uint16_t>> end_blocks_;
+  // A block of text of a fixed capacity, left unwritten until rows are put there; a copy holds what
+  // was written.
+  struct TextBlock {
+    explicit TextBlock(std::size_t capacity)
+        : bytes(std::make_unique_for_overwrite<char[]>(capacity)), capacity(capacity) {}
+    TextBlock(const TextBlock& other) : TextBlock(other.capacity) {
+      used = other.used;
+      if (used > 0) std::memcpy(bytes.get(), other.bytes.get(), used);
+    }
+    TextBlock& operator=(const TextBlock& other) {
+      if (this != &other) *this = TextBlock(other);
+      return *this;
+    }
+    TextBlock(TextBlock&&) noexcept = default;
+    TextBlock& operator=(TextBlock&&) noexcept = default;
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+    std::size_t used = 0;
+  };
+  std::vector<TextBlock> text_blocks_;
   std::vector<uint64_t> wide_;
   std::vector<std::vector<Slot>> slot_blocks_;
   std::size_t rows_ = 0;
-  std::size_t text_bytes_ = 0;  // text stored so far, which sets the size of the next text block
-  std::size_t end_entries_ = 0;
+  std::size_t text_bytes_ = 0;  // bytes stored so far, which sets the size of the next text block
 };
 
 inline XerRows::iterator XerRows::end() const { return iterator(table_, table_->row_count()); }
+
+namespace detail {
+inline std::size_t read_end16(const char* p) {
+  uint16_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+}  // namespace detail
+
+inline XerRow::XerRow(const XerTable& table, std::size_t index) : table_(&table), index_(index) {
+  if (index >= table.rows_) return;
+  const XerTable::Slot s =
+      table.slot_blocks_[index >> XerTable::kSlotBlockShift][index & ((std::size_t{1} << XerTable::kSlotBlockShift) - 1)];
+  if (s & XerTable::kWide) {
+    const std::size_t at = static_cast<std::size_t>(s & XerTable::kPlaceMask);
+    const uint64_t* e = table.wide_.data() + at;
+    count_ = static_cast<std::size_t>(e[0]);
+    size_ = static_cast<std::size_t>(e[1]);
+    text_ = table.place(e[2]);
+    wide_ends_ = at + 3;
+  } else {
+    const char* e = table.place(s & XerTable::kPlaceMask);
+    count_ = detail::read_end16(e);
+    ends16_ = e + 2;
+    const char* after = ends16_ + 2 * count_;
+    if (s & XerTable::kPadded) {
+      size_ = detail::read_end16(after);
+      after += 2;
+    } else {
+      size_ = count_;
+    }
+    text_ = after;
+  }
+}
+
+inline std::string_view XerRow::operator[](std::size_t i) const {
+  if (i >= count_) return {};
+  std::size_t begin, end;
+  if (ends16_ != nullptr) {
+    end = detail::read_end16(ends16_ + 2 * i);
+    begin = i == 0 ? 0 : detail::read_end16(ends16_ + 2 * (i - 1)) + 1;
+  } else {
+    const uint64_t* e = table_->wide_.data() + wide_ends_;
+    end = static_cast<std::size_t>(e[i]);
+    begin = i == 0 ? 0 : static_cast<std::size_t>(e[i - 1]) + 1;
+  }
+  return std::string_view(text_ + begin, end - begin);
+}
 inline std::size_t XerRows::size() const { return table_->row_count(); }
 
 // Replaces the table's field names by `fields` and builds the field index anew from them (a name

@@ -58,23 +58,38 @@ class GzipTextSource final : public json::TextSource {
   std::optional<Error> error_;
 };
 
+// One gzip member after another with one deflate stream (internal to the codecs).
+class GzipDeflater;
+
 // Compresses a text given piece by piece into a gzip file of independent members, one per piece, on
-// several threads at once. The output depends on the pieces alone, never on the number of threads;
-// every gzip reader takes a file of several members as the text of all of them joined.
+// several threads at once. It also takes parts of the text to write (take_part): each is written on a
+// worker, cut into pieces of `piece_bytes` at its piece boundaries, each piece a member. The output
+// depends on the text and its cuts alone, never on the number of threads; every gzip reader takes a
+// file of several members as the text of all of them joined.
 class GzipMemberWriter final : public json::TextSink {
  public:
   // At most `threads` pieces are compressed at once; 0 picks the machine's hardware threads (up to 8).
-  explicit GzipMemberWriter(int level, unsigned threads = 0);
+  explicit GzipMemberWriter(int level, unsigned threads = 0, std::size_t piece_bytes = std::size_t{512} << 10);
   ~GzipMemberWriter() override;
   GzipMemberWriter(const GzipMemberWriter&) = delete;
   GzipMemberWriter& operator=(const GzipMemberWriter&) = delete;
 
   // Takes a piece of the text (waiting while too many are on their way) and gives back an empty buffer.
   void take(std::string& piece) override;
-  // Waits for every piece and returns the members in the order of their pieces, or the first error.
+  bool takes_parts() const override { return true; }
+  void take_part(std::string& piece, json::TextPart part) override;
+  // Waits for every piece and part and returns the members in their order, or the first error.
   Result<std::vector<uint8_t>> finish();
 
  private:
+  class PartSink;
+  struct Task {
+    std::size_t index = 0;  // the place in the text
+    std::size_t sub = 0;    // for a piece of a part: its number within the part
+    std::string text;       // a piece to compress
+    json::TextPart part;    // or a part to write, whose pieces are compressed as they come
+    bool of_part = false;   // a piece of a part
+  };
   struct Done {
     std::vector<uint8_t> bytes;
     std::optional<Error> error;
@@ -82,19 +97,25 @@ class GzipMemberWriter final : public json::TextSink {
   void start_workers();
   void work();
   void collect_ready();
+  void queue(std::unique_lock<std::mutex>& lock, Task task);
+  static Done compress(GzipDeflater& deflater, std::string_view text);
+  std::string spare_buffer();
 
   int level_;
   unsigned threads_;
+  std::size_t piece_bytes_;
   std::mutex mutex_;
-  std::condition_variable wake_;   // a piece queued, or stopping
-  std::condition_variable done_;   // a piece compressed
-  std::deque<std::pair<std::size_t, std::string>> queue_;
-  std::map<std::size_t, Done> finished_;
+  std::condition_variable wake_;   // a task queued, or stopping
+  std::condition_variable done_;   // a task done
+  std::deque<Task> queue_;
+  std::map<std::pair<std::size_t, std::size_t>, Done> finished_;  // by (index, sub)
+  std::map<std::size_t, std::size_t> pieces_;  // the number of pieces of each task done
   std::vector<std::string> spare_;  // emptied buffers to hand back
   std::vector<std::thread> workers_;
   std::optional<std::string> first_;  // the first piece, kept back: a text of one piece needs no thread
-  std::size_t next_index_ = 0;        // index of the next piece taken
-  std::size_t next_out_ = 0;          // index of the next piece to join to the output
+  std::size_t next_index_ = 0;        // index of the next task
+  std::size_t next_out_ = 0;          // index of the next task to join to the output
+  std::size_t next_sub_ = 0;          // and of its next piece
   std::size_t in_flight_ = 0;
   bool stopping_ = false;
   std::vector<uint8_t> out_;

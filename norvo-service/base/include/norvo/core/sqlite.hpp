@@ -29,6 +29,12 @@ struct BlobRef {
   std::span<const uint8_t> bytes;
 };
 
+// A BLOB parameter that SQLite reads in place, without a copy (for a large payload): the bytes must
+// stay as they are until the statement is run, reset, bound anew or destroyed.
+struct LentBlobRef {
+  std::span<const uint8_t> bytes;
+};
+
 // The storage class of one result cell.
 enum class CellType { Integer, Real, Text, Blob, Null };
 const char* cell_type_name(CellType t);
@@ -52,6 +58,7 @@ class Statement {
   Status bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
   Status bind(int index, const char* text) { return bind(index, std::string_view(text)); }
   Status bind(int index, BlobRef blob);
+  Status bind(int index, LentBlobRef blob);
   Status bind(int index, SqlNull);
   template <class T>
   Status bind(int index, const std::optional<T>& value) {

@@ -1,0 +1,56 @@
+#pragma once
+// Building the records of a long table on several threads: the rows are cut into ranges of a fixed
+// length and each range is built on its own, so what is built depends on the rows alone, never on the
+// number of threads.
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace norvo::build {
+
+// Rows per range.
+inline constexpr std::size_t kRowRange = 512;
+
+// Calls fn(begin, end) for every range [begin, end) of `rows` rows, on up to 8 threads at once (one
+// when there is a single range). fn must only write what belongs to its own rows.
+template <class Fn>
+void for_each_row_range(std::size_t rows, Fn&& fn) {
+  const std::size_t ranges = (rows + kRowRange - 1) / kRowRange;
+  std::atomic<std::size_t> next{0};
+  std::mutex failed_mutex;
+  std::exception_ptr failed;  // the first exception of a helper, thrown again here
+  auto work = [&] {
+    try {
+      for (std::size_t r = next++; r < ranges; r = next++) fn(r * kRowRange, std::min(rows, (r + 1) * kRowRange));
+    } catch (...) {
+      next = ranges;
+      std::lock_guard lock(failed_mutex);
+      if (!failed) failed = std::current_exception();
+    }
+  };
+  const std::size_t threads =
+      std::min<std::size_t>({ranges, 8, std::max<std::size_t>(1, std::thread::hardware_concurrency())});
+  std::vector<std::thread> helpers;
+  for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
+  work();
+  for (std::thread& t : helpers) t.join();
+  if (failed) std::rethrow_exception(failed);
+}
+
+// Keeps the elements whose flag is set, in order.
+template <class T>
+void keep_flagged(std::vector<T>& values, const std::vector<char>& keep) {
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!keep[i]) continue;
+    if (w != i) values[w] = std::move(values[i]);
+    ++w;
+  }
+  values.erase(values.begin() + static_cast<std::ptrdiff_t>(w), values.end());
+}
+
+}  // namespace norvo::build
