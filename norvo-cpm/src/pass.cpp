@@ -749,8 +749,13 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   return true;
 }
 
+// Of an activity found so far and another, the one listed first.
+std::optional<uint32_t> first_listed(const CpmNetwork& net, std::optional<uint32_t> found, uint32_t i) {
+  return found && net.listing_rank[*found] < net.listing_rank[i] ? found : std::optional<uint32_t>(i);
+}
+
 // The backward pass, with the floats of each activity as it is dated.
-// Gives the first activity in visiting order whose late dates are out of range, or none.
+// Gives the first activity in the listing order whose late dates are out of range, or none.
 std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p) {
   const int64_t backward_start = net.options.must_finish_by.value_or(p.project_finish);
   // The backward start in each calendar's working time, for the activities dated in working time alone.
@@ -780,7 +785,9 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
       if (state & kStateHeldInLogic) {
         derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
         slow_late_dates(net, 0, i, backward_start, p);
-        if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) [[unlikely]] out_of_range = i;
+        if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) [[unlikely]] {
+          out_of_range = first_listed(net, out_of_range, i);
+        }
       }
       continue;
     }
@@ -854,7 +861,7 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
       }
     }
     if (!backward_by_stamps(net, d, i, backward_start, threshold, late_known, p)) [[unlikely]] {
-      out_of_range = i;  // the last one found is the first in visiting order
+      out_of_range = first_listed(net, out_of_range, i);
     }
   }
   return out_of_range;
@@ -936,12 +943,14 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
     }
     p.project_finish = finish;
     if (!in_range) {
+      uint32_t first = UINT32_MAX;  // the first out of range in the listing order
       for (size_t k = 0; k < checked; ++k) {
         const uint32_t i = p.stack[k];
         if (!stamp_in_range(p.early[i].start) || !stamp_in_range(p.early[i].finish)) {
-          return date_range_error(net.activities[i].id, true);
+          if (first == UINT32_MAX || net.listing_rank[i] < net.listing_rank[first]) first = i;
         }
       }
+      return date_range_error(net.activities[first].id, true);
     }
   }
   if (const std::optional<uint32_t> i = backward_and_measure(net, durations, p)) {
