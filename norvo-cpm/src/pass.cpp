@@ -282,6 +282,33 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   }
 }
 
+// The early start (from_start) or finish of pr placed on calendar `to`: to.work_of(p.early_start(pr)) or
+// to.work_of(p.early_finish(pr)), a date that positions give going straight from them.
+int64_t early_on(const detail::PassArrays& p, uint32_t pr, bool from_start, const PreparedCalendar::Positions& to) {
+  const uint8_t f = p.derived[pr];
+  const PreparedCalendar::Positions& from = p.calendars[p.calendar_of[pr]];
+  if (from_start) {
+    if (f & detail::kStartFromPosition) {
+      return from.work_on(to, p.early_work[pr].start, (f & detail::kStartAtPeriodEnd) != 0, kUnknownWork);
+    }
+    return to.work_of(p.early[pr].start, kUnknownWork);
+  }
+  if (f & detail::kFinishFromPosition) {
+    return from.work_on(to, p.early_work[pr].finish, !(f & detail::kFinishAtPeriodStart), kUnknownWork);
+  }
+  return to.work_of(p.early[pr].finish, kUnknownWork);
+}
+
+// Likewise the late finish (from_finish) or start of s: to.work_of(p.late_finish(s)) or
+// to.work_of(p.late_start(s)).
+int64_t late_on(const detail::PassArrays& p, uint32_t s, bool from_finish, const PreparedCalendar::Positions& to) {
+  if (!(p.derived[s] & detail::kLateFromPositions)) return to.work_of(from_finish ? p.late[s].finish : p.late[s].start, kUnknownWork);
+  const PreparedCalendar::Positions& from = p.calendars[p.calendar_of[s]];
+  const DatePair w = p.late_work[s];
+  if (!from_finish && w.start < w.finish) return from.work_on(to, w.start, false, kUnknownWork);
+  return from.work_on(to, w.finish, true, kUnknownWork);
+}
+
 // The imposed position of a link into work on calendar cal that is not a short lag on one calendar.
 // Where the lag runs on one end's calendar and that end's position is known, positions give it (as
 // `shifted` would, followed by the position of its stamp on cal); elsewhere the stamps.
@@ -294,14 +321,14 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   const int64_t lag = l.lag;
   if ((l.calendars & kLagOnPredecessorCalendar) && lag != 0 && w_base != kUnknownWork) {
     const PreparedCalendar::Positions& lag_cal = p.calendars[l.lag_calendar];
-    if (lag > 0 && lag <= lag_cal.total - w_base) return cal.work_of(lag_cal.end_of(w_base + lag), kUnknownWork);
-    if (lag < 0 && lag != kNone && -lag <= w_base) return cal.work_of(lag_cal.start_of(w_base + lag), kUnknownWork);
+    if (lag > 0 && lag <= lag_cal.total - w_base) return lag_cal.work_on(cal, w_base + lag, true, kUnknownWork);
+    if (lag < 0 && lag != kNone && -lag <= w_base) return lag_cal.work_on(cal, w_base + lag, false, kUnknownWork);
   }
-  const int64_t base = from_start ? p.early_start(pr) : p.early_finish(pr);
   if (l.calendars & kLagOnSuccessorCalendar) {
-    const int64_t w = cal.work_of(base, kUnknownWork);
+    const int64_t w = early_on(p, pr, from_start, cal);
     if (w != kUnknownWork) return shifted_work(cal.total, w, lag);
   }
+  const int64_t base = from_start ? p.early_start(pr) : p.early_finish(pr);
   const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
   return cal.work_of(shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, lag),
                      kUnknownWork);
@@ -429,8 +456,7 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
         if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
           v = shifted_work_short(total, w_base, l.lag);
         } else if (l.lag == 0) {  // the predecessor's date itself, placed on this calendar
-          v = p.calendars[c].work_of((kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor),
-                                     kUnknownWork);
+          v = early_on(p, l.predecessor, kind & 1, p.calendars[c]);
         } else {
           v = other_imposed(net, p, l, p.calendars[c], w_base);
         }
@@ -581,14 +607,15 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   const int64_t back = -l.lag;
   if ((l.calendars & kLagOnSuccessorCalendar) && back != 0 && w_base != kUnknownWork) {
     const PreparedCalendar::Positions& lag_cal = p.calendars[l.lag_calendar];
-    if (back > 0 && back <= lag_cal.total - w_base) return cal.work_of(lag_cal.end_of(w_base + back), kUnknownWork);
-    if (back < 0 && -back <= w_base) return cal.work_of(lag_cal.start_of(w_base + back), kUnknownWork);
+    if (back > 0 && back <= lag_cal.total - w_base) return lag_cal.work_on(cal, w_base + back, true, kUnknownWork);
+    if (back < 0 && -back <= w_base) return lag_cal.work_on(cal, w_base + back, false, kUnknownWork);
   }
-  const int64_t base = (static_cast<unsigned>(l.kind) & 2) ? p.late_finish(l.successor) : p.late_start(l.successor);
+  const bool from_finish = static_cast<unsigned>(l.kind) & 2;
   if (l.calendars & kLagOnPredecessorCalendar) {
-    const int64_t w = cal.work_of(base, kUnknownWork);
+    const int64_t w = late_on(p, l.successor, from_finish, cal);
     if (w != kUnknownWork) return shifted_work(cal.total, w, back);
   }
+  const int64_t base = from_finish ? p.late_finish(l.successor) : p.late_start(l.successor);
   const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
   return cal.work_of(shifted(net.calendars[l.lag_calendar], base, on_succ_cal ? w_base : kUnknownWork, back),
                      kUnknownWork);
@@ -731,7 +758,7 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
         if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
           v = shifted_work_short(total, w_base, -l.lag);
         } else if (l.lag == 0) {  // the successor's date itself, placed on this calendar
-          v = p.calendars[c].work_of((kind & 2) ? p.late_finish(l.successor) : p.late_start(l.successor), kUnknownWork);
+          v = late_on(p, l.successor, kind & 2, p.calendars[c]);
         } else {
           v = other_late_imposed(net, p, l, p.calendars[c], w_base);
         }
