@@ -2,8 +2,9 @@
 // with holidays: the one-shot pass, re-dating a prepared network (what a Monte Carlo iteration costs), and
 // as the floor a bare integer longest-path pass over the same visiting order without calendars. Then the
 // re-dating pass measured against that floor in one run, on that project and on two shaped like a real
-// export (the second with longer areas of work on one calendar), and the one-shot pass of a small project, as is and with one outlying date of the kind real
-// exports carry.
+// export (the second with longer areas of work on one calendar), how preparing, re-dating and the result
+// grow from 10,000 to 100,000 activities, and the one-shot pass of a small project, as is and with one
+// outlying date of the kind real exports carry.
 #include <benchmark/benchmark.h>
 
 #include <linux/perf_event.h>
