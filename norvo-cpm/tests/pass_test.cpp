@@ -740,6 +740,20 @@ TEST(Pass, PushWarningRule) {
   EXPECT_EQ(w[0].sample_activity_ids, std::vector<int64_t>(ids.begin(), ids.begin() + 25));
 }
 
+// Of several activities out of range, the error names the first of the order by levels (every activity
+// whose predecessors are all placed, before those they free), whatever order the pass visits them in.
+TEST(Pass, ADateOutOfRangeNamesTheFirstActivityByLevels) {
+  Plan p;
+  p.add(1, 8);
+  p.add(2, 8);  // after 1: a level below 3, though listed before it
+  p.add(3, 8);
+  p.link(1, 2);
+  DurationOverrides huge{{2, 1e30}, {3, 1e30}};
+  auto r = schedule_project(p.s, 1, p.options(), &huge);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().text(), "the schedule produces a date outside the supported range (activity 3)");
+}
+
 TEST(Pass, DatesBeyondTheRangeFailThePass) {
   Plan p;
   p.add(1, 8);
