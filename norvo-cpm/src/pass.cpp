@@ -302,7 +302,9 @@ int64_t early_on(const detail::PassArrays& p, uint32_t pr, bool from_start, cons
 // Likewise the late finish (from_finish) or start of s: to.work_of(p.late_finish(s)) or
 // to.work_of(p.late_start(s)).
 int64_t late_on(const detail::PassArrays& p, uint32_t s, bool from_finish, const PreparedCalendar::Positions& to) {
-  if (!(p.derived[s] & detail::kLateFromPositions)) return to.work_of(from_finish ? p.late[s].finish : p.late[s].start, kUnknownWork);
+  if (!(p.derived[s] & detail::kLateFromPositions)) {
+    return to.work_of(from_finish ? p.late[s].finish : p.late[s].start, kUnknownWork);
+  }
   const PreparedCalendar::Positions& from = p.calendars[p.calendar_of[s]];
   const DatePair w = p.late_work[s];
   if (!from_finish && w.start < w.finish) return from.work_on(to, w.start, false, kUnknownWork);

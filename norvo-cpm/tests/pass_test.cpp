@@ -614,7 +614,9 @@ TEST(Pass, HoursToMinutes) {
   std::vector<double> minutes = {0.5, 1.5, 2.5, 0.49999999999999994, 4503599627370495.5, 4503599627370497.0,
                                  9007199254740993.0, 4.6e18, 1e-300};
   std::mt19937_64 rng(60);
-  for (int k = 0; k < 2000; ++k) minutes.push_back(std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 62) - 53));
+  for (int k = 0; k < 2000; ++k) {
+    minutes.push_back(std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 62) - 53));
+  }
   for (double m : minutes) {
     for (double v : {m, -m, std::nextafter(m, 0.0), std::nextafter(m, 1e300)}) {
       EXPECT_EQ(hours_to_minutes(v / 60.0), std::llround((v / 60.0) * 60.0)) << v;

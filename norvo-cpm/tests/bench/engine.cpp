@@ -279,7 +279,9 @@ const Schedule& generated(size_t activities) {
 
 void BM_GrowthTenfold(benchmark::State& state) {
   using clock = std::chrono::steady_clock;
-  auto us = [](clock::time_point a, clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); };
+  auto us = [](clock::time_point a, clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+  };
   struct Size {
     const Schedule* schedule = nullptr;
     CpmOptions options;

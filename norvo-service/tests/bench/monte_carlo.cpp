@@ -1,10 +1,10 @@
 // A Monte Carlo run on a generated 4,000-activity / 6,000-link project with two rules (one correlated),
 // 20 three-point estimates, 30 risks and a cost model. BM_MonteCarloRatios times, in one run, the bare
 // re-dating pass of the same network with changing durations and runs at 1 and at 8 threads, and reports
-// the speed-up of 8 threads over 1 and the time of one iteration against one bare pass; beside them, the processor time of the 8-thread run over
-// the 1-thread run (1 when the threads do no extra work between them, whatever else the machine runs) and
-// the machine's load average while it ran. BM_MonteCarloMemory reports the peak memory of a
-// 100,000-iteration run beyond what was resident before.
+// the speed-up of 8 threads over 1 and the time of one iteration against one bare pass; beside them, the
+// processor time of the 8-thread run over the 1-thread run (1 when the threads do no extra work between
+// them, whatever else the machine runs) and the machine's load average while it ran. BM_MonteCarloMemory
+// reports the peak memory of a 100,000-iteration run beyond what was resident before.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -116,20 +116,23 @@ double median_of(std::vector<double> v) {
 }
 
 // In one run, in five rounds: the bare pass with changing durations just before and just after 2,500
-// iterations at 1 thread, so that both see the same load; one iteration is the run's time over its
-// iterations (the run's own preparation and statistics are about 1 % of it). Then 10,000 iterations at 1
-// and at 8 threads.
+// iterations at 1 thread, so that both see the same load; one iteration is what the run takes beyond a run
+// of 10 iterations (the run's own work: the copy of the schedule, preparing the network, the deterministic
+// pass, the statistics' setup), per iteration. Then 10,000 iterations at 1 and at 8 threads.
 void BM_MonteCarloRatios(benchmark::State& state) {
-  constexpr int kPasses = 400, kRounds = 5;
-  constexpr uint64_t kRoundIterations = 2500, kIterations = 10000;
+  constexpr int kPasses = 1000, kRounds = 5;
+  constexpr uint64_t kRoundIterations = 2500, kFewest = 10, kIterations = 10000;
   fixture();
   for (auto _ : state) {
-    std::vector<double> ratios, bares, iterations;
+    std::vector<double> ratios, bares, iterations, fixed;
     for (int r = 0; r < kRounds; ++r) {
       const double before = changing_bare_pass_s(kPasses);
+      const double few_s = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kFewest, 1)); });
       const double run_s = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kRoundIterations, 1)); });
       const double after = changing_bare_pass_s(kPasses);
-      const double bare = (before + after) / 2, iteration = run_s / static_cast<double>(kRoundIterations);
+      const double bare = (before + after) / 2;
+      const double iteration = (run_s - few_s) / static_cast<double>(kRoundIterations - kFewest);
+      fixed.push_back(few_s);
       bares.push_back(bare);
       iterations.push_back(iteration);
       ratios.push_back(iteration / bare);
@@ -144,6 +147,7 @@ void BM_MonteCarloRatios(benchmark::State& state) {
     state.counters["cpu_8_over_1"] = (cpu8 - cpu1) / (cpu1 - cpu0);
     state.counters["bare_pass_ms"] = median_of(bares) * 1000;
     state.counters["iteration_ms"] = median_of(iterations) * 1000;
+    state.counters["run_of_10_ms"] = median_of(fixed) * 1000;
     state.counters["threads1_s"] = one;
     state.counters["threads8_s"] = eight;
     state.counters["speedup_8_over_1"] = one / eight;                          // goal: at least 6

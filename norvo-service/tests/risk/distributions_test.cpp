@@ -130,11 +130,13 @@ TEST(Sample, APreparedSamplerGivesTheSameBitsAsTheRecord) {
   for (const ThreePointDistribution& d : records) {
     for (const Sampler& prepared : {prepare_sampler(d, cache.tables), prepare_sampler(d, cache.tables, guides)}) {
       for (double u : fixed) {
-        EXPECT_EQ(std::bit_cast<uint64_t>(sample(prepared, u)), std::bit_cast<uint64_t>(sample(d, u, cache.tables))) << u;
+        EXPECT_EQ(std::bit_cast<uint64_t>(sample(prepared, u)), std::bit_cast<uint64_t>(sample(d, u, cache.tables)))
+            << u;
       }
       for (int k = 0; k < 200; ++k) {
         const double u = stream.draw();
-        ASSERT_EQ(std::bit_cast<uint64_t>(sample(prepared, u)), std::bit_cast<uint64_t>(sample(d, u, cache.tables))) << u;
+        ASSERT_EQ(std::bit_cast<uint64_t>(sample(prepared, u)), std::bit_cast<uint64_t>(sample(d, u, cache.tables)))
+            << u;
       }
     }
   }
