@@ -122,9 +122,10 @@ TEST(Sample, APreparedSamplerGivesTheSameBitsAsTheRecord) {
   std::vector<PertGuide> guides;
   for (const PertTable& t : cache.tables) guides.push_back(build_pert_guide(t));
   std::vector<double> fixed = {0.0, 1e-12, 0.001, 0.02425, 0.25, 0.5, 0.97575, 0.999, 1 - 1e-12, 1.0};
-  for (int j = 1; j < 256; j += 17) {
-    fixed.push_back(j / 256.0);
-    fixed.push_back(std::nextafter(j / 256.0, 0.0));
+  for (std::size_t j = 1; j < kPertGuideSteps; j += 97) {
+    const double step = static_cast<double>(j) / static_cast<double>(kPertGuideSteps);
+    fixed.push_back(step);
+    fixed.push_back(std::nextafter(step, 0.0));
   }
   RandomStream stream(iteration_origin(9, 3));
   for (const ThreePointDistribution& d : records) {

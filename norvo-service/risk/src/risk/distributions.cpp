@@ -104,7 +104,7 @@ double sample(const ThreePointDistribution& d, double u, std::span<const PertTab
 PertGuide build_pert_guide(const PertTable& table) {
   PertGuide guide(kPertGuideSize, 0);
   for (std::size_t j = 0; j + 1 < kPertGuideSize; ++j) {
-    const double at = static_cast<double>(j) / 256.0;
+    const double at = static_cast<double>(j) / static_cast<double>(kPertGuideSteps);
     guide[j] = static_cast<uint16_t>(std::lower_bound(table.begin(), table.end(), at) - table.begin());
   }
   guide[kPertGuideSize - 1] = static_cast<uint16_t>(table.size());
@@ -141,11 +141,11 @@ double sample(const Sampler& s, double u) {
       return d.max - std::sqrt(s.above * ((1.0 - u) * s.w));
     case Distribution::Pert: {
       const PertTable& t = *s.table;
-      // For u in [j / 256, (j + 1) / 256) the first value not below u lies between the guide's entries j
-      // and j + 1 (u * 256 is exact).
+      // For u in [j / steps, (j + 1) / steps) the first value not below u lies between the guide's entries j
+      // and j + 1 (u * steps is exact: a power of two).
       auto from = t.begin(), to = t.end();
       if (s.guide != nullptr && u >= 0.0 && u <= 1.0) {
-        const auto j = static_cast<std::size_t>(u * 256.0);
+        const auto j = static_cast<std::size_t>(u * static_cast<double>(kPertGuideSteps));
         from = t.begin() + s.guide[j];
         to = t.begin() + s.guide[j + 1];
       }

@@ -44,9 +44,10 @@ ThreePointDistribution make_estimate(PertTableCache& cache, Distribution kind, d
 // One value for u in (0, 1); `tables` are those of the cache that built the record.
 double sample(const ThreePointDistribution& d, double u, std::span<const PertTable> tables);
 
-// Where a PERT table's search starts and ends for each 1/256 of u: entry j is the first place whose value is
-// at least j / 256 (j = 0..256), and entry 257 the table's size.
-inline constexpr std::size_t kPertGuideSize = 258;
+// Where a PERT table's search starts and ends for each step of u: entry j is the first place whose value is
+// at least j / kPertGuideSteps (j = 0..kPertGuideSteps), and the last entry the table's size.
+inline constexpr std::size_t kPertGuideSteps = 2048;
+inline constexpr std::size_t kPertGuideSize = kPertGuideSteps + 2;
 using PertGuide = std::vector<uint16_t>;
 PertGuide build_pert_guide(const PertTable& table);
 
