@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <unordered_set>
 
@@ -106,11 +107,42 @@ std::pair<int64_t, int64_t> reach_of(const CpmNetwork& net, const std::vector<Wo
 
 }  // namespace
 
-std::optional<uint32_t> CpmNetwork::position_of(int64_t activity_id) const {
-  auto it = positions.find(activity_id);
-  if (it == positions.end()) return std::nullopt;
-  return it->second;
+void PositionIndex::build(const std::vector<NetworkActivity>& activities) {
+  dense_.clear();
+  ids_.clear();
+  sorted_ = false;
+  low_ = 0;
+  if (activities.empty()) return;
+  int64_t low = activities[0].id, high = low;
+  for (const NetworkActivity& a : activities) {
+    low = std::min(low, a.id);
+    high = std::max(high, a.id);
+  }
+  // A table while it costs at most a few entries per activity.
+  const uint64_t range = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
+  if (range < 4 * activities.size() + 1024) {
+    low_ = low;
+    dense_.assign(static_cast<size_t>(range) + 1, kAbsent);
+    for (size_t i = 0; i < activities.size(); ++i) {
+      dense_[static_cast<size_t>(static_cast<uint64_t>(activities[i].id) - static_cast<uint64_t>(low))] =
+          static_cast<uint32_t>(i);
+    }
+    return;
+  }
+  sorted_ = true;
+  ids_.reserve(activities.size());
+  for (size_t i = 0; i < activities.size(); ++i) ids_.emplace_back(activities[i].id, static_cast<uint32_t>(i));
+  // Ascending ids, and of equal ids the later position kept.
+  std::sort(ids_.begin(), ids_.end());
+  size_t kept = 0;
+  for (size_t k = 0; k < ids_.size(); ++k) {
+    if (k + 1 < ids_.size() && ids_[k + 1].first == ids_[k].first) continue;
+    ids_[kept++] = ids_[k];
+  }
+  ids_.resize(kept);
 }
+
+std::optional<uint32_t> CpmNetwork::position_of(int64_t activity_id) const { return positions.find(activity_id); }
 
 std::vector<int64_t> CpmNetwork::durations() const {
   std::vector<int64_t> out(activities.size());
@@ -202,9 +234,10 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
       n.has_actual_finish = true;
       n.actual_finish = datetime_to_minutes(*a.actual_finish);
     }
-    net.positions.insert_or_assign(a.id, static_cast<uint32_t>(net.activities.size()));
     net.activities.push_back(n);
+    net.calendar_of.push_back(n.calendar);
   }
+  net.positions.build(net.activities);
   push(net.warnings, kLoeWbsSummary, notes.loe_wbs);
   push(net.warnings, kRsrcDependentActivityCalendar, notes.rsrc_calendar);
   push(net.warnings, kMissingCalendar, notes.missing_calendar);
@@ -215,42 +248,21 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
   // Kept relationships: the first of each (predecessor, successor, kind).
   const size_t n = net.activities.size();
   if (n > 0) {
-    std::unordered_map<uint64_t, uint32_t> pair_of;
-    std::vector<uint8_t> pair_kinds;
+    struct Candidate {
+      uint32_t relationship, predecessor, successor;
+      RelationshipKind kind;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(schedule.relationships.size());
     std::unordered_set<int64_t> all_ids;
     bool have_all_ids = false;
-    for (const Relationship& r : schedule.relationships) {
-      auto pred = net.positions.find(r.predecessor_id);
-      auto succ = net.positions.find(r.successor_id);
-      const bool has_pred = pred != net.positions.end();
-      const bool has_succ = succ != net.positions.end();
-      if (has_pred && has_succ) {
-        const uint64_t key = (uint64_t{pred->second} << 32) | succ->second;
-        auto [it, inserted] = pair_of.try_emplace(key, net.pair_count);
-        if (inserted) {
-          pair_kinds.push_back(0);
-          ++net.pair_count;
-        }
-        const uint8_t bit = static_cast<uint8_t>(1u << static_cast<unsigned>(r.kind));
-        if (pair_kinds[it->second] & bit) continue;
-        pair_kinds[it->second] |= bit;
-        NetworkLink l;
-        l.predecessor = pred->second;
-        l.successor = succ->second;
-        l.kind = r.kind;
-        l.lag = hours_to_minutes(r.lag_hrs);
-        l.pair = it->second;
-        l.index = static_cast<uint32_t>(net.links.size());
-        switch (options.lag_calendar) {
-          case LagCalendar::Predecessor: l.lag_calendar = net.activities[l.predecessor].calendar; break;
-          case LagCalendar::Successor: l.lag_calendar = net.activities[l.successor].calendar; break;
-          case LagCalendar::TwentyFourHour: l.lag_calendar = fallback; break;
-          case LagCalendar::ProjectDefault: l.lag_calendar = net.project_calendar; break;
-        }
-        l.calendars = detail::link_calendar_flags(net, l);
-        net.links.push_back(l);
-        net.link_lag_hrs.push_back(r.lag_hrs);
-      } else if (has_pred != has_succ) {
+    for (size_t k = 0; k < schedule.relationships.size(); ++k) {
+      const Relationship& r = schedule.relationships[k];
+      const std::optional<uint32_t> pred = net.positions.find(r.predecessor_id);
+      const std::optional<uint32_t> succ = net.positions.find(r.successor_id);
+      if (pred && succ) {
+        candidates.push_back(Candidate{static_cast<uint32_t>(k), *pred, *succ, r.kind});
+      } else if (pred.has_value() != succ.has_value()) {
         if (r.project_id != r.predecessor_project_id) {
           notes.external.push_back(r.successor_id);
           continue;
@@ -262,9 +274,62 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
           for (const Activity& a : schedule.activities) all_ids.insert(a.id);
           have_all_ids = true;
         }
-        const int64_t missing = has_pred ? r.successor_id : r.predecessor_id;
+        const int64_t missing = pred ? r.successor_id : r.predecessor_id;
         if (!all_ids.contains(missing)) notes.external.push_back(r.successor_id);
       }
+    }
+    // The candidates grouped by predecessor, each group in relationship order; within a group, a mark per
+    // successor finds the group's earlier links to it.
+    std::vector<uint32_t> group(n + 1, 0);
+    for (const Candidate& c : candidates) ++group[c.predecessor + 1];
+    for (size_t i = 0; i < n; ++i) group[i + 1] += group[i];
+    std::vector<uint32_t> grouped(candidates.size());
+    {
+      std::vector<uint32_t> fill(group.begin(), group.end() - 1);
+      for (uint32_t c = 0; c < candidates.size(); ++c) grouped[fill[candidates[c].predecessor]++] = c;
+    }
+    std::vector<uint32_t> pair_of(candidates.size(), UINT32_MAX);  // per candidate kept, its pair
+    std::vector<uint32_t> mark(n, UINT32_MAX), mark_pair(n, 0);
+    std::vector<uint8_t> pair_kinds;
+    for (uint32_t pr = 0; pr < n; ++pr) {
+      for (uint32_t g = group[pr]; g < group[pr + 1]; ++g) {
+        const uint32_t c = grouped[g];
+        const uint32_t su = candidates[c].successor;
+        if (mark[su] != pr) {
+          mark[su] = pr;
+          mark_pair[su] = net.pair_count++;
+          pair_kinds.push_back(0);
+        }
+        const uint32_t pair = mark_pair[su];
+        const uint8_t bit = static_cast<uint8_t>(1u << static_cast<unsigned>(candidates[c].kind));
+        if (pair_kinds[pair] & bit) continue;
+        pair_kinds[pair] |= bit;
+        pair_of[c] = pair;
+      }
+    }
+    size_t kept = 0;
+    for (uint32_t pair : pair_of) kept += pair != UINT32_MAX;
+    net.links.reserve(kept);
+    net.link_lag_hrs.reserve(kept);
+    for (uint32_t c = 0; c < candidates.size(); ++c) {
+      if (pair_of[c] == UINT32_MAX) continue;
+      const Relationship& r = schedule.relationships[candidates[c].relationship];
+      NetworkLink l;
+      l.predecessor = candidates[c].predecessor;
+      l.successor = candidates[c].successor;
+      l.kind = r.kind;
+      l.lag = hours_to_minutes(r.lag_hrs);
+      l.pair = pair_of[c];
+      l.index = static_cast<uint32_t>(net.links.size());
+      switch (options.lag_calendar) {
+        case LagCalendar::Predecessor: l.lag_calendar = net.calendar_of[l.predecessor]; break;
+        case LagCalendar::Successor: l.lag_calendar = net.calendar_of[l.successor]; break;
+        case LagCalendar::TwentyFourHour: l.lag_calendar = fallback; break;
+        case LagCalendar::ProjectDefault: l.lag_calendar = net.project_calendar; break;
+      }
+      l.calendars = detail::link_calendar_flags(net, l);
+      net.links.push_back(l);
+      net.link_lag_hrs.push_back(r.lag_hrs);
     }
   }
   push(net.warnings, kExternalRelationships, notes.external);
@@ -299,29 +364,57 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
     }
   }
 
-  // Visiting order: first in, first out over activities whose predecessors are all visited.
+  // Visiting order: the lowest position among the activities whose predecessors are all visited. A cursor
+  // walks the positions; an activity made ready behind it waits in a heap, lowest first.
   {
     std::vector<uint32_t> open(n);
     for (size_t i = 0; i < n; ++i) open[i] = net.pred_begin[i + 1] - net.pred_begin[i];
+    std::vector<uint32_t> behind;
     net.order.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) {
-      if (open[i] == 0) net.order.push_back(i);
-    }
-    for (size_t head = 0; head < net.order.size(); ++head) {
-      const uint32_t i = net.order[head];
+    auto visit = [&net, &open, &behind](uint32_t i, uint32_t cursor) {
+      net.order.push_back(i);
       for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
         const uint32_t s = net.out_links[k].successor;
-        if (--open[s] == 0) net.order.push_back(s);
+        if (--open[s] == 0 && s < cursor) {
+          behind.push_back(s);
+          std::push_heap(behind.begin(), behind.end(), std::greater<>());
+        }
+      }
+    };
+    for (uint32_t cursor = 0; cursor < n; ++cursor) {
+      if (open[cursor] == 0) visit(cursor, cursor + 1);
+      while (!behind.empty()) {
+        std::pop_heap(behind.begin(), behind.end(), std::greater<>());
+        const uint32_t i = behind.back();
+        behind.pop_back();
+        visit(i, cursor + 1);
       }
     }
   }
+  // The order of first visits by levels, for the listing rank and the result's links.
+  std::vector<uint32_t> levels;
+  {
+    std::vector<uint32_t> open(n);
+    for (size_t i = 0; i < n; ++i) open[i] = net.pred_begin[i + 1] - net.pred_begin[i];
+    levels.reserve(net.order.size());
+    for (uint32_t i = 0; i < n; ++i) {
+      if (open[i] == 0) levels.push_back(i);
+    }
+    for (size_t head = 0; head < levels.size(); ++head) {
+      const uint32_t i = levels[head];
+      for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
+        const uint32_t s = net.out_links[k].successor;
+        if (--open[s] == 0) levels.push_back(s);
+      }
+    }
+    net.listing_rank.assign(n, UINT32_MAX);
+    for (uint32_t r = 0; r < levels.size(); ++r) net.listing_rank[levels[r]] = r;
+  }
   net.scheduled.assign(n, 0);
   for (uint32_t i : net.order) net.scheduled[i] = 1;
-  net.calendar_of.resize(n);
   net.state.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const NetworkActivity& a = net.activities[i];
-    net.calendar_of[i] = a.calendar;
     net.state[i] = static_cast<uint8_t>(
         (a.completed ? kStateCompleted : 0) | (a.has_actual_start ? kStateStarted : 0) |
         (a.has_actual_finish ? kStateActualFinish : 0) | (net.scheduled[i] ? kStateScheduled : 0) |
@@ -364,10 +457,10 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
   {
     std::vector<uint32_t> in_place(net.links.size());
     for (uint32_t k = 0; k < net.in_links.size(); ++k) in_place[net.in_links[k].index] = k;
-    for (uint32_t p : net.order) {
+    for (uint32_t p : levels) {
       for (uint32_t k = net.succ_begin[p]; k < net.succ_begin[p + 1]; ++k) {
         const NetworkLink& l = net.out_links[k];
-        if (net.scheduled[l.successor] && !net.activities[l.successor].completed) {
+        if ((net.state[l.successor] & (kStateScheduled | kStateCompleted)) == kStateScheduled) {
           net.result_links.push_back(in_place[l.index]);
         }
       }

@@ -36,8 +36,8 @@ void work_constraints(const CpmNetwork& net, NetworkActivity& a) {
 
 uint8_t link_calendar_flags(const CpmNetwork& net, const NetworkLink& l) {
   uint8_t flags = static_cast<uint8_t>(
-      (l.lag_calendar == net.activities[l.predecessor].calendar ? kLagOnPredecessorCalendar : 0) |
-      (l.lag_calendar == net.activities[l.successor].calendar ? kLagOnSuccessorCalendar : 0));
+      (l.lag_calendar == net.calendar_of[l.predecessor] ? kLagOnPredecessorCalendar : 0) |
+      (l.lag_calendar == net.calendar_of[l.successor] ? kLagOnSuccessorCalendar : 0));
   if (flags == (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar) && l.lag >= -kShortLag && l.lag <= kShortLag) {
     flags |= kLagShortOnOneCalendar;
   }
@@ -50,7 +50,7 @@ std::vector<int64_t> out_of_sequence_ids(const CpmNetwork& net) {
     if (!net.activities[i].has_actual_start) continue;
     for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
       const NetworkLink& l = net.in_links[k];
-      if (l.kind == RelationshipKind::FS && !net.activities[l.predecessor].has_actual_finish) {
+      if (l.kind == RelationshipKind::FS && !(net.state[l.predecessor] & kStateActualFinish)) {
         ids.push_back(net.activities[i].id);
         break;
       }

@@ -1,20 +1,8 @@
 #include "norvo/cpm/options.hpp"
 
-#include <cmath>
-#include <limits>
-
 #include "norvo/cpm/calendar.hpp"
 
 namespace norvo::cpm {
-
-int64_t hours_to_minutes(double hours) {
-  const double m = hours * 60.0;
-  if (std::isnan(m)) return 0;
-  constexpr double kTwo63 = 9223372036854775808.0;
-  if (m >= kTwo63) return std::numeric_limits<int64_t>::max();
-  if (m <= -kTwo63) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(std::llround(m));
-}
 
 std::optional<CpmOptions> cpm_options_for_project(const Schedule& schedule, int64_t project_id) {
   const Project* project = nullptr;

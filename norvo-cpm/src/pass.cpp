@@ -6,47 +6,12 @@
 #include <string>
 
 #include "norvo/text/number.hpp"
+#include "pass_parts.hpp"
 
 namespace norvo::cpm {
 namespace {
 
-constexpr int64_t kNone = std::numeric_limits<int64_t>::min();  // an empty lower bound
-constexpr int64_t kOpen = std::numeric_limits<int64_t>::max();  // an empty upper bound
-
-// Most of the pass works in the working-time coordinates of the calendars (PreparedCalendar::worked):
-// adding, snapping and counting there is integer arithmetic. Where a calendar cannot answer directly the
-// plain operations take over; both give the same stamps.
-
-// pos is the pass's view of the calendar: it counts in positions only where the pass does.
-int64_t work_of(const PreparedCalendar::Positions& pos, int64_t t) { return pos.work_of(t, kUnknownWork); }
-
-// t moved by lag on the lag calendar; w is t's working position there, when known.
-int64_t shifted(const PreparedCalendar& lag_cal, int64_t t, int64_t w, int64_t lag) {
-  if (lag == 0) return t;
-  if (w != kUnknownWork) {
-    if (lag > 0 && lag <= lag_cal.total() - w) return lag_cal.end_of(w + lag);
-    if (lag < 0 && lag != kNone && -lag <= w) return lag_cal.start_of(w + lag);
-  }
-  return lag_cal.add(t, lag);
-}
-
-// shifted_work for a link marked kLagShortOnOneCalendar: w + lag is a position exactly when it lies in
-// 0..total, and from w = kUnknownWork it lands far outside.
-int64_t shifted_work_short(int64_t total, int64_t w, int64_t lag) {
-  const uint64_t v = static_cast<uint64_t>(w) + static_cast<uint64_t>(lag);
-  return v <= static_cast<uint64_t>(total) ? static_cast<int64_t>(v) : kUnknownWork;
-}
-
-// The working position of `shifted` on the lag calendar, when it can be told without a lookup.
-// A known position lies in 0..total, so the shift stays known exactly when w + lag does too; in unsigned
-// arithmetic a sum below 0 (or a lag of kNone) wraps above any total. Branch-free: lags of every sign mix.
-// total is the lag calendar's.
-int64_t shifted_work(int64_t total, int64_t w, int64_t lag) {
-  const uint64_t v = static_cast<uint64_t>(w) + static_cast<uint64_t>(lag);
-  const bool known = (w != kUnknownWork) & (v <= static_cast<uint64_t>(total));
-  const uint64_t keep = -static_cast<uint64_t>(known);  // all ones when known
-  return static_cast<int64_t>((v & keep) | (static_cast<uint64_t>(kUnknownWork) & ~keep));
-}
+using namespace detail::pass_parts;
 
 // start = snap_forward(x), finish = add(start, d) for d > 0.
 void start_and_finish(const PreparedCalendar& c, const PreparedCalendar::Positions& pos, int64_t x, int64_t d,
@@ -88,49 +53,6 @@ Error date_range_error(int64_t activity_id, bool has_activity) {
   std::string text = "the schedule produces a date outside the supported range";
   if (has_activity) text += " (activity " + int_text(activity_id) + ")";
   return Error(std::move(text));
-}
-
-// Working minutes from a to b on c, using known working positions where there are.
-int64_t count_between(const PreparedCalendar& c, int64_t a, int64_t wa, int64_t b, int64_t wb) {
-  if (wa != kUnknownWork && wb != kUnknownWork) return wb - wa;
-  return c.between(a, b);
-}
-
-// The slack of every link into i, from the early dates of a pass: working minutes on its calendar from the
-// date the link imposes to the date it bounds. With counts, the smallest slack into work that is not
-// completed goes to each predecessor's least slack (its free float's bound).
-void link_slacks(const CpmNetwork& net, uint32_t i, bool counts, const detail::PassArrays& p, LinkMeasures& m) {
-  const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
-  const DatePair early{p.early_start(i), p.early_finish(i)}, early_work = p.early_work[i];
-  for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
-    const NetworkLink& l = net.in_links[k];
-    const uint32_t pr = l.predecessor;
-    const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
-    const bool from_finish = !(kind & 1);
-    const bool to_start = !(kind & 2);
-    const int64_t w_from = from_finish ? p.early_work[pr].finish : p.early_work[pr].start;
-    const int64_t w_target = to_start ? early_work.start : early_work.finish;
-    // On one calendar with both positions known, the slack is their difference.
-    const int64_t w_imposed = (l.calendars & kLagShortOnOneCalendar) ? shifted_work_short(cal.total(), w_from, l.lag)
-                              : (l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
-                                      (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)
-                                  ? shifted_work(cal.total(), w_from, l.lag)
-                                  : kUnknownWork;
-    int64_t slack;
-    if (w_imposed != kUnknownWork && w_target != kUnknownWork) {
-      slack = w_target - w_imposed;
-    } else {
-      const int64_t base = from_finish ? p.early_finish(pr) : p.early_start(pr);
-      const int64_t imposed = shifted(net.calendars[l.lag_calendar], base,
-                                      (l.calendars & kLagOnPredecessorCalendar) ? w_from : kUnknownWork, l.lag);
-      const int64_t target = to_start ? early.start : early.finish;
-      const PreparedCalendar::Positions& pos = p.calendars[net.calendar_of[i]];
-      slack = count_between(cal, imposed, work_of(pos, imposed), target,
-                            w_target != kUnknownWork ? w_target : work_of(pos, target));
-    }
-    m.link_slack[k] = slack;
-    if (counts) m.least_slack[pr] = std::min(m.least_slack[pr], slack);
-  }
 }
 
 // Whether a bound on the early dates of i at working position v lies after the end of
@@ -360,6 +282,35 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   }
 }
 
+// The early start (from_start) or finish of pr placed on calendar `to`: to.work_of(p.early_start(pr)) or
+// to.work_of(p.early_finish(pr)), a date that positions give going straight from them.
+int64_t early_on(const detail::PassArrays& p, uint32_t pr, bool from_start, const PreparedCalendar::Positions& to) {
+  const uint8_t f = p.derived[pr];
+  const PreparedCalendar::Positions& from = p.calendars[p.calendar_of[pr]];
+  if (from_start) {
+    if (f & detail::kStartFromPosition) {
+      return from.work_on(to, p.early_work[pr].start, (f & detail::kStartAtPeriodEnd) != 0, kUnknownWork);
+    }
+    return to.work_of(p.early[pr].start, kUnknownWork);
+  }
+  if (f & detail::kFinishFromPosition) {
+    return from.work_on(to, p.early_work[pr].finish, !(f & detail::kFinishAtPeriodStart), kUnknownWork);
+  }
+  return to.work_of(p.early[pr].finish, kUnknownWork);
+}
+
+// Likewise the late finish (from_finish) or start of s: to.work_of(p.late_finish(s)) or
+// to.work_of(p.late_start(s)).
+int64_t late_on(const detail::PassArrays& p, uint32_t s, bool from_finish, const PreparedCalendar::Positions& to) {
+  if (!(p.derived[s] & detail::kLateFromPositions)) {
+    return to.work_of(from_finish ? p.late[s].finish : p.late[s].start, kUnknownWork);
+  }
+  const PreparedCalendar::Positions& from = p.calendars[p.calendar_of[s]];
+  const DatePair w = p.late_work[s];
+  if (!from_finish && w.start < w.finish) return from.work_on(to, w.start, false, kUnknownWork);
+  return from.work_on(to, w.finish, true, kUnknownWork);
+}
+
 // The imposed position of a link into work on calendar cal that is not a short lag on one calendar.
 // Where the lag runs on one end's calendar and that end's position is known, positions give it (as
 // `shifted` would, followed by the position of its stamp on cal); elsewhere the stamps.
@@ -372,14 +323,14 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   const int64_t lag = l.lag;
   if ((l.calendars & kLagOnPredecessorCalendar) && lag != 0 && w_base != kUnknownWork) {
     const PreparedCalendar::Positions& lag_cal = p.calendars[l.lag_calendar];
-    if (lag > 0 && lag <= lag_cal.total - w_base) return cal.work_of(lag_cal.end_of(w_base + lag), kUnknownWork);
-    if (lag < 0 && lag != kNone && -lag <= w_base) return cal.work_of(lag_cal.start_of(w_base + lag), kUnknownWork);
+    if (lag > 0 && lag <= lag_cal.total - w_base) return lag_cal.work_on(cal, w_base + lag, true, kUnknownWork);
+    if (lag < 0 && lag != kNone && -lag <= w_base) return lag_cal.work_on(cal, w_base + lag, false, kUnknownWork);
   }
-  const int64_t base = from_start ? p.early_start(pr) : p.early_finish(pr);
   if (l.calendars & kLagOnSuccessorCalendar) {
-    const int64_t w = cal.work_of(base, kUnknownWork);
+    const int64_t w = early_on(p, pr, from_start, cal);
     if (w != kUnknownWork) return shifted_work(cal.total, w, lag);
   }
+  const int64_t base = from_start ? p.early_start(pr) : p.early_finish(pr);
   const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
   return cal.work_of(shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, lag),
                      kUnknownWork);
@@ -507,8 +458,7 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
         if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
           v = shifted_work_short(total, w_base, l.lag);
         } else if (l.lag == 0) {  // the predecessor's date itself, placed on this calendar
-          v = p.calendars[c].work_of((kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor),
-                                     kUnknownWork);
+          v = early_on(p, l.predecessor, kind & 1, p.calendars[c]);
         } else {
           v = other_imposed(net, p, l, p.calendars[c], w_base);
         }
@@ -659,14 +609,15 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   const int64_t back = -l.lag;
   if ((l.calendars & kLagOnSuccessorCalendar) && back != 0 && w_base != kUnknownWork) {
     const PreparedCalendar::Positions& lag_cal = p.calendars[l.lag_calendar];
-    if (back > 0 && back <= lag_cal.total - w_base) return cal.work_of(lag_cal.end_of(w_base + back), kUnknownWork);
-    if (back < 0 && -back <= w_base) return cal.work_of(lag_cal.start_of(w_base + back), kUnknownWork);
+    if (back > 0 && back <= lag_cal.total - w_base) return lag_cal.work_on(cal, w_base + back, true, kUnknownWork);
+    if (back < 0 && -back <= w_base) return lag_cal.work_on(cal, w_base + back, false, kUnknownWork);
   }
-  const int64_t base = (static_cast<unsigned>(l.kind) & 2) ? p.late_finish(l.successor) : p.late_start(l.successor);
+  const bool from_finish = static_cast<unsigned>(l.kind) & 2;
   if (l.calendars & kLagOnPredecessorCalendar) {
-    const int64_t w = cal.work_of(base, kUnknownWork);
+    const int64_t w = late_on(p, l.successor, from_finish, cal);
     if (w != kUnknownWork) return shifted_work(cal.total, w, back);
   }
+  const int64_t base = from_finish ? p.late_finish(l.successor) : p.late_start(l.successor);
   const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
   return cal.work_of(shifted(net.calendars[l.lag_calendar], base, on_succ_cal ? w_base : kUnknownWork, back),
                      kUnknownWork);
@@ -749,8 +700,13 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   return true;
 }
 
+// Of an activity found so far and another, the one listed first.
+std::optional<uint32_t> first_listed(const CpmNetwork& net, std::optional<uint32_t> found, uint32_t i) {
+  return found && net.listing_rank[*found] < net.listing_rank[i] ? found : std::optional<uint32_t>(i);
+}
+
 // The backward pass, with the floats of each activity as it is dated.
-// Gives the first activity in visiting order whose late dates are out of range, or none.
+// Gives the first activity in the listing order whose late dates are out of range, or none.
 std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p) {
   const int64_t backward_start = net.options.must_finish_by.value_or(p.project_finish);
   // The backward start in each calendar's working time, for the activities dated in working time alone.
@@ -780,7 +736,9 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
       if (state & kStateHeldInLogic) {
         derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
         slow_late_dates(net, 0, i, backward_start, p);
-        if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) [[unlikely]] out_of_range = i;
+        if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) [[unlikely]] {
+          out_of_range = first_listed(net, out_of_range, i);
+        }
       }
       continue;
     }
@@ -802,7 +760,7 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
         if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
           v = shifted_work_short(total, w_base, -l.lag);
         } else if (l.lag == 0) {  // the successor's date itself, placed on this calendar
-          v = p.calendars[c].work_of((kind & 2) ? p.late_finish(l.successor) : p.late_start(l.successor), kUnknownWork);
+          v = late_on(p, l.successor, kind & 2, p.calendars[c]);
         } else {
           v = other_late_imposed(net, p, l, p.calendars[c], w_base);
         }
@@ -854,7 +812,7 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
       }
     }
     if (!backward_by_stamps(net, d, i, backward_start, threshold, late_known, p)) [[unlikely]] {
-      out_of_range = i;  // the last one found is the first in visiting order
+      out_of_range = first_listed(net, out_of_range, i);
     }
   }
   return out_of_range;
@@ -936,112 +894,20 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
     }
     p.project_finish = finish;
     if (!in_range) {
+      uint32_t first = UINT32_MAX;  // the first out of range in the listing order
       for (size_t k = 0; k < checked; ++k) {
         const uint32_t i = p.stack[k];
         if (!stamp_in_range(p.early[i].start) || !stamp_in_range(p.early[i].finish)) {
-          return date_range_error(net.activities[i].id, true);
+          if (first == UINT32_MAX || net.listing_rank[i] < net.listing_rank[first]) first = i;
         }
       }
+      return date_range_error(net.activities[first].id, true);
     }
   }
   if (const std::optional<uint32_t> i = backward_and_measure(net, durations, p)) {
     return date_range_error(net.activities[*i].id, true);
   }
   return ok_status();
-}
-
-Status measure_links(const CpmNetwork& net, const CpmPass& pass, LinkMeasures& m) {
-  const detail::PassArrays& p = pass.a_;
-  if (p.early.size() != net.size() || p.imposed.size() != net.in_links.size()) {
-    return Error("the pass does not belong to this network");
-  }
-  const size_t n = net.size();
-  m.link_slack.resize(net.in_links.size());
-  m.free_float.resize(n);
-  m.on_longest_path.assign(n, 0);
-  m.least_slack.assign(n, kOpen);
-  m.stack.resize(n);
-  // Completed work held in logic counts towards its predecessors' free float, as work that is not completed.
-  for (uint32_t i : net.order) {
-    link_slacks(net, i, (net.state[i] & (kStateCompleted | kStateHeldInLogic)) != kStateCompleted, p, m);
-  }
-  // The longest path: back from the activities that finish last, over links without slack.
-  size_t top = 0;
-  for (uint32_t i : net.order) {
-    if (net.state[i] & kStateCompleted) continue;
-    m.free_float[i] = std::max<int64_t>(std::min(p.total_float[i], m.least_slack[i]), 0);
-    if (p.early_finish(i) == p.project_finish) {
-      m.on_longest_path[i] = 1;
-      m.stack[top++] = i;
-    }
-  }
-  while (top > 0) {
-    const uint32_t i = m.stack[--top];
-    for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.in_links[k];
-      const uint32_t pr = l.predecessor;
-      const bool finished = (net.state[pr] & (kStateCompleted | kStateHeldInLogic)) == kStateCompleted;
-      if (m.on_longest_path[pr] || finished || m.link_slack[k] > 0) continue;  // the path runs on through held work
-      m.on_longest_path[pr] = 1;
-      m.stack[top++] = pr;
-    }
-  }
-  return ok_status();
-}
-
-CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed_ms) {
-  const detail::PassArrays& p = pass.a_;
-  LinkMeasures m;
-  (void)measure_links(net, pass, m);  // the pass was run over this network
-  CpmResult r;
-  r.project_id = net.project_id;
-  r.data_date = minutes_to_datetime(net.options.data_date);
-  if (!net.order.empty()) r.project_finish = minutes_to_datetime(p.project_finish);
-  r.activities.resize(net.size());
-  // Pair slack: the smallest slack of the links of one (predecessor, successor) pair.
-  std::vector<int64_t> pair_slack(net.pair_count, kOpen);
-  for (uint32_t i : net.order) {
-    for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
-      int64_t& v = pair_slack[net.in_links[k].pair];
-      v = std::min(v, m.link_slack[k]);
-    }
-  }
-  for (uint32_t i = 0; i < net.size(); ++i) {
-    const NetworkActivity& a = net.activities[i];
-    CpmActivityResult& out = r.activities[i];
-    out.activity_id = a.id;
-    if (!net.scheduled[i]) continue;
-    out.scheduled = true;
-    const DatePair early = pass.early(i);
-    out.early_start = minutes_to_datetime(early.start);
-    out.early_finish = minutes_to_datetime(early.finish);
-    if (!a.completed) {
-      const DatePair late = p.late_dates(i);
-      out.late_start = minutes_to_datetime(late.start);
-      out.late_finish = minutes_to_datetime(late.finish);
-      out.total_float_hrs = minutes_to_hours(p.total_float[i]);
-      out.free_float_hrs = minutes_to_hours(m.free_float[i]);
-      out.critical = p.critical[i] != 0;
-    }
-    for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
-      const NetworkLink& l = net.in_links[k];
-      if (pair_slack[l.pair] <= 0) out.driving_predecessors.push_back(net.activities[l.predecessor].id);
-    }
-    out.on_longest_path = m.on_longest_path[i] != 0;
-  }
-  r.links.reserve(net.result_links.size());
-  for (uint32_t li : net.result_links) {
-    const NetworkLink& l = net.in_links[li];
-    const int64_t slack = m.link_slack[li];
-    // A started successor is never driven from its start.
-    const bool to_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
-    const bool driving = slack <= 0 && (!(net.state[l.successor] & kStateStarted) || !to_start);
-    r.links.push_back(CpmLinkResult{net.activities[l.predecessor].id, net.activities[l.successor].id, l.kind,
-                                    net.link_lag_hrs[l.index], minutes_to_hours(slack), driving});
-  }
-  r.warnings = net.warnings;
-  r.elapsed_ms = elapsed_ms;
-  return r;
 }
 
 }  // namespace norvo::cpm

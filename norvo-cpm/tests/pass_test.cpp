@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "norvo/cpm/lib.hpp"
 #include "support.hpp"
@@ -607,6 +609,19 @@ TEST(Pass, HoursToMinutes) {
   EXPECT_EQ(hours_to_minutes(-1e300), std::numeric_limits<int64_t>::min());
   EXPECT_EQ(hours_to_minutes(std::numeric_limits<double>::infinity()), std::numeric_limits<int64_t>::max());
   EXPECT_EQ(minutes_to_hours(90), 1.5);
+  // Halves and their neighbours, fractions of every size and the edges of the exact doubles round as
+  // llround does.
+  std::vector<double> minutes = {0.5, 1.5, 2.5, 0.49999999999999994, 4503599627370495.5, 4503599627370497.0,
+                                 9007199254740993.0, 4.6e18, 1e-300};
+  std::mt19937_64 rng(60);
+  for (int k = 0; k < 2000; ++k) {
+    minutes.push_back(std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 62) - 53));
+  }
+  for (double m : minutes) {
+    for (double v : {m, -m, std::nextafter(m, 0.0), std::nextafter(m, 1e300)}) {
+      EXPECT_EQ(hours_to_minutes(v / 60.0), std::llround((v / 60.0) * 60.0)) << v;
+    }
+  }
 }
 
 TEST(Pass, RelationshipsKeptDroppedAndExternal) {
@@ -725,6 +740,20 @@ TEST(Pass, PushWarningRule) {
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0].count, 40u);
   EXPECT_EQ(w[0].sample_activity_ids, std::vector<int64_t>(ids.begin(), ids.begin() + 25));
+}
+
+// Of several activities out of range, the error names the first of the order by levels (every activity
+// whose predecessors are all placed, before those they free), whatever order the pass visits them in.
+TEST(Pass, ADateOutOfRangeNamesTheFirstActivityByLevels) {
+  Plan p;
+  p.add(1, 8);
+  p.add(2, 8);  // after 1: a level below 3, though listed before it
+  p.add(3, 8);
+  p.link(1, 2);
+  DurationOverrides huge{{2, 1e30}, {3, 1e30}};
+  auto r = schedule_project(p.s, 1, p.options(), &huge);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().text(), "the schedule produces a date outside the supported range (activity 3)");
 }
 
 TEST(Pass, DatesBeyondTheRangeFailThePass) {

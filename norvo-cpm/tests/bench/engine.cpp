@@ -2,8 +2,9 @@
 // with holidays: the one-shot pass, re-dating a prepared network (what a Monte Carlo iteration costs), and
 // as the floor a bare integer longest-path pass over the same visiting order without calendars. Then the
 // re-dating pass measured against that floor in one run, on that project and on two shaped like a real
-// export (the second with longer areas of work on one calendar), and the one-shot pass of a small project, as is and with one outlying date of the kind real
-// exports carry.
+// export (the second with longer areas of work on one calendar), how preparing, re-dating and the result
+// grow from 10,000 to 100,000 activities, and the one-shot pass of a small project, as is and with one
+// outlying date of the kind real exports carry.
 #include <benchmark/benchmark.h>
 
 #include <linux/perf_event.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "norvo/test_support/generate.hpp"
@@ -254,6 +256,87 @@ void BM_RedateAgainstFloor_ExportShapedAcross(benchmark::State& state) {
   redate_against_floor(state, export_shaped_across());
 }
 BENCHMARK(BM_RedateAgainstFloor_ExportShapedAcross)->Unit(benchmark::kMicrosecond);
+
+// Growth from 10,000 to 100,000 activities (the generated project's shape, one and a half links per
+// activity): preparing the network, one re-dating pass, the result of a pass and the floor, each timed on
+// both sizes in alternation within one run. A phase that scales with the network grows about tenfold; the
+// floor shows what the larger arrays alone cost on this machine.
+const Schedule& generated(size_t activities) {
+  static const Schedule small = [] {
+    test::GenerateSpec spec;
+    spec.activities = 10'000;
+    spec.links = 15'000;
+    return test::generate_schedule(2024, spec);
+  }();
+  static const Schedule large = [] {
+    test::GenerateSpec spec;
+    spec.activities = 100'000;
+    spec.links = 150'000;
+    return test::generate_schedule(2024, spec);
+  }();
+  return activities == 10'000 ? small : large;
+}
+
+void BM_GrowthTenfold(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  auto us = [](clock::time_point a, clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+  };
+  struct Size {
+    const Schedule* schedule = nullptr;
+    CpmOptions options;
+    CpmNetwork net;
+    std::vector<std::vector<int64_t>> samples;
+    std::vector<double> prepare, pass, result, floor;
+    int64_t finish = 0;
+  };
+  Size sizes[2];
+  for (size_t s = 0; s < 2; ++s) {
+    sizes[s].schedule = &generated(s == 0 ? 10'000 : 100'000);
+    sizes[s].options = *cpm_options_for_project(*sizes[s].schedule, 1);
+    sizes[s].net = prepare_network(*sizes[s].schedule, 1, sizes[s].options);
+    sizes[s].samples = sampled_durations(sizes[s].net, 4);
+  }
+  for (auto _ : state) {
+    for (Size& z : sizes) {
+      const auto t0 = clock::now();
+      CpmNetwork net = prepare_network(*z.schedule, 1, z.options);
+      const auto t1 = clock::now();
+      benchmark::DoNotOptimize(net);
+      z.prepare.push_back(us(t0, t1));
+      CpmPass pass(z.net);
+      Floor floor(z.net.size());
+      for (const std::vector<int64_t>& d : z.samples) {
+        const auto p0 = clock::now();
+        Status st = run_pass(z.net, d, pass);
+        const auto p1 = clock::now();
+        benchmark::DoNotOptimize(st);
+        floor.run(z.net, d);
+        const auto p2 = clock::now();
+        z.pass.push_back(us(p0, p1));
+        z.floor.push_back(us(p1, p2));
+      }
+      const auto r0 = clock::now();
+      CpmResult r = pass_result(z.net, pass, 0.0);
+      const auto r1 = clock::now();
+      benchmark::DoNotOptimize(r);
+      z.result.push_back(us(r0, r1));
+      z.finish = pass.project_finish();
+    }
+  }
+  auto report = [&](const char* name, std::vector<double> Size::*times) {
+    const double small = median(sizes[0].*times), large = median(sizes[1].*times);
+    state.counters[std::string(name) + "_10k_us"] = small;
+    state.counters[std::string(name) + "_100k_us"] = large;
+    state.counters[std::string(name) + "_growth"] = small > 0 ? large / small : 0.0;
+  };
+  report("prepare", &Size::prepare);
+  report("pass", &Size::pass);
+  report("result", &Size::result);
+  report("floor", &Size::floor);
+  state.counters["span_days_100k"] = static_cast<double>(sizes[1].finish - sizes[1].options.data_date) / 1440.0;
+}
+BENCHMARK(BM_GrowthTenfold)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 // A project of 150 activities; outlying: 0 none, 1 a placeholder constraint dated 1901, 2 one dated 2150,
 // 3 an actual start from 2005.

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -118,15 +118,27 @@ TEST(Sample, APreparedSamplerGivesTheSameBitsAsTheRecord) {
                         {Distribution::Normal, nan, 4, 8}};
   std::vector<ThreePointDistribution> records;
   for (const Case& c : cases) records.push_back(make_estimate(cache, c.kind, c.a, c.ml, c.b));
+  // With and without the PERT tables' guides; u on the guide's steps, at 0 and 1 and beside them too.
+  std::vector<PertGuide> guides;
+  for (const PertTable& t : cache.tables) guides.push_back(build_pert_guide(t));
+  std::vector<double> fixed = {0.0, 1e-12, 0.001, 0.02425, 0.25, 0.5, 0.97575, 0.999, 1 - 1e-12, 1.0};
+  for (std::size_t j = 1; j < kPertGuideSteps; j += 97) {
+    const double step = static_cast<double>(j) / static_cast<double>(kPertGuideSteps);
+    fixed.push_back(step);
+    fixed.push_back(std::nextafter(step, 0.0));
+  }
   RandomStream stream(iteration_origin(9, 3));
   for (const ThreePointDistribution& d : records) {
-    const Sampler prepared = prepare_sampler(d, cache.tables);
-    for (double u : {1e-12, 0.001, 0.02425, 0.25, 0.5, 0.97575, 0.999, 1 - 1e-12}) {
-      EXPECT_EQ(std::bit_cast<uint64_t>(sample(prepared, u)), std::bit_cast<uint64_t>(sample(d, u, cache.tables))) << u;
-    }
-    for (int k = 0; k < 200; ++k) {
-      const double u = stream.draw();
-      ASSERT_EQ(std::bit_cast<uint64_t>(sample(prepared, u)), std::bit_cast<uint64_t>(sample(d, u, cache.tables))) << u;
+    for (const Sampler& prepared : {prepare_sampler(d, cache.tables), prepare_sampler(d, cache.tables, guides)}) {
+      for (double u : fixed) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(sample(prepared, u)), std::bit_cast<uint64_t>(sample(d, u, cache.tables)))
+            << u;
+      }
+      for (int k = 0; k < 200; ++k) {
+        const double u = stream.draw();
+        ASSERT_EQ(std::bit_cast<uint64_t>(sample(prepared, u)), std::bit_cast<uint64_t>(sample(d, u, cache.tables)))
+            << u;
+      }
     }
   }
 }

@@ -1,17 +1,20 @@
 // A Monte Carlo run on a generated 4,000-activity / 6,000-link project with two rules (one correlated),
 // 20 three-point estimates, 30 risks and a cost model. BM_MonteCarloRatios times, in one run, the bare
-// re-dating pass and 10,000 iterations at 1 and at 8 threads, and reports the speed-up of 8 threads over 1
-// and the time per iteration against one bare pass; beside them, the processor time of the 8-thread run over
-// the 1-thread run (1 when the threads do no extra work between them, whatever else the machine runs) and
-// the machine's load average while it ran. BM_MonteCarloMemory reports the peak memory of a
-// 100,000-iteration run beyond what was resident before.
+// re-dating pass of the same network with changing durations and runs at 1 and at 8 threads, and reports
+// the speed-up of 8 threads over 1 and the time of one iteration against one bare pass; beside them, the
+// processor time of the 8-thread run over the 1-thread run (1 when the threads do no extra work between
+// them, whatever else the machine runs) and the machine's load average while it ran. BM_MonteCarloMemory
+// reports the peak memory of a 100,000-iteration run beyond what was resident before.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <random>
 #include <stdexcept>
+#include <vector>
 
 #include "norvo/test_support/memory_probe.hpp"
 #include "generated_project.hpp"
@@ -88,12 +91,52 @@ wire::McResult run(uint64_t iterations, uint64_t threads) {
   return std::move(*r);
 }
 
-void BM_MonteCarloRatios(benchmark::State& state) {
+// One bare re-dating pass of the network a simulation of the project prepares, with durations that change
+// from pass to pass as an iteration's do (each activity's scaled by 0.9 to 1.25, 64 sets in turn): seconds
+// per pass over `passes` passes.
+double changing_bare_pass_s(int passes) {
   const Fixture& f = fixture();
-  constexpr int kPasses = 500;
-  constexpr uint64_t kIterations = 10000;
+  const Schedule& s = f.run.engine_schedule;
+  const cpm::CpmNetwork net = cpm::prepare_network(s, f.project_id, *cpm::cpm_options_for_project(s, f.project_id));
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> factor(0.9, 1.25);
+  std::vector<std::vector<int64_t>> sets(64, net.durations());
+  for (auto& d : sets)
+    for (int64_t& m : d) m = static_cast<int64_t>(static_cast<double>(m) * factor(rng));
+  cpm::CpmPass pass(net);
+  return bench::seconds_of([&] {
+           for (int i = 0; i < passes; ++i) benchmark::DoNotOptimize(cpm::run_pass(net, sets[i % sets.size()], pass));
+         }) /
+         passes;
+}
+
+double median_of(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// In one run, in five rounds: the bare pass with changing durations just before and just after 2,500
+// iterations at 1 thread, so that both see the same load; one iteration is what the run takes beyond a run
+// of 10 iterations (the run's own work: the copy of the schedule, preparing the network, the deterministic
+// pass, the statistics' setup), per iteration. Then 10,000 iterations at 1 and at 8 threads.
+void BM_MonteCarloRatios(benchmark::State& state) {
+  constexpr int kPasses = 1000, kRounds = 5;
+  constexpr uint64_t kRoundIterations = 2500, kFewest = 10, kIterations = 10000;
+  fixture();
   for (auto _ : state) {
-    const double bare = bench::time_bare_pass(f.run.engine_schedule, f.project_id, kPasses).mean_s;
+    std::vector<double> ratios, bares, iterations, fixed;
+    for (int r = 0; r < kRounds; ++r) {
+      const double before = changing_bare_pass_s(kPasses);
+      const double few_s = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kFewest, 1)); });
+      const double run_s = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kRoundIterations, 1)); });
+      const double after = changing_bare_pass_s(kPasses);
+      const double bare = (before + after) / 2;
+      const double iteration = (run_s - few_s) / static_cast<double>(kRoundIterations - kFewest);
+      fixed.push_back(few_s);
+      bares.push_back(bare);
+      iterations.push_back(iteration);
+      ratios.push_back(iteration / bare);
+    }
     const double cpu0 = process_cpu_seconds();
     const double one = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 1)); });
     const double cpu1 = process_cpu_seconds();
@@ -102,11 +145,14 @@ void BM_MonteCarloRatios(benchmark::State& state) {
     double load[1] = {0.0};
     if (getloadavg(load, 1) == 1) state.counters["load_average"] = load[0];
     state.counters["cpu_8_over_1"] = (cpu8 - cpu1) / (cpu1 - cpu0);
-    state.counters["bare_pass_ms"] = bare * 1000;
+    state.counters["bare_pass_ms"] = median_of(bares) * 1000;
+    state.counters["iteration_ms"] = median_of(iterations) * 1000;
+    state.counters["run_of_10_ms"] = median_of(fixed) * 1000;
     state.counters["threads1_s"] = one;
     state.counters["threads8_s"] = eight;
-    state.counters["speedup_8_over_1"] = one / eight;                       // goal: at least 6
-    state.counters["iteration_over_bare_pass"] = one / kIterations / bare;  // goal: at most 1.5
+    state.counters["speedup_8_over_1"] = one / eight;                          // goal: at least 6
+    state.counters["iteration_over_bare_pass"] = median_of(ratios);             // goal: at most 1.5
+    state.counters["iteration_over_bare_pass_max"] = *std::max_element(ratios.begin(), ratios.end());
   }
 }
 

@@ -7,9 +7,11 @@
 // excludes, the position of every activity id and the whole warning list. Between the edits at the end of this
 // file a CpmNetwork does not change and may be shared by any number of threads, each dating it with a CpmPass
 // of its own (pass.hpp).
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "norvo/cpm/options.hpp"
@@ -89,6 +91,31 @@ enum NetworkState : uint8_t {
   kStateHeldInLogic = 128,
 };
 
+// Activity id to network position: a table over the ids' range where the ids lie close together (as P6's
+// do), else the ids in order, searched. Of two equal ids, the later position.
+class PositionIndex {
+ public:
+  void build(const std::vector<NetworkActivity>& activities);
+  std::optional<uint32_t> find(int64_t id) const {
+    if (!sorted_) {
+      const uint64_t at = static_cast<uint64_t>(id) - static_cast<uint64_t>(low_);
+      if (at >= dense_.size() || dense_[at] == kAbsent) return std::nullopt;
+      return dense_[at];
+    }
+    auto it = std::lower_bound(ids_.begin(), ids_.end(), id,
+                               [](const std::pair<int64_t, uint32_t>& e, int64_t v) { return e.first < v; });
+    if (it == ids_.end() || it->first != id) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  static constexpr uint32_t kAbsent = UINT32_MAX;
+  bool sorted_ = false;
+  int64_t low_ = 0;
+  std::vector<uint32_t> dense_;                     // per id - low_, its position or kAbsent
+  std::vector<std::pair<int64_t, uint32_t>> ids_;  // otherwise each id once, ascending, with its position
+};
+
 struct CpmNetwork {
   int64_t project_id = 0;
   CpmOptions options;
@@ -110,7 +137,12 @@ struct CpmNetwork {
   // that is not completed to work held in logic (kStateHeldInLogic): those the backward pass reads.
   std::vector<NetworkLink> back_links;      // back_links[back_begin[i] .. back_begin[i + 1])
   std::vector<uint32_t> back_begin;
-  std::vector<uint32_t> order;              // visiting order; holds exactly the scheduled activities
+  // Visiting order: every activity after its predecessors, the lowest position first among those ready,
+  // so that a pass reads the arrays nearly in sequence. Holds exactly the scheduled activities.
+  std::vector<uint32_t> order;
+  // Per activity, its place in the order of first visits by levels (those ready first, then those they make
+  // ready, and so on): the order a result lists its links in and names the first date out of range by.
+  std::vector<uint32_t> listing_rank;
   std::vector<uint8_t> scheduled;           // per activity: 0 when a relationship loop excludes it
   std::vector<uint32_t> calendar_of;        // per activity, its calendar (as in activities)
   std::vector<uint8_t> state;               // per activity, NetworkState flags
@@ -123,7 +155,7 @@ struct CpmNetwork {
   int64_t position_reach = INT64_MAX;
   int64_t longest_lag = 0;
   std::vector<CpmWarning> warnings;         // every warning of a pass over this network, in result order
-  std::unordered_map<int64_t, uint32_t> positions;  // activity id to position; of two equal ids the later
+  PositionIndex positions;                  // activity id to position; of two equal ids the later
 
   size_t size() const { return activities.size(); }
   std::optional<uint32_t> position_of(int64_t activity_id) const;

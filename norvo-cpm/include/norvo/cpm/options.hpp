@@ -1,7 +1,9 @@
 #pragma once
 // The engine's options and how they are derived from a P6 project and its scheduling options.
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -40,7 +42,18 @@ struct CpmOptions {
 std::optional<CpmOptions> cpm_options_for_project(const Schedule& schedule, int64_t project_id);
 
 // Hours to whole minutes: x60, halves away from zero, NaN to 0, saturating at the 64-bit range.
-int64_t hours_to_minutes(double hours);
+inline int64_t hours_to_minutes(double hours) {
+  const double m = hours * 60.0;
+  if (std::isnan(m)) return 0;
+  constexpr double kTwo63 = 9223372036854775808.0;
+  if (m >= kTwo63) return std::numeric_limits<int64_t>::max();
+  if (m <= -kTwo63) return std::numeric_limits<int64_t>::min();
+  // std::llround without the library call: the whole part converts exactly and so does the rest, which is
+  // 0 from 2^53 on.
+  const auto whole = static_cast<int64_t>(m);
+  const double rest = m - static_cast<double>(whole);
+  return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+}
 constexpr double minutes_to_hours(int64_t minutes) { return static_cast<double>(minutes) / 60.0; }
 
 }  // namespace norvo::cpm

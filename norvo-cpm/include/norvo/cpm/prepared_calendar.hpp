@@ -151,6 +151,24 @@ class PreparedCalendar {
       return lo_stamp + day.base + minute[static_cast<size_t>(day.minute + w)];
     }
     int64_t end_of(int64_t w) const { return start_of(w - 1) + 1; }  // the end of working minute w - 1
+    // to.work_of(at_end ? end_of(w) : start_of(w), unknown), for calendars tabulated over one span: the day
+    // and the minute of the day come from this table's step and minute lists, and go straight into the
+    // other table, without the stamp's division into days.
+    int64_t work_on(const Positions& to, int64_t w, bool at_end, int64_t unknown) const {
+      const int64_t v = w - at_end;
+      if (!to.direct || to.lo_stamp != lo_stamp || to.hi_stamp != hi_stamp) [[unlikely]] {
+        return to.work_of(start_of(v) + at_end, unknown);
+      }
+      const Step& s = step[static_cast<size_t>(v >> shift)];
+      if (v >= int64_t{s.next_next_cum}) [[unlikely]] return to.work_of(owner->minute_at(v).stamp + at_end, unknown);
+      const StepDay& day = s.days[v >= int64_t{s.next_cum}];
+      const int64_t m = minute[static_cast<size_t>(day.minute + v)] + int64_t{at_end};  // 0..1440
+      const int64_t offset = int64_t{day.base} + m;
+      if (lo_stamp + offset >= hi_stamp) [[unlikely]] return unknown;  // the end of the span's last day
+      // The day holding the start of minute v; at its end (m = 1440) the day's whole list counts.
+      const Day& entry = to.days[static_cast<size_t>(day.base / kMinutesPerDay)];
+      return int64_t{entry.cum} + to.before[entry.before + static_cast<size_t>(m)];
+    }
     // worked(t) when the table answers for t directly, else kUnknown.
     int64_t work_of(int64_t t, int64_t unknown) const { return direct && covers(t) ? worked(t) : unknown; }
   };

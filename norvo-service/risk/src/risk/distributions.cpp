@@ -101,7 +101,18 @@ double sample(const ThreePointDistribution& d, double u, std::span<const PertTab
   return d.ml;
 }
 
-Sampler prepare_sampler(const ThreePointDistribution& d, std::span<const PertTable> tables) {
+PertGuide build_pert_guide(const PertTable& table) {
+  PertGuide guide(kPertGuideSize, 0);
+  for (std::size_t j = 0; j + 1 < kPertGuideSize; ++j) {
+    const double at = static_cast<double>(j) / static_cast<double>(kPertGuideSteps);
+    guide[j] = static_cast<uint16_t>(std::lower_bound(table.begin(), table.end(), at) - table.begin());
+  }
+  guide[kPertGuideSize - 1] = static_cast<uint16_t>(table.size());
+  return guide;
+}
+
+Sampler prepare_sampler(const ThreePointDistribution& d, std::span<const PertTable> tables,
+                        std::span<const PertGuide> guides) {
   Sampler s;
   s.d = d;
   s.degenerate = !(d.min < d.max);
@@ -111,7 +122,10 @@ Sampler prepare_sampler(const ThreePointDistribution& d, std::span<const PertTab
   s.above = d.max - d.ml;
   s.split = s.below / s.w;
   s.sixth = s.w / 6.0;
-  if (d.kind == Distribution::Pert) s.table = &tables[*d.pert_table];
+  if (d.kind == Distribution::Pert) {
+    s.table = &tables[*d.pert_table];
+    if (!guides.empty()) s.guide = guides[*d.pert_table].data();
+  }
   s.lognormal = d.kind == Distribution::Lognormal && d.ml > 0.0 && d.ml < d.max;
   if (s.lognormal) s.sigma = std::log(d.max / d.ml) / 1.6448536;
   return s;
@@ -127,7 +141,15 @@ double sample(const Sampler& s, double u) {
       return d.max - std::sqrt(s.above * ((1.0 - u) * s.w));
     case Distribution::Pert: {
       const PertTable& t = *s.table;
-      const auto c = static_cast<std::size_t>(std::lower_bound(t.begin(), t.end(), u) - t.begin());
+      // For u in [j / steps, (j + 1) / steps) the first value not below u lies between the guide's entries j
+      // and j + 1 (u * steps is exact: a power of two).
+      auto from = t.begin(), to = t.end();
+      if (s.guide != nullptr && u >= 0.0 && u <= 1.0) {
+        const auto j = static_cast<std::size_t>(u * static_cast<double>(kPertGuideSteps));
+        from = t.begin() + s.guide[j];
+        to = t.begin() + s.guide[j + 1];
+      }
+      const auto c = static_cast<std::size_t>(std::lower_bound(from, to, u) - t.begin());
       const std::size_t k = std::clamp<std::size_t>(c, 1, kPertTableSize - 1);
       const double t0 = t[k - 1];
       const double t1 = t[k];

@@ -69,7 +69,7 @@ class Dater {
     }
     const auto critical = pass_.critical();
     const std::size_t n = std::min(counts.size(), net_.size());
-    for (std::size_t p = 0; p < n; ++p) counts[p] += (open_[p] && critical[p]) ? 1u : 0u;
+    for (std::size_t p = 0; p < n; ++p) counts[p] += open_[p] & critical[p];  // flags of 0 and 1
   }
 
  private:
@@ -108,13 +108,16 @@ struct Draws {
   };
   std::vector<Uncertain> uncertain;
   std::vector<Sampler> risk_schedule, risk_cost, cost_rules;
+  std::vector<PertGuide> schedule_guides, cost_guides;  // per PERT table, where its searches start
   double nonlabour = 0.0;
 
   explicit Draws(const McPlan& plan) {
     std::span<const PertTable> tables(plan.schedule_tables.tables);
+    for (const PertTable& t : tables) schedule_guides.push_back(build_pert_guide(t));
+    const std::span<const PertGuide> guides(schedule_guides);
     for (const UncertainActivity& ua : plan.uncertain) {
       Uncertain u;
-      u.sampler = prepare_sampler(ua.distribution, tables);
+      u.sampler = prepare_sampler(ua.distribution, tables, guides);
       u.correlated = ua.correlated && ua.correlation > 0.0;
       if (u.correlated) {
         u.own_weight = std::sqrt(1.0 - ua.correlation);
@@ -123,12 +126,15 @@ struct Draws {
       uncertain.push_back(u);
     }
     for (const RiskEvent& risk : plan.risks) {
-      risk_schedule.push_back(prepare_sampler(risk.schedule, tables));
-      risk_cost.push_back(risk.cost ? prepare_sampler(*risk.cost, tables) : Sampler{});
+      risk_schedule.push_back(prepare_sampler(risk.schedule, tables, guides));
+      risk_cost.push_back(risk.cost ? prepare_sampler(*risk.cost, tables, guides) : Sampler{});
     }
     if (plan.cost) {
       std::span<const PertTable> cost_tables(plan.cost_tables.tables);
-      for (const CostFactorRule& rule : plan.cost->rules) cost_rules.push_back(prepare_sampler(rule.factor, cost_tables));
+      for (const PertTable& t : cost_tables) cost_guides.push_back(build_pert_guide(t));
+      for (const CostFactorRule& rule : plan.cost->rules) {
+        cost_rules.push_back(prepare_sampler(rule.factor, cost_tables, cost_guides));
+      }
       for (const ActivityCost& a : plan.cost->activities) nonlabour += a.nonlabour;  // in the order of the model
     }
   }

@@ -44,17 +44,28 @@ ThreePointDistribution make_estimate(PertTableCache& cache, Distribution kind, d
 // One value for u in (0, 1); `tables` are those of the cache that built the record.
 double sample(const ThreePointDistribution& d, double u, std::span<const PertTable> tables);
 
+// Where a PERT table's search starts and ends for each step of u: entry j is the first place whose value is
+// at least j / kPertGuideSteps (j = 0..kPertGuideSteps), and the last entry the table's size.
+inline constexpr std::size_t kPertGuideSteps = 2048;
+inline constexpr std::size_t kPertGuideSize = kPertGuideSteps + 2;
+using PertGuide = std::vector<uint16_t>;
+PertGuide build_pert_guide(const PertTable& table);
+
 // A record with what its samples share worked out once: the width, the distances of the most-likely value
-// from the bounds, the triangle's split, the lognormal's sigma and the PERT table itself. Sampling it gives
-// exactly what sample gives for the record. Valid while the tables it was prepared from live.
+// from the bounds, the triangle's split, the lognormal's sigma and the PERT table itself with its guide when
+// one is given. Sampling it gives exactly what sample gives for the record. Valid while the tables and
+// guides it was prepared from live.
 struct Sampler {
   ThreePointDistribution d;
   const PertTable* table = nullptr;
+  const uint16_t* guide = nullptr;
   double w = 0.0, below = 0.0, above = 0.0, split = 0.0, sixth = 0.0, sigma = 0.0;
   bool degenerate = true;
   bool lognormal = false;  // a lognormal whose most-likely value lies inside (0, max)
 };
-Sampler prepare_sampler(const ThreePointDistribution& d, std::span<const PertTable> tables);
+// guides, when not empty, holds build_pert_guide of each of the tables.
+Sampler prepare_sampler(const ThreePointDistribution& d, std::span<const PertTable> tables,
+                        std::span<const PertGuide> guides = {});
 double sample(const Sampler& s, double u);
 
 // The table of the beta distribution with exponents alpha - 1 and beta - 1 (Simpson's rule per step).
