@@ -8,8 +8,32 @@
 #include "norvo/core/service.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/text/datetime_text.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/stored_records_json.hpp"
 #include "norvo/text/number.hpp"
+
+namespace norvo::core {
+namespace {
+
+// The answer to a delete: the id of the dataset that is gone.
+struct DeletedDataset {
+  int64_t deleted = 0;
+};
+
+}  // namespace
+}  // namespace norvo::core
+
+namespace norvo::records {
+
+template <>
+struct Record<core::DeletedDataset> {
+  using T = core::DeletedDataset;
+  static constexpr std::string_view name = "DeletedDataset";
+  static constexpr auto fields = std::make_tuple(wire::required("deleted", &T::deleted));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::core {
 
@@ -277,9 +301,7 @@ Result<nlohmann::json> delete_dataset(Service& service, const nlohmann::json& ar
       if (p.dataset_id == *id) (void)service.ports.bi_unpublish_project(service, p.dataset_id, p.project_id);
   }
   remove_cached_dataset(service, *id);
-  nlohmann::json answer = nlohmann::json::object();
-  answer["deleted"] = *id;
-  return answer;
+  return wire::wire_json(DeletedDataset{.deleted = *id});
 }
 
 }  // namespace norvo::core

@@ -17,6 +17,68 @@
 #include "norvo/text/unicode.hpp"
 #include "norvo/text/ascii.hpp"
 #include "norvo/xer/reader.hpp"
+#include "norvo/wire/record_reading.hpp"
+#include "norvo/wire/record_writing.hpp"
+
+namespace norvo::core {
+namespace {
+
+// What an import answers: the stored dataset and what it holds, or the dataset the same file gave before.
+struct ImportedProject {
+  int64_t id = 0;
+  std::string short_name;
+  std::optional<std::string> name;
+};
+
+struct ImportAnswer {
+  int64_t dataset_id = 0;
+  bool duplicate = false;
+  double parse_ms = 0.0;
+  std::vector<ImportedProject> projects;
+  size_t activities = 0;
+  size_t relationships = 0;
+  std::vector<std::string> warnings;
+};
+
+struct DuplicateAnswer {
+  int64_t dataset_id = 0;
+  bool duplicate = true;
+};
+
+}  // namespace
+}  // namespace norvo::core
+
+namespace norvo::records {
+
+template <>
+struct Record<core::ImportedProject> {
+  using T = core::ImportedProject;
+  static constexpr std::string_view name = "ImportedProject";
+  static constexpr auto fields = std::make_tuple(wire::required("id", &T::id),
+                                                 wire::required("shortName", &T::short_name),
+                                                 wire::required("name", &T::name));
+};
+
+template <>
+struct Record<core::ImportAnswer> {
+  using T = core::ImportAnswer;
+  static constexpr std::string_view name = "ImportAnswer";
+  static constexpr auto fields = std::make_tuple(
+      wire::required("datasetId", &T::dataset_id), wire::required("duplicate", &T::duplicate),
+      wire::required("parseMs", &T::parse_ms), wire::required("projects", &T::projects),
+      wire::required("activities", &T::activities), wire::required("relationships", &T::relationships),
+      wire::required("warnings", &T::warnings));
+};
+
+template <>
+struct Record<core::DuplicateAnswer> {
+  using T = core::DuplicateAnswer;
+  static constexpr std::string_view name = "DuplicateAnswer";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("datasetId", &T::dataset_id), wire::required("duplicate", &T::duplicate));
+};
+
+}  // namespace norvo::records
 
 namespace norvo::core {
 
@@ -38,12 +100,7 @@ Error stopped_import(const std::string& file_name) {
   return Error(file_name, {"cancelled", "Norvo is shutting down"});
 }
 
-json duplicate_answer(int64_t id) {
-  json a = json::object();
-  a["datasetId"] = id;
-  a["duplicate"] = true;
-  return a;
-}
+json duplicate_answer(int64_t id) { return wire::wire_json(DuplicateAnswer{.dataset_id = id}); }
 
 }  // namespace
 
@@ -150,23 +207,14 @@ Result<json> import_schedule_file(Service& service, std::string_view bytes, cons
     id = *inserted;
   }
 
-  json projects = json::array();
-  for (const Project& p : schedule.projects) {
-    json row = json::object();
-    row["id"] = p.id;
-    row["shortName"] = p.short_name;
-    row["name"] = p.name ? json(*p.name) : json(nullptr);
-    projects.push_back(std::move(row));
-  }
-  json answer = json::object();
-  answer["datasetId"] = id;
-  answer["duplicate"] = false;
-  answer["parseMs"] = std::isfinite(parse_ms) ? json(parse_ms) : json(nullptr);
-  answer["projects"] = std::move(projects);
-  answer["activities"] = schedule.activities.size();
-  answer["relationships"] = schedule.relationships.size();
-  answer["warnings"] = schedule.warnings;
-  return answer;
+  ImportAnswer answer{.dataset_id = id,
+                      .parse_ms = parse_ms,
+                      .projects = {},
+                      .activities = schedule.activities.size(),
+                      .relationships = schedule.relationships.size(),
+                      .warnings = schedule.warnings};
+  for (const Project& p : schedule.projects) answer.projects.push_back({p.id, p.short_name, p.name});
+  return wire::wire_json(answer);
 }
 
 }  // namespace norvo::core

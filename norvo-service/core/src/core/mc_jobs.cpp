@@ -237,7 +237,9 @@ Result<json> mc_job_status(Service& service, uint64_t job_id) {
     outcome = **slot;
   }
   JobProgress progress = job_progress(job_id, job, done);
-  if (!outcome) return wire::wire_json(RunningJob{.progress = std::move(progress)});
+  // A job reads as running until its worker has let go of it (the run recorded), so a job seen as ended is
+  // also one the next start may drop.
+  if (!outcome || !job.ended.load()) return wire::wire_json(RunningJob{.progress = std::move(progress)});
   if (auto* error = std::get_if<std::string>(&*outcome))
     return wire::wire_json(FailedJob{.progress = std::move(progress), .error = *error});
   const auto& result = std::get<wire::McResult>(*outcome);
