@@ -437,7 +437,11 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
   uint8_t* const __restrict derived = p.derived.data();
   int64_t* const __restrict imposed = p.imposed.data();
   int64_t* const __restrict latest_key = p.latest_key.data();
+  const uint32_t* const order_end = net.order.data() + net.order.size();
+  const size_t fetch_ahead = constraints_ahead(net);
+  const uint32_t* ahead = fetch_ahead > 0 ? net.order.data() + std::min(fetch_ahead, net.order.size()) : order_end;
   for (uint32_t i : net.order) {
+    if (ahead != order_end) prefetch_constraints(net, state_of, *ahead++);
     const uint8_t state = state_of[i];
     const uint32_t c = calendar_of[i];
     const int64_t d = duration[i];
@@ -727,8 +731,12 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
   int64_t* const __restrict total_float = p.total_float.data();
   uint8_t* const __restrict critical = p.critical.data();
   const FloatType float_type = net.options.float_type;
-  for (auto it = net.order.rbegin(); it != net.order.rend(); ++it) {
+  const auto order_rend = net.order.rend();
+  const auto fetch_ahead = static_cast<std::ptrdiff_t>(std::min(constraints_ahead(net), net.order.size()));
+  auto ahead = fetch_ahead > 0 ? net.order.rbegin() + fetch_ahead : order_rend;
+  for (auto it = net.order.rbegin(); it != order_rend; ++it) {
     const uint32_t i = *it;
+    if (ahead != order_rend) prefetch_constraints(net, state_of, *ahead++);
     const uint8_t state = state_of[i];
     if (state & kStateCompleted) [[unlikely]] {  // its late dates and floats are never shown
       critical[i] = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // The small steps of dating in working positions that the passes and the link measures share.
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -14,6 +15,22 @@ inline constexpr int64_t kOpen = std::numeric_limits<int64_t>::max();  // an emp
 // Most of the pass works in the working-time coordinates of the calendars (PreparedCalendar::worked):
 // adding, snapping and counting there is integer arithmetic. Where a calendar cannot answer directly the
 // plain operations take over; both give the same stamps.
+
+// The constraints of an activity sit in its record, and in a large network the constrained records lie far
+// apart and out of cache: a pass asks for them this many activities before it reads them. Records that fit
+// in cache are not worth the asking.
+inline constexpr size_t kConstraintsAhead = 16;
+inline size_t constraints_ahead(const CpmNetwork& net) {
+  constexpr size_t kCachedRecords = size_t{4} << 20;  // bytes
+  return net.activities.size() * sizeof(NetworkActivity) > kCachedRecords ? kConstraintsAhead : 0;
+}
+inline void prefetch_constraints(const CpmNetwork& net, const uint8_t* state, uint32_t i) {
+  if (state[i] & kStateConstrained) {
+    const NetworkActivity& a = net.activities[i];
+    __builtin_prefetch(&a.constraint_count);
+    __builtin_prefetch(&a.constraints[1].work);
+  }
+}
 
 // pos is the pass's view of the calendar: it counts in positions only where the pass does.
 inline int64_t work_of(const PreparedCalendar::Positions& pos, int64_t t) { return pos.work_of(t, kUnknownWork); }
