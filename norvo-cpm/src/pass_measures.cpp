@@ -45,6 +45,7 @@ void link_slacks(const CpmNetwork& net, uint32_t i, bool counts, const detail::P
     if (counts) m.least_slack[pr] = std::min(m.least_slack[pr], slack);
   }
 }
+constexpr size_t kLinksAhead = 16;
 }  // namespace
 
 Status measure_links(const CpmNetwork& net, const CpmPass& pass, LinkMeasures& m) {
@@ -127,7 +128,19 @@ CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed
     out.on_longest_path = m.on_longest_path[i] != 0;
   }
   r.links.reserve(net.result_links.size());
-  for (uint32_t li : net.result_links) {
+  // The links are listed far from where they are kept, and their ends' records further still: in a large
+  // network each is asked for ahead, the link first and its ends once the link is in cache.
+  const size_t links = net.result_links.size();
+  const size_t ahead = constraints_ahead(net) > 0 ? kLinksAhead : 0;
+  for (size_t j = 0; j < links; ++j) {
+    if (ahead > 0 && j + 2 * ahead < links) __builtin_prefetch(&net.in_links[net.result_links[j + 2 * ahead]]);
+    if (ahead > 0 && j + ahead < links) {
+      const NetworkLink& next = net.in_links[net.result_links[j + ahead]];
+      __builtin_prefetch(&net.activities[next.predecessor].id);
+      __builtin_prefetch(&net.activities[next.successor].id);
+      __builtin_prefetch(&net.link_lag_hrs[next.index]);
+    }
+    const uint32_t li = net.result_links[j];
     const NetworkLink& l = net.in_links[li];
     const int64_t slack = m.link_slack[li];
     // A started successor is never driven from its start.
