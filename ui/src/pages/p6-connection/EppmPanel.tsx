@@ -59,13 +59,7 @@ export function EppmPanel({ onStatusChange }: { onStatusChange: () => void }) {
               {status.url} · signed in {clockOf(status.connectedAt)}
             </span>
           }
-          listing={busy === "list"}
-          busy={busy !== null}
-          onReload={() => void source.listProjects()}
-          listError={source.listError}
-          list={source.list}
-          reading={source.reading}
-          onOpen={(p, refresh) => void source.open(p, refresh)}
+          source={source}
         />
       ) : (
         <form

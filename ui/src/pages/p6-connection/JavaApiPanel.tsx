@@ -81,13 +81,7 @@ export function JavaApiPanel({ onStatusChange }: { onStatusChange: () => void })
       {connected ? (
         <SignedInBody
           line={<span className="java-signed-in">Signed in {clockOf(status.connectedAt)}</span>}
-          listing={busy === "list"}
-          busy={busy !== null}
-          onReload={() => void source.listProjects()}
-          listError={source.listError}
-          list={source.list}
-          reading={source.reading}
-          onOpen={(p, refresh) => void source.open(p, refresh)}
+          source={source}
         />
       ) : (
         <form

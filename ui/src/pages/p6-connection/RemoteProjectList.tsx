@@ -87,29 +87,25 @@ export function SignedInActions({ chip, className, onSignOut }: { chip: string; 
   );
 }
 
-/** The body of a signed-in panel: its sign-in line, "Reload project list", a list failure and the list. */
-export function SignedInBody({
-  line,
-  listing,
-  busy,
-  onReload,
-  listError,
-  list,
-  reading,
-  onOpen,
-}: {
-  line: ReactNode;
-  /** true while the list is being read */
-  listing: boolean;
-  /** true while anything of the panel runs */
-  busy: boolean;
-  onReload: () => void;
+/** What the signed-in body reads of a panel's remote source (`useRemoteSource`). */
+export interface SignedInSource {
+  /** what the panel is running ("list", "signin", …), or null */
+  busy: string | null;
   listError: string | null;
   list: ProjectList | null;
   /** true while a live project is being read */
   reading: boolean;
-  onOpen: (p: RemoteProject, refresh: boolean) => void;
-}) {
+  listProjects: () => unknown;
+  open: (p: RemoteProject, refresh: boolean) => unknown;
+}
+
+/** The body of a signed-in panel: its sign-in line, "Reload project list", a list failure and the list. */
+export function SignedInBody({ line, source }: { line: ReactNode; source: SignedInSource }) {
+  const { busy: running, listError, list, reading } = source;
+  const listing = running === "list";
+  const busy = running !== null;
+  const onReload = () => void source.listProjects();
+  const onOpen = (p: RemoteProject, refresh: boolean) => void source.open(p, refresh);
   return (
     <>
       <div style={{ display: "flex", gap: 8, alignItems: "center" }}>
