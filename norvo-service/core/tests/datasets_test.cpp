@@ -197,8 +197,16 @@ TEST(DatasetPayload, LongListsWrittenOnWorkersGiveTheSameBytesOnAnyNumberOfThrea
   size.wbs_nodes = 400;
   auto file = read_xer_tables(bench::generate_xer(size));
   ASSERT_TRUE(file.ok());
+  EXPECT_TRUE(file->warnings.empty()) << file->warnings.front();
   const Schedule schedule = build_schedule(*file, "generated.xer");
   ASSERT_GT(schedule.activities.size(), 1000u);
+  // The generated calendars read whole: a work week and holidays, as the benchmarks expect.
+  ASSERT_FALSE(schedule.calendars.empty());
+  for (const auto& calendar : schedule.calendars) {
+    EXPECT_EQ(calendar.week[1].size(), 2u) << calendar.id;
+    EXPECT_FALSE(calendar.exceptions.empty()) << calendar.id;
+    EXPECT_TRUE(calendar.parse_warnings.empty()) << calendar.id;
+  }
   auto encode = [&](unsigned threads) {
     GzipMemberWriter members(1, threads, 64 << 10);
     std::string buffer;

@@ -107,25 +107,26 @@ inline std::string guid(Random& rng) {
 }
 
 // P6 calendar text for a week of the given working days (bit 0 Sunday) from 08:00 to 12:00 and
-// 13:00 to 17:00, with a run of holidays.
+// 13:00 to 17:00, with a run of holidays. Its lines are parted by two DEL bytes, as P6 writes them: a line
+// break would end the CALENDAR row.
 inline std::string calendar_data(unsigned working_days, int holidays, int first_holiday) {
-  std::string s = "(0||CalendarData()(\r\n  (0||DaysOfWeek()(\r\n";
+  std::string s = "(0||CalendarData()(\x7f\x7f  (0||DaysOfWeek()(\x7f\x7f";
   for (int d = 1; d <= 7; ++d) {
     s += "    (0||";
     s += std::to_string(d);
     s += "()(";
     if (working_days & (1u << (d - 1))) {
-      s += "\r\n      (0||0(s|08:00|f|12:00)())\r\n      (0||1(s|13:00|f|17:00)())";
+      s += "\x7f\x7f      (0||0(s|08:00|f|12:00)())\x7f\x7f      (0||1(s|13:00|f|17:00)())";
     }
-    s += "))\r\n";
+    s += "))\x7f\x7f";
   }
-  s += "  ))\r\n  (0||VIEW(ShowTotal|Y)())\r\n  (0||Exceptions()(\r\n";
+  s += "  ))\x7f\x7f  (0||VIEW(ShowTotal|Y)())\x7f\x7f  (0||Exceptions()(\x7f\x7f";
   for (int h = 0; h < holidays; ++h) {
     s += "    (0||";
     s += std::to_string(h);
     s += "(d|";
     s += std::to_string(first_holiday + h * 7);
-    s += ")())\r\n";
+    s += ")())\x7f\x7f";
   }
   s += "  ))))";
   return s;
