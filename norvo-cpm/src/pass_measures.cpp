@@ -95,7 +95,6 @@ CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed
   r.project_id = net.project_id;
   r.data_date = minutes_to_datetime(net.options.data_date);
   if (!net.order.empty()) r.project_finish = minutes_to_datetime(p.project_finish);
-  r.activities.resize(net.size());
   // Pair slack: the smallest slack of the links of one (predecessor, successor) pair.
   std::vector<int64_t> pair_slack(net.pair_count, kOpen);
   for (uint32_t i : net.order) {
@@ -104,9 +103,11 @@ CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed
       v = std::min(v, m.link_slack[k]);
     }
   }
+  // Each record is made whole where it stands, so a large result is written once, front to back.
+  r.activities.reserve(net.size());
   for (uint32_t i = 0; i < net.size(); ++i) {
     const NetworkActivity& a = net.activities[i];
-    CpmActivityResult& out = r.activities[i];
+    CpmActivityResult& out = r.activities.emplace_back();
     out.activity_id = a.id;
     if (!net.scheduled[i]) continue;
     out.scheduled = true;
@@ -146,8 +147,12 @@ CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed
     // A started successor is never driven from its start.
     const bool to_start = l.kind == RelationshipKind::FS || l.kind == RelationshipKind::SS;
     const bool driving = slack <= 0 && (!(net.state[l.successor] & kStateStarted) || !to_start);
-    r.links.push_back(CpmLinkResult{net.activities[l.predecessor].id, net.activities[l.successor].id, l.kind,
-                                    net.link_lag_hrs[l.index], minutes_to_hours(slack), driving});
+    r.links.push_back(CpmLinkResult{.predecessor_id = net.activities[l.predecessor].id,
+                                    .successor_id = net.activities[l.successor].id,
+                                    .lag_hrs = net.link_lag_hrs[l.index],
+                                    .slack_hrs = minutes_to_hours(slack),
+                                    .kind = l.kind,
+                                    .driving = driving});
   }
   r.warnings = net.warnings;
   r.elapsed_ms = elapsed_ms;

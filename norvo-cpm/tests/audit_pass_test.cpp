@@ -47,7 +47,7 @@ TEST(AuditPass, BackwardPassRules) {
     EXPECT_EQ(result_of(r, 1).late_finish, dt(2024, 1, 3, 16));
     EXPECT_EQ(result_of(r, 1).total_float_hrs, 16.0);
     EXPECT_EQ(result_of(r, 1).free_float_hrs, 16.0);
-    EXPECT_EQ(result_of(r, 2).driving_predecessors, std::vector<int64_t>{1});
+    EXPECT_EQ(result_of(r, 2).driving_predecessors, (IdList{1}));
     EXPECT_TRUE(r.links.empty());  // its successor is completed
   }
   {
@@ -110,7 +110,7 @@ TEST(AuditPass, FloatRules) {
     p.link(1, 2, RK::SS);
     const CpmResult r = p.run();
     EXPECT_EQ(result_of(r, 2).early_start, dt(2024, 1, 2, 8));
-    EXPECT_EQ(result_of(r, 2).driving_predecessors, (std::vector<int64_t>{1, 1}));
+    EXPECT_EQ(result_of(r, 2).driving_predecessors, (IdList{1, 1}));
     ASSERT_EQ(r.links.size(), 2u);
     EXPECT_TRUE(r.links[0].driving);
     EXPECT_FALSE(r.links[1].driving);
@@ -146,9 +146,9 @@ TEST(AuditPass, LongestPathStopsAtCompletedWork) {
   o.retained_logic = false;  // under retained logic C would stay in the logic, A before it
   const CpmResult r = p.run(o);
   EXPECT_TRUE(result_of(r, 2).on_longest_path);
-  EXPECT_EQ(result_of(r, 2).driving_predecessors, std::vector<int64_t>{3});
+  EXPECT_EQ(result_of(r, 2).driving_predecessors, (IdList{3}));
   EXPECT_FALSE(result_of(r, 3).on_longest_path);
-  EXPECT_EQ(result_of(r, 3).driving_predecessors, std::vector<int64_t>{1});
+  EXPECT_EQ(result_of(r, 3).driving_predecessors, (IdList{1}));
   EXPECT_FALSE(result_of(r, 1).on_longest_path);
   EXPECT_EQ(result_of(r, 1).total_float_hrs, 32.0);
 }

@@ -78,8 +78,8 @@ TEST(HeldInLogic, AnUnfinishedFinishToStartPredecessorHoldsCompletedWorkAndItsSu
   EXPECT_TRUE(pred.critical);
   EXPECT_EQ(pred.free_float_hrs, 0.0);
   EXPECT_TRUE(pred.on_longest_path);  // the path runs on through C
-  EXPECT_EQ(c.driving_predecessors, std::vector<int64_t>{1});
-  EXPECT_EQ(s.driving_predecessors, std::vector<int64_t>{2});
+  EXPECT_EQ(c.driving_predecessors, (IdList{1}));
+  EXPECT_EQ(s.driving_predecessors, (IdList{2}));
 }
 
 TEST(HeldInLogic, AnUnfinishedFinishToFinishPredecessorBoundsTheFinishBothWays) {

@@ -39,9 +39,9 @@ TEST(Pass, FinishToStartChain) {
   EXPECT_EQ(a.free_float_hrs, 0.0);
   EXPECT_TRUE(a.critical && b.critical);
   EXPECT_TRUE(a.on_longest_path && b.on_longest_path);
-  EXPECT_EQ(b.driving_predecessors, std::vector<int64_t>{1});
+  EXPECT_EQ(b.driving_predecessors, (IdList{1}));
   ASSERT_EQ(r.links.size(), 1u);
-  EXPECT_EQ(r.links[0], (CpmLinkResult{1, 2, RK::FS, 0.0, 0.0, true}));
+  EXPECT_EQ(r.links[0], (CpmLinkResult{.predecessor_id = 1, .successor_id = 2, .kind = RK::FS, .driving = true}));
   EXPECT_EQ(r.engine, "norvo-cpm 0.1.0");
   EXPECT_EQ(r.project_id, 1);
   EXPECT_EQ(r.data_date, dt(2024, 1, 1, 8));
@@ -235,7 +235,7 @@ TEST(Pass, CompletedActivities) {
   EXPECT_FALSE(ra.on_longest_path);
   EXPECT_TRUE(ra.scheduled);
   EXPECT_EQ(result_of(r, 2).early_start, dt(2024, 1, 2, 12));
-  EXPECT_EQ(result_of(r, 2).driving_predecessors, std::vector<int64_t>{1});
+  EXPECT_EQ(result_of(r, 2).driving_predecessors, (IdList{1}));
   EXPECT_TRUE(result_of(r, 2).on_longest_path);
   EXPECT_EQ(result_of(r, 3).early_start, dt(2024, 1, 1, 8));
   EXPECT_EQ(result_of(r, 3).early_finish, dt(2024, 1, 1, 8));
@@ -513,7 +513,7 @@ TEST(Pass, StartedSuccessorIsDrivenOnlyByFinishLinks) {
   EXPECT_EQ(r.links[1].kind, RK::FF);
   EXPECT_EQ(r.links[1].slack_hrs, 0.0);
   EXPECT_TRUE(r.links[1].driving);
-  EXPECT_EQ(result_of(r, 2).driving_predecessors, (std::vector<int64_t>{1, 1}));
+  EXPECT_EQ(result_of(r, 2).driving_predecessors, (IdList{1, 1}));
 }
 
 TEST(Pass, LongestPath) {
@@ -529,7 +529,7 @@ TEST(Pass, LongestPath) {
   EXPECT_TRUE(result_of(r, 2).on_longest_path);
   EXPECT_FALSE(result_of(r, 3).on_longest_path);
   EXPECT_FALSE(result_of(r, 4).on_longest_path);
-  EXPECT_EQ(result_of(r, 2).driving_predecessors, std::vector<int64_t>{1});
+  EXPECT_EQ(result_of(r, 2).driving_predecessors, (IdList{1}));
 }
 
 TEST(Pass, RelationshipLoopsAreExcluded) {

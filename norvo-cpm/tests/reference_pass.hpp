@@ -268,7 +268,12 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
       if (!fresh) it->second = std::min(it->second, slack);
       if (!nodes[q].completed) {
         const bool drives = slack <= 0 && (!nodes[q].a->actual_start || k == RelationshipKind::FF || k == RelationshipKind::SF);
-        r.links.push_back(CpmLinkResult{nodes[p].a->id, nodes[q].a->id, k, edges[e].r->lag_hrs, minutes_to_hours(slack), drives});
+        r.links.push_back(CpmLinkResult{.predecessor_id = nodes[p].a->id,
+                                        .successor_id = nodes[q].a->id,
+                                        .lag_hrs = edges[e].r->lag_hrs,
+                                        .slack_hrs = minutes_to_hours(slack),
+                                        .kind = k,
+                                        .driving = drives});
       }
     }
   }

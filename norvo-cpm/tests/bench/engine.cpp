@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <linux/perf_event.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -260,7 +261,10 @@ BENCHMARK(BM_RedateAgainstFloor_ExportShapedAcross)->Unit(benchmark::kMicrosecon
 // Growth from 10,000 to 100,000 activities (the generated project's shape, one and a half links per
 // activity): preparing the network, one re-dating pass, the result of a pass and the floor, each timed on
 // both sizes in alternation within one run. A phase that scales with the network grows about tenfold; the
-// floor shows what the larger arrays alone cost on this machine.
+// floor shows what the larger arrays alone cost on this machine. Each size keeps its last result until the
+// next is built, as a caller that re-dates again and again does: a result freed at once leaves it to the
+// allocator whether the next one lands in memory already mapped, which moves the figure more than the code.
+// The page faults taken while each result is built are counted beside its time.
 const Schedule& generated(size_t activities) {
   static const Schedule small = [] {
     test::GenerateSpec spec;
@@ -287,8 +291,14 @@ void BM_GrowthTenfold(benchmark::State& state) {
     CpmOptions options;
     CpmNetwork net;
     std::vector<std::vector<int64_t>> samples;
-    std::vector<double> prepare, pass, result, floor;
+    std::vector<double> prepare, pass, result, floor, result_faults;
     int64_t finish = 0;
+    CpmResult last;
+  };
+  auto page_faults = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_minflt + u.ru_majflt);
   };
   Size sizes[2];
   for (size_t s = 0; s < 2; ++s) {
@@ -316,11 +326,14 @@ void BM_GrowthTenfold(benchmark::State& state) {
         z.pass.push_back(us(p0, p1));
         z.floor.push_back(us(p1, p2));
       }
+      const double f0 = page_faults();
       const auto r0 = clock::now();
       CpmResult r = pass_result(z.net, pass, 0.0);
       const auto r1 = clock::now();
+      z.result_faults.push_back(page_faults() - f0);
       benchmark::DoNotOptimize(r);
       z.result.push_back(us(r0, r1));
+      z.last = std::move(r);
       z.finish = pass.project_finish();
     }
   }
@@ -334,6 +347,8 @@ void BM_GrowthTenfold(benchmark::State& state) {
   report("pass", &Size::pass);
   report("result", &Size::result);
   report("floor", &Size::floor);
+  state.counters["result_faults_10k"] = median(sizes[0].result_faults);
+  state.counters["result_faults_100k"] = median(sizes[1].result_faults);
   state.counters["span_days_100k"] = static_cast<double>(sizes[1].finish - sizes[1].options.data_date) / 1440.0;
 }
 BENCHMARK(BM_GrowthTenfold)->Iterations(7)->Unit(benchmark::kMillisecond);

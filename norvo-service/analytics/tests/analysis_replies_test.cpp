@@ -98,7 +98,10 @@ CriticalActivityRow critical_row() {
   return r;
 }
 
-cpm::CpmLinkResult logic_link() { return cpm::CpmLinkResult{6, 7, RelationshipKind::SF, 8.0, -4.0, true}; }
+cpm::CpmLinkResult logic_link() {
+  return cpm::CpmLinkResult{.predecessor_id = 6, .successor_id = 7, .lag_hrs = 8.0, .slack_hrs = -4.0,
+                            .kind = RelationshipKind::SF, .driving = true};
+}
 
 CriticalPathResult critical_paths() {
   CriticalPathResult r;

@@ -21,7 +21,11 @@ struct Network {
     result.activities.push_back(r);
   }
   void link(int64_t pred, int64_t succ, bool driving = true, RelationshipKind kind = RelationshipKind::FS) {
-    result.links.push_back({pred, succ, kind, 0.0, driving ? 0.0 : 8.0, driving});
+    result.links.push_back({.predecessor_id = pred,
+                            .successor_id = succ,
+                            .slack_hrs = driving ? 0.0 : 8.0,
+                            .kind = kind,
+                            .driving = driving});
   }
   TraceResult trace(int64_t root, bool preds, bool succs, uint64_t max_nodes = 150, bool driving_only = true) {
     return trace_logic(b.s, 1, result, {root, preds, succs, driving_only, max_nodes, 10.0});

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "norvo/cpm/id_list.hpp"
 #include "norvo/cpm/warnings.hpp"
 #include "norvo/model/relationship.hpp"
 #include "norvo/text/datetime.hpp"
@@ -23,7 +24,7 @@ struct CpmActivityResult {
   std::optional<LocalDateTime> late_finish;
   std::optional<double> total_float_hrs;      // working hours by the float type; may be negative
   std::optional<double> free_float_hrs;       // never negative
-  std::vector<int64_t> driving_predecessors;  // predecessors with pair slack <= 0, in predecessor-list order
+  IdList driving_predecessors;  // ids of the predecessors with pair slack <= 0, in predecessor-list order
   bool critical = false;                      // total float <= the critical threshold
   bool on_longest_path = false;
   bool scheduled = false;                     // false only for an activity excluded by a relationship loop
@@ -31,12 +32,13 @@ struct CpmActivityResult {
 };
 
 // One kept relationship between two scheduled activities whose successor is not completed.
+// The kind stands with the flag after the numbers, so a link takes 40 bytes, not 48.
 struct CpmLinkResult {
   int64_t predecessor_id = 0;
   int64_t successor_id = 0;
-  RelationshipKind kind = RelationshipKind::FS;
   double lag_hrs = 0.0;    // as stored in the schedule
   double slack_hrs = 0.0;  // working hours on the successor's calendar; negative when violated
+  RelationshipKind kind = RelationshipKind::FS;
   bool driving = false;
   bool operator==(const CpmLinkResult&) const = default;
 };
