@@ -114,27 +114,25 @@ bool same_working_time(const WorkCalendar& a, const WorkCalendar& b) {
 }
 
 void share_calendars(CpmNetwork& net, const std::vector<WorkCalendar>& work, std::vector<uint8_t>& used) {
-  const size_t count = work.size() - 1;  // the continuous fallback stays apart
-  std::vector<uint32_t> same(work.size());
-  std::vector<uint32_t> kept;  // the calendars in use that are no copy
-  bool shared = false;
-  for (uint32_t c = 0; c < work.size(); ++c) {
-    same[c] = c;
-    if (c >= count || !used[c]) continue;
-    for (uint32_t k : kept) {
-      if (same_working_time(work[k], work[c])) {
-        same[c] = k;
-        break;
-      }
+  const uint32_t count = static_cast<uint32_t>(work.size() - 1);  // the continuous fallback stays apart
+  // The earlier calendar in use with the same working time, or c itself; nothing is allocated for a
+  // network without copies.
+  auto original_of = [&](uint32_t c) {
+    for (uint32_t k = 0; k < c; ++k) {
+      if (used[k] && same_working_time(work[k], work[c])) return k;
     }
-    if (same[c] == c) {
-      kept.push_back(c);
-    } else {
-      used[c] = 0;
-      shared = true;
-    }
+    return c;
+  };
+  uint32_t first = count;
+  for (uint32_t c = 0; c < count && first == count; ++c) {
+    if (used[c] && original_of(c) != c) first = c;
   }
-  if (!shared) return;
+  if (first == count) return;
+  std::vector<uint32_t> same(work.size());
+  for (uint32_t c = 0; c < work.size(); ++c) same[c] = c >= first && c < count && used[c] ? original_of(c) : c;
+  for (uint32_t c = first; c < count; ++c) {
+    if (same[c] != c) used[c] = 0;
+  }
   for (size_t i = 0; i < net.activities.size(); ++i) {
     net.activities[i].calendar = same[net.activities[i].calendar];
     net.calendar_of[i] = net.activities[i].calendar;
