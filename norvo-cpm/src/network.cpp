@@ -105,6 +105,47 @@ std::pair<int64_t, int64_t> reach_of(const CpmNetwork& net, const std::vector<Wo
   return {first, last};
 }
 
+// Calendars with the same working time as an earlier one (copies of one calendar under other ids, as exports
+// carry them) are dated through that one: their activities and lags move to it, so links between the copies
+// count in positions on one calendar and one table serves them all. The copies are left unused.
+bool same_working_time(const WorkCalendar& a, const WorkCalendar& b) {
+  return a.has_work_time == b.has_work_time && a.day_minutes == b.day_minutes && a.week == b.week &&
+         a.exceptions == b.exceptions;
+}
+
+void share_calendars(CpmNetwork& net, const std::vector<WorkCalendar>& work, std::vector<uint8_t>& used) {
+  const uint32_t count = static_cast<uint32_t>(work.size() - 1);  // the continuous fallback stays apart
+  // The earlier calendar in use with the same working time, or c itself; nothing is allocated for a
+  // network without copies.
+  auto original_of = [&](uint32_t c) {
+    for (uint32_t k = 0; k < c; ++k) {
+      if (used[k] && same_working_time(work[k], work[c])) return k;
+    }
+    return c;
+  };
+  uint32_t first = count;
+  for (uint32_t c = 0; c < count && first == count; ++c) {
+    if (used[c] && original_of(c) != c) first = c;
+  }
+  if (first == count) return;
+  std::vector<uint32_t> same(work.size());
+  for (uint32_t c = 0; c < work.size(); ++c) same[c] = c >= first && c < count && used[c] ? original_of(c) : c;
+  for (uint32_t c = first; c < count; ++c) {
+    if (same[c] != c) used[c] = 0;
+  }
+  for (size_t i = 0; i < net.activities.size(); ++i) {
+    net.activities[i].calendar = same[net.activities[i].calendar];
+    net.calendar_of[i] = net.activities[i].calendar;
+  }
+  net.project_calendar = same[net.project_calendar];
+  for (std::vector<NetworkLink>* list : {&net.links, &net.in_links, &net.out_links, &net.back_links}) {
+    for (NetworkLink& l : *list) {
+      l.lag_calendar = same[l.lag_calendar];
+      l.calendars = detail::link_calendar_flags(net, l);
+    }
+  }
+}
+
 }  // namespace
 
 void PositionIndex::build(const std::vector<NetworkActivity>& activities) {
@@ -477,6 +518,7 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
     if (used[c]) work[c] = work_calendar_from(schedule.calendars[c], options.ignore_calendar_exceptions);
   }
   work[fallback] = continuous_calendar();
+  share_calendars(net, work, used);
   const auto [first_day, last_day] = reach_of(net, work, used);
   net.calendars.reserve(work.size());
   for (size_t c = 0; c < work.size(); ++c) {

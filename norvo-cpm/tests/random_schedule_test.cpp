@@ -210,6 +210,45 @@ TEST(RandomSchedules, AnExportShapedProjectEqualsThePlainTranscription) {
   }
 }
 
+// Copies of a calendar under other ids, as exports carry them, are dated through the calendar they copy:
+// the results equal the plain transcription's, which dates each copy on its own, and re-dating the network
+// equals the one-shot pass. A calendar that differs from its original by one exception stays apart.
+TEST(RandomSchedules, CopiesOfACalendarDateAsTheCalendarTheyCopy) {
+  std::mt19937_64 rng(4242);
+  for (uint64_t seed = 4; seed <= 7; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Schedule s = test::generate_export_shaped(seed, 1'500, 2'400, 5);
+    const size_t originals = s.calendars.size();
+    for (size_t c = 0; c < originals; ++c) {
+      Calendar copy = s.calendars[c];
+      copy.id += 100;
+      copy.name += " (copy)";
+      s.calendars.push_back(copy);
+    }
+    s.calendars.back().exceptions[LocalDate{2024, 3, 5}] = {};  // no longer a copy
+    for (size_t i = 0; i < s.activities.size(); i += 3) s.activities[i].calendar_id = *s.activities[i].calendar_id + 100;
+    CpmOptions o = varied_options(s, rng);
+    if (seed == 4) o.lag_calendar = LagCalendar::Successor;
+    const CpmNetwork net = prepare_network(s, 1, o);
+    for (size_t c = 0; c + 1 < originals; ++c) EXPECT_FALSE(net.calendars[originals + c].tabulated()) << c;
+    EXPECT_TRUE(net.calendars[2 * originals - 1].tabulated());
+
+    auto got = schedule_project(s, 1, o);
+    ASSERT_TRUE(got.ok()) << got.error().text();
+    const CpmResult want = test::reference_pass(s, 1, o);
+    ASSERT_EQ(got->activities.size(), want.activities.size());
+    for (size_t i = 0; i < want.activities.size(); ++i) {
+      ASSERT_EQ(got->activities[i], want.activities[i]) << "activity " << want.activities[i].activity_id;
+    }
+    EXPECT_EQ(got->links, want.links);
+    EXPECT_EQ(got->project_finish, want.project_finish);
+
+    CpmPass pass(net);
+    ASSERT_TRUE(run_pass(net, net.durations(), pass).ok());
+    expect_same(pass_result(net, pass, 0.0), *got);
+  }
+}
+
 TEST(RandomSchedules, FloatsLinksAndFlagsAgreeWithThePlainCalendarWalks) {
   std::mt19937_64 rng(99);
   for (uint64_t seed = 100; seed < 108; ++seed) {

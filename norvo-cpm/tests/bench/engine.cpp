@@ -1,10 +1,10 @@
 // The engine on a generated project of 10,000 activities and 15,000 relationships over three calendars
 // with holidays: the one-shot pass, re-dating a prepared network (what a Monte Carlo iteration costs), and
 // as the floor a bare integer longest-path pass over the same visiting order without calendars. Then the
-// re-dating pass measured against that floor in one run, on that project and on two shaped like a real
-// export (the second with longer areas of work on one calendar), how preparing, re-dating and the result
-// grow from 10,000 to 100,000 activities, and the one-shot pass of a small project, as is and with one
-// outlying date of the kind real exports carry.
+// re-dating pass measured against that floor in one run, on that project and on three shaped like a real
+// export (the second with longer areas of work on one calendar, the third with copies of its calendars),
+// how preparing, re-dating and the result grow from 10,000 to 100,000 activities, and the one-shot pass of
+// a small project, as is and with one outlying date of the kind real exports carry.
 #include <benchmark/benchmark.h>
 
 #include <linux/perf_event.h>
@@ -257,6 +257,28 @@ void BM_RedateAgainstFloor_ExportShapedAcross(benchmark::State& state) {
   redate_against_floor(state, export_shaped_across());
 }
 BENCHMARK(BM_RedateAgainstFloor_ExportShapedAcross)->Unit(benchmark::kMicrosecond);
+
+// The export shape where every calendar also comes as a copy under another id, half the activities on the
+// copies, as exports that bring each project's own copy of the company calendars carry them.
+const Schedule& export_shaped_copies() {
+  static const Schedule s = [] {
+    Schedule e = test::generate_export_shaped(2017);
+    const size_t originals = e.calendars.size();
+    for (size_t c = 0; c < originals; ++c) {
+      Calendar copy = e.calendars[c];
+      copy.id += 100;
+      copy.name += " (copy)";
+      e.calendars.push_back(copy);
+    }
+    for (size_t i = 0; i < e.activities.size(); i += 2) e.activities[i].calendar_id = *e.activities[i].calendar_id + 100;
+    return e;
+  }();
+  return s;
+}
+void BM_RedateAgainstFloor_ExportShapedCopies(benchmark::State& state) {
+  redate_against_floor(state, export_shaped_copies());
+}
+BENCHMARK(BM_RedateAgainstFloor_ExportShapedCopies)->Unit(benchmark::kMicrosecond);
 
 // Growth from 10,000 to 100,000 activities (the generated project's shape, one and a half links per
 // activity): preparing the network, one re-dating pass, the result of a pass and the floor, each timed on

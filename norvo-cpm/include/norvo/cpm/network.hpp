@@ -120,7 +120,8 @@ struct CpmNetwork {
   int64_t project_id = 0;
   CpmOptions options;
   // One entry per schedule calendar in schedule order, then the continuous fallback. Calendars no activity
-  // or lag uses are left as empty placeholders.
+  // or lag uses are left as empty placeholders, and so are those with the same working time as an earlier
+  // calendar: their activities and lags use that one.
   std::vector<PreparedCalendar> calendars;
   uint32_t project_calendar = 0;
   std::vector<NetworkActivity> activities;  // network order: the schedule's activity order

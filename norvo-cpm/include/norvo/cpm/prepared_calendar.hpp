@@ -165,8 +165,9 @@ class PreparedCalendar {
       const int64_t m = minute[static_cast<size_t>(day.minute + v)] + int64_t{at_end};  // 0..1440
       const int64_t offset = int64_t{day.base} + m;
       if (lo_stamp + offset >= hi_stamp) [[unlikely]] return unknown;  // the end of the span's last day
-      // The day holding the start of minute v; at its end (m = 1440) the day's whole list counts.
-      const Day& entry = to.days[static_cast<size_t>(day.base / kMinutesPerDay)];
+      // The day holding the start of minute v; at its end (m = 1440) the day's whole list counts. A day's
+      // offset is never negative, and the unsigned division is a step shorter on this chain of loads.
+      const Day& entry = to.days[static_cast<uint32_t>(day.base) / uint32_t{kMinutesPerDay}];
       return int64_t{entry.cum} + to.before[entry.before + static_cast<size_t>(m)];
     }
     // worked(t) when the table answers for t directly, else kUnknown.
