@@ -1,6 +1,7 @@
 #include "norvo/core/codec.hpp"
 
 #include <openssl/evp.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -50,49 +51,32 @@ std::string zlib_message(const z_stream& zs, int rc) {
 
 }  // namespace
 
-// A deflate stream with the gzip wrapper (windowBits 15 + 16: a plain header), made once and reset for
-// each member: a reset stream writes exactly what a new one would.
+// Whole gzip members, one per call, with one libdeflate compressor kept for all of them. The bytes of a
+// member depend on its text and the level alone.
 class GzipDeflater {
  public:
-  explicit GzipDeflater(int level) {
-    const int rc = deflateInit2(&zs_, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    if (rc != Z_OK) error_ = Error("gzip: " + zlib_message(zs_, rc));
-    else open_ = true;
+  explicit GzipDeflater(int level) : compressor_(libdeflate_alloc_compressor(level)) {
+    if (compressor_ == nullptr)
+      error_ = Error(level < 0 || level > 12 ? "gzip: no compression level " + std::to_string(level)
+                                             : std::string("gzip: out of memory"));
   }
-  ~GzipDeflater() {
-    if (open_) deflateEnd(&zs_);
-  }
+  ~GzipDeflater() { libdeflate_free_compressor(compressor_); }
   GzipDeflater(const GzipDeflater&) = delete;
   GzipDeflater& operator=(const GzipDeflater&) = delete;
 
   // Appends one whole gzip member of `bytes` to `out`.
   Status member(std::span<const uint8_t> bytes, std::vector<uint8_t>& out) {
-    if (!open_) return *error_;
-    if (used_) deflateReset(&zs_);
-    used_ = true;
+    if (compressor_ == nullptr) return *error_;
     const std::size_t start = out.size();
-    out.resize(start + deflateBound(&zs_, static_cast<uLong>(std::min<std::size_t>(bytes.size(), ULONG_MAX))) + 64);
-    size_t in_pos = 0;
-    size_t out_pos = start;
-    for (;;) {
-      size_t in_chunk = std::min<size_t>(bytes.size() - in_pos, UINT_MAX);
-      zs_.next_in = const_cast<Bytef*>(bytes.data() + in_pos);
-      zs_.avail_in = static_cast<uInt>(in_chunk);
-      if (out.size() - out_pos < 64) out.resize(out.size() * 2 + 64);
-      size_t out_chunk = std::min<size_t>(out.size() - out_pos, UINT_MAX);
-      zs_.next_out = out.data() + out_pos;
-      zs_.avail_out = static_cast<uInt>(out_chunk);
-      bool last = in_pos + in_chunk == bytes.size();
-      const int rc = deflate(&zs_, last ? Z_FINISH : Z_NO_FLUSH);
-      in_pos += in_chunk - zs_.avail_in;
-      out_pos += out_chunk - zs_.avail_out;
-      if (rc == Z_STREAM_END) break;
-      if (rc != Z_OK && rc != Z_BUF_ERROR) {
-        out.resize(start);
-        return Error("gzip: " + zlib_message(zs_, rc));
-      }
+    out.resize(start + libdeflate_gzip_compress_bound(compressor_, bytes.size()));
+    const std::size_t written =
+        libdeflate_gzip_compress(compressor_, bytes.data(), bytes.size(), out.data() + start, out.size() - start);
+    if (written == 0) {
+      // The bound holds for any input; no room is a fault of the library.
+      out.resize(start);
+      return Error("gzip: the compressed member did not fit its bound");
     }
-    out.resize(out_pos);
+    out.resize(start + written);
     return ok_status();
   }
   Status member(std::string_view text, std::vector<uint8_t>& out) {
@@ -100,16 +84,39 @@ class GzipDeflater {
   }
 
  private:
-  z_stream zs_{};
-  bool open_ = false;
-  bool used_ = false;
+  libdeflate_compressor* compressor_;
   std::optional<Error> error_;
 };
 
 Result<std::vector<uint8_t>> gzip_compress(std::span<const uint8_t> bytes, int level) {
-  GzipDeflater deflater(level);
-  std::vector<uint8_t> out;
-  if (Status st = deflater.member(bytes, out); !st) return st.take_error();
+  // zlib's deflate with the gzip wrapper (windowBits 15 + 16: a plain header).
+  z_stream zs{};
+  const int init = deflateInit2(&zs, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  if (init != Z_OK) return Error("gzip: " + zlib_message(zs, init));
+  std::vector<uint8_t> out(deflateBound(&zs, static_cast<uLong>(std::min<std::size_t>(bytes.size(), ULONG_MAX))) + 64);
+  std::size_t in_pos = 0;
+  std::size_t out_pos = 0;
+  for (;;) {
+    const std::size_t in_chunk = std::min<std::size_t>(bytes.size() - in_pos, UINT_MAX);
+    zs.next_in = const_cast<Bytef*>(bytes.data() + in_pos);
+    zs.avail_in = static_cast<uInt>(in_chunk);
+    if (out.size() - out_pos < 64) out.resize(out.size() * 2 + 64);
+    const std::size_t out_chunk = std::min<std::size_t>(out.size() - out_pos, UINT_MAX);
+    zs.next_out = out.data() + out_pos;
+    zs.avail_out = static_cast<uInt>(out_chunk);
+    const bool last = in_pos + in_chunk == bytes.size();
+    const int rc = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+    in_pos += in_chunk - zs.avail_in;
+    out_pos += out_chunk - zs.avail_out;
+    if (rc == Z_STREAM_END) break;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) {
+      Error e("gzip: " + zlib_message(zs, rc));
+      deflateEnd(&zs);
+      return e;
+    }
+  }
+  deflateEnd(&zs);
+  out.resize(out_pos);
   return out;
 }
 
@@ -352,7 +359,13 @@ void GzipMemberWriter::take_part(std::string& piece, json::TextPart part) {
 }
 
 Result<std::vector<uint8_t>> GzipMemberWriter::finish() {
-  if (workers_.empty()) return gzip_compress(first_ ? std::string_view(*first_) : std::string_view(), level_);
+  if (workers_.empty()) {
+    GzipDeflater deflater(level_);
+    std::vector<uint8_t> out;
+    if (Status st = deflater.member(first_ ? std::string_view(*first_) : std::string_view(), out); !st)
+      return st.take_error();
+    return out;
+  }
   std::unique_lock lock(mutex_);
   done_.wait(lock, [&] { return in_flight_ == 0; });
   collect_ready();

@@ -26,7 +26,7 @@ std::string sha256_hex(std::string_view bytes);
 // The raw 32-byte digest.
 std::vector<uint8_t> sha256_digest(std::span<const uint8_t> bytes);
 
-// A gzip stream with a plain header (no file name, no comment) at the given level (0..9).
+// A gzip stream with a plain header (no file name, no comment), by zlib's deflate at the given level (0..9).
 Result<std::vector<uint8_t>> gzip_compress(std::span<const uint8_t> bytes, int level);
 Result<std::vector<uint8_t>> gzip_compress(std::string_view bytes, int level);
 // Decompresses a complete gzip file: one member or several in a row, each checked whole; a damaged or
@@ -58,14 +58,15 @@ class GzipTextSource final : public json::TextSource {
   std::optional<Error> error_;
 };
 
-// One gzip member after another with one deflate stream (internal to the codecs).
+// One whole gzip member after another with one compressor (internal to the codecs).
 class GzipDeflater;
 
 // Compresses a text given piece by piece into a gzip file of independent members, one per piece, on
 // several threads at once. It also takes parts of the text to write (take_part): each is written on a
 // worker, cut into pieces of `piece_bytes` at its piece boundaries, each piece a member. The output
 // depends on the text and its cuts alone, never on the number of threads; every gzip reader takes a
-// file of several members as the text of all of them joined.
+// file of several members as the text of all of them joined. The members are libdeflate's, at its
+// `level` (0..12; 1 is faster than zlib's fastest and smaller too).
 class GzipMemberWriter final : public json::TextSink {
  public:
   // At most `threads` pieces are compressed at once; 0 picks the machine's hardware threads (up to 8).
