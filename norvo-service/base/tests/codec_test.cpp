@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <random>
 
 #include "norvo/text/unicode.hpp"
@@ -153,6 +154,38 @@ TEST(Codec, PartsWrittenOnWorkersGiveTheSameBytesOnAnyNumberOfThreads) {
   EXPECT_EQ(*gzip_decompress(*single), expected);
   for (unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(*write(threads), *single) << threads;
   EXPECT_GE(count_members(*single), 8u);  // 70,000 characters in pieces of 16 KiB, and the rest
+}
+
+TEST(Codec, MemberWriterFinishesAloneWhenEveryPoolThreadIsBusy) {
+  // The same bytes when the calling thread has to compress every piece and write every part itself.
+  std::string text;
+  for (unsigned i = 0; i < 300000; ++i) text.push_back(static_cast<char>('a' + i * 7919u % 11));
+  auto write = [&] {
+    GzipMemberWriter writer(1, 4, 16384);
+    std::string buffer;
+    norvo::json::JsonOut out(buffer, writer, 16384);
+    for (std::size_t at = 0; at < text.size(); at += 50000) {
+      out.write_part([&text, at](norvo::json::JsonOut part) {
+        for (char c : std::string_view(text).substr(at, 50000)) {
+          part.push_back(c);
+          part.piece_boundary();
+        }
+      });
+    }
+    out.flush();
+    return writer.finish();
+  };
+  const auto free_pool = write();
+  ASSERT_TRUE(free_pool.ok());
+  EXPECT_EQ(*gzip_decompress(*free_pool), text);
+  WorkerPool& pool = WorkerPool::shared();
+  std::promise<void> released;
+  std::shared_future<void> hold = released.get_future().share();
+  for (unsigned i = 0; i < pool.threads(); ++i) pool.submit([hold] { hold.wait(); });
+  const auto busy_pool = write();
+  released.set_value();
+  ASSERT_TRUE(busy_pool.ok());
+  EXPECT_EQ(*busy_pool, *free_pool);
 }
 
 TEST(Codec, StreamedGzipTellsItsDamageAfterDraining) {

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <exception>
 #include <memory>
@@ -202,9 +203,18 @@ Result<std::string> gzip_decompress(std::span<const uint8_t> bytes) {
   return out;
 }
 
+namespace {
+
+// How long the calling thread waits for a pool thread to take up the work before it does it itself: a
+// free pool thread begins within microseconds, and a task the calling thread takes keeps it from
+// handing out the next ones for up to a millisecond.
+constexpr auto kHelpAfter = std::chrono::milliseconds(1);
+
+}  // namespace
+
 GzipMemberWriter::GzipMemberWriter(int level, unsigned threads, std::size_t piece_bytes)
     : level_(level), threads_(threads), piece_bytes_(piece_bytes) {
-  if (threads_ == 0) threads_ = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  if (threads_ == 0) threads_ = WorkerPool::shared().threads();
 }
 
 GzipMemberWriter::~GzipMemberWriter() {
@@ -213,11 +223,17 @@ GzipMemberWriter::~GzipMemberWriter() {
     stopping_ = true;
   }
   wake_.notify_all();
-  for (std::thread& t : workers_) t.join();
+  (void)loops_.close();  // the loops catch what they meet
 }
 
 void GzipMemberWriter::start_workers() {
-  for (unsigned i = 0; i < threads_; ++i) workers_.emplace_back([this] { work(); });
+  for (unsigned i = 0; i < threads_; ++i) loops_.submit([this] { work(); });
+  started_ = true;
+}
+
+GzipDeflater& GzipMemberWriter::own_deflater() {
+  if (!own_deflater_) own_deflater_ = std::make_unique<GzipDeflater>(level_);
+  return *own_deflater_;
 }
 
 // The sink of a part being written on a worker. Its pieces are numbered in order; each goes to the
@@ -270,39 +286,44 @@ std::string GzipMemberWriter::spare_buffer() {
   return b;
 }
 
+void GzipMemberWriter::run_next(GzipDeflater& deflater, std::unique_lock<std::mutex>& lock) {
+  Task task = std::move(queue_.front());
+  queue_.pop_front();
+  lock.unlock();
+  if (task.part) {
+    // Written here, in pieces of the same size as the calling thread's.
+    PartSink sink(*this, deflater, task.index);
+    std::optional<Error> failed;
+    try {
+      std::string buffer;
+      task.part(json::JsonOut(buffer, sink, piece_bytes_));
+      if (!buffer.empty()) sink.take(buffer);
+    } catch (const std::exception& e) {
+      failed = Error(std::string("gzip: ") + e.what());
+    }
+    lock.lock();
+    if (failed) finished_.emplace(std::pair{task.index, sink.pieces()}, Done{{}, failed});
+    pieces_[task.index] = sink.pieces() + (failed ? 1 : 0);
+  } else {
+    Done done = compress(deflater, task.text);
+    task.text.clear();
+    lock.lock();
+    finished_.emplace(std::pair{task.index, task.sub}, std::move(done));
+    if (!task.of_part) pieces_[task.index] = 1;
+    if (spare_.size() < 2 * threads_ && task.text.capacity() > 0) spare_.push_back(std::move(task.text));
+  }
+  --in_flight_;
+  done_.notify_all();
+}
+
 void GzipMemberWriter::work() {
   GzipDeflater deflater(level_);
   std::unique_lock lock(mutex_);
+  ++loops_begun_;
   for (;;) {
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
     if (queue_.empty()) return;
-    Task task = std::move(queue_.front());
-    queue_.pop_front();
-    lock.unlock();
-    if (task.part) {
-      // Written here, in pieces of the same size as the calling thread's.
-      PartSink sink(*this, deflater, task.index);
-      std::optional<Error> failed;
-      try {
-        std::string buffer;
-        task.part(json::JsonOut(buffer, sink, piece_bytes_));
-        if (!buffer.empty()) sink.take(buffer);
-      } catch (const std::exception& e) {
-        failed = Error(std::string("gzip: ") + e.what());
-      }
-      lock.lock();
-      if (failed) finished_.emplace(std::pair{task.index, sink.pieces()}, Done{{}, failed});
-      pieces_[task.index] = sink.pieces() + (failed ? 1 : 0);
-    } else {
-      Done done = compress(deflater, task.text);
-      task.text.clear();
-      lock.lock();
-      finished_.emplace(std::pair{task.index, task.sub}, std::move(done));
-      if (!task.of_part) pieces_[task.index] = 1;
-      if (spare_.size() < 2 * threads_ && task.text.capacity() > 0) spare_.push_back(std::move(task.text));
-    }
-    --in_flight_;
-    done_.notify_all();
+    run_next(deflater, lock);
   }
 }
 
@@ -324,19 +345,23 @@ void GzipMemberWriter::collect_ready() {
 }
 
 void GzipMemberWriter::queue(std::unique_lock<std::mutex>& lock, Task task) {
-  if (workers_.empty()) {
+  if (!started_) {
     start_workers();
     if (first_) {
       queue_.push_back(Task{0, 0, std::move(*first_), {}, false});
       first_.reset();
       ++in_flight_;
+      wake_.notify_one();
     }
   }
   // Bounded, so that the text waiting for a thread stays a few pieces long.
-  done_.wait(lock, [&] { return in_flight_ < 2 * threads_; });
+  while (in_flight_ >= 2 * threads_) {
+    if (done_.wait_for(lock, kHelpAfter, [&] { return in_flight_ < 2 * threads_; })) break;
+    if (must_help()) run_next(own_deflater(), lock);
+  }
   queue_.push_back(std::move(task));
   ++in_flight_;
-  wake_.notify_all();
+  wake_.notify_one();
   collect_ready();
 }
 
@@ -359,7 +384,7 @@ void GzipMemberWriter::take_part(std::string& piece, json::TextPart part) {
 }
 
 Result<std::vector<uint8_t>> GzipMemberWriter::finish() {
-  if (workers_.empty()) {
+  if (!started_) {
     GzipDeflater deflater(level_);
     std::vector<uint8_t> out;
     if (Status st = deflater.member(first_ ? std::string_view(*first_) : std::string_view(), out); !st)
@@ -367,7 +392,10 @@ Result<std::vector<uint8_t>> GzipMemberWriter::finish() {
     return out;
   }
   std::unique_lock lock(mutex_);
-  done_.wait(lock, [&] { return in_flight_ == 0; });
+  while (in_flight_ > 0) {
+    if (done_.wait_for(lock, kHelpAfter, [&] { return in_flight_ == 0; })) break;
+    if (must_help()) run_next(own_deflater(), lock);
+  }
   collect_ready();
   if (error_) return *error_;
   return std::move(out_);

@@ -4,17 +4,18 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "norvo/json/reader.hpp"
 #include "norvo/json/writer.hpp"
 #include "norvo/text/result.hpp"
+#include "norvo/text/worker_pool.hpp"
 
 struct z_stream_s;
 
@@ -62,14 +63,15 @@ class GzipTextSource final : public json::TextSource {
 class GzipDeflater;
 
 // Compresses a text given piece by piece into a gzip file of independent members, one per piece, on
-// several threads at once. It also takes parts of the text to write (take_part): each is written on a
+// several threads at once (the shared pool's; the calling thread does the work itself while none of
+// them is free). It also takes parts of the text to write (take_part): each is written on a
 // worker, cut into pieces of `piece_bytes` at its piece boundaries, each piece a member. The output
 // depends on the text and its cuts alone, never on the number of threads; every gzip reader takes a
 // file of several members as the text of all of them joined. The members are libdeflate's, at its
 // `level` (0..12; 1 is faster than zlib's fastest and smaller too).
 class GzipMemberWriter final : public json::TextSink {
  public:
-  // At most `threads` pieces are compressed at once; 0 picks the machine's hardware threads (up to 8).
+  // Up to `threads` pool threads compress pieces at once; 0 takes as many as the shared pool has.
   explicit GzipMemberWriter(int level, unsigned threads = 0, std::size_t piece_bytes = std::size_t{512} << 10);
   ~GzipMemberWriter() override;
   GzipMemberWriter(const GzipMemberWriter&) = delete;
@@ -97,6 +99,12 @@ class GzipMemberWriter final : public json::TextSink {
   };
   void start_workers();
   void work();
+  // Runs the first queued task on this thread: taken under `lock`, run without it, done under it again.
+  void run_next(GzipDeflater& deflater, std::unique_lock<std::mutex>& lock);
+  // Whether the calling thread must work for the queue to move (after waiting a moment): no pool thread
+  // has begun yet.
+  bool must_help() const { return loops_begun_ == 0 && !queue_.empty(); }
+  GzipDeflater& own_deflater();
   void collect_ready();
   void queue(std::unique_lock<std::mutex>& lock, Task task);
   static Done compress(GzipDeflater& deflater, std::string_view text);
@@ -112,7 +120,9 @@ class GzipMemberWriter final : public json::TextSink {
   std::map<std::pair<std::size_t, std::size_t>, Done> finished_;  // by (index, sub)
   std::map<std::size_t, std::size_t> pieces_;  // the number of pieces of each task done
   std::vector<std::string> spare_;  // emptied buffers to hand back
-  std::vector<std::thread> workers_;
+  bool started_ = false;              // the pool threads' loops are queued
+  std::size_t loops_begun_ = 0;       // and this many have begun; each runs until stopping
+  std::unique_ptr<GzipDeflater> own_deflater_;  // the calling thread's, when it has to help
   std::optional<std::string> first_;  // the first piece, kept back: a text of one piece needs no thread
   std::size_t next_index_ = 0;        // index of the next task
   std::size_t next_out_ = 0;          // index of the next task to join to the output
@@ -121,6 +131,7 @@ class GzipMemberWriter final : public json::TextSink {
   bool stopping_ = false;
   std::vector<uint8_t> out_;
   std::optional<Error> error_;
+  PoolTasks loops_;  // closed in the destructor, before the members above go
 };
 
 }  // namespace norvo::core
