@@ -9,6 +9,17 @@
 #include <stdexcept>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+#define NORVO_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define NORVO_UNDER_TSAN 1
+#endif
+#endif
+#ifndef NORVO_UNDER_TSAN
+#define NORVO_UNDER_TSAN 0
+#endif
+
 namespace norvo {
 namespace {
 
@@ -92,6 +103,9 @@ TEST(WorkerPool, ATasksExceptionReachesTheOwner) {
 }
 
 TEST(WorkerPool, AForkedChildStartsAPoolOfItsOwn) {
+#if NORVO_UNDER_TSAN
+  GTEST_SKIP() << "ThreadSanitizer does not let a child of a process with threads start threads";
+#endif
   WorkerPool& parent = WorkerPool::shared();
   std::atomic<std::size_t> next{0};
   run_on_pool(2, [&] { while (next++ < 100) {} }, parent);
