@@ -209,6 +209,8 @@ namespace {
 // free pool thread begins within microseconds, and a task the calling thread takes keeps it from
 // handing out the next ones for up to a millisecond.
 constexpr auto kHelpAfter = std::chrono::milliseconds(1);
+// How long a pool thread with nothing to do looks for the next task before it sleeps.
+constexpr auto kLookBeforeSleeping = std::chrono::microseconds(200);
 
 }  // namespace
 
@@ -221,6 +223,7 @@ GzipMemberWriter::~GzipMemberWriter() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    stopping_seen_.store(true, std::memory_order_relaxed);
   }
   wake_.notify_all();
   (void)loops_.close();  // the loops catch what they meet
@@ -247,6 +250,7 @@ class GzipMemberWriter::PartSink final : public json::TextSink {
     std::unique_lock lock(writer_.mutex_);
     if (writer_.in_flight_ < 2 * writer_.threads_) {
       writer_.queue_.push_back(Task{index_, sub, std::move(piece), {}, true});
+      writer_.queued_.store(writer_.queue_.size(), std::memory_order_relaxed);
       ++writer_.in_flight_;
       writer_.wake_.notify_one();
       piece = writer_.spare_buffer();
@@ -289,6 +293,7 @@ std::string GzipMemberWriter::spare_buffer() {
 void GzipMemberWriter::run_next(GzipDeflater& deflater, std::unique_lock<std::mutex>& lock) {
   Task task = std::move(queue_.front());
   queue_.pop_front();
+  queued_.store(queue_.size(), std::memory_order_relaxed);
   lock.unlock();
   if (task.part) {
     // Written here, in pieces of the same size as the calling thread's.
@@ -321,6 +326,15 @@ void GzipMemberWriter::work() {
   std::unique_lock lock(mutex_);
   ++loops_begun_;
   for (;;) {
+    if (queue_.empty() && !stopping_) {
+      // The next task comes within microseconds while the text is being written: look for it before sleeping.
+      lock.unlock();
+      const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+      while (queued_.load(std::memory_order_relaxed) == 0 && !stopping_seen_.load(std::memory_order_relaxed) &&
+             std::chrono::steady_clock::now() < until) {
+      }
+      lock.lock();
+    }
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
     if (queue_.empty()) return;
     run_next(deflater, lock);
@@ -349,6 +363,7 @@ void GzipMemberWriter::queue(std::unique_lock<std::mutex>& lock, Task task) {
     start_workers();
     if (first_) {
       queue_.push_back(Task{0, 0, std::move(*first_), {}, false});
+      queued_.store(queue_.size(), std::memory_order_relaxed);
       first_.reset();
       ++in_flight_;
       wake_.notify_one();
@@ -360,6 +375,7 @@ void GzipMemberWriter::queue(std::unique_lock<std::mutex>& lock, Task task) {
     if (must_help()) run_next(own_deflater(), lock);
   }
   queue_.push_back(std::move(task));
+  queued_.store(queue_.size(), std::memory_order_relaxed);
   ++in_flight_;
   wake_.notify_one();
   collect_ready();

@@ -2,6 +2,7 @@
 // The threads that the program's parallel steps share (building long tables, compressing a payload),
 // started once and kept: a step pays neither for starting threads nor for ending them, which costs more
 // than the work itself for a table of a few thousand rows.
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -37,6 +38,7 @@ class WorkerPool {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;
+  std::atomic<std::size_t> queued_{0};  // the queue's length, looked at without the lock
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 // Byte codecs of the store: SHA-256 digests and gzip (RFC 1952) streams.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -117,6 +118,8 @@ class GzipMemberWriter final : public json::TextSink {
   std::condition_variable wake_;   // a task queued, or stopping
   std::condition_variable done_;   // a task done
   std::deque<Task> queue_;
+  std::atomic<std::size_t> queued_{0};     // the queue's length, and
+  std::atomic<bool> stopping_seen_{false};  // stopping_, looked at without the lock
   std::map<std::pair<std::size_t, std::size_t>, Done> finished_;  // by (index, sub)
   std::map<std::size_t, std::size_t> pieces_;  // the number of pieces of each task done
   std::vector<std::string> spare_;  // emptied buffers to hand back
