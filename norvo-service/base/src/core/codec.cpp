@@ -318,6 +318,7 @@ void GzipMemberWriter::run_next(GzipDeflater& deflater, std::unique_lock<std::mu
     if (spare_.size() < 2 * threads_ && task.text.capacity() > 0) spare_.push_back(std::move(task.text));
   }
   --in_flight_;
+  tasks_done_.fetch_add(1, std::memory_order_relaxed);
   done_.notify_all();
 }
 
@@ -358,6 +359,15 @@ void GzipMemberWriter::collect_ready() {
   }
 }
 
+void GzipMemberWriter::look_for_done(std::unique_lock<std::mutex>& lock) {
+  const std::size_t seen = tasks_done_.load(std::memory_order_relaxed);
+  lock.unlock();
+  const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+  while (tasks_done_.load(std::memory_order_relaxed) == seen && std::chrono::steady_clock::now() < until) {
+  }
+  lock.lock();
+}
+
 void GzipMemberWriter::queue(std::unique_lock<std::mutex>& lock, Task task) {
   if (!started_) {
     start_workers();
@@ -371,6 +381,8 @@ void GzipMemberWriter::queue(std::unique_lock<std::mutex>& lock, Task task) {
   }
   // Bounded, so that the text waiting for a thread stays a few pieces long.
   while (in_flight_ >= 2 * threads_) {
+    look_for_done(lock);
+    if (in_flight_ < 2 * threads_) break;
     if (done_.wait_for(lock, kHelpAfter, [&] { return in_flight_ < 2 * threads_; })) break;
     if (must_help()) run_next(own_deflater(), lock);
   }
@@ -409,6 +421,8 @@ Result<std::vector<uint8_t>> GzipMemberWriter::finish() {
   }
   std::unique_lock lock(mutex_);
   while (in_flight_ > 0) {
+    look_for_done(lock);
+    if (in_flight_ == 0) break;
     if (done_.wait_for(lock, kHelpAfter, [&] { return in_flight_ == 0; })) break;
     if (must_help()) run_next(own_deflater(), lock);
   }

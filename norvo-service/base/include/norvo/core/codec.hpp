@@ -106,6 +106,8 @@ class GzipMemberWriter final : public json::TextSink {
   // has begun yet.
   bool must_help() const { return loops_begun_ == 0 && !queue_.empty(); }
   GzipDeflater& own_deflater();
+  // Looks a moment, without `lock`, for a task to end, before the calling thread sleeps until one does.
+  void look_for_done(std::unique_lock<std::mutex>& lock);
   void collect_ready();
   void queue(std::unique_lock<std::mutex>& lock, Task task);
   static Done compress(GzipDeflater& deflater, std::string_view text);
@@ -120,6 +122,7 @@ class GzipMemberWriter final : public json::TextSink {
   std::deque<Task> queue_;
   std::atomic<std::size_t> queued_{0};     // the queue's length, and
   std::atomic<bool> stopping_seen_{false};  // stopping_, looked at without the lock
+  std::atomic<std::size_t> tasks_done_{0};  // counts the tasks done, for look_for_done
   std::map<std::pair<std::size_t, std::size_t>, Done> finished_;  // by (index, sub)
   std::map<std::size_t, std::size_t> pieces_;  // the number of pieces of each task done
   std::vector<std::string> spare_;  // emptied buffers to hand back
