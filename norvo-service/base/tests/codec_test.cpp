@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <random>
 
 #include "norvo/text/unicode.hpp"
@@ -69,6 +70,14 @@ TEST(Codec, MembersInARowReadAsTheirTextsJoined) {
   EXPECT_FALSE(gzip_decompress(tail).ok());
 }
 
+// The gzip headers in the bytes (a header's first four bytes, a plain one's: no flags).
+std::size_t count_members(const std::vector<uint8_t>& bytes) {
+  std::size_t members = 0;
+  for (std::size_t i = 0; i + 3 < bytes.size(); ++i)
+    if (bytes[i] == 0x1f && bytes[i + 1] == 0x8b && bytes[i + 2] == 8 && bytes[i + 3] == 0) ++members;
+  return members;
+}
+
 TEST(Codec, MemberWriterGivesTheSameBytesOnAnyNumberOfThreads) {
   std::mt19937 rng(11);
   std::vector<std::string> pieces;
@@ -92,9 +101,20 @@ TEST(Codec, MemberWriterGivesTheSameBytesOnAnyNumberOfThreads) {
   ASSERT_TRUE(single.ok());
   for (unsigned threads : {2u, 4u, 8u}) EXPECT_EQ(*write(threads, pieces.size()), *single) << threads;
   EXPECT_EQ(*gzip_decompress(*single), text);
-  // One piece is one plain gzip stream; no piece is an empty text's.
-  EXPECT_EQ(*write(4, 1), *gzip_compress(pieces[0], 1));
+  // One piece is one plain gzip stream, and the same one compressed on the calling thread; no piece is an
+  // empty text's.
+  const auto one = write(4, 1);
+  ASSERT_TRUE(one.ok());
+  EXPECT_EQ(*one, *write(1, 1));
+  EXPECT_EQ(count_members(*one), 1u);
+  EXPECT_EQ((*one)[3], 0);  // no name, no comment, no extra field
+  EXPECT_EQ(*gzip_decompress(*one), pieces[0]);
   EXPECT_EQ(*gzip_decompress(*write(4, 0)), "");
+  // A level the compressor does not have is an error, not a payload.
+  GzipMemberWriter bad(13, 2);
+  std::string piece = pieces[0];
+  bad.take(piece);
+  EXPECT_EQ(bad.finish().error().text(), "gzip: no compression level 13");
 }
 
 TEST(Codec, PartsWrittenOnWorkersGiveTheSameBytesOnAnyNumberOfThreads) {
@@ -133,10 +153,39 @@ TEST(Codec, PartsWrittenOnWorkersGiveTheSameBytesOnAnyNumberOfThreads) {
   ASSERT_TRUE(single.ok());
   EXPECT_EQ(*gzip_decompress(*single), expected);
   for (unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(*write(threads), *single) << threads;
-  std::size_t members = 0;
-  for (std::size_t i = 0; i + 2 < single->size(); ++i)
-    if ((*single)[i] == 0x1f && (*single)[i + 1] == 0x8b && (*single)[i + 2] == 8) ++members;
-  EXPECT_GE(members, 8u);  // 70,000 characters in pieces of 16 KiB, and the rest
+  EXPECT_GE(count_members(*single), 8u);  // 70,000 characters in pieces of 16 KiB, and the rest
+}
+
+TEST(Codec, MemberWriterFinishesAloneWhenEveryPoolThreadIsBusy) {
+  // The same bytes when the calling thread has to compress every piece and write every part itself.
+  std::string text;
+  for (unsigned i = 0; i < 300000; ++i) text.push_back(static_cast<char>('a' + i * 7919u % 11));
+  auto write = [&] {
+    GzipMemberWriter writer(1, 4, 16384);
+    std::string buffer;
+    norvo::json::JsonOut out(buffer, writer, 16384);
+    for (std::size_t at = 0; at < text.size(); at += 50000) {
+      out.write_part([&text, at](norvo::json::JsonOut part) {
+        for (char c : std::string_view(text).substr(at, 50000)) {
+          part.push_back(c);
+          part.piece_boundary();
+        }
+      });
+    }
+    out.flush();
+    return writer.finish();
+  };
+  const auto free_pool = write();
+  ASSERT_TRUE(free_pool.ok());
+  EXPECT_EQ(*gzip_decompress(*free_pool), text);
+  WorkerPool& pool = WorkerPool::shared();
+  std::promise<void> released;
+  std::shared_future<void> hold = released.get_future().share();
+  for (unsigned i = 0; i < pool.threads(); ++i) pool.submit([hold] { hold.wait(); });
+  const auto busy_pool = write();
+  released.set_value();
+  ASSERT_TRUE(busy_pool.ok());
+  EXPECT_EQ(*busy_pool, *free_pool);
 }
 
 TEST(Codec, StreamedGzipTellsItsDamageAfterDraining) {

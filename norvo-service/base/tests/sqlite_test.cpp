@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <functional>
+#include <random>
 
 namespace norvo::core {
 namespace {
@@ -100,6 +102,38 @@ TEST(Sqlite, ErrorsCarryTheDatabaseMessage) {
   auto st = ins->run();
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().message, "NOT NULL constraint failed: t.x");
+}
+
+TEST(Sqlite, AWalCommitHookTakesOverTheCheckpointsAfterCommits) {
+  std::random_device rd;
+  const auto dir = std::filesystem::temp_directory_path() / ("norvo-sqlite-test-" + std::to_string(rd()));
+  std::filesystem::create_directories(dir);
+  const auto path = dir / "wal.db";
+  {
+    auto opened = Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    ASSERT_TRUE(opened.ok());
+    Db db = std::move(opened).value();
+    ASSERT_TRUE(db.exec("PRAGMA journal_mode=WAL; CREATE TABLE t(b BLOB)").ok());
+    std::vector<int> seen;
+    db.set_wal_commit_hook([&](int pages) { seen.push_back(pages); });
+    Db moved = std::move(db);  // the hook stays with the connection
+    // Six megabytes: past the 1,000 pages after which SQLite would checkpoint by itself.
+    auto insert = [&] { return moved.exec("INSERT INTO t VALUES(zeroblob(6000000))"); };
+    ASSERT_TRUE(insert().ok());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_GT(seen[0], 1400);
+    EXPECT_LT(std::filesystem::file_size(path), std::size_t{1} << 20);  // all of it still in the log
+    ASSERT_TRUE(moved.checkpoint_passive().ok());
+    EXPECT_GT(std::filesystem::file_size(path), std::size_t{6000000});
+
+    // An empty hook gives the checkpoints back to the connection.
+    moved.set_wal_commit_hook({});
+    ASSERT_TRUE(insert().ok());
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_GT(std::filesystem::file_size(path), std::size_t{12000000});
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -172,14 +172,24 @@ TEST_F(DatasetsTest, LargePayloadIsStoredInMembersAndEarlierSingleStreamsStillLo
   ASSERT_TRUE(loaded.ok()) << loaded.error().text();
   EXPECT_EQ(*loaded, s);
 
-  // A payload written as one gzip stream of the whole text, as earlier versions stored it.
-  auto single = gzip_compress(write_schedule_json(s), 1);
+  // Payloads compressed by zlib, as earlier versions stored them: one gzip stream of the whole text, and
+  // members of its pieces in a row.
+  const std::string text = write_schedule_json(s);
+  auto single = gzip_compress(text, 1);
+  std::vector<uint8_t> zlib_members;
+  for (std::size_t at = 0; at < text.size(); at += 512 << 10) {
+    auto member = gzip_compress(std::string_view(text).substr(at, 512 << 10), 1);
+    zlib_members.insert(zlib_members.end(), member->begin(), member->end());
+  }
   auto update = store.db.prepare("UPDATE datasets SET payload=?1 WHERE id=?2");
-  ASSERT_TRUE(update->bind_all(BlobRef{*single}, id).ok());
-  ASSERT_TRUE(update->run().ok());
-  loaded = store_load_schedule(store, id);
-  ASSERT_TRUE(loaded.ok()) << loaded.error().text();
-  EXPECT_EQ(*loaded, s);
+  for (const std::vector<uint8_t>* earlier : {&*single, &zlib_members}) {
+    ASSERT_TRUE(update->reset().ok());
+    ASSERT_TRUE(update->bind_all(BlobRef{*earlier}, id).ok());
+    ASSERT_TRUE(update->run().ok());
+    loaded = store_load_schedule(store, id);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().text();
+    EXPECT_EQ(*loaded, s);
+  }
 
   // Damage after a good start is the decompressor's error, not the reader's.
   std::vector<uint8_t> cut(single->begin(), single->begin() + static_cast<long>(single->size() / 2));

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "test_support.hpp"
+#include "core/wal_checkpoints.hpp"
 #include "norvo/text/number.hpp"
 
 namespace norvo::core {
@@ -139,6 +142,36 @@ TEST(StoreOpen, ReopeningChangesNothing) {
   EXPECT_EQ(scalar_text(store->db, "SELECT count(*) FROM meta"), "1");
   EXPECT_EQ(scalar_text(store->db, "SELECT value FROM settings WHERE key='x'"), "1");
   EXPECT_EQ(scalar_text(store->db, "SELECT count(*) FROM pragma_table_info('datasets') WHERE name='source_key'"), "1");
+}
+
+TEST(StoreOpen, TheLogIsCopiedIntoTheDatabaseOnAThreadOfItsOwn) {
+  TempDir tmp;
+  const auto path = tmp.path() / "norvo.db";
+  auto store = store_open(path);
+  ASSERT_TRUE(store.ok()) << store.error().text();
+  ASSERT_TRUE(store->checkpoints);
+  // Every commit is still synced before it returns.
+  EXPECT_EQ(scalar_text(store->db, "PRAGMA synchronous"), "2");
+  const std::string big(6000000, 'x');
+  {
+    auto put = store->db.prepare("INSERT INTO settings(key,value) VALUES('big',?1)");
+    ASSERT_TRUE(put->bind(1, big).ok());
+    ASSERT_TRUE(put->run().ok());
+  }
+  for (int i = 0; i < 1000 && store->checkpoints->done() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GE(store->checkpoints->done(), 1);
+  EXPECT_GT(std::filesystem::file_size(path), big.size());
+  // A small commit asks for none.
+  const int done = store->checkpoints->done();
+  ASSERT_TRUE(store->db.exec("INSERT INTO settings(key,value) VALUES('small','1')").ok());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(store->checkpoints->done(), done);
+  store = Result<Store>(Error("closed"));
+  EXPECT_FALSE(std::filesystem::exists(tmp.path() / "norvo.db-wal"));  // the last connection to close took it
+  auto again = store_open(path);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(scalar_text(again->db, "SELECT length(value) FROM settings WHERE key='big'"), "6000000");
 }
 
 TEST(StoreOpen, OlderStoreGainsTheSourceKeyColumn) {

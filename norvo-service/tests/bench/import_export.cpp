@@ -145,10 +145,13 @@ void BM_ImportPhases4k(benchmark::State& state) {
     t = Clock::now();
     std::string text = write_schedule_json(schedule);
     json += ms_since(t);
-    t = Clock::now();
-    auto packed = core::gzip_compress(text, 1);
-    gzip += ms_since(t);
     text_mb = static_cast<double>(text.size()) / 1e6;
+    // The whole text compressed as one member on one thread.
+    t = Clock::now();
+    core::GzipMemberWriter one_thread(1, 1);
+    one_thread.take(text);
+    auto packed = one_thread.finish();
+    gzip += ms_since(t);
     benchmark::DoNotOptimize(packed);
     t = Clock::now();
     auto payload = core::encode_schedule_payload(schedule);
@@ -165,7 +168,7 @@ void BM_ImportPhases4k(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   for (auto [name, v] : {std::pair{"sha256_ms", hash}, {"read_ms", read}, {"build_ms", build},
-                         {"json_text_ms", json}, {"gzip_text_ms", gzip}, {"encode_payload_ms", encode},
+                         {"json_text_ms", json}, {"deflate_text_ms", gzip}, {"encode_payload_ms", encode},
                          {"store_ms", store}})
     state.counters[name] = v / n;
   // The payload's text and its stored bytes.

@@ -7,16 +7,18 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "norvo/text/worker_pool.hpp"
 
 namespace norvo::build {
 
 // Rows per range.
 inline constexpr std::size_t kRowRange = 512;
 
-// Calls fn(begin, end) for every range [begin, end) of `rows` rows, on up to 8 threads at once (one
-// when there is a single range). fn must only write what belongs to its own rows.
+// Calls fn(begin, end) for every range [begin, end) of `rows` rows, on up to 8 threads at once (the
+// calling thread and the shared pool's; the calling thread alone for a single range). fn must only
+// write what belongs to its own rows.
 template <class Fn>
 void for_each_row_range(std::size_t rows, Fn&& fn) {
   const std::size_t ranges = (rows + kRowRange - 1) / kRowRange;
@@ -32,12 +34,9 @@ void for_each_row_range(std::size_t rows, Fn&& fn) {
       if (!failed) failed = std::current_exception();
     }
   };
-  const std::size_t threads =
-      std::min<std::size_t>({ranges, 8, std::max<std::size_t>(1, std::thread::hardware_concurrency())});
-  std::vector<std::thread> helpers;
-  for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
-  work();
-  for (std::thread& t : helpers) t.join();
+  // The calling thread and the pool's threads take ranges until none is left.
+  if (ranges > 1) run_on_pool(static_cast<unsigned>(std::min<std::size_t>(ranges - 1, 7)), work);
+  else work();
   if (failed) std::rethrow_exception(failed);
 }
 

@@ -1,9 +1,11 @@
 #include "norvo/core/codec.hpp"
 
 #include <openssl/evp.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <exception>
 #include <memory>
@@ -50,49 +52,32 @@ std::string zlib_message(const z_stream& zs, int rc) {
 
 }  // namespace
 
-// A deflate stream with the gzip wrapper (windowBits 15 + 16: a plain header), made once and reset for
-// each member: a reset stream writes exactly what a new one would.
+// Whole gzip members, one per call, with one libdeflate compressor kept for all of them. The bytes of a
+// member depend on its text and the level alone.
 class GzipDeflater {
  public:
-  explicit GzipDeflater(int level) {
-    const int rc = deflateInit2(&zs_, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    if (rc != Z_OK) error_ = Error("gzip: " + zlib_message(zs_, rc));
-    else open_ = true;
+  explicit GzipDeflater(int level) : compressor_(libdeflate_alloc_compressor(level)) {
+    if (compressor_ == nullptr)
+      error_ = Error(level < 0 || level > 12 ? "gzip: no compression level " + std::to_string(level)
+                                             : std::string("gzip: out of memory"));
   }
-  ~GzipDeflater() {
-    if (open_) deflateEnd(&zs_);
-  }
+  ~GzipDeflater() { libdeflate_free_compressor(compressor_); }
   GzipDeflater(const GzipDeflater&) = delete;
   GzipDeflater& operator=(const GzipDeflater&) = delete;
 
   // Appends one whole gzip member of `bytes` to `out`.
   Status member(std::span<const uint8_t> bytes, std::vector<uint8_t>& out) {
-    if (!open_) return *error_;
-    if (used_) deflateReset(&zs_);
-    used_ = true;
+    if (compressor_ == nullptr) return *error_;
     const std::size_t start = out.size();
-    out.resize(start + deflateBound(&zs_, static_cast<uLong>(std::min<std::size_t>(bytes.size(), ULONG_MAX))) + 64);
-    size_t in_pos = 0;
-    size_t out_pos = start;
-    for (;;) {
-      size_t in_chunk = std::min<size_t>(bytes.size() - in_pos, UINT_MAX);
-      zs_.next_in = const_cast<Bytef*>(bytes.data() + in_pos);
-      zs_.avail_in = static_cast<uInt>(in_chunk);
-      if (out.size() - out_pos < 64) out.resize(out.size() * 2 + 64);
-      size_t out_chunk = std::min<size_t>(out.size() - out_pos, UINT_MAX);
-      zs_.next_out = out.data() + out_pos;
-      zs_.avail_out = static_cast<uInt>(out_chunk);
-      bool last = in_pos + in_chunk == bytes.size();
-      const int rc = deflate(&zs_, last ? Z_FINISH : Z_NO_FLUSH);
-      in_pos += in_chunk - zs_.avail_in;
-      out_pos += out_chunk - zs_.avail_out;
-      if (rc == Z_STREAM_END) break;
-      if (rc != Z_OK && rc != Z_BUF_ERROR) {
-        out.resize(start);
-        return Error("gzip: " + zlib_message(zs_, rc));
-      }
+    out.resize(start + libdeflate_gzip_compress_bound(compressor_, bytes.size()));
+    const std::size_t written =
+        libdeflate_gzip_compress(compressor_, bytes.data(), bytes.size(), out.data() + start, out.size() - start);
+    if (written == 0) {
+      // The bound holds for any input; no room is a fault of the library.
+      out.resize(start);
+      return Error("gzip: the compressed member did not fit its bound");
     }
-    out.resize(out_pos);
+    out.resize(start + written);
     return ok_status();
   }
   Status member(std::string_view text, std::vector<uint8_t>& out) {
@@ -100,16 +85,39 @@ class GzipDeflater {
   }
 
  private:
-  z_stream zs_{};
-  bool open_ = false;
-  bool used_ = false;
+  libdeflate_compressor* compressor_;
   std::optional<Error> error_;
 };
 
 Result<std::vector<uint8_t>> gzip_compress(std::span<const uint8_t> bytes, int level) {
-  GzipDeflater deflater(level);
-  std::vector<uint8_t> out;
-  if (Status st = deflater.member(bytes, out); !st) return st.take_error();
+  // zlib's deflate with the gzip wrapper (windowBits 15 + 16: a plain header).
+  z_stream zs{};
+  const int init = deflateInit2(&zs, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  if (init != Z_OK) return Error("gzip: " + zlib_message(zs, init));
+  std::vector<uint8_t> out(deflateBound(&zs, static_cast<uLong>(std::min<std::size_t>(bytes.size(), ULONG_MAX))) + 64);
+  std::size_t in_pos = 0;
+  std::size_t out_pos = 0;
+  for (;;) {
+    const std::size_t in_chunk = std::min<std::size_t>(bytes.size() - in_pos, UINT_MAX);
+    zs.next_in = const_cast<Bytef*>(bytes.data() + in_pos);
+    zs.avail_in = static_cast<uInt>(in_chunk);
+    if (out.size() - out_pos < 64) out.resize(out.size() * 2 + 64);
+    const std::size_t out_chunk = std::min<std::size_t>(out.size() - out_pos, UINT_MAX);
+    zs.next_out = out.data() + out_pos;
+    zs.avail_out = static_cast<uInt>(out_chunk);
+    const bool last = in_pos + in_chunk == bytes.size();
+    const int rc = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+    in_pos += in_chunk - zs.avail_in;
+    out_pos += out_chunk - zs.avail_out;
+    if (rc == Z_STREAM_END) break;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) {
+      Error e("gzip: " + zlib_message(zs, rc));
+      deflateEnd(&zs);
+      return e;
+    }
+  }
+  deflateEnd(&zs);
+  out.resize(out_pos);
   return out;
 }
 
@@ -195,22 +203,40 @@ Result<std::string> gzip_decompress(std::span<const uint8_t> bytes) {
   return out;
 }
 
+namespace {
+
+// How long the calling thread waits for a pool thread to take up the work before it does it itself: a
+// free pool thread begins within microseconds, and a task the calling thread takes keeps it from
+// handing out the next ones for up to a millisecond.
+constexpr auto kHelpAfter = std::chrono::milliseconds(1);
+// How long a pool thread with nothing to do looks for the next task before it sleeps.
+constexpr auto kLookBeforeSleeping = std::chrono::microseconds(200);
+
+}  // namespace
+
 GzipMemberWriter::GzipMemberWriter(int level, unsigned threads, std::size_t piece_bytes)
     : level_(level), threads_(threads), piece_bytes_(piece_bytes) {
-  if (threads_ == 0) threads_ = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  if (threads_ == 0) threads_ = WorkerPool::shared().threads();
 }
 
 GzipMemberWriter::~GzipMemberWriter() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    stopping_seen_.store(true, std::memory_order_relaxed);
   }
   wake_.notify_all();
-  for (std::thread& t : workers_) t.join();
+  (void)loops_.close();  // the loops catch what they meet
 }
 
 void GzipMemberWriter::start_workers() {
-  for (unsigned i = 0; i < threads_; ++i) workers_.emplace_back([this] { work(); });
+  for (unsigned i = 0; i < threads_; ++i) loops_.submit([this] { work(); });
+  started_ = true;
+}
+
+GzipDeflater& GzipMemberWriter::own_deflater() {
+  if (!own_deflater_) own_deflater_ = std::make_unique<GzipDeflater>(level_);
+  return *own_deflater_;
 }
 
 // The sink of a part being written on a worker. Its pieces are numbered in order; each goes to the
@@ -224,6 +250,7 @@ class GzipMemberWriter::PartSink final : public json::TextSink {
     std::unique_lock lock(writer_.mutex_);
     if (writer_.in_flight_ < 2 * writer_.threads_) {
       writer_.queue_.push_back(Task{index_, sub, std::move(piece), {}, true});
+      writer_.queued_.store(writer_.queue_.size(), std::memory_order_relaxed);
       ++writer_.in_flight_;
       writer_.wake_.notify_one();
       piece = writer_.spare_buffer();
@@ -263,39 +290,55 @@ std::string GzipMemberWriter::spare_buffer() {
   return b;
 }
 
+void GzipMemberWriter::run_next(GzipDeflater& deflater, std::unique_lock<std::mutex>& lock) {
+  Task task = std::move(queue_.front());
+  queue_.pop_front();
+  queued_.store(queue_.size(), std::memory_order_relaxed);
+  lock.unlock();
+  if (task.part) {
+    // Written here, in pieces of the same size as the calling thread's.
+    PartSink sink(*this, deflater, task.index);
+    std::optional<Error> failed;
+    try {
+      std::string buffer;
+      task.part(json::JsonOut(buffer, sink, piece_bytes_));
+      if (!buffer.empty()) sink.take(buffer);
+    } catch (const std::exception& e) {
+      failed = Error(std::string("gzip: ") + e.what());
+    }
+    lock.lock();
+    if (failed) finished_.emplace(std::pair{task.index, sink.pieces()}, Done{{}, failed});
+    pieces_[task.index] = sink.pieces() + (failed ? 1 : 0);
+  } else {
+    Done done = compress(deflater, task.text);
+    task.text.clear();
+    lock.lock();
+    finished_.emplace(std::pair{task.index, task.sub}, std::move(done));
+    if (!task.of_part) pieces_[task.index] = 1;
+    if (spare_.size() < 2 * threads_ && task.text.capacity() > 0) spare_.push_back(std::move(task.text));
+  }
+  --in_flight_;
+  tasks_done_.fetch_add(1, std::memory_order_relaxed);
+  done_.notify_all();
+}
+
 void GzipMemberWriter::work() {
   GzipDeflater deflater(level_);
   std::unique_lock lock(mutex_);
+  ++loops_begun_;
   for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-    if (queue_.empty()) return;
-    Task task = std::move(queue_.front());
-    queue_.pop_front();
-    lock.unlock();
-    if (task.part) {
-      // Written here, in pieces of the same size as the calling thread's.
-      PartSink sink(*this, deflater, task.index);
-      std::optional<Error> failed;
-      try {
-        std::string buffer;
-        task.part(json::JsonOut(buffer, sink, piece_bytes_));
-        if (!buffer.empty()) sink.take(buffer);
-      } catch (const std::exception& e) {
-        failed = Error(std::string("gzip: ") + e.what());
+    if (queue_.empty() && !stopping_) {
+      // The next task comes within microseconds while the text is being written: look for it before sleeping.
+      lock.unlock();
+      const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+      while (queued_.load(std::memory_order_relaxed) == 0 && !stopping_seen_.load(std::memory_order_relaxed) &&
+             std::chrono::steady_clock::now() < until) {
       }
       lock.lock();
-      if (failed) finished_.emplace(std::pair{task.index, sink.pieces()}, Done{{}, failed});
-      pieces_[task.index] = sink.pieces() + (failed ? 1 : 0);
-    } else {
-      Done done = compress(deflater, task.text);
-      task.text.clear();
-      lock.lock();
-      finished_.emplace(std::pair{task.index, task.sub}, std::move(done));
-      if (!task.of_part) pieces_[task.index] = 1;
-      if (spare_.size() < 2 * threads_ && task.text.capacity() > 0) spare_.push_back(std::move(task.text));
     }
-    --in_flight_;
-    done_.notify_all();
+    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;
+    run_next(deflater, lock);
   }
 }
 
@@ -316,20 +359,37 @@ void GzipMemberWriter::collect_ready() {
   }
 }
 
+void GzipMemberWriter::look_for_done(std::unique_lock<std::mutex>& lock) {
+  const std::size_t seen = tasks_done_.load(std::memory_order_relaxed);
+  lock.unlock();
+  const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+  while (tasks_done_.load(std::memory_order_relaxed) == seen && std::chrono::steady_clock::now() < until) {
+  }
+  lock.lock();
+}
+
 void GzipMemberWriter::queue(std::unique_lock<std::mutex>& lock, Task task) {
-  if (workers_.empty()) {
+  if (!started_) {
     start_workers();
     if (first_) {
       queue_.push_back(Task{0, 0, std::move(*first_), {}, false});
+      queued_.store(queue_.size(), std::memory_order_relaxed);
       first_.reset();
       ++in_flight_;
+      wake_.notify_one();
     }
   }
   // Bounded, so that the text waiting for a thread stays a few pieces long.
-  done_.wait(lock, [&] { return in_flight_ < 2 * threads_; });
+  while (in_flight_ >= 2 * threads_) {
+    look_for_done(lock);
+    if (in_flight_ < 2 * threads_) break;
+    if (done_.wait_for(lock, kHelpAfter, [&] { return in_flight_ < 2 * threads_; })) break;
+    if (must_help()) run_next(own_deflater(), lock);
+  }
   queue_.push_back(std::move(task));
+  queued_.store(queue_.size(), std::memory_order_relaxed);
   ++in_flight_;
-  wake_.notify_all();
+  wake_.notify_one();
   collect_ready();
 }
 
@@ -352,9 +412,20 @@ void GzipMemberWriter::take_part(std::string& piece, json::TextPart part) {
 }
 
 Result<std::vector<uint8_t>> GzipMemberWriter::finish() {
-  if (workers_.empty()) return gzip_compress(first_ ? std::string_view(*first_) : std::string_view(), level_);
+  if (!started_) {
+    GzipDeflater deflater(level_);
+    std::vector<uint8_t> out;
+    if (Status st = deflater.member(first_ ? std::string_view(*first_) : std::string_view(), out); !st)
+      return st.take_error();
+    return out;
+  }
   std::unique_lock lock(mutex_);
-  done_.wait(lock, [&] { return in_flight_ == 0; });
+  while (in_flight_ > 0) {
+    look_for_done(lock);
+    if (in_flight_ == 0) break;
+    if (done_.wait_for(lock, kHelpAfter, [&] { return in_flight_ == 0; })) break;
+    if (must_help()) run_next(own_deflater(), lock);
+  }
   collect_ready();
   if (error_) return *error_;
   return std::move(out_);

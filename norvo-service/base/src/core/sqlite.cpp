@@ -189,12 +189,13 @@ double Statement::raw_real(int i) const { return sqlite3_column_double(stmt_, i)
 
 // ---------------------------------------------------------------- Db
 
-Db::Db(Db&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+Db::Db(Db&& other) noexcept : db_(std::exchange(other.db_, nullptr)), wal_hook_(std::move(other.wal_hook_)) {}
 
 Db& Db::operator=(Db&& other) noexcept {
   if (this != &other) {
     close();
     db_ = std::exchange(other.db_, nullptr);
+    wal_hook_ = std::move(other.wal_hook_);
   }
   return *this;
 }
@@ -203,9 +204,41 @@ Db::~Db() { close(); }
 
 void Db::close() {
   if (db_) {
+    if (wal_hook_) sqlite3_wal_hook(db_, nullptr, nullptr);
     sqlite3_close_v2(db_);
     db_ = nullptr;
   }
+  wal_hook_.reset();
+}
+
+namespace {
+
+// SQLite's own threshold of checkpoints after commits, in pages of the log.
+constexpr int kAutoCheckpointPages = 1000;
+
+int call_wal_hook(void* hook, sqlite3*, const char*, int pages) {
+  (*static_cast<std::function<void(int)>*>(hook))(pages);
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+void Db::set_wal_commit_hook(std::function<void(int pages)> hook) {
+  if (!db_) return;
+  if (!hook) {
+    sqlite3_wal_autocheckpoint(db_, kAutoCheckpointPages);
+    wal_hook_.reset();
+    return;
+  }
+  auto held = std::make_unique<std::function<void(int)>>(std::move(hook));
+  sqlite3_wal_hook(db_, call_wal_hook, held.get());
+  wal_hook_ = std::move(held);
+}
+
+Status Db::checkpoint_passive() {
+  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK && rc != SQLITE_BUSY) return last_error();
+  return ok_status();
 }
 
 Result<Db> Db::open(const std::string& path, int flags) {

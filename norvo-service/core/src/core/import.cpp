@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <system_error>
-#include <thread>
 
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/connectors/p6xml_import.hpp"
@@ -15,6 +14,7 @@
 #include "norvo/core/service.hpp"
 #include "norvo/text/file_read.hpp"
 #include "norvo/text/unicode.hpp"
+#include "norvo/text/worker_pool.hpp"
 #include "norvo/text/ascii.hpp"
 #include "norvo/xer/reader.hpp"
 #include "norvo/wire/record_reading.hpp"
@@ -161,15 +161,21 @@ Result<json> import_schedule_file(Service& service, std::string_view bytes, cons
   } else {
     // The digest is taken while the tables are read and built. A file stored before is answered as soon
     // as the digest is known: before the build when it is ready by then, else after it.
+    // On a pool thread; here when none took it up by the time the digest is needed.
     std::atomic<bool> hashed{false};
-    std::jthread hashing([&] {
+    PoolTasks hashing;
+    hashing.submit([&] {
       digest = sha256_hex(bytes);
       hashed.store(true, std::memory_order_release);
     });
+    auto take_digest = [&] {
+      (void)hashing.close();
+      if (!hashed.load(std::memory_order_acquire)) digest = sha256_hex(bytes);
+    };
     auto file = read_xer_tables(bytes);
     bool checked = false;
     if (!file || hashed.load(std::memory_order_acquire)) {
-      hashing.join();
+      take_digest();
       checked = true;
       auto found = stored_original(service, digest);
       if (!found) return found.take_error();
@@ -178,7 +184,7 @@ Result<json> import_schedule_file(Service& service, std::string_view bytes, cons
     if (!file) return Error(file_name + ": " + file.error().message);
     schedule = build_schedule(*file, file_name);
     if (!checked) {
-      hashing.join();
+      take_digest();
       auto found = stored_original(service, digest);
       if (!found) return found.take_error();
       if (*found) return duplicate_answer(**found);

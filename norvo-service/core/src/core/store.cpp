@@ -7,6 +7,7 @@
 
 #include "norvo/core/file_write.hpp"
 #include "norvo/core/text_util.hpp"
+#include "wal_checkpoints.hpp"
 
 namespace norvo::core {
 
@@ -115,6 +116,9 @@ void DatasetRevisions::note_written(int64_t dataset_id) {
 
 namespace {
 
+// The log is checkpointed once it holds this many pages (SQLite's own threshold, 4 MB at its page size).
+constexpr int kCheckpointPages = 1000;
+
 // The column and its index come in one transaction: a crash between them cannot leave the column
 // without its index (the column's presence is what says the migration is done).
 Status migrate_source_key(Db& db) {
@@ -164,6 +168,10 @@ Result<Store> store_open(const std::filesystem::path& path) {
   if (Status st = mark_schema_version(*db); !st) return st.take_error();
   Store store;
   store.db = std::move(db).value();
+  if (on_disk) {
+    store.checkpoints = WalCheckpoints::start(path.string());
+    if (store.checkpoints) WalCheckpoints::take_checkpoints_of(store.checkpoints, store.db, kCheckpointPages);
+  }
   return store;
 }
 

@@ -1,20 +1,22 @@
 #pragma once
 // Byte codecs of the store: SHA-256 digests and gzip (RFC 1952) streams.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "norvo/json/reader.hpp"
 #include "norvo/json/writer.hpp"
 #include "norvo/text/result.hpp"
+#include "norvo/text/worker_pool.hpp"
 
 struct z_stream_s;
 
@@ -26,7 +28,7 @@ std::string sha256_hex(std::string_view bytes);
 // The raw 32-byte digest.
 std::vector<uint8_t> sha256_digest(std::span<const uint8_t> bytes);
 
-// A gzip stream with a plain header (no file name, no comment) at the given level (0..9).
+// A gzip stream with a plain header (no file name, no comment), by zlib's deflate at the given level (0..9).
 Result<std::vector<uint8_t>> gzip_compress(std::span<const uint8_t> bytes, int level);
 Result<std::vector<uint8_t>> gzip_compress(std::string_view bytes, int level);
 // Decompresses a complete gzip file: one member or several in a row, each checked whole; a damaged or
@@ -58,17 +60,19 @@ class GzipTextSource final : public json::TextSource {
   std::optional<Error> error_;
 };
 
-// One gzip member after another with one deflate stream (internal to the codecs).
+// One whole gzip member after another with one compressor (internal to the codecs).
 class GzipDeflater;
 
 // Compresses a text given piece by piece into a gzip file of independent members, one per piece, on
-// several threads at once. It also takes parts of the text to write (take_part): each is written on a
+// several threads at once (the shared pool's; the calling thread does the work itself while none of
+// them is free). It also takes parts of the text to write (take_part): each is written on a
 // worker, cut into pieces of `piece_bytes` at its piece boundaries, each piece a member. The output
 // depends on the text and its cuts alone, never on the number of threads; every gzip reader takes a
-// file of several members as the text of all of them joined.
+// file of several members as the text of all of them joined. The members are libdeflate's, at its
+// `level` (0..12; 1 is faster than zlib's fastest and smaller too).
 class GzipMemberWriter final : public json::TextSink {
  public:
-  // At most `threads` pieces are compressed at once; 0 picks the machine's hardware threads (up to 8).
+  // Up to `threads` pool threads compress pieces at once; 0 takes as many as the shared pool has.
   explicit GzipMemberWriter(int level, unsigned threads = 0, std::size_t piece_bytes = std::size_t{512} << 10);
   ~GzipMemberWriter() override;
   GzipMemberWriter(const GzipMemberWriter&) = delete;
@@ -96,6 +100,14 @@ class GzipMemberWriter final : public json::TextSink {
   };
   void start_workers();
   void work();
+  // Runs the first queued task on this thread: taken under `lock`, run without it, done under it again.
+  void run_next(GzipDeflater& deflater, std::unique_lock<std::mutex>& lock);
+  // Whether the calling thread must work for the queue to move (after waiting a moment): no pool thread
+  // has begun yet.
+  bool must_help() const { return loops_begun_ == 0 && !queue_.empty(); }
+  GzipDeflater& own_deflater();
+  // Looks a moment, without `lock`, for a task to end, before the calling thread sleeps until one does.
+  void look_for_done(std::unique_lock<std::mutex>& lock);
   void collect_ready();
   void queue(std::unique_lock<std::mutex>& lock, Task task);
   static Done compress(GzipDeflater& deflater, std::string_view text);
@@ -108,10 +120,15 @@ class GzipMemberWriter final : public json::TextSink {
   std::condition_variable wake_;   // a task queued, or stopping
   std::condition_variable done_;   // a task done
   std::deque<Task> queue_;
+  std::atomic<std::size_t> queued_{0};     // the queue's length, and
+  std::atomic<bool> stopping_seen_{false};  // stopping_, looked at without the lock
+  std::atomic<std::size_t> tasks_done_{0};  // counts the tasks done, for look_for_done
   std::map<std::pair<std::size_t, std::size_t>, Done> finished_;  // by (index, sub)
   std::map<std::size_t, std::size_t> pieces_;  // the number of pieces of each task done
   std::vector<std::string> spare_;  // emptied buffers to hand back
-  std::vector<std::thread> workers_;
+  bool started_ = false;              // the pool threads' loops are queued
+  std::size_t loops_begun_ = 0;       // and this many have begun; each runs until stopping
+  std::unique_ptr<GzipDeflater> own_deflater_;  // the calling thread's, when it has to help
   std::optional<std::string> first_;  // the first piece, kept back: a text of one piece needs no thread
   std::size_t next_index_ = 0;        // index of the next task
   std::size_t next_out_ = 0;          // index of the next task to join to the output
@@ -120,6 +137,7 @@ class GzipMemberWriter final : public json::TextSink {
   bool stopping_ = false;
   std::vector<uint8_t> out_;
   std::optional<Error> error_;
+  PoolTasks loops_;  // closed in the destructor, before the members above go
 };
 
 }  // namespace norvo::core

@@ -5,6 +5,8 @@
 // Error carrying SQLite's own message. A Transaction rolls back on every way out that
 // is not an explicit commit.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -175,9 +177,20 @@ class Db {
   Status set_busy_timeout(int milliseconds);
   Error last_error() const;
 
+  // After each commit to a database in WAL mode, `hook` is called with the number of pages in the log,
+  // on the committing thread, the commit done and its write lock let go. The connection then no longer
+  // checkpoints the log itself after commits: the hook sees that it is done (an empty hook gives the
+  // checkpoints back to the connection, at SQLite's usual size).
+  void set_wal_commit_hook(std::function<void(int pages)> hook);
+  // Copies the log's pages into the database as far as no reader still needs them, without waiting for
+  // readers or writers (a passive checkpoint). A database not in WAL mode has nothing to copy.
+  Status checkpoint_passive();
+
  private:
   explicit Db(sqlite3* db) : db_(db) {}
   sqlite3* db_ = nullptr;
+  // Kept on the heap, where SQLite points at it, so that moving the connection leaves it in place.
+  std::unique_ptr<std::function<void(int)>> wal_hook_;
 };
 
 // The first column of the first row of a query with one integer parameter (?1), as an integer; 0 when

@@ -33,9 +33,14 @@ class DatasetRevisions {
   std::unordered_map<int64_t, uint64_t> revisions_;
 };
 
+class WalCheckpoints;
+
 // The one connection to norvo.db, used under the service's store lock, and the datasets'
 // write revisions, shared with the service.
 struct Store {
+  // Copies the log into the database file on a thread of its own, so that a commit waits for its own
+  // log pages only (none for a store in memory). Declared before the connection, which closes first.
+  std::shared_ptr<WalCheckpoints> checkpoints;
   Db db;
   std::shared_ptr<DatasetRevisions> revisions = std::make_shared<DatasetRevisions>();
   // Counts writes of the settings table (store_setting_put), so that readers of the settings keep

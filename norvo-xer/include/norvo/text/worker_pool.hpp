@@ -1,0 +1,81 @@
+#pragma once
+// The threads that the program's parallel steps share (building long tables, compressing a payload),
+// started once and kept: a step pays neither for starting threads nor for ending them, which costs more
+// than the work itself for a table of a few thousand rows.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace norvo {
+
+class WorkerPool {
+ public:
+  // At least one thread.
+  explicit WorkerPool(unsigned threads);
+  // Runs what is queued, then ends the threads.
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // The pool of the process: as many threads as the machine runs at once, up to 8, started on first use
+  // (again in a child made by fork, which has none of its parent's threads).
+  static WorkerPool& shared();
+
+  unsigned threads() const { return static_cast<unsigned>(threads_.size()); }
+  // Queues a task; a thread runs it after the tasks queued before it. A task must not throw.
+  void submit(std::function<void()> task);
+
+ private:
+  void run();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> queue_;
+  std::atomic<std::size_t> queued_{0};  // the queue's length, looked at without the lock
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// Tasks on the pool that use what their owner holds. close() (and the destructor) return once every task
+// that has begun has returned; a task that has not begun by then never runs. So the owner must be able to
+// do the work of any task that did not run: every pool thread may be busy with someone else's work.
+class PoolTasks {
+ public:
+  explicit PoolTasks(WorkerPool& pool = WorkerPool::shared());
+  ~PoolTasks() { close(); }
+  PoolTasks(const PoolTasks&) = delete;
+  PoolTasks& operator=(const PoolTasks&) = delete;
+
+  // Queues `task`, unless closed. An exception it throws is kept (the first one) for close().
+  void submit(std::function<void()> task);
+  // The tasks that have begun and not returned yet.
+  std::size_t running() const;
+  // Drops the tasks not begun, waits for the others; the first exception of a task, if any.
+  std::exception_ptr close();
+
+ private:
+  struct Gate {
+    mutable std::mutex mutex;
+    std::condition_variable idle;
+    bool closed = false;
+    std::size_t running = 0;
+    std::exception_ptr failed;
+  };
+  WorkerPool& pool_;
+  std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
+
+// Calls work() on the calling thread and on up to `helpers` pool threads at once, and returns when every
+// call that began has returned; the first exception of any call is thrown again here. A pool thread that
+// is free only after the calling thread's own call has returned makes none, so work() must take its share
+// from what is left (items taken one at a time until none is left), not a share fixed in advance.
+void run_on_pool(unsigned helpers, const std::function<void()>& work, WorkerPool& pool = WorkerPool::shared());
+
+}  // namespace norvo

@@ -1,0 +1,130 @@
+#include "norvo/text/worker_pool.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <future>
+#include <stdexcept>
+#include <vector>
+
+#if defined(__SANITIZE_THREAD__)
+#define NORVO_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define NORVO_UNDER_TSAN 1
+#endif
+#endif
+#ifndef NORVO_UNDER_TSAN
+#define NORVO_UNDER_TSAN 0
+#endif
+
+namespace norvo {
+namespace {
+
+// Holds every thread of a pool until released.
+struct BusyPool {
+  explicit BusyPool(WorkerPool& pool) {
+    std::shared_future<void> hold = released.get_future().share();
+    for (unsigned i = 0; i < pool.threads(); ++i) pool.submit([hold] { hold.wait(); });
+  }
+  ~BusyPool() { release(); }
+  void release() {
+    if (!done) released.set_value();
+    done = true;
+  }
+  std::promise<void> released;
+  bool done = false;
+};
+
+TEST(WorkerPool, WorkIsSharedOutAndEveryItemDoneOnce) {
+  WorkerPool pool(4);
+  std::vector<std::atomic<int>> hits(1000);
+  std::atomic<std::size_t> next{0};
+  run_on_pool(3, [&] {
+    for (std::size_t i = next++; i < hits.size(); i = next++) ++hits[i];
+  }, pool);
+  for (const auto& h : hits) EXPECT_EQ(h.load(), 1);
+}
+
+TEST(WorkerPool, TheCallerDoesAllTheWorkWhenNoThreadIsFree) {
+  WorkerPool pool(2);
+  BusyPool busy(pool);
+  std::atomic<int> calls{0};
+  int items = 0;
+  // Returns although no pool thread ever becomes free while it runs.
+  run_on_pool(2, [&] {
+    ++calls;
+    for (; items < 100; ++items) {
+    }
+  }, pool);
+  EXPECT_EQ(items, 100);
+  EXPECT_EQ(calls.load(), 1);
+  busy.release();
+}
+
+TEST(WorkerPool, TasksNotBegunWhenClosedNeverRun) {
+  WorkerPool pool(1);
+  BusyPool busy(pool);
+  std::atomic<int> ran{0};
+  {
+    PoolTasks tasks(pool);
+    tasks.submit([&] { ++ran; });
+    EXPECT_EQ(tasks.running(), 0u);
+    EXPECT_FALSE(tasks.close());
+    tasks.submit([&] { ++ran; });  // closed: not queued
+  }
+  busy.release();
+  // The one thread takes the queue in order: once this has run, so has the dropped task.
+  std::promise<void> after;
+  pool.submit([&] { after.set_value(); });
+  after.get_future().wait();
+  EXPECT_EQ(ran.load(), 0);
+}
+
+TEST(WorkerPool, ATasksExceptionReachesTheOwner) {
+  WorkerPool pool(2);
+  PoolTasks tasks(pool);
+  std::promise<void> began;
+  tasks.submit([&] {
+    began.set_value();
+    throw std::runtime_error("out of room");
+  });
+  began.get_future().wait();
+  std::exception_ptr failed = tasks.close();
+  ASSERT_TRUE(failed);
+  EXPECT_THROW(std::rethrow_exception(failed), std::runtime_error);
+
+  std::atomic<std::size_t> next{0};
+  EXPECT_THROW(run_on_pool(1, [&] {
+    if (next++ == 0) throw std::runtime_error("first call");
+  }, pool), std::runtime_error);
+}
+
+TEST(WorkerPool, AForkedChildStartsAPoolOfItsOwn) {
+#if NORVO_UNDER_TSAN
+  GTEST_SKIP() << "ThreadSanitizer does not let a child of a process with threads start threads";
+#endif
+  WorkerPool& parent = WorkerPool::shared();
+  std::atomic<std::size_t> next{0};
+  run_on_pool(2, [&] { while (next++ < 100) {} }, parent);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The parent's threads are not here: the pool of the child is a new one, and its threads run tasks.
+    WorkerPool& own = WorkerPool::shared();
+    std::promise<void> ran;
+    auto f = ran.get_future();
+    own.submit([&] { ran.set_value(); });
+    const bool ok = &own != &parent && f.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace norvo
