@@ -1,6 +1,10 @@
 // Building resources, rates, assignments, activity codes, user fields and expenses.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <string>
+
+#include "norvo/text/worker_pool.hpp"
 #include "support/xer_text.hpp"
 
 namespace norvo {
@@ -89,6 +93,35 @@ TEST(BuildResources, CodesUserFieldsAndExpenses) {
   ASSERT_EQ(s.expenses.size(), 1u);
   EXPECT_EQ(s.expenses[0], (Expense{1, 100, 0, " Nails ", 100, 0, 100.5}));
   EXPECT_EQ(s.warnings, std::vector<std::string>{"decoded as utf-8"});
+}
+
+
+TEST(BuildResources, SameScheduleWhenEveryPoolThreadIsBusy) {
+  // The tables beside the activities are built by a pool thread, or by the calling thread when none is free.
+  std::vector<std::vector<std::string>> tasks, assignments, codes, values;
+  for (int i = 1; i <= 1500; ++i) {
+    const std::string id = std::to_string(i);
+    tasks.push_back({id, "1", "A" + id, "Task " + id});
+    assignments.push_back({id, id, "1", std::to_string(i % 7), "", std::to_string(i % 40)});
+    codes.push_back({id, "1", std::to_string(10 + i % 3), "1"});
+    values.push_back({"1", id, "1", "note " + id, "", "", ""});
+  }
+  const std::vector<testing::TableText> tables{
+      {"TASK", {"task_id", "proj_id", "task_code", "task_name"}, tasks},
+      {"TASKRSRC", {"taskrsrc_id", "task_id", "proj_id", "rsrc_id", "role_id", "target_qty"}, assignments},
+      {"TASKACTV", {"task_id", "actv_code_type_id", "actv_code_id", "proj_id"}, codes},
+      {"UDFVALUE", {"udf_type_id", "fk_id", "proj_id", "udf_text", "udf_number", "udf_date", "udf_code_id"}, values}};
+  const Schedule free_pool = build_tables(tables);
+  ASSERT_EQ(free_pool.assignments.size(), 1500u);
+  ASSERT_EQ(free_pool.code_assignments.size(), 1500u);
+  ASSERT_EQ(free_pool.udf_values.size(), 1500u);
+  WorkerPool& pool = WorkerPool::shared();
+  std::promise<void> released;
+  std::shared_future<void> hold = released.get_future().share();
+  for (unsigned i = 0; i < pool.threads(); ++i) pool.submit([hold] { hold.wait(); });
+  const Schedule busy_pool = build_tables(tables);
+  released.set_value();
+  EXPECT_EQ(busy_pool, free_pool);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "norvo/build/schedule_builder.hpp"
@@ -220,6 +221,9 @@ Result<json> import_schedule_file(Service& service, std::string_view bytes, cons
                       .relationships = schedule.relationships.size(),
                       .warnings = schedule.warnings};
   for (const Project& p : schedule.projects) answer.projects.push_back({p.id, p.short_name, p.name});
+  // Freeing a large schedule's many small allocations takes about a millisecond: a pool thread does it
+  // while the reply goes out.
+  WorkerPool::shared().submit([doomed = std::make_shared<Schedule>(std::move(schedule))] {});
   return wire::wire_json(answer);
 }
 

@@ -289,15 +289,25 @@ Status read_array_fields(S& src, R& record, std::index_sequence<I...>) {
   return ended ? ok_status() : src.end_array();
 }
 
+// The text written before a field's value: "," unless it is the first, the key as a JSON string, ":".
+inline std::string key_text(std::string_view key, bool first) {
+  std::string text;
+  if (!first) text.push_back(',');
+  json::write_json_string(json::JsonOut(text), key);
+  text.push_back(':');
+  return text;
+}
+
 template <class R, std::size_t... I>
 void write_fields(json::JsonOut out, const R& record, std::index_sequence<I...>) {
-  json::JsonObjectWriter w(out);
-  auto one = [&](const auto& f) {
+  // Every field is written, so each one's text before its value is the same in every record: made once.
+  static const std::array<std::string, sizeof...(I)> keys = {key_text(std::get<I>(Record<R>::fields).key, I == 0)...};
+  auto one = [&](const auto& f, const std::string& key) {
     using F = std::remove_cvref_t<decltype(f)>;
-    w.key(f.key);
+    out.append(key);
     F::codec::write(out, record.*(f.member));
   };
-  (one(std::get<I>(Record<R>::fields)), ...);
+  (one(std::get<I>(Record<R>::fields), keys[I]), ...);
 }
 
 }  // namespace detail
