@@ -8,6 +8,7 @@
 
 #include "norvo/test_support/generate.hpp"
 #include "norvo/cpm/lib.hpp"
+#include "reference_checks.hpp"
 #include "reference_pass.hpp"
 #include "support.hpp"
 
@@ -220,12 +221,7 @@ TEST(AuditRandomSchedules, RoughScheduleDataStillEqualsThePlainTranscription) {
     auto got = schedule_project(s, 1, o, with_overrides ? &overrides : nullptr);
     ASSERT_TRUE(got.ok()) << got.error().text();
     const CpmResult want = test::reference_pass(s, 1, o, with_overrides ? &overrides : nullptr);
-    ASSERT_EQ(got->activities.size(), want.activities.size());
-    for (size_t i = 0; i < want.activities.size(); ++i) {
-      ASSERT_EQ(got->activities[i], want.activities[i]) << "activity " << want.activities[i].activity_id;
-    }
-    EXPECT_EQ(got->links, want.links);
-    EXPECT_EQ(got->project_finish, want.project_finish);
+    ASSERT_NO_FATAL_FAILURE(test::expect_as_reference(*got, want));
 
     // Re-dating the prepared network gives the same again.
     const CpmNetwork net = prepare_network(s, 1, o, with_overrides ? &overrides : nullptr);
@@ -249,12 +245,7 @@ TEST(AuditRandomSchedules, AnExportSizedProjectEqualsThePlainTranscription) {
     auto got = schedule_project(s, 1, o);
     ASSERT_TRUE(got.ok()) << got.error().text();
     const CpmResult want = test::reference_pass(s, 1, o);
-    ASSERT_EQ(got->activities.size(), want.activities.size());
-    for (size_t i = 0; i < want.activities.size(); ++i) {
-      ASSERT_EQ(got->activities[i], want.activities[i]) << "activity " << want.activities[i].activity_id;
-    }
-    EXPECT_EQ(got->links, want.links);
-    EXPECT_EQ(got->project_finish, want.project_finish);
+    ASSERT_NO_FATAL_FAILURE(test::expect_as_reference(*got, want));
   }
 }
 
@@ -306,12 +297,7 @@ TEST(AuditRandomSchedules, IsolatedFarOffDatesAreWalkedAndEqualThePlainTranscrip
     auto got = schedule_project(s, 1, o);
     ASSERT_TRUE(got.ok()) << got.error().text();
     const CpmResult want = test::reference_pass(s, 1, o);
-    ASSERT_EQ(got->activities.size(), want.activities.size());
-    for (size_t i = 0; i < want.activities.size(); ++i) {
-      ASSERT_EQ(got->activities[i], want.activities[i]) << "activity " << want.activities[i].activity_id;
-    }
-    EXPECT_EQ(got->links, want.links);
-    EXPECT_EQ(got->project_finish, want.project_finish);
+    ASSERT_NO_FATAL_FAILURE(test::expect_as_reference(*got, want));
 
     CpmPass pass(net);
     ASSERT_TRUE(run_pass(net, net.durations(), pass).ok());

@@ -10,6 +10,7 @@
 
 #include "norvo/test_support/generate.hpp"
 #include "norvo/cpm/lib.hpp"
+#include "reference_checks.hpp"
 #include "reference_pass.hpp"
 #include "support.hpp"
 
@@ -181,12 +182,7 @@ TEST(RandomSchedules, ThePassEqualsAPlainTranscriptionOfTheRules) {
     auto got = schedule_project(s, 1, o, seed % 3 == 0 ? &overrides : nullptr);
     ASSERT_TRUE(got.ok()) << got.error().text();
     const CpmResult want = test::reference_pass(s, 1, o, seed % 3 == 0 ? &overrides : nullptr);
-    ASSERT_EQ(got->activities.size(), want.activities.size());
-    for (size_t i = 0; i < want.activities.size(); ++i) {
-      ASSERT_EQ(got->activities[i], want.activities[i]) << "activity " << want.activities[i].activity_id;
-    }
-    EXPECT_EQ(got->links, want.links);
-    EXPECT_EQ(got->project_finish, want.project_finish);
+    ASSERT_NO_FATAL_FAILURE(test::expect_as_reference(*got, want));
   }
 }
 
@@ -201,12 +197,7 @@ TEST(RandomSchedules, AnExportShapedProjectEqualsThePlainTranscription) {
     auto got = schedule_project(s, 1, o);
     ASSERT_TRUE(got.ok()) << got.error().text();
     const CpmResult want = test::reference_pass(s, 1, o);
-    ASSERT_EQ(got->activities.size(), want.activities.size());
-    for (size_t i = 0; i < want.activities.size(); ++i) {
-      ASSERT_EQ(got->activities[i], want.activities[i]) << "activity " << want.activities[i].activity_id;
-    }
-    EXPECT_EQ(got->links, want.links);
-    EXPECT_EQ(got->project_finish, want.project_finish);
+    ASSERT_NO_FATAL_FAILURE(test::expect_as_reference(*got, want));
   }
 }
 
@@ -236,12 +227,7 @@ TEST(RandomSchedules, CopiesOfACalendarDateAsTheCalendarTheyCopy) {
     auto got = schedule_project(s, 1, o);
     ASSERT_TRUE(got.ok()) << got.error().text();
     const CpmResult want = test::reference_pass(s, 1, o);
-    ASSERT_EQ(got->activities.size(), want.activities.size());
-    for (size_t i = 0; i < want.activities.size(); ++i) {
-      ASSERT_EQ(got->activities[i], want.activities[i]) << "activity " << want.activities[i].activity_id;
-    }
-    EXPECT_EQ(got->links, want.links);
-    EXPECT_EQ(got->project_finish, want.project_finish);
+    ASSERT_NO_FATAL_FAILURE(test::expect_as_reference(*got, want));
 
     CpmPass pass(net);
     ASSERT_TRUE(run_pass(net, net.durations(), pass).ok());
