@@ -210,14 +210,8 @@ TEST(RandomSchedules, CopiesOfACalendarDateAsTheCalendarTheyCopy) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Schedule s = test::generate_export_shaped(seed, 1'500, 2'400, 5);
     const size_t originals = s.calendars.size();
-    for (size_t c = 0; c < originals; ++c) {
-      Calendar copy = s.calendars[c];
-      copy.id += 100;
-      copy.name += " (copy)";
-      s.calendars.push_back(copy);
-    }
+    test::add_calendar_copies(s, 3);
     s.calendars.back().exceptions[LocalDate{2024, 3, 5}] = {};  // no longer a copy
-    for (size_t i = 0; i < s.activities.size(); i += 3) s.activities[i].calendar_id = *s.activities[i].calendar_id + 100;
     CpmOptions o = varied_options(s, rng);
     if (seed == 4) o.lag_calendar = LagCalendar::Successor;
     const CpmNetwork net = prepare_network(s, 1, o);

@@ -263,14 +263,7 @@ BENCHMARK(BM_RedateAgainstFloor_ExportShapedAcross)->Unit(benchmark::kMicrosecon
 const Schedule& export_shaped_copies() {
   static const Schedule s = [] {
     Schedule e = test::generate_export_shaped(2017);
-    const size_t originals = e.calendars.size();
-    for (size_t c = 0; c < originals; ++c) {
-      Calendar copy = e.calendars[c];
-      copy.id += 100;
-      copy.name += " (copy)";
-      e.calendars.push_back(copy);
-    }
-    for (size_t i = 0; i < e.activities.size(); i += 2) e.activities[i].calendar_id = *e.activities[i].calendar_id + 100;
+    test::add_calendar_copies(e, 2);
     return e;
   }();
   return s;

@@ -221,4 +221,20 @@ inline Schedule generate_export_shaped(uint64_t seed, size_t activities = 4'000,
   return s;
 }
 
+// Adds a copy of every calendar under its id plus 100 ("(copy)" after its name), as exports that bring
+// each project's own copy of the company calendars carry them, and moves every `every`-th activity onto
+// the copy of its calendar.
+inline void add_calendar_copies(Schedule& s, size_t every) {
+  const size_t originals = s.calendars.size();
+  for (size_t c = 0; c < originals; ++c) {
+    Calendar copy = s.calendars[c];
+    copy.id += 100;
+    copy.name += " (copy)";
+    s.calendars.push_back(copy);
+  }
+  for (size_t i = 0; i < s.activities.size(); i += every) {
+    if (s.activities[i].calendar_id) s.activities[i].calendar_id = *s.activities[i].calendar_id + 100;
+  }
+}
+
 }  // namespace norvo::cpm::test
