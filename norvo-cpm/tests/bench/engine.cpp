@@ -3,7 +3,7 @@
 // as the floor a bare integer longest-path pass over the same visiting order without calendars. Then the
 // re-dating pass measured against that floor in one run, on that project and on three shaped like a real
 // export (the second with longer areas of work on one calendar, the third with copies of its calendars),
-// how preparing, re-dating and the result grow from 10,000 to 100,000 activities, and the one-shot pass of
+// what the floor run just before a pass costs that pass, how preparing, re-dating and the result grow from 10,000 to 100,000 activities, and the one-shot pass of
 // a small project, as is and with one outlying date of the kind real exports carry.
 #include <benchmark/benchmark.h>
 
@@ -272,6 +272,56 @@ void BM_RedateAgainstFloor_ExportShapedCopies(benchmark::State& state) {
   redate_against_floor(state, export_shaped_copies());
 }
 BENCHMARK(BM_RedateAgainstFloor_ExportShapedCopies)->Unit(benchmark::kMicrosecond);
+
+// What the floor's memory traffic costs the pass that follows it: each iteration times a pass right after the
+// floor, a pass right after that one over other durations (the arrays and tables as a pass leaves them), and
+// that pass once more over the same durations (every branch as the pass before took it). Reported: the
+// medians per iteration of the second and third times over the first, and the medians of the first two.
+// The second ratio is 1 where the floor evicts nothing the pass needs; the third shows what the branches
+// that follow the durations cost. The passes of one iteration run within a millisecond under the same load,
+// so the ratios hold on a busy machine where the times alone do not.
+void redate_after_floor_against_after_pass(benchmark::State& state, const Schedule& schedule) {
+  const CpmOptions o = *cpm_options_for_project(schedule, 1);
+  const CpmNetwork net = prepare_network(schedule, 1, o);
+  const auto samples = sampled_durations(net, 16);
+  CpmPass pass(net);
+  Floor floor(net.size());
+  std::vector<double> after_floor, after_pass, ratio, same_ratio;
+  size_t k = 0;
+  using clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const std::vector<int64_t>& d = samples[k++ % samples.size()];
+    const std::vector<int64_t>& next = samples[k % samples.size()];  // other durations, as after the floor
+    floor.run(net, d);
+    const auto t0 = clock::now();
+    Status s = run_pass(net, d, pass);
+    const auto t1 = clock::now();
+    s = run_pass(net, next, pass);
+    const auto t2 = clock::now();
+    s = run_pass(net, next, pass);
+    const auto t3 = clock::now();
+    benchmark::DoNotOptimize(s);
+    const double a = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    const double b = std::chrono::duration<double, std::micro>(t2 - t1).count();
+    const double c = std::chrono::duration<double, std::micro>(t3 - t2).count();
+    after_floor.push_back(a);
+    after_pass.push_back(b);
+    ratio.push_back(a > 0 ? b / a : 0.0);
+    same_ratio.push_back(a > 0 ? c / a : 0.0);
+  }
+  state.counters["after_floor_us"] = median(after_floor);
+  state.counters["after_pass_us"] = median(after_pass);
+  state.counters["after_pass_over_after_floor"] = median(ratio);
+  state.counters["repeat_over_after_floor"] = median(same_ratio);
+}
+void BM_RedateAfterFloorAgainstAfterPass_Generated10k(benchmark::State& state) {
+  redate_after_floor_against_after_pass(state, project());
+}
+BENCHMARK(BM_RedateAfterFloorAgainstAfterPass_Generated10k)->Unit(benchmark::kMicrosecond);
+void BM_RedateAfterFloorAgainstAfterPass_ExportShaped(benchmark::State& state) {
+  redate_after_floor_against_after_pass(state, export_shaped());
+}
+BENCHMARK(BM_RedateAfterFloorAgainstAfterPass_ExportShaped)->Unit(benchmark::kMicrosecond);
 
 // Growth from 10,000 to 100,000 activities (the generated project's shape, one and a half links per
 // activity): preparing the network, one re-dating pass, the result of a pass and the floor, each timed on
