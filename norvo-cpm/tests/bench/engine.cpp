@@ -3,8 +3,9 @@
 // as the floor a bare integer longest-path pass over the same visiting order without calendars. Then the
 // re-dating pass measured against that floor in one run, on that project and on three shaped like a real
 // export (the second with longer areas of work on one calendar, the third with copies of its calendars),
-// what the floor run just before a pass costs that pass, how preparing, re-dating and the result grow from 10,000 to 100,000 activities, and the one-shot pass of
-// a small project, as is and with one outlying date of the kind real exports carry.
+// what the floor run just before a pass costs that pass, how preparing, re-dating and the result grow from
+// 10,000 to 100,000 activities, and the one-shot pass of a small project, as is and with one outlying date
+// of the kind real exports carry.
 #include <benchmark/benchmark.h>
 
 #include <linux/perf_event.h>
@@ -273,7 +274,7 @@ void BM_RedateAgainstFloor_ExportShapedCopies(benchmark::State& state) {
 }
 BENCHMARK(BM_RedateAgainstFloor_ExportShapedCopies)->Unit(benchmark::kMicrosecond);
 
-// What the floor's memory traffic costs the pass that follows it: each iteration times a pass right after the
+// What the floor costs the pass that follows it: each iteration times a pass right after the
 // floor, a pass right after that one over other durations (the arrays and tables as a pass leaves them), and
 // that pass once more over the same durations (every branch as the pass before took it). Reported: the
 // medians per iteration of the second and third times over the first, and the medians of the first two.
