@@ -125,6 +125,8 @@ Sampler prepare_sampler(const ThreePointDistribution& d, std::span<const PertTab
   if (d.kind == Distribution::Pert) {
     s.table = &tables[*d.pert_table];
     if (!guides.empty()) s.guide = guides[*d.pert_table].data();
+    s.ordered = std::is_sorted(s.table->begin(), s.table->end()) &&
+                std::none_of(s.table->begin(), s.table->end(), [](double v) { return std::isnan(v); });
   }
   s.lognormal = d.kind == Distribution::Lognormal && d.ml > 0.0 && d.ml < d.max;
   if (s.lognormal) s.sigma = std::log(d.max / d.ml) / 1.6448536;
@@ -143,13 +145,21 @@ double sample(const Sampler& s, double u) {
       const PertTable& t = *s.table;
       // For u in [j / steps, (j + 1) / steps) the first value not below u lies between the guide's entries j
       // and j + 1 (u * steps is exact: a power of two).
-      auto from = t.begin(), to = t.end();
+      std::size_t c = 0;
       if (s.guide != nullptr && u >= 0.0 && u <= 1.0) {
         const auto j = static_cast<std::size_t>(u * static_cast<double>(kPertGuideSteps));
-        from = t.begin() + s.guide[j];
-        to = t.begin() + s.guide[j + 1];
+        c = s.guide[j];
+        const std::size_t to = s.guide[j + 1];
+        // A slice holds one or two places on average: on an ordered table a scan finds what the binary
+        // search finds, without its missed branches.
+        if (s.ordered) {
+          while (c < to && t[c] < u) ++c;
+        } else {
+          c = static_cast<std::size_t>(std::lower_bound(t.begin() + c, t.begin() + to, u) - t.begin());
+        }
+      } else {
+        c = static_cast<std::size_t>(std::lower_bound(t.begin(), t.end(), u) - t.begin());
       }
-      const auto c = static_cast<std::size_t>(std::lower_bound(from, to, u) - t.begin());
       const std::size_t k = std::clamp<std::size_t>(c, 1, kPertTableSize - 1);
       const double t0 = t[k - 1];
       const double t1 = t[k];

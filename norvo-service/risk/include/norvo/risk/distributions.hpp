@@ -62,6 +62,7 @@ struct Sampler {
   double w = 0.0, below = 0.0, above = 0.0, split = 0.0, sixth = 0.0, sigma = 0.0;
   bool degenerate = true;
   bool lognormal = false;  // a lognormal whose most-likely value lies inside (0, max)
+  bool ordered = false;    // a PERT table without NaN whose values never fall
 };
 // guides, when not empty, holds build_pert_guide of each of the tables.
 Sampler prepare_sampler(const ThreePointDistribution& d, std::span<const PertTable> tables,
