@@ -141,31 +141,8 @@ double sample(const Sampler& s, double u) {
     case Distribution::Triangular:
       if (u < s.split) return d.min + std::sqrt(s.below * (u * s.w));
       return d.max - std::sqrt(s.above * ((1.0 - u) * s.w));
-    case Distribution::Pert: {
-      const PertTable& t = *s.table;
-      // For u in [j / steps, (j + 1) / steps) the first value not below u lies between the guide's entries j
-      // and j + 1 (u * steps is exact: a power of two).
-      std::size_t c = 0;
-      if (s.guide != nullptr && u >= 0.0 && u <= 1.0) {
-        const auto j = static_cast<std::size_t>(u * static_cast<double>(kPertGuideSteps));
-        c = s.guide[j];
-        const std::size_t to = s.guide[j + 1];
-        // A slice holds one or two places on average: on an ordered table a scan finds what the binary
-        // search finds, without its missed branches.
-        if (s.ordered) {
-          while (c < to && t[c] < u) ++c;
-        } else {
-          c = static_cast<std::size_t>(std::lower_bound(t.begin() + c, t.begin() + to, u) - t.begin());
-        }
-      } else {
-        c = static_cast<std::size_t>(std::lower_bound(t.begin(), t.end(), u) - t.begin());
-      }
-      const std::size_t k = std::clamp<std::size_t>(c, 1, kPertTableSize - 1);
-      const double t0 = t[k - 1];
-      const double t1 = t[k];
-      const double frac = t1 > t0 ? (u - t0) / (t1 - t0) : 0.0;
-      return d.min + s.w * ((static_cast<double>(k - 1) + frac) * (1.0 / 2048.0));
-    }
+    case Distribution::Pert:
+      return sample_pert(s, u);
     case Distribution::Uniform:
       return d.min + u * s.w;
     case Distribution::Normal:

@@ -139,6 +139,7 @@ struct Draws {
   std::vector<Sampler> samplers;    // distinct shapes of every other kind, and the degenerate ones
   std::vector<Target> triangular;   // slots [0, triangular.size())
   std::vector<Target> others;       // the slots after them, by kind
+  std::size_t pert_begin = 0, pert_end = 0;  // the PERT shapes among the others
   std::vector<uint32_t> fixed;      // sensitivity entries no activity samples: they start from their base hours
 
   std::vector<Sampler> risk_schedule, risk_cost, cost_rules;
@@ -179,10 +180,16 @@ struct Draws {
       const double signed_r[2] = {r, -r};
       hours[t.sensitivity] = floor_zero(s.bound[high] + signed_r[high]) * t.scale;
     }
-    for (std::size_t j = 0; j < others.size(); ++j) {
-      const Target& t = others[j];
-      hours[t.sensitivity] = floor_zero(sample(samplers[t.shape], uniforms[n + j])) * t.scale;
-    }
+    const auto others_into = [&](std::size_t from, std::size_t to, auto sample_of) {
+      for (std::size_t j = from; j < to; ++j) {
+        const Target& t = others[j];
+        hours[t.sensitivity] = floor_zero(sample_of(samplers[t.shape], uniforms[n + j])) * t.scale;
+      }
+    };
+    const auto any = [](const Sampler& s, double u) { return sample(s, u); };
+    others_into(0, pert_begin, any);
+    others_into(pert_begin, pert_end, [](const Sampler& s, double u) { return sample_pert(s, u); });
+    others_into(pert_end, others.size(), any);
   }
 
  private:
@@ -229,6 +236,8 @@ struct Draws {
     std::vector<Target> by_kind;
     std::vector<uint32_t> place(others.size(), 0);
     for (const auto& [kind, at] : other_order) {
+      if (kind == Distribution::Pert && pert_end == 0) pert_begin = by_kind.size();
+      if (kind == Distribution::Pert) pert_end = by_kind.size() + 1;
       place[at] = static_cast<uint32_t>(by_kind.size());
       by_kind.push_back(others[at]);
     }
