@@ -111,6 +111,7 @@ TEST(MonteCarlo, SeededRunIsIdenticalForAnyThreadCountAndEqualsOneShotPasses) {
 // always given; a change to how the draws are made must leave them alone.
 TEST(MonteCarlo, SeededFiguresStayTheSame) {
   Schedule s = chain_schedule(6);
+  // B1 runs beside A2, so that each is critical in some iterations.
   Activity b = s.activities[1];
   b.id = 30;
   b.code = "B1";
@@ -141,11 +142,15 @@ TEST(MonteCarlo, SeededFiguresStayTheSame) {
     u.correlation = r;
     return u;
   };
-  c.rules = {rule({}, Distribution::Triangular, -10, 0, 30, 0), rule({"A2", "A3"}, Distribution::Pert, -5, 0, 40, 0.7),
-             rule({"A4"}, Distribution::Normal, -20, 0, 20, 0), rule({"A5", "B1"}, Distribution::Uniform, 0, 5, 25, 0.4)};
+  c.rules = {rule({}, Distribution::Triangular, -10, 0, 30, 0),
+             rule({"A2", "A3"}, Distribution::Pert, -5, 0, 40, 0.7),
+             rule({"A4"}, Distribution::Normal, -20, 0, 20, 0),
+             rule({"A5", "B1"}, Distribution::Uniform, 0, 5, 25, 0.4)};
   c.estimates = {estimate("A6", 1, 2, 6, Distribution::Lognormal), estimate("A1", 2, 2, 2)};
-  c.risks.push_back(wire::RiskInput{"1", "R-1", "Late steel", 0.4, Distribution::Pert, 1, 2, 5, {"A3", "B1"}, false, 100, 300, 900});
-  c.risks.push_back(wire::RiskInput{"2", "O-1", "Early crane", 0.3, Distribution::Triangular, 0.5, 1, 2, {"A5"}, true, 50, 80, 200});
+  c.risks.push_back(
+      wire::RiskInput{"1", "R-1", "Late steel", 0.4, Distribution::Pert, 1, 2, 5, {"A3", "B1"}, false, 100, 300, 900});
+  c.risks.push_back(
+      wire::RiskInput{"2", "O-1", "Early crane", 0.3, Distribution::Triangular, 0.5, 1, 2, {"A5"}, true, 50, 80, 200});
   c.cost = wire::CostConfig{{{"", "labour", Distribution::Pert, -5, 0, 15},
                              {"", "nonlabour", Distribution::Normal, -10, 0, 10},
                              {"", "indirect", Distribution::Uniform, 0, 5, 20},

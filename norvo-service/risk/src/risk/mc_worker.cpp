@@ -139,8 +139,8 @@ struct Draws {
   std::vector<Sampler> samplers;    // distinct shapes of every other kind, and the degenerate ones
   std::vector<Target> triangular;   // slots [0, triangular.size())
   std::vector<Target> others;       // the slots after them, by kind
-  std::size_t pert_begin = 0, pert_end = 0;  // the PERT shapes among the others
-  std::vector<uint32_t> fixed;      // sensitivity entries no activity samples: they start from their base hours
+  std::size_t pert_begin = 0, pert_end = 0;  // where the PERT activities stand among the others
+  std::vector<uint32_t> fixed;  // sensitivity entries no activity samples: each iteration starts them afresh
 
   std::vector<Sampler> risk_schedule, risk_cost, cost_rules;
   std::vector<PertGuide> schedule_guides, cost_guides;  // per PERT table, where its searches start
