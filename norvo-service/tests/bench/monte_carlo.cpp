@@ -1,10 +1,11 @@
 // A Monte Carlo run on a generated 4,000-activity / 6,000-link project with two rules (one correlated),
 // 20 three-point estimates, 30 risks and a cost model. BM_MonteCarloRatios times, in one run, the bare
 // re-dating pass of the same network with changing durations and runs at 1 and at 8 threads, and reports
-// the speed-up of 8 threads over 1 and the time of one iteration against one bare pass; beside them, the
-// processor time of the 8-thread run over the 1-thread run (1 when the threads do no extra work between
-// them, whatever else the machine runs) and the machine's load average while it ran. BM_MonteCarloMemory
-// reports the peak memory of a 100,000-iteration run beyond what was resident before.
+// the speed-up of 8 threads over 1, the time of one iteration against one bare pass and what an iteration
+// spends beside its pass against the bare pass; beside them, the processor time of the 8-thread run over
+// the 1-thread run (1 when the threads do no extra work between them, whatever else the machine runs) and
+// the machine's load average while it ran. BM_MonteCarloMemory reports the peak memory of a 100,000-iteration
+// run beyond what was resident before.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -124,7 +125,7 @@ void BM_MonteCarloRatios(benchmark::State& state) {
   constexpr uint64_t kRoundIterations = 2500, kFewest = 10, kIterations = 10000;
   fixture();
   for (auto _ : state) {
-    std::vector<double> ratios, bares, iterations, fixed;
+    std::vector<double> ratios, beyond, bares, iterations, fixed;
     for (int r = 0; r < kRounds; ++r) {
       const double before = changing_bare_pass_s(kPasses);
       const double few_s = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kFewest, 1)); });
@@ -136,6 +137,7 @@ void BM_MonteCarloRatios(benchmark::State& state) {
       bares.push_back(bare);
       iterations.push_back(iteration);
       ratios.push_back(iteration / bare);
+      beyond.push_back((iteration - bare) / bare);
     }
     const double cpu0 = process_cpu_seconds();
     const double one = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 1)); });
@@ -153,6 +155,9 @@ void BM_MonteCarloRatios(benchmark::State& state) {
     state.counters["speedup_8_over_1"] = one / eight;                          // goal: at least 6
     state.counters["iteration_over_bare_pass"] = median_of(ratios);             // goal: at most 1.5
     state.counters["iteration_over_bare_pass_max"] = *std::max_element(ratios.begin(), ratios.end());
+    // What an iteration spends beside its pass (the draws, the conversion into minutes, the cost, the
+    // milestones, the criticality and the sums), over the bare pass.
+    state.counters["beyond_pass_over_bare_pass"] = median_of(beyond);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "mc_fixture.hpp"
 #include "norvo/risk/mc_statistics.hpp"
@@ -103,6 +104,82 @@ TEST(MonteCarlo, SeededRunIsIdenticalForAnyThreadCountAndEqualsOneShotPasses) {
   auto reference = run(p, c, McRunOptions{true});
   ASSERT_TRUE(reference) << reference.error().text();
   EXPECT_EQ(comparable(*reference), *first);
+}
+
+// Every way a duration is drawn in one seeded run: rules of each kind, two correlated groups, a degenerate
+// estimate, a delay and an opportunity with costs, every cost category. The figures are those this seed has
+// always given; a change to how the draws are made must leave them alone.
+TEST(MonteCarlo, SeededFiguresStayTheSame) {
+  Schedule s = chain_schedule(6);
+  // B1 runs beside A2, so that each is critical in some iterations.
+  Activity b = s.activities[1];
+  b.id = 30;
+  b.code = "B1";
+  s.activities.push_back(b);
+  Relationship r1 = s.relationships[0];
+  r1.id = 300;
+  r1.successor_id = 30;
+  Relationship r2 = r1;
+  r2.id = 301;
+  r2.predecessor_id = 30;
+  r2.successor_id = 12;
+  s.relationships.push_back(r1);
+  s.relationships.push_back(r2);
+  s.expenses.push_back(Expense{1, 12, 1, "steel", 1000, 0, 1000});
+  const auto p = prepared(s);
+  wire::McConfig c;
+  c.iterations = 2000;
+  c.seed = 12345;
+  c.threads = 2;
+  const auto rule = [](std::vector<std::string> codes, Distribution d, double lo, double ml, double hi, double r) {
+    wire::UncertaintyRule u;
+    u.scope.kind = codes.empty() ? "all" : "activities";
+    u.scope.activities = std::move(codes);
+    u.dist = d;
+    u.min_pct = lo;
+    u.ml_pct = ml;
+    u.max_pct = hi;
+    u.correlation = r;
+    return u;
+  };
+  c.rules = {rule({}, Distribution::Triangular, -10, 0, 30, 0),
+             rule({"A2", "A3"}, Distribution::Pert, -5, 0, 40, 0.7),
+             rule({"A4"}, Distribution::Normal, -20, 0, 20, 0),
+             rule({"A5", "B1"}, Distribution::Uniform, 0, 5, 25, 0.4)};
+  c.estimates = {estimate("A6", 1, 2, 6, Distribution::Lognormal), estimate("A1", 2, 2, 2)};
+  c.risks.push_back(
+      wire::RiskInput{"1", "R-1", "Late steel", 0.4, Distribution::Pert, 1, 2, 5, {"A3", "B1"}, false, 100, 300, 900});
+  c.risks.push_back(
+      wire::RiskInput{"2", "O-1", "Early crane", 0.3, Distribution::Triangular, 0.5, 1, 2, {"A5"}, true, 50, 80, 200});
+  c.cost = wire::CostConfig{{{"", "labour", Distribution::Pert, -5, 0, 15},
+                             {"", "nonlabour", Distribution::Normal, -10, 0, 10},
+                             {"", "indirect", Distribution::Uniform, 0, 5, 20},
+                             {"", "", Distribution::Triangular, 0, 1, 4}},
+                            true, 40, 3, std::nullopt};
+  auto r = run(p, c);
+  ASSERT_TRUE(r) << r.error().text();
+  ASSERT_TRUE(r->cost);
+  // Exact, as hexadecimal floating point: the finish and cost mean and deviation, then per activity its mean
+  // duration, criticality and correlation with the finish (-1 for none).
+  char line[160];
+  std::snprintf(line, sizeof line, "finish %a %a cost %a %a\n", r->finish.mean_days, r->finish.stdev_days,
+                r->cost->mean, r->cost->stdev);
+  std::string figures = line;
+  for (const auto& a : r->activities) {
+    std::snprintf(line, sizeof line, "%s %a %a %a\n", a.code.c_str(), a.mean_days, a.criticality_pct,
+                  a.correlation.value_or(-1.0));
+    figures += line;
+  }
+  EXPECT_EQ(figures,
+            "finish 0x1.d5c4e247ffa3p+3 0x1.97bb0b5008d23p+1 cost 0x1.bb1a9783ad5fep+10 0x1.40f3280f3e064p+8\n"
+            "A3 0x1.80e3c08a8ae35p+1 0x1.9p+6 0x1.853a5b9bbb10ep-1\n"
+            "A6 0x1.4fc95c522a0fbp+1 0x1.9p+6 0x1.3e2a5dc5e9238p-1\n"
+            "A5 0x1.e127827772bc7p+0 0x1.9p+6 0x1.9b5cc2e45c71cp-3\n"
+            "A4 0x1.002ffd9fa18d6p+1 0x1.9p+6 0x1.eb0f5bd915b8ep-6\n"
+            "A1 0x1p+1 0x1.9p+6 -0x1p+0\n"
+            "M1 0x0p+0 0x1.9p+6 -0x1p+0\n"
+            "B1 0x1.9305f88a59474p+1 0x1.4fp+6 0x1.86a6330a102a1p-1\n"
+            "A2 0x1.0f0ee090b8f4cp+1 0x1.059999999999ap+4 0x1.48de7a75bbe6ap-5\n");
 }
 
 TEST(MonteCarlo, WarningsForInputsThatDoNotApply) {

@@ -125,6 +125,8 @@ Sampler prepare_sampler(const ThreePointDistribution& d, std::span<const PertTab
   if (d.kind == Distribution::Pert) {
     s.table = &tables[*d.pert_table];
     if (!guides.empty()) s.guide = guides[*d.pert_table].data();
+    s.ordered = std::is_sorted(s.table->begin(), s.table->end()) &&
+                std::none_of(s.table->begin(), s.table->end(), [](double v) { return std::isnan(v); });
   }
   s.lognormal = d.kind == Distribution::Lognormal && d.ml > 0.0 && d.ml < d.max;
   if (s.lognormal) s.sigma = std::log(d.max / d.ml) / 1.6448536;
@@ -139,23 +141,8 @@ double sample(const Sampler& s, double u) {
     case Distribution::Triangular:
       if (u < s.split) return d.min + std::sqrt(s.below * (u * s.w));
       return d.max - std::sqrt(s.above * ((1.0 - u) * s.w));
-    case Distribution::Pert: {
-      const PertTable& t = *s.table;
-      // For u in [j / steps, (j + 1) / steps) the first value not below u lies between the guide's entries j
-      // and j + 1 (u * steps is exact: a power of two).
-      auto from = t.begin(), to = t.end();
-      if (s.guide != nullptr && u >= 0.0 && u <= 1.0) {
-        const auto j = static_cast<std::size_t>(u * static_cast<double>(kPertGuideSteps));
-        from = t.begin() + s.guide[j];
-        to = t.begin() + s.guide[j + 1];
-      }
-      const auto c = static_cast<std::size_t>(std::lower_bound(from, to, u) - t.begin());
-      const std::size_t k = std::clamp<std::size_t>(c, 1, kPertTableSize - 1);
-      const double t0 = t[k - 1];
-      const double t1 = t[k];
-      const double frac = t1 > t0 ? (u - t0) / (t1 - t0) : 0.0;
-      return d.min + s.w * ((static_cast<double>(k - 1) + frac) * (1.0 / 2048.0));
-    }
+    case Distribution::Pert:
+      return sample_pert(s, u);
     case Distribution::Uniform:
       return d.min + u * s.w;
     case Distribution::Normal:

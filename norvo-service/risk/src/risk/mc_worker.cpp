@@ -1,7 +1,13 @@
 #include "norvo/risk/mc_worker.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <map>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "norvo/cpm/lib.hpp"
@@ -28,21 +34,24 @@ class Dater {
   explicit Dater(const McPlan& plan)
       : plan_(plan), net_(*plan.network), pass_(net_), durations_(net_.durations()), open_(net_.size(), 0) {
     for (std::size_t p = 0; p < net_.size(); ++p) open_[p] = net_.scheduled[p] && !net_.activities[p].completed;
-    milestone_.assign(plan.sensitivity_positions.size(), 0);
+    // As CpmNetwork::duration_minutes turns hours into minutes, a milestone takes 0 whatever it is given.
     for (std::size_t q = 0; q < plan.sensitivity_positions.size(); ++q) {
       const uint32_t pos = plan.sensitivity_positions[q];
-      milestone_[q] = pos != kNoPosition && net_.activities[pos].milestone();
+      if (pos == kNoPosition) continue;
+      if (net_.activities[pos].milestone()) {
+        durations_[pos] = 0;
+      } else {
+        converted_.push_back({static_cast<uint32_t>(q), pos});
+      }
     }
   }
 
   Dated date(std::span<const double> hours) {
     if (plan_.one_shot_schedule) return date_one_shot(hours);
-    for (std::size_t q = 0; q < hours.size(); ++q) {
-      const uint32_t pos = plan_.sensitivity_positions[q];
-      if (pos == kNoPosition) continue;
-      // As CpmNetwork::duration_minutes turns hours into minutes: milestones, NaN and negative hours give 0.
-      const double h = hours[q];
-      durations_[pos] = milestone_[q] || std::isnan(h) || h < 0.0 ? 0 : cpm::hours_to_minutes(h);
+    for (const Converted& c : converted_) {
+      // NaN and negative hours give 0.
+      const double h = hours[c.sensitivity];
+      durations_[c.position] = std::isnan(h) || h < 0.0 ? 0 : cpm::hours_to_minutes(h);
     }
     Dated d;
     if (!cpm::run_pass(net_, durations_, pass_)) return d;
@@ -92,21 +101,47 @@ class Dater {
   cpm::CpmPass pass_;
   std::vector<int64_t> durations_;
   std::vector<uint8_t> open_;  // per position: scheduled and not completed, the work that can be critical
-  std::vector<uint8_t> milestone_;  // per sampled duration: whether its activity is a milestone (always 0)
+  struct Converted {
+    uint32_t sensitivity = 0, position = 0;
+  };
+  std::vector<Converted> converted_;  // the sampled durations in the network that are not milestones
   cpm::CpmResult result_;      // the one-shot reference only
 };
 
-// What the draws of one run share, worked out once per worker: per uncertain activity its sampler and
-// the weights of its own and its group's normal (the square roots of 1 - r and r); per risk event the
-// samplers of its schedule and cost impacts; per cost rule its factor's sampler; the non-labour cost,
-// which sampling leaves alone.
+// What the draws of one run share, worked out once per worker. The uniforms of an iteration are drawn in
+// activity order, then sampled kind by kind: every triangular activity in one branch-free loop over the
+// distinct triangles, the others by kind through their prepared samplers.
 struct Draws {
-  struct Uncertain {
-    Sampler sampler;
-    double own_weight = 0.0, shared_weight = 0.0;
-    bool correlated = false;
+  // Per uncertain activity, in draw order: whether it draws a correlated normal (two draws) rather than one
+  // uniform, and where its uniform goes in the iteration's array of uniforms (triangles first).
+  std::vector<uint8_t> correlated;
+  std::vector<uint32_t> slot;
+  // Per correlated activity, in draw order: its group and the weights of its own and its group's normal
+  // (the square roots of 1 - r and r).
+  std::vector<uint32_t> group;
+  std::vector<double> own_weight, shared_weight;
+
+  // A triangle's constants, as the prepared sampler holds them: entry 0 of each pair serves u below the
+  // split, entry 1 the rest.
+  struct Triangle {
+    double split = 0.0, w = 0.0;
+    double bound[2] = {0.0, 0.0};  // min, max
+    double side[2] = {0.0, 0.0};   // below, above: the distances of the most-likely value from the bounds
   };
-  std::vector<Uncertain> uncertain;
+  // Where a sample goes: its sensitivity entry, its shape (a triangle or a sampler) and what the sample is
+  // multiplied by (the base hours of a factor, the hours per day of an estimate in days).
+  struct Target {
+    uint32_t sensitivity = 0;
+    uint32_t shape = 0;
+    double scale = 0.0;
+  };
+  std::vector<Triangle> triangles;  // distinct shapes
+  std::vector<Sampler> samplers;    // distinct shapes of every other kind, and the degenerate ones
+  std::vector<Target> triangular;   // slots [0, triangular.size())
+  std::vector<Target> others;       // the slots after them, by kind
+  std::size_t pert_begin = 0, pert_end = 0;  // where the PERT activities stand among the others
+  std::vector<uint32_t> fixed;  // sensitivity entries no activity samples: each iteration starts them afresh
+
   std::vector<Sampler> risk_schedule, risk_cost, cost_rules;
   std::vector<PertGuide> schedule_guides, cost_guides;  // per PERT table, where its searches start
   double nonlabour = 0.0;
@@ -115,16 +150,7 @@ struct Draws {
     std::span<const PertTable> tables(plan.schedule_tables.tables);
     for (const PertTable& t : tables) schedule_guides.push_back(build_pert_guide(t));
     const std::span<const PertGuide> guides(schedule_guides);
-    for (const UncertainActivity& ua : plan.uncertain) {
-      Uncertain u;
-      u.sampler = prepare_sampler(ua.distribution, tables, guides);
-      u.correlated = ua.correlated && ua.correlation > 0.0;
-      if (u.correlated) {
-        u.own_weight = std::sqrt(1.0 - ua.correlation);
-        u.shared_weight = std::sqrt(ua.correlation);
-      }
-      uncertain.push_back(u);
-    }
+    add_uncertain(plan, tables, guides);
     for (const RiskEvent& risk : plan.risks) {
       risk_schedule.push_back(prepare_sampler(risk.schedule, tables, guides));
       risk_cost.push_back(risk.cost ? prepare_sampler(*risk.cost, tables, guides) : Sampler{});
@@ -137,6 +163,89 @@ struct Draws {
       }
       for (const ActivityCost& a : plan.cost->activities) nonlabour += a.nonlabour;  // in the order of the model
     }
+  }
+
+  // Turns the iteration's uniforms into hours at the activities' sensitivity entries.
+  void sample_into(std::span<const double> uniforms, std::span<double> hours) const {
+    const std::size_t n = triangular.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const Target& t = triangular[i];
+      const Triangle& s = triangles[t.shape];
+      // As sample does: min + sqrt(below · u·w) below the split, max - sqrt(above · (1 - u)·w) from it on
+      // (max + -r is max - r). The side is picked by index, not by a branch that half of the draws miss.
+      const double u = uniforms[i];
+      const std::size_t high = u < s.split ? 0 : 1;
+      const double part[2] = {u, 1.0 - u};
+      const double r = std::sqrt(s.side[high] * (part[high] * s.w));
+      const double signed_r[2] = {r, -r};
+      hours[t.sensitivity] = floor_zero(s.bound[high] + signed_r[high]) * t.scale;
+    }
+    const auto others_into = [&](std::size_t from, std::size_t to, auto sample_of) {
+      for (std::size_t j = from; j < to; ++j) {
+        const Target& t = others[j];
+        hours[t.sensitivity] = floor_zero(sample_of(samplers[t.shape], uniforms[n + j])) * t.scale;
+      }
+    };
+    const auto any = [](const Sampler& s, double u) { return sample(s, u); };
+    others_into(0, pert_begin, any);
+    others_into(pert_begin, pert_end, [](const Sampler& s, double u) { return sample_pert(s, u); });
+    others_into(pert_end, others.size(), any);
+  }
+
+ private:
+  void add_uncertain(const McPlan& plan, std::span<const PertTable> tables, std::span<const PertGuide> guides) {
+    using Key = std::tuple<int, uint64_t, uint64_t, uint64_t, uint32_t>;
+    std::map<Key, uint32_t> triangle_of, sampler_of;
+    std::vector<std::pair<Distribution, std::size_t>> other_order;  // kind, place in `others`
+    std::vector<uint8_t> sampled(plan.sensitivity_ids.size(), 0);
+    std::vector<std::size_t> other_of(plan.uncertain.size(), SIZE_MAX);
+    for (std::size_t k = 0; k < plan.uncertain.size(); ++k) {
+      const UncertainActivity& ua = plan.uncertain[k];
+      const bool is_correlated = ua.correlated && ua.correlation > 0.0;
+      correlated.push_back(is_correlated ? 1 : 0);
+      if (is_correlated) {
+        group.push_back(ua.correlation_group);
+        own_weight.push_back(std::sqrt(1.0 - ua.correlation));
+        shared_weight.push_back(std::sqrt(ua.correlation));
+      }
+      sampled[ua.sensitivity] = 1;
+      const ThreePointDistribution& d = ua.distribution;
+      const Key key{static_cast<int>(d.kind), std::bit_cast<uint64_t>(d.min), std::bit_cast<uint64_t>(d.ml),
+                    std::bit_cast<uint64_t>(d.max), d.pert_table.value_or(UINT32_MAX)};
+      const Sampler s = prepare_sampler(d, tables, guides);
+      Target t{ua.sensitivity, 0, ua.is_factor ? ua.base_hours : ua.hours_per_day};
+      if (d.kind == Distribution::Triangular && !s.degenerate) {
+        auto [it, added] = triangle_of.try_emplace(key, static_cast<uint32_t>(triangles.size()));
+        if (added) triangles.push_back({s.split, s.w, {d.min, d.max}, {s.below, s.above}});
+        t.shape = it->second;
+        slot.push_back(static_cast<uint32_t>(triangular.size()));
+        triangular.push_back(t);
+      } else {
+        auto [it, added] = sampler_of.try_emplace(key, static_cast<uint32_t>(samplers.size()));
+        if (added) samplers.push_back(s);
+        t.shape = it->second;
+        other_of[k] = others.size();
+        slot.push_back(0);  // set below, once the order of the others is known
+        other_order.emplace_back(s.degenerate ? Distribution::Triangular : d.kind, others.size());
+        others.push_back(t);
+      }
+    }
+    // The others by kind, each kind in activity order, so that their samplers' branches repeat.
+    std::stable_sort(other_order.begin(), other_order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Target> by_kind;
+    std::vector<uint32_t> place(others.size(), 0);
+    for (const auto& [kind, at] : other_order) {
+      if (kind == Distribution::Pert && pert_end == 0) pert_begin = by_kind.size();
+      if (kind == Distribution::Pert) pert_end = by_kind.size() + 1;
+      place[at] = static_cast<uint32_t>(by_kind.size());
+      by_kind.push_back(others[at]);
+    }
+    others = std::move(by_kind);
+    for (std::size_t k = 0; k < plan.uncertain.size(); ++k)
+      if (other_of[k] != SIZE_MAX) slot[k] = static_cast<uint32_t>(triangular.size()) + place[other_of[k]];
+    for (std::size_t q = 0; q < sampled.size(); ++q)
+      if (!sampled[q]) fixed.push_back(static_cast<uint32_t>(q));
   }
 };
 
@@ -181,6 +290,19 @@ wire::CostBreakdown iteration_cost(const McPlan& plan, const CostModel& model, c
   return b;
 }
 
+// Adds one iteration's durations to the block's sums, entry by entry: the three arrays are the block's own,
+// apart from the durations, so each runs as one plain loop.
+void add_sums(std::span<const double> hours, double finish, SensitivitySums& block) {
+  const double* d = hours.data();
+  double* sum = block.sum.data();
+  double* sum_sq = block.sum_sq.data();
+  double* sum_product = block.sum_product.data();
+  const std::size_t n = hours.size();
+  for (std::size_t q = 0; q < n; ++q) sum[q] += d[q];
+  for (std::size_t q = 0; q < n; ++q) sum_sq[q] += d[q] * d[q];
+  for (std::size_t q = 0; q < n; ++q) sum_product[q] += d[q] * finish;
+}
+
 }  // namespace
 
 BlockTotals run_iteration_block(const McPlan& plan, uint64_t iterations, uint32_t first_block, uint32_t end_block,
@@ -192,7 +314,9 @@ BlockTotals run_iteration_block(const McPlan& plan, uint64_t iterations, uint32_
   Dater dater(plan);
   const Draws draws(plan);
   std::vector<double> shared(plan.group_count, 0.0);
-  std::vector<double> hours(n_sens, 0.0);
+  std::vector<double> hours(plan.sensitivity_base_hours.begin(), plan.sensitivity_base_hours.end());
+  const std::size_t n_uncertain = plan.uncertain.size();
+  std::vector<double> uniforms(n_uncertain, 0.0);
   std::vector<uint8_t> occurred(plan.risks.size(), 0);
 
   for (uint32_t b = first_block; b < end_block; ++b) {
@@ -205,21 +329,21 @@ BlockTotals run_iteration_block(const McPlan& plan, uint64_t iterations, uint32_
       if (cancel.load(std::memory_order_relaxed)) return totals;
       RandomStream stream(iteration_origin(plan.seed, g));
       for (double& z : shared) z = stream.normal();
-      hours.assign(plan.sensitivity_base_hours.begin(), plan.sensitivity_base_hours.end());
-      for (std::size_t k = 0; k < plan.uncertain.size(); ++k) {
-        const UncertainActivity& ua = plan.uncertain[k];
-        const Draws::Uncertain& du = draws.uncertain[k];
+      for (const uint32_t q : draws.fixed) hours[q] = plan.sensitivity_base_hours[q];
+      std::size_t c = 0;  // the correlated activities so far
+      for (std::size_t k = 0; k < n_uncertain; ++k) {
         double u = 0.0;
-        if (du.correlated) {
+        if (draws.correlated[k]) {
           const double own = stream.normal();
-          const double z = own * du.own_weight + shared[ua.correlation_group] * du.shared_weight;
+          const double z = own * draws.own_weight[c] + shared[draws.group[c]] * draws.shared_weight[c];
+          ++c;
           u = normal_cdf(z);
         } else {
           u = stream.draw();
         }
-        const double s = floor_zero(sample(du.sampler, u));
-        hours[ua.sensitivity] = s * (ua.is_factor ? ua.base_hours : ua.hours_per_day);
+        uniforms[draws.slot[k]] = u;
       }
+      draws.sample_into(uniforms, hours);
       for (std::size_t r = 0; r < plan.risks.size(); ++r) {
         const RiskEvent& risk = plan.risks[r];
         const double u1 = stream.draw();
@@ -239,12 +363,7 @@ BlockTotals run_iteration_block(const McPlan& plan, uint64_t iterations, uint32_
         arrays.milestones[k][g] = dated.ok ? dater.milestone(plan.milestone_positions[k]) : kNaN;
       if (dated.ok && std::isfinite(dated.finish)) {
         dater.count_critical(totals.criticality);
-        for (std::size_t q = 0; q < n_sens; ++q) {
-          const double d = hours[q];
-          block.sum[q] += d;
-          block.sum_sq[q] += d * d;
-          block.sum_product[q] += d * dated.finish;
-        }
+        add_sums(hours, dated.finish, block);
       } else if (!dated.ok) {
         ++totals.undated;
       }

@@ -5,6 +5,7 @@
 // of five shapes. make_estimate builds the record (ordering the bounds, clamping the most-likely value and,
 // for PERT, sharing a tabulated beta distribution through a cache); sample turns a uniform u in (0, 1) into
 // a value. sample, inverse_normal_cdf and normal_cdf are pure and safe on any number of threads.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -62,11 +63,39 @@ struct Sampler {
   double w = 0.0, below = 0.0, above = 0.0, split = 0.0, sixth = 0.0, sigma = 0.0;
   bool degenerate = true;
   bool lognormal = false;  // a lognormal whose most-likely value lies inside (0, max)
+  bool ordered = false;    // a PERT table without NaN whose values never fall
 };
 // guides, when not empty, holds build_pert_guide of each of the tables.
 Sampler prepare_sampler(const ThreePointDistribution& d, std::span<const PertTable> tables,
                         std::span<const PertGuide> guides = {});
 double sample(const Sampler& s, double u);
+
+// The PERT branch of sample on a prepared, non-degenerate PERT record: inline for loops that sample one kind.
+inline double sample_pert(const Sampler& s, double u) {
+  const PertTable& t = *s.table;
+  // For u in [j / steps, (j + 1) / steps) the first value not below u lies between the guide's entries j
+  // and j + 1 (u * steps is exact: a power of two).
+  std::size_t c = 0;
+  if (s.guide != nullptr && u >= 0.0 && u <= 1.0) {
+    const auto j = static_cast<std::size_t>(u * static_cast<double>(kPertGuideSteps));
+    c = s.guide[j];
+    const std::size_t to = s.guide[j + 1];
+    // A slice holds one or two places on average: on an ordered table a scan finds what the binary search
+    // finds, without its missed branches.
+    if (s.ordered) {
+      while (c < to && t[c] < u) ++c;
+    } else {
+      c = static_cast<std::size_t>(std::lower_bound(t.begin() + c, t.begin() + to, u) - t.begin());
+    }
+  } else {
+    c = static_cast<std::size_t>(std::lower_bound(t.begin(), t.end(), u) - t.begin());
+  }
+  const std::size_t k = std::clamp<std::size_t>(c, 1, kPertTableSize - 1);
+  const double t0 = t[k - 1];
+  const double t1 = t[k];
+  const double frac = t1 > t0 ? (u - t0) / (t1 - t0) : 0.0;
+  return s.d.min + s.w * ((static_cast<double>(k - 1) + frac) * (1.0 / 2048.0));
+}
 
 // The table of the beta distribution with exponents alpha - 1 and beta - 1 (Simpson's rule per step).
 PertTable build_pert_table(double alpha, double beta);
