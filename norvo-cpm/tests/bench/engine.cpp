@@ -185,14 +185,25 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// What the cases against the floor share: the project's network as prepared and sixteen sampled durations.
+struct Against {
+  CpmOptions options;
+  CpmNetwork net;
+  std::vector<std::vector<int64_t>> samples;
+  explicit Against(const Schedule& schedule)
+      : options(*cpm_options_for_project(schedule, 1)),
+        net(prepare_network(schedule, 1, options)),
+        samples(sampled_durations(net, 16)) {}
+};
+
 // The re-dating pass against the floor in one run: each iteration times one pass and one floor pass over
 // the same durations, back to back. Reported: the medians of both (microseconds) and their ratio, the ratio
 // of the summed times and, where the machine counts instructions, instructions per pass of each and their
 // ratio, which a busy machine does not move.
 void redate_against_floor(benchmark::State& state, const Schedule& schedule) {
-  const CpmOptions o = *cpm_options_for_project(schedule, 1);
-  const CpmNetwork net = prepare_network(schedule, 1, o);
-  const auto samples = sampled_durations(net, 16);
+  const Against setup(schedule);
+  const CpmNetwork& net = setup.net;
+  const auto& samples = setup.samples;
   CpmPass pass(net);
   Floor floor(net.size());
   InstructionCounter counter;
@@ -223,7 +234,7 @@ void redate_against_floor(benchmark::State& state, const Schedule& schedule) {
   }
   const double pm = median(pass_us), fm = median(floor_us);
   state.counters["activities"] = static_cast<double>(net.size());
-  state.counters["span_days"] = static_cast<double>(pass.project_finish() - o.data_date) / 1440.0;
+  state.counters["span_days"] = static_cast<double>(pass.project_finish() - setup.options.data_date) / 1440.0;
   state.counters["links"] = static_cast<double>(net.links.size());
   size_t across = 0;
   for (const NetworkLink& l : net.links) across += net.calendar_of[l.predecessor] != net.calendar_of[l.successor];
@@ -282,9 +293,9 @@ BENCHMARK(BM_RedateAgainstFloor_ExportShapedCopies)->Unit(benchmark::kMicrosecon
 // that follow the durations cost. The passes of one iteration run within a millisecond under the same load,
 // so the ratios hold on a busy machine where the times alone do not.
 void redate_after_floor_against_after_pass(benchmark::State& state, const Schedule& schedule) {
-  const CpmOptions o = *cpm_options_for_project(schedule, 1);
-  const CpmNetwork net = prepare_network(schedule, 1, o);
-  const auto samples = sampled_durations(net, 16);
+  const Against setup(schedule);
+  const CpmNetwork& net = setup.net;
+  const auto& samples = setup.samples;
   CpmPass pass(net);
   Floor floor(net.size());
   std::vector<double> after_floor, after_pass, ratio, same_ratio;

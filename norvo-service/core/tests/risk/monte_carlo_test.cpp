@@ -30,6 +30,26 @@ nlohmann::json comparable(const wire::McResult& r) {
   return j;
 }
 
+// A chain of `count` activities with B1 (id 30, a copy of A2) on a branch from A1 that rejoins the chain at
+// the activity with id `rejoin`.
+Schedule chain_with_branch(int count, int64_t rejoin) {
+  Schedule s = chain_schedule(count);
+  Activity b = s.activities[1];
+  b.id = 30;
+  b.code = "B1";
+  s.activities.push_back(b);
+  Relationship r1 = s.relationships[0];
+  r1.id = 300;
+  r1.successor_id = 30;
+  Relationship r2 = r1;
+  r2.id = 301;
+  r2.predecessor_id = 30;
+  r2.successor_id = rejoin;
+  s.relationships.push_back(r1);
+  s.relationships.push_back(r2);
+  return s;
+}
+
 TEST(MonteCarlo, FinishOfOneActivityAndOfAChainMatchTheClosedForm) {
   const double tri_mean = (1 + 2 + 6) / 3.0;
   const double tri_var = (1 + 4 + 36 - 2 - 6 - 12) / 18.0;
@@ -56,21 +76,8 @@ TEST(MonteCarlo, FinishOfOneActivityAndOfAChainMatchTheClosedForm) {
 }
 
 TEST(MonteCarlo, SeededRunIsIdenticalForAnyThreadCountAndEqualsOneShotPasses) {
-  Schedule s = chain_schedule(4);
   // A parallel branch so that criticality and the correlation of a rule matter.
-  Activity b = s.activities[1];
-  b.id = 30;
-  b.code = "B1";
-  s.activities.push_back(b);
-  Relationship r1 = s.relationships[0];
-  r1.id = 300;
-  r1.successor_id = 30;
-  Relationship r2 = r1;
-  r2.id = 301;
-  r2.predecessor_id = 30;
-  r2.successor_id = 14;
-  s.relationships.push_back(r1);
-  s.relationships.push_back(r2);
+  Schedule s = chain_with_branch(4, 14);
   s.expenses.push_back(Expense{1, 11, 1, "steel", 1000, 0, 1000});
   const auto p = prepared(s);
   wire::McConfig c;
@@ -110,21 +117,8 @@ TEST(MonteCarlo, SeededRunIsIdenticalForAnyThreadCountAndEqualsOneShotPasses) {
 // estimate, a delay and an opportunity with costs, every cost category. The figures are those this seed has
 // always given; a change to how the draws are made must leave them alone.
 TEST(MonteCarlo, SeededFiguresStayTheSame) {
-  Schedule s = chain_schedule(6);
-  // B1 runs beside A2, so that each is critical in some iterations.
-  Activity b = s.activities[1];
-  b.id = 30;
-  b.code = "B1";
-  s.activities.push_back(b);
-  Relationship r1 = s.relationships[0];
-  r1.id = 300;
-  r1.successor_id = 30;
-  Relationship r2 = r1;
-  r2.id = 301;
-  r2.predecessor_id = 30;
-  r2.successor_id = 12;
-  s.relationships.push_back(r1);
-  s.relationships.push_back(r2);
+  // B1 on a branch from A1, so that it and the chain are each critical in some iterations.
+  Schedule s = chain_with_branch(6, 12);
   s.expenses.push_back(Expense{1, 12, 1, "steel", 1000, 0, 1000});
   const auto p = prepared(s);
   wire::McConfig c;
