@@ -102,12 +102,15 @@ double sample(const ThreePointDistribution& d, double u, std::span<const PertTab
 }
 
 PertGuide build_pert_guide(const PertTable& table) {
-  PertGuide guide(kPertGuideSize, 0);
+  PertGuide guide;
+  guide.places.assign(kPertGuideSize, 0);
   for (std::size_t j = 0; j + 1 < kPertGuideSize; ++j) {
     const double at = static_cast<double>(j) / static_cast<double>(kPertGuideSteps);
-    guide[j] = static_cast<uint16_t>(std::lower_bound(table.begin(), table.end(), at) - table.begin());
+    guide.places[j] = static_cast<uint16_t>(std::lower_bound(table.begin(), table.end(), at) - table.begin());
   }
-  guide[kPertGuideSize - 1] = static_cast<uint16_t>(table.size());
+  guide.places[kPertGuideSize - 1] = static_cast<uint16_t>(table.size());
+  guide.ordered = std::is_sorted(table.begin(), table.end()) &&
+                  std::none_of(table.begin(), table.end(), [](double v) { return std::isnan(v); });
   return guide;
 }
 
@@ -124,9 +127,10 @@ Sampler prepare_sampler(const ThreePointDistribution& d, std::span<const PertTab
   s.sixth = s.w / 6.0;
   if (d.kind == Distribution::Pert) {
     s.table = &tables[*d.pert_table];
-    if (!guides.empty()) s.guide = guides[*d.pert_table].data();
-    s.ordered = std::is_sorted(s.table->begin(), s.table->end()) &&
-                std::none_of(s.table->begin(), s.table->end(), [](double v) { return std::isnan(v); });
+    if (!guides.empty()) {
+      s.guide = guides[*d.pert_table].places.data();
+      s.ordered = guides[*d.pert_table].ordered;
+    }
   }
   s.lognormal = d.kind == Distribution::Lognormal && d.ml > 0.0 && d.ml < d.max;
   if (s.lognormal) s.sigma = std::log(d.max / d.ml) / 1.6448536;

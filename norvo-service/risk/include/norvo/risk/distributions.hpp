@@ -45,11 +45,15 @@ ThreePointDistribution make_estimate(PertTableCache& cache, Distribution kind, d
 // One value for u in (0, 1); `tables` are those of the cache that built the record.
 double sample(const ThreePointDistribution& d, double u, std::span<const PertTable> tables);
 
-// Where a PERT table's search starts and ends for each step of u: entry j is the first place whose value is
-// at least j / kPertGuideSteps (j = 0..kPertGuideSteps), and the last entry the table's size.
+// Where a PERT table's search starts and ends for each step of u: place j is the first place whose value is
+// at least j / kPertGuideSteps (j = 0..kPertGuideSteps), and the last place the table's size. Whether the
+// table is ordered (no NaN, values that never fall) is worked out with it, once per table.
 inline constexpr std::size_t kPertGuideSteps = 2048;
 inline constexpr std::size_t kPertGuideSize = kPertGuideSteps + 2;
-using PertGuide = std::vector<uint16_t>;
+struct PertGuide {
+  std::vector<uint16_t> places;
+  bool ordered = false;
+};
 PertGuide build_pert_guide(const PertTable& table);
 
 // A record with what its samples share worked out once: the width, the distances of the most-likely value
