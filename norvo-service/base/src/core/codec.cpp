@@ -205,11 +205,9 @@ Result<std::string> gzip_decompress(std::span<const uint8_t> bytes) {
 
 namespace {
 
-// How long the calling thread waits for a pool thread to take up the work before it does it itself: a
-// free pool thread begins within microseconds, and a task the calling thread takes keeps it from
-// handing out the next ones for up to a millisecond.
-constexpr auto kHelpAfter = std::chrono::milliseconds(1);
-// How long a pool thread with nothing to do looks for the next task before it sleeps.
+// How long a thread with nothing to do looks for the next task (a pool thread) or for a task to end (the
+// calling thread) before it sleeps: while the text is being written, the next one comes within
+// microseconds, and a sleeping thread takes far longer to wake.
 constexpr auto kLookBeforeSleeping = std::chrono::microseconds(200);
 
 }  // namespace
@@ -229,9 +227,13 @@ GzipMemberWriter::~GzipMemberWriter() {
   (void)loops_.close();  // the loops catch what they meet
 }
 
-void GzipMemberWriter::start_workers() {
-  for (unsigned i = 0; i < threads_; ++i) loops_.submit([this] { work(); });
-  started_ = true;
+void GzipMemberWriter::add_loop(std::unique_lock<std::mutex>& lock) {
+  if (loops_queued_ >= threads_ || queue_.empty() || stopping_) return;
+  ++loops_queued_;
+  // Waking a sleeping pool thread takes a while: the lock is not held meanwhile.
+  lock.unlock();
+  loops_.submit([this] { work(); });
+  lock.lock();
 }
 
 GzipDeflater& GzipMemberWriter::own_deflater() {
@@ -239,28 +241,17 @@ GzipDeflater& GzipMemberWriter::own_deflater() {
   return *own_deflater_;
 }
 
-// The sink of a part being written on a worker. Its pieces are numbered in order; each goes to the
-// queue while there is room, and is compressed here at once otherwise, so a worker never waits.
+// The sink of a part being written: its pieces are numbered in order, and each is compressed at once on
+// the thread that wrote it, while its text is still in that thread's cache.
 class GzipMemberWriter::PartSink final : public json::TextSink {
  public:
   PartSink(GzipMemberWriter& writer, GzipDeflater& deflater, std::size_t index)
       : writer_(writer), deflater_(deflater), index_(index) {}
   void take(std::string& piece) override {
-    const std::size_t sub = pieces_++;
-    std::unique_lock lock(writer_.mutex_);
-    if (writer_.in_flight_ < 2 * writer_.threads_) {
-      writer_.queue_.push_back(Task{index_, sub, std::move(piece), {}, true});
-      writer_.queued_.store(writer_.queue_.size(), std::memory_order_relaxed);
-      ++writer_.in_flight_;
-      writer_.wake_.notify_one();
-      piece = writer_.spare_buffer();
-      return;
-    }
-    lock.unlock();
     Done done = writer_.compress(deflater_, piece);
     piece.clear();
-    lock.lock();
-    writer_.finished_.emplace(std::pair{index_, sub}, std::move(done));
+    std::lock_guard lock(writer_.mutex_);
+    writer_.finished_.emplace(std::pair{index_, pieces_++}, std::move(done));
   }
   std::size_t pieces() const { return pieces_; }
 
@@ -313,8 +304,8 @@ void GzipMemberWriter::run_next(GzipDeflater& deflater, std::unique_lock<std::mu
     Done done = compress(deflater, task.text);
     task.text.clear();
     lock.lock();
-    finished_.emplace(std::pair{task.index, task.sub}, std::move(done));
-    if (!task.of_part) pieces_[task.index] = 1;
+    finished_.emplace(std::pair{task.index, std::size_t{0}}, std::move(done));
+    pieces_[task.index] = 1;
     if (spare_.size() < 2 * threads_ && task.text.capacity() > 0) spare_.push_back(std::move(task.text));
   }
   --in_flight_;
@@ -325,10 +316,8 @@ void GzipMemberWriter::run_next(GzipDeflater& deflater, std::unique_lock<std::mu
 void GzipMemberWriter::work() {
   GzipDeflater deflater(level_);
   std::unique_lock lock(mutex_);
-  ++loops_begun_;
   for (;;) {
     if (queue_.empty() && !stopping_) {
-      // The next task comes within microseconds while the text is being written: look for it before sleeping.
       lock.unlock();
       const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
       while (queued_.load(std::memory_order_relaxed) == 0 && !stopping_seen_.load(std::memory_order_relaxed) &&
@@ -338,6 +327,10 @@ void GzipMemberWriter::work() {
     }
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
     if (queue_.empty()) return;
+    // More work waits than this thread takes: another loop is queued from here, so that the threads
+    // wake one another rather than the calling thread waking each.
+    if (queue_.size() > 1) add_loop(lock);
+    if (queue_.empty()) continue;
     run_next(deflater, lock);
   }
 }
@@ -359,37 +352,37 @@ void GzipMemberWriter::collect_ready() {
   }
 }
 
-void GzipMemberWriter::look_for_done(std::unique_lock<std::mutex>& lock) {
-  const std::size_t seen = tasks_done_.load(std::memory_order_relaxed);
-  lock.unlock();
-  const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
-  while (tasks_done_.load(std::memory_order_relaxed) == seen && std::chrono::steady_clock::now() < until) {
+template <class Ready>
+void GzipMemberWriter::help_until(std::unique_lock<std::mutex>& lock, Ready ready) {
+  while (!ready()) {
+    if (!queue_.empty()) {
+      run_next(own_deflater(), lock);
+      continue;
+    }
+    // Every task is on a worker: a moment's look for one to end, then sleep until one does.
+    const std::size_t seen = tasks_done_.load(std::memory_order_relaxed);
+    lock.unlock();
+    const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+    while (tasks_done_.load(std::memory_order_relaxed) == seen && std::chrono::steady_clock::now() < until) {
+    }
+    lock.lock();
+    done_.wait(lock, [&] { return ready() || !queue_.empty(); });
   }
-  lock.lock();
 }
 
 void GzipMemberWriter::queue(std::unique_lock<std::mutex>& lock, Task task) {
-  if (!started_) {
-    start_workers();
-    if (first_) {
-      queue_.push_back(Task{0, 0, std::move(*first_), {}, false});
-      queued_.store(queue_.size(), std::memory_order_relaxed);
-      first_.reset();
-      ++in_flight_;
-      wake_.notify_one();
-    }
+  if (first_) {
+    queue_.push_back(Task{0, std::move(*first_), {}});
+    first_.reset();
+    ++in_flight_;
   }
   // Bounded, so that the text waiting for a thread stays a few pieces long.
-  while (in_flight_ >= 2 * threads_) {
-    look_for_done(lock);
-    if (in_flight_ < 2 * threads_) break;
-    if (done_.wait_for(lock, kHelpAfter, [&] { return in_flight_ < 2 * threads_; })) break;
-    if (must_help()) run_next(own_deflater(), lock);
-  }
+  help_until(lock, [&] { return in_flight_ < 2 * threads_; });
   queue_.push_back(std::move(task));
   queued_.store(queue_.size(), std::memory_order_relaxed);
   ++in_flight_;
   wake_.notify_one();
+  if (loops_queued_ == 0) add_loop(lock);
   collect_ready();
 }
 
@@ -401,31 +394,27 @@ void GzipMemberWriter::take(std::string& piece) {
     return;
   }
   std::unique_lock lock(mutex_);
-  queue(lock, Task{next_index_++, 0, std::move(piece), {}, false});
+  queue(lock, Task{next_index_++, std::move(piece), {}});
   piece = spare_buffer();
 }
 
 void GzipMemberWriter::take_part(std::string& piece, json::TextPart part) {
   if (!piece.empty()) take(piece);
   std::unique_lock lock(mutex_);
-  queue(lock, Task{next_index_++, 0, std::string(), std::move(part), false});
+  queue(lock, Task{next_index_++, std::string(), std::move(part)});
 }
 
 Result<std::vector<uint8_t>> GzipMemberWriter::finish() {
-  if (!started_) {
-    GzipDeflater deflater(level_);
+  std::unique_lock lock(mutex_);
+  if (loops_queued_ == 0 && queue_.empty() && in_flight_ == 0) {
+    // Nothing was handed out: one piece or none, one member, compressed here.
+    lock.unlock();
     std::vector<uint8_t> out;
-    if (Status st = deflater.member(first_ ? std::string_view(*first_) : std::string_view(), out); !st)
+    if (Status st = own_deflater().member(first_ ? std::string_view(*first_) : std::string_view(), out); !st)
       return st.take_error();
     return out;
   }
-  std::unique_lock lock(mutex_);
-  while (in_flight_ > 0) {
-    look_for_done(lock);
-    if (in_flight_ == 0) break;
-    if (done_.wait_for(lock, kHelpAfter, [&] { return in_flight_ == 0; })) break;
-    if (must_help()) run_next(own_deflater(), lock);
-  }
+  help_until(lock, [&] { return in_flight_ == 0; });
   collect_ready();
   if (error_) return *error_;
   return std::move(out_);

@@ -64,9 +64,10 @@ class GzipTextSource final : public json::TextSource {
 class GzipDeflater;
 
 // Compresses a text given piece by piece into a gzip file of independent members, one per piece, on
-// several threads at once (the shared pool's; the calling thread does the work itself while none of
-// them is free). It also takes parts of the text to write (take_part): each is written on a
-// worker, cut into pieces of `piece_bytes` at its piece boundaries, each piece a member. The output
+// several threads at once (the shared pool's; the calling thread runs queued work itself whenever it
+// would otherwise wait). It also takes parts of the text to write (take_part): each is written on a
+// worker, cut into pieces of `piece_bytes` at its piece boundaries, each piece a member compressed there
+// as it comes. The output
 // depends on the text and its cuts alone, never on the number of threads; every gzip reader takes a
 // file of several members as the text of all of them joined. The members are libdeflate's, at its
 // `level` (0..12; 1 is faster than zlib's fastest and smaller too).
@@ -89,25 +90,23 @@ class GzipMemberWriter final : public json::TextSink {
   class PartSink;
   struct Task {
     std::size_t index = 0;  // the place in the text
-    std::size_t sub = 0;    // for a piece of a part: its number within the part
     std::string text;       // a piece to compress
-    json::TextPart part;    // or a part to write, whose pieces are compressed as they come
-    bool of_part = false;   // a piece of a part
+    json::TextPart part;    // or a part to write, each of its pieces compressed as it comes
   };
   struct Done {
     std::vector<uint8_t> bytes;
     std::optional<Error> error;
   };
-  void start_workers();
+  // Queues another loop on the pool while fewer than `threads_` are queued and work waits.
+  void add_loop(std::unique_lock<std::mutex>& lock);
   void work();
   // Runs the first queued task on this thread: taken under `lock`, run without it, done under it again.
   void run_next(GzipDeflater& deflater, std::unique_lock<std::mutex>& lock);
-  // Whether the calling thread must work for the queue to move (after waiting a moment): no pool thread
-  // has begun yet.
-  bool must_help() const { return loops_begun_ == 0 && !queue_.empty(); }
   GzipDeflater& own_deflater();
-  // Looks a moment, without `lock`, for a task to end, before the calling thread sleeps until one does.
-  void look_for_done(std::unique_lock<std::mutex>& lock);
+  // Until `ready()`: the calling thread runs the queued tasks itself, the oldest first, and once every
+  // task is on a worker, waits for one to end.
+  template <class Ready>
+  void help_until(std::unique_lock<std::mutex>& lock, Ready ready);
   void collect_ready();
   void queue(std::unique_lock<std::mutex>& lock, Task task);
   static Done compress(GzipDeflater& deflater, std::string_view text);
@@ -122,17 +121,16 @@ class GzipMemberWriter final : public json::TextSink {
   std::deque<Task> queue_;
   std::atomic<std::size_t> queued_{0};     // the queue's length, and
   std::atomic<bool> stopping_seen_{false};  // stopping_, looked at without the lock
-  std::atomic<std::size_t> tasks_done_{0};  // counts the tasks done, for look_for_done
-  std::map<std::pair<std::size_t, std::size_t>, Done> finished_;  // by (index, sub)
-  std::map<std::size_t, std::size_t> pieces_;  // the number of pieces of each task done
+  std::atomic<std::size_t> tasks_done_{0};  // counts the tasks done, for a look before sleeping
+  std::map<std::pair<std::size_t, std::size_t>, Done> finished_;  // by (index, member within the task)
+  std::map<std::size_t, std::size_t> pieces_;  // the number of members of each task done
   std::vector<std::string> spare_;  // emptied buffers to hand back
-  bool started_ = false;              // the pool threads' loops are queued
-  std::size_t loops_begun_ = 0;       // and this many have begun; each runs until stopping
-  std::unique_ptr<GzipDeflater> own_deflater_;  // the calling thread's, when it has to help
+  unsigned loops_queued_ = 0;         // the pool loops queued; each runs until stopping
+  std::unique_ptr<GzipDeflater> own_deflater_;  // the calling thread's, when it helps
   std::optional<std::string> first_;  // the first piece, kept back: a text of one piece needs no thread
   std::size_t next_index_ = 0;        // index of the next task
   std::size_t next_out_ = 0;          // index of the next task to join to the output
-  std::size_t next_sub_ = 0;          // and of its next piece
+  std::size_t next_sub_ = 0;          // and of its next member
   std::size_t in_flight_ = 0;
   bool stopping_ = false;
   std::vector<uint8_t> out_;
