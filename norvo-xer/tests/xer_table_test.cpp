@@ -134,5 +134,39 @@ TEST(XerTable, CopiesAreIndependent) {
   EXPECT_EQ(xer_row_field(b.row(1), "a"), "2");
 }
 
+TEST(XerTable, TakenRowsReadBackAfterTheTablesOwn) {
+  const std::string wide(70000, 'w');
+  std::string many_values(70000, '\t');
+  XerTable a("A");
+  set_fields(a, {"x", "y"});
+  a.append_tab_separated_row("1\t2");
+  a.append_tab_separated_row(wide);
+  XerTable b("B");
+  set_fields(b, {"z"});
+  b.append_tab_separated_row("3", 2);
+  b.append_tab_separated_row(many_values);
+  for (int i = 0; i < 5000; ++i) b.append_tab_separated_row(std::to_string(i) + "\tv");
+  b.append_tab_separated_row(wide + "\t!");
+  a.take_rows(std::move(b));
+  EXPECT_EQ(b.row_count(), 0u);
+  EXPECT_EQ(b.fields(), (std::vector<std::string>{"z"}));
+  a.append_tab_separated_row("after");
+  const XerTable copy = a;
+  for (const XerTable* t : {static_cast<const XerTable*>(&a), &copy}) {
+    ASSERT_EQ(t->row_count(), 5006u);
+    EXPECT_EQ(t->row(0).values(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(t->row(1)[0], wide);
+    EXPECT_EQ(t->row(2).values(), (std::vector<std::string>{"3", ""}));
+    EXPECT_EQ(t->row(3).size(), 70001u);
+    EXPECT_EQ(t->row(4003).values(), (std::vector<std::string>{"3999", "v"}));
+    EXPECT_EQ(t->row(5004).values(), (std::vector<std::string>{wide, "!"}));
+    EXPECT_EQ(t->row(5005).values(), (std::vector<std::string>{"after"}));
+  }
+  XerTable empty("E");
+  empty.take_rows(std::move(a));
+  EXPECT_EQ(empty.row_count(), 5006u);
+  EXPECT_EQ(empty.row(5004)[1], "!");
+}
+
 }  // namespace
 }  // namespace norvo

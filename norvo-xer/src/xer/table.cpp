@@ -201,6 +201,39 @@ bool XerTable::append_tab_separated_row(std::string_view text, std::size_t min_s
   return padded;
 }
 
+void XerTable::take_rows(XerTable&& from) {
+  if (from.rows_ == 0) return;
+  // The blocks move behind this table's own, so every place in them moves by as many blocks; wide
+  // entries go behind this table's ones: [count, size, text place, end...].
+  const uint64_t block_shift = static_cast<uint64_t>(text_blocks_.size()) << kBlockShift;
+  const uint64_t wide_base = wide_.size();
+  if (text_blocks_.empty()) {
+    text_blocks_ = std::move(from.text_blocks_);
+  } else {
+    text_blocks_.reserve(text_blocks_.size() + from.text_blocks_.size());
+    for (TextBlock& b : from.text_blocks_) text_blocks_.push_back(std::move(b));
+  }
+  wide_.reserve(wide_.size() + from.wide_.size());
+  for (std::size_t i = 0; i < from.wide_.size();) {
+    const auto count = static_cast<std::size_t>(from.wide_[i]);
+    wide_.push_back(from.wide_[i]);
+    wide_.push_back(from.wide_[i + 1]);
+    wide_.push_back(from.wide_[i + 2] + block_shift);
+    wide_.insert(wide_.end(), from.wide_.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                 from.wide_.begin() + static_cast<std::ptrdiff_t>(i + 3 + count));
+    i += 3 + count;
+  }
+  for (const std::vector<Slot>& block : from.slot_blocks_) {
+    for (const Slot s : block) push_slot((s & kWide) ? (s + wide_base) : (s + block_shift));
+  }
+  text_bytes_ += from.text_bytes_;
+  from.text_blocks_.clear();
+  from.wide_.clear();
+  from.slot_blocks_.clear();
+  from.rows_ = 0;
+  from.text_bytes_ = 0;
+}
+
 // ---- operations ----
 
 void set_fields(XerTable& table, std::vector<std::string> fields) {

@@ -137,6 +137,10 @@ class XerTable {
   // filled up with empty values to `min_size`; the return value says whether that happened.
   bool append_tab_separated_row(std::string_view text, std::size_t min_size = 0);
 
+  // Moves every row of `from` to the end of this table, in order, without copying their text; `from`
+  // keeps its name and field names and is left without rows.
+  void take_rows(XerTable&& from);
+
   // The bytes of memory the table holds for its rows (for measurements).
   std::size_t row_storage_bytes() const;
 
