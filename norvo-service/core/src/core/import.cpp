@@ -184,6 +184,8 @@ Result<json> import_schedule_file(Service& service, std::string_view bytes, cons
     }
     if (!file) return Error(file_name + ": " + file.error().message);
     schedule = build_schedule(*file, file_name);
+    // The read tables are freed on a pool thread too (see the schedule below).
+    WorkerPool::shared().submit([doomed = std::make_shared<XerFile>(std::move(file).value())] {});
     if (!checked) {
       take_digest();
       auto found = stored_original(service, digest);
