@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "norvo/xer/table.hpp"
 
@@ -166,6 +168,30 @@ TEST(XerTable, TakenRowsReadBackAfterTheTablesOwn) {
   empty.take_rows(std::move(a));
   EXPECT_EQ(empty.row_count(), 5006u);
   EXPECT_EQ(empty.row(5004)[1], "!");
+}
+
+// Tables filled on several threads from one supply: each block goes to one table, the rows read back,
+// and a table keeps filling from the allocator once the supply is spent.
+TEST(XerTable, TablesDrawBlocksFromOneSupply) {
+  XerBlockSupply supply(6);
+  std::vector<XerTable> tables(4);
+  std::vector<std::thread> threads;
+  for (std::size_t k = 0; k < tables.size(); ++k) {
+    threads.emplace_back([&, k] {
+      tables[k].draw_blocks_from(&supply);
+      for (int i = 0; i < 20000; ++i) tables[k].append_tab_separated_row(std::to_string(k) + "\t" + std::to_string(i));
+      tables[k].draw_blocks_from(nullptr);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(supply.take(), nullptr);
+  for (std::size_t k = 0; k < tables.size(); ++k) {
+    ASSERT_EQ(tables[k].row_count(), 20000u);
+    for (int i = 0; i < 20000; i += 997)
+      EXPECT_EQ(tables[k].row(i).values(), (std::vector<std::string>{std::to_string(k), std::to_string(i)}));
+    const XerTable copy = tables[k];
+    EXPECT_EQ(copy.row(19999)[1], "19999");
+  }
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ constexpr std::size_t kShownTagChars = 12;
 constexpr std::size_t kPiecesPerFile = 32;
 constexpr std::size_t kMinPieceBytes = std::size_t{64} << 10;
 constexpr std::size_t kMaxPieceBytes = std::size_t{4} << 20;
+// At most this many blocks of row storage (16 MiB) are made ahead for the pieces.
+constexpr std::size_t kMaxSupplyBlocks = 256;
 
 // Splits `text` at every tab.
 template <class Fn>
@@ -78,10 +80,11 @@ struct PieceResult {
 class PieceReader {
  public:
   // `width` is the field count of the table open at the start (InTable), none when it is not known.
-  PieceReader(PieceResult& out, PieceStart start, std::optional<std::size_t> width)
-      : out_(out), header_pending_(start == PieceStart::Header) {
+  PieceReader(PieceResult& out, PieceStart start, std::optional<std::size_t> width, XerBlockSupply* supply)
+      : out_(out), supply_(supply), header_pending_(start == PieceStart::Header) {
     if (start == PieceStart::InTable) {
       open_ = &out_.continued;
+      open_->draw_blocks_from(supply_);
       width_ = width.value_or(0);
       width_known_ = width.has_value();
     }
@@ -138,6 +141,7 @@ class PieceReader {
     } else if (tag == "%T") {
       out_.tables.emplace_back(std::string(trim_white_space(rest)));
       open_ = &out_.tables.back();
+      open_->draw_blocks_from(supply_);
       width_ = 0;
       width_known_ = true;
     } else if (tag == "%F") {
@@ -170,6 +174,7 @@ class PieceReader {
   }
 
   PieceResult& out_;
+  XerBlockSupply* supply_;
   bool header_pending_;
   XerTable* open_ = nullptr;
   std::size_t width_ = 0;  // the field count of the open table: the least number of values of its rows
@@ -177,9 +182,10 @@ class PieceReader {
 };
 
 // Reads one piece of the file's bytes, decoding it first where the file needs it.
-PieceResult read_piece(Decoder decoder, std::string_view bytes, PieceStart start, std::optional<std::size_t> width) {
+PieceResult read_piece(Decoder decoder, std::string_view bytes, PieceStart start, std::optional<std::size_t> width,
+                       XerBlockSupply* supply = nullptr) {
   PieceResult out;
-  PieceReader reader(out, start, width);
+  PieceReader reader(out, start, width, supply);
   if (decoder == Decoder::None) {
     reader.feed(bytes);
   } else {
@@ -187,6 +193,8 @@ PieceResult read_piece(Decoder decoder, std::string_view bytes, PieceStart start
     append_decoded(decoder, bytes, text);
     reader.feed(text);
   }
+  out.continued.draw_blocks_from(nullptr);
+  for (XerTable& t : out.tables) t.draw_blocks_from(nullptr);
   return out;
 }
 
@@ -202,7 +210,7 @@ std::size_t piece_end(std::string_view bytes, std::size_t pos, std::size_t piece
 // bytes at a line feed byte).
 PieceResult read_decoded_whole(const DetectedEncoding& d) {
   PieceResult out;
-  PieceReader reader(out, PieceStart::Header, std::nullopt);
+  PieceReader reader(out, PieceStart::Header, std::nullopt, nullptr);
   for_each_decoded_piece(d, [&](std::string_view text) { return reader.feed(text); });
   if (out.lines == 0) out.header_ok = false;  // no text at all has an empty first line
   return out;
@@ -304,11 +312,17 @@ Result<XerFile> read_xer_tables_in_pieces(std::string_view bytes, std::size_t pi
       pos = end;
     }
     results.resize(pieces.size());
+    // The larger blocks of the tables are made here, so their memory is this thread's to use again
+    // (for the schedule built next) once the tables are gone; those left over go right after reading.
+    std::optional<XerBlockSupply> supply;
+    if (pieces.size() > 1)
+      supply.emplace(std::min(d.bytes.size() / 2 * 3 / XerBlockSupply::kBlockBytes + pieces.size(), kMaxSupplyBlocks));
+    XerBlockSupply* const blocks = supply ? &*supply : nullptr;
     std::atomic<std::size_t> next{0};
     auto work = [&] {
       for (std::size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < pieces.size();) {
         results[k] = read_piece(d.decoder, pieces[k], k == 0 ? PieceStart::Header : PieceStart::InTable,
-                                std::nullopt);
+                                std::nullopt, blocks);
       }
     };
     if (pieces.size() == 1) {

@@ -11,6 +11,19 @@ namespace {
 constexpr std::size_t kNarrowLimit = 0xFFFF;
 }
 
+// ---- blocks made ahead ----
+
+XerBlockSupply::XerBlockSupply(std::size_t blocks) {
+  blocks_.reserve(blocks);
+  for (std::size_t i = 0; i < blocks; ++i) blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+}
+
+std::unique_ptr<char[]> XerBlockSupply::take() {
+  const std::size_t i = taken_.fetch_add(1, std::memory_order_relaxed);
+  if (i >= blocks_.size()) return nullptr;
+  return std::move(blocks_[i]);
+}
+
 // ---- rows ----
 
 std::vector<std::string> XerRow::values() const {
@@ -59,8 +72,16 @@ std::size_t XerTable::row_storage_bytes() const {
 // has too little. What is put there stays in place: a block never grows. The caller writes there
 // and then says how much it used.
 char* XerTable::text_room(std::size_t bytes) {
-  if (text_blocks_.empty() || text_blocks_.back().capacity - text_blocks_.back().used < bytes)
-    text_blocks_.emplace_back(block_capacity(text_bytes_, kMinTextBlock, kMaxTextBlock, bytes));
+  if (text_blocks_.empty() || text_blocks_.back().capacity - text_blocks_.back().used < bytes) {
+    const std::size_t capacity = block_capacity(text_bytes_, kMinTextBlock, kMaxTextBlock, bytes);
+    std::unique_ptr<char[]> given;
+    if (supply_.supply != nullptr && capacity >= XerBlockSupply::kBlockBytes && bytes <= XerBlockSupply::kBlockBytes)
+      given = supply_.supply->take();
+    if (given)
+      text_blocks_.emplace_back(std::move(given), XerBlockSupply::kBlockBytes);
+    else
+      text_blocks_.emplace_back(capacity);
+  }
   return text_blocks_.back().bytes.get() + text_blocks_.back().used;
 }
 
