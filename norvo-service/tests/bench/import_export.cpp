@@ -3,6 +3,7 @@
 // memory that an import and a load of the stored dataset add for large crafted files, against the
 // file's size.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <filesystem>
@@ -282,4 +283,13 @@ BENCHMARK(BM_CraftedFileMemory)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // As the program does at start-up (app/src/startup.cpp): a few allocator arenas shared by all threads,
+  // so the import is measured with the memory reuse it has there.
+  mallopt(M_ARENA_MAX, 4);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
