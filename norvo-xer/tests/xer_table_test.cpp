@@ -194,5 +194,32 @@ TEST(XerTable, TablesDrawBlocksFromOneSupply) {
   }
 }
 
+std::string numbered(char c, std::size_t i) {
+  std::string s(1, c);
+  s += std::to_string(i);
+  return s;
+}
+
+// Taken rows land on this table's row numbers wherever its blocks of row places end.
+TEST(XerTable, TakenRowsAtEveryBlockBound) {
+  const std::pair<std::size_t, std::size_t> cases[] = {{0, 5000}, {4096, 9000}, {4095, 4097}, {1, 8193},
+                                                       {3000, 10}, {4000, 4096}, {8192, 1}, {5, 0}};
+  for (const auto& [own, taken] : cases) {
+    XerTable a("A"), b("B");
+    for (std::size_t i = 0; i < own; ++i) a.append_tab_separated_row(numbered('a', i));
+    for (std::size_t i = 0; i < taken; ++i) b.append_tab_separated_row(numbered('b', i) + "\tx");
+    a.take_rows(std::move(b));
+    a.append_tab_separated_row("last");
+    ASSERT_EQ(a.row_count(), own + taken + 1) << own << "+" << taken;
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < own; ++i) wrong += a.row(i)[0] != numbered('a', i);
+    for (std::size_t i = 0; i < taken; ++i) wrong += a.row(own + i).values() != std::vector<std::string>{numbered('b', i), "x"};
+    EXPECT_EQ(wrong, 0u) << own << "+" << taken;
+    EXPECT_EQ(a.row(own + taken)[0], "last");
+    const XerTable copy = a;
+    EXPECT_EQ(copy.row(own + taken)[0], "last");
+  }
+}
+
 }  // namespace
 }  // namespace norvo

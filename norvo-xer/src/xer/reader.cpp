@@ -216,29 +216,41 @@ PieceResult read_decoded_whole(const DetectedEncoding& d) {
   return out;
 }
 
+// Which pieces began inside a table before that table's field count or its very existence was known,
+// where that matters (rows that would have been filled up, or rows and field lines before any table):
+// each with the start it should have had. Found from the pieces' own results, in file order.
+std::vector<std::pair<std::size_t, std::optional<std::size_t>>> pieces_to_read_again(
+    const std::vector<PieceResult>& results) {
+  std::vector<std::pair<std::size_t, std::optional<std::size_t>>> again;  // (piece, width of the open table)
+  std::optional<std::size_t> open_width;  // the field count of the open table; none before any table
+  for (std::size_t k = 0; k < results.size(); ++k) {
+    const PieceResult& r = results[k];
+    if (k > 0) {
+      if (!open_width) {
+        if (r.continued.row_count() > 0 || r.continued_fields) again.emplace_back(k, std::nullopt);
+      } else {
+        if (r.unsized_rows > 0 && r.fewest_values < *open_width) again.emplace_back(k, open_width);
+        if (r.continued_fields) open_width = r.continued.fields().size();
+      }
+    }
+    if (!r.tables.empty()) open_width = r.tables.back().fields().size();
+  }
+  return again;
+}
+
 // Joins the pieces' results, in file order, into `file` as one reading of the whole would have made
-// them. A piece that began inside a table was read before that table's field count or its very
-// existence was known: when that matters, it is read again here, now that both are.
-void join_pieces(XerFile& file, std::vector<PieceResult>& results, Decoder decoder,
-                 const std::vector<std::string_view>& pieces) {
+// them (every piece read with the start it needed: see pieces_to_read_again).
+void join_pieces(XerFile& file, std::vector<PieceResult>& results) {
   std::size_t lines_before = 0;
   std::size_t padded_rows = 0;
   bool end_mark = false;
   for (std::size_t k = 0; k < results.size(); ++k) {
     PieceResult* r = &results[k];
     if (k == 0) file.header = std::move(r->header);
-    if (k > 0) {
-      XerTable* open = file.tables.empty() ? nullptr : &file.tables.back();
-      if (open == nullptr) {
-        if (r->continued.row_count() > 0 || r->continued_fields)
-          results[k] = read_piece(decoder, pieces[k], PieceStart::NoTable, std::nullopt);
-      } else {
-        const std::size_t width = open->fields().size();
-        if (r->unsized_rows > 0 && r->fewest_values < width)
-          results[k] = read_piece(decoder, pieces[k], PieceStart::InTable, width);
-        open->take_rows(std::move(r->continued));
-        if (r->continued_fields) set_fields(*open, r->continued.fields());
-      }
+    if (k > 0 && !file.tables.empty()) {
+      XerTable* open = &file.tables.back();
+      open->take_rows(std::move(r->continued));
+      if (r->continued_fields) set_fields(*open, r->continued.fields());
     }
     for (LineWarning& w : r->warnings) {
       if (w.kind == LineWarning::Kind::RowBeforeTable) {
@@ -325,15 +337,32 @@ Result<XerFile> read_xer_tables_in_pieces(std::string_view bytes, std::size_t pi
                                 std::nullopt, blocks);
       }
     };
+    const auto helpers = [&](std::size_t items) {
+      return static_cast<unsigned>(std::min<std::size_t>(items - 1, WorkerPool::shared().threads()));
+    };
     if (pieces.size() == 1) {
       work();
     } else {
-      run_on_pool(static_cast<unsigned>(std::min<std::size_t>(pieces.size() - 1, WorkerPool::shared().threads())),
-                  work);
+      run_on_pool(helpers(pieces.size()), work);
+    }
+    // Pieces that began where their start could not be known are read again, now that it is.
+    const auto again = pieces_to_read_again(results);
+    std::atomic<std::size_t> next_again{0};
+    auto work_again = [&] {
+      for (std::size_t i; (i = next_again.fetch_add(1, std::memory_order_relaxed)) < again.size();) {
+        const auto& [k, width] = again[i];
+        results[k] = PieceResult();
+        results[k] = read_piece(d.decoder, pieces[k], width ? PieceStart::InTable : PieceStart::NoTable, width, blocks);
+      }
+    };
+    if (again.size() == 1) {
+      work_again();
+    } else if (again.size() > 1) {
+      run_on_pool(helpers(again.size()), work_again);
     }
   }
   if (!results[0].header_ok) return xer_read_error(XerError::MissingHeader);
-  join_pieces(file, results, d.decoder, pieces);
+  join_pieces(file, results);
   if (file.tables.empty()) return xer_read_error(XerError::NoTables);
   return file;
 }

@@ -244,8 +244,39 @@ void XerTable::take_rows(XerTable&& from) {
                  from.wide_.begin() + static_cast<std::ptrdiff_t>(i + 3 + count));
     i += 3 + count;
   }
-  for (const std::vector<Slot>& block : from.slot_blocks_) {
-    for (const Slot s : block) push_slot((s & kWide) ? (s + wide_base) : (s + block_shift));
+  for (std::vector<Slot>& block : from.slot_blocks_) {
+    for (Slot& s : block) s = (s & kWide) ? (s + wide_base) : (s + block_shift);
+  }
+  // The slots fill up this table's last block; the rest move over in from's own blocks, shifted within
+  // them to this table's block bounds first, so a long table's slots are never held twice.
+  constexpr std::size_t kSlotBlock = std::size_t{1} << kSlotBlockShift;
+  const std::size_t fill = (rows_ & (kSlotBlock - 1)) == 0 ? 0 : kSlotBlock - (rows_ & (kSlotBlock - 1));
+  std::size_t moved = 0;
+  for (std::size_t b = 0; b < from.slot_blocks_.size() && moved < fill;) {
+    std::vector<Slot>& block = from.slot_blocks_[b];
+    const std::size_t n = std::min(fill - moved, block.size());
+    for (std::size_t i = 0; i < n; ++i) push_slot(block[i]);
+    block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n));
+    moved += n;
+    if (block.empty()) ++b;
+  }
+  if (moved == fill && moved < from.rows_) {
+    // from's blocks now hold `fill` fewer slots at the front of the first non-empty one: pull each
+    // block's shortfall from the next, which keeps every block but the last full.
+    std::vector<std::vector<Slot>>& blocks = from.slot_blocks_;
+    std::size_t first = 0;
+    while (first < blocks.size() && blocks[first].empty()) ++first;
+    for (std::size_t b = first; b + 1 < blocks.size(); ++b) {
+      std::vector<Slot>& next = blocks[b + 1];
+      const std::size_t want = std::min(kSlotBlock - blocks[b].size(), next.size());
+      blocks[b].insert(blocks[b].end(), next.begin(), next.begin() + static_cast<std::ptrdiff_t>(want));
+      next.erase(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(want));
+    }
+    for (std::size_t b = first; b < blocks.size(); ++b) {
+      if (blocks[b].empty()) break;
+      rows_ += blocks[b].size();
+      slot_blocks_.push_back(std::move(blocks[b]));
+    }
   }
   text_bytes_ += from.text_bytes_;
   from.text_blocks_.clear();
