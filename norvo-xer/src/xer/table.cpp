@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace norvo {
 
 namespace {
 constexpr std::size_t kNarrowLimit = 0xFFFF;
+// A list of tables grows by moving them, never by copying their rows.
+static_assert(std::is_nothrow_move_constructible_v<XerTable>);
 }
 
 // ---- blocks made ahead ----

@@ -224,8 +224,11 @@ class XerTable {
   struct SupplyRef {
     XerBlockSupply* supply = nullptr;
     SupplyRef() = default;
-    SupplyRef(const SupplyRef&) {}
-    SupplyRef& operator=(const SupplyRef&) { supply = nullptr; return *this; }
+    SupplyRef(const SupplyRef&) noexcept {}
+    SupplyRef& operator=(const SupplyRef&) noexcept {
+      supply = nullptr;
+      return *this;
+    }
   } supply_;
 };
 
