@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 #include <future>
 #include <stdexcept>
 #include <vector>
@@ -48,28 +46,6 @@ TEST(WorkerPool, WorkIsSharedOutAndEveryItemDoneOnce) {
     for (std::size_t i = next++; i < hits.size(); i = next++) ++hits[i];
   }, pool);
   for (const auto& h : hits) EXPECT_EQ(h.load(), 1);
-}
-
-// Roused threads, sleeping or busy when roused, still take every task, and the pool ends while they look.
-TEST(WorkerPool, RousedThreadsTakeTasksAndEnd) {
-  for (int round = 0; round < 3; ++round) {
-    WorkerPool pool(3);
-    {
-      BusyPool busy(pool);
-      pool.rouse(std::chrono::milliseconds(5));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(round));
-    pool.rouse(std::chrono::milliseconds(20));
-    std::atomic<int> ran{0};
-    std::promise<void> all;
-    for (int i = 0; i < 50; ++i)
-      pool.submit([&] {
-        if (++ran == 50) all.set_value();
-      });
-    all.get_future().wait();
-    EXPECT_EQ(ran.load(), 50);
-    pool.rouse(std::chrono::milliseconds(50));
-  }
 }
 
 TEST(WorkerPool, TheCallerDoesAllTheWorkWhenNoThreadIsFree) {

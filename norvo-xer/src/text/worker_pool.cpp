@@ -41,35 +41,17 @@ constexpr auto kLookBeforeSleeping = std::chrono::microseconds(200);
 
 }  // namespace
 
-void WorkerPool::rouse(std::chrono::microseconds time) {
-  const int64_t until = (std::chrono::steady_clock::now() + time).time_since_epoch().count();
-  int64_t seen = roused_until_.load(std::memory_order_relaxed);
-  while (seen < until && !roused_until_.compare_exchange_weak(seen, until, std::memory_order_relaxed)) {
-  }
-  {
-    std::lock_guard lock(mutex_);
-    ++rousings_;
-  }
-  wake_.notify_all();
-}
-
 void WorkerPool::run() {
   std::unique_lock lock(mutex_);
-  uint64_t rousings_seen = rousings_;
   for (;;) {
     if (queue_.empty() && !stopping_) {
-      rousings_seen = rousings_;
       lock.unlock();
-      using Clock = std::chrono::steady_clock;
-      const auto looked = Clock::now() + kLookBeforeSleeping;
-      const auto roused = Clock::time_point(Clock::duration(roused_until_.load(std::memory_order_relaxed)));
-      const auto until = std::max(looked, roused);
-      while (queued_.load(std::memory_order_relaxed) == 0 && Clock::now() < until) {
+      const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+      while (queued_.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until) {
       }
       lock.lock();
     }
-    wake_.wait(lock, [&] { return stopping_ || !queue_.empty() || rousings_ != rousings_seen; });
-    if (queue_.empty() && !stopping_) continue;  // roused: look for work again before sleeping
+    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
     if (queue_.empty()) return;
     std::function<void()> task = std::move(queue_.front());
     queue_.pop_front();

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <system_error>
 
@@ -89,9 +88,6 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kTooLarge = "the file is larger than 1 GiB, the most an import reads";
-// From this size on, the pool's threads are woken before the file is read, and look for work this long.
-constexpr uintmax_t kRousingFileBytes = uintmax_t{512} << 10;
-constexpr auto kRousingTime = std::chrono::milliseconds(2);
 
 // Reads a regular file whole, up to kMaxImportBytes; anything else is refused before a byte is read.
 Result<std::string> read_whole_file(const std::string& path, const std::stop_token& stop) {
@@ -134,10 +130,6 @@ bool is_p6xml_file(std::string_view bytes, std::string_view file_name) {
 }
 
 Result<json> import_file_path(Service& service, std::string_view path, std::stop_token stop) {
-  // A large file is read and built on the pool's threads: they wake while the file is read.
-  std::error_code size_error;
-  if (std::filesystem::file_size(std::filesystem::path(path), size_error) >= kRousingFileBytes && !size_error)
-    WorkerPool::shared().rouse(kRousingTime);
   auto bytes = read_whole_file(std::string(path), stop);
   if (!bytes) return bytes.take_error();
   return import_schedule_file(service, *bytes, import_file_name(path), stop);

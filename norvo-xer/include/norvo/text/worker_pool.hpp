@@ -3,8 +3,6 @@
 // started once and kept: a step pays neither for starting threads nor for ending them, which costs more
 // than the work itself for a table of a few thousand rows.
 #include <atomic>
-#include <chrono>
-#include <cstdint>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -33,10 +31,6 @@ class WorkerPool {
   unsigned threads() const { return static_cast<unsigned>(threads_.size()); }
   // Queues a task; a thread runs it after the tasks queued before it. A task must not throw.
   void submit(std::function<void()> task);
-  // Wakes the sleeping threads and has every thread look for work for `time` before it sleeps again,
-  // for a step about to hand out work (a thread woken from sleep takes about as long as a piece of work
-  // to begin): whatever comes before, such as reading a file, covers the wake-up.
-  void rouse(std::chrono::microseconds time);
 
  private:
   void run();
@@ -45,9 +39,7 @@ class WorkerPool {
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;
   std::atomic<std::size_t> queued_{0};  // the queue's length, looked at without the lock
-  std::atomic<int64_t> roused_until_{0};  // steady-clock ticks until which no thread sleeps for want of work
   bool stopping_ = false;
-  uint64_t rousings_ = 0;  // counts the calls of rouse
   std::vector<std::thread> threads_;
 };
 
