@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "norvo/model/schedule_json.hpp"
+#include "build/steps.hpp"
 #include "support/xer_text.hpp"
 
 namespace norvo {
@@ -167,6 +169,30 @@ TEST(BuildReferences, CountWhatTheFileDoesNotHold) {
   EXPECT_EQ(bare.warnings, (std::vector<std::string>{"decoded as utf-8",
                                                      "2 activities reference a calendar that is not in the file",
                                                      "2 activities reference a WBS node that is not in the file"}));
+}
+
+// The checks find every id among thousands, the extreme ones included, and no id that is absent.
+TEST(BuildReferences, FindEveryIdAmongThousands) {
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min(), kMax = std::numeric_limits<int64_t>::max();
+  std::vector<int64_t> present = {kMin, -1, 0, 1, kMax, int64_t{1} << 40, -(int64_t{1} << 40)};
+  for (int64_t i = 0; i < 3000; ++i) present.push_back((i << 32) + 5 * i);
+  const std::vector<int64_t> absent = {2, kMax - 1, kMin + 1, 6, (int64_t{3000} << 32) + 15000, -2};
+  Schedule s;
+  for (const int64_t id : present) {
+    Activity& a = s.activities.emplace_back();
+    a.id = id;
+    a.calendar_id = id;
+    a.wbs_id = id == kMax ? 2 : id;
+    if (id != kMin) s.calendars.emplace_back().id = id;
+    s.wbs.emplace_back().id = id;
+  }
+  int64_t rel = 0;
+  for (const int64_t id : present) s.relationships.push_back({++rel, id, present[0], 1, 1, RelationshipKind::FS, 0});
+  for (const int64_t id : absent) s.relationships.push_back({++rel, present[1], id, 1, 1, RelationshipKind::FS, 0});
+  build::check_references(s);
+  EXPECT_EQ(s.warnings, (std::vector<std::string>{"6 relationships reference activities missing from the file",
+                                                  "1 activities reference a calendar that is not in the file",
+                                                  "1 activities reference a WBS node that is not in the file"}));
 }
 
 // Values that P6 never writes but a damaged or hand-made file may hold: "nan" and "inf" read as numbers.

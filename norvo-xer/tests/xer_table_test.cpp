@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "norvo/xer/table.hpp"
 
@@ -132,6 +134,91 @@ TEST(XerTable, CopiesAreIndependent) {
   EXPECT_EQ(a.row_count(), 1u);
   EXPECT_EQ(b.row_count(), 2u);
   EXPECT_EQ(xer_row_field(b.row(1), "a"), "2");
+}
+
+TEST(XerTable, TakenRowsReadBackAfterTheTablesOwn) {
+  const std::string wide(70000, 'w');
+  std::string many_values(70000, '\t');
+  XerTable a("A");
+  set_fields(a, {"x", "y"});
+  a.append_tab_separated_row("1\t2");
+  a.append_tab_separated_row(wide);
+  XerTable b("B");
+  set_fields(b, {"z"});
+  b.append_tab_separated_row("3", 2);
+  b.append_tab_separated_row(many_values);
+  for (int i = 0; i < 5000; ++i) b.append_tab_separated_row(std::to_string(i) + "\tv");
+  b.append_tab_separated_row(wide + "\t!");
+  a.take_rows(std::move(b));
+  EXPECT_EQ(b.row_count(), 0u);
+  EXPECT_EQ(b.fields(), (std::vector<std::string>{"z"}));
+  a.append_tab_separated_row("after");
+  const XerTable copy = a;
+  for (const XerTable* t : {static_cast<const XerTable*>(&a), &copy}) {
+    ASSERT_EQ(t->row_count(), 5006u);
+    EXPECT_EQ(t->row(0).values(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(t->row(1)[0], wide);
+    EXPECT_EQ(t->row(2).values(), (std::vector<std::string>{"3", ""}));
+    EXPECT_EQ(t->row(3).size(), 70001u);
+    EXPECT_EQ(t->row(4003).values(), (std::vector<std::string>{"3999", "v"}));
+    EXPECT_EQ(t->row(5004).values(), (std::vector<std::string>{wide, "!"}));
+    EXPECT_EQ(t->row(5005).values(), (std::vector<std::string>{"after"}));
+  }
+  XerTable empty("E");
+  empty.take_rows(std::move(a));
+  EXPECT_EQ(empty.row_count(), 5006u);
+  EXPECT_EQ(empty.row(5004)[1], "!");
+}
+
+// Tables filled on several threads from one supply: each block goes to one table, the rows read back,
+// and a table keeps filling from the allocator once the supply is spent.
+TEST(XerTable, TablesDrawBlocksFromOneSupply) {
+  XerBlockSupply supply(6);
+  std::vector<XerTable> tables(4);
+  std::vector<std::thread> threads;
+  for (std::size_t k = 0; k < tables.size(); ++k) {
+    threads.emplace_back([&, k] {
+      tables[k].draw_blocks_from(&supply);
+      for (int i = 0; i < 20000; ++i) tables[k].append_tab_separated_row(std::to_string(k) + "\t" + std::to_string(i));
+      tables[k].draw_blocks_from(nullptr);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(supply.take(), nullptr);
+  for (std::size_t k = 0; k < tables.size(); ++k) {
+    ASSERT_EQ(tables[k].row_count(), 20000u);
+    for (int i = 0; i < 20000; i += 997)
+      EXPECT_EQ(tables[k].row(i).values(), (std::vector<std::string>{std::to_string(k), std::to_string(i)}));
+    const XerTable copy = tables[k];
+    EXPECT_EQ(copy.row(19999)[1], "19999");
+  }
+}
+
+std::string numbered(char c, std::size_t i) {
+  std::string s(1, c);
+  s += std::to_string(i);
+  return s;
+}
+
+// Taken rows land on this table's row numbers wherever its blocks of row places end.
+TEST(XerTable, TakenRowsAtEveryBlockBound) {
+  const std::pair<std::size_t, std::size_t> cases[] = {{0, 5000}, {4096, 9000}, {4095, 4097}, {1, 8193},
+                                                       {3000, 10}, {4000, 4096}, {8192, 1}, {5, 0}};
+  for (const auto& [own, taken] : cases) {
+    XerTable a("A"), b("B");
+    for (std::size_t i = 0; i < own; ++i) a.append_tab_separated_row(numbered('a', i));
+    for (std::size_t i = 0; i < taken; ++i) b.append_tab_separated_row(numbered('b', i) + "\tx");
+    a.take_rows(std::move(b));
+    a.append_tab_separated_row("last");
+    ASSERT_EQ(a.row_count(), own + taken + 1) << own << "+" << taken;
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < own; ++i) wrong += a.row(i)[0] != numbered('a', i);
+    for (std::size_t i = 0; i < taken; ++i) wrong += a.row(own + i).values() != std::vector<std::string>{numbered('b', i), "x"};
+    EXPECT_EQ(wrong, 0u) << own << "+" << taken;
+    EXPECT_EQ(a.row(own + taken)[0], "last");
+    const XerTable copy = a;
+    EXPECT_EQ(copy.row(own + taken)[0], "last");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Steps 8, 9 and 11: activities, relationships and the reference checks.
+#include <cstdint>
+#include <limits>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "build/steps.hpp"
 #include "build/row_ranges.hpp"
@@ -182,13 +184,57 @@ void build_relationships(const XerFile& file, Schedule& s) {
     s.warnings.push_back(count_warning(skipped, " TASKPRED rows skipped (missing ids or unknown relationship type)"));
 }
 
+namespace {
+
+// A set of ids in one flat array (open addressing): the reference checks look up tens of thousands of
+// ids, which a node-based set pays for with an allocation per id.
+class IdSet {
+ public:
+  template <class Range, class Id>
+  IdSet(const Range& items, Id id_of) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * items.size()) capacity *= 2;
+    slots_.assign(capacity, kEmpty);
+    mask_ = capacity - 1;
+    for (const auto& item : items) insert(id_of(item));
+  }
+
+  bool contains(int64_t id) const {
+    if (id == kEmpty) return has_empty_;
+    for (std::size_t i = slot_of(id);; i = (i + 1) & mask_) {
+      if (slots_[i] == id) return true;
+      if (slots_[i] == kEmpty) return false;
+    }
+  }
+
+ private:
+  static constexpr int64_t kEmpty = std::numeric_limits<int64_t>::min();
+
+  std::size_t slot_of(int64_t id) const {
+    return static_cast<std::size_t>((static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+  }
+  void insert(int64_t id) {
+    if (id == kEmpty) {
+      has_empty_ = true;
+      return;
+    }
+    std::size_t i = slot_of(id);
+    while (slots_[i] != kEmpty && slots_[i] != id) i = (i + 1) & mask_;
+    slots_[i] = id;
+  }
+
+  std::vector<int64_t> slots_;
+  std::size_t mask_ = 0;
+  bool has_empty_ = false;
+};
+
+}  // namespace
+
 void check_references(Schedule& s) {
-  std::unordered_set<int64_t> ids;
-  ids.reserve(s.activities.size());
-  for (const auto& a : s.activities) ids.insert(a.id);
+  const IdSet activities(s.activities, [](const Activity& a) { return a.id; });
   std::size_t external = 0, missing = 0;
   for (const auto& r : s.relationships) {
-    if (ids.contains(r.predecessor_id) && ids.contains(r.successor_id)) continue;
+    if (activities.contains(r.predecessor_id) && activities.contains(r.successor_id)) continue;
     if (r.project_id != r.predecessor_project_id)
       ++external;
     else
@@ -199,19 +245,17 @@ void check_references(Schedule& s) {
         external, " relationships reference activities in projects not included in this file (external dependencies)"));
   if (missing > 0) s.warnings.push_back(count_warning(missing, " relationships reference activities missing from the file"));
 
-  ids.clear();
-  for (const auto& c : s.calendars) ids.insert(c.id);
+  const IdSet calendars(s.calendars, [](const Calendar& c) { return c.id; });
   std::size_t no_calendar = 0;
   for (const auto& a : s.activities)
-    if (!a.calendar_id || !ids.contains(*a.calendar_id)) ++no_calendar;
+    if (!a.calendar_id || !calendars.contains(*a.calendar_id)) ++no_calendar;
   if (no_calendar > 0)
     s.warnings.push_back(count_warning(no_calendar, " activities reference a calendar that is not in the file"));
 
-  ids.clear();
-  for (const auto& n : s.wbs) ids.insert(n.id);
+  const IdSet wbs(s.wbs, [](const WbsNode& n) { return n.id; });
   std::size_t no_wbs = 0;
   for (const auto& a : s.activities)
-    if (!a.wbs_id || !ids.contains(*a.wbs_id)) ++no_wbs;
+    if (!a.wbs_id || !wbs.contains(*a.wbs_id)) ++no_wbs;
   if (no_wbs > 0) s.warnings.push_back(count_warning(no_wbs, " activities reference a WBS node that is not in the file"));
 }
 

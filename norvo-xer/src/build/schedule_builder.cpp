@@ -31,28 +31,34 @@ Schedule build_schedule(const XerFile& file, std::optional<std::string_view> fil
   build::summarize_tables(file, s);
   build::build_projects(file, s);
   build::build_schedule_options(file, s);
-  build::build_calendars(file, s);
-  build::build_wbs_nodes(file, s);
-  build::name_projects(s);
   {
-    // A pool thread takes the side tables while this thread builds the activities and links; whichever
-    // claims them first builds them, so they are built once even when no pool thread is free.
-    std::atomic<bool> claimed{false};
-    PoolTasks side;
-    side.submit([&] {
-      if (!claimed.exchange(true)) build_side_tables(file, s);
-    });
+    // Pool threads take the calendars and the side tables while this thread builds the WBS nodes, the
+    // activities and the links; whichever claims a step first builds it, so each is built once even
+    // when no pool thread is free. None of them reads what another fills, and none adds a warning.
+    std::atomic<bool> calendars_claimed{false}, side_claimed{false};
+    auto calendars = [&] {
+      if (!calendars_claimed.exchange(true)) build::build_calendars(file, s);
+    };
+    auto side = [&] {
+      if (!side_claimed.exchange(true)) build_side_tables(file, s);
+    };
+    PoolTasks beside;
+    beside.submit(calendars);
+    beside.submit(side);
     std::exception_ptr failed;
     try {
+      build::build_wbs_nodes(file, s);
+      build::name_projects(s);
       build::build_activities(file, s);
       build::build_relationships(file, s);
-      if (!claimed.exchange(true)) build_side_tables(file, s);
+      calendars();
+      side();
     } catch (...) {
       failed = std::current_exception();
     }
-    const std::exception_ptr side_failed = side.close();
+    const std::exception_ptr beside_failed = beside.close();
     if (failed) std::rethrow_exception(failed);
-    if (side_failed) std::rethrow_exception(side_failed);
+    if (beside_failed) std::rethrow_exception(beside_failed);
   }
   build::check_references(s);
   build::collect_calendar_warnings(s);

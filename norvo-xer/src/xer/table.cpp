@@ -4,11 +4,27 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace norvo {
 
 namespace {
 constexpr std::size_t kNarrowLimit = 0xFFFF;
+// A list of tables grows by moving them, never by copying their rows.
+static_assert(std::is_nothrow_move_constructible_v<XerTable>);
+}
+
+// ---- blocks made ahead ----
+
+XerBlockSupply::XerBlockSupply(std::size_t blocks) {
+  blocks_.reserve(blocks);
+  for (std::size_t i = 0; i < blocks; ++i) blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+}
+
+std::unique_ptr<char[]> XerBlockSupply::take() {
+  const std::size_t i = taken_.fetch_add(1, std::memory_order_relaxed);
+  if (i >= blocks_.size()) return nullptr;
+  return std::move(blocks_[i]);
 }
 
 // ---- rows ----
@@ -59,8 +75,16 @@ std::size_t XerTable::row_storage_bytes() const {
 // has too little. What is put there stays in place: a block never grows. The caller writes there
 // and then says how much it used.
 char* XerTable::text_room(std::size_t bytes) {
-  if (text_blocks_.empty() || text_blocks_.back().capacity - text_blocks_.back().used < bytes)
-    text_blocks_.emplace_back(block_capacity(text_bytes_, kMinTextBlock, kMaxTextBlock, bytes));
+  if (text_blocks_.empty() || text_blocks_.back().capacity - text_blocks_.back().used < bytes) {
+    const std::size_t capacity = block_capacity(text_bytes_, kMinTextBlock, kMaxTextBlock, bytes);
+    std::unique_ptr<char[]> given;
+    if (supply_.supply != nullptr && capacity >= XerBlockSupply::kBlockBytes && bytes <= XerBlockSupply::kBlockBytes)
+      given = supply_.supply->take();
+    if (given)
+      text_blocks_.emplace_back(std::move(given), XerBlockSupply::kBlockBytes);
+    else
+      text_blocks_.emplace_back(capacity);
+  }
   return text_blocks_.back().bytes.get() + text_blocks_.back().used;
 }
 
@@ -199,6 +223,70 @@ bool XerTable::append_tab_separated_row(std::string_view text, std::size_t min_s
   const bool padded = ends.size() < min_size;
   append_wide(text, ends, min_size);
   return padded;
+}
+
+void XerTable::take_rows(XerTable&& from) {
+  if (from.rows_ == 0) return;
+  // The blocks move behind this table's own, so every place in them moves by as many blocks; wide
+  // entries go behind this table's ones: [count, size, text place, end...].
+  const uint64_t block_shift = static_cast<uint64_t>(text_blocks_.size()) << kBlockShift;
+  const uint64_t wide_base = wide_.size();
+  if (text_blocks_.empty()) {
+    text_blocks_ = std::move(from.text_blocks_);
+  } else {
+    text_blocks_.reserve(text_blocks_.size() + from.text_blocks_.size());
+    for (TextBlock& b : from.text_blocks_) text_blocks_.push_back(std::move(b));
+  }
+  wide_.reserve(wide_.size() + from.wide_.size());
+  for (std::size_t i = 0; i < from.wide_.size();) {
+    const auto count = static_cast<std::size_t>(from.wide_[i]);
+    wide_.push_back(from.wide_[i]);
+    wide_.push_back(from.wide_[i + 1]);
+    wide_.push_back(from.wide_[i + 2] + block_shift);
+    wide_.insert(wide_.end(), from.wide_.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                 from.wide_.begin() + static_cast<std::ptrdiff_t>(i + 3 + count));
+    i += 3 + count;
+  }
+  for (std::vector<Slot>& block : from.slot_blocks_) {
+    for (Slot& s : block) s = (s & kWide) ? (s + wide_base) : (s + block_shift);
+  }
+  // The slots fill up this table's last block; the rest move over in from's own blocks, shifted within
+  // them to this table's block bounds first, so a long table's slots are never held twice.
+  constexpr std::size_t kSlotBlock = std::size_t{1} << kSlotBlockShift;
+  const std::size_t fill = (rows_ & (kSlotBlock - 1)) == 0 ? 0 : kSlotBlock - (rows_ & (kSlotBlock - 1));
+  std::size_t moved = 0;
+  for (std::size_t b = 0; b < from.slot_blocks_.size() && moved < fill;) {
+    std::vector<Slot>& block = from.slot_blocks_[b];
+    const std::size_t n = std::min(fill - moved, block.size());
+    for (std::size_t i = 0; i < n; ++i) push_slot(block[i]);
+    block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n));
+    moved += n;
+    if (block.empty()) ++b;
+  }
+  if (moved == fill && moved < from.rows_) {
+    // from's blocks now hold `fill` fewer slots at the front of the first non-empty one: pull each
+    // block's shortfall from the next, which keeps every block but the last full.
+    std::vector<std::vector<Slot>>& blocks = from.slot_blocks_;
+    std::size_t first = 0;
+    while (first < blocks.size() && blocks[first].empty()) ++first;
+    for (std::size_t b = first; b + 1 < blocks.size(); ++b) {
+      std::vector<Slot>& next = blocks[b + 1];
+      const std::size_t want = std::min(kSlotBlock - blocks[b].size(), next.size());
+      blocks[b].insert(blocks[b].end(), next.begin(), next.begin() + static_cast<std::ptrdiff_t>(want));
+      next.erase(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(want));
+    }
+    for (std::size_t b = first; b < blocks.size(); ++b) {
+      if (blocks[b].empty()) break;
+      rows_ += blocks[b].size();
+      slot_blocks_.push_back(std::move(blocks[b]));
+    }
+  }
+  text_bytes_ += from.text_bytes_;
+  from.text_blocks_.clear();
+  from.wide_.clear();
+  from.slot_blocks_.clear();
+  from.rows_ = 0;
+  from.text_bytes_ = 0;
 }
 
 // ---- operations ----

@@ -52,7 +52,9 @@ struct XerFile {
 };
 
 // Decodes and reads the bytes of an XER file. Fails only with an error whose message is the text
-// of an XerError (see xer_read_error); everything else amiss becomes a warning.
+// of an XerError (see xer_read_error); everything else amiss becomes a warning. A large file's lines
+// are read in pieces on the shared worker pool and joined in file order: the result is that of reading
+// them one after another.
 Result<XerFile> read_xer_tables(std::string_view bytes);
 
 // The Error that read_xer_tables gives for an XerError.

@@ -6,6 +6,7 @@
 // and its memory stays close to its size in the file. Storage grows block by block and is never
 // moved, so filling a table never copies what it already holds. Values are handed out as
 // std::string_view into the table; they stay valid until the table is changed or destroyed.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +25,22 @@
 namespace norvo {
 
 class XerTable;
+
+// Blocks of row storage made ahead on one thread for tables filled on others (see
+// XerTable::draw_blocks_from): the memory then comes from the allocator's pool of the thread that made
+// the blocks, which goes on to use it once the tables are gone, instead of the filling threads' own.
+// Each block is taken at most once; taking is safe from several threads at once.
+class XerBlockSupply {
+ public:
+  static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+  explicit XerBlockSupply(std::size_t blocks);
+  // A block of kBlockBytes, or none once every block is taken.
+  std::unique_ptr<char[]> take();
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::atomic<std::size_t> taken_{0};
+};
 
 // Hash for the field index that also accepts string_view keys without a copy.
 struct XerFieldNameHash {
@@ -137,8 +154,16 @@ class XerTable {
   // filled up with empty values to `min_size`; the return value says whether that happened.
   bool append_tab_separated_row(std::string_view text, std::size_t min_size = 0);
 
+  // Moves every row of `from` to the end of this table, in order, without copying their text; `from`
+  // keeps its name and field names and is left without rows.
+  void take_rows(XerTable&& from);
+
   // The bytes of memory the table holds for its rows (for measurements).
   std::size_t row_storage_bytes() const;
+
+  // From now on, the table's new blocks of row storage of the supply's size are taken from `supply`
+  // while it has any (none: never); the supply must outlive the table's filling. Not copied.
+  void draw_blocks_from(XerBlockSupply* supply) { supply_.supply = supply; }
 
  private:
   friend class XerRow;
@@ -175,6 +200,7 @@ class XerTable {
   struct TextBlock {
     explicit TextBlock(std::size_t capacity)
         : bytes(std::make_unique_for_overwrite<char[]>(capacity)), capacity(capacity) {}
+    TextBlock(std::unique_ptr<char[]> given, std::size_t capacity) : bytes(std::move(given)), capacity(capacity) {}
     TextBlock(const TextBlock& other) : TextBlock(other.capacity) {
       used = other.used;
       if (used > 0) std::memcpy(bytes.get(), other.bytes.get(), used);
@@ -194,6 +220,16 @@ class XerTable {
   std::vector<std::vector<Slot>> slot_blocks_;
   std::size_t rows_ = 0;
   std::size_t text_bytes_ = 0;  // bytes stored so far, which sets the size of the next text block
+  // Where new blocks come from, when not from the allocator; a copy of the table has none.
+  struct SupplyRef {
+    XerBlockSupply* supply = nullptr;
+    SupplyRef() = default;
+    SupplyRef(const SupplyRef&) noexcept {}
+    SupplyRef& operator=(const SupplyRef&) noexcept {
+      supply = nullptr;
+      return *this;
+    }
+  } supply_;
 };
 
 inline XerRows::iterator XerRows::end() const { return iterator(table_, table_->row_count()); }
