@@ -221,7 +221,7 @@ GzipMemberWriter::~GzipMemberWriter() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    stopping_seen_.store(true, std::memory_order_relaxed);
+    no_more_seen_.store(true, std::memory_order_relaxed);
   }
   wake_.notify_all();
   (void)loops_.close();  // the loops catch what they meet
@@ -317,15 +317,17 @@ void GzipMemberWriter::work() {
   GzipDeflater deflater(level_);
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (queue_.empty() && !stopping_) {
+    if (queue_.empty() && !stopping_ && !finishing_) {
       lock.unlock();
       const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
-      while (queued_.load(std::memory_order_relaxed) == 0 && !stopping_seen_.load(std::memory_order_relaxed) &&
+      while (queued_.load(std::memory_order_relaxed) == 0 && !no_more_seen_.load(std::memory_order_relaxed) &&
              std::chrono::steady_clock::now() < until) {
       }
       lock.lock();
     }
-    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    // Once the text is all handed over, a loop that finds the queue empty ends: the destructor then has
+    // none to wake and wait for.
+    wake_.wait(lock, [&] { return stopping_ || finishing_ || !queue_.empty(); });
     if (queue_.empty()) return;
     // More work waits than this thread takes: another loop is queued from here, so that the threads
     // wake one another rather than the calling thread waking each.
@@ -414,6 +416,8 @@ Result<std::vector<uint8_t>> GzipMemberWriter::finish() {
       return st.take_error();
     return out;
   }
+  finishing_ = true;
+  no_more_seen_.store(true, std::memory_order_relaxed);
   help_until(lock, [&] { return in_flight_ == 0; });
   collect_ready();
   if (error_) return *error_;

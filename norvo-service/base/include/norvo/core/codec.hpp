@@ -120,7 +120,7 @@ class GzipMemberWriter final : public json::TextSink {
   std::condition_variable done_;   // a task done
   std::deque<Task> queue_;
   std::atomic<std::size_t> queued_{0};     // the queue's length, and
-  std::atomic<bool> stopping_seen_{false};  // stopping_, looked at without the lock
+  std::atomic<bool> no_more_seen_{false};   // stopping_ or finishing_, looked at without the lock
   std::atomic<std::size_t> tasks_done_{0};  // counts the tasks done, for a look before sleeping
   std::map<std::pair<std::size_t, std::size_t>, Done> finished_;  // by (index, member within the task)
   std::map<std::size_t, std::size_t> pieces_;  // the number of members of each task done
@@ -132,6 +132,7 @@ class GzipMemberWriter final : public json::TextSink {
   std::size_t next_out_ = 0;          // index of the next task to join to the output
   std::size_t next_sub_ = 0;          // and of its next member
   std::size_t in_flight_ = 0;
+  bool finishing_ = false;  // every task is queued (finish has begun)
   bool stopping_ = false;
   std::vector<uint8_t> out_;
   std::optional<Error> error_;
