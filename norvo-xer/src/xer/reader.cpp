@@ -11,7 +11,7 @@
 #include "norvo/text/worker_pool.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/xer/decoding.hpp"
-#include "reader_pieces.hpp"
+#include "reader_split.hpp"
 
 namespace norvo {
 

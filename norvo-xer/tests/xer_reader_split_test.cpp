@@ -6,7 +6,7 @@
 #include <string>
 
 #include "norvo/xer/reader.hpp"
-#include "xer/reader_pieces.hpp"
+#include "xer/reader_split.hpp"
 
 namespace norvo {
 namespace {
