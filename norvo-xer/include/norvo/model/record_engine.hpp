@@ -298,16 +298,32 @@ inline std::string key_text(std::string_view key, bool first) {
   return text;
 }
 
+// Whether a type is a std::optional.
+template <class T>
+inline constexpr bool is_optional_v = false;
+template <class T>
+inline constexpr bool is_optional_v<std::optional<T>> = true;
+
 template <class R, std::size_t... I>
 void write_fields(json::JsonOut out, const R& record, std::index_sequence<I...>) {
-  // Every field is written, so each one's text before its value is the same in every record: made once.
+  // Every field is written, so each one's text before its value is the same in every record: made once,
+  // and for an optional value also with the null that stands for none, so that one append writes both.
   static const std::array<std::string, sizeof...(I)> keys = {key_text(std::get<I>(Record<R>::fields).key, I == 0)...};
-  auto one = [&](const auto& f, const std::string& key) {
+  static const std::array<std::string, sizeof...(I)> key_nulls = {(keys[I] + "null")...};
+  auto one = [&](const auto& f, std::size_t i) {
     using F = std::remove_cvref_t<decltype(f)>;
-    out.append(key);
-    F::codec::write(out, record.*(f.member));
+    const auto& value = record.*(f.member);
+    if constexpr (is_optional_v<typename F::value_type> &&
+                  std::is_same_v<typename F::codec, Codec<typename F::value_type>>) {
+      if (!value) {
+        out.append(key_nulls[i]);
+        return;
+      }
+    }
+    out.append(keys[i]);
+    F::codec::write(out, value);
   };
-  (one(std::get<I>(Record<R>::fields), keys[I]), ...);
+  (one(std::get<I>(Record<R>::fields), I), ...);
 }
 
 }  // namespace detail
