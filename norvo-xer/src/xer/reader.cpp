@@ -238,6 +238,22 @@ std::vector<std::pair<std::size_t, std::optional<std::size_t>>> pieces_to_read_a
   return again;
 }
 
+// Calls fn(i) for every i below `count`, each once, on the calling thread and as many pool threads as
+// there are items beyond the first, which take them one at a time.
+template <class Fn>
+void for_each_on_pool(std::size_t count, const Fn& fn) {
+  if (count == 0) return;
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) fn(i);
+  };
+  if (count == 1) {
+    work();
+  } else {
+    run_on_pool(static_cast<unsigned>(std::min<std::size_t>(count - 1, WorkerPool::shared().threads())), work);
+  }
+}
+
 // Joins the pieces' results, in file order, into `file` as one reading of the whole would have made
 // them (every piece read with the start it needed: see pieces_to_read_again).
 void join_pieces(XerFile& file, std::vector<PieceResult>& results) {
@@ -330,36 +346,17 @@ Result<XerFile> read_xer_tables_in_pieces(std::string_view bytes, std::size_t pi
     if (pieces.size() > 1)
       supply.emplace(std::min(d.bytes.size() / 2 * 3 / XerBlockSupply::kBlockBytes + pieces.size(), kMaxSupplyBlocks));
     XerBlockSupply* const blocks = supply ? &*supply : nullptr;
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-      for (std::size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < pieces.size();) {
-        results[k] = read_piece(d.decoder, pieces[k], k == 0 ? PieceStart::Header : PieceStart::InTable,
-                                std::nullopt, blocks);
-      }
-    };
-    const auto helpers = [&](std::size_t items) {
-      return static_cast<unsigned>(std::min<std::size_t>(items - 1, WorkerPool::shared().threads()));
-    };
-    if (pieces.size() == 1) {
-      work();
-    } else {
-      run_on_pool(helpers(pieces.size()), work);
-    }
+    for_each_on_pool(pieces.size(), [&](std::size_t k) {
+      results[k] = read_piece(d.decoder, pieces[k], k == 0 ? PieceStart::Header : PieceStart::InTable, std::nullopt,
+                              blocks);
+    });
     // Pieces that began where their start could not be known are read again, now that it is.
     const auto again = pieces_to_read_again(results);
-    std::atomic<std::size_t> next_again{0};
-    auto work_again = [&] {
-      for (std::size_t i; (i = next_again.fetch_add(1, std::memory_order_relaxed)) < again.size();) {
-        const auto& [k, width] = again[i];
-        results[k] = PieceResult();
-        results[k] = read_piece(d.decoder, pieces[k], width ? PieceStart::InTable : PieceStart::NoTable, width, blocks);
-      }
-    };
-    if (again.size() == 1) {
-      work_again();
-    } else if (again.size() > 1) {
-      run_on_pool(helpers(again.size()), work_again);
-    }
+    for_each_on_pool(again.size(), [&](std::size_t i) {
+      const auto& [k, width] = again[i];
+      results[k] = PieceResult();
+      results[k] = read_piece(d.decoder, pieces[k], width ? PieceStart::InTable : PieceStart::NoTable, width, blocks);
+    });
   }
   if (!results[0].header_ok) return xer_read_error(XerError::MissingHeader);
   join_pieces(file, results);
