@@ -1,6 +1,5 @@
 #include "startup.hpp"
 
-#include <malloc.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -25,6 +24,7 @@
 #include "browser_open.hpp"
 #include "event_hub.hpp"
 #include "instance_guard.hpp"
+#include "norvo/core/allocator.hpp"
 #include "norvo/wire/launch_json.hpp"
 #include "main_loop.hpp"
 #include "norvo/p6/launch.hpp"
@@ -353,15 +353,9 @@ int start_and_run(int argc, char** argv) {
 
 }  // namespace
 
-namespace {
-constexpr int kMallocArenas = 4;
-}  // namespace
-
 int run_program(int argc, char** argv) {
-  // Every thread that allocates would otherwise get an allocator arena of its own and keep what the
-  // largest reply it made needed: a burst of large replies on many threads would hold its memory
-  // for good. A few arenas shared by all threads hand freed memory back (see the page server's trim).
-  mallopt(M_ARENA_MAX, kMallocArenas);
+  // A few allocator arenas for all threads, so freed memory goes back (see the page server's trim).
+  core::share_allocator_arenas();
   // A failure that arrives as an exception (the system refusing a thread or memory) ends the start like
   // any other failure to build or run the program.
   try {

@@ -3,7 +3,6 @@
 // memory that an import and a load of the stored dataset add for large crafted files, against the
 // file's size.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "norvo/test_support/xer_generator.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/commands/service_call.hpp"
+#include "norvo/core/allocator.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/codec.hpp"
 #include "norvo/core/datasets.hpp"
@@ -284,9 +284,8 @@ BENCHMARK(BM_CraftedFileMemory)
 }  // namespace
 
 int main(int argc, char** argv) {
-  // As the program does at start-up (app/src/startup.cpp): a few allocator arenas shared by all threads,
-  // so the import is measured with the memory reuse it has there.
-  mallopt(M_ARENA_MAX, 4);
+  // As the program does at start-up: the import is measured with the memory reuse it has there.
+  norvo::core::share_allocator_arenas();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -1,0 +1,13 @@
+#include "norvo/core/allocator.hpp"
+
+#include <malloc.h>
+
+namespace norvo::core {
+
+namespace {
+constexpr int kMallocArenas = 4;
+}  // namespace
+
+void share_allocator_arenas() { mallopt(M_ARENA_MAX, kMallocArenas); }
+
+}  // namespace norvo::core
