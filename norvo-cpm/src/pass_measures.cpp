@@ -14,7 +14,7 @@ using namespace detail::pass_parts;
 // completed goes to each predecessor's least slack (its free float's bound).
 void link_slacks(const CpmNetwork& net, uint32_t i, bool counts, const detail::PassArrays& p, LinkMeasures& m) {
   const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
-  const DatePair early{p.early_start(i), p.early_finish(i)}, early_work = p.early_work[i];
+  const DatePair early_work = p.early_work[i];
   for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
     const NetworkLink& l = net.in_links[k];
     const uint32_t pr = l.predecessor;
@@ -36,7 +36,8 @@ void link_slacks(const CpmNetwork& net, uint32_t i, bool counts, const detail::P
       const int64_t base = from_finish ? p.early_finish(pr) : p.early_start(pr);
       const int64_t imposed = shifted(net.calendars[l.lag_calendar], base,
                                       (l.calendars & kLagOnPredecessorCalendar) ? w_from : kUnknownWork, l.lag);
-      const int64_t target = to_start ? early.start : early.finish;
+      // The stamps only here: from positions each is a lookup in the calendar's tables.
+      const int64_t target = to_start ? p.early_start(i) : p.early_finish(i);
       const PreparedCalendar::Positions& pos = p.calendars[net.calendar_of[i]];
       slack = count_between(cal, imposed, work_of(pos, imposed), target,
                             w_target != kUnknownWork ? w_target : work_of(pos, target));
@@ -46,6 +47,21 @@ void link_slacks(const CpmNetwork& net, uint32_t i, bool counts, const detail::P
   }
 }
 constexpr size_t kLinksAhead = 16;
+
+// In a large network the calendar tables lie out of cache, and the dates of activity i are four lookups
+// there: they are asked for this many activities ahead.
+constexpr size_t kDatesAhead = 8;
+void prefetch_dates(const detail::PassArrays& p, uint32_t i) {
+  const PreparedCalendar::Positions& cal = p.calendars[p.calendar_of[i]];
+  const uint8_t f = p.derived[i];
+  const DatePair e = p.early_work[i], l = p.late_work[i];
+  if (f & detail::kStartFromPosition) cal.prefetch_start_of(e.start);
+  if (f & detail::kFinishFromPosition) cal.prefetch_start_of(e.finish - 1);
+  if (f & detail::kLateFromPositions) {
+    cal.prefetch_start_of(l.start);
+    cal.prefetch_start_of(l.finish - 1);
+  }
+}
 }  // namespace
 
 Status measure_links(const CpmNetwork& net, const CpmPass& pass, LinkMeasures& m) {
@@ -63,12 +79,19 @@ Status measure_links(const CpmNetwork& net, const CpmPass& pass, LinkMeasures& m
   for (uint32_t i : net.order) {
     link_slacks(net, i, (net.state[i] & (kStateCompleted | kStateHeldInLogic)) != kStateCompleted, p, m);
   }
-  // The longest path: back from the activities that finish last, over links without slack.
+  // The longest path: back from the activities that finish last, over links without slack. A finish dated
+  // from a position can be the project's finish only at the position the project's finish has on its
+  // calendar; only those are looked up as stamps.
+  std::vector<int64_t> finish_work(p.calendars.size());
+  for (size_t c = 0; c < p.calendars.size(); ++c) finish_work[c] = work_of(p.calendars[c], p.project_finish);
   size_t top = 0;
   for (uint32_t i : net.order) {
     if (net.state[i] & kStateCompleted) continue;
     m.free_float[i] = std::max<int64_t>(std::min(p.total_float[i], m.least_slack[i]), 0);
-    if (p.early_finish(i) == p.project_finish) {
+    const int64_t w = finish_work[net.calendar_of[i]];
+    const bool may_finish_last =
+        !(p.derived[i] & detail::kFinishFromPosition) || w == kUnknownWork || p.early_work[i].finish == w;
+    if (may_finish_last && p.early_finish(i) == p.project_finish) {
       m.on_longest_path[i] = 1;
       m.stack[top++] = i;
     }
@@ -105,7 +128,9 @@ CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed
   }
   // Each record is made whole where it stands, so a large result is written once, front to back.
   r.activities.reserve(net.size());
+  const size_t dates_ahead = constraints_ahead(net) > 0 ? kDatesAhead : 0;
   for (uint32_t i = 0; i < net.size(); ++i) {
+    if (dates_ahead > 0 && i + dates_ahead < net.size()) prefetch_dates(p, i + static_cast<uint32_t>(dates_ahead));
     const NetworkActivity& a = net.activities[i];
     CpmActivityResult& out = r.activities.emplace_back();
     out.activity_id = a.id;

@@ -151,6 +151,12 @@ class PreparedCalendar {
       return lo_stamp + day.base + minute[static_cast<size_t>(day.minute + w)];
     }
     int64_t end_of(int64_t w) const { return start_of(w - 1) + 1; }  // the end of working minute w - 1
+    // Asks for the table entry start_of(w) reads, for a w that may be any value.
+    void prefetch_start_of(int64_t w) const {
+      if (static_cast<uint64_t>(w) < static_cast<uint64_t>(total)) {
+        __builtin_prefetch(&step[static_cast<size_t>(w >> shift)]);
+      }
+    }
     // to.work_of(at_end ? end_of(w) : start_of(w), unknown), for calendars tabulated over one span: the day
     // and the minute of the day come from this table's step and minute lists, and go straight into the
     // other table, without the stamp's division into days.
