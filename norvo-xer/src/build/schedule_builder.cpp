@@ -10,18 +10,29 @@ namespace norvo {
 namespace {
 
 // The tables that hang off activities (resources, assignments, codes, user fields, expenses): each step
-// reads only its own table and fills only its own list, so they are built beside the activities.
-void build_side_tables(const XerFile& file, Schedule& s) {
+// reads only its own table and fills only its own list, so they are built beside the activities, in three
+// groups of about equal work so that none outlasts the activities.
+void build_resource_tables(const XerFile& file, Schedule& s) {
   build::build_resources(file, s);
   build::build_resource_rates(file, s);
   build::build_assignments(file, s);
+}
+void build_code_tables(const XerFile& file, Schedule& s) {
   build::build_code_types(file, s);
   build::build_codes(file, s);
   build::build_code_assignments(file, s);
+}
+void build_user_field_tables(const XerFile& file, Schedule& s) {
   build::build_udf_types(file, s);
   build::build_udf_values(file, s);
   build::build_expenses(file, s);
 }
+
+// A step built beside the activities, by whichever thread claims it first.
+struct BesideStep {
+  void (*build)(const XerFile&, Schedule&);
+  std::atomic<bool> claimed{false};
+};
 
 }  // namespace
 
@@ -35,24 +46,20 @@ Schedule build_schedule(const XerFile& file, std::optional<std::string_view> fil
     // Pool threads take the calendars and the side tables while this thread builds the WBS nodes, the
     // activities and the links; whichever claims a step first builds it, so each is built once even
     // when no pool thread is free. None of them reads what another fills, and none adds a warning.
-    std::atomic<bool> calendars_claimed{false}, side_claimed{false};
-    auto calendars = [&] {
-      if (!calendars_claimed.exchange(true)) build::build_calendars(file, s);
-    };
-    auto side = [&] {
-      if (!side_claimed.exchange(true)) build_side_tables(file, s);
+    BesideStep steps[] = {{build::build_calendars}, {build_resource_tables}, {build_code_tables},
+                          {build_user_field_tables}};
+    auto run = [&](BesideStep& step) {
+      if (!step.claimed.exchange(true)) step.build(file, s);
     };
     PoolTasks beside;
-    beside.submit(calendars);
-    beside.submit(side);
+    for (BesideStep& step : steps) beside.submit([&run, &step] { run(step); });
     std::exception_ptr failed;
     try {
       build::build_wbs_nodes(file, s);
       build::name_projects(s);
       build::build_activities(file, s);
       build::build_relationships(file, s);
-      calendars();
-      side();
+      for (BesideStep& step : steps) run(step);
     } catch (...) {
       failed = std::current_exception();
     }
