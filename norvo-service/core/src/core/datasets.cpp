@@ -1,5 +1,7 @@
 #include "norvo/core/datasets.hpp"
 
+#include <unordered_map>
+
 #include "dataset_store.hpp"
 #include "norvo/core/codec.hpp"
 #include "norvo/core/args.hpp"
@@ -98,10 +100,14 @@ Status insert_project_rows(Store& store, int64_t dataset_id, const Schedule& sch
       "INSERT INTO dataset_projects(dataset_id,project_id,short_name,name,activity_count,data_date) "
       "VALUES(?1,?2,?3,?4,?5,?6)");
   if (!stmt) return stmt.take_error();
+  // Counted in one walk of the activities, however many projects the file holds.
+  std::unordered_map<int64_t, int64_t> counts;
+  for (const Project& p : schedule.projects) counts.emplace(p.id, 0);
+  for (const Activity& a : schedule.activities) {
+    if (auto it = counts.find(a.project_id); it != counts.end()) ++it->second;
+  }
   for (const Project& p : schedule.projects) {
-    int64_t count = 0;
-    for (const Activity& a : schedule.activities)
-      if (a.project_id == p.id) ++count;
+    const int64_t count = counts[p.id];
     std::optional<std::string> data_date;
     if (p.data_date) data_date = data_date_text(*p.data_date);
     if (Status st = stmt->bind_all(dataset_id, p.id, p.short_name, p.name, count, data_date); !st) return st;
