@@ -48,6 +48,22 @@ TEST(WorkerPool, WorkIsSharedOutAndEveryItemDoneOnce) {
   for (const auto& h : hits) EXPECT_EQ(h.load(), 1);
 }
 
+TEST(WorkerPool, EveryIndexIsDoneOnceAndAFailureIsThrownAgain) {
+  for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{1000}}) {
+    std::vector<std::atomic<int>> hits(count);
+    for_each_index_on_pool(count, 7, [&](std::size_t i) { ++hits[i]; });
+    for (const auto& h : hits) EXPECT_EQ(h.load(), 1) << count;
+  }
+  std::vector<std::atomic<int>> hits(1000);
+  EXPECT_THROW(for_each_index_on_pool(hits.size(), 7,
+                                      [&](std::size_t i) {
+                                        ++hits[i];
+                                        if (i == 10) throw std::runtime_error("item 10");
+                                      }),
+               std::runtime_error);
+  for (const auto& h : hits) EXPECT_LE(h.load(), 1);
+}
+
 TEST(WorkerPool, TheCallerDoesAllTheWorkWhenNoThreadIsFree) {
   WorkerPool pool(2);
   BusyPool busy(pool);

@@ -3,10 +3,7 @@
 // length and each range is built on its own, so what is built depends on the rows alone, never on the
 // number of threads.
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
-#include <exception>
-#include <mutex>
 #include <vector>
 
 #include "norvo/text/worker_pool.hpp"
@@ -22,22 +19,7 @@ inline constexpr std::size_t kRowRange = 512;
 template <class Fn>
 void for_each_row_range(std::size_t rows, Fn&& fn) {
   const std::size_t ranges = (rows + kRowRange - 1) / kRowRange;
-  std::atomic<std::size_t> next{0};
-  std::mutex failed_mutex;
-  std::exception_ptr failed;  // the first exception of a helper, thrown again here
-  auto work = [&] {
-    try {
-      for (std::size_t r = next++; r < ranges; r = next++) fn(r * kRowRange, std::min(rows, (r + 1) * kRowRange));
-    } catch (...) {
-      next = ranges;
-      std::lock_guard lock(failed_mutex);
-      if (!failed) failed = std::current_exception();
-    }
-  };
-  // The calling thread and the pool's threads take ranges until none is left.
-  if (ranges > 1) run_on_pool(static_cast<unsigned>(std::min<std::size_t>(ranges - 1, 7)), work);
-  else work();
-  if (failed) std::rethrow_exception(failed);
+  for_each_index_on_pool(ranges, 7, [&](std::size_t r) { fn(r * kRowRange, std::min(rows, (r + 1) * kRowRange)); });
 }
 
 // Keeps the elements whose flag is set, in order.

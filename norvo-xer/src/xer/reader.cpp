@@ -2,7 +2,6 @@
 #include "norvo/xer/reader.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -238,22 +237,6 @@ std::vector<std::pair<std::size_t, std::optional<std::size_t>>> pieces_to_read_a
   return again;
 }
 
-// Calls fn(i) for every i below `count`, each once, on the calling thread and as many pool threads as
-// there are items beyond the first, which take them one at a time.
-template <class Fn>
-void for_each_on_pool(std::size_t count, const Fn& fn) {
-  if (count == 0) return;
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) fn(i);
-  };
-  if (count == 1) {
-    work();
-  } else {
-    run_on_pool(static_cast<unsigned>(std::min<std::size_t>(count - 1, WorkerPool::shared().threads())), work);
-  }
-}
-
 // Joins the pieces' results, in file order, into `file` as one reading of the whole would have made
 // them (every piece read with the start it needed: see pieces_to_read_again).
 void join_pieces(XerFile& file, std::vector<PieceResult>& results) {
@@ -346,13 +329,13 @@ Result<XerFile> read_xer_tables_in_pieces(std::string_view bytes, std::size_t pi
     if (pieces.size() > 1)
       supply.emplace(std::min(d.bytes.size() / 2 * 3 / XerBlockSupply::kBlockBytes + pieces.size(), kMaxSupplyBlocks));
     XerBlockSupply* const blocks = supply ? &*supply : nullptr;
-    for_each_on_pool(pieces.size(), [&](std::size_t k) {
+    for_each_index_on_pool(pieces.size(), WorkerPool::shared().threads(), [&](std::size_t k) {
       results[k] = read_piece(d.decoder, pieces[k], k == 0 ? PieceStart::Header : PieceStart::InTable, std::nullopt,
                               blocks);
     });
     // Pieces that began where their start could not be known are read again, now that it is.
     const auto again = pieces_to_read_again(results);
-    for_each_on_pool(again.size(), [&](std::size_t i) {
+    for_each_index_on_pool(again.size(), WorkerPool::shared().threads(), [&](std::size_t i) {
       const auto& [k, width] = again[i];
       results[k] = PieceResult();
       results[k] = read_piece(d.decoder, pieces[k], width ? PieceStart::InTable : PieceStart::NoTable, width, blocks);

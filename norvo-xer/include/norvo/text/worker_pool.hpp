@@ -2,6 +2,7 @@
 // The threads that the program's parallel steps share (building long tables, compressing a payload),
 // started once and kept: a step pays neither for starting threads nor for ending them, which costs more
 // than the work itself for a table of a few thousand rows.
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -77,5 +78,31 @@ class PoolTasks {
 // is free only after the calling thread's own call has returned makes none, so work() must take its share
 // from what is left (items taken one at a time until none is left), not a share fixed in advance.
 void run_on_pool(unsigned helpers, const std::function<void()>& work, WorkerPool& pool = WorkerPool::shared());
+
+// Calls fn(i) for every i below `count`, each once, on the calling thread and up to `helpers` pool threads
+// (never more than there are items beyond the first), which take the items one at a time until none is left.
+// The first exception of a call leaves the items not yet taken undone and is thrown again here.
+template <class Fn>
+void for_each_index_on_pool(std::size_t count, unsigned helpers, Fn&& fn) {
+  std::atomic<std::size_t> next{0};
+  std::mutex failed_mutex;
+  std::exception_ptr failed;
+  auto work = [&] {
+    try {
+      for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) fn(i);
+    } catch (...) {
+      next.store(count, std::memory_order_relaxed);
+      std::lock_guard lock(failed_mutex);
+      if (!failed) failed = std::current_exception();
+    }
+  };
+  const auto used = static_cast<unsigned>(std::min<std::size_t>(count > 0 ? count - 1 : 0, helpers));
+  if (used > 0) {
+    run_on_pool(used, work);
+  } else {
+    work();
+  }
+  if (failed) std::rethrow_exception(failed);
+}
 
 }  // namespace norvo

@@ -67,10 +67,9 @@ class GzipDeflater;
 // several threads at once (the shared pool's; the calling thread runs queued work itself whenever it
 // would otherwise wait). It also takes parts of the text to write (take_part): each is written on a
 // worker, cut into pieces of `piece_bytes` at its piece boundaries, each piece a member compressed there
-// as it comes. The output
-// depends on the text and its cuts alone, never on the number of threads; every gzip reader takes a
-// file of several members as the text of all of them joined. The members are libdeflate's, at its
-// `level` (0..12; 1 is faster than zlib's fastest and smaller too).
+// as it comes. The output depends on the text and its cuts alone, never on the number of threads; every
+// gzip reader takes a file of several members as the text of all of them joined. The members are
+// libdeflate's, at its `level` (0..12; 1 is faster than zlib's fastest and smaller too).
 class GzipMemberWriter final : public json::TextSink {
  public:
   // Up to `threads` pool threads compress pieces at once; 0 takes as many as the shared pool has.
