@@ -131,18 +131,14 @@ PreparedCalendar::PreparedCalendar(WorkCalendar calendar, int64_t first_day, int
     bucket_[k] = Bucket{wd.cum, wd.day, wd.minute, next, static_cast<uint32_t>(j)};
   }
   // The stamps of the span fit 32 bits (at most kMaxTableDays days), and so do the places in minute_ less
-  // the working minutes before a day.
-  auto step_of = [this](size_t j) {
+  // the working minutes before a day; the counts stay below kCrowded (under 2^28 working minutes).
+  step_.resize(buckets + 1);
+  for (size_t k = 0; k <= buckets; ++k) {
+    const size_t j = k < buckets ? bucket_[k].index : work_days_.size() - 1;
     const WorkDay& wd = work_days_[j];
-    return StepDay{static_cast<int32_t>(int64_t{wd.day} * kMinutesPerDay),
-                   static_cast<int32_t>(int64_t{wd.minute} - int64_t{wd.cum})};
-  };
-  step_.resize(buckets);
-  for (size_t k = 0; k < buckets; ++k) {
-    const size_t j = bucket_[k].index;
-    const size_t last = work_days_.size() - 1;
-    const size_t j1 = std::min(j + 1, last), j2 = std::min(j + 2, last);
-    step_[k] = Step{work_days_[j1].cum, j + 2 <= last ? work_days_[j2].cum : work_days_[j1].cum, {step_of(j), step_of(j1)}};
+    step_[k] = Step{wd.cum, static_cast<int32_t>(int64_t{wd.day} * kMinutesPerDay),
+                    static_cast<int32_t>(int64_t{wd.minute} - int64_t{wd.cum})};
+    if (k > 0 && j > bucket_[k - 1].index + 1) step_[k].cum |= kCrowded;
   }
   mode_ = Mode::Table;
   // Without a run of idle days as long as the snaps search, the snaps' bounds can never be reached. Inside

@@ -309,5 +309,31 @@ TEST(WorkCalendar, TabulatedOperationsEqualTheDayWalks) {
   EXPECT_GE(tabulated, 25);  // most of them exercise the table
 }
 
+
+// Random calendars have idle days and days far shorter than others, so one step of the position table can
+// hold the starts of several days. Every working position must name a working minute with that many
+// working minutes before it, and its conversion into a second calendar over the same span must give what
+// counting there gives.
+TEST(WorkCalendar, TabulatedPositionsNameEveryWorkingMinute) {
+  std::mt19937_64 rng(4637);
+  const int64_t first = day_of(at(2024, 1, 1));
+  int checked = 0;
+  for (int round = 0; round < 30; ++round) {
+    const PreparedCalendar a(random_valid_calendar(rng, first, 150), first, first + 149);
+    const PreparedCalendar b(random_valid_calendar(rng, first, 150), first, first + 149);
+    if (!a.tabulated()) continue;
+    ++checked;
+    const PreparedCalendar::Positions pa = a.positions(), pb = b.positions();
+    for (int64_t w = 0; w < a.total(); ++w) {
+      const int64_t s = pa.start_of(w);
+      ASSERT_EQ(a.worked(s), w) << round << " " << w;
+      ASSERT_EQ(a.between(s, s + 1), 1) << round << " " << w;
+      ASSERT_EQ(pa.end_of(w + 1), s + 1) << round << " " << w;
+      ASSERT_EQ(pa.work_on(pb, w, false, -1), pb.work_of(s, -1)) << round << " " << w;
+      ASSERT_EQ(pa.work_on(pb, w + 1, true, -1), pb.work_of(s + 1, -1)) << round << " " << w;
+    }
+  }
+  EXPECT_GE(checked, 20);
+}
 }  // namespace
 }  // namespace norvo::cpm

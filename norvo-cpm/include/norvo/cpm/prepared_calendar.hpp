@@ -90,18 +90,17 @@ class PreparedCalendar {
     uint32_t index;
   };
 
-  // Per bucket, for start_of: the work day holding its first minute and the work day after it, each as the
-  // stamp of the day from the table's start and the place in minute_ of working minute 0 were the day's list
-  // to reach back that far; the buckets that reach beyond those two days go to minute_at.
-  struct StepDay {
+  // Per bucket, for start_of: the work day holding its first minute, as the working minutes before it, its
+  // first minute from the table's start and the place in minute_ of working minute 0 were the day's list
+  // to reach back that far. A minute of bucket k lies in the day of entry k or, from that day's start on,
+  // in the day of entry k + 1, unless the bucket also holds the start of a day between those two: then the
+  // top bit of entry k + 1's count is set and the bucket goes to minute_at.
+  struct Step {
+    uint32_t cum;
     int32_t base;
     int32_t minute;
   };
-  struct Step {
-    uint32_t next_cum;       // the working minutes before the next work day
-    uint32_t next_next_cum;  // likewise the work day after that
-    StepDay days[2];         // the work day holding the bucket's first minute, and the next one
-  };
+  static constexpr uint32_t kCrowded = uint32_t{1} << 31;
 
   WorkCalendar cal_;
   Mode mode_ = Mode::Walk;
@@ -144,10 +143,11 @@ class PreparedCalendar {
       return int64_t{entry.cum} + before[entry.before + (offset - day * kMinutesPerDay)];
     }
     int64_t start_of(int64_t w) const {  // the start of working minute w (0 <= w < total)
-      const Step& s = step[static_cast<size_t>(w >> shift)];
-      if (w >= int64_t{s.next_next_cum}) [[unlikely]] return owner->minute_at(w).stamp;
+      const Step* s = step + static_cast<size_t>(w >> shift);
+      const uint32_t next = s[1].cum;
+      if (next >= kCrowded) [[unlikely]] return owner->minute_at(w).stamp;
       // Either day is about as likely, so the choice is an index rather than a branch.
-      const StepDay& day = s.days[w >= int64_t{s.next_cum}];
+      const Step& day = s[w >= int64_t{next}];
       return lo_stamp + day.base + minute[static_cast<size_t>(day.minute + w)];
     }
     int64_t end_of(int64_t w) const { return start_of(w - 1) + 1; }  // the end of working minute w - 1
@@ -155,6 +155,7 @@ class PreparedCalendar {
     void prefetch_start_of(int64_t w) const {
       if (static_cast<uint64_t>(w) < static_cast<uint64_t>(total)) {
         __builtin_prefetch(&step[static_cast<size_t>(w >> shift)]);
+        __builtin_prefetch(&step[static_cast<size_t>(w >> shift) + 1].minute);
       }
     }
     // to.work_of(at_end ? end_of(w) : start_of(w), unknown), for calendars tabulated over one span: the day
@@ -165,9 +166,10 @@ class PreparedCalendar {
       if (!to.direct || to.lo_stamp != lo_stamp || to.hi_stamp != hi_stamp) [[unlikely]] {
         return to.work_of(start_of(v) + at_end, unknown);
       }
-      const Step& s = step[static_cast<size_t>(v >> shift)];
-      if (v >= int64_t{s.next_next_cum}) [[unlikely]] return to.work_of(owner->minute_at(v).stamp + at_end, unknown);
-      const StepDay& day = s.days[v >= int64_t{s.next_cum}];
+      const Step* s = step + static_cast<size_t>(v >> shift);
+      const uint32_t next = s[1].cum;
+      if (next >= kCrowded) [[unlikely]] return to.work_of(owner->minute_at(v).stamp + at_end, unknown);
+      const Step& day = s[v >= int64_t{next}];
       const int64_t m = minute[static_cast<size_t>(day.minute + v)] + int64_t{at_end};  // 0..1440
       const int64_t offset = int64_t{day.base} + m;
       if (lo_stamp + offset >= hi_stamp) [[unlikely]] return unknown;  // the end of the span's last day
