@@ -155,7 +155,7 @@ CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed
   }
   r.links.reserve(net.result_links.size());
   // The links are listed far from where they are kept, and their ends' records further still: in a large
-  // network each is asked for ahead, the link first and its ends once the link is in cache.
+  // network each is asked for ahead: the link first, its ends once the link is in cache, and its slack.
   const size_t links = net.result_links.size();
   const size_t ahead = constraints_ahead(net) > 0 ? kLinksAhead : 0;
   for (size_t j = 0; j < links; ++j) {
@@ -165,6 +165,7 @@ CpmResult pass_result(const CpmNetwork& net, const CpmPass& pass, double elapsed
       __builtin_prefetch(&net.activities[next.predecessor].id);
       __builtin_prefetch(&net.activities[next.successor].id);
       __builtin_prefetch(&net.link_lag_hrs[next.index]);
+      __builtin_prefetch(&m.link_slack[net.result_links[j + ahead]]);
     }
     const uint32_t li = net.result_links[j];
     const NetworkLink& l = net.in_links[li];
