@@ -92,9 +92,9 @@ class PreparedCalendar {
 
   // Per bucket, for start_of: the work day holding its first minute, as the working minutes before it, its
   // first minute from the table's start and the place in minute_ of working minute 0 were the day's list
-  // to reach back that far. A minute of bucket k lies in the day of entry k or, from that day's start on,
-  // in the day of entry k + 1, unless the bucket also holds the start of a day between those two: then the
-  // top bit of entry k + 1's count is set and the bucket goes to minute_at.
+  // to reach back that far. A minute of bucket k lies in entry k's day or, from the start of entry k + 1's
+  // day on, in that day, unless the bucket also holds the start of a day between those two: then the top
+  // bit of entry k + 1's count is set and the bucket goes to minute_at.
   struct Step {
     uint32_t cum;
     int32_t base;
