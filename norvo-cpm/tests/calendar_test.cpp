@@ -309,7 +309,6 @@ TEST(WorkCalendar, TabulatedOperationsEqualTheDayWalks) {
   EXPECT_GE(tabulated, 25);  // most of them exercise the table
 }
 
-
 // Random calendars have idle days and days far shorter than others, so one step of the position table can
 // hold the starts of several days. Every working position must name a working minute with that many
 // working minutes before it, and its conversion into a second calendar over the same span must give what
@@ -335,5 +334,6 @@ TEST(WorkCalendar, TabulatedPositionsNameEveryWorkingMinute) {
   }
   EXPECT_GE(checked, 20);
 }
+
 }  // namespace
 }  // namespace norvo::cpm
