@@ -73,7 +73,11 @@ TEST_F(MinisignTest, SignaturesOfTheToolHoldInBothFormsAndEveryKeyForm) {
       }
     }
   }
-  EXPECT_EQ(tool.public_key_setting().size(), 152u);  // the build setting's length
+  // The build setting is the Base64 of the whole key file. Its length varies with the key: the comment
+  // line names the key id in hex without leading zeros; the key line is always 56 characters.
+  EXPECT_EQ(key_line.size(), 56u);
+  const std::vector<uint8_t> file_bytes = decode(tool.public_key_setting());
+  EXPECT_EQ(std::string(file_bytes.begin(), file_bytes.end()), tool.public_key_file());
 }
 
 TEST_F(MinisignTest, ForgedAndDamagedSignaturesFailWithTheirReason) {
