@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <random>
+#include <thread>
 
 #include "norvo/text/unicode.hpp"
 #include "norvo/text/number.hpp"
@@ -154,6 +156,37 @@ TEST(Codec, PartsWrittenOnWorkersGiveTheSameBytesOnAnyNumberOfThreads) {
   EXPECT_EQ(*gzip_decompress(*single), expected);
   for (unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(*write(threads), *single) << threads;
   EXPECT_GE(count_members(*single), 8u);  // 70,000 characters in pieces of 16 KiB, and the rest
+}
+
+TEST(Codec, PartsAreHandedOverWithoutTheCallingThreadWritingThem) {
+  // However many parts wait, handing one over never has the calling thread write another meanwhile (the
+  // workers would run dry while it did); it writes its share once the text is all handed over.
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> handing_over{true};
+  std::atomic<int> written_while_handing_over{0};
+  auto write = [&](unsigned threads) {
+    GzipMemberWriter writer(1, threads, 4096);
+    std::string buffer;
+    norvo::json::JsonOut out(buffer, writer, 4096);
+    handing_over = true;
+    for (int p = 0; p < 40; ++p) {
+      out.write_part([&, p](norvo::json::JsonOut part) {
+        if (handing_over && std::this_thread::get_id() == caller) ++written_while_handing_over;
+        for (int i = 0; i < 20000; ++i) {
+          part.push_back(static_cast<char>('a' + (i * 31 + p) % 13));
+          part.piece_boundary();
+        }
+      });
+    }
+    handing_over = false;
+    out.flush();
+    return writer.finish();
+  };
+  const auto two = write(2);
+  ASSERT_TRUE(two.ok());
+  EXPECT_EQ(written_while_handing_over, 0);
+  EXPECT_EQ(*write(1), *two);
+  EXPECT_EQ(gzip_decompress(*two)->size(), 40u * 20000u);
 }
 
 TEST(Codec, MemberWriterFinishesAloneWhenEveryPoolThreadIsBusy) {

@@ -309,6 +309,7 @@ void GzipMemberWriter::run_next(GzipDeflater& deflater, std::unique_lock<std::mu
     if (spare_.size() < 2 * threads_ && task.text.capacity() > 0) spare_.push_back(std::move(task.text));
   }
   --in_flight_;
+  if (!task.part) --texts_in_flight_;
   tasks_done_.fetch_add(1, std::memory_order_relaxed);
   done_.notify_all();
 }
@@ -359,6 +360,8 @@ void GzipMemberWriter::help_until(std::unique_lock<std::mutex>& lock, Ready read
   while (!ready()) {
     if (!queue_.empty()) {
       run_next(own_deflater(), lock);
+      // Joined as they come, so that the members done are not all held apart until the end.
+      collect_ready();
       continue;
     }
     // Every task is on a worker: a moment's look for one to end, then sleep until one does.
@@ -369,6 +372,7 @@ void GzipMemberWriter::help_until(std::unique_lock<std::mutex>& lock, Ready read
     }
     lock.lock();
     done_.wait(lock, [&] { return ready() || !queue_.empty(); });
+    collect_ready();
   }
 }
 
@@ -377,9 +381,15 @@ void GzipMemberWriter::queue(std::unique_lock<std::mutex>& lock, Task task) {
     queue_.push_back(Task{0, std::move(*first_), {}});
     first_.reset();
     ++in_flight_;
+    ++texts_in_flight_;
   }
-  // Bounded, so that the text waiting for a thread stays a few pieces long.
-  help_until(lock, [&] { return in_flight_ < 2 * threads_; });
+  // The pieces of text are bounded, so that the text waiting for a thread stays a few pieces long. A part
+  // holds no text until a thread writes it, so parts are queued at once: were the calling thread to run
+  // one itself while the bound held, the threads would run out of work until it came back to queue more.
+  if (!task.part) {
+    help_until(lock, [&] { return texts_in_flight_ < 2 * threads_; });
+    ++texts_in_flight_;
+  }
   queue_.push_back(std::move(task));
   queued_.store(queue_.size(), std::memory_order_relaxed);
   ++in_flight_;

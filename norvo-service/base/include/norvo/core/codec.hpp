@@ -130,7 +130,8 @@ class GzipMemberWriter final : public json::TextSink {
   std::size_t next_index_ = 0;        // index of the next task
   std::size_t next_out_ = 0;          // index of the next task to join to the output
   std::size_t next_sub_ = 0;          // and of its next member
-  std::size_t in_flight_ = 0;
+  std::size_t in_flight_ = 0;        // tasks queued or running
+  std::size_t texts_in_flight_ = 0;  // of which pieces of text (not parts)
   bool finishing_ = false;  // every task is queued (finish has begun)
   bool stopping_ = false;
   std::vector<uint8_t> out_;
