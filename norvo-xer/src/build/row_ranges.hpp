@@ -10,8 +10,9 @@
 
 namespace norvo::build {
 
-// Rows per range.
-inline constexpr std::size_t kRowRange = 512;
+// Rows per range: short enough that a table of a few thousand rows still spreads evenly over the threads
+// that the tables built beside it leave free.
+inline constexpr std::size_t kRowRange = 256;
 
 // Calls fn(begin, end) for every range [begin, end) of `rows` rows, on up to 8 threads at once (the
 // calling thread and the shared pool's; the calling thread alone for a single range). fn must only
