@@ -524,6 +524,19 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
   for (size_t c = 0; c < work.size(); ++c) {
     net.calendars.emplace_back(std::move(work[c]), used[c] ? first_day : 1, used[c] ? last_day : 0);
   }
+  // The tables of one network step alike, so that a pass looks them all up in one unit: when one of them
+  // has too many patterns of weeks to step by the week, they all step by the day.
+  bool by_day = false, by_week = false;
+  for (const PreparedCalendar& cal : net.calendars) {
+    by_day |= cal.tabulated() && !cal.by_week();
+    by_week |= cal.by_week();
+  }
+  if (by_day && by_week) {
+    for (PreparedCalendar& cal : net.calendars) {
+      if (cal.by_week()) cal = PreparedCalendar(cal.calendar(), first_day, last_day, INT64_MAX);
+    }
+  }
+  net.by_week = by_week && !by_day;
   net.work_data_date.resize(net.calendars.size());
   net.work_project_start.resize(net.calendars.size());
   for (size_t c = 0; c < net.calendars.size(); ++c) {

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <random>
+#include <string>
 
 #include "norvo/cpm/prepared_calendar.hpp"
 #include "support.hpp"
@@ -19,8 +20,9 @@ struct Both {
   WorkCalendar cal;
   PreparedCalendar prep;
   explicit Both(WorkCalendar c, int64_t first_day = day_of(test::at(2023, 1, 1)),
-                int64_t last_day = day_of(test::at(2026, 1, 1)))
-      : cal(c), prep(std::move(c), first_day, last_day) {}
+                int64_t last_day = day_of(test::at(2026, 1, 1)),
+                int64_t weeks_from_days = PreparedCalendar::kWeeksFromDays)
+      : cal(c), prep(std::move(c), first_day, last_day, weeks_from_days) {}
   int64_t add(int64_t t, int64_t n) const {
     const int64_t v = add_working_minutes(cal, t, n);
     EXPECT_EQ(prep.add(t, n), v) << "add " << t << " " << n;
@@ -283,56 +285,111 @@ TEST(WorkCalendar, WholeWeekCountEqualsDayByDayCount) {
   }
 }
 
+// Tables look positions up by the day, or by the week from their first day (long spans); both are run.
+constexpr int64_t kByDay = INT64_MAX, kByWeek = 0;
+
 TEST(WorkCalendar, TabulatedOperationsEqualTheDayWalks) {
-  std::mt19937_64 rng(77);
-  const int64_t first = day_of(at(2024, 1, 1));
-  int tabulated = 0;
-  for (int round = 0; round < 40; ++round) {
-    WorkCalendar cal = random_valid_calendar(rng, first - 30, 200);
-    if (round % 5 == 4) cal.week[3].push_back({100, 50});  // irregular: walks only
-    // A short table, so that walks start inside it and run out of it.
-    const Both s(cal, first, first + 120);
-    tabulated += s.prep.tabulated() ? 1 : 0;
-    for (int k = 0; k < 60; ++k) {
-      const int64_t t = (first - 20) * kMinutesPerDay + static_cast<int64_t>(rng() % (170 * 1440));
-      const int64_t n = static_cast<int64_t>(rng() % 30'000) - 5'000;
-      s.add(t, n);
-      s.sub(t, n);
-      s.fwd(t);
-      s.back(t);
-      s.count(t, t + n * 3);
-      s.add(t, 0);
-      s.add(t, 1);
-      s.sub(t, 1);
+  for (const int64_t weeks_from : {kByDay, kByWeek}) {
+    std::mt19937_64 rng(77);
+    const int64_t first = day_of(at(2024, 1, 1));
+    int tabulated = 0;
+    for (int round = 0; round < 40; ++round) {
+      WorkCalendar cal = random_valid_calendar(rng, first - 30, 200);
+      if (round % 5 == 4) cal.week[3].push_back({100, 50});  // irregular: walks only
+      // A short table, so that walks start inside it and run out of it.
+      const Both s(cal, first, first + 120, weeks_from);
+      tabulated += s.prep.tabulated() ? 1 : 0;
+      for (int k = 0; k < 60; ++k) {
+        const int64_t t = (first - 20) * kMinutesPerDay + static_cast<int64_t>(rng() % (170 * 1440));
+        const int64_t n = static_cast<int64_t>(rng() % 30'000) - 5'000;
+        s.add(t, n);
+        s.sub(t, n);
+        s.fwd(t);
+        s.back(t);
+        s.count(t, t + n * 3);
+        s.add(t, 0);
+        s.add(t, 1);
+        s.sub(t, 1);
+      }
     }
+    EXPECT_GE(tabulated, 25);  // most of them exercise the table
   }
-  EXPECT_GE(tabulated, 25);  // most of them exercise the table
+}
+
+// Every working position of a must name a working minute with that many working minutes before it, every
+// covered minute must count what the day walks count, and a position's conversion into b over the same
+// span must give what counting there gives.
+void expect_positions_agree(const PreparedCalendar& a, const PreparedCalendar& b, const std::string& label) {
+  const PreparedCalendar::Positions pa = a.positions(), pb = b.positions();
+  for (int64_t w = 0; w < a.total(); ++w) {
+    const int64_t s = pa.start_of(w);
+    ASSERT_EQ(a.worked(s), w) << label << " " << w;
+    ASSERT_EQ(a.between(s, s + 1), 1) << label << " " << w;
+    ASSERT_EQ(pa.end_of(w + 1), s + 1) << label << " " << w;
+    ASSERT_EQ(pa.work_on(pb, w, false, -1), pb.work_of(s, -1)) << label << " " << w;
+    ASSERT_EQ(pa.work_on(pb, w + 1, true, -1), pb.work_of(s + 1, -1)) << label << " " << w;
+  }
+  const int64_t lo = a.positions().lo_stamp, hi = a.positions().hi_stamp;
+  for (int64_t t = lo; t < hi; t += 7) {
+    ASSERT_EQ(a.worked(t), working_minutes_between(a.calendar(), lo, t)) << label << " " << t;
+  }
 }
 
 // Random calendars have idle days and days far shorter than others, so one step of the position table can
-// hold the starts of several days. Every working position must name a working minute with that many
-// working minutes before it, and its conversion into a second calendar over the same span must give what
-// counting there gives.
+// hold the starts of several days or weeks. The tables start on every day of the week and end part way
+// through a week; the second calendar is looked up by the day and by the week in turn (and by the day where
+// its weeks have too many patterns).
 TEST(WorkCalendar, TabulatedPositionsNameEveryWorkingMinute) {
-  std::mt19937_64 rng(4637);
-  const int64_t first = day_of(at(2024, 1, 1));
-  int checked = 0;
-  for (int round = 0; round < 30; ++round) {
-    const PreparedCalendar a(random_valid_calendar(rng, first, 150), first, first + 149);
-    const PreparedCalendar b(random_valid_calendar(rng, first, 150), first, first + 149);
-    if (!a.tabulated()) continue;
-    ++checked;
-    const PreparedCalendar::Positions pa = a.positions(), pb = b.positions();
-    for (int64_t w = 0; w < a.total(); ++w) {
-      const int64_t s = pa.start_of(w);
-      ASSERT_EQ(a.worked(s), w) << round << " " << w;
-      ASSERT_EQ(a.between(s, s + 1), 1) << round << " " << w;
-      ASSERT_EQ(pa.end_of(w + 1), s + 1) << round << " " << w;
-      ASSERT_EQ(pa.work_on(pb, w, false, -1), pb.work_of(s, -1)) << round << " " << w;
-      ASSERT_EQ(pa.work_on(pb, w + 1, true, -1), pb.work_of(s + 1, -1)) << round << " " << w;
+  for (const int64_t weeks_from : {kByDay, kByWeek}) {
+    std::mt19937_64 rng(4637);
+    int checked = 0, by_week = 0;
+    for (int round = 0; round < 42; ++round) {
+      const int64_t first = day_of(at(2024, 1, 1)) + round % 7;
+      const int64_t days = 140 + round % 11;
+      const PreparedCalendar a(random_valid_calendar(rng, first, days), first, first + days - 1, weeks_from);
+      const PreparedCalendar b(random_valid_calendar(rng, first, days), first, first + days - 1,
+                               round % 2 ? weeks_from : kByDay + kByWeek - weeks_from);
+      if (!a.tabulated()) continue;
+      ++checked;
+      by_week += a.by_week() ? 1 : 0;
+      expect_positions_agree(a, b, std::to_string(weeks_from) + " round " + std::to_string(round));
+    }
+    EXPECT_GE(checked, 30);
+    if (weeks_from == kByWeek) {
+      EXPECT_GE(by_week, 20);
+    } else {
+      EXPECT_EQ(by_week, 0);
     }
   }
-  EXPECT_GE(checked, 20);
+}
+
+// Weeks of one pattern, a few others, and a calendar whose every week differs, which would list its
+// span again by the week: it is looked up by the day, and agrees all the same.
+TEST(WorkCalendar, WeekPatternsDecideTheUnit) {
+  const int64_t first = day_of(at(2024, 1, 3));
+  Calendar busy;
+  for (auto& w : busy.week) w = {{0, 1430}};
+  for (int64_t d = 0; d < 420; d += 3) {
+    busy.exceptions[civil_from_days(first + d)] = {{static_cast<uint16_t>(d % 50), static_cast<uint16_t>(1400 - d)}};
+  }
+  Calendar office = test::standard_calendar();
+  for (int64_t d = 5; d < 420; d += 40) office.exceptions[civil_from_days(first + d)] = {};
+  const PreparedCalendar a(work_calendar_from(busy, false), first, first + 419, kByWeek);
+  const PreparedCalendar b(work_calendar_from(office, false), first, first + 419, kByWeek);
+  ASSERT_TRUE(a.tabulated() && a.direct() && b.tabulated() && b.direct());
+  EXPECT_FALSE(a.by_week());
+  EXPECT_TRUE(b.by_week());
+  expect_positions_agree(a, b, "by day into by week");
+  expect_positions_agree(b, a, "by week into by day");
+  for (const Calendar& c : {busy, office}) {
+    const Both s(work_calendar_from(c, false), first, first + 419, kByWeek);
+    for (int64_t t = first * kMinutesPerDay; t < (first + 430) * kMinutesPerDay; t += 997) {
+      s.add(t, 20'000);
+      s.sub(t, 20'000);
+      s.fwd(t);
+      s.back(t);
+    }
+  }
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 // cover the network's span, and the dates stay those of the plain calendar walks.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "norvo/cpm/lib.hpp"
 #include "norvo/cpm/pass.hpp"
+#include "norvo/test_support/generate.hpp"
+#include "reference_checks.hpp"
 #include "reference_pass.hpp"
 #include "support.hpp"
 
@@ -80,6 +84,59 @@ TEST(LongSpan, AnAmountBeyondOneWalkIsDatedAsTheWalksDateIt) {
     CpmPass pass(net);
     ASSERT_TRUE(run_pass(net, durations, pass).ok());
     expect_same_dates(pass_result(net, pass, 0.0), want);
+  }
+}
+
+// A generated project on three calendars with holidays, with a constraint every year on half of its
+// activities: the network spans about a century, so its tables step by the week. Links across calendars,
+// lags on each calendar, the one-shot pass and re-dating with other durations all date as the plain
+// transcription of the rules. With one calendar whose weeks differ too much to list by the week, every
+// table of the network steps by the day, and the dates are the same.
+TEST(LongSpan, NetworksOverACenturyDateAsThePlainTranscriptionWhateverTheirTablesStepBy) {
+  std::mt19937_64 rng(1995);
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    const bool varied = seed % 4 == 0;
+    SCOPED_TRACE("seed " + std::to_string(seed) + (varied ? ", one calendar too varied for weeks" : ""));
+    test::GenerateSpec spec;
+    spec.activities = 200;
+    spec.links = 320;
+    spec.calendar_run = 1 + static_cast<size_t>(rng() % 20);
+    Schedule s = test::generate_schedule(seed, spec);
+    for (int k = 0; k < 96; ++k) {  // a date every year, each within reach of the one before
+      s.activities[static_cast<size_t>(2 * k + 3)].secondary_constraint =
+          test::constraint(k % 2 ? ConstraintKind::FinishOnOrAfter : ConstraintKind::StartOnOrAfter,
+                           test::dt(2025 + k, 3 + k % 9, 1 + k % 27, 9));
+    }
+    if (varied) {  // partial days of many lengths, each in a week of its own
+      for (int64_t k = 0; k < 60; ++k) {
+        const int64_t day = day_of(datetime_to_minutes(test::dt(2024, 2, 5))) + 7 * k + k % 5;
+        s.calendars[1].exceptions[civil_from_days(day)] = {WorkPeriod{480, static_cast<uint16_t>(540 + 7 * k)}};
+      }
+    }
+    CpmOptions o = *cpm_options_for_project(s, 1);
+    o.lag_calendar = static_cast<LagCalendar>(seed % 4);
+    o.float_type = static_cast<FloatType>(seed % 3);
+    const CpmNetwork net = prepare_network(s, 1, o);
+    EXPECT_EQ(net.by_week, !varied);
+    for (const PreparedCalendar& cal : net.calendars) EXPECT_EQ(cal.by_week(), net.by_week && cal.tabulated());
+
+    auto one_shot = schedule_project(s, 1, o);
+    ASSERT_TRUE(one_shot.ok()) << one_shot.error().text();
+    ASSERT_NO_FATAL_FAILURE(test::expect_as_reference(*one_shot, test::reference_pass(s, 1, o)));
+
+    DurationOverrides overrides;
+    std::vector<int64_t> durations = net.durations();
+    for (const Activity& a : s.activities) {
+      if (rng() % 3 != 0) continue;
+      const double hours = static_cast<double>(rng() % 300);
+      overrides[a.id] = hours;
+      const uint32_t at = *net.position_of(a.id);
+      durations[at] = net.duration_minutes(at, hours);
+    }
+    CpmPass pass(net);
+    ASSERT_TRUE(run_pass(net, durations, pass).ok());
+    ASSERT_NO_FATAL_FAILURE(
+        test::expect_as_reference(pass_result(net, pass, 0.0), test::reference_pass(s, 1, o, &overrides)));
   }
 }
 

@@ -123,6 +123,7 @@ struct CpmNetwork {
   // or lag uses are left as empty placeholders, and so are those with the same working time as an earlier
   // calendar: their activities and lags use that one.
   std::vector<PreparedCalendar> calendars;
+  bool by_week = false;  // the calendars' tables look positions up by the week (all alike), else by the day
   uint32_t project_calendar = 0;
   std::vector<NetworkActivity> activities;  // network order: the schedule's activity order
   std::vector<NetworkLink> links;           // the schedule's relationship order

@@ -15,8 +15,12 @@ namespace norvo::cpm {
 class PreparedCalendar {
  public:
   PreparedCalendar() = default;
-  // Tabulates the days first_day..last_day (both included) when the calendar allows it.
-  PreparedCalendar(WorkCalendar calendar, int64_t first_day, int64_t last_day);
+  // From this many days on, a table looks positions up week by week (see Unit below).
+  static constexpr int64_t kWeeksFromDays = 30'000;
+  // Tabulates the days first_day..last_day (both included) when the calendar allows it, in weeks when
+  // they are at least weeks_from_days.
+  PreparedCalendar(WorkCalendar calendar, int64_t first_day, int64_t last_day,
+                   int64_t weeks_from_days = kWeeksFromDays);
 
   const WorkCalendar& calendar() const { return cal_; }
   bool tabulated() const { return mode_ == Mode::Table; }
@@ -42,6 +46,10 @@ class PreparedCalendar {
   // (beyond it a walk may stop short); unlimited in a shorter one.
   int64_t reach() const { return reach_; }
   bool covers(int64_t t) const { return t >= lo_stamp_ && t < hi_stamp_; }
+  // True when the table looks positions up week by week rather than day by day.
+  bool by_week() const { return weekly_; }
+  // The units a table looks positions up in.
+  static constexpr int64_t kMinutesPerWeek = 7 * kMinutesPerDay;
   int64_t total() const { return total_; }
   int64_t worked(int64_t t) const { return positions().worked(t); }
   int64_t start_of(int64_t w) const { return positions().start_of(w); }
@@ -52,10 +60,22 @@ class PreparedCalendar {
 
  private:
   enum class Mode : uint8_t { Walk, Plain, Table };
-  struct Day {
-    uint32_t cum;     // working minutes from the table's start to the day
-    uint32_t before;  // offset into before_ of the day's list
+  // The span is looked up in units of a day, or of a week from the table's first day when it is long: the
+  // lookups of a long span then read one small entry per week instead of one per day, which keeps them in
+  // the processor's caches. Per unit, the working minutes before it and the place of its list: for a day
+  // the list of its periods (before_), for a week the list of its days' lists (week_before_, the working
+  // minutes before each of its 10,081 minutes). A calendar with more patterns of weeks than
+  // kMaxWeekEntries lists is looked up by the day.
+  struct Unit {
+    uint32_t cum;     // working minutes from the table's start to the unit
+    uint32_t before;  // offset of its list
   };
+  // The most entries the patterns' lists may take, about 20 patterns of five-day weeks: a calendar whose
+  // weeks differ more would list much of its span again.
+  static constexpr size_t kMaxWeekEntries = size_t{1} << 18;
+  // Lists the weeks when their patterns fit kMaxWeekEntries; false leaves the table as it was.
+  bool tabulate_weeks(const std::vector<uint32_t>& day_cum, const std::vector<std::pair<uint32_t, uint32_t>>& day_list);
+
   struct WorkDay {
     uint32_t cum;     // working minutes from the table's start to the day
     int32_t day;      // days after the table's first day
@@ -90,11 +110,12 @@ class PreparedCalendar {
     uint32_t index;
   };
 
-  // Per bucket, for start_of: the work day holding its first minute, as the working minutes before it, its
-  // first minute from the table's start and the place in minute_ of working minute 0 were the day's list
-  // to reach back that far. A minute of bucket k lies in entry k's day or, from the start of entry k + 1's
-  // day on, in that day, unless the bucket also holds the start of a day between those two: then the top
-  // bit of entry k + 1's count is set and the bucket goes to minute_at.
+  // Per bucket of 2^shift working minutes, for start_of: the unit holding the first of them, as the working
+  // minutes before it, its first minute from the table's start, and the place in the unit minute list
+  // (minute_ for days, week_minute_ for weeks) of working minute 0 were the unit's list to reach back that
+  // far. A minute of bucket k lies in entry k's unit or, from the start of entry k + 1's unit on, in that
+  // unit, unless the bucket also holds the start of a unit between those two: then the top bit of entry
+  // k + 1's count is set and the bucket goes to minute_at.
   struct Step {
     uint32_t cum;
     int32_t base;
@@ -110,12 +131,16 @@ class PreparedCalendar {
   int64_t lo_stamp_ = 0;
   int64_t hi_stamp_ = 0;
   int64_t total_ = 0;
-  int shift_ = 0;
+  int shift_ = 0;       // of bucket_, and of step_ for days
+  int step_shift_ = 0;  // of step_
+  bool weekly_ = false;
   // For every distinct list of periods: the working minutes before each minute of the day (1,441 entries),
   // and the minute of the day of each of its working minutes.
   std::vector<uint16_t> before_;
   std::vector<uint16_t> minute_;
-  std::vector<Day> days_;            // per day of the span, and one more for its end
+  std::vector<Unit> units_;            // per day of the span and one more for its end, or per week
+  std::vector<uint16_t> week_before_;  // per pattern of weeks: the working minutes before each minute,
+  std::vector<uint16_t> week_minute_;  // and the minute of the week of each working minute
   std::vector<WorkDay> work_days_;   // the days with work, and one more for the end
   std::vector<Bucket> bucket_;
   std::vector<Step> step_;
@@ -123,32 +148,42 @@ class PreparedCalendar {
  public:
   // The fields the coordinates above read, gathered in one small record: a pass that dates many activities
   // keeps one per calendar side by side. Valid while the calendar lives and is not moved.
+  //
+  // The lookups that divide a stamp into units come in two forms: with the unit as a constant (worked_in,
+  // work_of_in, work_on_in: a day or a week, as the table is built), for loops that know it, and without
+  // (worked, work_of, work_on), which read the table's own. Every table of one network steps alike (see
+  // CpmNetwork::by_week), so a pass chooses its unit once and its loops carry no test of it.
   struct Positions {
     int64_t lo_stamp = 0;
     int64_t hi_stamp = 0;
     int64_t total = 0;
-    const Day* days = nullptr;
-    const uint16_t* before = nullptr;
+    const Unit* units = nullptr;
+    const uint16_t* before = nullptr;  // before_ or week_before_
     const Step* step = nullptr;
-    const uint16_t* minute = nullptr;
+    const uint16_t* minute = nullptr;  // minute_ or week_minute_
     const PreparedCalendar* owner = nullptr;
     int shift = 0;
     bool direct = false;
+    bool weekly = false;  // the units are weeks
 
     bool covers(int64_t t) const { return t >= lo_stamp && t < hi_stamp; }
-    int64_t worked(int64_t t) const {  // working minutes from the table's start up to t
+    template <int64_t kUnit>
+    int64_t worked_in(int64_t t) const {  // working minutes from the table's start up to t
       const uint64_t offset = static_cast<uint64_t>(t - lo_stamp);  // t is covered: not negative
-      const uint64_t day = offset / kMinutesPerDay;
-      const Day& entry = days[day];
-      return int64_t{entry.cum} + before[entry.before + (offset - day * kMinutesPerDay)];
+      const uint64_t k = offset / kUnit;
+      const Unit& entry = units[k];
+      return int64_t{entry.cum} + before[entry.before + (offset - k * kUnit)];
+    }
+    int64_t worked(int64_t t) const {
+      return weekly ? worked_in<kMinutesPerWeek>(t) : worked_in<kMinutesPerDay>(t);
     }
     int64_t start_of(int64_t w) const {  // the start of working minute w (0 <= w < total)
       const Step* s = step + static_cast<size_t>(w >> shift);
       const uint32_t next = s[1].cum;
       if (next >= kCrowded) [[unlikely]] return owner->minute_at(w).stamp;
-      // Either day is about as likely, so the choice is an index rather than a branch.
-      const Step& day = s[w >= int64_t{next}];
-      return lo_stamp + day.base + minute[static_cast<size_t>(day.minute + w)];
+      // Either unit is about as likely, so the choice is an index rather than a branch.
+      const Step& unit = s[w >= int64_t{next}];
+      return lo_stamp + unit.base + minute[static_cast<size_t>(unit.minute + w)];
     }
     int64_t end_of(int64_t w) const { return start_of(w - 1) + 1; }  // the end of working minute w - 1
     // Asks for the table entry start_of(w) reads, for a w that may be any value.
@@ -158,32 +193,44 @@ class PreparedCalendar {
         __builtin_prefetch(&step[static_cast<size_t>(w >> shift) + 1].minute);
       }
     }
-    // to.work_of(at_end ? end_of(w) : start_of(w), unknown), for calendars tabulated over one span: the day
-    // and the minute of the day come from this table's step and minute lists, and go straight into the
-    // other table, without the stamp's division into days.
-    int64_t work_on(const Positions& to, int64_t w, bool at_end, int64_t unknown) const {
+    // to.work_of(at_end ? end_of(w) : start_of(w), unknown), for calendars tabulated over one span in units
+    // of kUnit minutes: the unit and the minute in it come from this table's step and minute lists and go
+    // straight into the other table, without the stamp's division into units.
+    template <int64_t kUnit>
+    int64_t work_on_in(const Positions& to, int64_t w, bool at_end, int64_t unknown) const {
       const int64_t v = w - at_end;
       if (!to.direct || to.lo_stamp != lo_stamp || to.hi_stamp != hi_stamp) [[unlikely]] {
-        return to.work_of(start_of(v) + at_end, unknown);
+        return to.work_of_in<kUnit>(start_of(v) + at_end, unknown);
       }
       const Step* s = step + static_cast<size_t>(v >> shift);
       const uint32_t next = s[1].cum;
-      if (next >= kCrowded) [[unlikely]] return to.work_of(owner->minute_at(v).stamp + at_end, unknown);
-      const Step& day = s[v >= int64_t{next}];
-      const int64_t m = minute[static_cast<size_t>(day.minute + v)] + int64_t{at_end};  // 0..1440
-      const int64_t offset = int64_t{day.base} + m;
+      if (next >= kCrowded) [[unlikely]] return to.work_of_in<kUnit>(owner->minute_at(v).stamp + at_end, unknown);
+      const Step& unit = s[v >= int64_t{next}];
+      // The unit holding the start of minute v; at the end of its last minute its whole list counts.
+      const int64_t m = minute[static_cast<size_t>(unit.minute + v)] + int64_t{at_end};
+      const int64_t offset = int64_t{unit.base} + m;
       if (lo_stamp + offset >= hi_stamp) [[unlikely]] return unknown;  // the end of the span's last day
-      // The day holding the start of minute v; at its end (m = 1440) the day's whole list counts. A day's
-      // offset is never negative, and the unsigned division is a step shorter on this chain of loads.
-      const Day& entry = to.days[static_cast<uint32_t>(day.base) / uint32_t{kMinutesPerDay}];
+      // A unit's offset is never negative, and the unsigned division is a step shorter on this chain of
+      // loads.
+      const Unit& entry = to.units[static_cast<uint32_t>(unit.base) / static_cast<uint32_t>(kUnit)];
       return int64_t{entry.cum} + to.before[entry.before + static_cast<size_t>(m)];
     }
-    // worked(t) when the table answers for t directly, else kUnknown.
+    int64_t work_on(const Positions& to, int64_t w, bool at_end, int64_t unknown) const {
+      if (to.weekly != weekly) return to.work_of(start_of(w - at_end) + at_end, unknown);
+      return weekly ? work_on_in<kMinutesPerWeek>(to, w, at_end, unknown)
+                    : work_on_in<kMinutesPerDay>(to, w, at_end, unknown);
+    }
+    // worked(t) when the table answers for t directly, else unknown.
+    template <int64_t kUnit>
+    int64_t work_of_in(int64_t t, int64_t unknown) const {
+      return direct && covers(t) ? worked_in<kUnit>(t) : unknown;
+    }
     int64_t work_of(int64_t t, int64_t unknown) const { return direct && covers(t) ? worked(t) : unknown; }
   };
   Positions positions() const {
-    return Positions{lo_stamp_,    hi_stamp_,     total_, days_.data(), before_.data(), step_.data(),
-                     minute_.data(), this,         shift_, direct_};
+    return Positions{lo_stamp_,      hi_stamp_, total_, units_.data(), weekly_ ? week_before_.data() : before_.data(),
+                     step_.data(),   weekly_ ? week_minute_.data() : minute_.data(),
+                     this,           step_shift_, direct_, weekly_};
   }
 };
 

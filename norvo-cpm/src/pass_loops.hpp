@@ -1,0 +1,835 @@
+#pragma once
+// The forward and backward passes over a network whose calendar tables step by kUnit minutes, a day or a
+// week (CpmNetwork::by_week). The file that includes this defines kUnit in norvo::cpm's anonymous
+// namespace first: each unit's passes are compiled in a file of their own, so that their loops look
+// positions up with no test of the unit, and the passes of one unit are built as if the other did not exist.
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "norvo/cpm/pass.hpp"
+#include "pass_parts.hpp"
+
+namespace norvo::cpm {
+namespace {
+
+
+using namespace detail::pass_parts;
+
+// start = snap_forward(x), finish = add(start, d) for d > 0.
+void start_and_finish(const PreparedCalendar& c, const PreparedCalendar::Positions& pos, int64_t x, int64_t d,
+                      int64_t& start, int64_t& finish, int64_t& w_start, int64_t& w_finish) {
+  if (pos.direct && pos.covers(x)) {
+    const int64_t w = pos.worked_in<kUnit>(x);
+    if (w < c.total() && d <= c.total() - w) {
+      start = c.start_of(w);
+      finish = c.end_of(w + d);
+      w_start = w;
+      w_finish = w + d;
+      return;
+    }
+  }
+  start = c.snap_forward(x);
+  finish = c.add(start, d);
+  w_start = w_finish = kUnknownWork;
+}
+
+// finish = snap_backward(bound), start = subtract(finish, d) (start = finish for d = 0).
+void finish_and_start(const PreparedCalendar& c, const PreparedCalendar::Positions& pos, int64_t bound, int64_t d,
+                      int64_t& finish, int64_t& start, int64_t& w_finish, int64_t& w_start) {
+  if (pos.direct && pos.covers(bound)) {
+    const int64_t w = pos.worked_in<kUnit>(bound);
+    if (w > 0 && w >= d) {
+      finish = c.end_of(w);
+      start = d > 0 ? c.start_of(w - d) : finish;
+      w_finish = w;
+      w_start = w - d;
+      return;
+    }
+  }
+  finish = c.snap_backward(bound);
+  start = d > 0 ? c.subtract(finish, d) : finish;
+  w_finish = w_start = kUnknownWork;
+}
+
+// Whether a bound on the early dates of i at working position v lies after the end of
+// working minute v - 1: 1 when one does, 0 when none does, -1 when a bound's date cannot be told from
+// positions. The bounds are the finish links, or with all of them also the start links, the data date, the
+// project start and the constraints. Their imposed positions stand in p.imposed.
+[[gnu::noinline]] int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
+                   const PreparedCalendar::Positions& cal, int64_t v, bool finish_links_only) {
+  if (v <= 0 || v >= cal.total) return -1;
+  const int64_t end = cal.end_of(v);
+  if (cal.start_of(v) == end) return 0;  // inside a period both forms are one date
+  for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
+    const NetworkLink& l = net.in_links[k];
+    const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+    if ((finish_links_only && !(kind & 2)) || p.imposed[k] != v) continue;
+    if (!(l.calendars & kLagShortOnOneCalendar)) {  // the stamp the link imposes, as the stamps give it
+      const DatePair& pw = p.early_work[l.predecessor];
+      const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
+      const int64_t w_base = (l.calendars & kLagOnPredecessorCalendar) ? ((kind & 1) ? pw.start : pw.finish) : kUnknownWork;
+      if (shifted(net.calendars[l.lag_calendar], base, w_base, l.lag) > end) return 1;
+      continue;
+    }
+    if (l.lag < 0) return 1;  // a lead ends at the start of a working minute
+    if (l.lag == 0) {
+      const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
+      if (base > end) return 1;
+    }
+  }
+  if (finish_links_only) return 0;
+  const uint32_t c = net.calendar_of[i];
+  if (net.work_data_date[c] == v && net.options.data_date > end) return 1;
+  if (net.options.project_start && net.work_project_start[c] == v && *net.options.project_start > end) return 1;
+  if (net.state[i] & kStateConstrained) {
+    const NetworkActivity& a = net.activities[i];
+    for (uint8_t k = 0; k < a.constraint_count; ++k) {
+      const NetworkConstraint& ct = a.constraints[k];
+      if (ct.kind != ConstraintKind::StartOnOrBefore && ct.kind != ConstraintKind::FinishOnOrBefore && ct.work == v &&
+          ct.date > end) {
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+// Started work dated in working positions: it resumes at the data date or, under retained logic, after its
+// unfinished finish-to-start predecessors, and a retained finish link can hold its finish (the end of the
+// working minute before the link's position). Sets its dates and gives true, or gives false when a date
+// cannot be told from positions; what it wrote the slow path then writes again.
+bool started_by_position(const CpmNetwork& net, int64_t d, uint32_t i, const PreparedCalendar::Positions& cal,
+                         detail::PassArrays& p) {
+  const CpmOptions& o = net.options;
+  const bool retained = o.retained_logic && !o.progress_override;
+  const int64_t total = cal.total;
+  const int64_t es = net.activities[i].actual_start;
+  int64_t w = net.work_data_date[net.calendar_of[i]];
+  bool unknown = w == kUnknownWork;
+  int64_t w_finish_bound = kNone;
+  const uint32_t first = net.pred_begin[i], end = net.pred_begin[i + 1];
+  for (uint32_t k = first; k < end; ++k) {
+    const NetworkLink& l = net.in_links[k];
+    const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+    const DatePair& pw = p.early_work[l.predecessor];
+    const int64_t w_base = (kind & 1) ? pw.start : pw.finish;
+    int64_t v;
+    if (l.calendars & kLagShortOnOneCalendar) {
+      v = shifted_work_short(total, w_base, l.lag);
+    } else if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
+               (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
+      v = shifted_work(total, w_base, l.lag);
+    } else {
+      const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
+      const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
+      v = cal.work_of_in<kUnit>(
+          shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, l.lag), kUnknownWork);
+    }
+    unknown |= v == kUnknownWork;
+    if (retained) {
+      if (l.kind == RelationshipKind::FS && !(net.state[l.predecessor] & kStateCompleted)) w = std::max(w, v);
+      if (kind & 2) w_finish_bound = std::max(w_finish_bound, v);
+    }
+  }
+  if (unknown || w >= total || d > total - w) return false;
+  int64_t wf = w + d;
+  int64_t ef = d > 0 ? cal.end_of(wf) : cal.start_of(w);  // nothing left: it finishes where it resumes
+  if (w_finish_bound != kNone) {
+    if (w_finish_bound <= 0) return false;
+    const int64_t back = cal.end_of(w_finish_bound);  // the finish bound snapped back to working time
+    if (back > ef) {
+      ef = back;
+      wf = w_finish_bound;
+    }
+  }
+  p.early[i] = DatePair{es, ef};
+  p.derived[i] = 0;
+  p.early_work[i] = DatePair{kUnknownWork, wf};  // start float of started work is its finish float
+  return true;
+}
+
+// The dates of work that working positions alone cannot give: started work, mandatory dates, finish
+// milestones, driving finish links, and dates a calendar cannot tabulate.
+void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays& p) {
+  const CpmOptions& o = net.options;
+  const int64_t dd = o.data_date;
+  const bool retained = o.retained_logic && !o.progress_override;
+  const uint8_t state = net.state[i];
+  const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
+  const PreparedCalendar::Positions& pos = p.calendars[net.calendar_of[i]];
+  p.derived[i] = 0;
+  int64_t& es = p.early[i].start;
+  int64_t& ef = p.early[i].finish;
+  int64_t& wes = p.early_work[i].start;
+  int64_t& wef = p.early_work[i].finish;
+  // A mandatory date of work that has not started sets its dates whatever its links (a mandatory start
+  // before a mandatory finish; of two of a kind the later in the list).
+  if ((state & (kStateStarted | kStateConstrained)) == kStateConstrained) {
+    const NetworkActivity& a = net.activities[i];
+    bool has_mandatory_start = false, has_mandatory_finish = false;
+    int64_t mandatory_start = 0, mandatory_finish = 0;
+    for (uint8_t c = 0; c < a.constraint_count; ++c) {
+      const NetworkConstraint& k = a.constraints[c];
+      if (k.kind == ConstraintKind::MandatoryStart) {
+        has_mandatory_start = true;
+        mandatory_start = k.date;
+      } else if (k.kind == ConstraintKind::MandatoryFinish) {
+        has_mandatory_finish = true;
+        mandatory_finish = k.date;
+      }
+    }
+    if (has_mandatory_start) {
+      es = mandatory_start;
+      if (d > 0) {
+        int64_t snapped = 0;
+        start_and_finish(cal, pos, mandatory_start, d, snapped, ef, wes, wef);
+      } else {
+        ef = mandatory_start;
+        wes = wef = pos.work_of_in<kUnit>(es, kUnknownWork);
+      }
+      return;
+    }
+    if (has_mandatory_finish) {
+      es = cal.subtract(mandatory_finish, d);
+      ef = mandatory_finish;
+      wes = pos.work_of_in<kUnit>(es, kUnknownWork);
+      wef = pos.work_of_in<kUnit>(ef, kUnknownWork);
+      return;
+    }
+  }
+  int64_t start_bound = kNone, finish_bound = kNone;
+  bool has_finish_bound = false;
+  int64_t resume = dd;
+  for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
+    const NetworkLink& l = net.in_links[k];
+    const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
+    const uint32_t pr = l.predecessor;
+    const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
+    switch (l.kind) {
+      case RelationshipKind::FS: {
+        const int64_t v = shifted(lag_cal, p.early_finish(pr), on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag);
+        start_bound = std::max(start_bound, v);
+        if (retained && !(net.state[pr] & kStateCompleted)) resume = std::max(resume, v);
+        break;
+      }
+      case RelationshipKind::SS:
+        start_bound = std::max(
+            start_bound, shifted(lag_cal, p.early_start(pr), on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
+        break;
+      case RelationshipKind::FF:
+        finish_bound = std::max(
+            finish_bound, shifted(lag_cal, p.early_finish(pr), on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag));
+        has_finish_bound = true;
+        break;
+      case RelationshipKind::SF:
+        finish_bound = std::max(
+            finish_bound, shifted(lag_cal, p.early_start(pr), on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
+        has_finish_bound = true;
+        break;
+    }
+  }
+
+  if (state & kStateStarted) {
+    es = net.activities[i].actual_start;
+    wes = kUnknownWork;  // start float of started work is its finish float
+    if (d > 0) {
+      int64_t r = 0, wr = 0;
+      start_and_finish(cal, pos, resume, d, r, ef, wr, wef);
+    } else {
+      // No work left: it finishes where it would resume, the next working minute of its calendar (a data
+      // date in non-working time moves forward, as P6 stores it).
+      ef = cal.snap_forward(resume);
+      wef = pos.work_of_in<kUnit>(ef, kUnknownWork);
+    }
+    if (retained && has_finish_bound && finish_bound > ef) {
+      const int64_t back = cal.snap_backward(finish_bound);
+      if (back > ef) {
+        ef = back;
+        wef = pos.work_of_in<kUnit>(ef, kUnknownWork);
+      }
+    }
+    return;
+  }
+
+  int64_t x = std::max(start_bound, dd);
+  if (o.project_start) x = std::max(x, *o.project_start);
+  if (has_finish_bound) x = std::max(x, cal.subtract(finish_bound, d));
+  const uint8_t constraints = (state & kStateConstrained) ? net.activities[i].constraint_count : 0;
+  for (uint8_t c = 0; c < constraints; ++c) {
+    const NetworkConstraint& k = net.activities[i].constraints[c];
+    switch (k.kind) {
+      case ConstraintKind::StartOn:
+      case ConstraintKind::StartOnOrAfter: x = std::max(x, k.date); break;
+      case ConstraintKind::FinishOn:
+      case ConstraintKind::FinishOnOrAfter: x = std::max(x, cal.subtract(k.date, d)); break;
+      default: break;
+    }
+  }
+  if (d > 0) {
+    start_and_finish(cal, pos, x, d, es, ef, wes, wef);
+    if (has_finish_bound && finish_bound > ef) {
+      ef = cal.snap_backward(finish_bound) == finish_bound ? finish_bound : cal.snap_forward(finish_bound);
+      wef = pos.work_of_in<kUnit>(ef, kUnknownWork);
+    }
+  } else {
+    const int64_t forward_snap = cal.snap_forward(x);
+    es = ef = ((state & kStateFinishMilestone) && cal.snap_backward(x) == x) ? x : forward_snap;
+    wes = wef = pos.work_of_in<kUnit>(es, kUnknownWork);
+  }
+}
+
+// The early start (from_start) or finish of pr placed on calendar `to`: to.work_of(p.early_start(pr)) or
+// to.work_of(p.early_finish(pr)), a date that positions give going straight from them.
+int64_t early_on(const detail::PassArrays& p, uint32_t pr, bool from_start, const PreparedCalendar::Positions& to) {
+  const uint8_t f = p.derived[pr];
+  const PreparedCalendar::Positions& from = p.calendars[p.calendar_of[pr]];
+  if (from_start) {
+    if (f & detail::kStartFromPosition) {
+      return from.work_on_in<kUnit>(to, p.early_work[pr].start, (f & detail::kStartAtPeriodEnd) != 0, kUnknownWork);
+    }
+    return to.work_of_in<kUnit>(p.early[pr].start, kUnknownWork);
+  }
+  if (f & detail::kFinishFromPosition) {
+    return from.work_on_in<kUnit>(to, p.early_work[pr].finish, !(f & detail::kFinishAtPeriodStart), kUnknownWork);
+  }
+  return to.work_of_in<kUnit>(p.early[pr].finish, kUnknownWork);
+}
+
+// Likewise the late finish (from_finish) or start of s: to.work_of(p.late_finish(s)) or
+// to.work_of(p.late_start(s)).
+int64_t late_on(const detail::PassArrays& p, uint32_t s, bool from_finish, const PreparedCalendar::Positions& to) {
+  if (!(p.derived[s] & detail::kLateFromPositions)) {
+    return to.work_of_in<kUnit>(from_finish ? p.late[s].finish : p.late[s].start, kUnknownWork);
+  }
+  const PreparedCalendar::Positions& from = p.calendars[p.calendar_of[s]];
+  const DatePair w = p.late_work[s];
+  if (!from_finish && w.start < w.finish) return from.work_on_in<kUnit>(to, w.start, false, kUnknownWork);
+  return from.work_on_in<kUnit>(to, w.finish, true, kUnknownWork);
+}
+
+// The imposed position of a link into work on calendar cal that is not a short lag on one calendar.
+// Where the lag runs on one end's calendar and that end's position is known, positions give it (as
+// `shifted` would, followed by the position of its stamp on cal); elsewhere the stamps.
+[[gnu::noinline]] int64_t other_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                                        const PreparedCalendar::Positions& cal, int64_t w_base) {
+  constexpr uint8_t kBoth = kLagOnPredecessorCalendar | kLagOnSuccessorCalendar;
+  if ((l.calendars & kBoth) == kBoth) return shifted_work(cal.total, w_base, l.lag);
+  const uint32_t pr = l.predecessor;
+  const bool from_start = static_cast<unsigned>(l.kind) & 1;
+  const int64_t lag = l.lag;
+  if ((l.calendars & kLagOnPredecessorCalendar) && lag != 0 && w_base != kUnknownWork) {
+    const PreparedCalendar::Positions& lag_cal = p.calendars[l.lag_calendar];
+    if (lag > 0 && lag <= lag_cal.total - w_base) {
+      return lag_cal.work_on_in<kUnit>(cal, w_base + lag, true, kUnknownWork);
+    }
+    if (lag < 0 && lag != kNone && -lag <= w_base) {
+      return lag_cal.work_on_in<kUnit>(cal, w_base + lag, false, kUnknownWork);
+    }
+  }
+  if (l.calendars & kLagOnSuccessorCalendar) {
+    const int64_t w = early_on(p, pr, from_start, cal);
+    if (w != kUnknownWork) return shifted_work(cal.total, w, lag);
+  }
+  const int64_t base = from_start ? p.early_start(pr) : p.early_finish(pr);
+  const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
+  return cal.work_of_in<kUnit>(
+      shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, lag), kUnknownWork);
+}
+
+// The earliest start position that the constraints of i allow from w, or kUnknownWork when positions
+// cannot tell (a mandatory date among them).
+[[gnu::noinline]] int64_t constrained_start(const NetworkActivity& a, int64_t w, int64_t d) {
+  for (uint8_t k = 0; k < a.constraint_count; ++k) {
+    const NetworkConstraint& ct = a.constraints[k];
+    switch (ct.kind) {
+      case ConstraintKind::StartOn:
+      case ConstraintKind::StartOnOrAfter:
+        if (ct.work == kUnknownWork) return kUnknownWork;
+        w = std::max(w, ct.work);
+        break;
+      case ConstraintKind::FinishOn:
+      case ConstraintKind::FinishOnOrAfter:
+        if (ct.work == kUnknownWork || ct.work < d) return kUnknownWork;
+        w = std::max(w, ct.work - d);
+        break;
+      case ConstraintKind::MandatoryStart:
+      case ConstraintKind::MandatoryFinish: return kUnknownWork;
+      default: break;
+    }
+  }
+  return w;
+}
+
+// The early start and finish of completed work held in logic: the latest of the data date and the dates its
+// unfinished predecessors impose, start and finish links alike (it has nothing left). Completed
+// predecessors impose nothing.
+int64_t held_date(const CpmNetwork& net, uint32_t i, const detail::PassArrays& p) {
+  int64_t date = net.options.data_date;
+  for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
+    const NetworkLink& l = net.in_links[k];
+    const uint32_t pr = l.predecessor;
+    if (net.state[pr] & kStateCompleted) continue;
+    const bool from_start = static_cast<unsigned>(l.kind) & 1;  // SS, SF
+    const int64_t base = from_start ? p.early_start(pr) : p.early_finish(pr);
+    const int64_t w_base = (l.calendars & kLagOnPredecessorCalendar)
+                               ? (from_start ? p.early_work[pr].start : p.early_work[pr].finish)
+                               : kUnknownWork;
+    date = std::max(date, shifted(net.calendars[l.lag_calendar], base, w_base, l.lag));
+  }
+  return date;
+}
+
+// The early dates of an activity that the forward pass cannot give from positions alone: completed and
+// started work and the rest of the slow cases. It goes on the list of the range check.
+[[gnu::noinline]] void forward_by_stamps(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays& p,
+                                         size_t& checked) {
+  p.stack[checked++] = i;  // its actual dates may lie outside the supported range
+  const uint8_t state = net.state[i];
+  const uint32_t c = net.calendar_of[i];
+  if (state & kStateCompleted) {
+    const PreparedCalendar::Positions& pos = p.calendars[c];
+    const NetworkActivity& a = net.activities[i];
+    DatePair& e = p.early[i];
+    if (state & kStateHeldInLogic) {
+      e.start = e.finish = held_date(net, i, p);
+    } else {
+      e.start = a.has_actual_start ? a.actual_start : net.options.data_date;
+      e.finish = a.has_actual_finish ? a.actual_finish : e.start;
+    }
+    p.early_work[i] =
+        DatePair{pos.work_of_in<kUnit>(e.start, kUnknownWork), pos.work_of_in<kUnit>(e.finish, kUnknownWork)};
+    p.derived[i] = 0;
+    return;
+  }
+  const PreparedCalendar::Positions& cal = p.calendars[c];
+  if ((state & kStateStarted) && cal.direct && started_by_position(net, d, i, cal, p)) return;
+  slow_dates(net, d, i, p);
+}
+
+// The forward pass. Dates from working positions alone lie inside a calendar's table, so only the other
+// activities can leave the supported range: they are listed in p.stack, in visiting order, for the range
+// check. Gives how many there are; fast_finish becomes the latest early finish of the others.
+size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p, int64_t& fast_finish) {
+  size_t checked = 0;
+  // Per calendar: its working minutes where positions can date work on it (else 0, which no position
+  // fits), and the position no work may start before (the data date and the project start; kOpen, which
+  // no position fits either, where one of them has no position).
+  const bool has_project_start = net.options.project_start.has_value();
+  for (size_t c = 0; c < p.calendars.size(); ++c) {
+    const PreparedCalendar::Positions& cal = p.calendars[c];
+    int64_t floor = net.work_data_date[c];
+    if (has_project_start) floor = std::max(floor, net.work_project_start[c]);
+    if (net.work_data_date[c] == kUnknownWork || (has_project_start && net.work_project_start[c] == kUnknownWork)) {
+      floor = kOpen;
+    }
+    p.fast_total[c] = cal.direct ? cal.total : 0;
+    p.start_floor[c] = floor;
+    p.latest_key[c] = kNone;
+  }
+  // Plain pointers: the stores below could otherwise alias the vectors and force reloads per link.
+  const uint8_t* const __restrict state_of = net.state.data();
+  const uint32_t* const __restrict calendar_of = net.calendar_of.data();
+  const uint32_t* const __restrict pred_begin = net.pred_begin.data();
+  const NetworkLink* const __restrict in_links = net.in_links.data();
+  const int64_t* const __restrict fast_total = p.fast_total.data();
+  const int64_t* const __restrict start_floor = p.start_floor.data();
+  const int64_t* const __restrict duration = durations.data();
+  DatePair* const __restrict early_work = p.early_work.data();
+  uint8_t* const __restrict derived = p.derived.data();
+  int64_t* const __restrict imposed = p.imposed.data();
+  int64_t* const __restrict latest_key = p.latest_key.data();
+  const uint32_t* const order_end = net.order.data() + net.order.size();
+  const size_t fetch_ahead = constraints_ahead(net);
+  const uint32_t* ahead = fetch_ahead > 0 ? net.order.data() + std::min(fetch_ahead, net.order.size()) : order_end;
+  for (uint32_t i : net.order) {
+    if (ahead != order_end) prefetch_constraints(net, state_of, *ahead++);
+    const uint8_t state = state_of[i];
+    const uint32_t c = calendar_of[i];
+    const int64_t d = duration[i];
+    // Work that has not started: the dates follow from working-time positions on its calendar, unless a
+    // mandatory date or a bound the calendar cannot place needs the stamps themselves.
+    if (!(state & (kStateCompleted | kStateStarted))) [[likely]] {
+      const int64_t total = fast_total[c];
+      int64_t w = start_floor[c];
+      int64_t w_finish_bound = kNone;
+      // Every link is read, even after one the calendar cannot place: fewer branches than stopping early.
+      bool unknown = false;
+      for (uint32_t k = pred_begin[i], end = pred_begin[i + 1]; k < end; ++k) {
+        const NetworkLink& l = in_links[k];
+        const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+        const DatePair& pw = early_work[l.predecessor];
+        const int64_t w_base = (kind & 1) ? pw.start : pw.finish;
+        int64_t v;
+        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
+          v = shifted_work_short(total, w_base, l.lag);
+        } else if (l.lag == 0) {  // the predecessor's date itself, placed on this calendar
+          v = early_on(p, l.predecessor, kind & 1, p.calendars[c]);
+        } else {
+          v = other_imposed(net, p, l, p.calendars[c], w_base);
+        }
+        unknown |= v == kUnknownWork;
+        imposed[k] = v;
+        w = std::max(w, (kind & 2) ? kNone : v);
+        w_finish_bound = std::max(w_finish_bound, (kind & 2) ? v : kNone);
+      }
+      if (w_finish_bound != kNone) {
+        unknown |= w_finish_bound < d;  // subtracting the duration stays inside the table
+        w = std::max(w, w_finish_bound - d);
+      }
+      if ((state & kStateConstrained) && !unknown) {
+        w = constrained_start(net.activities[i], w, d);
+        unknown = w == kUnknownWork;
+      }
+      // A date at position v is either the end of working minute v - 1 or the start of minute v, which
+      // differ where a period begins after a gap. A finish that a finish link drives to its own position,
+      // and a finish milestone, keep the later of the two that their bounds reach.
+      if (!unknown && w < total && d <= total - w) [[likely]] {
+        int later = 0;  // 1: the start of the minute at the finish's position, -1: the stamps must decide
+        if (d > 0 ? w + d == w_finish_bound : (state & kStateFinishMilestone) != 0) [[unlikely]] {
+          later = later_bound_at(net, p, i, p.calendars[c], w + d, d > 0);
+        }
+        if (later >= 0) [[likely]] {
+          // The start is the start of working minute w; the finish the start of minute wf where a bound
+          // reaches it, else the end of minute wf - 1. A milestone's start is its finish: a finish
+          // milestone at a period's end, else the start of working minute w.
+          const int64_t wf = w + d;
+          early_work[i] = DatePair{w, wf};
+          const bool at_start = later || (d == 0 && !(state & kStateFinishMilestone));
+          derived[i] = static_cast<uint8_t>(detail::kStartFromPosition | detail::kFinishFromPosition |
+                                            (at_start ? detail::kFinishAtPeriodStart : 0) |
+                                            (d == 0 && !at_start ? detail::kStartAtPeriodEnd : 0));
+          // The latest finish per calendar as 2 wf + form, which orders as the stamps do.
+          latest_key[c] = std::max(latest_key[c], 2 * wf + at_start);
+          continue;
+        }
+      }
+    }
+    forward_by_stamps(net, d, i, p, checked);
+  }
+  int64_t latest = kNone;
+  for (size_t c = 0; c < p.latest_key.size(); ++c) {
+    const int64_t key = p.latest_key[c];
+    if (key == kNone) continue;
+    const PreparedCalendar::Positions& cal = p.calendars[c];
+    latest = std::max(latest, (key & 1) ? cal.start_of(key >> 1) : cal.end_of(key >> 1));
+  }
+  fast_finish = latest;
+  return checked;
+}
+
+// The late dates of work that is not completed that working positions alone cannot give.
+void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start, detail::PassArrays& p) {
+  const uint8_t state = net.state[i];
+  const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
+  const PreparedCalendar::Positions& pos = p.calendars[net.calendar_of[i]];
+  int64_t finish_bound = backward_start, start_bound = kOpen;
+  bool has_start_bound = false;
+  for (uint32_t k = net.back_begin[i]; k < net.back_begin[i + 1]; ++k) {
+    const NetworkLink& l = net.back_links[k];
+    const uint32_t s = l.successor;
+    const PreparedCalendar& lag_cal = net.calendars[l.lag_calendar];
+    const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
+    const int64_t back = l.lag == kNone ? kOpen : -l.lag;  // subtracting the lag
+    switch (l.kind) {
+      case RelationshipKind::FS:
+        finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late_dates(s).start, l.lag)
+                                                             : shifted(lag_cal, p.late_dates(s).start,
+                                                                       on_succ_cal ? p.late_work[s].start : kUnknownWork, back));
+        break;
+      case RelationshipKind::FF:
+        finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late_dates(s).finish, l.lag)
+                                                             : shifted(lag_cal, p.late_dates(s).finish,
+                                                                       on_succ_cal ? p.late_work[s].finish : kUnknownWork, back));
+        break;
+      case RelationshipKind::SS:
+        start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late_dates(s).start, l.lag)
+                                                           : shifted(lag_cal, p.late_dates(s).start,
+                                                                     on_succ_cal ? p.late_work[s].start : kUnknownWork, back));
+        has_start_bound = true;
+        break;
+      case RelationshipKind::SF:
+        start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late_dates(s).finish, l.lag)
+                                                           : shifted(lag_cal, p.late_dates(s).finish,
+                                                                     on_succ_cal ? p.late_work[s].finish : kUnknownWork, back));
+        has_start_bound = true;
+        break;
+    }
+  }
+  int64_t lf = finish_bound;
+  if (has_start_bound) lf = std::min(lf, cal.add(start_bound, d));
+  // Completed work held in logic has no constraints that act.
+  const uint8_t constraints =
+      (state & (kStateConstrained | kStateCompleted)) == kStateConstrained ? net.activities[i].constraint_count : 0;
+  for (uint8_t c = 0; c < constraints; ++c) {
+    const NetworkConstraint& k = net.activities[i].constraints[c];
+    switch (k.kind) {
+      case ConstraintKind::StartOn:
+      case ConstraintKind::StartOnOrBefore:
+      case ConstraintKind::MandatoryStart: lf = std::min(lf, cal.add(k.date, d)); break;
+      case ConstraintKind::FinishOn:
+      case ConstraintKind::FinishOnOrBefore:
+      case ConstraintKind::MandatoryFinish: lf = std::min(lf, k.date); break;
+      default: break;
+    }
+  }
+  if ((state & kStateStartMilestone) && lf == cal.snap_forward(lf)) {
+    p.late[i].finish = p.late[i].start = lf;
+    p.late_work[i].finish = p.late_work[i].start = pos.work_of_in<kUnit>(lf, kUnknownWork);
+  } else {
+    finish_and_start(cal, pos, lf, d, p.late[i].finish, p.late[i].start, p.late_work[i].finish, p.late_work[i].start);
+  }
+}
+
+// Total float and the critical flag of work that is not completed, once its late dates are known.
+void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassArrays& p) {
+  const FloatType type = net.options.float_type;
+  const uint8_t state = net.state[pr];
+  const PreparedCalendar& cal = net.calendars[net.calendar_of[pr]];
+  const DatePair ew = p.early_work[pr], lw = p.late_work[pr];
+  // From positions where both are known; the stamps only where one is not.
+  const int64_t finish_float = ew.finish != kUnknownWork && lw.finish != kUnknownWork
+                                   ? lw.finish - ew.finish
+                                   : cal.between(p.early_finish(pr), p.late_dates(pr).finish);
+  int64_t start_float = finish_float;
+  if (!(state & kStateStarted) && type != FloatType::Finish) {
+    start_float = ew.start != kUnknownWork && lw.start != kUnknownWork
+                      ? lw.start - ew.start
+                      : cal.between(p.early_start(pr), p.late_dates(pr).start);
+  }
+  const int64_t total = type == FloatType::Finish  ? finish_float
+                        : type == FloatType::Start ? start_float
+                                                   : std::min(finish_float, start_float);
+  p.total_float[pr] = total;
+  p.critical[pr] = total <= threshold;
+}
+
+// The position on calendar cal that a link out of work on it imposes on its late finish (FS, FF) or late
+// start (SS, SF), for a link that is not a short lag on one calendar; kUnknownWork where positions cannot
+// tell. As in the forward pass, a lag on one end's calendar is counted in positions where it can be.
+[[gnu::noinline]] int64_t other_late_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                                             const PreparedCalendar::Positions& cal, int64_t w_base) {
+  constexpr uint8_t kBoth = kLagOnPredecessorCalendar | kLagOnSuccessorCalendar;
+  if (l.lag == kNone) return kUnknownWork;
+  if ((l.calendars & kBoth) == kBoth) return shifted_work(cal.total, w_base, -l.lag);
+  const int64_t back = -l.lag;
+  if ((l.calendars & kLagOnSuccessorCalendar) && back != 0 && w_base != kUnknownWork) {
+    const PreparedCalendar::Positions& lag_cal = p.calendars[l.lag_calendar];
+    if (back > 0 && back <= lag_cal.total - w_base) {
+      return lag_cal.work_on_in<kUnit>(cal, w_base + back, true, kUnknownWork);
+    }
+    if (back < 0 && -back <= w_base) return lag_cal.work_on_in<kUnit>(cal, w_base + back, false, kUnknownWork);
+  }
+  const bool from_finish = static_cast<unsigned>(l.kind) & 2;
+  if (l.calendars & kLagOnPredecessorCalendar) {
+    const int64_t w = late_on(p, l.successor, from_finish, cal);
+    if (w != kUnknownWork) return shifted_work(cal.total, w, back);
+  }
+  const int64_t base = from_finish ? p.late_finish(l.successor) : p.late_start(l.successor);
+  const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
+  return cal.work_of_in<kUnit>(
+      shifted(net.calendars[l.lag_calendar], base, on_succ_cal ? w_base : kUnknownWork, back), kUnknownWork);
+}
+
+// The latest finish position that the constraints of i allow from wf, or kUnknownWork when positions
+// cannot tell.
+[[gnu::noinline]] int64_t constrained_finish(const NetworkActivity& a, int64_t wf, int64_t d, int64_t total) {
+  for (uint8_t k = 0; k < a.constraint_count; ++k) {
+    const NetworkConstraint& ct = a.constraints[k];
+    switch (ct.kind) {
+      case ConstraintKind::StartOn:
+      case ConstraintKind::StartOnOrBefore:
+      case ConstraintKind::MandatoryStart:
+        if (ct.work == kUnknownWork || d > total - ct.work) return kUnknownWork;
+        wf = std::min(wf, ct.work + d);
+        break;
+      case ConstraintKind::FinishOn:
+      case ConstraintKind::FinishOnOrBefore:
+      case ConstraintKind::MandatoryFinish:
+        if (ct.work == kUnknownWork) return kUnknownWork;
+        wf = std::min(wf, ct.work);
+        break;
+      default: break;
+    }
+  }
+  return wf;
+}
+
+// Whether the late dates of a start milestone at late position wf (0 < wf < total) are the start of
+// working minute wf: 1 when every bound at wf is that stamp, 0 when one lies before it (the milestone then
+// goes back to the end of minute wf - 1), -1 when a bound's stamp cannot be told from positions. The bounds
+// are its links, the backward start (at position ceiling) and its constraints.
+[[gnu::noinline]] int late_milestone_form(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
+                                          const PreparedCalendar::Positions& cal, int64_t wf, int64_t backward_start,
+                                          int64_t ceiling) {
+  const int64_t start = cal.start_of(wf);
+  if (cal.end_of(wf) == start) return 1;  // inside a period both forms are one date
+  if (ceiling == wf && backward_start != start) return 0;
+  for (uint32_t k = net.back_begin[i]; k < net.back_begin[i + 1]; ++k) {
+    const NetworkLink& l = net.back_links[k];
+    if (!(l.calendars & kLagShortOnOneCalendar)) return -1;
+    const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+    const DatePair& sw = p.late_work[l.successor];
+    if (shifted_work_short(cal.total, (kind & 2) ? sw.finish : sw.start, -l.lag) != wf) continue;
+    if (l.lag > 0) continue;   // taking a lag off ends at the start of a working minute
+    if (l.lag < 0) return 0;   // adding a lead ends at the end of one
+    if (((kind & 2) ? p.late_finish(l.successor) : p.late_start(l.successor)) != start) return 0;
+  }
+  if (net.state[i] & kStateConstrained) {
+    const NetworkActivity& a = net.activities[i];
+    for (uint8_t k = 0; k < a.constraint_count; ++k) {
+      const NetworkConstraint& ct = a.constraints[k];
+      switch (ct.kind) {
+        case ConstraintKind::StartOn:
+        case ConstraintKind::StartOnOrBefore:
+        case ConstraintKind::MandatoryStart:
+        case ConstraintKind::FinishOn:
+        case ConstraintKind::FinishOnOrBefore:
+        case ConstraintKind::MandatoryFinish:
+          if (ct.work == wf && ct.date != start) return 0;
+          break;
+        default: break;
+      }
+    }
+  }
+  return 1;
+}
+
+// The late dates (unless positions gave them: late_known) and floats of work that is not completed that
+// positions alone cannot give. Gives false when its late dates are out of range.
+[[gnu::noinline]] bool backward_by_stamps(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start,
+                                          int64_t threshold, bool late_known, detail::PassArrays& p) {
+  if (!late_known) {
+    p.derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
+    slow_late_dates(net, d, i, backward_start, p);
+    if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) [[unlikely]] return false;
+  }
+  floats(net, i, threshold, p);
+  return true;
+}
+
+// Of an activity found so far and another, the one listed first.
+std::optional<uint32_t> first_listed(const CpmNetwork& net, std::optional<uint32_t> found, uint32_t i) {
+  return found && net.listing_rank[*found] < net.listing_rank[i] ? found : std::optional<uint32_t>(i);
+}
+
+// The backward pass, with the floats of each activity as it is dated.
+// Gives the first activity in the listing order whose late dates are out of range, or none.
+std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p) {
+  const int64_t backward_start = net.options.must_finish_by.value_or(p.project_finish);
+  // The backward start in each calendar's working time, for the activities dated in working time alone.
+  for (size_t c = 0; c < p.calendars.size(); ++c) {
+    p.finish_ceiling[c] = p.calendars[c].work_of_in<kUnit>(backward_start, kUnknownWork);
+  }
+  const int64_t threshold = hours_to_minutes(net.options.critical_float_hrs);
+  std::optional<uint32_t> out_of_range;
+  // Plain pointers: the stores below could otherwise alias the vectors and force reloads per link.
+  const uint8_t* const __restrict state_of = net.state.data();
+  const uint32_t* const __restrict calendar_of = net.calendar_of.data();
+  const uint32_t* const __restrict back_begin = net.back_begin.data();
+  const NetworkLink* const __restrict back_links = net.back_links.data();
+  const int64_t* const __restrict fast_total = p.fast_total.data();
+  const int64_t* const __restrict finish_ceiling = p.finish_ceiling.data();
+  const int64_t* const __restrict duration = durations.data();
+  DatePair* const __restrict late_work = p.late_work.data();
+  uint8_t* const __restrict derived = p.derived.data();
+  const DatePair* const __restrict early_work = p.early_work.data();
+  int64_t* const __restrict total_float = p.total_float.data();
+  uint8_t* const __restrict critical = p.critical.data();
+  const FloatType float_type = net.options.float_type;
+  const auto order_rend = net.order.rend();
+  const auto fetch_ahead = static_cast<std::ptrdiff_t>(std::min(constraints_ahead(net), net.order.size()));
+  auto ahead = fetch_ahead > 0 ? net.order.rbegin() + fetch_ahead : order_rend;
+  for (auto it = net.order.rbegin(); it != order_rend; ++it) {
+    const uint32_t i = *it;
+    if (ahead != order_rend) prefetch_constraints(net, state_of, *ahead++);
+    const uint8_t state = state_of[i];
+    if (state & kStateCompleted) [[unlikely]] {  // its late dates and floats are never shown
+      critical[i] = 0;
+      // Completed work held in logic bounds its unfinished predecessors with late dates of its own.
+      if (state & kStateHeldInLogic) {
+        derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
+        slow_late_dates(net, 0, i, backward_start, p);
+        if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) [[unlikely]] {
+          out_of_range = first_listed(net, out_of_range, i);
+        }
+      }
+      continue;
+    }
+    const int64_t d = duration[i];
+    bool late_known = false;
+    {
+      const uint32_t c = calendar_of[i];
+      const int64_t total = fast_total[c];
+      int64_t wf = finish_ceiling[c];
+      int64_t ws = kOpen;
+      bool unknown = wf == kUnknownWork;  // every link is read, as in the forward pass
+      for (uint32_t k = back_begin[i], end = back_begin[i + 1]; k < end; ++k) {
+        const NetworkLink& l = back_links[k];
+        const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+        const DatePair& sw = late_work[l.successor];
+        const int64_t w_base = (kind & 2) ? sw.finish : sw.start;
+        // A short lag is never kNone.
+        int64_t v;
+        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
+          v = shifted_work_short(total, w_base, -l.lag);
+        } else if (l.lag == 0) {  // the successor's date itself, placed on this calendar
+          v = late_on(p, l.successor, kind & 2, p.calendars[c]);
+        } else {
+          v = other_late_imposed(net, p, l, p.calendars[c], w_base);
+        }
+        unknown |= v == kUnknownWork;
+        ws = std::min(ws, (kind & 1) ? v : kOpen);  // SS, SF bound the start
+        wf = std::min(wf, (kind & 1) ? kOpen : v);
+      }
+      if (ws != kOpen && !unknown) {
+        unknown = d > total - ws;
+        if (!unknown) wf = std::min(wf, ws + d);
+      }
+      if ((state & kStateConstrained) && !unknown) {
+        wf = constrained_finish(net.activities[i], wf, d, total);
+        unknown = wf == kUnknownWork;
+      }
+      // Dates from working positions alone lie inside the calendar's table, and so in range.
+      late_known = !unknown && wf > 0 && wf >= d;
+      if (late_known) [[likely]] {
+        late_work[i] = DatePair{wf - d, wf};
+        derived[i] |= detail::kLateFromPositions;
+        // A start milestone stays at the start of working minute wf where its bounds all reach it.
+        if (state & kStateStartMilestone) [[unlikely]] {
+          const int form = d == 0 && wf < total ? late_milestone_form(net, p, i, p.calendars[c], wf, backward_start,
+                                                                      finish_ceiling[c])
+                                                : -1;
+          if (form < 0) {
+            late_known = false;
+          } else if (form == 1) {
+            const int64_t t = p.calendars[c].start_of(wf);
+            p.late[i] = DatePair{t, t};
+            derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
+          }
+        }
+      }
+      if (late_known) [[likely]] {
+        // Floats from positions alone where the early dates have them (a started activity's start float
+        // is its finish float).
+        const DatePair ew = early_work[i];
+        const bool start_float = !(state & kStateStarted) && float_type != FloatType::Finish;
+        if (ew.finish != kUnknownWork && (!start_float || ew.start != kUnknownWork)) [[likely]] {
+          const int64_t finish_float = wf - ew.finish;
+          const int64_t tf = !start_float                     ? finish_float
+                             : float_type == FloatType::Start ? wf - d - ew.start
+                                                              : std::min(finish_float, wf - d - ew.start);
+          total_float[i] = tf;
+          critical[i] = tf <= threshold;
+          continue;
+        }
+      }
+    }
+    if (!backward_by_stamps(net, d, i, backward_start, threshold, late_known, p)) [[unlikely]] {
+      out_of_range = first_listed(net, out_of_range, i);
+    }
+  }
+  return out_of_range;
+}
+}  // namespace
+}  // namespace norvo::cpm
