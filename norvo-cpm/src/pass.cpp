@@ -85,7 +85,11 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
     }
   }
   if (!stamp_in_range(net.options.data_date)) return date_range_error(0, false);
-  for (size_t c = 0; c < net.calendars.size(); ++c) p.calendars[c] = net.calendars[c].positions();
+  for (size_t c = 0; c < net.calendars.size(); ++c) {
+    p.calendars[c] = net.calendars[c].positions();
+    // The passes read the tables in the network's unit; a table in another is left to the stamps.
+    p.calendars[c].direct &= p.calendars[c].weekly == net.by_week;
+  }
   // A duration or lag beyond what the tables count exactly: every date by stamps.
   if (longest > net.position_reach || net.longest_lag > net.position_reach) [[unlikely]] {
     for (PreparedCalendar::Positions& cal : p.calendars) cal.direct = false;

@@ -91,7 +91,8 @@ TEST(LongSpan, AnAmountBeyondOneWalkIsDatedAsTheWalksDateIt) {
 // activities: the network spans about a century, so its tables step by the week. Links across calendars,
 // lags on each calendar, the one-shot pass and re-dating with other durations all date as the plain
 // transcription of the rules. With one calendar whose weeks differ too much to list by the week, every
-// table of the network steps by the day, and the dates are the same.
+// table of the network steps by the day, and the dates are the same. The passes of the other unit than the
+// tables' leave them to the stamps, and date alike too.
 TEST(LongSpan, NetworksOverACenturyDateAsThePlainTranscriptionWhateverTheirTablesStepBy) {
   std::mt19937_64 rng(1995);
   for (uint64_t seed = 1; seed <= 8; ++seed) {
@@ -133,10 +134,16 @@ TEST(LongSpan, NetworksOverACenturyDateAsThePlainTranscriptionWhateverTheirTable
       const uint32_t at = *net.position_of(a.id);
       durations[at] = net.duration_minutes(at, hours);
     }
+    const CpmResult want = test::reference_pass(s, 1, o, &overrides);
     CpmPass pass(net);
     ASSERT_TRUE(run_pass(net, durations, pass).ok());
-    ASSERT_NO_FATAL_FAILURE(
-        test::expect_as_reference(pass_result(net, pass, 0.0), test::reference_pass(s, 1, o, &overrides)));
+    ASSERT_NO_FATAL_FAILURE(test::expect_as_reference(pass_result(net, pass, 0.0), want));
+    // Passes of the other unit leave the tables to the stamps, and date alike.
+    CpmNetwork other = net;
+    other.by_week = !net.by_week;
+    CpmPass other_pass(other);
+    ASSERT_TRUE(run_pass(other, durations, other_pass).ok());
+    ASSERT_NO_FATAL_FAILURE(test::expect_as_reference(pass_result(other, other_pass, 0.0), want));
   }
 }
 

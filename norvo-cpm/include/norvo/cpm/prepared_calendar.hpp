@@ -228,9 +228,17 @@ class PreparedCalendar {
     int64_t work_of(int64_t t, int64_t unknown) const { return direct && covers(t) ? worked(t) : unknown; }
   };
   Positions positions() const {
-    return Positions{lo_stamp_,      hi_stamp_, total_, units_.data(), weekly_ ? week_before_.data() : before_.data(),
-                     step_.data(),   weekly_ ? week_minute_.data() : minute_.data(),
-                     this,           step_shift_, direct_, weekly_};
+    return Positions{lo_stamp_,
+                     hi_stamp_,
+                     total_,
+                     units_.data(),
+                     weekly_ ? week_before_.data() : before_.data(),
+                     step_.data(),
+                     weekly_ ? week_minute_.data() : minute_.data(),
+                     this,
+                     step_shift_,
+                     direct_,
+                     weekly_};
   }
 };
 
