@@ -68,15 +68,13 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
     return Error(std::string("the durations do not match the network: ") + uint_text(durations.size()) + " for " +
                  uint_text(net.size()) + " activities");
   }
-  // One cheap sweep before any dating: a negative amount would walk working time backwards. The sign bits
-  // are ORed together, which the compiler turns into a few vector instructions.
-  uint64_t signs = 0;
-  int64_t longest = 0;
-  for (const int64_t d : durations) {
-    signs |= static_cast<uint64_t>(d);
-    longest = std::max(longest, d);
-  }
-  if (signs >> 63) [[unlikely]] {
+  // One cheap sweep before any dating: a negative amount would walk working time backwards. The amounts
+  // are ORed together, which the compiler turns into a few vector instructions: the sign bit tells of a
+  // negative one, and of amounts that are not negative the OR is at least the largest, so only an OR beyond
+  // what the tables reach asks for the largest itself.
+  uint64_t bits = 0;
+  for (const int64_t d : durations) bits |= static_cast<uint64_t>(d);
+  if (bits >> 63) [[unlikely]] {
     for (size_t i = 0; i < durations.size(); ++i) {
       if (durations[i] < 0) {
         return Error("activity " + int_text(net.activities[i].id) + ": negative duration " + int_text(durations[i]) +
@@ -91,7 +89,12 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
     p.calendars[c].direct &= p.calendars[c].weekly == net.by_week;
   }
   // A duration or lag beyond what the tables count exactly: every date by stamps.
-  if (longest > net.position_reach || net.longest_lag > net.position_reach) [[unlikely]] {
+  const int64_t reach = net.position_reach;
+  const auto longest = [&] {
+    return durations.empty() ? int64_t{0} : std::max(int64_t{0}, *std::ranges::max_element(durations));
+  };
+  const bool beyond_reach = (reach < 0 || bits > static_cast<uint64_t>(reach)) && longest() > reach;
+  if (beyond_reach || net.longest_lag > reach) [[unlikely]] {
     for (PreparedCalendar::Positions& cal : p.calendars) cal.direct = false;
   }
   p.calendar_of = net.calendar_of.data();  // for the dates read later
