@@ -150,27 +150,74 @@ void share_calendars(CpmNetwork& net, const std::vector<WorkCalendar>& work, std
 
 void PositionIndex::build(const std::vector<NetworkActivity>& activities) {
   dense_.clear();
+  page_of_.clear();
   ids_.clear();
-  sorted_ = false;
+  form_ = Form::Dense;
   low_ = 0;
+  page_bits_ = 0;
   if (activities.empty()) return;
   int64_t low = activities[0].id, high = low;
   for (const NetworkActivity& a : activities) {
     low = std::min(low, a.id);
     high = std::max(high, a.id);
   }
+  low_ = low;
+  const auto offset = [low](int64_t id) { return static_cast<uint64_t>(id) - static_cast<uint64_t>(low); };
   // A table while it costs at most a few entries per activity.
-  const uint64_t range = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
-  if (range < 4 * activities.size() + 1024) {
-    low_ = low;
+  const uint64_t budget = 4 * uint64_t{activities.size()} + 1024;
+  const uint64_t range = offset(high);
+  if (range < budget) {
     dense_.assign(static_cast<size_t>(range) + 1, kAbsent);
     for (size_t i = 0; i < activities.size(); ++i) {
-      dense_[static_cast<size_t>(static_cast<uint64_t>(activities[i].id) - static_cast<uint64_t>(low))] =
+      dense_[static_cast<size_t>(offset(activities[i].id))] = static_cast<uint32_t>(i);
+    }
+    return;
+  }
+  // Pages of 2^bits ids within the same budget, counting the list of pages: of the sizes that fit, the one
+  // that takes fewest entries. The pages that hold ids are marked once at the smallest size whose list fits;
+  // a larger page holds ids where one of the small pages it spans does.
+  constexpr int kFewestBits = 6, kMostBits = 14;
+  int small_bits = kFewestBits;
+  while (small_bits <= kMostBits && (range >> small_bits) + 1 > budget) ++small_bits;
+  int best_bits = 0;
+  uint64_t best_cost = budget + 1;
+  if (small_bits <= kMostBits) {
+    std::vector<uint8_t> held_small(static_cast<size_t>((range >> small_bits) + 1), 0);
+    for (const NetworkActivity& a : activities) held_small[static_cast<size_t>(offset(a.id) >> small_bits)] = 1;
+    for (int bits = small_bits; bits <= kMostBits; ++bits) {
+      const int shift = bits - small_bits;
+      uint64_t held = 0, last = UINT64_MAX;
+      for (size_t p = 0; p < held_small.size(); ++p) {
+        if (!held_small[p] || (p >> shift) == last) continue;
+        last = p >> shift;
+        ++held;
+      }
+      const uint64_t cost = (range >> bits) + 1 + (held << bits);
+      if (cost < best_cost) {
+        best_cost = cost;
+        best_bits = bits;
+      }
+    }
+  }
+  if (best_cost <= budget) {
+    form_ = Form::Paged;
+    page_bits_ = best_bits;
+    page_of_.assign(static_cast<size_t>((range >> best_bits) + 1), kAbsent);
+    uint32_t held = 0;
+    for (const NetworkActivity& a : activities) {
+      uint32_t& place = page_of_[static_cast<size_t>(offset(a.id) >> best_bits)];
+      if (place == kAbsent) place = held++;
+    }
+    dense_.assign(size_t{held} << best_bits, kAbsent);
+    const uint64_t mask = (uint64_t{1} << best_bits) - 1;
+    for (size_t i = 0; i < activities.size(); ++i) {
+      const uint64_t at = offset(activities[i].id);
+      dense_[(size_t{page_of_[static_cast<size_t>(at >> best_bits)]} << best_bits) + static_cast<size_t>(at & mask)] =
           static_cast<uint32_t>(i);
     }
     return;
   }
-  sorted_ = true;
+  form_ = Form::Sorted;
   ids_.reserve(activities.size());
   for (size_t i = 0; i < activities.size(); ++i) ids_.emplace_back(activities[i].id, static_cast<uint32_t>(i));
   // Ascending ids, and of equal ids the later position kept.

@@ -430,6 +430,52 @@ void BM_GrowthTenfold(benchmark::State& state) {
 }
 BENCHMARK(BM_GrowthTenfold)->Iterations(7)->Unit(benchmark::kMillisecond);
 
+// Preparing the network at 10,000 and 100,000 activities whose ids lie in clusters of 1,000 a million apart,
+// as the projects of one export can be numbered, in alternation within one run: the growth, and each size
+// against the same project numbered densely.
+void BM_PrepareTenfoldClusteredIds(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  const auto spread = [](int64_t id) { return (id / 1000) * 1'000'000 + id % 1000; };
+  struct Size {
+    const Schedule* dense = nullptr;
+    Schedule clustered;
+    CpmOptions options;
+    std::vector<double> dense_us, clustered_us;
+  };
+  Size sizes[2];
+  for (size_t s = 0; s < 2; ++s) {
+    sizes[s].dense = &generated(s == 0 ? 10'000 : 100'000);
+    sizes[s].clustered = *sizes[s].dense;
+    for (Activity& a : sizes[s].clustered.activities) a.id = spread(a.id);
+    for (Relationship& r : sizes[s].clustered.relationships) {
+      r.predecessor_id = spread(r.predecessor_id);
+      r.successor_id = spread(r.successor_id);
+    }
+    sizes[s].options = *cpm_options_for_project(*sizes[s].dense, 1);
+  }
+  const auto time_us = [&](const Schedule& schedule, const CpmOptions& options) {
+    const auto t0 = clock::now();
+    CpmNetwork net = prepare_network(schedule, 1, options);
+    const auto t1 = clock::now();
+    benchmark::DoNotOptimize(net);
+    return std::chrono::duration<double, std::micro>(t1 - t0).count();
+  };
+  for (auto _ : state) {
+    for (Size& z : sizes) {
+      z.clustered_us.push_back(time_us(z.clustered, z.options));
+      z.dense_us.push_back(time_us(*z.dense, z.options));
+    }
+  }
+  const double small = median(sizes[0].clustered_us), large = median(sizes[1].clustered_us);
+  state.counters["clustered_10k_us"] = small;
+  state.counters["clustered_100k_us"] = large;
+  state.counters["clustered_growth"] = small > 0 ? large / small : 0.0;
+  const double dense_small = median(sizes[0].dense_us), dense_large = median(sizes[1].dense_us);
+  state.counters["dense_growth"] = dense_small > 0 ? dense_large / dense_small : 0.0;
+  state.counters["clustered_over_dense_100k"] = dense_large > 0 ? large / dense_large : 0.0;
+}
+BENCHMARK(BM_PrepareTenfoldClusteredIds)->Iterations(7)->Unit(benchmark::kMillisecond);
+
 // A project of 150 activities; outlying: 0 none, 1 a placeholder constraint dated 1901, 2 one dated 2150,
 // 3 an actual start from 2005.
 Schedule small_project(int64_t outlying) {

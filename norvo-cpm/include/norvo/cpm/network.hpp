@@ -91,16 +91,25 @@ enum NetworkState : uint8_t {
   kStateHeldInLogic = 128,
 };
 
-// Activity id to network position: a table over the ids' range where the ids lie close together (as P6's
-// do), else the ids in order, searched. Of two equal ids, the later position.
+// Activity id to network position: a table over the ids' range where the ids lie close together (as one
+// P6 project's do); else, where they lie in clusters far apart (the projects of one export, each numbered
+// where the database stood when it was made), a table per page of ids that holds any; else the ids in
+// order, searched. Of two equal ids, the later position.
 class PositionIndex {
  public:
   void build(const std::vector<NetworkActivity>& activities);
   std::optional<uint32_t> find(int64_t id) const {
-    if (!sorted_) {
-      const uint64_t at = static_cast<uint64_t>(id) - static_cast<uint64_t>(low_);
+    const uint64_t at = static_cast<uint64_t>(id) - static_cast<uint64_t>(low_);
+    if (form_ == Form::Dense) {
       if (at >= dense_.size() || dense_[at] == kAbsent) return std::nullopt;
       return dense_[at];
+    }
+    if (form_ == Form::Paged) {
+      const uint64_t page = at >> page_bits_;
+      if (page >= page_of_.size() || page_of_[page] == kAbsent) return std::nullopt;
+      const uint32_t v = dense_[(size_t{page_of_[page]} << page_bits_) + (at & ((uint64_t{1} << page_bits_) - 1))];
+      if (v == kAbsent) return std::nullopt;
+      return v;
     }
     auto it = std::lower_bound(ids_.begin(), ids_.end(), id,
                                [](const std::pair<int64_t, uint32_t>& e, int64_t v) { return e.first < v; });
@@ -110,10 +119,13 @@ class PositionIndex {
 
  private:
   static constexpr uint32_t kAbsent = UINT32_MAX;
-  bool sorted_ = false;
+  enum class Form : uint8_t { Dense, Paged, Sorted };
+  Form form_ = Form::Dense;
   int64_t low_ = 0;
-  std::vector<uint32_t> dense_;                     // per id - low_, its position or kAbsent
-  std::vector<std::pair<int64_t, uint32_t>> ids_;  // otherwise each id once, ascending, with its position
+  int page_bits_ = 0;
+  std::vector<uint32_t> dense_;     // per id - low_, its position or kAbsent; paged, the pages one after another
+  std::vector<uint32_t> page_of_;   // paged: per page of ids from low_, its place among the pages or kAbsent
+  std::vector<std::pair<int64_t, uint32_t>> ids_;  // sorted: each id once, ascending, with its position
 };
 
 struct CpmNetwork {
