@@ -84,8 +84,7 @@ TEST(PositionIndex, AnswersAsAMapOfTheLaterPositionForEveryLayout) {
   EXPECT_EQ(empty.find(0), std::nullopt);
 }
 
-// Ids renumbered into clusters of 1,000 a million apart, and back.
-int64_t spread_id(int64_t id) { return (id / 1000) * 1'000'000 + id % 1000; }
+// An id of test::cluster_activity_ids(s, 1000, 1'000'000) back as it was.
 int64_t dense_id(int64_t id) { return (id / 1'000'000) * 1000 + id % 1'000'000; }
 
 TEST(PositionIndex, ANetworkWithIdsInClustersDatesAsTheSameNetworkNumberedDensely) {
@@ -94,11 +93,7 @@ TEST(PositionIndex, ANetworkWithIdsInClustersDatesAsTheSameNetworkNumberedDensel
   spec.links = 9000;
   const Schedule dense = test::generate_schedule(31, spec);
   Schedule spread = dense;
-  for (Activity& a : spread.activities) a.id = spread_id(a.id);
-  for (Relationship& r : spread.relationships) {
-    r.predecessor_id = spread_id(r.predecessor_id);
-    r.successor_id = spread_id(r.successor_id);
-  }
+  test::cluster_activity_ids(spread, 1000, 1'000'000);
   const CpmOptions options = *cpm_options_for_project(dense, 1);
   auto want = schedule_project(dense, 1, options);
   auto got = schedule_project(spread, 1, options);

@@ -435,7 +435,6 @@ BENCHMARK(BM_GrowthTenfold)->Iterations(7)->Unit(benchmark::kMillisecond);
 // against the same project numbered densely.
 void BM_PrepareTenfoldClusteredIds(benchmark::State& state) {
   using clock = std::chrono::steady_clock;
-  const auto spread = [](int64_t id) { return (id / 1000) * 1'000'000 + id % 1000; };
   struct Size {
     const Schedule* dense = nullptr;
     Schedule clustered;
@@ -446,11 +445,7 @@ void BM_PrepareTenfoldClusteredIds(benchmark::State& state) {
   for (size_t s = 0; s < 2; ++s) {
     sizes[s].dense = &generated(s == 0 ? 10'000 : 100'000);
     sizes[s].clustered = *sizes[s].dense;
-    for (Activity& a : sizes[s].clustered.activities) a.id = spread(a.id);
-    for (Relationship& r : sizes[s].clustered.relationships) {
-      r.predecessor_id = spread(r.predecessor_id);
-      r.successor_id = spread(r.successor_id);
-    }
+    test::cluster_activity_ids(sizes[s].clustered, 1000, 1'000'000);
     sizes[s].options = *cpm_options_for_project(*sizes[s].dense, 1);
   }
   const auto time_us = [&](const Schedule& schedule, const CpmOptions& options) {

@@ -237,4 +237,15 @@ inline void add_calendar_copies(Schedule& s, size_t every) {
   }
 }
 
+// Renumbers the activities, and the relationships' ends, into clusters of `run` ids `gap` apart, as the
+// projects of one export can be numbered; the order of the ids stays as it was.
+inline int64_t clustered_id(int64_t id, int64_t run, int64_t gap) { return (id / run) * gap + id % run; }
+inline void cluster_activity_ids(Schedule& s, int64_t run, int64_t gap) {
+  for (Activity& a : s.activities) a.id = clustered_id(a.id, run, gap);
+  for (Relationship& r : s.relationships) {
+    r.predecessor_id = clustered_id(r.predecessor_id, run, gap);
+    r.successor_id = clustered_id(r.successor_id, run, gap);
+  }
+}
+
 }  // namespace norvo::cpm::test
