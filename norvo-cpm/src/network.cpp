@@ -149,27 +149,33 @@ void share_calendars(CpmNetwork& net, const std::vector<WorkCalendar>& work, std
 }  // namespace
 
 void PositionIndex::build(const std::vector<NetworkActivity>& activities) {
+  std::vector<int64_t> ids(activities.size());
+  for (size_t i = 0; i < activities.size(); ++i) ids[i] = activities[i].id;
+  build(ids);
+}
+
+void PositionIndex::build(std::span<const int64_t> ids) {
   dense_.clear();
   page_of_.clear();
   ids_.clear();
   form_ = Form::Dense;
   low_ = 0;
   page_bits_ = 0;
-  if (activities.empty()) return;
-  int64_t low = activities[0].id, high = low;
-  for (const NetworkActivity& a : activities) {
-    low = std::min(low, a.id);
-    high = std::max(high, a.id);
+  if (ids.empty()) return;
+  int64_t low = ids[0], high = low;
+  for (const int64_t id : ids) {
+    low = std::min(low, id);
+    high = std::max(high, id);
   }
   low_ = low;
   const auto offset = [low](int64_t id) { return static_cast<uint64_t>(id) - static_cast<uint64_t>(low); };
   // A table while it costs at most a few entries per activity.
-  const uint64_t budget = 4 * uint64_t{activities.size()} + 1024;
+  const uint64_t budget = 4 * uint64_t{ids.size()} + 1024;
   const uint64_t range = offset(high);
   if (range < budget) {
     dense_.assign(static_cast<size_t>(range) + 1, kAbsent);
-    for (size_t i = 0; i < activities.size(); ++i) {
-      dense_[static_cast<size_t>(offset(activities[i].id))] = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < ids.size(); ++i) {
+      dense_[static_cast<size_t>(offset(ids[i]))] = static_cast<uint32_t>(i);
     }
     return;
   }
@@ -183,7 +189,7 @@ void PositionIndex::build(const std::vector<NetworkActivity>& activities) {
   uint64_t best_cost = budget + 1;
   if (small_bits <= kMostBits) {
     std::vector<uint8_t> held_small(static_cast<size_t>((range >> small_bits) + 1), 0);
-    for (const NetworkActivity& a : activities) held_small[static_cast<size_t>(offset(a.id) >> small_bits)] = 1;
+    for (const int64_t id : ids) held_small[static_cast<size_t>(offset(id) >> small_bits)] = 1;
     for (int bits = small_bits; bits <= kMostBits; ++bits) {
       const int shift = bits - small_bits;
       uint64_t held = 0, last = UINT64_MAX;
@@ -204,22 +210,22 @@ void PositionIndex::build(const std::vector<NetworkActivity>& activities) {
     page_bits_ = best_bits;
     page_of_.assign(static_cast<size_t>((range >> best_bits) + 1), kAbsent);
     uint32_t held = 0;
-    for (const NetworkActivity& a : activities) {
-      uint32_t& place = page_of_[static_cast<size_t>(offset(a.id) >> best_bits)];
+    for (const int64_t id : ids) {
+      uint32_t& place = page_of_[static_cast<size_t>(offset(id) >> best_bits)];
       if (place == kAbsent) place = held++;
     }
     dense_.assign(size_t{held} << best_bits, kAbsent);
     const uint64_t mask = (uint64_t{1} << best_bits) - 1;
-    for (size_t i = 0; i < activities.size(); ++i) {
-      const uint64_t at = offset(activities[i].id);
+    for (size_t i = 0; i < ids.size(); ++i) {
+      const uint64_t at = offset(ids[i]);
       dense_[(size_t{page_of_[static_cast<size_t>(at >> best_bits)]} << best_bits) + static_cast<size_t>(at & mask)] =
           static_cast<uint32_t>(i);
     }
     return;
   }
   form_ = Form::Sorted;
-  ids_.reserve(activities.size());
-  for (size_t i = 0; i < activities.size(); ++i) ids_.emplace_back(activities[i].id, static_cast<uint32_t>(i));
+  ids_.reserve(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) ids_.emplace_back(ids[i], static_cast<uint32_t>(i));
   // Ascending ids, and of equal ids the later position kept.
   std::sort(ids_.begin(), ids_.end());
   size_t kept = 0;

@@ -56,14 +56,10 @@ std::vector<Layout> layouts() {
 TEST(PositionIndex, AnswersAsAMapOfTheLaterPositionForEveryLayout) {
   for (const Layout& layout : layouts()) {
     SCOPED_TRACE(layout.name);
-    std::vector<NetworkActivity> activities(layout.ids.size());
     std::map<int64_t, uint32_t> want;
-    for (size_t i = 0; i < layout.ids.size(); ++i) {
-      activities[i].id = layout.ids[i];
-      want[layout.ids[i]] = static_cast<uint32_t>(i);
-    }
+    for (size_t i = 0; i < layout.ids.size(); ++i) want[layout.ids[i]] = static_cast<uint32_t>(i);
     PositionIndex index;
-    index.build(activities);
+    index.build(layout.ids);
     for (const auto& [id, position] : want) {
       ASSERT_EQ(index.find(id), std::optional<uint32_t>(position)) << "id " << id;
       // Ids beside those listed, on the same page or beyond the ends.
@@ -80,7 +76,7 @@ TEST(PositionIndex, AnswersAsAMapOfTheLaterPositionForEveryLayout) {
     }
   }
   PositionIndex empty;
-  empty.build({});
+  empty.build(std::span<const int64_t>{});
   EXPECT_EQ(empty.find(0), std::nullopt);
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -91,13 +92,15 @@ enum NetworkState : uint8_t {
   kStateHeldInLogic = 128,
 };
 
-// Activity id to network position: a table over the ids' range where the ids lie close together (as one
-// P6 project's do); else, where they lie in clusters far apart (the projects of one export, each numbered
-// where the database stood when it was made), a table per page of ids that holds any; else the ids in
-// order, searched. Of two equal ids, the later position.
+// Id to position in a list (an activity's in the network, a record's in its table): a table over the ids'
+// range where the ids lie close together (as one P6 project's do); else, where they lie in clusters far
+// apart (the projects of one export, each numbered where the database stood when it was made), a table per
+// page of ids that holds any; else the ids in order, searched. Of two equal ids, the later position.
 class PositionIndex {
  public:
   void build(const std::vector<NetworkActivity>& activities);
+  // ids[i] is at position i.
+  void build(std::span<const int64_t> ids);
   std::optional<uint32_t> find(int64_t id) const {
     const uint64_t at = static_cast<uint64_t>(id) - static_cast<uint64_t>(low_);
     if (form_ == Form::Dense) {
