@@ -40,91 +40,75 @@ bool is_hard(ConstraintKind kind) {
   }
 }
 
-// Checks 2, 3, 4 and 16 from one pass over the relationship population. Each check keeps one
-// relationship per successor (the last for leads and lags, the first non-FS one for the types);
-// the texts are written only for the relationships kept.
+// Checks 2, 3, 4 and 16 from one pass over the relationship population, successor by successor.
+// Each check keeps one relationship per successor (the last for leads and lags, the first non-FS one
+// for the types); the texts are written only for the relationships kept.
 struct RelationshipPass {
   Details leads, lags, long_lags, non_fs;
   size_t lead_count = 0, lag_count = 0, fs_count = 0;
 };
 
-// The relationship each check keeps for one successor, as a place in the population; -1 for none.
-struct Picks {
-  int64_t lead = -1, lag = -1, long_lag = -1, non_fs = -1;
-};
-
-template <typename Text>
-Details details_from(const HealthContext& ctx, const std::vector<Picks>& picks, int64_t Picks::*which, Text&& text) {
-  Details out;
-  size_t count = 0;
-  for (const Picks& p : picks) count += p.*which >= 0;
-  out.reserve(count);
-  for (size_t pos = 0; pos < picks.size(); ++pos) {
-    const int64_t at = picks[pos].*which;
-    if (at >= 0) out.emplace_back(ctx.at(static_cast<uint32_t>(pos)).id, text(ctx.population[static_cast<size_t>(at)]));
-  }
-  return out;
-}
-
 RelationshipPass relationship_pass(const HealthContext& ctx) {
-  RelationshipPass pass;
-  const size_t n = ctx.assessed.size();
-  std::vector<Picks> picks(n);
-  for (size_t i = 0; i < ctx.population.size(); ++i) {
-    const IndexedRelationship& link = ctx.population[i];
-    const Relationship* r = link.relationship;
-    const auto at = static_cast<int64_t>(i);
-    if (r->lag_hrs < 0) {
-      ++pass.lead_count;
-      picks[link.successor].lead = at;  // the later relationship's text replaces the earlier
-    }
-    if (r->lag_hrs > 0) {
-      ++pass.lag_count;
-      picks[link.successor].lag = at;
-      if (r->lag_hrs / ctx.hours[link.predecessor] > ctx.thresholds.long_lag_days) picks[link.successor].long_lag = at;
-    }
-    if (r->kind != RelationshipKind::FS) {
-      if (picks[link.successor].non_fs < 0) picks[link.successor].non_fs = at;  // the first one's text stays
-    } else {
-      ++pass.fs_count;
-    }
-  }
   // "{kind} {lag days, signed}d from {predecessor}", the lag in the predecessor's days.
   auto link_text = [&](const IndexedRelationship& link) {
-    const std::string& code = ctx.at(link.predecessor).code;
+    const std::string_view code = ctx.code(link.predecessor);
     std::string text;
     text.reserve(20 + code.size());
-    text += spelling(link.relationship->kind);
+    text += spelling(link.kind);
     text += ' ';
-    append_signed_fixed_decimals(text, link.relationship->lag_hrs / ctx.hours[link.predecessor], 1);
+    append_signed_fixed_decimals(text, link.lag_hrs / ctx.hours[link.predecessor], 1);
     text += "d from ";
     text += code;
     return text;
   };
   auto kind_text = [&](const IndexedRelationship& link) {
-    const std::string& code = ctx.at(link.predecessor).code;
+    const std::string_view code = ctx.code(link.predecessor);
     std::string text;
     text.reserve(8 + code.size());
-    text.append(spelling(link.relationship->kind)).append(" from ").append(code);
+    text.append(spelling(link.kind)).append(" from ").append(code);
     return text;
   };
-  pass.leads = details_from(ctx, picks, &Picks::lead, link_text);
-  pass.lags = details_from(ctx, picks, &Picks::lag, link_text);
-  pass.long_lags = details_from(ctx, picks, &Picks::long_lag, link_text);
-  pass.non_fs = details_from(ctx, picks, &Picks::non_fs, kind_text);
+  RelationshipPass pass;
+  const double long_lag_days = ctx.thresholds.long_lag_days;
+  const auto n = static_cast<uint32_t>(ctx.assessed.size());
+  for (uint32_t pos = 0; pos < n; ++pos) {
+    const IndexedRelationship *lead = nullptr, *lag = nullptr, *long_lag = nullptr, *non_fs = nullptr;
+    for (const IndexedRelationship& link : ctx.predecessors_of(pos)) {
+      if (!ctx.in_population(link)) continue;
+      if (link.lag_hrs < 0) {
+        ++pass.lead_count;
+        lead = &link;  // the later relationship's text replaces the earlier
+      }
+      if (link.lag_hrs > 0) {
+        ++pass.lag_count;
+        lag = &link;
+        if (link.lag_hrs / ctx.hours[link.predecessor] > long_lag_days) long_lag = &link;
+      }
+      if (link.kind != RelationshipKind::FS) {
+        if (!non_fs) non_fs = &link;  // the first one's text stays
+      } else {
+        ++pass.fs_count;
+      }
+    }
+    const int64_t id = ctx.ids[pos];
+    if (lead) pass.leads.emplace_back(id, link_text(*lead));
+    if (lag) pass.lags.emplace_back(id, link_text(*lag));
+    if (long_lag) pass.long_lags.emplace_back(id, link_text(*long_lag));
+    if (non_fs) pass.non_fs.emplace_back(id, kind_text(*non_fs));
+  }
   return pass;
 }
 
 void logic_checks(const HealthContext& ctx, const RelationshipPass& pass, std::vector<HealthCheck>& out) {
   const wire::Thresholds& t = ctx.thresholds;
   const size_t incomplete = ctx.incomplete.size();
-  const size_t relationships = ctx.population.size();
+  const size_t relationships = ctx.population;
 
   Details logic;
   for (uint32_t pos : ctx.incomplete) {
     const bool has_pred = !ctx.predecessors_of(pos).empty() || ctx.external_predecessor[pos];
     const bool has_succ = !ctx.successors_of(pos).empty() || ctx.external_successor[pos];
-    const int64_t id = ctx.at(pos).id;
+    const int64_t id = ctx.ids[pos];
     if (!has_pred && !has_succ)
       put_reason(logic, id, "no predecessor and no successor");
     else if (!has_succ)
@@ -304,10 +288,10 @@ void resource_check(const HealthContext& ctx, std::vector<HealthCheck>& out) {
   bool any_assigned = false;
   std::vector<uint8_t> assigned(ctx.assessed.size(), 0);
   for (const ResourceAssignment& ra : ctx.schedule.assignments) {
-    auto it = ctx.position.find(ra.activity_id);
-    if (ra.project_id != ctx.project.id && it == ctx.position.end()) continue;
+    const std::optional<uint32_t> at = ctx.position.find(ra.activity_id);
+    if (ra.project_id != ctx.project.id && !at) continue;
     any_assigned = true;
-    if (it != ctx.position.end()) assigned[it->second] = 1;
+    if (at) assigned[*at] = 1;
   }
   Details unassigned;
   size_t population = 0;
@@ -338,13 +322,13 @@ void dangling_and_sequence_checks(const HealthContext& ctx, const RelationshipPa
     if (const auto preds = ctx.predecessors_of(pos); !preds.empty() && !a->actual_start) {
       bool driven = false;
       for (const IndexedRelationship& r : preds)
-        driven = driven || r.relationship->kind == RelationshipKind::FS || r.relationship->kind == RelationshipKind::SS;
+        driven = driven || r.kind == RelationshipKind::FS || r.kind == RelationshipKind::SS;
       if (!driven) put_reason(dangling_start, a->id, "start not driven by any FS/SS predecessor");
     }
     if (const auto succs = ctx.successors_of(pos); !succs.empty()) {
       bool drives = false;
       for (const IndexedRelationship& r : succs)
-        drives = drives || r.relationship->kind == RelationshipKind::FS || r.relationship->kind == RelationshipKind::FF;
+        drives = drives || r.kind == RelationshipKind::FS || r.kind == RelationshipKind::FF;
       if (!drives) put_reason(dangling_finish, a->id, "finish does not drive any FS/FF successor");
     }
   }
@@ -355,7 +339,7 @@ void dangling_and_sequence_checks(const HealthContext& ctx, const RelationshipPa
   push_health_check(out, health_check_info(K::DanglingFinish), std::move(dangling_finish), incomplete, finish_value,
                     "= 0", finish_value == 0.0, std::nullopt);
 
-  const size_t relationships = ctx.population.size();
+  const size_t relationships = ctx.population;
   push_health_check(out, health_check_info(K::LongLags), pass.long_lags, relationships,
                     share_pct(pass.long_lags.size(), relationships),
                     "none over " + limit_text(ctx.thresholds.long_lag_days) + " days", pass.long_lags.empty(),
@@ -368,7 +352,7 @@ void dangling_and_sequence_checks(const HealthContext& ctx, const RelationshipPa
     if (!a->actual_start) continue;
     ++started;
     for (const IndexedRelationship& r : ctx.predecessors_of(pos)) {
-      if (r.relationship->kind != RelationshipKind::FS) continue;
+      if (r.kind != RelationshipKind::FS) continue;
       const Activity& p = ctx.at(r.predecessor);
       if (!p.actual_finish || *p.actual_finish > *a->actual_start) {
         put_reason(out_of_sequence, a->id, "started before FS predecessor " + p.code + " finished");
@@ -398,26 +382,50 @@ HealthContext::HealthContext(const Schedule& s, const Project& p, const wire::Th
     return it == table.end() ? fallback : it->second;
   };
   project_hours = hours_of(p.default_calendar_id, 8.0);
-  position.reserve(s.activities.size());
   assessed.reserve(s.activities.size());
+  ids.reserve(s.activities.size());
   hours.reserve(s.activities.size());
   open.reserve(s.activities.size());
+  code_begin.reserve(s.activities.size() + 1);
+  code_begin.push_back(0);
   for (const Activity& a : s.activities) {
     if (a.project_id != p.id || a.kind == ActivityKind::LevelOfEffort || a.kind == ActivityKind::WbsSummary) continue;
     const auto pos = static_cast<uint32_t>(assessed.size());
     assessed.push_back(&a);
-    position.try_emplace(a.id, pos);
+    ids.push_back(a.id);
     hours.push_back(hours_of(a.calendar_id, project_hours));
     open.push_back(a.status != ActivityStatus::Completed);
     if (open.back()) incomplete.push_back(pos);
+    codes += a.code;
+    code_begin.push_back(static_cast<uint32_t>(codes.size()));
   }
-  index = project_relationships(s.relationships, position);
+  position.build(ids);
   const size_t n = assessed.size();
+
+  // The relationships with both ends assessed, in schedule order; a relationship with one end only
+  // marks that end as linked outside the project.
+  external_predecessor.assign(n, 0);
+  external_successor.assign(n, 0);
+  std::vector<IndexedRelationship> index;
+  if (n > 0) {
+    index.reserve(s.relationships.size());
+    for (const Relationship& r : s.relationships) {
+      const std::optional<uint32_t> succ = position.find(r.successor_id);
+      const std::optional<uint32_t> pred = position.find(r.predecessor_id);
+      if (succ && pred)
+        index.push_back({&r, *pred, *succ, r.lag_hrs, r.kind});
+      else if (succ)
+        external_predecessor[*succ] = 1;
+      else if (pred)
+        external_successor[*pred] = 1;
+    }
+  }
   pred_begin.assign(n + 1, 0);
   succ_begin.assign(n + 1, 0);
   for (const IndexedRelationship& r : index) {
     ++pred_begin[r.successor + 1];
     ++succ_begin[r.predecessor + 1];
+    population += in_population(r);
   }
   for (size_t i = 0; i < n; ++i) {
     pred_begin[i + 1] += pred_begin[i];
@@ -425,23 +433,12 @@ HealthContext::HealthContext(const Schedule& s, const Project& p, const wire::Th
   }
   by_successor.resize(index.size());
   by_predecessor.resize(index.size());
-  {
-    std::vector<uint32_t> pred_fill(pred_begin.begin(), pred_begin.end() - 1);
-    std::vector<uint32_t> succ_fill(succ_begin.begin(), succ_begin.end() - 1);
-    for (const IndexedRelationship& r : index) {
-      by_successor[pred_fill[r.successor]++] = r;
-      by_predecessor[succ_fill[r.predecessor]++] = r;
-    }
+  std::vector<uint32_t> pred_fill(pred_begin.begin(), pred_begin.end() - 1);
+  std::vector<uint32_t> succ_fill(succ_begin.begin(), succ_begin.end() - 1);
+  for (const IndexedRelationship& r : index) {
+    by_successor[pred_fill[r.successor]++] = r;
+    by_predecessor[succ_fill[r.predecessor]++] = r;
   }
-  external_predecessor.assign(n, 0);
-  external_successor.assign(n, 0);
-  for (const Relationship& r : s.relationships) {
-    auto succ = position.find(r.successor_id);
-    auto pred = position.find(r.predecessor_id);
-    if (succ != position.end() && pred == position.end()) external_predecessor[succ->second] = 1;
-    if (pred != position.end() && succ == position.end()) external_successor[pred->second] = 1;
-  }
-  population = relationships_touching(index, open);
 }
 
 HealthReport run_health_checks(const Schedule& schedule, int64_t project_id, const wire::Thresholds& thresholds,
@@ -470,12 +467,12 @@ HealthReport run_health_checks(const Schedule& schedule, int64_t project_id, con
   score_health_report(report);
   report.basis = std::string(kHealthBasis);
 
-  std::vector<int64_t> flagged;
-  for (const HealthCheck& check : checks) flagged.insert(flagged.end(), check.activity_ids.begin(), check.activity_ids.end());
+  std::vector<int64_t> wbs_ids;
+  wbs_ids.reserve(schedule.wbs.size());
+  for (const WbsNode& node : schedule.wbs) wbs_ids.push_back(node.id);
   WbsIndex wbs;
-  wbs.reserve(schedule.wbs.size());
-  for (const WbsNode& node : schedule.wbs) wbs[node.id] = &node;
-  report.activities = flagged_activity_rows(flagged, ctx.position, ctx.assessed, ctx.hours, wbs);
+  wbs.build(wbs_ids);
+  report.activities = flagged_activity_rows(checks, ctx.position, ctx.assessed, ctx.hours, schedule.wbs, wbs);
 
   report.data_date = project->data_date;
   report.population = ctx.assessed.size();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "norvo/analytics/health_report.hpp"
@@ -14,34 +15,43 @@
 
 namespace norvo::analytics {
 
-using Links = std::vector<IndexedRelationship>;
-
 struct HealthContext {
   const Schedule& schedule;
   const Project& project;
   const wire::Thresholds& thresholds;
   double project_hours = 8.0;
   std::vector<const Activity*> assessed;  // schedule order; positions index the vectors below
-  PositionIndex position;                 // id to position
+  FirstPositionIndex position;            // id to position
+  std::vector<int64_t> ids;               // activity id by position
   std::vector<double> hours;              // hours per day by position
   std::vector<uint8_t> open;              // by position: not Completed
   std::vector<uint32_t> incomplete;       // positions of the open activities, in order
-  Links index;                            // both ends assessed, schedule order
-  // The index grouped by successor (predecessor links) and by predecessor (successor links).
+  // The relationships with both ends assessed, grouped by successor (predecessor links) and by
+  // predecessor (successor links), each group in schedule order.
   std::vector<IndexedRelationship> by_successor, by_predecessor;
   std::vector<uint32_t> pred_begin, succ_begin;
   std::vector<uint8_t> external_predecessor, external_successor;  // by position
-  Links population;  // index entries touching an incomplete activity
+  size_t population = 0;  // of those relationships, the ones touching an incomplete activity
 
   HealthContext(const Schedule& s, const Project& p, const wire::Thresholds& t);
 
   const Activity& at(uint32_t pos) const { return *assessed[pos]; }
+  // The activity's code, read from a copy of all codes together, for the lookups of other activities.
+  std::string_view code(uint32_t pos) const {
+    return std::string_view(codes).substr(code_begin[pos], code_begin[pos + 1] - code_begin[pos]);
+  }
   std::span<const IndexedRelationship> predecessors_of(uint32_t pos) const {
     return {by_successor.data() + pred_begin[pos], by_successor.data() + pred_begin[pos + 1]};
   }
   std::span<const IndexedRelationship> successors_of(uint32_t pos) const {
     return {by_predecessor.data() + succ_begin[pos], by_predecessor.data() + succ_begin[pos + 1]};
   }
+  // Whether a relationship counts in the checks of relationships.
+  bool in_population(const IndexedRelationship& r) const { return open[r.successor] || open[r.predecessor]; }
+
+ private:
+  std::string codes;                 // the codes one after another, by position
+  std::vector<uint32_t> code_begin;  // where each begins in codes; one more at the end
 };
 
 using Details = HealthReasons;
