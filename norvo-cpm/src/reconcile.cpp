@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <unordered_map>
 
 #include "norvo/cpm/calendar.hpp"
 #include "norvo/cpm/lib.hpp"
@@ -55,10 +54,16 @@ ReconcileReport compare_with_p6(const Schedule& schedule, const CpmResult& resul
   rep.project_id = result.project_id;
   const int64_t pid = result.project_id;
 
-  std::unordered_map<int64_t, const Activity*> index;
+  // The project's activities by position; of two equal ids the index keeps the later.
+  std::vector<const Activity*> activities;
+  std::vector<int64_t> ids;
   for (const Activity& a : schedule.activities) {
-    if (a.project_id == pid) index.insert_or_assign(a.id, &a);
+    if (a.project_id != pid) continue;
+    activities.push_back(&a);
+    ids.push_back(a.id);
   }
+  PositionIndex index;
+  index.build(ids);
   const Project* project = nullptr;
   for (const Project& p : schedule.projects) {
     if (p.id == pid) {
@@ -68,22 +73,32 @@ ReconcileReport compare_with_p6(const Schedule& schedule, const CpmResult& resul
   }
   const double threshold = project && project->critical_float_hrs ? *project->critical_float_hrs : 0.0;
 
-  std::vector<ReconcileMismatch> mismatches;
+  // The pairs that differ, kept light until the largest are known.
+  struct Mismatch {
+    const Activity* activity = nullptr;
+    const char* field = nullptr;
+    std::optional<LocalDateTime> p6, norvo;
+    std::optional<double> p6_value, norvo_value;
+    double diff_hrs = 0.0;
+  };
+  std::vector<Mismatch> mismatches;
   auto measure_dates = [&](ReconcileMeasure& m, const char* field, const Activity& a,
                            const std::optional<LocalDateTime>& p6, const std::optional<LocalDateTime>& norvo) {
     if (!p6 || !norvo) return;
+    if (*p6 == *norvo) {  // the usual case, and no whole minute apart
+      count(m, 0.0);
+      return;
+    }
     const double diff = static_cast<double>(whole_minutes_between(*p6, *norvo)) / 60.0;
     count(m, diff);
-    if (std::fabs(diff) >= kMinuteHrs) {
-      mismatches.push_back(ReconcileMismatch{a.id, a.code, a.name, field, p6, norvo, std::nullopt, std::nullopt, diff});
-    }
+    if (std::fabs(diff) >= kMinuteHrs) mismatches.push_back(Mismatch{&a, field, p6, norvo, std::nullopt, std::nullopt, diff});
   };
 
   for (const CpmActivityResult& r : result.activities) {
     if (!r.scheduled) continue;
-    auto it = index.find(r.activity_id);
-    if (it == index.end()) continue;
-    const Activity& a = *it->second;
+    const std::optional<uint32_t> at = index.find(r.activity_id);
+    if (!at) continue;
+    const Activity& a = *activities[*at];
     if (a.status == ActivityStatus::Completed) continue;
     if (a.status == ActivityStatus::NotStarted) {
       measure_dates(rep.early_start, "earlyStart", a, a.remaining_early_start ? a.remaining_early_start : a.early_start,
@@ -100,8 +115,8 @@ ReconcileReport compare_with_p6(const Schedule& schedule, const CpmResult& resul
       } else {
         count(rep.total_float, diff);
         if (std::fabs(diff) >= kMinuteHrs) {
-          mismatches.push_back(ReconcileMismatch{a.id, a.code, a.name, "totalFloat", std::nullopt, std::nullopt,
-                                                 a.total_float_hrs, r.total_float_hrs, diff});
+          mismatches.push_back(
+              Mismatch{&a, "totalFloat", std::nullopt, std::nullopt, a.total_float_hrs, r.total_float_hrs, diff});
         }
       }
       const bool p6_critical = *a.total_float_hrs <= threshold;
@@ -114,19 +129,30 @@ ReconcileReport compare_with_p6(const Schedule& schedule, const CpmResult& resul
     }
   }
 
-  std::stable_sort(mismatches.begin(), mismatches.end(), [](const ReconcileMismatch& x, const ReconcileMismatch& y) {
-    return std::fabs(x.diff_hrs) > std::fabs(y.diff_hrs);
-  });
-  if (mismatches.size() > kMaxReconcileMismatches) mismatches.resize(kMaxReconcileMismatches);
-  rep.worst = std::move(mismatches);
+  // The largest differences first, equal ones in the order found.
+  std::vector<uint32_t> order(mismatches.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  const size_t kept = std::min(order.size(), kMaxReconcileMismatches);
+  std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(),
+                    [&](uint32_t x, uint32_t y) {
+                      const double dx = std::fabs(mismatches[x].diff_hrs), dy = std::fabs(mismatches[y].diff_hrs);
+                      return dx > dy || (dx == dy && x < y);
+                    });
+  rep.worst.reserve(kept);
+  for (size_t k = 0; k < kept; ++k) {
+    Mismatch& m = mismatches[order[k]];
+    rep.worst.push_back(ReconcileMismatch{m.activity->id, m.activity->code, m.activity->name, m.field, m.p6, m.norvo,
+                                          m.p6_value, m.norvo_value, m.diff_hrs});
+  }
 
   if (project) rep.p6_project_finish = project->scheduled_end;
   rep.norvo_project_finish = result.project_finish;
   const bool finish_agrees = rep.p6_project_finish && rep.norvo_project_finish &&
                              whole_minutes_between(*rep.p6_project_finish, *rep.norvo_project_finish) == 0;
 
-  for (const auto& [id, a] : index) {
-    if (a->status != ActivityStatus::NotStarted) continue;
+  for (uint32_t pos = 0; pos < activities.size(); ++pos) {
+    const Activity* a = activities[pos];
+    if (a->status != ActivityStatus::NotStarted || index.find(ids[pos]) != pos) continue;  // each id once
     if ((a->remaining_early_finish && a->remaining_early_finish != a->early_finish) ||
         (a->remaining_early_start && a->remaining_early_start != a->early_start)) {
       ++rep.stale_p6_activities;
@@ -164,16 +190,12 @@ ReconcileReport compare_with_p6(const Schedule& schedule, const CpmResult& resul
   return rep;
 }
 
-Result<std::optional<ReconcileOutcome>> reconcile_project(const Schedule& schedule, int64_t project_id) {
-  const std::optional<CpmOptions> options = cpm_options_for_project(schedule, project_id);
-  if (!options) return std::optional<ReconcileOutcome>{};
-  Result<CpmResult> first = schedule_project(schedule, project_id, *options);
-  if (!first) return first.take_error();
-  ReconcileReport report = compare_with_p6(schedule, *first);
+Result<ReconcileReport> reconcile_result(const Schedule& schedule, const CpmOptions& options, const CpmResult& first) {
+  ReconcileReport report = compare_with_p6(schedule, first);
   if (report.verdict == "fail") {
-    CpmOptions without = *options;
+    CpmOptions without = options;
     without.ignore_calendar_exceptions = true;
-    Result<CpmResult> second = schedule_project(schedule, project_id, without);
+    Result<CpmResult> second = schedule_project(schedule, first.project_id, without);
     if (!second) return second.take_error();
     const ReconcileReport again = compare_with_p6(schedule, *second);
     const uint64_t n = again.early_finish.compared;
@@ -185,7 +207,17 @@ Result<std::optional<ReconcileOutcome>> reconcile_project(const Schedule& schedu
                     "calendar holidays/exceptions were added. Reschedule (F9) in P6 and validate again.";
     }
   }
-  return std::optional<ReconcileOutcome>{ReconcileOutcome{std::move(first).value(), std::move(report)}};
+  return report;
+}
+
+Result<std::optional<ReconcileOutcome>> reconcile_project(const Schedule& schedule, int64_t project_id) {
+  const std::optional<CpmOptions> options = cpm_options_for_project(schedule, project_id);
+  if (!options) return std::optional<ReconcileOutcome>{};
+  Result<CpmResult> first = schedule_project(schedule, project_id, *options);
+  if (!first) return first.take_error();
+  Result<ReconcileReport> report = reconcile_result(schedule, *options, *first);
+  if (!report) return report.take_error();
+  return std::optional<ReconcileOutcome>{ReconcileOutcome{std::move(first).value(), std::move(report).value()}};
 }
 
 }  // namespace norvo::cpm

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "norvo/cpm/options.hpp"
 #include "norvo/cpm/result.hpp"
 #include "norvo/model/schedule.hpp"
 #include "norvo/text/result.hpp"
@@ -74,5 +75,10 @@ struct ReconcileOutcome {
 // report "project has no data date"); the engine's date-range error when a pass fails. After a "fail" it
 // schedules once more without calendar exceptions and may turn the verdict into "inconclusive".
 Result<std::optional<ReconcileOutcome>> reconcile_project(const Schedule& schedule, int64_t project_id);
+
+// What reconcile_project reports for a first pass that a caller ran itself with the project's engine
+// options (over a network it goes on re-dating, say): the comparison, and after a "fail" the second pass
+// without calendar exceptions, whose date-range error it passes on.
+Result<ReconcileReport> reconcile_result(const Schedule& schedule, const CpmOptions& options, const CpmResult& first);
 
 }  // namespace norvo::cpm

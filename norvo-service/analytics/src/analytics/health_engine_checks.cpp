@@ -1,6 +1,6 @@
 // The two health checks that run the scheduling engine: circular logic and the critical path test.
+#include <chrono>
 #include <string>
-#include <unordered_map>
 
 #include "analytics/health_context.hpp"
 #include "norvo/analytics/health_catalogue.hpp"
@@ -46,18 +46,20 @@ void circular_logic_check(const HealthContext& ctx, const cpm::CpmResult& result
 // ties in schedule order.
 std::optional<uint32_t> delay_candidate(const HealthContext& ctx, const cpm::CpmResult& result) {
   if (result.activities.empty()) return std::nullopt;
-  std::unordered_map<int64_t, const cpm::CpmActivityResult*> by_id;
-  by_id.reserve(result.activities.size());
-  for (const cpm::CpmActivityResult& r : result.activities) by_id.try_emplace(r.activity_id, &r);
+  std::vector<int64_t> ids;
+  ids.reserve(result.activities.size());
+  for (const cpm::CpmActivityResult& r : result.activities) ids.push_back(r.activity_id);
+  FirstPositionIndex by_id;  // of two equal ids the first result
+  by_id.build(ids);
   const Activity* best = nullptr;
   const cpm::CpmActivityResult* best_result = nullptr;
   uint32_t best_pos = 0;
   for (uint32_t pos : ctx.incomplete) {
     const Activity* a = &ctx.at(pos);
     if (is_milestone(a->kind) || !(a->remaining_duration_hrs > 0)) continue;
-    auto it = by_id.find(a->id);
-    if (it == by_id.end() || !it->second->on_longest_path) continue;
-    const cpm::CpmActivityResult* r = it->second;
+    const std::optional<uint32_t> at = by_id.find(a->id);
+    if (!at || !result.activities[*at].on_longest_path) continue;
+    const cpm::CpmActivityResult* r = &result.activities[*at];
     if (best && !(r->early_start < best_result->early_start)) continue;  // an absent start is the earliest
     best = a;
     best_result = r;
@@ -66,14 +68,26 @@ std::optional<uint32_t> delay_candidate(const HealthContext& ctx, const cpm::Cpm
   return best ? std::optional<uint32_t>(best_pos) : std::nullopt;
 }
 
+// The validation run: a network prepared once, its first pass and the comparison with P6's dates. The
+// critical path test re-dates the same network.
+struct EngineRun {
+  cpm::CpmNetwork network;
+  std::vector<int64_t> durations;  // as prepared
+  cpm::CpmPass pass;
+  cpm::CpmResult result;
+  cpm::ReconcileReport report;
+
+  explicit EngineRun(cpm::CpmNetwork prepared)
+      : network(std::move(prepared)), durations(network.durations()), pass(network) {}
+};
+
 std::string engine_note(const std::string& verdict) {
   if (verdict == "pass") return "Run on the Norvo CPM engine, which matches P6 on this project.";
   return "Run on the Norvo CPM engine; engine validation for this project is '" + verdict +
          "', so treat the result as indicative.";
 }
 
-CriticalPathTest critical_path_test(const HealthContext& ctx, const cpm::ReconcileOutcome& validation,
-                                    std::vector<HealthCheck>& out) {
+CriticalPathTest critical_path_test(const HealthContext& ctx, EngineRun& validation, std::vector<HealthCheck>& out) {
   const double delay = ctx.thresholds.critical_path_test_delay_days;
   CriticalPathTest test;
   test.delay_days = delay;
@@ -84,17 +98,19 @@ CriticalPathTest critical_path_test(const HealthContext& ctx, const cpm::Reconci
   Details flagged;
   const std::optional<uint32_t> candidate_pos = delay_candidate(ctx, validation.result);
   const Activity* candidate = candidate_pos ? &ctx.at(*candidate_pos) : nullptr;
-  const std::optional<cpm::CpmOptions> options = cpm::cpm_options_for_project(ctx.schedule, ctx.project.id);
   if (candidate) {
     test.activity_id = candidate->id;
     test.activity_code = candidate->code;
-  }
-  if (candidate && options) {
     const double hpd = ctx.hours[*candidate_pos];
-    const cpm::DurationOverrides delayed{{candidate->id, candidate->remaining_duration_hrs + delay * hpd}};
+    // The network re-dated with the candidate's remaining duration delayed (every activity of its id).
+    const cpm::CpmNetwork& net = validation.network;
+    std::vector<int64_t>& durations = validation.durations;
+    const double delayed_hrs = candidate->remaining_duration_hrs + delay * hpd;
+    for (uint32_t p = 0; p < net.size(); ++p)
+      if (net.activities[p].id == candidate->id) durations[p] = net.duration_minutes(p, delayed_hrs);
     // A delayed run that cannot be dated leaves the test unjudged.
-    if (auto run = cpm::schedule_project(ctx.schedule, ctx.project.id, *options, &delayed); run.ok()) {
-      test.finish_after = run->project_finish;
+    if (cpm::run_pass(net, durations, validation.pass).ok()) {
+      if (!net.order.empty()) test.finish_after = cpm::minutes_to_datetime(validation.pass.project_finish());
       if (test.finish_before && test.finish_after) {
         const cpm::WorkCalendar cal = engine_calendar_of(ctx, *candidate);
         const int64_t minutes = cpm::working_minutes_between(cal, cpm::datetime_to_minutes(*test.finish_before),
@@ -125,9 +141,16 @@ CriticalPathTest critical_path_test(const HealthContext& ctx, const cpm::Reconci
 
 std::optional<CriticalPathTest> run_engine_health_checks(const HealthContext& ctx, std::vector<HealthCheck>& checks) {
   // A validation run that cannot schedule the project, or cannot date it, drops both checks.
-  auto validation = cpm::reconcile_project(ctx.schedule, ctx.project.id);
-  if (!validation.ok() || !*validation) return std::nullopt;
-  const cpm::ReconcileOutcome& run = **validation;
+  const std::optional<cpm::CpmOptions> options = cpm::cpm_options_for_project(ctx.schedule, ctx.project.id);
+  if (!options) return std::nullopt;
+  const auto started = std::chrono::steady_clock::now();
+  EngineRun run(cpm::prepare_network(ctx.schedule, ctx.project.id, *options));
+  if (!cpm::run_pass(run.network, run.durations, run.pass).ok()) return std::nullopt;
+  const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
+  run.result = cpm::pass_result(run.network, run.pass, elapsed.count());
+  Result<cpm::ReconcileReport> report = cpm::reconcile_result(ctx.schedule, *options, run.result);
+  if (!report) return std::nullopt;
+  run.report = std::move(report).value();
   circular_logic_check(ctx, run.result, checks);
   return critical_path_test(ctx, run, checks);
 }
