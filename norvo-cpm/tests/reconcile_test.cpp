@@ -145,6 +145,28 @@ TEST(Reconcile, WorstHoldsTheHundredLargestInStableOrder) {
   }
 }
 
+TEST(Reconcile, ARepeatedIdIsComparedWithItsLaterActivity) {
+  // Activity 1 stands twice; the engine dates both alike. Both results are compared with the P6 dates of
+  // the later one, which is an hour late and stale; the id counts once among the stale activities.
+  Plan p;
+  p.add(1, 8);
+  p.add(2, 8);
+  store_as_p6(p.s, p.run());
+  Activity again = p.activity(1);
+  again.code.append("-again");
+  again.early_finish = again.remaining_early_finish = plus_minutes(*again.early_finish, 60);
+  again.remaining_early_start = plus_minutes(*again.early_start, 30);
+  p.s.activities.push_back(again);
+  const ReconcileReport rep = compare_stored(p.s);
+  EXPECT_EQ(rep.early_finish, (ReconcileMeasure{3, 1, 3, 3}));
+  EXPECT_EQ(rep.early_start, (ReconcileMeasure{3, 1, 3, 3}));
+  ASSERT_EQ(rep.worst.size(), 4u);
+  for (const ReconcileMismatch& m : rep.worst) EXPECT_EQ(m.code, "A1-again");
+  EXPECT_EQ(rep.worst[0].field, "earlyFinish");
+  EXPECT_EQ(rep.worst[0].diff_hrs, -1.0);
+  EXPECT_EQ(rep.stale_p6_activities, 1u);
+}
+
 TEST(Reconcile, LoopsAreNotComparedAndFailTheirCriterion) {
   Plan p;
   for (int64_t id = 1; id <= 3; ++id) p.add(id, 8);

@@ -86,8 +86,11 @@ struct Plan {
     a.id = id;
     a.project_id = 1;
     a.calendar_id = 1;
-    a.code = "A" + std::to_string(id);
-    a.name = "Activity " + std::to_string(id);
+    // Appended rather than concatenated: g++ 12 at -O3 warns falsely on "A" + std::to_string(...).
+    a.code = "A";
+    a.code.append(std::to_string(id));
+    a.name = "Activity ";
+    a.name.append(std::to_string(id));
     a.kind = kind;
     a.remaining_duration_hrs = hours;
     s.activities.push_back(a);

@@ -246,6 +246,27 @@ TEST(HealthChecks, LogicFamily) {
   EXPECT_EQ(check_of(relaxed, "leads").threshold, "\xE2\x89\xA4 2 relationships");
 }
 
+TEST(HealthChecks, ARepeatedIdIsItsFirstActivity) {
+  // Two activities share id 2: relationships and the flagged row go to the first; both are assessed.
+  ScheduleBuilder b;
+  b.add(1);
+  b.add(2, 50);
+  b.add(2).code = "A2-again";
+  b.add(3);
+  b.link(1, 2);
+  b.link(2, 3, RelationshipKind::FS, 16);
+  const HealthReport r = run_health_checks(b.s, 1, {}, false);
+  EXPECT_EQ(r.population, 4u);
+  EXPECT_EQ(check_of(r, "lags").details, (Details{{3, "FS +2.0d from A2"}}));
+  EXPECT_EQ(check_of(r, "logic").details,
+            (Details{{1, "no predecessor"}, {2, "no predecessor and no successor"}, {3, "no successor"}}));
+  EXPECT_EQ(check_of(r, "high-duration").details, (Details{{2, "original duration 50.0d"}}));
+  ASSERT_EQ(r.activities.size(), 3u);
+  EXPECT_EQ(r.activities[1].id, 2);
+  EXPECT_EQ(r.activities[1].code, "A2");
+  EXPECT_EQ(r.activities[1].original_duration_days, 50.0);
+}
+
 TEST(HealthChecks, ConstraintsFloatsAndDurations) {
   ScheduleBuilder b;
   b.s.calendars.push_back(testing::work_week_calendar(3, 0.0));   // counts 8 hours a day
@@ -492,6 +513,18 @@ TEST(HealthEngineChecks, CandidateChoiceAndAFailedTest) {
   EXPECT_EQ(r.critical_path_test->slip_days, 20.0);
   EXPECT_EQ(r.critical_path_test->passed, false);
   EXPECT_EQ(check_of(r, "critical-path-test").details, (Details{{1, "delayed 30d, project finish moved 20.0d"}}));
+
+  // A repeated id is delayed wherever it stands: the 30-day A1 and its 10-day namesake, which the link
+  // from id 1 leaves in front of A2, both take 60 days, so the finish moves from day 30 to day 70.
+  ScheduleBuilder twice;
+  twice.add(1, 30);
+  twice.add(1, 10).code = "A1-again";
+  twice.add(2, 10);
+  twice.link(1, 2);
+  const HealthReport tr = run_health_checks(twice.s, 1, {}, true);
+  ASSERT_TRUE(tr.critical_path_test);
+  EXPECT_EQ(tr.critical_path_test->activity_code, "A1");
+  EXPECT_EQ(tr.critical_path_test->slip_days, 40.0);
 
   // Nothing to delay: the test record has no activity and no verdict, the check keeps its note.
   ScheduleBuilder milestones;
