@@ -160,16 +160,17 @@ void constraint_and_float_checks(const HealthContext& ctx, std::vector<HealthChe
 
   Details high_float, negative_float;
   for (uint32_t pos : ctx.incomplete) {
-    const Activity* a = &ctx.at(pos);
-    if (!a->total_float_hrs) continue;
-    const double days = *a->total_float_hrs / ctx.hours[pos];
+    const std::optional<double>& total_float = ctx.total_float_hrs[pos];
+    if (!total_float) continue;
+    const double days = *total_float / ctx.hours[pos];
     const bool high = days > t.high_float_days;
-    const bool negative = *a->total_float_hrs < 0;
+    const bool negative = *total_float < 0;
     if (!high && !negative) continue;
+    const int64_t id = ctx.ids[pos];
     std::string text = "total float " + one_decimal(days) + "d";
-    if (high && negative) put_reason(high_float, a->id, text);
-    if (high && !negative) put_reason(high_float, a->id, std::move(text));
-    if (negative) put_reason(negative_float, a->id, std::move(text));
+    if (high && negative) put_reason(high_float, id, text);
+    if (high && !negative) put_reason(high_float, id, std::move(text));
+    if (negative) put_reason(negative_float, id, std::move(text));
   }
   const double high_value = share_pct(high_float.size(), incomplete);
   push_health_check(out, health_check_info(K::HighFloat), std::move(high_float), incomplete, high_value,
@@ -187,11 +188,10 @@ void duration_and_date_checks(const HealthContext& ctx, std::vector<HealthCheck>
   Details long_duration;
   size_t durations = 0;
   for (uint32_t pos : ctx.incomplete) {
-    const Activity* a = &ctx.at(pos);
-    if (is_milestone(a->kind)) continue;
+    if (ctx.milestone[pos]) continue;
     ++durations;
-    const double days = a->original_duration_hrs / ctx.hours[pos];
-    if (days > t.high_duration_days) put_reason(long_duration, a->id, "original duration " + one_decimal(days) + "d");
+    const double days = ctx.original_hrs[pos] / ctx.hours[pos];
+    if (days > t.high_duration_days) put_reason(long_duration, ctx.ids[pos], "original duration " + one_decimal(days) + "d");
   }
   const double duration_value = share_pct(long_duration.size(), durations);
   push_health_check(out, health_check_info(K::HighDuration), std::move(long_duration), durations, duration_value,
@@ -296,10 +296,9 @@ void resource_check(const HealthContext& ctx, std::vector<HealthCheck>& out) {
   Details unassigned;
   size_t population = 0;
   for (uint32_t pos : ctx.incomplete) {
-    const Activity* a = &ctx.at(pos);
-    if (is_milestone(a->kind) || !(a->original_duration_hrs > 0)) continue;
+    if (ctx.milestone[pos] || !(ctx.original_hrs[pos] > 0)) continue;
     ++population;
-    if (!assigned[pos]) put_reason(unassigned, a->id, "no resource assignment");
+    if (!assigned[pos]) put_reason(unassigned, ctx.ids[pos], "no resource assignment");
   }
   std::optional<bool> passed;
   std::string note = kResourcesInformational;
@@ -317,19 +316,19 @@ void dangling_and_sequence_checks(const HealthContext& ctx, const RelationshipPa
   const size_t incomplete = ctx.incomplete.size();
   Details dangling_start, dangling_finish;
   for (uint32_t pos : ctx.incomplete) {
-    const Activity* a = &ctx.at(pos);
-    if (is_milestone(a->kind)) continue;
-    if (const auto preds = ctx.predecessors_of(pos); !preds.empty() && !a->actual_start) {
+    if (ctx.milestone[pos]) continue;
+    const int64_t id = ctx.ids[pos];
+    if (const auto preds = ctx.predecessors_of(pos); !preds.empty() && !ctx.started[pos]) {
       bool driven = false;
       for (const IndexedRelationship& r : preds)
         driven = driven || r.kind == RelationshipKind::FS || r.kind == RelationshipKind::SS;
-      if (!driven) put_reason(dangling_start, a->id, "start not driven by any FS/SS predecessor");
+      if (!driven) put_reason(dangling_start, id, "start not driven by any FS/SS predecessor");
     }
     if (const auto succs = ctx.successors_of(pos); !succs.empty()) {
       bool drives = false;
       for (const IndexedRelationship& r : succs)
         drives = drives || r.kind == RelationshipKind::FS || r.kind == RelationshipKind::FF;
-      if (!drives) put_reason(dangling_finish, a->id, "finish does not drive any FS/FF successor");
+      if (!drives) put_reason(dangling_finish, id, "finish does not drive any FS/FF successor");
     }
   }
   const double start_value = share_pct(dangling_start.size(), incomplete);
@@ -348,8 +347,8 @@ void dangling_and_sequence_checks(const HealthContext& ctx, const RelationshipPa
   Details out_of_sequence;
   size_t started = 0;
   for (uint32_t pos = 0; pos < ctx.assessed.size(); ++pos) {
+    if (!ctx.started[pos]) continue;
     const Activity* a = &ctx.at(pos);
-    if (!a->actual_start) continue;
     ++started;
     for (const IndexedRelationship& r : ctx.predecessors_of(pos)) {
       if (r.kind != RelationshipKind::FS) continue;
@@ -386,6 +385,10 @@ HealthContext::HealthContext(const Schedule& s, const Project& p, const wire::Th
   ids.reserve(s.activities.size());
   hours.reserve(s.activities.size());
   open.reserve(s.activities.size());
+  milestone.reserve(s.activities.size());
+  started.reserve(s.activities.size());
+  original_hrs.reserve(s.activities.size());
+  total_float_hrs.reserve(s.activities.size());
   code_begin.reserve(s.activities.size() + 1);
   code_begin.push_back(0);
   for (const Activity& a : s.activities) {
@@ -396,6 +399,10 @@ HealthContext::HealthContext(const Schedule& s, const Project& p, const wire::Th
     hours.push_back(hours_of(a.calendar_id, project_hours));
     open.push_back(a.status != ActivityStatus::Completed);
     if (open.back()) incomplete.push_back(pos);
+    milestone.push_back(is_milestone(a.kind));
+    started.push_back(a.actual_start.has_value());
+    original_hrs.push_back(a.original_duration_hrs);
+    total_float_hrs.push_back(a.total_float_hrs);
     codes += a.code;
     code_begin.push_back(static_cast<uint32_t>(codes.size()));
   }

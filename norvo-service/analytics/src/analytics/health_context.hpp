@@ -2,6 +2,7 @@
 // What the health checks of one call share: the project's assessed activities by position and the
 // relationship index over them, built once.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,12 @@ struct HealthContext {
   std::vector<double> hours;              // hours per day by position
   std::vector<uint8_t> open;              // by position: not Completed
   std::vector<uint32_t> incomplete;       // positions of the open activities, in order
+  // What most checks read of every activity, copied in the one pass over the activities so that those
+  // checks go back to an activity only for the ones they flag.
+  std::vector<uint8_t> milestone;                     // by position
+  std::vector<uint8_t> started;                       // by position: has an actual start
+  std::vector<double> original_hrs;                   // by position: original duration
+  std::vector<std::optional<double>> total_float_hrs;  // by position
   // The relationships with both ends assessed, grouped by successor (predecessor links) and by
   // predecessor (successor links), each group in schedule order.
   std::vector<IndexedRelationship> by_successor, by_predecessor;
