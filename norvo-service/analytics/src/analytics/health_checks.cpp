@@ -107,7 +107,7 @@ void logic_checks(const HealthContext& ctx, const RelationshipPass& pass, std::v
   Details logic;
   for (uint32_t pos : ctx.incomplete) {
     const bool has_pred = !ctx.predecessors_of(pos).empty() || ctx.external_predecessor[pos];
-    const bool has_succ = !ctx.successors_of(pos).empty() || ctx.external_successor[pos];
+    const bool has_succ = ctx.has_successor[pos] || ctx.external_successor[pos];
     const int64_t id = ctx.ids[pos];
     if (!has_pred && !has_succ)
       put_reason(logic, id, "no predecessor and no successor");
@@ -324,12 +324,8 @@ void dangling_and_sequence_checks(const HealthContext& ctx, const RelationshipPa
         driven = driven || r.kind == RelationshipKind::FS || r.kind == RelationshipKind::SS;
       if (!driven) put_reason(dangling_start, id, "start not driven by any FS/SS predecessor");
     }
-    if (const auto succs = ctx.successors_of(pos); !succs.empty()) {
-      bool drives = false;
-      for (const IndexedRelationship& r : succs)
-        drives = drives || r.kind == RelationshipKind::FS || r.kind == RelationshipKind::FF;
-      if (!drives) put_reason(dangling_finish, id, "finish does not drive any FS/FF successor");
-    }
+    if (ctx.has_successor[pos] && !ctx.drives_successor[pos])
+      put_reason(dangling_finish, id, "finish does not drive any FS/FF successor");
   }
   const double start_value = share_pct(dangling_start.size(), incomplete);
   push_health_check(out, health_check_info(K::DanglingStart), std::move(dangling_start), incomplete, start_value,
@@ -413,6 +409,8 @@ HealthContext::HealthContext(const Schedule& s, const Project& p, const wire::Th
   // marks that end as linked outside the project.
   external_predecessor.assign(n, 0);
   external_successor.assign(n, 0);
+  has_successor.assign(n, 0);
+  drives_successor.assign(n, 0);
   std::vector<IndexedRelationship> index;
   if (n > 0) {
     index.reserve(s.relationships.size());
@@ -420,7 +418,7 @@ HealthContext::HealthContext(const Schedule& s, const Project& p, const wire::Th
       const std::optional<uint32_t> succ = position.find(r.successor_id);
       const std::optional<uint32_t> pred = position.find(r.predecessor_id);
       if (succ && pred)
-        index.push_back({&r, *pred, *succ, r.lag_hrs, r.kind});
+        index.push_back({*pred, *succ, r.lag_hrs, r.kind});
       else if (succ)
         external_predecessor[*succ] = 1;
       else if (pred)
@@ -428,24 +426,16 @@ HealthContext::HealthContext(const Schedule& s, const Project& p, const wire::Th
     }
   }
   pred_begin.assign(n + 1, 0);
-  succ_begin.assign(n + 1, 0);
   for (const IndexedRelationship& r : index) {
     ++pred_begin[r.successor + 1];
-    ++succ_begin[r.predecessor + 1];
+    has_successor[r.predecessor] = 1;
+    if (r.kind == RelationshipKind::FS || r.kind == RelationshipKind::FF) drives_successor[r.predecessor] = 1;
     population += in_population(r);
   }
-  for (size_t i = 0; i < n; ++i) {
-    pred_begin[i + 1] += pred_begin[i];
-    succ_begin[i + 1] += succ_begin[i];
-  }
+  for (size_t i = 0; i < n; ++i) pred_begin[i + 1] += pred_begin[i];
   by_successor.resize(index.size());
-  by_predecessor.resize(index.size());
   std::vector<uint32_t> pred_fill(pred_begin.begin(), pred_begin.end() - 1);
-  std::vector<uint32_t> succ_fill(succ_begin.begin(), succ_begin.end() - 1);
-  for (const IndexedRelationship& r : index) {
-    by_successor[pred_fill[r.successor]++] = r;
-    by_predecessor[succ_fill[r.predecessor]++] = r;
-  }
+  for (const IndexedRelationship& r : index) by_successor[pred_fill[r.successor]++] = r;
 }
 
 HealthReport run_health_checks(const Schedule& schedule, int64_t project_id, const wire::Thresholds& thresholds,

@@ -33,10 +33,12 @@ struct HealthContext {
   std::vector<uint8_t> started;                       // by position: has an actual start
   std::vector<double> original_hrs;                   // by position: original duration
   std::vector<std::optional<double>> total_float_hrs;  // by position
-  // The relationships with both ends assessed, grouped by successor (predecessor links) and by
-  // predecessor (successor links), each group in schedule order.
-  std::vector<IndexedRelationship> by_successor, by_predecessor;
-  std::vector<uint32_t> pred_begin, succ_begin;
+  // The relationships with both ends assessed, grouped by successor (each activity's predecessor
+  // links), each group in schedule order; of the successor links only what the checks ask, by position:
+  // whether there is one, and whether one of them is FS or FF.
+  std::vector<IndexedRelationship> by_successor;
+  std::vector<uint32_t> pred_begin;
+  std::vector<uint8_t> has_successor, drives_successor;
   std::vector<uint8_t> external_predecessor, external_successor;  // by position
   size_t population = 0;  // of those relationships, the ones touching an incomplete activity
 
@@ -49,9 +51,6 @@ struct HealthContext {
   }
   std::span<const IndexedRelationship> predecessors_of(uint32_t pos) const {
     return {by_successor.data() + pred_begin[pos], by_successor.data() + pred_begin[pos + 1]};
-  }
-  std::span<const IndexedRelationship> successors_of(uint32_t pos) const {
-    return {by_predecessor.data() + succ_begin[pos], by_predecessor.data() + succ_begin[pos + 1]};
   }
   // Whether a relationship counts in the checks of relationships.
   bool in_population(const IndexedRelationship& r) const { return open[r.successor] || open[r.predecessor]; }

@@ -34,7 +34,6 @@ using WbsIndex = cpm::PositionIndex;
 // One relationship with both ends among the assessed activities, its kind and lag copied beside the
 // positions so that the checks read it without going back to the schedule.
 struct IndexedRelationship {
-  const Relationship* relationship = nullptr;
   uint32_t predecessor = 0;  // positions
   uint32_t successor = 0;
   double lag_hrs = 0.0;
