@@ -94,11 +94,23 @@ ReconcileReport compare_with_p6(const Schedule& schedule, const CpmResult& resul
     if (std::fabs(diff) >= kMinuteHrs) mismatches.push_back(Mismatch{&a, field, p6, norvo, std::nullopt, std::nullopt, diff});
   };
 
+  // Not-started activities whose stored early dates disagree with their remaining early dates, each id
+  // once (its later activity). Those that a result reaches are judged there, while their record is at hand.
+  auto stale = [](const Activity& a) {
+    return a.status == ActivityStatus::NotStarted &&
+           ((a.remaining_early_finish && a.remaining_early_finish != a.early_finish) ||
+            (a.remaining_early_start && a.remaining_early_start != a.early_start));
+  };
+  std::vector<uint8_t> judged(activities.size(), 0);
   for (const CpmActivityResult& r : result.activities) {
-    if (!r.scheduled) continue;
     const std::optional<uint32_t> at = index.find(r.activity_id);
     if (!at) continue;
     const Activity& a = *activities[*at];
+    if (!judged[*at]) {
+      judged[*at] = 1;
+      rep.stale_p6_activities += stale(a);
+    }
+    if (!r.scheduled) continue;
     if (a.status == ActivityStatus::Completed) continue;
     if (a.status == ActivityStatus::NotStarted) {
       measure_dates(rep.early_start, "earlyStart", a, a.remaining_early_start ? a.remaining_early_start : a.early_start,
@@ -151,12 +163,7 @@ ReconcileReport compare_with_p6(const Schedule& schedule, const CpmResult& resul
                              whole_minutes_between(*rep.p6_project_finish, *rep.norvo_project_finish) == 0;
 
   for (uint32_t pos = 0; pos < activities.size(); ++pos) {
-    const Activity* a = activities[pos];
-    if (a->status != ActivityStatus::NotStarted || index.find(ids[pos]) != pos) continue;  // each id once
-    if ((a->remaining_early_finish && a->remaining_early_finish != a->early_finish) ||
-        (a->remaining_early_start && a->remaining_early_start != a->early_start)) {
-      ++rep.stale_p6_activities;
-    }
+    if (!judged[pos] && index.find(ids[pos]) == pos) rep.stale_p6_activities += stale(*activities[pos]);
   }
 
   bool no_loops = true;
