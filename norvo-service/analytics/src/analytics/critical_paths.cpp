@@ -34,6 +34,15 @@ RowFlags row_flags(const CriticalIndex& index, const Activity& a, const cpm::Cpm
   return flags;
 }
 
+// Activities and engine results are records of many cache lines, read a few fields at a time: the
+// passes over them ask for the fields of the record this far ahead while they read the current one.
+constexpr size_t kReadAhead = 16;
+
+template <typename T>
+void read_ahead(const T* field) {
+  __builtin_prefetch(field);
+}
+
 // Per position: its value, when it has one.
 struct Floats {
   std::vector<double> value;
@@ -149,7 +158,14 @@ CriticalIndex build_critical_index(const Schedule& schedule, int64_t project_id,
   index.ids.reserve(schedule.activities.size());
   index.hours_per_day.reserve(schedule.activities.size());
   bool aligned = true;
-  for (const Activity& a : schedule.activities) {
+  const size_t total = schedule.activities.size();
+  for (size_t k = 0; k < total; ++k) {
+    if (k + kReadAhead < total) {
+      read_ahead(&schedule.activities[k + kReadAhead].project_id);
+      read_ahead(&schedule.activities[k + kReadAhead].calendar_id);
+    }
+    if (k + kReadAhead < results.size()) read_ahead(&results[k + kReadAhead].activity_id);
+    const Activity& a = schedule.activities[k];
     if (a.project_id != project_id) continue;
     const size_t position = index.ids.size();
     aligned = aligned && position < results.size() && results[position].activity_id == a.id;
@@ -249,6 +265,15 @@ CriticalPathResult find_critical_paths(const Schedule& schedule, int64_t project
     for (uint32_t p = 0; p < count; ++p)
       if (is_milestone(index.activities[p]->kind)) milestones.push_back(p);
   for (size_t i = 0; i < result.activities.size(); ++i) {
+    if (i + kReadAhead < result.activities.size()) {
+      const cpm::CpmActivityResult& ahead = result.activities[i + kReadAhead];
+      read_ahead(&ahead.total_float_hrs);
+      read_ahead(&ahead.scheduled);
+      if (index.results_aligned) {
+        read_ahead(&index.activities[i + kReadAhead]->kind);
+        read_ahead(&index.activities[i + kReadAhead]->total_float_hrs);
+      }
+    }
     const cpm::CpmActivityResult& answer = result.activities[i];
     if (index.results_aligned && is_milestone(index.activities[i]->kind))
       milestones.push_back(static_cast<uint32_t>(i));
@@ -403,11 +428,11 @@ CriticalPathResult find_critical_paths(const Schedule& schedule, int64_t project
 
   // Open milestones with their engine early finish: by date (none first), then by code.
   for (const uint32_t p : milestones) {
-    const Activity& a = *index.activities[p];
-    const uint32_t named = *index.position_of(a.id);
+    const uint32_t named = *index.position_of(index.ids[p]);
     if (!(state[named] & kIncomplete)) continue;
+    const Activity& a = *index.activities[p];
     const cpm::CpmActivityResult* r = index.result_at(named);
-    out.targets.push_back({a.id, a.code, a.name, r ? r->early_finish : std::nullopt});
+    out.targets.push_back({index.ids[p], a.code, a.name, r ? r->early_finish : std::nullopt});
   }
   std::stable_sort(out.targets.begin(), out.targets.end(), [](const CriticalTarget& x, const CriticalTarget& y) {
     if (x.date != y.date) return x.date < y.date;
