@@ -158,6 +158,8 @@ CriticalIndex build_critical_index(const Schedule& schedule, int64_t project_id,
   index.ids.reserve(schedule.activities.size());
   index.hours_per_day.reserve(schedule.activities.size());
   bool aligned = true;
+  std::optional<int64_t> last_calendar;
+  double last_hours = default_hours;
   const size_t total = schedule.activities.size();
   for (size_t k = 0; k < total; ++k) {
     if (k + kReadAhead < total) {
@@ -171,10 +173,14 @@ CriticalIndex build_critical_index(const Schedule& schedule, int64_t project_id,
     aligned = aligned && position < results.size() && results[position].activity_id == a.id;
     index.activities.push_back(&a);
     index.ids.push_back(a.id);
-    double hours = default_hours;
-    if (a.calendar_id)
-      if (const std::optional<uint32_t> c = calendars.find(*a.calendar_id)) hours = calendar_hours[*c];
-    index.hours_per_day.push_back(hours);
+    // Runs of activities share a calendar: the last one found is looked up again only when it changes.
+    if (a.calendar_id != last_calendar) {
+      last_calendar = a.calendar_id;
+      last_hours = default_hours;
+      if (a.calendar_id)
+        if (const std::optional<uint32_t> c = calendars.find(*a.calendar_id)) last_hours = calendar_hours[*c];
+    }
+    index.hours_per_day.push_back(last_hours);
   }
   index.positions.build(index.ids);
   index.results = results;

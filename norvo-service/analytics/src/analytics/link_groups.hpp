@@ -23,14 +23,15 @@ struct LinkGroups {
 template <typename PositionOf>
 LinkGroups group_links(size_t link_count, size_t count, PositionOf&& position_of) {
   LinkGroups groups;
+  // Counts, summed to each group's end; filled from the last link back, each group's end moves to its start.
   groups.begin.assign(count + 1, 0);
   for (size_t i = 0; i < link_count; ++i)
-    if (const uint32_t p = position_of(i); p != kNoPosition) ++groups.begin[p + 1];
-  for (size_t p = 0; p < count; ++p) groups.begin[p + 1] += groups.begin[p];
+    if (const uint32_t p = position_of(i); p != kNoPosition) ++groups.begin[p];
+  for (size_t p = 1; p < count; ++p) groups.begin[p] += groups.begin[p - 1];
+  if (count > 0) groups.begin[count] = groups.begin[count - 1];
   groups.links.resize(groups.begin[count]);
-  std::vector<uint32_t> next(groups.begin.begin(), groups.begin.end() - 1);
-  for (size_t i = 0; i < link_count; ++i)
-    if (const uint32_t p = position_of(i); p != kNoPosition) groups.links[next[p]++] = static_cast<uint32_t>(i);
+  for (size_t i = link_count; i-- > 0;)
+    if (const uint32_t p = position_of(i); p != kNoPosition) groups.links[--groups.begin[p]] = static_cast<uint32_t>(i);
   return groups;
 }
 

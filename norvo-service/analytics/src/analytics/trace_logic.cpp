@@ -19,8 +19,12 @@ TraceResult trace_logic(const Schedule& schedule, int64_t project_id, const cpm:
     predecessor[i] = index.position_of(links[i].predecessor_id).value_or(kNoPosition);
     successor[i] = index.position_of(links[i].successor_id).value_or(kNoPosition);
   }
-  const LinkGroups incoming = group_links(links.size(), count, [&](size_t i) { return successor[i]; });
-  const LinkGroups outgoing = group_links(links.size(), count, [&](size_t i) { return predecessor[i]; });
+  // Grouped for the walks asked for only.
+  const auto grouped = [&](bool asked, const std::vector<uint32_t>& ends) {
+    return asked ? group_links(links.size(), count, [&](size_t i) { return ends[i]; }) : LinkGroups{};
+  };
+  const LinkGroups incoming = grouped(request.predecessors, successor);
+  const LinkGroups outgoing = grouped(request.successors, predecessor);
 
   // A root outside the project is walked from too: its links are found by id.
   const std::optional<uint32_t> root = index.position_of(request.root);
