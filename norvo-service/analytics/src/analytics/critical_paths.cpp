@@ -267,6 +267,8 @@ CriticalPathResult find_critical_paths(const Schedule& schedule, int64_t project
   Floats floats{std::vector<double>(count, 0.0), std::vector<uint8_t>(count, 0)};
   std::vector<Seed> seeds;
   const bool to_finish = !target_id;
+  incomplete.reserve(result.activities.size());
+  if (to_finish) seeds.reserve(result.activities.size());
   if (!index.results_aligned)
     for (uint32_t p = 0; p < count; ++p)
       if (is_milestone(index.activities[p]->kind)) milestones.push_back(p);
