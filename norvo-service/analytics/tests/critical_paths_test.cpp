@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "analytics_fixture.hpp"
+#include <algorithm>
+
+#include "norvo/analytics/critical_json.hpp"
 #include "norvo/analytics/critical_paths.hpp"
+#include "norvo/analytics/trace_logic.hpp"
 #include "norvo/cpm/lib.hpp"
 #include "norvo/cpm/reconcile.hpp"
 
@@ -201,6 +205,50 @@ TEST(CriticalPaths, ActivityRows) {
   EXPECT_EQ(row->float_to_target_days, 0.5);
   EXPECT_EQ(row->path, 3u);
   EXPECT_FALSE(build_activity_row(index, 999, std::nullopt, std::nullopt));
+}
+
+// Activities are found by id whatever the order of the engine's answers, with another project's
+// activities and links to them about; of two records with one id the later answers.
+TEST(CriticalPaths, FoundByIdWhateverTheOrder) {
+  ScheduleBuilder b = network();
+  b.s.activities[2].total_float_hrs = 0;  // A3: critical for P6 only
+  const EngineRun run = engine(b.s);
+  const auto reply = [&](const Schedule& s, const cpm::CpmResult& result, std::optional<int64_t> target) {
+    return critical_path_result_to_json(find_critical_paths(s, 1, result, run.report, target, 10, 10)).dump();
+  };
+  Schedule mixed = b.s;
+  Activity other = b.s.activities[0];
+  other.id = 50;
+  other.project_id = 2;
+  mixed.activities.insert(mixed.activities.begin(), other);
+  cpm::CpmResult reordered = run.result;
+  std::reverse(reordered.activities.begin(), reordered.activities.end());
+  reordered.links.push_back({.predecessor_id = 50, .successor_id = 2, .driving = true});
+  for (const std::optional<int64_t> target : {std::optional<int64_t>{}, std::optional<int64_t>{4}})
+    EXPECT_EQ(reply(mixed, reordered, target), reply(b.s, run.result, target));
+
+  Activity& later = b.add(3);
+  later.code = "A3 later";
+  later.total_float_hrs = 100;
+  const CriticalPathResult r = find_critical_paths(b.s, 1, run.result, run.report, std::nullopt, 10, 10);
+  ASSERT_TRUE(row_of(r, 3));
+  EXPECT_EQ(row_of(r, 3)->code, "A3 later");
+  EXPECT_EQ(row_of(r, 3)->p6_total_float_days, 12.5);
+  EXPECT_EQ(r.agreement.p6_only, 0u);
+  EXPECT_EQ(r.incomplete_count, 5u);
+  const TraceResult t = trace_logic(b.s, 1, run.result, {3, true, true, true, 150, 10});
+  ASSERT_FALSE(t.activities.empty());
+  EXPECT_EQ(t.activities[0].code, "A3 later");
+
+  // A project without activities: no path but the one of a target that is not there.
+  ScheduleBuilder empty;
+  const cpm::CpmResult none;
+  const CriticalPathResult e = find_critical_paths(empty.s, 1, none, run.report, std::nullopt, 10, 10);
+  EXPECT_TRUE(e.paths.empty());
+  EXPECT_TRUE(e.activities.empty());
+  EXPECT_EQ(e.incomplete_count, 0u);
+  EXPECT_EQ(find_critical_paths(empty.s, 1, none, run.report, 7, 10, 10).paths[0].activity_ids, (Ids{7}));
+  EXPECT_TRUE(trace_logic(empty.s, 1, none, {7, true, true, true, 150, 10}).activities.empty());
 }
 
 }  // namespace

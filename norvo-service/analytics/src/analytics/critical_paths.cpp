@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <limits>
-#include <map>
 
+#include "link_groups.hpp"
 #include "norvo/analytics/hours_per_day.hpp"
 #include "norvo/model/schedule_queries.hpp"
 
@@ -13,103 +12,190 @@ namespace norvo::analytics {
 
 namespace {
 
-using LinkList = std::vector<const cpm::CpmLinkResult*>;
-using LinkMap = std::unordered_map<int64_t, LinkList>;
+// The flags of an activity's row, without its texts.
+struct RowFlags {
+  bool critical = false;
+  bool near_critical = false;
+  bool p6_critical = false;
+};
 
-const LinkList kNoLinks;
-
-const LinkList& links_of(const LinkMap& map, int64_t id) {
-  auto it = map.find(id);
-  return it == map.end() ? kNoLinks : it->second;
+RowFlags row_flags(const CriticalIndex& index, const Activity& a, const cpm::CpmActivityResult* r, double hpd) {
+  RowFlags flags;
+  if (r) {
+    flags.critical = r->critical;
+    if (r->total_float_hrs) {
+      const double tf = *r->total_float_hrs;
+      flags.near_critical =
+          tf > index.critical_float_hrs && tf <= index.critical_float_hrs + hpd * index.near_critical_days;
+    }
+  }
+  flags.p6_critical =
+      a.status != ActivityStatus::Completed && a.total_float_hrs && *a.total_float_hrs <= index.critical_float_hrs;
+  return flags;
 }
 
-const cpm::CpmActivityResult* result_of(const CriticalIndex& index, int64_t id) {
-  auto it = index.results.find(id);
-  return it == index.results.end() ? nullptr : it->second;
+// Activities and engine results are records of many cache lines, read a few fields at a time: the
+// passes over them ask for the fields of the record this far ahead while they read the current one.
+constexpr size_t kReadAhead = 16;
+
+template <typename T>
+void read_ahead(const T* field) {
+  __builtin_prefetch(field);
 }
 
-double hours_of(const CriticalIndex& index, int64_t id) {
-  auto it = index.hours_per_day.find(id);
-  return it == index.hours_per_day.end() ? 8.0 : it->second;
-}
+// Per position: its value, when it has one.
+struct Floats {
+  std::vector<double> value;
+  std::vector<uint8_t> known;
+};
 
 // Float to a target: the least sum of positive link slacks over any chain from an activity to the
 // target. A predecessor is expanded only once all its successors among the target's ancestors are.
-std::unordered_map<int64_t, double> float_to_target(int64_t target, const LinkMap& incoming) {
-  std::unordered_map<int64_t, uint64_t> pending;
+void float_to_target(uint32_t target, const LinkGroups& incoming, const std::vector<cpm::CpmLinkResult>& links,
+                     const std::vector<uint32_t>& predecessor, Floats& floats) {
+  const size_t count = floats.value.size();
+  std::vector<uint32_t> pending(count, 0);
+  std::vector<uint32_t> queue{target};
   {
-    std::unordered_set<int64_t> expanded{target};
-    std::deque<int64_t> queue{target};
-    while (!queue.empty()) {
-      const int64_t a = queue.front();
-      queue.pop_front();
-      for (const cpm::CpmLinkResult* link : links_of(incoming, a)) {
-        ++pending[link->predecessor_id];
-        if (expanded.insert(link->predecessor_id).second) queue.push_back(link->predecessor_id);
+    std::vector<uint8_t> expanded(count, 0);
+    expanded[target] = 1;
+    for (size_t head = 0; head < queue.size(); ++head)
+      for (const uint32_t link : incoming.of(queue[head])) {
+        const uint32_t p = predecessor[link];
+        ++pending[p];
+        if (!expanded[p]) {
+          expanded[p] = 1;
+          queue.push_back(p);
+        }
       }
+  }
+  floats.value[target] = 0.0;
+  floats.known[target] = 1;
+  std::vector<uint8_t> done(count, 0);
+  queue.assign(1, target);
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const uint32_t a = queue[head];
+    if (done[a]) continue;
+    done[a] = 1;
+    const double here = floats.value[a];
+    for (const uint32_t link : incoming.of(a)) {
+      const uint32_t p = predecessor[link];
+      const double candidate = std::max(links[link].slack_hrs, 0.0) + here;
+      if (!floats.known[p]) {
+        floats.known[p] = 1;
+        floats.value[p] = candidate;
+      } else {
+        floats.value[p] = std::min(floats.value[p], candidate);
+      }
+      if (--pending[p] == 0) queue.push_back(p);
     }
   }
-  std::unordered_map<int64_t, double> floats{{target, 0.0}};
-  std::unordered_set<int64_t> done;
-  std::deque<int64_t> queue{target};
-  while (!queue.empty()) {
-    const int64_t a = queue.front();
-    queue.pop_front();
-    if (!done.insert(a).second) continue;
-    const double here = floats[a];
-    for (const cpm::CpmLinkResult* link : links_of(incoming, a)) {
-      const double candidate = std::max(link->slack_hrs, 0.0) + here;
-      auto [it, fresh] = floats.try_emplace(link->predecessor_id, candidate);
-      if (!fresh) it->second = std::min(it->second, candidate);
-      if (--pending[link->predecessor_id] == 0) queue.push_back(link->predecessor_id);
-    }
-  }
-  std::erase_if(floats, [](const auto& entry) { return !std::isfinite(entry.second); });
-  return floats;
+  for (size_t p = 0; p < count; ++p)
+    if (floats.known[p] && !std::isfinite(floats.value[p])) floats.known[p] = 0;
 }
 
-// Open milestones with their engine early finish: by date (none first), then by code.
-std::vector<CriticalTarget> milestone_targets(const Schedule& schedule, int64_t project_id,
-                                              const CriticalIndex& index,
-                                              const std::unordered_set<int64_t>& incomplete) {
-  std::vector<CriticalTarget> targets;
-  for (const Activity& a : schedule.activities) {
-    if (a.project_id != project_id || !is_milestone(a.kind) || !incomplete.contains(a.id)) continue;
-    const cpm::CpmActivityResult* r = result_of(index, a.id);
-    targets.push_back({a.id, a.code, a.name, r ? r->early_finish : std::nullopt});
+struct Seed {
+  double value = 0.0;
+  int64_t id = 0;
+  uint32_t position = kNoPosition;  // none for a target outside the project
+};
+
+// Hands out the seeds by ascending float, then id, sorting only as far as they are taken: a walk that
+// stops after a few paths leaves most of them unsorted.
+class SeedOrder {
+ public:
+  explicit SeedOrder(std::vector<Seed> seeds) : seeds_(std::move(seeds)) {}
+  const Seed* next() {
+    if (taken_ == sorted_) {
+      if (taken_ == seeds_.size()) return nullptr;
+      const size_t block = std::min(seeds_.size() - sorted_, std::max<size_t>(kFirstBlock, sorted_));
+      const auto first = seeds_.begin() + static_cast<std::ptrdiff_t>(sorted_);
+      const auto last = first + static_cast<std::ptrdiff_t>(block);
+      if (last != seeds_.end()) std::nth_element(first, last, seeds_.end(), less);
+      std::sort(first, last, less);
+      sorted_ += block;
+    }
+    return &seeds_[taken_++];
   }
-  std::stable_sort(targets.begin(), targets.end(), [](const CriticalTarget& x, const CriticalTarget& y) {
-    if (x.date != y.date) return x.date < y.date;
-    return x.code < y.code;
-  });
-  return targets;
-}
+
+ private:
+  static constexpr size_t kFirstBlock = 256;
+  static bool less(const Seed& x, const Seed& y) { return x.value != y.value ? x.value < y.value : x.id < y.id; }
+  std::vector<Seed> seeds_;
+  size_t taken_ = 0;
+  size_t sorted_ = 0;
+};
 
 }  // namespace
+
+const cpm::CpmActivityResult* CriticalIndex::result_of(int64_t activity_id) const {
+  const std::optional<uint32_t> at = results_aligned ? positions.find(activity_id) : result_positions.find(activity_id);
+  return at ? &results[*at] : nullptr;
+}
 
 CriticalIndex build_critical_index(const Schedule& schedule, int64_t project_id,
                                    const std::vector<cpm::CpmActivityResult>& results, double near_critical_days) {
   CriticalIndex index;
   const Project* project = find_project(schedule, project_id);
-  const HoursPerDayTable table = calendar_hours_per_day(schedule);
+  // Hours per day by calendar, the later of equal ids; the project's calendar for an activity without one.
+  std::vector<int64_t> ids;
+  std::vector<double> calendar_hours;
+  ids.reserve(schedule.calendars.size());
+  calendar_hours.reserve(schedule.calendars.size());
+  for (const Calendar& calendar : schedule.calendars) {
+    ids.push_back(calendar.id);
+    calendar_hours.push_back(calendar_day_hours(calendar));
+  }
+  cpm::PositionIndex calendars;
+  calendars.build(ids);
   double default_hours = 8.0;
-  if (project && project->default_calendar_id) {
-    auto it = table.find(*project->default_calendar_id);
-    if (it != table.end()) default_hours = it->second;
-  }
-  for (const Activity& a : schedule.activities) {
-    if (a.project_id != project_id) continue;
-    index.activities[a.id] = &a;
-    double hours = default_hours;
-    if (a.calendar_id) {
-      auto it = table.find(*a.calendar_id);
-      if (it != table.end()) hours = it->second;
+  if (project && project->default_calendar_id)
+    if (const std::optional<uint32_t> c = calendars.find(*project->default_calendar_id))
+      default_hours = calendar_hours[*c];
+
+  // One read of each activity, checking on the way that the engine answered them in the same order.
+  index.activities.reserve(schedule.activities.size());
+  index.ids.reserve(schedule.activities.size());
+  index.hours_per_day.reserve(schedule.activities.size());
+  bool aligned = true;
+  std::optional<int64_t> last_calendar;
+  double last_hours = default_hours;
+  const size_t total = schedule.activities.size();
+  for (size_t k = 0; k < total; ++k) {
+    if (k + kReadAhead < total) {
+      read_ahead(&schedule.activities[k + kReadAhead].project_id);
+      read_ahead(&schedule.activities[k + kReadAhead].calendar_id);
     }
-    index.hours_per_day[a.id] = hours;
+    if (k + kReadAhead < results.size()) read_ahead(&results[k + kReadAhead].activity_id);
+    const Activity& a = schedule.activities[k];
+    if (a.project_id != project_id) continue;
+    const size_t position = index.ids.size();
+    aligned = aligned && position < results.size() && results[position].activity_id == a.id;
+    index.activities.push_back(&a);
+    index.ids.push_back(a.id);
+    // Runs of activities share a calendar: the last one found is looked up again only when it changes.
+    if (a.calendar_id != last_calendar) {
+      last_calendar = a.calendar_id;
+      last_hours = default_hours;
+      if (a.calendar_id)
+        if (const std::optional<uint32_t> c = calendars.find(*a.calendar_id)) last_hours = calendar_hours[*c];
+    }
+    index.hours_per_day.push_back(last_hours);
   }
-  index.results.reserve(results.size());
-  for (const cpm::CpmActivityResult& r : results) index.results[r.activity_id] = &r;
-  for (const WbsNode& node : schedule.wbs) index.wbs[node.id] = &node;
+  index.positions.build(index.ids);
+  index.results = results;
+  index.results_aligned = aligned && results.size() == index.ids.size();
+  if (!index.results_aligned) {
+    ids.clear();
+    ids.reserve(results.size());
+    for (const cpm::CpmActivityResult& r : results) ids.push_back(r.activity_id);
+    index.result_positions.build(ids);
+  }
+
+  ids.clear();
+  for (const WbsNode& node : schedule.wbs) ids.push_back(node.id);
+  index.wbs_positions.build(ids);
+  index.wbs = &schedule.wbs;
   index.critical_float_hrs = project && project->critical_float_hrs ? *project->critical_float_hrs : 0.0;
   index.near_critical_days = near_critical_days;
   return index;
@@ -118,19 +204,22 @@ CriticalIndex build_critical_index(const Schedule& schedule, int64_t project_id,
 std::optional<CriticalActivityRow> build_activity_row(const CriticalIndex& index, int64_t activity_id,
                                                       std::optional<double> float_to_target_hrs,
                                                       std::optional<uint64_t> path) {
-  auto found = index.activities.find(activity_id);
-  if (found == index.activities.end()) return std::nullopt;
-  const Activity& a = *found->second;
-  const double hpd = hours_of(index, activity_id);
-  const cpm::CpmActivityResult* r = result_of(index, activity_id);
+  const std::optional<uint32_t> position = index.position_of(activity_id);
+  if (!position) return std::nullopt;
+  const Activity& a = *index.activities[*position];
+  const double hpd = index.hours_per_day[*position];
+  const cpm::CpmActivityResult* r = index.result_at(*position);
+  const RowFlags flags = row_flags(index, a, r, hpd);
 
   CriticalActivityRow row;
   row.id = a.id;
   row.code = a.code;
   row.name = a.name;
   if (a.wbs_id) {
-    auto w = index.wbs.find(*a.wbs_id);
-    if (w != index.wbs.end()) row.wbs = w->second->code + " " + w->second->name;
+    if (const std::optional<uint32_t> w = index.wbs_positions.find(*a.wbs_id)) {
+      const WbsNode& node = (*index.wbs)[*w];
+      row.wbs = node.code + " " + node.name;
+    }
   }
   row.kind = a.kind;
   row.status = a.status;
@@ -140,19 +229,14 @@ std::optional<CriticalActivityRow> build_activity_row(const CriticalIndex& index
     row.late_start = r->late_start;
     row.late_finish = r->late_finish;
     if (r->total_float_hrs) row.total_float_days = *r->total_float_hrs / hpd;
-    row.critical = r->critical;
-    if (r->total_float_hrs) {
-      const double tf = *r->total_float_hrs;
-      row.near_critical =
-          tf > index.critical_float_hrs && tf <= index.critical_float_hrs + hpd * index.near_critical_days;
-    }
   }
+  row.critical = flags.critical;
+  row.near_critical = flags.near_critical;
   row.remaining_days = a.remaining_duration_hrs / hpd;
   if (a.total_float_hrs) row.p6_total_float_days = *a.total_float_hrs / hpd;
   if (float_to_target_hrs) row.float_to_target_days = *float_to_target_hrs / hpd;
   row.path = path;
-  row.p6_critical = a.status != ActivityStatus::Completed && a.total_float_hrs &&
-                    *a.total_float_hrs <= index.critical_float_hrs;
+  row.p6_critical = flags.p6_critical;
   return row;
 }
 
@@ -169,128 +253,203 @@ CriticalPathResult find_critical_paths(const Schedule& schedule, int64_t project
                                        const cpm::ReconcileReport& report, std::optional<int64_t> target_id,
                                        uint64_t max_paths, double near_critical_days) {
   const CriticalIndex index = build_critical_index(schedule, project_id, result.activities, near_critical_days);
-  // A target that is not an activity of the project keeps its id: it has no links, so its one path
-  // holds it alone at float 0, while the target record names the project finish.
-  const bool target_known = target_id && index.activities.contains(*target_id);
+  const size_t count = index.activities.size();
+  const std::optional<uint32_t> target = target_id ? index.position_of(*target_id) : std::nullopt;
+  CriticalPathResult out;
 
-  std::vector<int64_t> incomplete;
-  std::unordered_set<int64_t> incomplete_set;
-  for (const cpm::CpmActivityResult& r : result.activities) {
-    if (!r.scheduled) continue;
-    auto a = index.activities.find(r.activity_id);
-    if (a == index.activities.end() || a->second->status == ActivityStatus::Completed) continue;
-    if (incomplete_set.insert(r.activity_id).second) incomplete.push_back(r.activity_id);
-  }
-
-  LinkMap incoming, outgoing;
-  for (const cpm::CpmLinkResult& link : result.links) {
-    if (!incomplete_set.contains(link.predecessor_id) || !incomplete_set.contains(link.successor_id)) continue;
-    incoming[link.successor_id].push_back(&link);
-    outgoing[link.predecessor_id].push_back(&link);
-  }
-
-  std::unordered_map<int64_t, double> floats;
-  if (target_id) {
-    floats = float_to_target(*target_id, incoming);
-  } else {
-    for (int64_t id : incomplete) {
-      const cpm::CpmActivityResult* r = result_of(index, id);
-      if (r && r->total_float_hrs && std::isfinite(*r->total_float_hrs)) floats[id] = *r->total_float_hrs;
+  // One pass over the engine's answers: the scheduled activities that are not completed, each id once in
+  // the engine's order, with their counts, their near-critical flags and, to the finish, their floats.
+  // The milestones are gathered on the way when the answers stand in schedule order.
+  constexpr uint8_t kIncomplete = 1, kNearCritical = 2;
+  std::vector<uint8_t> state(count, 0);
+  std::vector<uint32_t> incomplete;
+  std::vector<uint32_t> milestones;  // positions, in schedule order
+  Floats floats{std::vector<double>(count, 0.0), std::vector<uint8_t>(count, 0)};
+  std::vector<Seed> seeds;
+  const bool to_finish = !target_id;
+  incomplete.reserve(result.activities.size());
+  if (to_finish) seeds.reserve(result.activities.size());
+  if (!index.results_aligned)
+    for (uint32_t p = 0; p < count; ++p)
+      if (is_milestone(index.activities[p]->kind)) milestones.push_back(p);
+  for (size_t i = 0; i < result.activities.size(); ++i) {
+    if (i + kReadAhead < result.activities.size()) {
+      const cpm::CpmActivityResult& ahead = result.activities[i + kReadAhead];
+      read_ahead(&ahead.total_float_hrs);
+      read_ahead(&ahead.scheduled);
+      if (index.results_aligned) {
+        read_ahead(&index.activities[i + kReadAhead]->kind);
+        read_ahead(&index.activities[i + kReadAhead]->total_float_hrs);
+      }
+    }
+    const cpm::CpmActivityResult& answer = result.activities[i];
+    if (index.results_aligned && is_milestone(index.activities[i]->kind))
+      milestones.push_back(static_cast<uint32_t>(i));
+    if (!answer.scheduled) continue;
+    const std::optional<uint32_t> at = index.position_of(index.results_aligned ? index.ids[i] : answer.activity_id);
+    if (!at || state[*at]) continue;
+    const uint32_t p = *at;
+    const Activity& a = *index.activities[p];
+    if (a.status == ActivityStatus::Completed) continue;
+    state[p] = kIncomplete;
+    incomplete.push_back(p);
+    const cpm::CpmActivityResult* r = index.result_at(p);
+    const RowFlags flags = row_flags(index, a, r, index.hours_per_day[p]);
+    out.critical_count += flags.critical;
+    if (flags.near_critical) {
+      ++out.near_critical_count;
+      state[p] |= kNearCritical;
+    }
+    if (flags.critical && flags.p6_critical)
+      ++out.agreement.both;
+    else if (flags.critical)
+      ++out.agreement.norvo_only;
+    else if (flags.p6_critical)
+      ++out.agreement.p6_only;
+    else
+      ++out.agreement.neither;
+    if (to_finish && r && r->total_float_hrs && std::isfinite(*r->total_float_hrs)) {
+      floats.value[p] = *r->total_float_hrs;
+      floats.known[p] = 1;
+      seeds.push_back({*r->total_float_hrs, index.ids[p], p});
     }
   }
+  out.incomplete_count = incomplete.size();
 
-  std::vector<std::pair<double, int64_t>> seeds;
-  seeds.reserve(floats.size());
-  for (const auto& [id, value] : floats) seeds.emplace_back(value, id);
-  std::sort(seeds.begin(), seeds.end());
+  // The links between two of them, by successor and by predecessor, with the positions of both ends.
+  const std::vector<cpm::CpmLinkResult>& links = result.links;
+  std::vector<uint32_t> predecessor(links.size()), successor(links.size());
+  std::vector<uint8_t> between(links.size(), 0);
+  for (size_t i = 0; i < links.size(); ++i) {
+    const uint32_t p = index.position_of(links[i].predecessor_id).value_or(kNoPosition);
+    const uint32_t s = index.position_of(links[i].successor_id).value_or(kNoPosition);
+    predecessor[i] = p;
+    successor[i] = s;
+    between[i] = p != kNoPosition && s != kNoPosition && (state[p] & kIncomplete) && (state[s] & kIncomplete);
+  }
+  const LinkGroups incoming =
+      group_links(links.size(), count, [&](size_t i) { return between[i] ? successor[i] : kNoPosition; });
+  const LinkGroups outgoing =
+      group_links(links.size(), count, [&](size_t i) { return between[i] ? predecessor[i] : kNoPosition; });
 
-  CriticalPathResult out;
-  std::unordered_map<int64_t, uint64_t> path_of;
-  for (const auto& seed_entry : seeds) {
-    // Plain names: lambdas below capture them (clang 14 cannot capture structured bindings).
-    const double seed_float = seed_entry.first;
-    const int64_t seed = seed_entry.second;
-    if (out.paths.size() >= max_paths) break;
-    if (path_of.contains(seed)) continue;
+  if (target) {
+    float_to_target(*target, incoming, links, predecessor, floats);
+    for (uint32_t p = 0; p < count; ++p)
+      if (floats.known[p]) seeds.push_back({floats.value[p], index.ids[p], p});
+  } else if (target_id) {
+    // A target that is not an activity of the project keeps its id: it has no links, so its one path
+    // holds it alone at float 0, while the target record names the project finish.
+    seeds.push_back({0.0, *target_id, kNoPosition});
+  }
+
+  // The rows: every activity on a path and every near-critical one, by id, each once.
+  std::vector<std::pair<int64_t, uint32_t>> row_ids;
+  std::vector<uint32_t> path_of(count, 0);  // 0: on no path
+  std::vector<uint32_t> members;
+  SeedOrder order(std::move(seeds));
+  while (out.paths.size() < max_paths) {
+    const Seed* seed = order.next();
+    if (!seed) break;
     CriticalPath path;
     path.index = out.paths.size() + 1;
-    path_of[seed] = path.index;
-    std::deque<int64_t> queue{seed};
-    auto consider = [&](int64_t neighbour, const cpm::CpmLinkResult& link) {
-      if (path_of.contains(neighbour) || !link.driving) return;
-      auto f = floats.find(neighbour);
-      if (f == floats.end() || !(std::fabs(f->second - seed_float) < 0.05)) return;
-      path_of[neighbour] = path.index;
-      queue.push_back(neighbour);
-    };
-    while (!queue.empty()) {
-      const int64_t a = queue.front();
-      queue.pop_front();
-      path.activity_ids.push_back(a);
-      for (const cpm::CpmLinkResult* link : links_of(incoming, a)) consider(link->predecessor_id, *link);
-      for (const cpm::CpmLinkResult* link : links_of(outgoing, a)) consider(link->successor_id, *link);
+    if (seed->position == kNoPosition) {
+      path.activity_ids.push_back(seed->id);
+      if (const cpm::CpmActivityResult* r = index.result_of(seed->id)) {
+        path.start = r->early_start;
+        path.finish = r->early_finish;
+      }
+      path.float_days = seed->value / 8.0;
+      out.paths.push_back(std::move(path));
+      row_ids.emplace_back(seed->id, kNoPosition);
+      continue;
     }
-    auto early_start = [&](int64_t id) {
-      const cpm::CpmActivityResult* r = result_of(index, id);
-      return r ? r->early_start : std::nullopt;
+    if (path_of[seed->position]) continue;
+    path_of[seed->position] = static_cast<uint32_t>(path.index);
+    members.assign(1, seed->position);
+    const double seed_float = seed->value;
+    auto consider = [&](uint32_t neighbour, const cpm::CpmLinkResult& link) {
+      if (path_of[neighbour] || !link.driving) return;
+      if (!floats.known[neighbour] || !(std::fabs(floats.value[neighbour] - seed_float) < 0.05)) return;
+      path_of[neighbour] = static_cast<uint32_t>(path.index);
+      members.push_back(neighbour);
     };
-    std::sort(path.activity_ids.begin(), path.activity_ids.end(), [&](int64_t x, int64_t y) {
-      const auto sx = early_start(x), sy = early_start(y);
-      if (sx != sy) return sx < sy;
-      return x < y;
-    });
-    for (int64_t id : path.activity_ids) {
-      const cpm::CpmActivityResult* r = result_of(index, id);
+    // Breadth first: the members in the order reached.
+    for (size_t head = 0; head < members.size(); ++head) {
+      const uint32_t a = members[head];
+      for (const uint32_t link : incoming.of(a)) consider(predecessor[link], links[link]);
+      for (const uint32_t link : outgoing.of(a)) consider(successor[link], links[link]);
+    }
+    // By early start (none first), then id.
+    struct Member {
+      std::optional<LocalDateTime> start;
+      int64_t id;
+    };
+    std::vector<Member> sorted;
+    sorted.reserve(members.size());
+    for (const uint32_t p : members) {
+      row_ids.emplace_back(index.ids[p], p);
+      const cpm::CpmActivityResult* r = index.result_at(p);
+      sorted.push_back({r ? r->early_start : std::nullopt, index.ids[p]});
       if (!r) continue;
       if (r->early_start && (!path.start || *r->early_start < *path.start)) path.start = r->early_start;
       if (r->early_finish && (!path.finish || *r->early_finish > *path.finish)) path.finish = r->early_finish;
     }
-    path.float_days = seed_float / hours_of(index, seed);
+    std::sort(sorted.begin(), sorted.end(), [](const Member& x, const Member& y) {
+      if (x.start != y.start) return x.start < y.start;
+      return x.id < y.id;
+    });
+    path.activity_ids.reserve(sorted.size());
+    for (const Member& m : sorted) path.activity_ids.push_back(m.id);
+    path.float_days = seed_float / index.hours_per_day[seed->position];
     out.paths.push_back(std::move(path));
   }
-
-  std::vector<int64_t> row_ids;
-  row_ids.reserve(path_of.size());
-  for (const auto& entry : path_of) row_ids.push_back(entry.first);
-  for (int64_t id : incomplete) {
-    const std::optional<CriticalActivityRow> row = build_activity_row(index, id, std::nullopt, std::nullopt);
-    if (!row) continue;
-    out.critical_count += row->critical;
-    if (row->near_critical) {
-      ++out.near_critical_count;
-      if (!path_of.contains(id)) row_ids.push_back(id);
-    }
-    if (row->critical && row->p6_critical)
-      ++out.agreement.both;
-    else if (row->critical)
-      ++out.agreement.norvo_only;
-    else if (row->p6_critical)
-      ++out.agreement.p6_only;
-    else
-      ++out.agreement.neither;
-  }
-  out.incomplete_count = incomplete.size();
-  std::sort(row_ids.begin(), row_ids.end());
-  row_ids.erase(std::unique(row_ids.begin(), row_ids.end()), row_ids.end());
+  for (const uint32_t p : incomplete)
+    if ((state[p] & kNearCritical) && !path_of[p]) row_ids.emplace_back(index.ids[p], p);
+  // The ids are distinct: the lowest ones are kept.
   if (row_ids.size() > kMaxCriticalRows) {
     out.truncated = true;
+    std::nth_element(row_ids.begin(), row_ids.begin() + kMaxCriticalRows, row_ids.end());
     row_ids.resize(kMaxCriticalRows);
   }
-  const std::unordered_set<int64_t> kept(row_ids.begin(), row_ids.end());
+  std::sort(row_ids.begin(), row_ids.end());
+  std::vector<uint8_t> kept(count, 0);
+  bool target_kept = false;
   out.activities.reserve(row_ids.size());
-  for (int64_t id : row_ids) {
+  for (const auto& [id, p] : row_ids) {
+    if (p == kNoPosition) {
+      target_kept = true;
+      continue;
+    }
+    kept[p] = 1;
     std::optional<double> to_target;
-    if (auto f = floats.find(id); f != floats.end()) to_target = f->second;
+    if (floats.known[p]) to_target = floats.value[p];
     std::optional<uint64_t> path;
-    if (auto p = path_of.find(id); p != path_of.end()) path = p->second;
+    if (path_of[p]) path = path_of[p];
     if (auto row = build_activity_row(index, id, to_target, path)) out.activities.push_back(std::move(*row));
   }
-  out.relationships = links_within(result.links, kept);
-  out.targets = milestone_targets(schedule, project_id, index, incomplete_set);
+  auto is_kept = [&](uint32_t p, int64_t id) {
+    return p != kNoPosition ? kept[p] != 0 : target_kept && id == *target_id;
+  };
+  for (size_t i = 0; i < links.size(); ++i)
+    if (is_kept(predecessor[i], links[i].predecessor_id) && is_kept(successor[i], links[i].successor_id))
+      out.relationships.push_back(links[i]);
 
-  if (target_known) {
-    const Activity& t = *index.activities.at(*target_id);
-    const cpm::CpmActivityResult* r = result_of(index, t.id);
+  // Open milestones with their engine early finish: by date (none first), then by code.
+  for (const uint32_t p : milestones) {
+    const uint32_t named = *index.position_of(index.ids[p]);
+    if (!(state[named] & kIncomplete)) continue;
+    const Activity& a = *index.activities[p];
+    const cpm::CpmActivityResult* r = index.result_at(named);
+    out.targets.push_back({index.ids[p], a.code, a.name, r ? r->early_finish : std::nullopt});
+  }
+  std::stable_sort(out.targets.begin(), out.targets.end(), [](const CriticalTarget& x, const CriticalTarget& y) {
+    if (x.date != y.date) return x.date < y.date;
+    return x.code < y.code;
+  });
+
+  if (target) {
+    const Activity& t = *index.activities[*target];
+    const cpm::CpmActivityResult* r = index.result_at(*target);
     out.target = {t.id, t.code, t.name, r ? r->early_finish : std::nullopt};
   } else {
     out.target = {std::nullopt, std::nullopt, "Project finish", result.project_finish};

@@ -3,25 +3,40 @@
 // activity, after one engine run reconciled with P6's dates.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "norvo/cpm/network.hpp"
 #include "norvo/cpm/reconcile.hpp"
 #include "norvo/cpm/result.hpp"
 #include "norvo/model/schedule.hpp"
 
 namespace norvo::analytics {
 
-// The project's records of one call, keyed by id.
+// The project's records of one call, read where they stand in the schedule and the engine run it was
+// built from (both outlive it). A position is an activity's place among the project's activities; an id
+// stands for the later of two activities, results, calendars or WBS nodes with that id.
 struct CriticalIndex {
-  std::unordered_map<int64_t, const Activity*> activities;  // every activity of the project, any status
-  std::unordered_map<int64_t, const cpm::CpmActivityResult*> results;
-  std::unordered_map<int64_t, double> hours_per_day;         // per entry of activities
-  std::unordered_map<int64_t, const WbsNode*> wbs;
+  std::vector<const Activity*> activities;  // every activity of the project, any status, in schedule order
+  std::vector<int64_t> ids;                 // per position
+  std::vector<double> hours_per_day;        // per position, of the activity's calendar
+  cpm::PositionIndex positions;             // activity id to position; of two equal ids the later
+  std::span<const cpm::CpmActivityResult> results;
+  bool results_aligned = false;         // results[p] is the result of activities[p] for every position
+  cpm::PositionIndex result_positions;  // when not aligned: result id to place; of two equal ids the later
+  cpm::PositionIndex wbs_positions;     // node id to place in the schedule's WBS; of two equal ids the later
+  const std::vector<WbsNode>* wbs = nullptr;
   double critical_float_hrs = 0.0;
   double near_critical_days = 0.0;
+
+  std::optional<uint32_t> position_of(int64_t activity_id) const { return positions.find(activity_id); }
+  const cpm::CpmActivityResult* result_of(int64_t activity_id) const;
+  // The result of the activity at the position that its id names.
+  const cpm::CpmActivityResult* result_at(uint32_t position) const {
+    return results_aligned ? &results[position] : result_of(ids[position]);
+  }
 };
 
 struct CriticalActivityRow {
