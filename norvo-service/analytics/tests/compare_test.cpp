@@ -423,7 +423,9 @@ TEST(VersionIndex, PathsAmountsAndCodes) {
   EXPECT_EQ(index.wbs_path_of(20).substr(0, 3), "C.D");  // walked from C up: 61 codes, topmost first
   EXPECT_EQ(index.cost_of(1), 120.0);
   EXPECT_EQ(index.units_of(1), 12.0);
-  EXPECT_EQ(*index.resource_units_of(1), (std::map<std::string, double>{{"(role)", 6.0}, {"ENG1", 6.0}}));
+  std::vector<std::pair<std::string, double>> units;  // one entry per label, in label order
+  for (const LabelUnits& u : index.resource_units_of(1)) units.emplace_back(u.label, u.units);
+  EXPECT_EQ(units, (std::vector<std::pair<std::string, double>>{{"(role)", 6.0}, {"ENG1", 6.0}}));
   EXPECT_EQ(index.cost_of(2), 12.5);
   EXPECT_EQ(index.units_of(2), 0.0);
   EXPECT_FALSE(index.holds(3));

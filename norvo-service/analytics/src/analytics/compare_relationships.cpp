@@ -1,8 +1,8 @@
 #include "norvo/analytics/compare_relationships.hpp"
 
-#include <cmath>
 #include <algorithm>
-#include <string_view>
+#include <cmath>
+#include <cstring>
 
 #include "norvo/text/number.hpp"
 
@@ -10,9 +10,17 @@ namespace norvo::analytics {
 
 namespace {
 
-// One link of a version's table. Its key is (predecessor text, successor text) in the common space of
-// Activity IDs; each text is replaced by its rank among all texts in byte order, so that the key
-// compares as one integer and orders exactly as the texts would.
+// The first eight bytes of a text as one number that orders as the text does (shorter texts padded
+// with zero bytes, which order first), so that most comparisons of a sort never read the text.
+uint64_t text_prefix(std::string_view text) {
+  uint64_t prefix = 0;
+  const std::size_t n = std::min<std::size_t>(text.size(), 8);
+  for (std::size_t i = 0; i < n; ++i) prefix |= uint64_t{static_cast<unsigned char>(text[i])} << (56 - 8 * i);
+  return prefix;
+}
+
+// One link of a version's table. Its key is (predecessor rank, successor rank) in the common space of
+// Activity IDs, so that it compares as one integer and orders exactly as the texts would.
 struct Link {
   uint64_t key = 0;
   const Relationship* relationship = nullptr;
@@ -23,9 +31,22 @@ struct Link {
 
 uint64_t link_key(uint32_t predecessor, uint32_t successor) { return uint64_t{predecessor} << 32 | successor; }
 
+// Stable counting sort of the links by one half of their key, each half a rank below `ranks`.
+void sort_by_half(std::vector<Link>& links, std::vector<Link>& spare, std::size_t ranks, bool predecessor) {
+  std::vector<uint32_t> begin(ranks + 1, 0);
+  auto half = [predecessor](const Link& l) { return predecessor ? l.predecessor() : l.successor(); };
+  for (const Link& l : links) begin[half(l) + 1] += 1;
+  for (std::size_t r = 0; r < ranks; ++r) begin[r + 1] += begin[r];
+  spare.resize(links.size());
+  for (const Link& l : links) spare[begin[half(l)]++] = l;
+  links.swap(spare);
+}
+
 // The links in key order, one per key: of links with one key, the later in schedule order stands.
-void settle(std::vector<Link>& links) {
-  std::stable_sort(links.begin(), links.end(), [](const Link& x, const Link& y) { return x.key < y.key; });
+void settle(std::vector<Link>& links, std::size_t ranks) {
+  std::vector<Link> spare;
+  sort_by_half(links, spare, ranks, false);
+  sort_by_half(links, spare, ranks, true);
   std::size_t out = 0;
   for (std::size_t i = 0; i < links.size(); ++i) {
     if (i + 1 < links.size() && links[i].key == links[i + 1].key) continue;
@@ -34,56 +55,31 @@ void settle(std::vector<Link>& links) {
   links.resize(out);
 }
 
-// The texts of the common space in byte order, and the rank of every activity of each side in it.
-struct TextSpace {
-  std::vector<std::string_view> texts;
-  std::unordered_map<int64_t, uint32_t> a_rank;  // A's project activities
-  std::unordered_map<int64_t, uint32_t> b_rank;  // B's project activities
-
-  explicit TextSpace(const RelationshipInputs& in) {
-    texts.reserve(in.a_codes.size() + in.b_codes.size());
-    for (const auto& [id, code] : in.b_codes) texts.push_back(code);
-    for (const auto& [id, code] : in.a_codes)
-      if (!in.matches.contains(id)) texts.push_back(code);
-    std::sort(texts.begin(), texts.end());
-    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
-    auto rank = [this](std::string_view text) {
-      return static_cast<uint32_t>(std::lower_bound(texts.begin(), texts.end(), text) - texts.begin());
-    };
-    b_rank.reserve(in.b_codes.size());
-    for (const auto& [id, code] : in.b_codes) b_rank[id] = rank(code);
-    a_rank.reserve(in.a_codes.size());
-    // An A activity with a match is named by its match's B Activity ID, any other by its own.
-    for (const auto& [id, code] : in.a_codes) {
-      const auto m = in.matches.find(id);
-      a_rank[id] = m == in.matches.end() ? rank(code) : b_rank.at(m->second);
-    }
-  }
-};
-
-const uint32_t* find_rank(const std::unordered_map<int64_t, uint32_t>& ranks, int64_t id) {
-  const auto it = ranks.find(id);
-  return it == ranks.end() ? nullptr : &it->second;
+// The rank that names the activity at an A position in links: its match's B Activity ID when it has a
+// match, else its own.
+uint32_t a_link_rank(const RelationshipInputs& in, uint32_t position) {
+  const uint32_t match = in.a_match[position];
+  if (match == kNoPosition) return in.codes.a[position];
+  return in.codes.b[*in.b_index.slot(in.b_index.activities[match]->id)];
 }
 
-void push_change(const RelationshipInputs& in, std::vector<CompareChange>& changes, std::string_view predecessor,
-                 std::string_view successor, std::string before, std::string after) {
+void push_change(const RelationshipInputs& in, std::vector<CompareChange>& changes, uint32_t predecessor,
+                 uint32_t successor, std::string before, std::string after) {
   CompareChange c;
   c.category = "Relationship";
-  if (auto n = in.b_names.find(successor); n != in.b_names.end()) {
-    c.activity_name = n->second;
-  } else if (auto an = in.a_names.find(successor); an != in.a_names.end()) {
-    c.activity_name = an->second;
+  if (const std::string* name = in.b_names[successor]) {
+    c.activity_name = *name;
+  } else if (const std::string* a_name = in.a_names[successor]) {
+    c.activity_name = *a_name;
   }
   c.field = "Predecessor ";
-  c.field += predecessor;
+  c.field += in.codes.texts[predecessor];
   c.before = std::move(before);
   c.after = std::move(after);
-  if (auto i = in.impacts.find(successor); i != in.impacts.end()) {
-    c.finish_impact_days = i->second.finish_var_days;
-    c.critical_in_b = i->second.b_critical;
-  }
-  c.activity_code = std::string(successor);
+  const RowImpact& impact = in.impacts[successor];
+  c.finish_impact_days = impact.finish_var_days;
+  c.critical_in_b = impact.b_critical;
+  c.activity_code = std::string(in.codes.texts[successor]);
   changes.push_back(std::move(c));
 }
 
@@ -92,6 +88,36 @@ std::string link_text(const Link& link) {
 }
 
 }  // namespace
+
+TextRanks rank_texts(const VersionIndex& a, const VersionIndex& b, ActivityText text) {
+  struct Entry {
+    uint64_t prefix;
+    std::string_view text;
+    uint32_t position;
+    bool in_b;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(a.activities.size() + b.activities.size());
+  TextRanks ranks;
+  ranks.a.assign(a.activities.size(), kNoPosition);
+  ranks.b.assign(b.activities.size(), kNoPosition);
+  for (const auto* side : {&a, &b}) {
+    for (std::size_t p = 0; p < side->activities.size(); ++p) {
+      if (const std::string* t = text(*side->activities[p]))
+        entries.push_back(Entry{text_prefix(*t), *t, static_cast<uint32_t>(p), side == &b});
+    }
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
+    if (x.prefix != y.prefix) return x.prefix < y.prefix;
+    return x.text < y.text;
+  });
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    if (i == 0 || e.prefix != entries[i - 1].prefix || e.text != entries[i - 1].text) ranks.texts.push_back(e.text);
+    (e.in_b ? ranks.b : ranks.a)[e.position] = static_cast<uint32_t>(ranks.texts.size() - 1);
+  }
+  return ranks;
+}
 
 std::string relationship_text(RelationshipKind kind, double lag_hrs, double hours_per_day) {
   std::string s(spelling(kind));
@@ -105,33 +131,33 @@ std::string relationship_text(RelationshipKind kind, double lag_hrs, double hour
 
 void compare_relationships(const RelationshipInputs& in, std::vector<CompareChange>& changes,
                            CompareSummary& summary) {
-  const TextSpace space(in);
+  const std::size_t ranks = in.codes.texts.size();
   std::vector<Link> a_links;
   a_links.reserve(in.a.relationships.size());
   for (const Relationship& r : in.a.relationships) {
-    const uint32_t* succ = find_rank(space.a_rank, r.successor_id);
+    const auto succ = in.a_index.slot(r.successor_id);
     if (!succ) continue;
-    const uint32_t* pred = find_rank(space.a_rank, r.predecessor_id);
+    const auto pred = in.a_index.slot(r.predecessor_id);
     if (!pred) continue;  // links from other projects are not compared
-    a_links.push_back(Link{link_key(*pred, *succ), &r, in.a_index.hours_per_day_of(r.predecessor_id)});
+    a_links.push_back(
+        Link{link_key(a_link_rank(in, *pred), a_link_rank(in, *succ)), &r, in.a_index.hours_per_day[*pred]});
   }
   std::vector<Link> b_links;
   b_links.reserve(in.b.relationships.size());
   for (const Relationship& r : in.b.relationships) {
-    const uint32_t* succ = find_rank(space.b_rank, r.successor_id);
-    const uint32_t* pred = find_rank(space.b_rank, r.predecessor_id);
+    const auto succ = in.b_index.slot(r.successor_id);
+    const auto pred = in.b_index.slot(r.predecessor_id);
     if (!succ || !pred) continue;
-    b_links.push_back(Link{link_key(*pred, *succ), &r, in.b_index.hours_per_day_of(r.predecessor_id)});
+    b_links.push_back(Link{link_key(in.codes.b[*pred], in.codes.b[*succ]), &r, in.b_index.hours_per_day[*pred]});
   }
-  settle(a_links);
-  settle(b_links);
+  settle(a_links, ranks);
+  settle(b_links, ranks);
   auto push = [&](const Link& link, std::string before, std::string after) {
-    push_change(in, changes, space.texts[link.predecessor()], space.texts[link.successor()], std::move(before),
-                std::move(after));
+    push_change(in, changes, link.predecessor(), link.successor(), std::move(before), std::move(after));
   };
 
   // Modified and deleted links in A's key order, then added ones in B's.
-  std::vector<bool> b_in_a(b_links.size(), false);
+  std::vector<uint8_t> b_in_a(b_links.size(), 0);
   std::size_t j = 0;
   for (const Link& a_link : a_links) {
     while (j < b_links.size() && b_links[j].key < a_link.key) ++j;
@@ -140,7 +166,7 @@ void compare_relationships(const RelationshipInputs& in, std::vector<CompareChan
       push(a_link, link_text(a_link), "(deleted)");
       continue;
     }
-    b_in_a[j] = true;
+    b_in_a[j] = 1;
     const Relationship& ra = *a_link.relationship;
     const Relationship& rb = *b_links[j].relationship;
     if (ra.kind == rb.kind && std::fabs(ra.lag_hrs - rb.lag_hrs) <= 0.01) continue;
