@@ -24,12 +24,12 @@ struct Pair {
   uint32_t b = kNoPosition;
 };
 
-// Fills one side's dates, duration, float, flags and amounts of a row.
-void fill_side(const Activity& act, const VersionIndex& index, std::optional<int64_t>& id,
+// Fills one side's dates, duration, float, flags and amounts of a row; `slot` holds its id's amounts.
+void fill_side(const Activity& act, const VersionIndex& index, uint32_t slot, std::optional<int64_t>& id,
                std::optional<LocalDateTime>& start, std::optional<LocalDateTime>& finish,
                std::optional<double>& duration_days, std::optional<double>& float_days, bool& critical,
                std::optional<ActivityStatus>& status, double& cost, double& units) {
-  const double hours = index.hours_per_day_of(act.id);
+  const double hours = index.hours_per_day[slot];
   id = act.id;
   start = p6_start(act);
   finish = p6_finish(act);
@@ -37,8 +37,8 @@ void fill_side(const Activity& act, const VersionIndex& index, std::optional<int
   if (act.total_float_hrs) float_days = *act.total_float_hrs / hours;
   critical = is_critical(act, index);
   status = act.status;
-  cost = index.cost_of(act.id);
-  units = index.units_of(act.id);
+  cost = index.cost[slot];
+  units = index.units[slot];
 }
 
 }  // namespace
@@ -89,8 +89,8 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
   const TextRanks codes = rank_texts(ia, ib, [](const Activity& act) { return &act.code; });
 
   // B by GUID and by Activity ID; a later activity with the same GUID or Activity ID replaces an earlier one.
-  std::vector<uint32_t> b_by_guid(guids.texts.size(), kNoPosition);
-  std::vector<uint32_t> b_by_code(codes.texts.size(), kNoPosition);
+  std::vector<uint32_t> b_by_guid(guids.size(), kNoPosition);
+  std::vector<uint32_t> b_by_code(codes.size(), kNoPosition);
   for (uint32_t p = 0; p < nb; ++p) {
     if (guids.b[p] != kNoPosition) b_by_guid[guids.b[p]] = p;
     b_by_code[codes.b[p]] = p;
@@ -124,9 +124,9 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
   // By the A position that holds an id's entries: the B activity its last pair took.
   std::vector<uint32_t> a_match(na, kNoPosition);
   for (const Pair& p : pairs)
-    if (p.a != kNoPosition && p.b != kNoPosition) a_match[*ia.slot(ia.activities[p.a]->id)] = p.b;
+    if (p.a != kNoPosition && p.b != kNoPosition) a_match[ia.slots[p.a]] = p.b;
 
-  std::vector<RowImpact> impacts(codes.texts.size());
+  std::vector<RowImpact> impacts(codes.size());
   std::vector<uint32_t> row_codes;  // by row: the rank of its Activity ID
   row_codes.reserve(pairs.size());
   result.activities.reserve(pairs.size());
@@ -144,11 +144,13 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
     } else {
       summary.added += 1;
     }
+    const uint32_t a_slot = act_a ? ia.slots[p.a] : kNoPosition;
+    const uint32_t b_slot = act_b ? ib.slots[p.b] : kNoPosition;
     if (act_a)
-      fill_side(*act_a, ia, row.a_id, row.a_start, row.a_finish, row.a_duration_days, row.a_float_days, row.a_critical,
+      fill_side(*act_a, ia, a_slot, row.a_id, row.a_start, row.a_finish, row.a_duration_days, row.a_float_days, row.a_critical,
                 row.a_status, row.a_cost, row.a_units);
     if (act_b)
-      fill_side(*act_b, ib, row.b_id, row.b_start, row.b_finish, row.b_duration_days, row.b_float_days, row.b_critical,
+      fill_side(*act_b, ib, b_slot, row.b_id, row.b_start, row.b_finish, row.b_duration_days, row.b_float_days, row.b_critical,
                 row.b_status, row.b_cost, row.b_units);
     summary.a_cost += row.a_cost;
     summary.b_cost += row.b_cost;
@@ -169,7 +171,7 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
     impacts[code_rank] = RowImpact{row.finish_var_days, row.b_critical};
 
     const std::size_t before = result.changes.size();
-    const RowContext context{act_a, act_b, ia, ib, row.finish_var_days, row.b_critical};
+    const RowContext context{act_a, act_b, ia, ib, a_slot, b_slot, row.finish_var_days, row.b_critical};
     if (act_a && act_b) {
       record_field_changes(result.changes, context);
     } else {
@@ -188,11 +190,13 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
   }
 
   // The name of the last activity with each Activity ID, per version.
-  std::vector<const std::string*> a_names(codes.texts.size(), nullptr), b_names(codes.texts.size(), nullptr);
+  std::vector<const std::string*> a_names(codes.size(), nullptr), b_names(codes.size(), nullptr);
   for (uint32_t p = 0; p < nb; ++p) b_names[codes.b[p]] = &ib.activities[p]->name;
   for (uint32_t p = 0; p < na; ++p) a_names[codes.a[p]] = &ia.activities[p]->name;
-  compare_relationships(RelationshipInputs{a, b, ia, ib, codes, a_match, b_names, a_names, impacts}, result.changes,
-                        summary);
+  std::vector<uint32_t> b_id_codes(nb);
+  for (uint32_t p = 0; p < nb; ++p) b_id_codes[p] = codes.b[ib.slots[p]];
+  compare_relationships(RelationshipInputs{a, b, ia, ib, codes, b_id_codes, a_match, b_names, a_names, impacts},
+                        result.changes, summary);
   rate_changes(result.changes, summary);
 
   result.a = build_compare_side(label_a, a, project_a);

@@ -62,8 +62,8 @@ std::string days_text(double hours, double hours_per_day) {
 void record_field_changes(std::vector<CompareChange>& changes, const RowContext& row) {
   const Activity& a = *row.a;
   const Activity& b = *row.b;
-  const double a_hours = row.a_index.hours_per_day_of(a.id);
-  const double b_hours = row.b_index.hours_per_day_of(b.id);
+  const double a_hours = row.a_index.hours_per_day[row.a_slot];
+  const double b_hours = row.b_index.hours_per_day[row.b_slot];
   auto push = [&](const char* category, std::string_view field, std::string_view before, std::string_view after) {
     if (before == after) return;
     compare_push_field_change(changes, row, category, std::string(field), std::string(before), std::string(after));
@@ -96,8 +96,8 @@ void record_field_changes(std::vector<CompareChange>& changes, const RowContext&
          percent_text(b.physical_percent_complete));
 
   // Both lists are in label order, one entry per label: walked side by side over the union of labels.
-  const auto a_units = row.a_index.resource_units_of(a.id);
-  const auto b_units = row.b_index.resource_units_of(b.id);
+  const auto a_units = row.a_index.resource_units_at(row.a_slot);
+  const auto b_units = row.b_index.resource_units_at(row.b_slot);
   for (std::size_t i = 0, j = 0; i < a_units.size() || j < b_units.size();) {
     const LabelUnits* av = nullptr;
     const LabelUnits* bv = nullptr;
@@ -115,8 +115,8 @@ void record_field_changes(std::vector<CompareChange>& changes, const RowContext&
     push("Resource", field, av ? units_text(av->units) : std::string(), bv ? units_text(bv->units) : std::string());
   }
 
-  const auto a_codes = row.a_index.code_values_of(a.id);
-  const auto b_codes = row.b_index.code_values_of(b.id);
+  const auto a_codes = row.a_index.code_values_at(row.a_slot);
+  const auto b_codes = row.b_index.code_values_at(row.b_slot);
   for (std::size_t i = 0, j = 0; i < a_codes.size() || j < b_codes.size();) {
     if (j == b_codes.size() || (i < a_codes.size() && a_codes[i].type < b_codes[j].type)) {
       push("Activity code", a_codes[i].type, a_codes[i].value, std::string_view());

@@ -10,21 +10,52 @@ namespace norvo::analytics {
 
 namespace {
 
-// The first eight bytes of a text as one number that orders as the text does (shorter texts padded
-// with zero bytes, which order first), so that most comparisons of a sort never read the text.
-uint64_t text_prefix(std::string_view text) {
-  uint64_t prefix = 0;
-  const std::size_t n = std::min<std::size_t>(text.size(), 8);
-  for (std::size_t i = 0; i < n; ++i) prefix |= uint64_t{static_cast<unsigned char>(text[i])} << (56 - 8 * i);
-  return prefix;
+// The first bytes of a text as numbers that order as the text does (shorter texts padded with zero
+// bytes, which order first) and its length: texts that fit whole are sorted and told apart without
+// reading them again, which for Activity IDs and GUIDs is all of them.
+struct TextKey {
+  static constexpr std::size_t kWords = 3, kBytes = 8 * kWords;
+  uint64_t words[kWords] = {};
+  uint32_t size = 0;
+  uint32_t owner = 0;
+
+  bool whole() const { return size <= kBytes; }
+};
+
+TextKey text_key(std::string_view text, uint32_t owner) {
+  TextKey key;
+  key.size = static_cast<uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX));
+  key.owner = owner;
+  unsigned char bytes[TextKey::kBytes] = {};
+  std::memcpy(bytes, text.data(), std::min(text.size(), TextKey::kBytes));
+  for (std::size_t w = 0; w < TextKey::kWords; ++w) {
+    uint64_t word = 0;
+    for (std::size_t i = 0; i < 8; ++i) word = word << 8 | bytes[8 * w + i];
+    key.words[w] = word;
+  }
+  return key;
+}
+
+// -1, 0 or 1 as x orders before, with or after y; `text` reads a long text in full.
+template <class Text>
+int compare_keys(const TextKey& x, const TextKey& y, const Text& text) {
+  for (std::size_t w = 0; w < TextKey::kWords; ++w) {
+    if (x.words[w] != y.words[w]) return x.words[w] < y.words[w] ? -1 : 1;
+  }
+  if (x.whole() && y.whole()) return x.size == y.size ? 0 : (x.size < y.size ? -1 : 1);
+  const int c = text(x.owner).compare(text(y.owner));
+  return c == 0 ? 0 : (c < 0 ? -1 : 1);
 }
 
 // One link of a version's table. Its key is (predecessor rank, successor rank) in the common space of
 // Activity IDs, so that it compares as one integer and orders exactly as the texts would.
+// The link's kind and lag travel with it, so that the sorted links are compared without reaching back
+// into the schedule.
 struct Link {
   uint64_t key = 0;
-  const Relationship* relationship = nullptr;
+  double lag_hrs = 0.0;
   double hours_per_day = 8.0;
+  RelationshipKind kind = RelationshipKind::FS;
   uint32_t predecessor() const { return static_cast<uint32_t>(key >> 32); }
   uint32_t successor() const { return static_cast<uint32_t>(key); }
 };
@@ -55,12 +86,15 @@ void settle(std::vector<Link>& links, std::size_t ranks) {
   links.resize(out);
 }
 
-// The rank that names the activity at an A position in links: its match's B Activity ID when it has a
-// match, else its own.
-uint32_t a_link_rank(const RelationshipInputs& in, uint32_t position) {
-  const uint32_t match = in.a_match[position];
-  if (match == kNoPosition) return in.codes.a[position];
-  return in.codes.b[*in.b_index.slot(in.b_index.activities[match]->id)];
+// By A position, the rank that names the activity in links: its match's B Activity ID (that of the B
+// activity that holds the match's id) when it has a match, else its own Activity ID.
+std::vector<uint32_t> a_link_ranks(const RelationshipInputs& in) {
+  std::vector<uint32_t> ranks(in.a_match.size());
+  for (std::size_t p = 0; p < ranks.size(); ++p) {
+    const uint32_t match = in.a_match[p];
+    ranks[p] = match == kNoPosition ? in.codes.a[p] : in.b_id_codes[match];
+  }
+  return ranks;
 }
 
 void push_change(const RelationshipInputs& in, std::vector<CompareChange>& changes, uint32_t predecessor,
@@ -73,48 +107,59 @@ void push_change(const RelationshipInputs& in, std::vector<CompareChange>& chang
     c.activity_name = *a_name;
   }
   c.field = "Predecessor ";
-  c.field += in.codes.texts[predecessor];
+  c.field += in.codes.text(predecessor);
   c.before = std::move(before);
   c.after = std::move(after);
   const RowImpact& impact = in.impacts[successor];
   c.finish_impact_days = impact.finish_var_days;
   c.critical_in_b = impact.b_critical;
-  c.activity_code = std::string(in.codes.texts[successor]);
+  c.activity_code = std::string(in.codes.text(successor));
   changes.push_back(std::move(c));
 }
 
 std::string link_text(const Link& link) {
-  return relationship_text(link.relationship->kind, link.relationship->lag_hrs, link.hours_per_day);
+  return relationship_text(link.kind, link.lag_hrs, link.hours_per_day);
 }
 
 }  // namespace
 
+std::string_view TextRanks::text(uint32_t rank) const {
+  const uint32_t owner = first_[rank];
+  const VersionIndex& side = (owner & kInB) ? *b_index_ : *a_index_;
+  return *text_(*side.activities[owner & ~kInB]);
+}
+
 TextRanks rank_texts(const VersionIndex& a, const VersionIndex& b, ActivityText text) {
-  struct Entry {
-    uint64_t prefix;
-    std::string_view text;
-    uint32_t position;
-    bool in_b;
-  };
-  std::vector<Entry> entries;
-  entries.reserve(a.activities.size() + b.activities.size());
   TextRanks ranks;
+  ranks.a_index_ = &a;
+  ranks.b_index_ = &b;
+  ranks.text_ = text;
   ranks.a.assign(a.activities.size(), kNoPosition);
   ranks.b.assign(b.activities.size(), kNoPosition);
-  for (const auto* side : {&a, &b}) {
-    for (std::size_t p = 0; p < side->activities.size(); ++p) {
-      if (const std::string* t = text(*side->activities[p]))
-        entries.push_back(Entry{text_prefix(*t), *t, static_cast<uint32_t>(p), side == &b});
-    }
+  std::vector<TextKey> keys;
+  keys.reserve(a.activities.size() + b.activities.size());
+  for (std::size_t p = 0; p < a.activities.size(); ++p) {
+    if (const std::string* t = text(*a.activities[p])) keys.push_back(text_key(*t, static_cast<uint32_t>(p)));
   }
-  std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
-    if (x.prefix != y.prefix) return x.prefix < y.prefix;
-    return x.text < y.text;
-  });
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Entry& e = entries[i];
-    if (i == 0 || e.prefix != entries[i - 1].prefix || e.text != entries[i - 1].text) ranks.texts.push_back(e.text);
-    (e.in_b ? ranks.b : ranks.a)[e.position] = static_cast<uint32_t>(ranks.texts.size() - 1);
+  for (std::size_t p = 0; p < b.activities.size(); ++p) {
+    if (const std::string* t = text(*b.activities[p]))
+      keys.push_back(text_key(*t, static_cast<uint32_t>(p) | TextRanks::kInB));
+  }
+  auto owner_text = [&](uint32_t owner) -> std::string_view {
+    const VersionIndex& side = (owner & TextRanks::kInB) ? b : a;
+    return *text(*side.activities[owner & ~TextRanks::kInB]);
+  };
+  std::sort(keys.begin(), keys.end(),
+            [&](const TextKey& x, const TextKey& y) { return compare_keys(x, y, owner_text) < 0; });
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const TextKey& k = keys[i];
+    if (i == 0 || compare_keys(keys[i - 1], k, owner_text) != 0) ranks.first_.push_back(k.owner);
+    const uint32_t rank = static_cast<uint32_t>(ranks.first_.size() - 1);
+    if (k.owner & TextRanks::kInB) {
+      ranks.b[k.owner & ~TextRanks::kInB] = rank;
+    } else {
+      ranks.a[k.owner] = rank;
+    }
   }
   return ranks;
 }
@@ -131,7 +176,8 @@ std::string relationship_text(RelationshipKind kind, double lag_hrs, double hour
 
 void compare_relationships(const RelationshipInputs& in, std::vector<CompareChange>& changes,
                            CompareSummary& summary) {
-  const std::size_t ranks = in.codes.texts.size();
+  const std::size_t ranks = in.codes.size();
+  const std::vector<uint32_t> a_ranks = a_link_ranks(in);
   std::vector<Link> a_links;
   a_links.reserve(in.a.relationships.size());
   for (const Relationship& r : in.a.relationships) {
@@ -140,7 +186,7 @@ void compare_relationships(const RelationshipInputs& in, std::vector<CompareChan
     const auto pred = in.a_index.slot(r.predecessor_id);
     if (!pred) continue;  // links from other projects are not compared
     a_links.push_back(
-        Link{link_key(a_link_rank(in, *pred), a_link_rank(in, *succ)), &r, in.a_index.hours_per_day[*pred]});
+        Link{link_key(a_ranks[*pred], a_ranks[*succ]), r.lag_hrs, in.a_index.hours_per_day[*pred], r.kind});
   }
   std::vector<Link> b_links;
   b_links.reserve(in.b.relationships.size());
@@ -148,7 +194,8 @@ void compare_relationships(const RelationshipInputs& in, std::vector<CompareChan
     const auto succ = in.b_index.slot(r.successor_id);
     const auto pred = in.b_index.slot(r.predecessor_id);
     if (!succ || !pred) continue;
-    b_links.push_back(Link{link_key(in.codes.b[*pred], in.codes.b[*succ]), &r, in.b_index.hours_per_day[*pred]});
+    b_links.push_back(
+        Link{link_key(in.b_id_codes[*pred], in.b_id_codes[*succ]), r.lag_hrs, in.b_index.hours_per_day[*pred], r.kind});
   }
   settle(a_links, ranks);
   settle(b_links, ranks);
@@ -167,9 +214,8 @@ void compare_relationships(const RelationshipInputs& in, std::vector<CompareChan
       continue;
     }
     b_in_a[j] = 1;
-    const Relationship& ra = *a_link.relationship;
-    const Relationship& rb = *b_links[j].relationship;
-    if (ra.kind == rb.kind && std::fabs(ra.lag_hrs - rb.lag_hrs) <= 0.01) continue;
+    const Link& b_link = b_links[j];
+    if (a_link.kind == b_link.kind && std::fabs(a_link.lag_hrs - b_link.lag_hrs) <= 0.01) continue;
     summary.relationships_modified += 1;
     push(a_link, link_text(a_link), link_text(b_links[j]));
   }

@@ -84,6 +84,12 @@ std::span<const LabelUnits> VersionIndex::resource_units_of(int64_t activity_id)
 std::span<const CodeValue> VersionIndex::code_values_of(int64_t activity_id) const {
   return group_of(code_begin, code_values, slot(activity_id));
 }
+std::span<const LabelUnits> VersionIndex::resource_units_at(uint32_t slot) const {
+  return group_of(resource_begin, resource_units, std::optional<uint32_t>(slot));
+}
+std::span<const CodeValue> VersionIndex::code_values_at(uint32_t slot) const {
+  return group_of(code_begin, code_values, std::optional<uint32_t>(slot));
+}
 const std::string& VersionIndex::wbs_path_of(const std::optional<int64_t>& wbs_id) const {
   if (!wbs_id) return kEmpty;
   const auto at = wbs_positions.find(*wbs_id);
@@ -117,7 +123,7 @@ VersionIndex index_version(const Schedule& schedule, int64_t project_id) {
   double project_hours = 8.0;
   if (project) project_hours = calendar_hours(project->default_calendar_id).value_or(8.0);
 
-  std::vector<int64_t> ids;
+  std::vector<int64_t>& ids = index.ids;
   ids.reserve(schedule.activities.size());
   index.activities.reserve(schedule.activities.size());
   index.hours_per_day.reserve(schedule.activities.size());
@@ -129,6 +135,8 @@ VersionIndex index_version(const Schedule& schedule, int64_t project_id) {
   }
   index.positions.build(ids);
   const std::size_t count = index.activities.size();
+  index.slots.resize(count);
+  for (std::size_t p = 0; p < count; ++p) index.slots[p] = *index.positions.find(ids[p]);
 
   // WBS paths, walking up through the project's own nodes only.
   std::vector<const WbsNode*> nodes;

@@ -14,6 +14,8 @@
 
 namespace norvo::analytics {
 
+inline constexpr uint32_t kNoPosition = UINT32_MAX;
+
 // One resource label's budgeted units on an activity.
 struct LabelUnits {
   std::string_view label;  // the resource's short name, or "(role)"
@@ -28,9 +30,11 @@ struct CodeValue {
 
 struct VersionIndex {
   std::vector<const Activity*> activities;  // the project's activities, in schedule order
+  std::vector<int64_t> ids;                 // by position: the activity's id
   // Activity id -> position in `activities`; of two activities with one id, the later. What is kept per
   // id (amounts, resource units, codes) sits at that position, so both activities read the same.
   cpm::PositionIndex positions;
+  std::vector<uint32_t> slots;  // by position: the position that holds what is kept for its id
   std::vector<double> hours_per_day;  // by position: hours per working day of the activity's calendar
   std::vector<double> cost;           // by position: budgeted cost (assignments, then expenses)
   std::vector<double> units;          // by position: budgeted units (assignments)
@@ -56,6 +60,9 @@ struct VersionIndex {
   double units_of(int64_t activity_id) const;
   std::span<const LabelUnits> resource_units_of(int64_t activity_id) const;
   std::span<const CodeValue> code_values_of(int64_t activity_id) const;
+  // The same by the position that holds them (a `slots` entry).
+  std::span<const LabelUnits> resource_units_at(uint32_t slot) const;
+  std::span<const CodeValue> code_values_at(uint32_t slot) const;
   // The path of a WBS node; empty for none or a node without path.
   const std::string& wbs_path_of(const std::optional<int64_t>& wbs_id) const;
   // The name of a calendar; empty for none or an unknown one.
