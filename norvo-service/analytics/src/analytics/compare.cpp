@@ -126,16 +126,46 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
   for (const Pair& p : pairs)
     if (p.a != kNoPosition && p.b != kNoPosition) a_match[ia.slots[p.a]] = p.b;
 
-  std::vector<RowImpact> impacts(codes.size());
-  std::vector<uint32_t> row_codes;  // by row: the rank of its Activity ID
-  row_codes.reserve(pairs.size());
-  result.activities.reserve(pairs.size());
+  // The order of rows first, from each row's start and Activity ID, so that each row is then made where
+  // it stays while the activities are read in schedule order.
+  struct SortKey {
+    bool unmatched;
+    std::optional<LocalDateTime> start;
+    uint32_t code;  // the rank of the row's Activity ID, which orders as the text does
+    uint32_t index;
+  };
+  std::vector<SortKey> keys;
+  keys.reserve(pairs.size());
   for (const Pair& p : pairs) {
     const Activity* act_a = p.a != kNoPosition ? ia.activities[p.a] : nullptr;
     const Activity* act_b = p.b != kNoPosition ? ib.activities[p.b] : nullptr;
-    CompareRow row;
+    std::optional<LocalDateTime> start = act_b ? p6_start(*act_b) : std::nullopt;
+    if (!start && act_a) start = p6_start(*act_a);
+    keys.push_back(SortKey{!(act_a && act_b), start, act_b ? codes.b[p.b] : codes.a[p.a],
+                           static_cast<uint32_t>(keys.size())});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
+    if (x.unmatched != y.unmatched) return y.unmatched;
+    if (x.start != y.start) return x.start < y.start;  // none sorts first
+    return x.code < y.code;
+  });
+  std::vector<uint32_t> place(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) place[keys[k].index] = static_cast<uint32_t>(k);
+  keys = {};
+  result.activities.resize(pairs.size());
+
+  // In pairing order: the rows, the summary, the changes and the impacts by Activity ID, which later rows
+  // replace.
+  std::vector<RowImpact> impacts(codes.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const Pair& p = pairs[i];
+    const Activity* act_a = p.a != kNoPosition ? ia.activities[p.a] : nullptr;
+    const Activity* act_b = p.b != kNoPosition ? ib.activities[p.b] : nullptr;
+    CompareRow& row = result.activities[place[i]];
     const Activity& ref = act_b ? *act_b : *act_a;
     const uint32_t code_rank = act_b ? codes.b[p.b] : codes.a[p.a];
+    const uint32_t a_slot = act_a ? ia.slots[p.a] : kNoPosition;
+    const uint32_t b_slot = act_b ? ib.slots[p.b] : kNoPosition;
     row.state = act_a && act_b ? "matched" : (act_a ? "deleted" : "added");
     if (act_a && act_b) {
       summary.matched += 1;
@@ -144,14 +174,12 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
     } else {
       summary.added += 1;
     }
-    const uint32_t a_slot = act_a ? ia.slots[p.a] : kNoPosition;
-    const uint32_t b_slot = act_b ? ib.slots[p.b] : kNoPosition;
     if (act_a)
-      fill_side(*act_a, ia, a_slot, row.a_id, row.a_start, row.a_finish, row.a_duration_days, row.a_float_days, row.a_critical,
-                row.a_status, row.a_cost, row.a_units);
+      fill_side(*act_a, ia, a_slot, row.a_id, row.a_start, row.a_finish, row.a_duration_days, row.a_float_days,
+                row.a_critical, row.a_status, row.a_cost, row.a_units);
     if (act_b)
-      fill_side(*act_b, ib, b_slot, row.b_id, row.b_start, row.b_finish, row.b_duration_days, row.b_float_days, row.b_critical,
-                row.b_status, row.b_cost, row.b_units);
+      fill_side(*act_b, ib, b_slot, row.b_id, row.b_start, row.b_finish, row.b_duration_days, row.b_float_days,
+                row.b_critical, row.b_status, row.b_cost, row.b_units);
     summary.a_cost += row.a_cost;
     summary.b_cost += row.b_cost;
     summary.a_units += row.a_units;
@@ -185,8 +213,6 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
     row.wbs = (act_b ? ib : ia).wbs_path_of(ref.wbs_id);
     row.kind = ref.kind;
     row.milestone = is_milestone(ref.kind);
-    result.activities.push_back(std::move(row));
-    row_codes.push_back(code_rank);
   }
 
   // The name of the last activity with each Activity ID, per version.
@@ -204,30 +230,6 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
   summary.project_finish_var_days = variance_days(result.b.finish, result.a.finish);
   result.data_date_b = result.b.data_date;
 
-  // Sorted once, on compact keys through an order of indexes, so that the large rows move only once.
-  // The keys carry their row's index and are sorted where they lie, side by side, so that the sort
-  // never reaches into the rows; the Activity ID is its rank, which orders as the text does.
-  struct SortKey {
-    bool unmatched;
-    std::optional<LocalDateTime> start;
-    uint32_t code;
-    std::size_t index;
-  };
-  std::vector<SortKey> keys;
-  keys.reserve(result.activities.size());
-  for (std::size_t i = 0; i < result.activities.size(); ++i) {
-    const CompareRow& row = result.activities[i];
-    keys.push_back(SortKey{row.state != "matched", row.b_start ? row.b_start : row.a_start, row_codes[i], i});
-  }
-  std::stable_sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
-    if (x.unmatched != y.unmatched) return y.unmatched;
-    if (x.start != y.start) return x.start < y.start;  // none sorts first
-    return x.code < y.code;
-  });
-  std::vector<CompareRow> sorted;
-  sorted.reserve(keys.size());
-  for (const SortKey& key : keys) sorted.push_back(std::move(result.activities[key.index]));
-  result.activities = std::move(sorted);
   return result;
 }
 
