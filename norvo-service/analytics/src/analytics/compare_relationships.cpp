@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "norvo/text/number.hpp"
 
@@ -45,6 +46,27 @@ int compare_keys(const TextKey& x, const TextKey& y, const Text& text) {
   if (x.whole() && y.whole()) return x.size == y.size ? 0 : (x.size < y.size ? -1 : 1);
   const int c = text(x.owner).compare(text(y.owner));
   return c == 0 ? 0 : (c < 0 ? -1 : 1);
+}
+
+// The keys in the order of their first words: a least significant digit first radix sort, which skips
+// the digits that all keys share. The keys move whole, so that what follows reads them in sequence.
+void sort_by_first_word(std::vector<TextKey>& keys) {
+  constexpr int kBits = 11, kDigits = (64 + kBits - 1) / kBits;
+  constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+  auto digit = [](uint64_t word, int d) { return static_cast<std::size_t>((word >> (d * kBits)) & (kBuckets - 1)); };
+  if (keys.empty()) return;
+  std::vector<uint32_t> counts(kDigits * kBuckets, 0);
+  for (const TextKey& k : keys)
+    for (int d = 0; d < kDigits; ++d) counts[d * kBuckets + digit(k.words[0], d)] += 1;
+  std::vector<TextKey> spare(keys.size());
+  for (int d = 0; d < kDigits; ++d) {
+    uint32_t* count = counts.data() + d * kBuckets;
+    if (count[digit(keys[0].words[0], d)] == keys.size()) continue;  // one digit for all
+    uint32_t sum = 0;
+    for (std::size_t v = 0; v < kBuckets; ++v) sum += std::exchange(count[v], sum);
+    for (const TextKey& k : keys) spare[count[digit(k.words[0], d)]++] = k;
+    keys.swap(spare);
+  }
 }
 
 // One link of a version's table. Its key is (predecessor rank, successor rank) in the common space of
@@ -149,8 +171,15 @@ TextRanks rank_texts(const VersionIndex& a, const VersionIndex& b, ActivityText 
     const VersionIndex& side = (owner & TextRanks::kInB) ? b : a;
     return *text(*side.activities[owner & ~TextRanks::kInB]);
   };
-  std::sort(keys.begin(), keys.end(),
-            [&](const TextKey& x, const TextKey& y) { return compare_keys(x, y, owner_text) < 0; });
+  // By the first eight bytes, digit by digit, then each run that shares them by the whole key.
+  sort_by_first_word(keys);
+  auto less = [&](const TextKey& x, const TextKey& y) { return compare_keys(x, y, owner_text) < 0; };
+  for (auto run = keys.begin(); run != keys.end();) {
+    auto end = run + 1;
+    while (end != keys.end() && end->words[0] == run->words[0]) ++end;
+    if (end - run > 1) std::sort(run, end, less);
+    run = end;
+  }
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const TextKey& k = keys[i];
     if (i == 0 || compare_keys(keys[i - 1], k, owner_text) != 0) ranks.first_.push_back(k.owner);
