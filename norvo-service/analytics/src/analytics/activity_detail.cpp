@@ -19,6 +19,10 @@ double hours_of(const HoursPerDayTable& hours, const std::optional<int64_t>& cal
 
 // The last record of each wanted id, found in one pass over the records from the end that stops once
 // every wanted id is found: one activity's detail wants a few records of each list, never a map of all.
+// Records ahead of a scan that are asked for early: an activity's record spans many cache lines, so
+// that the next one's id is not where the hardware looks.
+constexpr std::ptrdiff_t kAhead = 16;
+
 template <class T>
 class LastOfIds {
  public:
@@ -28,6 +32,7 @@ class LastOfIds {
     found_.assign(ids_.size(), nullptr);
     std::size_t left = ids_.size();
     for (auto it = records.rbegin(); left != 0 && it != records.rend(); ++it) {
+      if (records.rend() - it > kAhead) __builtin_prefetch(&(it + kAhead)->id);
       const auto at = std::lower_bound(ids_.begin(), ids_.end(), it->id);
       if (at == ids_.end() || *at != it->id) continue;
       const T*& slot = found_[static_cast<std::size_t>(at - ids_.begin())];
@@ -83,8 +88,10 @@ DetailLinkRow view_lookup_activity(const Activity* other, const HoursPerDayTable
 }
 
 std::optional<ActivityDetail> build_activity_detail(const Schedule& schedule, int64_t activity_id) {
-  const auto found = std::find_if(schedule.activities.begin(), schedule.activities.end(),
-                                  [&](const Activity& a) { return a.id == activity_id; });
+  auto found = schedule.activities.begin();
+  for (; found != schedule.activities.end() && found->id != activity_id; ++found) {
+    if (schedule.activities.end() - found > kAhead) __builtin_prefetch(&(found + kAhead)->id);
+  }
   if (found == schedule.activities.end()) return std::nullopt;
   ActivityDetail detail;
   detail.activity = *found;
