@@ -21,7 +21,7 @@ double hours_of(const HoursPerDayTable& hours, const std::optional<int64_t>& cal
 // every wanted id is found: one activity's detail wants a few records of each list, never a map of all.
 // Records ahead of a scan that are asked for early: an activity's record spans many cache lines, so
 // that the next one's id is not where the hardware looks.
-constexpr std::ptrdiff_t kAhead = 16;
+constexpr std::ptrdiff_t kAhead = 40;
 
 template <class T>
 class LastOfIds {
