@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <tuple>
 
 #include "analytics_fixture.hpp"
@@ -93,6 +94,35 @@ TEST(CompareSchedules, Pairing) {
     for (const CompareRow& row : r.activities) states.push_back(row.state + " " + row.code);
     EXPECT_EQ(states, c.states) << c.name;
   }
+}
+
+TEST(CompareSchedules, ActivitiesSharingAnId) {
+  // Two A activities with id 2: what is kept by id (amounts, hours per day) is the later one's and both
+  // rows read it; in links the id is named by the B activity the earlier one was paired with.
+  Schedule a = three_tasks(false), b = three_tasks(false);
+  Activity again = task(2, "T2b");
+  again.calendar_id = 2;
+  a.activities.push_back(again);
+  Calendar ten;
+  ten.id = 2;
+  ten.name = "Ten";
+  ten.hours_per_day = 10.0;
+  a.calendars.push_back(ten);
+  ResourceAssignment as;
+  as.activity_id = 2;
+  as.budgeted_cost = 30.0;
+  a.assignments = {as};
+  const CompareResult r = compare(a, b);
+  EXPECT_EQ(r.summary.matched, 3u);
+  EXPECT_EQ(r.summary.deleted, 1u);
+  EXPECT_EQ(r.summary.a_cost, 60.0);
+  std::map<std::string, const CompareRow*> rows;
+  for (const CompareRow& row : r.activities) rows[row.code] = &row;
+  ASSERT_TRUE(rows.contains("T2") && rows.contains("T2b"));
+  EXPECT_EQ(rows["T2"]->a_cost, 30.0);
+  EXPECT_EQ(rows["T2b"]->a_cost, 30.0);
+  EXPECT_EQ(rows["T2"]->a_duration_days, 1.6);  // 16 hours at the later activity's 10 hours a day
+  EXPECT_EQ(r.summary.relationships_added + r.summary.relationships_deleted + r.summary.relationships_modified, 0u);
 }
 
 TEST(CompareSchedules, RowSortKeepsMatchedFirstThenStartThenCode) {
@@ -423,7 +453,9 @@ TEST(VersionIndex, PathsAmountsAndCodes) {
   EXPECT_EQ(index.wbs_path_of(20).substr(0, 3), "C.D");  // walked from C up: 61 codes, topmost first
   EXPECT_EQ(index.cost_of(1), 120.0);
   EXPECT_EQ(index.units_of(1), 12.0);
-  EXPECT_EQ(*index.resource_units_of(1), (std::map<std::string, double>{{"(role)", 6.0}, {"ENG1", 6.0}}));
+  std::vector<std::pair<std::string, double>> units;  // one entry per label, in label order
+  for (const LabelUnits& u : index.resource_units_of(1)) units.emplace_back(u.label, u.units);
+  EXPECT_EQ(units, (std::vector<std::pair<std::string, double>>{{"(role)", 6.0}, {"ENG1", 6.0}}));
   EXPECT_EQ(index.cost_of(2), 12.5);
   EXPECT_EQ(index.units_of(2), 0.0);
   EXPECT_FALSE(index.holds(3));

@@ -276,5 +276,38 @@ TEST(ActivityDetail, LinksAssignmentsCodesFieldsAndPath) {
   EXPECT_FALSE(build_activity_detail(s, 404));
 }
 
+TEST(ActivityDetail, RecordsSharingAnId) {
+  // The focused activity is the first with its id; every record it names is the last with that id.
+  Schedule s = testing::base_schedule();
+  Activity first = task(1, "T1");
+  Activity second = task(1, "T1-again");
+  Activity early_pred = task(2, "P-early");
+  Activity late_pred = task(2, "P-late");
+  s.activities = {early_pred, first, late_pred, second};
+  s.relationships = {testing::link(2, 1)};
+  s.resources = {testing::resource(5, "OLD"), testing::resource(5, "NEW")};
+  ResourceAssignment as;
+  as.activity_id = 1;
+  as.resource_id = 5;
+  s.assignments = {as};
+  s.code_types = {ActivityCodeType{30, "Old type", std::nullopt, std::nullopt, 0},
+                  ActivityCodeType{30, "Phase", std::nullopt, std::nullopt, 0}};
+  s.codes = {ActivityCode{31, 30, std::nullopt, "OLD", "", 0}, ActivityCode{31, 30, std::nullopt, "DES", "", 0}};
+  s.code_assignments = {ActivityCodeAssignment{1, 30, 31, 1}};
+  s.wbs = {WbsNode{12, 1, std::nullopt, "OLD", "", 0, false}, WbsNode{12, 1, std::nullopt, "B", "Block", 0, false}};
+  s.activities[1].wbs_id = 12;
+
+  const std::optional<ActivityDetail> d = build_activity_detail(s, 1);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->activity.code, "T1");
+  ASSERT_EQ(d->predecessors.size(), 1u);
+  EXPECT_EQ(d->predecessors[0].code, "P-late");
+  ASSERT_EQ(d->assignments.size(), 1u);
+  EXPECT_EQ(d->assignments[0].resource_code, "NEW");
+  ASSERT_EQ(d->codes.size(), 1u);
+  EXPECT_EQ(d->codes[0], (std::array<std::string, 3>{"Phase", "DES", ""}));
+  EXPECT_EQ(d->wbs_path, (std::vector<std::string>{"B Block"}));
+}
+
 }  // namespace
 }  // namespace norvo::analytics

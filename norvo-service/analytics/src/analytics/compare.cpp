@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "norvo/analytics/compare_changes.hpp"
 #include "norvo/analytics/compare_relationships.hpp"
@@ -20,17 +18,18 @@ bool is_critical(const Activity& a, const VersionIndex& index) {
   return a.status != ActivityStatus::Completed && a.total_float_hrs && *a.total_float_hrs <= index.critical_float_hrs;
 }
 
+// One row's activities as positions in their versions' `activities`, kNoPosition for none.
 struct Pair {
-  const Activity* a = nullptr;
-  const Activity* b = nullptr;
+  uint32_t a = kNoPosition;
+  uint32_t b = kNoPosition;
 };
 
-// Fills one side's dates, duration, float, flags and amounts of a row.
-void fill_side(const Activity& act, const VersionIndex& index, std::optional<int64_t>& id,
+// Fills one side's dates, duration, float, flags and amounts of a row; `slot` holds its id's amounts.
+void fill_side(const Activity& act, const VersionIndex& index, uint32_t slot, std::optional<int64_t>& id,
                std::optional<LocalDateTime>& start, std::optional<LocalDateTime>& finish,
                std::optional<double>& duration_days, std::optional<double>& float_days, bool& critical,
                std::optional<ActivityStatus>& status, double& cost, double& units) {
-  const double hours = index.hours_per_day_of(act.id);
+  const double hours = index.hours_per_day[slot];
   id = act.id;
   start = p6_start(act);
   finish = p6_finish(act);
@@ -38,8 +37,8 @@ void fill_side(const Activity& act, const VersionIndex& index, std::optional<int
   if (act.total_float_hrs) float_days = *act.total_float_hrs / hours;
   critical = is_critical(act, index);
   status = act.status;
-  cost = index.cost_of(act.id);
-  units = index.units_of(act.id);
+  cost = index.cost[slot];
+  units = index.units[slot];
 }
 
 }  // namespace
@@ -82,78 +81,111 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
   CompareSummary& summary = result.summary;
   const VersionIndex ia = index_version(a, project_a);
   const VersionIndex ib = index_version(b, project_b);
+  const std::size_t na = ia.activities.size(), nb = ib.activities.size();
 
-  // B maps; a later activity with the same GUID or Activity ID replaces an earlier one.
-  std::unordered_map<std::string_view, const Activity*> b_by_guid;
-  std::unordered_map<std::string_view, const Activity*> b_by_code;
-  b_by_guid.reserve(ib.activities.size());
-  b_by_code.reserve(ib.activities.size());
-  for (const Activity* act : ib.activities) {
-    if (act->guid) b_by_guid[*act->guid] = act;
-    b_by_code[act->code] = act;
+  // GUIDs and Activity IDs of both versions as ranks in one sorted space each: pairing, the links' keys,
+  // the names and impacts by Activity ID and the row order all work on those ranks.
+  const TextRanks guids = rank_texts(ia, ib, [](const Activity& act) { return act.guid ? &*act.guid : nullptr; });
+  const TextRanks codes = rank_texts(ia, ib, [](const Activity& act) { return &act.code; });
+
+  // B by GUID and by Activity ID; a later activity with the same GUID or Activity ID replaces an earlier one.
+  std::vector<uint32_t> b_by_guid(guids.size(), kNoPosition);
+  std::vector<uint32_t> b_by_code(codes.size(), kNoPosition);
+  for (uint32_t p = 0; p < nb; ++p) {
+    if (guids.b[p] != kNoPosition) b_by_guid[guids.b[p]] = p;
+    b_by_code[codes.b[p]] = p;
   }
 
   // Pairing, in A's order, then B's unpaired activities in B's order.
   std::vector<Pair> pairs;
-  pairs.reserve(ia.activities.size() + ib.activities.size());
-  std::unordered_set<const Activity*> used;
-  used.reserve(ib.activities.size());
-  for (const Activity* act : ia.activities) {
-    Pair pair{act, nullptr};
-    if (act->guid && !b_by_guid.empty()) {
-      if (auto it = b_by_guid.find(*act->guid); it != b_by_guid.end() && !used.contains(it->second)) {
-        pair.b = it->second;
-        used.insert(it->second);
+  pairs.reserve(na + nb);
+  std::vector<uint8_t> used(nb, 0);
+  for (uint32_t p = 0; p < na; ++p) {
+    Pair pair{p, kNoPosition};
+    if (guids.a[p] != kNoPosition) {
+      if (const uint32_t m = b_by_guid[guids.a[p]]; m != kNoPosition && !used[m]) {
+        pair.b = m;
+        used[m] = 1;
         summary.matched_by_guid += 1;
         pairs.push_back(pair);
         continue;
       }
     }
-    if (auto it = b_by_code.find(act->code); it != b_by_code.end() && !used.contains(it->second)) {
-      pair.b = it->second;
-      used.insert(it->second);
+    if (const uint32_t m = b_by_code[codes.a[p]]; m != kNoPosition && !used[m]) {
+      pair.b = m;
+      used[m] = 1;
     }
     pairs.push_back(pair);
   }
-  for (const Activity* act : ib.activities) {
-    if (!used.contains(act)) pairs.push_back(Pair{nullptr, act});
+  for (uint32_t p = 0; p < nb; ++p) {
+    if (!used[p]) pairs.push_back(Pair{kNoPosition, p});
   }
 
-  std::unordered_map<int64_t, int64_t> matches;
-  std::unordered_map<int64_t, std::string_view> a_codes, b_codes;
-  a_codes.reserve(ia.activities.size());
-  b_codes.reserve(ib.activities.size());
+  // By the A position that holds an id's entries: the B activity its last pair took.
+  std::vector<uint32_t> a_match(na, kNoPosition);
   for (const Pair& p : pairs)
-    if (p.a && p.b) matches[p.a->id] = p.b->id;
-  for (const Activity* act : ia.activities) a_codes[act->id] = act->code;
-  for (const Activity* act : ib.activities) b_codes[act->id] = act->code;
+    if (p.a != kNoPosition && p.b != kNoPosition) a_match[ia.slots[p.a]] = p.b;
 
-  std::unordered_map<std::string_view, RowImpact> impacts;
-  impacts.reserve(pairs.size());
-  result.activities.reserve(pairs.size());
+  // The order of rows first, from each row's start and Activity ID, so that each row is then made where
+  // it stays while the activities are read in schedule order.
+  struct SortKey {
+    bool unmatched;
+    std::optional<LocalDateTime> start;
+    uint32_t code;  // the rank of the row's Activity ID, which orders as the text does
+    uint32_t index;
+  };
+  std::vector<SortKey> keys;
+  keys.reserve(pairs.size());
   for (const Pair& p : pairs) {
-    CompareRow row;
-    const Activity& ref = p.b ? *p.b : *p.a;
-    row.state = p.a && p.b ? "matched" : (p.a ? "deleted" : "added");
-    if (p.a && p.b) {
+    const Activity* act_a = p.a != kNoPosition ? ia.activities[p.a] : nullptr;
+    const Activity* act_b = p.b != kNoPosition ? ib.activities[p.b] : nullptr;
+    std::optional<LocalDateTime> start = act_b ? p6_start(*act_b) : std::nullopt;
+    if (!start && act_a) start = p6_start(*act_a);
+    keys.push_back(SortKey{!(act_a && act_b), start, act_b ? codes.b[p.b] : codes.a[p.a],
+                           static_cast<uint32_t>(keys.size())});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
+    if (x.unmatched != y.unmatched) return y.unmatched;
+    if (x.start != y.start) return x.start < y.start;  // none sorts first
+    return x.code < y.code;
+  });
+  std::vector<uint32_t> place(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) place[keys[k].index] = static_cast<uint32_t>(k);
+  keys = {};
+  result.activities.resize(pairs.size());
+
+  // In pairing order: the rows, the summary, the changes and the impacts by Activity ID, which later rows
+  // replace.
+  std::vector<RowImpact> impacts(codes.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const Pair& p = pairs[i];
+    const Activity* act_a = p.a != kNoPosition ? ia.activities[p.a] : nullptr;
+    const Activity* act_b = p.b != kNoPosition ? ib.activities[p.b] : nullptr;
+    CompareRow& row = result.activities[place[i]];
+    const Activity& ref = act_b ? *act_b : *act_a;
+    const uint32_t code_rank = act_b ? codes.b[p.b] : codes.a[p.a];
+    const uint32_t a_slot = act_a ? ia.slots[p.a] : kNoPosition;
+    const uint32_t b_slot = act_b ? ib.slots[p.b] : kNoPosition;
+    row.state = act_a && act_b ? "matched" : (act_a ? "deleted" : "added");
+    if (act_a && act_b) {
       summary.matched += 1;
-    } else if (p.a) {
+    } else if (act_a) {
       summary.deleted += 1;
     } else {
       summary.added += 1;
     }
-    if (p.a)
-      fill_side(*p.a, ia, row.a_id, row.a_start, row.a_finish, row.a_duration_days, row.a_float_days, row.a_critical,
-                row.a_status, row.a_cost, row.a_units);
-    if (p.b)
-      fill_side(*p.b, ib, row.b_id, row.b_start, row.b_finish, row.b_duration_days, row.b_float_days, row.b_critical,
-                row.b_status, row.b_cost, row.b_units);
+    if (act_a)
+      fill_side(*act_a, ia, a_slot, row.a_id, row.a_start, row.a_finish, row.a_duration_days, row.a_float_days,
+                row.a_critical, row.a_status, row.a_cost, row.a_units);
+    if (act_b)
+      fill_side(*act_b, ib, b_slot, row.b_id, row.b_start, row.b_finish, row.b_duration_days, row.b_float_days,
+                row.b_critical, row.b_status, row.b_cost, row.b_units);
     summary.a_cost += row.a_cost;
     summary.b_cost += row.b_cost;
     summary.a_units += row.a_units;
     summary.b_units += row.b_units;
 
-    if (p.a && p.b) {
+    if (act_a && act_b) {
       row.finish_var_days = variance_days(row.b_finish, row.a_finish);
       row.start_var_days = variance_days(row.b_start, row.a_start);
       row.duration_var_days = *row.b_duration_days - *row.a_duration_days;
@@ -164,11 +196,11 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
       if (row.a_critical && !row.b_critical) summary.left_critical += 1;
       if (is_milestone(ref.kind) && row.finish_var_days && *row.finish_var_days > 0.01) summary.milestones_slipped += 1;
     }
-    impacts[ref.code] = RowImpact{row.finish_var_days, row.b_critical};
+    impacts[code_rank] = RowImpact{row.finish_var_days, row.b_critical};
 
     const std::size_t before = result.changes.size();
-    const RowContext context{p.a, p.b, ia, ib, row.finish_var_days, row.b_critical};
-    if (p.a && p.b) {
+    const RowContext context{act_a, act_b, ia, ib, a_slot, b_slot, row.finish_var_days, row.b_critical};
+    if (act_a && act_b) {
       record_field_changes(result.changes, context);
     } else {
       record_unmatched_change(result.changes, context);
@@ -178,18 +210,18 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
     row.key = ref.guid ? *ref.guid : ref.code;
     row.code = ref.code;
     row.name = ref.name;
-    row.wbs = (p.b ? ib : ia).wbs_path_of(ref.wbs_id);
+    row.wbs = (act_b ? ib : ia).wbs_path_of(ref.wbs_id);
     row.kind = ref.kind;
     row.milestone = is_milestone(ref.kind);
-    result.activities.push_back(std::move(row));
   }
 
-  std::unordered_map<std::string_view, std::string_view> a_names, b_names;
-  a_names.reserve(ia.activities.size());
-  b_names.reserve(ib.activities.size());
-  for (const Activity* act : ib.activities) b_names[act->code] = act->name;
-  for (const Activity* act : ia.activities) a_names[act->code] = act->name;
-  compare_relationships(RelationshipInputs{a, b, ia, ib, matches, a_codes, b_codes, a_names, b_names, impacts},
+  // The name of the last activity with each Activity ID, per version.
+  std::vector<const std::string*> a_names(codes.size(), nullptr), b_names(codes.size(), nullptr);
+  for (uint32_t p = 0; p < nb; ++p) b_names[codes.b[p]] = &ib.activities[p]->name;
+  for (uint32_t p = 0; p < na; ++p) a_names[codes.a[p]] = &ia.activities[p]->name;
+  std::vector<uint32_t> b_id_codes(nb);
+  for (uint32_t p = 0; p < nb; ++p) b_id_codes[p] = codes.b[ib.slots[p]];
+  compare_relationships(RelationshipInputs{a, b, ia, ib, codes, b_id_codes, a_match, b_names, a_names, impacts},
                         result.changes, summary);
   rate_changes(result.changes, summary);
 
@@ -198,30 +230,6 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
   summary.project_finish_var_days = variance_days(result.b.finish, result.a.finish);
   result.data_date_b = result.b.data_date;
 
-  // Sorted once, on compact keys through an order of indexes, so that the large rows move only once.
-  // The keys carry their row's index and are sorted where they lie, side by side, so that the sort
-  // never reaches into the rows.
-  struct SortKey {
-    bool unmatched;
-    std::optional<LocalDateTime> start;
-    std::string_view code;
-    std::size_t index;
-  };
-  std::vector<SortKey> keys;
-  keys.reserve(result.activities.size());
-  for (std::size_t i = 0; i < result.activities.size(); ++i) {
-    const CompareRow& row = result.activities[i];
-    keys.push_back(SortKey{row.state != "matched", row.b_start ? row.b_start : row.a_start, row.code, i});
-  }
-  std::stable_sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
-    if (x.unmatched != y.unmatched) return y.unmatched;
-    if (x.start != y.start) return x.start < y.start;  // none sorts first
-    return x.code < y.code;
-  });
-  std::vector<CompareRow> sorted;
-  sorted.reserve(keys.size());
-  for (const SortKey& key : keys) sorted.push_back(std::move(result.activities[key.index]));
-  result.activities = std::move(sorted);
   return result;
 }
 

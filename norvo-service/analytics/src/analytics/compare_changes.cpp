@@ -1,8 +1,8 @@
 #include "norvo/analytics/compare_changes.hpp"
 
+#include <bit>
 #include <cmath>
-#include <map>
-#include <set>
+#include <cstdint>
 
 #include "norvo/text/datetime_text.hpp"
 #include "norvo/text/number.hpp"
@@ -10,12 +10,6 @@
 namespace norvo::analytics {
 
 namespace {
-
-std::string calendar_text(const VersionIndex& index, const std::optional<int64_t>& calendar_id) {
-  if (!calendar_id) return {};
-  const auto it = index.calendar_names.find(*calendar_id);
-  return it == index.calendar_names.end() ? std::string() : it->second;
-}
 
 std::string percent_text(const std::optional<double>& value) {
   if (!value) return {};
@@ -30,21 +24,11 @@ std::string units_text(double units) {
   return s;
 }
 
-template <class V>
-std::set<std::string> label_union(const std::map<std::string, V>* a, const std::map<std::string, V>* b) {
-  std::set<std::string> labels;
-  if (a)
-    for (const auto& [label, _] : *a) labels.insert(label);
-  if (b)
-    for (const auto& [label, _] : *b) labels.insert(label);
-  return labels;
-}
+bool same_bits(double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); }
 
-template <class V>
-const V* lookup(const std::map<std::string, V>* map, const std::string& key) {
-  if (!map) return nullptr;
-  const auto it = map->find(key);
-  return it == map->end() ? nullptr : &it->second;
+// Equal values give equal texts; the texts are made only where the values differ.
+bool same_value(const std::optional<double>& x, const std::optional<double>& y) {
+  return x.has_value() == y.has_value() && (!x || same_bits(*x, *y));
 }
 
 }  // namespace
@@ -78,46 +62,73 @@ std::string days_text(double hours, double hours_per_day) {
 void record_field_changes(std::vector<CompareChange>& changes, const RowContext& row) {
   const Activity& a = *row.a;
   const Activity& b = *row.b;
-  const double a_hours = row.a_index.hours_per_day_of(a.id);
-  const double b_hours = row.b_index.hours_per_day_of(b.id);
-  auto push = [&](const char* category, std::string field, std::string before, std::string after) {
-    compare_push_field_change(changes, row, category, std::move(field), std::move(before), std::move(after));
+  const double a_hours = row.a_index.hours_per_day[row.a_slot];
+  const double b_hours = row.b_index.hours_per_day[row.b_slot];
+  auto push = [&](const char* category, std::string_view field, std::string_view before, std::string_view after) {
+    if (before == after) return;
+    compare_push_field_change(changes, row, category, std::string(field), std::string(before), std::string(after));
   };
   push("Description", "Activity name", a.name, b.name);
   if (a.code != b.code) push("Description", "Activity ID", a.code, b.code);
   push("WBS", "WBS", row.a_index.wbs_path_of(a.wbs_id), row.b_index.wbs_path_of(b.wbs_id));
-  push("Calendar", "Calendar", calendar_text(row.a_index, a.calendar_id), calendar_text(row.b_index, b.calendar_id));
-  push("Activity type", "Activity type", std::string(spelling(a.kind)), std::string(spelling(b.kind)));
+  push("Calendar", "Calendar", row.a_index.calendar_name_of(a.calendar_id),
+       row.b_index.calendar_name_of(b.calendar_id));
+  push("Activity type", "Activity type", spelling(a.kind), spelling(b.kind));
   if (std::fabs(a.original_duration_hrs - b.original_duration_hrs) > 0.01)
     push("Duration", "Original duration", days_text(a.original_duration_hrs, a_hours),
          days_text(b.original_duration_hrs, b_hours));
   if (std::fabs(a.remaining_duration_hrs - b.remaining_duration_hrs) > 0.01)
     push("Remaining duration", "Remaining duration", days_text(a.remaining_duration_hrs, a_hours),
          days_text(b.remaining_duration_hrs, b_hours));
-  push("Constraint", "Primary constraint", constraint_text(a.primary_constraint), constraint_text(b.primary_constraint));
-  push("Constraint", "Secondary constraint", constraint_text(a.secondary_constraint),
-       constraint_text(b.secondary_constraint));
-  push("Progress", "Status", std::string(spelling(a.status)), std::string(spelling(b.status)));
-  push("Progress", "Actual start", date_time_text(a.actual_start), date_time_text(b.actual_start));
-  push("Progress", "Actual finish", date_time_text(a.actual_finish), date_time_text(b.actual_finish));
-  push("Progress", "Physical % complete", percent_text(a.physical_percent_complete),
-       percent_text(b.physical_percent_complete));
+  if (a.primary_constraint != b.primary_constraint)
+    push("Constraint", "Primary constraint", constraint_text(a.primary_constraint),
+         constraint_text(b.primary_constraint));
+  if (a.secondary_constraint != b.secondary_constraint)
+    push("Constraint", "Secondary constraint", constraint_text(a.secondary_constraint),
+         constraint_text(b.secondary_constraint));
+  push("Progress", "Status", spelling(a.status), spelling(b.status));
+  if (a.actual_start != b.actual_start)
+    push("Progress", "Actual start", date_time_text(a.actual_start), date_time_text(b.actual_start));
+  if (a.actual_finish != b.actual_finish)
+    push("Progress", "Actual finish", date_time_text(a.actual_finish), date_time_text(b.actual_finish));
+  if (!same_value(a.physical_percent_complete, b.physical_percent_complete))
+    push("Progress", "Physical % complete", percent_text(a.physical_percent_complete),
+         percent_text(b.physical_percent_complete));
 
-  const auto* a_units = row.a_index.resource_units_of(a.id);
-  const auto* b_units = row.b_index.resource_units_of(b.id);
-  for (const std::string& label : label_union(a_units, b_units)) {
-    const double* av = lookup(a_units, label);
-    const double* bv = lookup(b_units, label);
-    if (av && bv && std::round(100.0 * *av) == std::round(100.0 * *bv)) continue;
-    push("Resource", "Resource " + label, av ? units_text(*av) : std::string(), bv ? units_text(*bv) : std::string());
+  // Both lists are in label order, one entry per label: walked side by side over the union of labels.
+  const auto a_units = row.a_index.resource_units_at(row.a_slot);
+  const auto b_units = row.b_index.resource_units_at(row.b_slot);
+  for (std::size_t i = 0, j = 0; i < a_units.size() || j < b_units.size();) {
+    const LabelUnits* av = nullptr;
+    const LabelUnits* bv = nullptr;
+    if (j == b_units.size() || (i < a_units.size() && a_units[i].label < b_units[j].label)) {
+      av = &a_units[i++];
+    } else if (i == a_units.size() || b_units[j].label < a_units[i].label) {
+      bv = &b_units[j++];
+    } else {
+      av = &a_units[i++];
+      bv = &b_units[j++];
+    }
+    if (av && bv && std::round(100.0 * av->units) == std::round(100.0 * bv->units)) continue;
+    std::string field = "Resource ";
+    field += av ? av->label : bv->label;
+    push("Resource", field, av ? units_text(av->units) : std::string(), bv ? units_text(bv->units) : std::string());
   }
 
-  const auto* a_codes = row.a_index.code_values_of(a.id);
-  const auto* b_codes = row.b_index.code_values_of(b.id);
-  for (const std::string& type : label_union(a_codes, b_codes)) {
-    const std::string* av = lookup(a_codes, type);
-    const std::string* bv = lookup(b_codes, type);
-    push("Activity code", type, av ? *av : std::string(), bv ? *bv : std::string());
+  const auto a_codes = row.a_index.code_values_at(row.a_slot);
+  const auto b_codes = row.b_index.code_values_at(row.b_slot);
+  for (std::size_t i = 0, j = 0; i < a_codes.size() || j < b_codes.size();) {
+    if (j == b_codes.size() || (i < a_codes.size() && a_codes[i].type < b_codes[j].type)) {
+      push("Activity code", a_codes[i].type, a_codes[i].value, std::string_view());
+      ++i;
+    } else if (i == a_codes.size() || b_codes[j].type < a_codes[i].type) {
+      push("Activity code", b_codes[j].type, std::string_view(), b_codes[j].value);
+      ++j;
+    } else {
+      push("Activity code", a_codes[i].type, a_codes[i].value, b_codes[j].value);
+      ++i;
+      ++j;
+    }
   }
 }
 

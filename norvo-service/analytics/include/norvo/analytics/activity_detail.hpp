@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "norvo/analytics/hours_per_day.hpp"
@@ -52,10 +51,10 @@ inline constexpr std::size_t kMaxDetailWbsLevels = 101;
 // The activity is sought over every project of the schedule; none when no activity has the id.
 std::optional<ActivityDetail> build_activity_detail(const Schedule& schedule, int64_t activity_id);
 
-// One link row for the other activity of a relationship of `focused`.
-DetailLinkRow view_lookup_activity(const std::unordered_map<int64_t, const Activity*>& activities,
-                                   const HoursPerDayTable& hours, const Activity& focused, int64_t other_id,
-                                   const Relationship& relationship);
+// One link row for the other activity of a relationship of `focused`: `other` is the activity with
+// `other_id`, or none when no activity has it.
+DetailLinkRow view_lookup_activity(const Activity* other, const HoursPerDayTable& hours, const Activity& focused,
+                                   int64_t other_id, const Relationship& relationship);
 
 // The value text of a user-defined field: its text, else its number (shortest, no exponent), else its
 // date "2024-03-05 08:00:00" (a fraction only when not zero), else "".

@@ -15,6 +15,8 @@ struct RowContext {
   const Activity* b = nullptr;  // the B activity, or none
   const VersionIndex& a_index;
   const VersionIndex& b_index;
+  uint32_t a_slot = kNoPosition;  // the positions that hold what is kept for each activity's id
+  uint32_t b_slot = kNoPosition;
   std::optional<double> finish_var_days;
   bool b_critical = false;
   const Activity& reference() const { return b ? *b : *a; }

@@ -1,36 +1,72 @@
 #pragma once
 // Lookup tables over one project of one schedule version, built once per comparison so that both
-// versions are measured by the same rules.
+// versions are measured by the same rules. Everything is kept in flat lists by the activity's position
+// in `activities`; an id is turned into a position once, through `positions`.
 #include <cstdint>
-#include <map>
+#include <optional>
+#include <span>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
+#include "norvo/cpm/network.hpp"
 #include "norvo/model/schedule.hpp"
 
 namespace norvo::analytics {
 
+inline constexpr uint32_t kNoPosition = UINT32_MAX;
+
+// One resource label's budgeted units on an activity.
+struct LabelUnits {
+  std::string_view label;  // the resource's short name, or "(role)"
+  double units = 0.0;
+};
+
+// One activity code of an activity: the code type's name and the value.
+struct CodeValue {
+  std::string_view type;
+  std::string_view value;
+};
+
 struct VersionIndex {
-  std::vector<const Activity*> activities;              // the project's activities, in schedule order
-  std::unordered_map<int64_t, double> hours_per_day;    // activity id -> hours per working day
-  std::unordered_map<int64_t, std::string> wbs_paths;   // WBS node id -> "1.2.3" (no project node)
-  std::unordered_map<int64_t, std::string> calendar_names;  // every calendar of the schedule
-  std::unordered_map<int64_t, double> cost;             // activity id -> budgeted cost (assignments, expenses)
-  std::unordered_map<int64_t, double> units;            // activity id -> budgeted units (assignments)
-  std::unordered_map<int64_t, std::map<std::string, double>> resource_units;  // by resource label
-  std::unordered_map<int64_t, std::map<std::string, std::string>> code_values;  // code type name -> value
+  std::vector<const Activity*> activities;  // the project's activities, in schedule order
+  std::vector<int64_t> ids;                 // by position: the activity's id
+  // Activity id -> position in `activities`; of two activities with one id, the later. What is kept per
+  // id (amounts, resource units, codes) sits at that position, so both activities read the same.
+  cpm::PositionIndex positions;
+  std::vector<uint32_t> slots;  // by position: the position that holds what is kept for its id
+  std::vector<double> hours_per_day;  // by position: hours per working day of the activity's calendar
+  std::vector<double> cost;           // by position: budgeted cost (assignments, then expenses)
+  std::vector<double> units;          // by position: budgeted units (assignments)
+  // By position p: resource_units[resource_begin[p] .. resource_begin[p + 1]), one entry per label in
+  // label order; likewise code_values[code_begin[p] .. code_begin[p + 1]), one per code type name.
+  std::vector<uint32_t> resource_begin;
+  std::vector<LabelUnits> resource_units;
+  std::vector<uint32_t> code_begin;
+  std::vector<CodeValue> code_values;
+  cpm::PositionIndex wbs_positions;     // the project's WBS node ids; of equal ids the later
+  std::vector<std::string> wbs_paths;   // by WBS position: "1.2.3" (no project node)
+  cpm::PositionIndex calendar_positions;  // every calendar of the schedule; of equal ids the later
+  std::vector<std::string_view> calendar_names;
   double critical_float_hrs = 0.0;
+
+  // The position that holds what is kept for an activity id; none outside the project.
+  std::optional<uint32_t> slot(int64_t activity_id) const { return positions.find(activity_id); }
+  bool holds(int64_t activity_id) const { return slot(activity_id).has_value(); }
 
   // Readers with the fallbacks of a missing entry.
   double hours_per_day_of(int64_t activity_id) const;
   double cost_of(int64_t activity_id) const;
   double units_of(int64_t activity_id) const;
-  const std::map<std::string, double>* resource_units_of(int64_t activity_id) const;
-  const std::map<std::string, std::string>* code_values_of(int64_t activity_id) const;
+  std::span<const LabelUnits> resource_units_of(int64_t activity_id) const;
+  std::span<const CodeValue> code_values_of(int64_t activity_id) const;
+  // The same by the position that holds them (a `slots` entry).
+  std::span<const LabelUnits> resource_units_at(uint32_t slot) const;
+  std::span<const CodeValue> code_values_at(uint32_t slot) const;
   // The path of a WBS node; empty for none or a node without path.
   const std::string& wbs_path_of(const std::optional<int64_t>& wbs_id) const;
-  bool holds(int64_t activity_id) const { return hours_per_day.contains(activity_id); }
+  // The name of a calendar; empty for none or an unknown one.
+  std::string_view calendar_name_of(const std::optional<int64_t>& calendar_id) const;
 };
 
 // WBS paths walk up at most this many codes, which also ends a cycle of parents.
