@@ -92,6 +92,9 @@ enum NetworkState : uint8_t {
   kStateHeldInLogic = 128,
 };
 
+// No position: an id that is not in the list, an entry left out.
+inline constexpr uint32_t kNoPosition = UINT32_MAX;
+
 // Id to position in a list (an activity's in the network, a record's in its table): a table over the ids'
 // range where the ids lie close together (as one P6 project's do); else, where they lie in clusters far
 // apart (the projects of one export, each numbered where the database stood when it was made), a table per

@@ -5,9 +5,11 @@
 #include <span>
 #include <vector>
 
+#include "norvo/cpm/network.hpp"
+
 namespace norvo::analytics {
 
-inline constexpr uint32_t kNoPosition = UINT32_MAX;
+using cpm::kNoPosition;
 
 struct LinkGroups {
   std::vector<uint32_t> begin;  // the links of position p: links[begin[p] .. begin[p + 1])

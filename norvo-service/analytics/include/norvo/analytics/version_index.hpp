@@ -14,7 +14,7 @@
 
 namespace norvo::analytics {
 
-inline constexpr uint32_t kNoPosition = UINT32_MAX;
+using cpm::kNoPosition;
 
 // One resource label's budgeted units on an activity.
 struct LabelUnits {

@@ -15,7 +15,7 @@
 
 namespace norvo::risk {
 
-inline constexpr uint32_t kNoPosition = UINT32_MAX;
+using cpm::kNoPosition;
 
 // One activity whose remaining duration is sampled.
 struct UncertainActivity {
