@@ -240,15 +240,6 @@ std::optional<CriticalActivityRow> build_activity_row(const CriticalIndex& index
   return row;
 }
 
-std::vector<cpm::CpmLinkResult> links_within(const std::vector<cpm::CpmLinkResult>& links,
-                                             const std::unordered_set<int64_t>& ids) {
-  std::vector<cpm::CpmLinkResult> out;
-  if (ids.empty()) return out;
-  for (const cpm::CpmLinkResult& link : links)
-    if (ids.contains(link.predecessor_id) && ids.contains(link.successor_id)) out.push_back(link);
-  return out;
-}
-
 CriticalPathResult find_critical_paths(const Schedule& schedule, int64_t project_id, const cpm::CpmResult& result,
                                        const cpm::ReconcileReport& report, std::optional<int64_t> target_id,
                                        uint64_t max_paths, double near_critical_days) {

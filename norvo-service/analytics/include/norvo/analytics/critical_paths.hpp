@@ -5,7 +5,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "norvo/cpm/network.hpp"
@@ -110,10 +109,6 @@ CriticalIndex build_critical_index(const Schedule& schedule, int64_t project_id,
 std::optional<CriticalActivityRow> build_activity_row(const CriticalIndex& index, int64_t activity_id,
                                                       std::optional<double> float_to_target_hrs,
                                                       std::optional<uint64_t> path);
-
-// The engine's links, in order, whose two ends are both in the set.
-std::vector<cpm::CpmLinkResult> links_within(const std::vector<cpm::CpmLinkResult>& links,
-                                             const std::unordered_set<int64_t>& ids);
 
 // A target id that is not an activity of the project counts as no target. Never fails.
 CriticalPathResult find_critical_paths(const Schedule& schedule, int64_t project_id, const cpm::CpmResult& result,
