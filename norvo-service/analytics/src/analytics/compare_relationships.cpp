@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "analytics/position_groups.hpp"
 #include "norvo/text/number.hpp"
 
 namespace norvo::analytics {
@@ -85,21 +86,15 @@ struct Link {
 uint64_t link_key(uint32_t predecessor, uint32_t successor) { return uint64_t{predecessor} << 32 | successor; }
 
 // Stable counting sort of the links by one half of their key, each half a rank below `ranks`.
-void sort_by_half(std::vector<Link>& links, std::vector<Link>& spare, std::size_t ranks, bool predecessor) {
-  std::vector<uint32_t> begin(ranks + 1, 0);
-  auto half = [predecessor](const Link& l) { return predecessor ? l.predecessor() : l.successor(); };
-  for (const Link& l : links) begin[half(l) + 1] += 1;
-  for (std::size_t r = 0; r < ranks; ++r) begin[r + 1] += begin[r];
-  spare.resize(links.size());
-  for (const Link& l : links) spare[begin[half(l)]++] = l;
-  links.swap(spare);
+void sort_by_half(std::vector<Link>& links, std::size_t ranks, bool predecessor) {
+  auto half = [&](std::size_t i) { return predecessor ? links[i].predecessor() : links[i].successor(); };
+  links = group_by_position<Link>(links.size(), ranks, half, [&](std::size_t i) { return links[i]; }).items;
 }
 
 // The links in key order, one per key: of links with one key, the later in schedule order stands.
 void settle(std::vector<Link>& links, std::size_t ranks) {
-  std::vector<Link> spare;
-  sort_by_half(links, spare, ranks, false);
-  sort_by_half(links, spare, ranks, true);
+  sort_by_half(links, ranks, false);
+  sort_by_half(links, ranks, true);
   std::size_t out = 0;
   for (std::size_t i = 0; i < links.size(); ++i) {
     if (i + 1 < links.size() && links[i].key == links[i + 1].key) continue;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "link_groups.hpp"
+#include "position_groups.hpp"
 #include "norvo/analytics/hours_per_day.hpp"
 #include "norvo/model/schedule_queries.hpp"
 

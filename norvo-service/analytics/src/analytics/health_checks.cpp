@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analytics/health_context.hpp"
+#include "analytics/position_groups.hpp"
 #include "norvo/analytics/health_catalogue.hpp"
 #include "norvo/analytics/hours_per_day.hpp"
 #include "norvo/model/schedule_queries.hpp"
@@ -425,17 +426,15 @@ HealthContext::HealthContext(const Schedule& s, const Project& p, const wire::Th
         external_successor[*pred] = 1;
     }
   }
-  pred_begin.assign(n + 1, 0);
   for (const IndexedRelationship& r : index) {
-    ++pred_begin[r.successor + 1];
     has_successor[r.predecessor] = 1;
     if (r.kind == RelationshipKind::FS || r.kind == RelationshipKind::FF) drives_successor[r.predecessor] = 1;
     population += in_population(r);
   }
-  for (size_t i = 0; i < n; ++i) pred_begin[i + 1] += pred_begin[i];
-  by_successor.resize(index.size());
-  std::vector<uint32_t> pred_fill(pred_begin.begin(), pred_begin.end() - 1);
-  for (const IndexedRelationship& r : index) by_successor[pred_fill[r.successor]++] = r;
+  PositionGroups<IndexedRelationship> predecessors = group_by_position<IndexedRelationship>(
+      index.size(), n, [&](size_t i) { return index[i].successor; }, [&](size_t i) { return index[i]; });
+  pred_begin = std::move(predecessors.begin);
+  by_successor = std::move(predecessors.items);
 }
 
 HealthReport run_health_checks(const Schedule& schedule, int64_t project_id, const wire::Thresholds& thresholds,

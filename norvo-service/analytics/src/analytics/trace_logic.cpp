@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "link_groups.hpp"
+#include "position_groups.hpp"
 
 namespace norvo::analytics {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analytics/position_groups.hpp"
 #include "norvo/analytics/hours_per_day.hpp"
 
 namespace norvo::analytics {
@@ -29,15 +30,13 @@ const T* find_record(const std::vector<T>& records, const cpm::PositionIndex& in
 // Groups the entries by their activity position (in the order they came) into `entries` and `begin`,
 // orders each group by `less` and folds each run of equal keys into its first entry, in order.
 template <class Entry, class Less, class Fold>
-void group_by_position(const std::vector<uint32_t>& at, std::vector<Entry>& entries, std::size_t positions,
-                       std::vector<uint32_t>& begin, Less less, Fold fold) {
+void group_and_fold(const std::vector<uint32_t>& at, std::vector<Entry>& entries, std::size_t positions,
+                    std::vector<uint32_t>& begin, Less less, Fold fold) {
   if (entries.empty()) return;
-  begin.assign(positions + 1, 0);
-  for (const uint32_t p : at) begin[p + 1] += 1;
-  for (std::size_t p = 0; p < positions; ++p) begin[p + 1] += begin[p];
-  std::vector<uint32_t> next(begin.begin(), begin.end() - 1);
-  std::vector<Entry> grouped(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) grouped[next[at[i]]++] = entries[i];
+  PositionGroups<Entry> groups = group_by_position<Entry>(
+      entries.size(), positions, [&](std::size_t i) { return at[i]; }, [&](std::size_t i) { return entries[i]; });
+  begin = std::move(groups.begin);
+  std::vector<Entry>& grouped = groups.items;
 
   std::size_t out = 0;
   for (std::size_t p = 0; p < positions; ++p) {
@@ -188,7 +187,7 @@ VersionIndex index_version(const Schedule& schedule, int64_t project_id) {
     if (const auto p = index.slot(e.activity_id)) index.cost[*p] += e.budgeted_cost;
   }
   // One entry per label, its units summed in assignment order.
-  group_by_position(
+  group_and_fold(
       at, index.resource_units, count, index.resource_begin,
       [](const LabelUnits& x, const LabelUnits& y) { return x.label < y.label; },
       [](LabelUnits& kept, const LabelUnits& next) { kept.units += next.units; });
@@ -206,7 +205,7 @@ VersionIndex index_version(const Schedule& schedule, int64_t project_id) {
                                           value ? std::string_view(value->value) : std::string_view()});
   }
   // One entry per code type name: the last assignment's value stands.
-  group_by_position(
+  group_and_fold(
       at, index.code_values, count, index.code_begin,
       [](const CodeValue& x, const CodeValue& y) { return x.type < y.type; },
       [](CodeValue& kept, const CodeValue& next) { kept.value = next.value; });
