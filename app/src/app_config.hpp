@@ -37,8 +37,8 @@ struct AppConfig {
   std::string identifier;
   std::string description;
   WindowConfig window;
-  std::string updater_endpoint;  // empty: this build has no release feed
-  std::string updater_pubkey;    // empty: this build has no update key
+  std::string updater_endpoint;                              // empty: this build has no release feed
+  std::string updater_pubkey;                                // empty: this build has no update key
   std::map<std::string, StoredPageFile, std::less<>> files;  // page file path -> stored bytes
 };
 

@@ -74,8 +74,7 @@ void BlockingPool::work(Threads::iterator self) {
   std::unique_lock lock(lock_);
   while (true) {
     ++idle_;
-    const bool woken =
-        ready_.wait_for(lock, keep_idle_, [this] { return stopping_ || !queue_.empty(); });
+    const bool woken = ready_.wait_for(lock, keep_idle_, [this] { return stopping_ || !queue_.empty(); });
     --idle_;
     if (stopping_) return;  // shutdown joins every thread it took out of the lists
     if (!woken) {

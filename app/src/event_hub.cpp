@@ -21,8 +21,10 @@ bool EventHub::Subscription::closed() const {
 std::shared_ptr<EventHub::Subscription> EventHub::subscribe() {
   auto sub = std::make_shared<Subscription>();
   std::lock_guard lock(lock_);
-  if (closed_) sub->closed_ = true;
-  else subs_.push_back(sub);
+  if (closed_)
+    sub->closed_ = true;
+  else
+    subs_.push_back(sub);
   return sub;
 }
 

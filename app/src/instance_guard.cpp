@@ -1,8 +1,5 @@
 #include "instance_guard.hpp"
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -10,6 +7,9 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -51,7 +51,8 @@ std::optional<std::string> read_all(int fd, std::chrono::milliseconds budget, si
   std::string out;
   char buf[4096];
   while (true) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::nullopt;
     pollfd p{fd, POLLIN, 0};
     const int r = poll(&p, 1, static_cast<int>(left.count()));
@@ -88,7 +89,7 @@ bool forward_start(const sockaddr_un& addr, const ForwardedStart& start) {
 }  // namespace
 
 Result<std::unique_ptr<InstanceGuard>> acquire_instance_guard(const std::filesystem::path& runtime_folder,
-                                                             const ForwardedStart& start, bool* forwarded) {
+                                                              const ForwardedStart& start, bool* forwarded) {
   *forwarded = false;
   const auto lock_path = runtime_folder / "instance.lock";
   const auto sock_path = runtime_folder / "instance.sock";
@@ -122,7 +123,7 @@ Result<std::unique_ptr<InstanceGuard>> acquire_instance_guard(const std::filesys
 }
 
 Result<std::unique_ptr<InstanceGuard>> acquire_instance_guard_after(const std::filesystem::path& runtime_folder,
-                                                                   pid_t replaced, std::chrono::milliseconds wait) {
+                                                                    pid_t replaced, std::chrono::milliseconds wait) {
   const auto lock_path = runtime_folder / "instance.lock";
   const int lock_fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (lock_fd < 0) return Error("opening " + lock_path.string(), {sys_error(errno)});

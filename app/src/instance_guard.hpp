@@ -46,9 +46,9 @@ class InstanceGuard {
 
  private:
   friend Result<std::unique_ptr<InstanceGuard>> acquire_instance_guard(const std::filesystem::path&,
-                                                                      const ForwardedStart&, bool*);
+                                                                       const ForwardedStart&, bool*);
   friend Result<std::unique_ptr<InstanceGuard>> acquire_instance_guard_after(const std::filesystem::path&, pid_t,
-                                                                            std::chrono::milliseconds);
+                                                                             std::chrono::milliseconds);
   InstanceGuard() = default;
   static Result<std::unique_ptr<InstanceGuard>> take_over(int lock_fd, const std::filesystem::path& socket_path);
   void accept_loop(std::function<void(ForwardedStart)> handler);
@@ -64,12 +64,12 @@ class InstanceGuard {
 // Becomes the running instance (the guard), or hands `start` to the instance that runs already and sets
 // *forwarded (the result is then empty). Waits up to 5 s for an instance that is still starting.
 Result<std::unique_ptr<InstanceGuard>> acquire_instance_guard(const std::filesystem::path& runtime_folder,
-                                                             const ForwardedStart& start, bool* forwarded);
+                                                              const ForwardedStart& start, bool* forwarded);
 
 // The start that replaces the process `replaced` after an update: waits up to `wait` for that
 // instance to let go of the lock and becomes the running instance, never handing its command line
 // over to the instance it replaces.
 Result<std::unique_ptr<InstanceGuard>> acquire_instance_guard_after(const std::filesystem::path& runtime_folder,
-                                                                   pid_t replaced, std::chrono::milliseconds wait);
+                                                                    pid_t replaced, std::chrono::milliseconds wait);
 
 }  // namespace norvo::app

@@ -77,7 +77,10 @@ std::string backup_debug(const std::optional<fs::path>& backup) {
       out += '\\';
       out += c;
     } else if (static_cast<unsigned char>(c) < 0x20) {
-      out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : "\\u{" + uint_text(static_cast<unsigned char>(c)) + "}";
+      out += c == '\n'   ? "\\n"
+             : c == '\r' ? "\\r"
+             : c == '\t' ? "\\t"
+                         : "\\u{" + uint_text(static_cast<unsigned char>(c)) + "}";
     } else {
       out += c;
     }
@@ -137,7 +140,8 @@ int run_registration_mode(const std::vector<std::string>& args, const fs::path& 
 
   const auto installations = p6::find_p6_installations(folders->appdata, local);
   if (installations.empty())
-    log.line("no P6 Professional settings found under " + p6::path_display_text(p6::p6_professional_dir(folders->appdata)));
+    log.line("no P6 Professional settings found under " +
+             p6::path_display_text(p6::p6_professional_dir(folders->appdata)));
   int failures = 0;
   for (const auto& inst : installations) {
     if (!inst.config_exists) continue;

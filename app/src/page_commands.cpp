@@ -29,19 +29,20 @@ std::string describe_exception(std::exception_ptr ep) {
 nlohmann::json PageReply::to_json() && {
   nlohmann::json out = nlohmann::json::object();
   out["ok"] = ok;
-  if (ok) out["data"] = std::move(data);
-  else out["error"] = std::move(error);
+  if (ok)
+    out["data"] = std::move(data);
+  else
+    out["error"] = std::move(error);
   return out;
 }
 
-PageCommands::PageCommands(const AppConfig& config, ServicePort& service, BlockingPool& pool,
-                           DialogService* dialogs, Updater* updater)
+PageCommands::PageCommands(const AppConfig& config, ServicePort& service, BlockingPool& pool, DialogService* dialogs,
+                           Updater* updater)
     : config_(config), service_(service), pool_(pool), dialogs_(dialogs), updater_(updater) {}
 
 bool PageCommands::is_page_command(const std::string& name) {
-  return name == "norvo_call" || name == "update_status" || name == "update_set_auto" ||
-         name == "update_check" || name == "update_install" || name == "dialog_open" || name == "dialog_save" ||
-         name == "import_upload";
+  return name == "norvo_call" || name == "update_status" || name == "update_set_auto" || name == "update_check" ||
+         name == "update_install" || name == "dialog_open" || name == "dialog_save" || name == "import_upload";
 }
 
 void PageCommands::stop_accepting() {

@@ -8,11 +8,11 @@
 namespace norvo::app {
 
 struct PageFile {
-  std::string path;  // the table entry that answers
+  std::string path;        // the table entry that answers
   std::string_view bytes;  // as stored
   std::string content_type;
-  bool brotli = false;     // bytes are Brotli-compressed
-  size_t plain_size = 0;   // the size once decompressed
+  bool brotli = false;    // bytes are Brotli-compressed
+  size_t plain_size = 0;  // the size once decompressed
 };
 
 // The path itself, then with ".html", then as a folder with "/index.html"; otherwise "/index.html".

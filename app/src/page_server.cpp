@@ -101,7 +101,8 @@ Result<int> PageServer::bind(int port) {
   if (const size_t at = bridge_js_.find(marker); at != std::string::npos)
     bridge_js_.replace(at, marker.size(), settings.dump());
   workers_ = std::make_unique<BlockingPool>(kPageServerWorkers);
-  reader_ = std::make_unique<HeadReader>(fd, [this](Connection c, RequestHead h) { on_head(std::move(c), std::move(h)); });
+  reader_ =
+      std::make_unique<HeadReader>(fd, [this](Connection c, RequestHead h) { on_head(std::move(c), std::move(h)); });
   return port_;
 }
 
@@ -152,24 +153,25 @@ void PageServer::on_head(Connection conn, RequestHead head) {
     return reader_->refuse(conn.fd, 400, "only a command carries a body");
   if (v == GateVerdict::AllowAndSetCookie) {
     // Always the page's root: a path of the request ("//host/...") could make the redirect leave this server.
-    const std::string reply = reply_head(303,
-                                         {{"Set-Cookie", std::string(kSessionCookie) + "=" + gate_->secret() +
-                                                             "; Path=/; HttpOnly; SameSite=Strict"},
-                                          {"Location", "/"},
-                                          {"Cache-Control", "no-store"},
-                                          {"Referrer-Policy", "no-referrer"}},
-                                         0, head.keep_alive);
+    const std::string reply = reply_head(
+        303,
+        {{"Set-Cookie", std::string(kSessionCookie) + "=" + gate_->secret() + "; Path=/; HttpOnly; SameSite=Strict"},
+         {"Location", "/"},
+         {"Cache-Control", "no-store"},
+         {"Referrer-Policy", "no-referrer"}},
+        0, head.keep_alive);
     const ssize_t sent = send(conn.fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (sent == static_cast<ssize_t>(reply.size()) && head.keep_alive) reader_->give_back(std::move(conn));
-    else close(conn.fd);
+    if (sent == static_cast<ssize_t>(reply.size()) && head.keep_alive)
+      reader_->give_back(std::move(conn));
+    else
+      close(conn.fd);
     return;
   }
   auto shared = std::make_shared<std::pair<Connection, RequestHead>>(std::move(conn), std::move(head));
   const int fd = shared->first.fd;
   bool queued = false;
   try {
-    queued = workers_->submit([this, shared] { serve(std::move(shared->first), shared->second); },
-                              [fd] { close(fd); });
+    queued = workers_->submit([this, shared] { serve(std::move(shared->first), shared->second); }, [fd] { close(fd); });
   } catch (const std::exception&) {
     queued = false;
   }
@@ -249,7 +251,8 @@ bool PageServer::serve_command(Served& s, const RequestHead& head, const std::st
     // Nesting is limited before the value is built: a deep body would otherwise exhaust the stack.
     auto parsed = wire::parse_json_text(body);
     if (!parsed)
-      return s.reply_json(400, failure_text("the arguments of " + name + " are not valid JSON: " + parsed.error().text()));
+      return s.reply_json(400,
+                          failure_text("the arguments of " + name + " are not valid JSON: " + parsed.error().text()));
     args = std::move(parsed).value();
   }
   std::string().swap(body);
@@ -306,7 +309,8 @@ bool PageServer::serve_file(Served& s, const RequestHead& head) {
   if (!plain) return s.reply_json(500, failure_text(plain.error().text()));
   if (!html) return s.reply(200, {{"Content-Type", f.content_type}, {"Vary", "Accept-Encoding"}}, {*plain});
   const std::string page = with_bridge_script(*plain);
-  return s.reply(200, {{"Content-Type", f.content_type}, {"Content-Security-Policy", csp_}, {"Cache-Control", "no-store"}},
+  return s.reply(200,
+                 {{"Content-Type", f.content_type}, {"Content-Security-Policy", csp_}, {"Cache-Control", "no-store"}},
                  {page});
 }
 

@@ -18,20 +18,34 @@ using Clock = std::chrono::steady_clock;
 
 const char* reason_of(int status) {
   switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 303: return "See Other";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 408: return "Request Timeout";
-    case 417: return "Expectation Failed";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    case 505: return "HTTP Version Not Supported";
-    default: return "Unknown";
+    case 100:
+      return "Continue";
+    case 200:
+      return "OK";
+    case 303:
+      return "See Other";
+    case 400:
+      return "Bad Request";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 408:
+      return "Request Timeout";
+    case 417:
+      return "Expectation Failed";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 500:
+      return "Internal Server Error";
+    case 501:
+      return "Not Implemented";
+    case 503:
+      return "Service Unavailable";
+    case 505:
+      return "HTTP Version Not Supported";
+    default:
+      return "Unknown";
   }
 }
 
@@ -83,9 +97,8 @@ void reset_connection(int fd) {
 }
 
 void HeadReader::refuse(int fd, int status, std::string_view text) {
-  std::string all =
-      reply_head(status, {{"Content-Type", "text/plain; charset=utf-8"}, {"Cache-Control", "no-store"}},
-                 text.size() + 1, false);
+  std::string all = reply_head(status, {{"Content-Type", "text/plain; charset=utf-8"}, {"Cache-Control", "no-store"}},
+                               text.size() + 1, false);
   all.append(text).push_back('\n');
   (void)send(fd, all.data(), all.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   shutdown(fd, SHUT_WR);
@@ -99,8 +112,10 @@ void HeadReader::refuse(int fd, int status, std::string_view text) {
       fd = -1;
     }
   }
-  if (fd >= 0) close(fd);
-  else wake();
+  if (fd >= 0)
+    close(fd);
+  else
+    wake();
 }
 
 bool HeadReader::drain(const Closing& c) {
@@ -124,7 +139,9 @@ HeadReader::~HeadReader() {
   if (wake_fd_ >= 0) close(wake_fd_);
 }
 
-void HeadReader::start() { thread_ = std::thread([this] { run(); }); }
+void HeadReader::start() {
+  thread_ = std::thread([this] { run(); });
+}
 
 void HeadReader::stop() {
   {
@@ -161,8 +178,10 @@ void HeadReader::give_back(Connection conn) {
       conn.fd = -1;
     }
   }
-  if (conn.fd >= 0) close(conn.fd);
-  else wake();
+  if (conn.fd >= 0)
+    close(conn.fd);
+  else
+    wake();
 }
 
 void HeadReader::wake() {
@@ -232,8 +251,10 @@ void HeadReader::run() {
     // Connections past their time go; a client that began a head hears why.
     std::erase_if(waiting_, [&](Waiting& w) {
       if (now < w.idle_until && now < w.head_until) return false;
-      if (w.bytes.empty()) close(w.fd);
-      else refuse(w.fd, 408, "the request head did not arrive in time");
+      if (w.bytes.empty())
+        close(w.fd);
+      else
+        refuse(w.fd, 408, "the request head did not arrive in time");
       return true;
     });
     std::erase_if(closing_, [&](const Closing& c) {

@@ -8,9 +8,8 @@ namespace {
 
 // Fields that name one thing: a second copy could make this server and a reader of the first one
 // disagree about the request, so the request is refused.
-constexpr std::string_view kSingleFields[] = {"Host",          "Content-Length", "Authorization",
-                                              "Origin",        "Content-Type",   "Transfer-Encoding",
-                                              "Expect"};
+constexpr std::string_view kSingleFields[] = {"Host",         "Content-Length",    "Authorization", "Origin",
+                                              "Content-Type", "Transfer-Encoding", "Expect"};
 
 std::string_view trim_ows(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -90,7 +89,8 @@ HeadEnd find_head_end(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] != '\n') continue;
     // A line break closes a line; an empty line (only "\r" or nothing before it) ends the head.
-    const bool empty_line = (i >= 1 && bytes[i - 1] == '\n') || (i >= 2 && bytes[i - 1] == '\r' && bytes[i - 2] == '\n');
+    const bool empty_line =
+        (i >= 1 && bytes[i - 1] == '\n') || (i >= 2 && bytes[i - 1] == '\r' && bytes[i - 2] == '\n');
     if (empty_line && lines > 0) {
       if (i + 1 > kMaxHeadBytes) return {HeadScan::TooLarge, 0};
       return {HeadScan::Complete, i + 1};
@@ -127,9 +127,12 @@ HeadParse parse_request_head(std::string_view text) {
   const std::string_view target = request_line.substr(sp1 + 1, sp2 - sp1 - 1);
   const std::string_view version = request_line.substr(sp2 + 1);
   if (!is_token(h.method)) return refuse(400, "malformed request line");
-  if (version == "HTTP/1.1") h.minor_version = 1;
-  else if (version == "HTTP/1.0") h.minor_version = 0;
-  else return refuse(505, "only HTTP/1.0 and HTTP/1.1 are served");
+  if (version == "HTTP/1.1")
+    h.minor_version = 1;
+  else if (version == "HTTP/1.0")
+    h.minor_version = 0;
+  else
+    return refuse(505, "only HTTP/1.0 and HTTP/1.1 are served");
   if (target.empty() || target.front() != '/') return refuse(400, "the request target must be a path");
   for (unsigned char c : target)
     if (c <= 0x20 || c >= 0x7F) return refuse(400, "malformed request target");

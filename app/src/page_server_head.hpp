@@ -17,10 +17,10 @@ inline constexpr size_t kMaxHeadBytes = 16 * 1024;
 inline constexpr size_t kMaxHeaderFields = 64;
 
 struct RequestHead {
-  std::string method;  // "GET", "POST", ...
-  std::string path;    // percent-decoded, without the query
-  std::string query;   // the text after '?', as sent
-  int minor_version = 1;  // HTTP/1.0 or HTTP/1.1
+  std::string method;                                       // "GET", "POST", ...
+  std::string path;                                         // percent-decoded, without the query
+  std::string query;                                        // the text after '?', as sent
+  int minor_version = 1;                                    // HTTP/1.0 or HTTP/1.1
   std::vector<std::pair<std::string, std::string>> fields;  // names as sent, values trimmed
   std::optional<uint64_t> content_length;
   bool keep_alive = true;

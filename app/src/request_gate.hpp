@@ -17,14 +17,14 @@ namespace norvo::app {
 
 // What the gate reads of one request.
 struct RequestFacts {
-  std::string method;                      // "GET", "POST", ...
-  std::string path;                        // without the query
-  std::optional<std::string> host;         // the Host header
-  std::optional<std::string> origin;       // the Origin header
-  std::optional<std::string> cookie;       // the Cookie header
+  std::string method;                 // "GET", "POST", ...
+  std::string path;                   // without the query
+  std::optional<std::string> host;    // the Host header
+  std::optional<std::string> origin;  // the Origin header
+  std::optional<std::string> cookie;  // the Cookie header
   std::optional<std::string> authorization;
   std::optional<std::string> content_type;
-  std::optional<std::string> key_param;    // the query parameter k
+  std::optional<std::string> key_param;  // the query parameter k
 };
 
 enum class GateVerdict {

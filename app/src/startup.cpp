@@ -4,8 +4,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -24,14 +24,14 @@
 #include "browser_open.hpp"
 #include "event_hub.hpp"
 #include "instance_guard.hpp"
-#include "norvo/core/allocator.hpp"
-#include "norvo/wire/launch_json.hpp"
 #include "main_loop.hpp"
-#include "norvo/p6/launch.hpp"
-#include "page_commands.hpp"
+#include "norvo/core/allocator.hpp"
 #include "norvo/p6/environment.hpp"
+#include "norvo/p6/launch.hpp"
 #include "norvo/p6/registration.hpp"
+#include "norvo/wire/launch_json.hpp"
 #include "p6_registration_mode.hpp"
+#include "page_commands.hpp"
 #include "page_server.hpp"
 #include "service_port.hpp"
 #include "update/install.hpp"
@@ -198,7 +198,8 @@ int start_and_run(int argc, char** argv) {
     if (a == "--p6-register" || a == "--p6-unregister") return run_registration_mode(args, running_program_or_empty());
 
   // After an update P6 would otherwise start the old launcher copy.
-  if (auto folders = p6::p6_settings_folders()) p6::refresh_launcher_copy(running_program_or_empty(), folders->localappdata);
+  if (auto folders = p6::p6_settings_folders())
+    p6::refresh_launcher_copy(running_program_or_empty(), folders->localappdata);
 
   // 3. The launch record.
   const p6::LaunchContext launch = p6::parse_launch_args(args);
@@ -282,9 +283,10 @@ int start_and_run(int argc, char** argv) {
   server.start();
 
   const auto instance_file = *runtime / "instance.json";
-  const nlohmann::json instance = {
-      {"pid", static_cast<long long>(getpid())}, {"port", server.port()}, {"token", server.secret()},
-      {"url", server.new_entry_url()}};
+  const nlohmann::json instance = {{"pid", static_cast<long long>(getpid())},
+                                   {"port", server.port()},
+                                   {"token", server.secret()},
+                                   {"url", server.new_entry_url()}};
   if (auto w = write_private_file(instance_file, instance.dump(2) + "\n"); !w.ok())
     std::cerr << "norvo: " << w.error().text() << "\n";
 
@@ -306,8 +308,8 @@ int start_and_run(int argc, char** argv) {
 #ifdef NORVO_HAVE_WEBKIT
   if (gtk) {
     gtk->open_window(config.window, server.new_entry_url(), [&events](std::vector<std::string> paths) {
-      events.emit("norvo://file-drop", nlohmann::json{{"paths", paths}}.dump(-1, ' ', false,
-                                                                          nlohmann::json::error_handler_t::replace));
+      events.emit("norvo://file-drop",
+                  nlohmann::json{{"paths", paths}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     });
   }
 #endif
@@ -318,8 +320,7 @@ int start_and_run(int argc, char** argv) {
       const std::string url = issue();
       if (url.empty()) return;
       std::cerr << "norvo: no browser could be opened (" << why
-                << "). Open this address in a browser within a minute; it lets one page in, once:\n  " << url
-                << "\n";
+                << "). Open this address in a browser within a minute; it lets one page in, once:\n  " << url << "\n";
     };
     if (auto opened = open_in_browser(forward_page, server.new_entry_url(), tell); !opened.ok())
       tell(opened.error().text());

@@ -26,8 +26,7 @@ Error system_error(const std::string& what, int err = errno) { return Error(what
 }  // namespace
 
 Result<Upload> read_upload(const nlohmann::json& args) {
-  if (!args.is_object() || !args.contains("name") || !args["name"].is_string())
-    return Error("missing argument 'name'");
+  if (!args.is_object() || !args.contains("name") || !args["name"].is_string()) return Error("missing argument 'name'");
   if (!args.contains("data") || !args["data"].is_string()) return Error("missing argument 'data'");
   Upload up;
   up.name = args["name"].get<std::string>();
@@ -37,8 +36,8 @@ Result<Upload> read_upload(const nlohmann::json& args) {
   up.bytes.resize(data.size() / 4 * 3 + 3);
   size_t len = 0;
   const char* end = nullptr;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(up.bytes.data()), up.bytes.size(), data.data(),
-                        data.size(), "\r\n", &len, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(up.bytes.data()), up.bytes.size(), data.data(), data.size(),
+                        "\r\n", &len, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
       end != data.data() + data.size())
     return Error("the uploaded file's data is not valid Base64");
   up.bytes.resize(len);

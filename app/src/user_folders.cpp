@@ -1,11 +1,11 @@
 #include "user_folders.hpp"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "norvo/core/file_write.hpp"
 

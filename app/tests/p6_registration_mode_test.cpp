@@ -68,11 +68,12 @@ TEST(RegistrationMode, DryRunRegisterAndUnregister) {
   ASSERT_EQ(exe.find(' '), std::string::npos) << "the build folder has a blank";
 
   EXPECT_EQ(t.run(exe, {"--p6-register", "--dry-run", "--target", "PPM"}), 0);
-  const std::string nf = ": Primavera.Config.xml not found — start P6 once, then register from Norvo's P6 Connection page";
-  EXPECT_EQ(t.lines(), (std::vector<std::string>{"launch path for P6: " + exe + " (direct)",
-                                                 "P6 23.12: registered (1 added, 0 removed, backup None)",
-                                                 "P6 22.12: registered (1 added, 0 removed, backup None)",
-                                                 "P6 21.12" + nf}));
+  const std::string nf =
+      ": Primavera.Config.xml not found — start P6 once, then register from Norvo's P6 Connection page";
+  EXPECT_EQ(t.lines(),
+            (std::vector<std::string>{"launch path for P6: " + exe + " (direct)",
+                                      "P6 23.12: registered (1 added, 0 removed, backup None)",
+                                      "P6 22.12: registered (1 added, 0 removed, backup None)", "P6 21.12" + nf}));
   EXPECT_EQ(t.config("23.12"), kConfig);
   EXPECT_EQ(t.backups(), 0u);
   struct stat st {};
@@ -83,8 +84,8 @@ TEST(RegistrationMode, DryRunRegisterAndUnregister) {
   EXPECT_EQ(t.run(exe, {"--p6-register"}), 0);
   auto lines = t.lines();
   ASSERT_EQ(lines.size(), 4u);
-  const std::string backup_start = "P6 23.12: registered (1 added, 0 removed, backup Some(\"" + (t.p6 / "23.12").string() +
-                                   "/Primavera.Config.xml.norvo-backup-";
+  const std::string backup_start = "P6 23.12: registered (1 added, 0 removed, backup Some(\"" +
+                                   (t.p6 / "23.12").string() + "/Primavera.Config.xml.norvo-backup-";
   EXPECT_EQ(lines[1].substr(0, backup_start.size()), backup_start);
   EXPECT_EQ(lines[1].substr(lines[1].size() - 3), "\"))");
   const std::string registered = t.config("23.12");
@@ -124,7 +125,8 @@ TEST(RegistrationMode, LauncherCopyFailuresAndMissingAppdata) {
   auto lines = t.lines();
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "launch path for P6: " + copy.string() + " (launcher-copy)");
-  EXPECT_EQ(lines[2], "P6 22.12: FAILED unsupported file encoding (UTF-16); edit the file manually or re-save as UTF-8");
+  EXPECT_EQ(lines[2],
+            "P6 22.12: FAILED unsupported file encoding (UTF-16); edit the file manually or re-save as UTF-8");
   EXPECT_TRUE(fs::exists(copy));
   EXPECT_NE(t.config("23.12").find("<Application>" + copy.string() + "</Application>"), std::string::npos);
 

@@ -93,9 +93,11 @@ TEST_F(PageCommandsTest, UpdateStatusReadsTheSettingsAndTheReason) {
   unsetenv("NORVO_DISABLE_UPDATES");
   PageCommands pc(config, service, pool, nullptr);
   const std::string no_key = "This build of Norvo was made without an update key, so it can't check for updates.";
-  EXPECT_EQ(pc.route_command("update_status", json::object()).data,
-            (json{{"currentVersion", "0.2.0"}, {"enabled", false}, {"disabledReason", no_key},
-                  {"autoCheck", true}, {"lastCheck", nullptr}}));
+  EXPECT_EQ(pc.route_command("update_status", json::object()).data, (json{{"currentVersion", "0.2.0"},
+                                                                          {"enabled", false},
+                                                                          {"disabledReason", no_key},
+                                                                          {"autoCheck", true},
+                                                                          {"lastCheck", nullptr}}));
   settings = {{"updates", {{"autoCheck", false}, {"lastCheck", "2024-05-01T10:00:00+00:00"}}}};
   const json s = pc.route_command("update_status", json::object()).data;
   EXPECT_EQ(s["autoCheck"], false);

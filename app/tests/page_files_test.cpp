@@ -8,14 +8,21 @@ namespace {
 
 AppConfig table() {
   AppConfig c;
-  c.files = {{"/index.html", "INDEX"}, {"/about.html", "ABOUT"}, {"/docs/index.html", "DOCS"},
-             {"/assets/app-1.js", "JS"}, {"/norvo-icon.png", "PNG"}};
+  c.files = {{"/index.html", "INDEX"},
+             {"/about.html", "ABOUT"},
+             {"/docs/index.html", "DOCS"},
+             {"/assets/app-1.js", "JS"},
+             {"/norvo-icon.png", "PNG"}};
   return c;
 }
 
 TEST(LookupPageFile, FollowsTheLookupOrder) {
   const AppConfig c = table();
-  struct Case { const char* path; const char* bytes; const char* type; };
+  struct Case {
+    const char* path;
+    const char* bytes;
+    const char* type;
+  };
   const Case cases[] = {
       {"/assets/app-1.js", "JS", "text/javascript; charset=utf-8"},
       {"/about", "ABOUT", "text/html; charset=utf-8"},

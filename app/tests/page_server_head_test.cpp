@@ -90,8 +90,14 @@ TEST(AcceptEncoding, TakesBrotliUnlessItsWeightIsZero) {
     bool brotli;
   };
   const Case cases[] = {
-      {"gzip, deflate, br", true}, {"br;q=0.5", true}, {"BR", true},          {"gzip, br;q=0", false},
-      {"br; q=0.000", false},      {"gzip", false},    {"brotli, gzip", false}, {"", false},
+      {"gzip, deflate, br", true},
+      {"br;q=0.5", true},
+      {"BR", true},
+      {"gzip, br;q=0", false},
+      {"br; q=0.000", false},
+      {"gzip", false},
+      {"brotli, gzip", false},
+      {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(accepts_brotli(c.value), c.brotli) << c.value;
 }

@@ -60,7 +60,8 @@ TEST_F(HostileClients, DeepBodiesAreRefusedAndTheProgramAnswersOn) {
   const std::string stores[] = {
       R"({"cmd":"settings_set","args":{"settings":{"deep":)" + nested(100'000) + "}}}",
       R"({"cmd":"settings_set","args":{"settings":{"deep":)" + nested(130) + "}}}",
-      R"({"cmd":"risk_save","args":{"datasetId":1,"projectId":1,"risk":{"title":"r","notes":)" + nested(100'000) + "}}}",
+      R"({"cmd":"risk_save","args":{"datasetId":1,"projectId":1,"risk":{"title":"r","notes":)" + nested(100'000) +
+          "}}}",
       R"({"cmd":"mc_config_set","args":{"datasetId":1,"projectId":1,"config":{"x":)" + nested(100'000) + "}}}",
   };
   for (const auto& body : stores) {
@@ -74,7 +75,8 @@ TEST_F(HostileClients, DeepBodiesAreRefusedAndTheProgramAnswersOn) {
   EXPECT_FALSE(settings["data"].contains("deep"));
   // Within the limit a nested value is kept as it was sent.
   const json modest = json::parse(nested(100));
-  auto [ss, saved] = page_command(inst, "norvo_call", {{"cmd", "settings_set"}, {"args", {{"settings", {{"deep", modest}}}}}});
+  auto [ss, saved] =
+      page_command(inst, "norvo_call", {{"cmd", "settings_set"}, {"args", {{"settings", {{"deep", modest}}}}}});
   ASSERT_EQ(ss, 200);
   EXPECT_EQ(saved["data"]["deep"], modest);
 }

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <future>
 
-#include "page_server.hpp"
-#include "support/raw_http.hpp"
 #include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
+#include "page_server.hpp"
+#include "support/raw_http.hpp"
 
 namespace norvo::app {
 namespace {
@@ -69,8 +69,8 @@ struct LargeReplies {
     const std::string body = R"({"cmd":"schedule_view","args":{}})";
     return "POST /ipc/norvo_call HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server->port()) +
            "\r\nAuthorization: Bearer " + server->secret() + "\r\nContent-Type: application/json\r\n" +
-           "Accept-Encoding: " + accept_encoding + "\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\n\r\n" + body;
+           "Accept-Encoding: " + accept_encoding + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           body;
   }
 };
 
@@ -96,8 +96,8 @@ TEST(PageServerReplies, LargeRepliesToManyAndSlowReadersArriveWhole) {
     ASSERT_EQ(replies[i].rfind("HTTP/1.1 200", 0), 0u) << "reader " << i;
     EXPECT_EQ(replies[i].find("Content-Encoding"), std::string::npos) << "reader " << i;
     const auto body = test::reply_body(replies[i]);
-    EXPECT_TRUE(nlohmann::json::parse(body, nullptr, false) == expected) << "reader " << i << " got " << body.size()
-                                                                          << " bytes";
+    EXPECT_TRUE(nlohmann::json::parse(body, nullptr, false) == expected)
+        << "reader " << i << " got " << body.size() << " bytes";
   }
 }
 

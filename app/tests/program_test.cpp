@@ -20,7 +20,8 @@ using nlohmann::json;
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    norvo = std::make_unique<Norvo>(home, std::vector<std::string>{}, std::map<std::string, std::string>{{"NORVO_TEST_COMMANDS", "1"}});
+    norvo = std::make_unique<Norvo>(home, std::vector<std::string>{},
+                                    std::map<std::string, std::string>{{"NORVO_TEST_COMMANDS", "1"}});
     auto i = norvo->wait_ready();
     ASSERT_TRUE(i) << norvo->process().stderr_text();
     inst = *i;
@@ -62,9 +63,10 @@ TEST_F(ProgramTest, ServesThePageWithItsPolicyAndFallsBackToIndex) {
   auto index = c.Get("/", bearer(inst));
   ASSERT_TRUE(index);
   EXPECT_EQ(index->status, 200);
-  EXPECT_EQ(index->get_header_value("Content-Security-Policy"),
-            "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; connect-src http://127.0.0.1:" +
-                std::to_string(inst.port));
+  EXPECT_EQ(
+      index->get_header_value("Content-Security-Policy"),
+      "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; connect-src http://127.0.0.1:" +
+          std::to_string(inst.port));
   EXPECT_EQ(index->get_header_value("Content-Type"), "text/html; charset=utf-8");
   EXPECT_NE(index->body.find("<script src=\"/__norvo/bridge.js\"></script>"), std::string::npos);
   EXPECT_FALSE(index->has_header("Access-Control-Allow-Origin"));
@@ -162,8 +164,13 @@ TEST_F(ProgramTest, RequestsWithoutTheRightsAreForbiddenAndRunNothing) {
   const Case cases[] = {
       {"no secret", {}, "application/json"},
       {"wrong secret", {{"Authorization", std::string("Bearer ").append(64, '0')}}, "application/json"},
-      {"foreign host", {{"Authorization", "Bearer " + inst.token}, {"Host", std::string("evil.example:").append(std::to_string(inst.port))}}, "application/json"},
-      {"foreign origin", {{"Authorization", "Bearer " + inst.token}, {"Origin", "http://evil.example"}}, "application/json"},
+      {"foreign host",
+       {{"Authorization", "Bearer " + inst.token},
+        {"Host", std::string("evil.example:").append(std::to_string(inst.port))}},
+       "application/json"},
+      {"foreign origin",
+       {{"Authorization", "Bearer " + inst.token}, {"Origin", "http://evil.example"}},
+       "application/json"},
       {"form post", {{"Authorization", "Bearer " + inst.token}, {"Origin", origin}}, "text/plain"},
   };
   for (const auto& k : cases) {
@@ -361,8 +368,8 @@ fs::path stand_in_xdg_open(const TempHome& home, const fs::path& record, int exi
   s << "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done\n"
        "  echo sockets: $(ls -l /proc/$$/fd | grep -c socket:)\n"
        "  while read -r k v; do case $k in SigBlk:|SigIgn:) echo \"$k $v\";; esac; done < /proc/$$/status\n} > '"
-    << record.string() << ".tmp'\nmv '" << record.string() << ".tmp' '" << record.string() << "'\nexit "
-    << exit_code << "\n";
+    << record.string() << ".tmp'\nmv '" << record.string() << ".tmp' '" << record.string() << "'\nexit " << exit_code
+    << "\n";
   s.close();
   fs::permissions(bin / "xdg-open", fs::perms::owner_all);
   return bin;

@@ -33,28 +33,38 @@ TEST(RequestGate, AllowsOnlyRequestsWithEverythingRight) {
        },
        GateVerdict::Allow},
       {"own origin", [](RequestFacts& f, const RequestGate& g) { f.origin = g.origin(); }, GateVerdict::Allow},
-      {"json with charset", [](RequestFacts& f, const RequestGate&) { f.content_type = "Application/JSON; charset=utf-8"; },
+      {"json with charset",
+       [](RequestFacts& f, const RequestGate&) { f.content_type = "Application/JSON; charset=utf-8"; },
        GateVerdict::Allow},
       {"no secret", [](RequestFacts& f, const RequestGate&) { f.authorization.reset(); }, GateVerdict::Forbid},
-      {"wrong secret", [](RequestFacts& f, const RequestGate&) { f.authorization = std::string("Bearer ").append(64, 'b'); },
+      {"wrong secret",
+       [](RequestFacts& f, const RequestGate&) { f.authorization = std::string("Bearer ").append(64, 'b'); },
        GateVerdict::Forbid},
-      {"secret prefix", [](RequestFacts& f, const RequestGate& g) { f.authorization = std::string("Bearer ").append(g.secret(), 0, 10); },
+      {"secret prefix",
+       [](RequestFacts& f, const RequestGate& g) {
+         f.authorization = std::string("Bearer ").append(g.secret(), 0, 10);
+       },
        GateVerdict::Forbid},
-      {"wrong cookie", [](RequestFacts& f, const RequestGate&) {
+      {"wrong cookie",
+       [](RequestFacts& f, const RequestGate&) {
          f.authorization.reset();
          f.cookie = "norvo_session=x";
        },
        GateVerdict::Forbid},
       {"foreign host", [](RequestFacts& f, const RequestGate&) { f.host = "evil.example:4321"; }, GateVerdict::Forbid},
-      {"localhost is another host", [](RequestFacts& f, const RequestGate&) { f.host = "localhost:4321"; }, GateVerdict::Forbid},
+      {"localhost is another host", [](RequestFacts& f, const RequestGate&) { f.host = "localhost:4321"; },
+       GateVerdict::Forbid},
       {"no host", [](RequestFacts& f, const RequestGate&) { f.host.reset(); }, GateVerdict::Forbid},
-      {"foreign origin", [](RequestFacts& f, const RequestGate&) { f.origin = "http://evil.example"; }, GateVerdict::Forbid},
+      {"foreign origin", [](RequestFacts& f, const RequestGate&) { f.origin = "http://evil.example"; },
+       GateVerdict::Forbid},
       {"null origin", [](RequestFacts& f, const RequestGate&) { f.origin = "null"; }, GateVerdict::Forbid},
-      {"other port origin", [](RequestFacts& f, const RequestGate&) { f.origin = "http://127.0.0.1:1"; }, GateVerdict::Forbid},
+      {"other port origin", [](RequestFacts& f, const RequestGate&) { f.origin = "http://127.0.0.1:1"; },
+       GateVerdict::Forbid},
       {"form body", [](RequestFacts& f, const RequestGate&) { f.content_type = "text/plain"; }, GateVerdict::Forbid},
       {"no content type", [](RequestFacts& f, const RequestGate&) { f.content_type.reset(); }, GateVerdict::Forbid},
       {"command by GET", [](RequestFacts& f, const RequestGate&) { f.method = "GET"; }, GateVerdict::Forbid},
-      {"secret as k on a command", [](RequestFacts& f, const RequestGate& g) {
+      {"secret as k on a command",
+       [](RequestFacts& f, const RequestGate& g) {
          f.authorization.reset();
          f.key_param = g.secret();
        },

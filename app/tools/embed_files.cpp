@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
       o << text;
       if (!o) throw std::runtime_error("cannot write " + out_path.string());
     }
-    if (placeholder) std::cerr << "note: the page is not built (no index.html in " << argv[2] << "); embedding the placeholder page\n";
+    if (placeholder)
+      std::cerr << "note: the page is not built (no index.html in " << argv[2] << "); embedding the placeholder page\n";
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "embed_files: " << e.what() << "\n";

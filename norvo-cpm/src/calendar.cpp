@@ -172,7 +172,8 @@ int64_t working_minutes_between(const WorkCalendar& cal, int64_t a, int64_t b) {
   const int first = weekday_of_day(da + 1);
   for (int64_t k = 0; k < m % 7; ++k) sum = sat::add(sum, cal.day_minutes[static_cast<size_t>((first + k) % 7)]);
   for (auto it = cal.exceptions.lower_bound(da + 1); it != cal.exceptions.end() && it->first <= db - 1; ++it) {
-    sum = sat::add(sum, sat::sub(length_of(it->second), cal.day_minutes[static_cast<size_t>(weekday_of_day(it->first))]));
+    sum =
+        sat::add(sum, sat::sub(length_of(it->second), cal.day_minutes[static_cast<size_t>(weekday_of_day(it->first))]));
   }
   return sum;
 }
@@ -182,8 +183,8 @@ int64_t datetime_to_minutes(const LocalDateTime& t) {
   constexpr int64_t kYearLimit = 10'000'000'000'000;
   if (t.year > kYearLimit) return sat::kMax;
   if (t.year < -kYearLimit) return sat::kMin;
-  int64_t m = days_from_civil(t.year, t.month, t.day) * kMinutesPerDay + int64_t{t.hour} * 60 + t.minute +
-              t.second / 60;
+  int64_t m =
+      days_from_civil(t.year, t.month, t.day) * kMinutesPerDay + int64_t{t.hour} * 60 + t.minute + t.second / 60;
   // The count runs towards zero: before 1970 any seconds left over lift it to the next whole minute.
   if (m < 0 && (t.second % 60 != 0 || t.nanosecond != 0)) m += 1;
   return m;

@@ -6,8 +6,8 @@
 #include <limits>
 #include <unordered_set>
 
-#include "norvo/cpm/calendar.hpp"
 #include "network_parts.hpp"
+#include "norvo/cpm/calendar.hpp"
 #include "saturating.hpp"
 
 namespace norvo::cpm {
@@ -89,8 +89,10 @@ std::pair<int64_t, int64_t> reach_of(const CpmNetwork& net, const std::vector<Wo
   const int64_t dd = day_of(o.data_date);
   std::sort(dates.begin(), dates.end());
   int64_t lo = dd, hi = dd;
-  for (auto it = std::upper_bound(dates.begin(), dates.end(), hi); it != dates.end() && *it - hi <= after; ++it) hi = *it;
-  for (auto it = std::lower_bound(dates.begin(), dates.end(), lo); it != dates.begin() && lo - *(it - 1) <= before; --it) {
+  for (auto it = std::upper_bound(dates.begin(), dates.end(), hi); it != dates.end() && *it - hi <= after; ++it)
+    hi = *it;
+  for (auto it = std::lower_bound(dates.begin(), dates.end(), lo); it != dates.begin() && lo - *(it - 1) <= before;
+       --it) {
     lo = *(it - 1);
   }
 
@@ -416,10 +418,18 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
       l.pair = pair_of[c];
       l.index = static_cast<uint32_t>(net.links.size());
       switch (options.lag_calendar) {
-        case LagCalendar::Predecessor: l.lag_calendar = net.calendar_of[l.predecessor]; break;
-        case LagCalendar::Successor: l.lag_calendar = net.calendar_of[l.successor]; break;
-        case LagCalendar::TwentyFourHour: l.lag_calendar = fallback; break;
-        case LagCalendar::ProjectDefault: l.lag_calendar = net.project_calendar; break;
+        case LagCalendar::Predecessor:
+          l.lag_calendar = net.calendar_of[l.predecessor];
+          break;
+        case LagCalendar::Successor:
+          l.lag_calendar = net.calendar_of[l.successor];
+          break;
+        case LagCalendar::TwentyFourHour:
+          l.lag_calendar = fallback;
+          break;
+        case LagCalendar::ProjectDefault:
+          l.lag_calendar = net.project_calendar;
+          break;
       }
       l.calendars = detail::link_calendar_flags(net, l);
       net.links.push_back(l);
@@ -509,12 +519,12 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
   net.state.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const NetworkActivity& a = net.activities[i];
-    net.state[i] = static_cast<uint8_t>(
-        (a.completed ? kStateCompleted : 0) | (a.has_actual_start ? kStateStarted : 0) |
-        (a.has_actual_finish ? kStateActualFinish : 0) | (net.scheduled[i] ? kStateScheduled : 0) |
-        (a.constraint_count > 0 ? kStateConstrained : 0) |
-        (a.kind == ActivityKind::StartMilestone ? kStateStartMilestone : 0) |
-        (a.kind == ActivityKind::FinishMilestone ? kStateFinishMilestone : 0));
+    net.state[i] =
+        static_cast<uint8_t>((a.completed ? kStateCompleted : 0) | (a.has_actual_start ? kStateStarted : 0) |
+                             (a.has_actual_finish ? kStateActualFinish : 0) | (net.scheduled[i] ? kStateScheduled : 0) |
+                             (a.constraint_count > 0 ? kStateConstrained : 0) |
+                             (a.kind == ActivityKind::StartMilestone ? kStateStartMilestone : 0) |
+                             (a.kind == ActivityKind::FinishMilestone ? kStateFinishMilestone : 0));
   }
   if (options.retained_logic && !options.progress_override) {
     for (uint32_t i : net.order) {

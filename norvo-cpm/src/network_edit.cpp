@@ -35,9 +35,9 @@ void work_constraints(const CpmNetwork& net, NetworkActivity& a) {
 }
 
 uint8_t link_calendar_flags(const CpmNetwork& net, const NetworkLink& l) {
-  uint8_t flags = static_cast<uint8_t>(
-      (l.lag_calendar == net.calendar_of[l.predecessor] ? kLagOnPredecessorCalendar : 0) |
-      (l.lag_calendar == net.calendar_of[l.successor] ? kLagOnSuccessorCalendar : 0));
+  uint8_t flags =
+      static_cast<uint8_t>((l.lag_calendar == net.calendar_of[l.predecessor] ? kLagOnPredecessorCalendar : 0) |
+                           (l.lag_calendar == net.calendar_of[l.successor] ? kLagOnSuccessorCalendar : 0));
   if (flags == (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar) && l.lag >= -kShortLag && l.lag <= kShortLag) {
     flags |= kLagShortOnOneCalendar;
   }
@@ -83,7 +83,7 @@ void place_warning(std::vector<CpmWarning>& warnings, const CpmWarningCode& code
                    const std::vector<int64_t>& activity_ids) {
   static constexpr std::array<const CpmWarningCode*, 11> kOrder = {
       &kNoProjectCalendar, &kLoeWbsSummary, &kRsrcDependentActivityCalendar, &kMissingCalendar, &kAlap,
-      &kUnknownConstraint, &kSuspendResume, &kExternalRelationships,        &kCircularLogic,   &kOutOfSequence,
+      &kUnknownConstraint, &kSuspendResume, &kExternalRelationships,         &kCircularLogic,   &kOutOfSequence,
       &kFloatType};
   auto rank = [](std::string_view c) {
     for (size_t k = 0; k < kOrder.size(); ++k) {

@@ -101,8 +101,8 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
   p.network = &net;
   int64_t finish = kNone;
   // The tables of a network that spans many decades step by the week, and its passes with them.
-  const size_t checked = net.by_week ? detail::forward_by_week(net, durations, p, finish)
-                                     : forward(net, durations, p, finish);
+  const size_t checked =
+      net.by_week ? detail::forward_by_week(net, durations, p, finish) : forward(net, durations, p, finish);
   p.project_finish = net.options.data_date;
   if (!net.order.empty()) {
     bool in_range = true;

@@ -13,7 +13,6 @@
 namespace norvo::cpm {
 namespace {
 
-
 using namespace detail::pass_parts;
 
 // start = snap_forward(x), finish = add(start, d) for d > 0.
@@ -57,7 +56,7 @@ void finish_and_start(const PreparedCalendar& c, const PreparedCalendar::Positio
 // positions. The bounds are the finish links, or with all of them also the start links, the data date, the
 // project start and the constraints. Their imposed positions stand in p.imposed.
 [[gnu::noinline]] int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
-                   const PreparedCalendar::Positions& cal, int64_t v, bool finish_links_only) {
+                                     const PreparedCalendar::Positions& cal, int64_t v, bool finish_links_only) {
   if (v <= 0 || v >= cal.total) return -1;
   const int64_t end = cal.end_of(v);
   if (cal.start_of(v) == end) return 0;  // inside a period both forms are one date
@@ -68,7 +67,8 @@ void finish_and_start(const PreparedCalendar& c, const PreparedCalendar::Positio
     if (!(l.calendars & kLagShortOnOneCalendar)) {  // the stamp the link imposes, as the stamps give it
       const DatePair& pw = p.early_work[l.predecessor];
       const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
-      const int64_t w_base = (l.calendars & kLagOnPredecessorCalendar) ? ((kind & 1) ? pw.start : pw.finish) : kUnknownWork;
+      const int64_t w_base =
+          (l.calendars & kLagOnPredecessorCalendar) ? ((kind & 1) ? pw.start : pw.finish) : kUnknownWork;
       if (shifted(net.calendars[l.lag_calendar], base, w_base, l.lag) > end) return 1;
       continue;
     }
@@ -208,23 +208,24 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
     const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
     switch (l.kind) {
       case RelationshipKind::FS: {
-        const int64_t v = shifted(lag_cal, p.early_finish(pr), on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag);
+        const int64_t v =
+            shifted(lag_cal, p.early_finish(pr), on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag);
         start_bound = std::max(start_bound, v);
         if (retained && !(net.state[pr] & kStateCompleted)) resume = std::max(resume, v);
         break;
       }
       case RelationshipKind::SS:
-        start_bound = std::max(
-            start_bound, shifted(lag_cal, p.early_start(pr), on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
+        start_bound = std::max(start_bound, shifted(lag_cal, p.early_start(pr),
+                                                    on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
         break;
       case RelationshipKind::FF:
-        finish_bound = std::max(
-            finish_bound, shifted(lag_cal, p.early_finish(pr), on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag));
+        finish_bound = std::max(finish_bound, shifted(lag_cal, p.early_finish(pr),
+                                                      on_pred_cal ? p.early_work[pr].finish : kUnknownWork, l.lag));
         has_finish_bound = true;
         break;
       case RelationshipKind::SF:
-        finish_bound = std::max(
-            finish_bound, shifted(lag_cal, p.early_start(pr), on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
+        finish_bound = std::max(finish_bound, shifted(lag_cal, p.early_start(pr),
+                                                      on_pred_cal ? p.early_work[pr].start : kUnknownWork, l.lag));
         has_finish_bound = true;
         break;
     }
@@ -260,10 +261,15 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
     const NetworkConstraint& k = net.activities[i].constraints[c];
     switch (k.kind) {
       case ConstraintKind::StartOn:
-      case ConstraintKind::StartOnOrAfter: x = std::max(x, k.date); break;
+      case ConstraintKind::StartOnOrAfter:
+        x = std::max(x, k.date);
+        break;
       case ConstraintKind::FinishOn:
-      case ConstraintKind::FinishOnOrAfter: x = std::max(x, cal.subtract(k.date, d)); break;
-      default: break;
+      case ConstraintKind::FinishOnOrAfter:
+        x = std::max(x, cal.subtract(k.date, d));
+        break;
+      default:
+        break;
     }
   }
   if (d > 0) {
@@ -333,8 +339,8 @@ int64_t late_on(const detail::PassArrays& p, uint32_t s, bool from_finish, const
   }
   const int64_t base = from_start ? p.early_start(pr) : p.early_finish(pr);
   const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
-  return cal.work_of_in<kUnit>(
-      shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, lag), kUnknownWork);
+  return cal.work_of_in<kUnit>(shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, lag),
+                               kUnknownWork);
 }
 
 // The earliest start position that the constraints of i allow from w, or kUnknownWork when positions
@@ -354,8 +360,10 @@ int64_t late_on(const detail::PassArrays& p, uint32_t s, bool from_finish, const
         w = std::max(w, ct.work - d);
         break;
       case ConstraintKind::MandatoryStart:
-      case ConstraintKind::MandatoryFinish: return kUnknownWork;
-      default: break;
+      case ConstraintKind::MandatoryFinish:
+        return kUnknownWork;
+      default:
+        break;
     }
   }
   return w;
@@ -533,25 +541,29 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
     const int64_t back = l.lag == kNone ? kOpen : -l.lag;  // subtracting the lag
     switch (l.kind) {
       case RelationshipKind::FS:
-        finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late_dates(s).start, l.lag)
-                                                             : shifted(lag_cal, p.late_dates(s).start,
-                                                                       on_succ_cal ? p.late_work[s].start : kUnknownWork, back));
+        finish_bound =
+            std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late_dates(s).start, l.lag)
+                                                  : shifted(lag_cal, p.late_dates(s).start,
+                                                            on_succ_cal ? p.late_work[s].start : kUnknownWork, back));
         break;
       case RelationshipKind::FF:
-        finish_bound = std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late_dates(s).finish, l.lag)
-                                                             : shifted(lag_cal, p.late_dates(s).finish,
-                                                                       on_succ_cal ? p.late_work[s].finish : kUnknownWork, back));
+        finish_bound =
+            std::min(finish_bound, l.lag == kNone ? lag_cal.subtract(p.late_dates(s).finish, l.lag)
+                                                  : shifted(lag_cal, p.late_dates(s).finish,
+                                                            on_succ_cal ? p.late_work[s].finish : kUnknownWork, back));
         break;
       case RelationshipKind::SS:
-        start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late_dates(s).start, l.lag)
-                                                           : shifted(lag_cal, p.late_dates(s).start,
-                                                                     on_succ_cal ? p.late_work[s].start : kUnknownWork, back));
+        start_bound =
+            std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late_dates(s).start, l.lag)
+                                                 : shifted(lag_cal, p.late_dates(s).start,
+                                                           on_succ_cal ? p.late_work[s].start : kUnknownWork, back));
         has_start_bound = true;
         break;
       case RelationshipKind::SF:
-        start_bound = std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late_dates(s).finish, l.lag)
-                                                           : shifted(lag_cal, p.late_dates(s).finish,
-                                                                     on_succ_cal ? p.late_work[s].finish : kUnknownWork, back));
+        start_bound =
+            std::min(start_bound, l.lag == kNone ? lag_cal.subtract(p.late_dates(s).finish, l.lag)
+                                                 : shifted(lag_cal, p.late_dates(s).finish,
+                                                           on_succ_cal ? p.late_work[s].finish : kUnknownWork, back));
         has_start_bound = true;
         break;
     }
@@ -566,11 +578,16 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
     switch (k.kind) {
       case ConstraintKind::StartOn:
       case ConstraintKind::StartOnOrBefore:
-      case ConstraintKind::MandatoryStart: lf = std::min(lf, cal.add(k.date, d)); break;
+      case ConstraintKind::MandatoryStart:
+        lf = std::min(lf, cal.add(k.date, d));
+        break;
       case ConstraintKind::FinishOn:
       case ConstraintKind::FinishOnOrBefore:
-      case ConstraintKind::MandatoryFinish: lf = std::min(lf, k.date); break;
-      default: break;
+      case ConstraintKind::MandatoryFinish:
+        lf = std::min(lf, k.date);
+        break;
+      default:
+        break;
     }
   }
   if ((state & kStateStartMilestone) && lf == cal.snap_forward(lf)) {
@@ -627,8 +644,8 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   }
   const int64_t base = from_finish ? p.late_finish(l.successor) : p.late_start(l.successor);
   const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
-  return cal.work_of_in<kUnit>(
-      shifted(net.calendars[l.lag_calendar], base, on_succ_cal ? w_base : kUnknownWork, back), kUnknownWork);
+  return cal.work_of_in<kUnit>(shifted(net.calendars[l.lag_calendar], base, on_succ_cal ? w_base : kUnknownWork, back),
+                               kUnknownWork);
 }
 
 // The latest finish position that the constraints of i allow from wf, or kUnknownWork when positions
@@ -649,7 +666,8 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
         if (ct.work == kUnknownWork) return kUnknownWork;
         wf = std::min(wf, ct.work);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return wf;
@@ -671,8 +689,8 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
     const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
     const DatePair& sw = p.late_work[l.successor];
     if (shifted_work_short(cal.total, (kind & 2) ? sw.finish : sw.start, -l.lag) != wf) continue;
-    if (l.lag > 0) continue;   // taking a lag off ends at the start of a working minute
-    if (l.lag < 0) return 0;   // adding a lead ends at the end of one
+    if (l.lag > 0) continue;  // taking a lag off ends at the start of a working minute
+    if (l.lag < 0) return 0;  // adding a lead ends at the end of one
     if (((kind & 2) ? p.late_finish(l.successor) : p.late_start(l.successor)) != start) return 0;
   }
   if (net.state[i] & kStateConstrained) {
@@ -688,7 +706,8 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
         case ConstraintKind::MandatoryFinish:
           if (ct.work == wf && ct.date != start) return 0;
           break;
-        default: break;
+        default:
+          break;
       }
     }
   }
@@ -702,7 +721,8 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   if (!late_known) {
     p.derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
     slow_late_dates(net, d, i, backward_start, p);
-    if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) [[unlikely]] return false;
+    if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) [[unlikely]]
+      return false;
   }
   floats(net, i, threshold, p);
   return true;
@@ -715,7 +735,8 @@ std::optional<uint32_t> first_listed(const CpmNetwork& net, std::optional<uint32
 
 // The backward pass, with the floats of each activity as it is dated.
 // Gives the first activity in the listing order whose late dates are out of range, or none.
-std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p) {
+std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<const int64_t> durations,
+                                             detail::PassArrays& p) {
   const int64_t backward_start = net.options.must_finish_by.value_or(p.project_finish);
   // The backward start in each calendar's working time, for the activities dated in working time alone.
   for (size_t c = 0; c < p.calendars.size(); ++c) {
@@ -797,9 +818,9 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
         derived[i] |= detail::kLateFromPositions;
         // A start milestone stays at the start of working minute wf where its bounds all reach it.
         if (state & kStateStartMilestone) [[unlikely]] {
-          const int form = d == 0 && wf < total ? late_milestone_form(net, p, i, p.calendars[c], wf, backward_start,
-                                                                      finish_ceiling[c])
-                                                : -1;
+          const int form = d == 0 && wf < total
+                               ? late_milestone_form(net, p, i, p.calendars[c], wf, backward_start, finish_ceiling[c])
+                               : -1;
           if (form < 0) {
             late_known = false;
           } else if (form == 1) {

@@ -24,9 +24,7 @@ bool well_formed(const WorkingDay& day) {
   return true;
 }
 
-bool whole_day(const WorkingDay& day) {
-  return day.size() == 1 && day[0].start == 0 && day[0].end == kMinutesPerDay;
-}
+bool whole_day(const WorkingDay& day) { return day.size() == 1 && day[0].start == 0 && day[0].end == kMinutesPerDay; }
 
 }  // namespace
 
@@ -37,8 +35,7 @@ int64_t PreparedCalendar::minutes_per_day(const WorkCalendar& calendar) {
   return std::max<int64_t>(1, week / 7);
 }
 
-PreparedCalendar::PreparedCalendar(WorkCalendar calendar, int64_t first_day, int64_t last_day,
-                                   int64_t weeks_from_days)
+PreparedCalendar::PreparedCalendar(WorkCalendar calendar, int64_t first_day, int64_t last_day, int64_t weeks_from_days)
     : cal_(std::move(calendar)) {
   if (!cal_.has_work_time) {
     mode_ = Mode::Plain;

@@ -91,7 +91,8 @@ ReconcileReport compare_with_p6(const Schedule& schedule, const CpmResult& resul
     }
     const double diff = static_cast<double>(whole_minutes_between(*p6, *norvo)) / 60.0;
     count(m, diff);
-    if (std::fabs(diff) >= kMinuteHrs) mismatches.push_back(Mismatch{&a, field, p6, norvo, std::nullopt, std::nullopt, diff});
+    if (std::fabs(diff) >= kMinuteHrs)
+      mismatches.push_back(Mismatch{&a, field, p6, norvo, std::nullopt, std::nullopt, diff});
   };
 
   // Not-started activities whose stored early dates disagree with their remaining early dates, each id
@@ -175,13 +176,12 @@ ReconcileReport compare_with_p6(const Schedule& schedule, const CpmResult& resul
       {"\u2265 99% early finishes match exactly", share_at_least(rep.early_finish, rep.early_finish.exact, 99)},
       {"\u2265 99% early starts match exactly", share_at_least(rep.early_start, rep.early_start.exact, 99)},
       {"\u2265 98% total float within 1 hour", share_at_least(rep.total_float, rep.total_float.within1h, 98)},
-      {"\u2265 99% critical flag agreement",
-       share_at_least(rep.critical_agreement, rep.critical_agreement.exact, 99)},
+      {"\u2265 99% critical flag agreement", share_at_least(rep.critical_agreement, rep.critical_agreement.exact, 99)},
       {"No circular logic excluded activities", no_loops},
   };
 
-  const bool all_pass = std::all_of(rep.criteria.begin(), rep.criteria.end(),
-                                    [](const ReconcileCriterion& c) { return c.passed; });
+  const bool all_pass =
+      std::all_of(rep.criteria.begin(), rep.criteria.end(), [](const ReconcileCriterion& c) { return c.passed; });
   if (rep.early_start.compared == 0 && rep.early_finish.compared == 0) {
     rep.verdict = "not-applicable";
   } else if (all_pass) {
@@ -206,7 +206,8 @@ Result<ReconcileReport> reconcile_result(const Schedule& schedule, const CpmOpti
     if (!second) return second.take_error();
     const ReconcileReport again = compare_with_p6(schedule, *second);
     const uint64_t n = again.early_finish.compared;
-    const double share = n == 0 ? 100.0 : 100.0 * static_cast<double>(again.early_finish.exact) / static_cast<double>(n);
+    const double share =
+        n == 0 ? 100.0 : 100.0 * static_cast<double>(again.early_finish.exact) / static_cast<double>(n);
     if (again.verdict == "pass" || n == 0 || share >= 99.0) {
       report.verdict = "inconclusive";
       report.note = "P6's stored dates match Norvo exactly (" + whole_number(std::lround(share)) +

@@ -157,7 +157,8 @@ TEST(AuditPass, MandatoryDatesAreTakenAsTheyStand) {
   // A mandatory start on a Saturday: a milestone stays there, a task starts there and runs from the next
   // working minute.
   Plan p;
-  p.add(1, 0, ActivityKind::StartMilestone).primary_constraint = test::constraint(CK::MandatoryStart, dt(2024, 1, 6, 10));
+  p.add(1, 0, ActivityKind::StartMilestone).primary_constraint =
+      test::constraint(CK::MandatoryStart, dt(2024, 1, 6, 10));
   p.add(2, 8).primary_constraint = test::constraint(CK::MandatoryStart, dt(2024, 1, 6, 10));
   p.add(3, 8).primary_constraint = test::constraint(CK::MandatoryFinish, dt(2024, 1, 6, 10));
   p.add(4, 80);
@@ -205,18 +206,19 @@ TEST(AuditNetwork, RelationshipsWithOneEndOutside) {
   other.id = 60;
   other.project_id = 2;
   p.s.activities.push_back(other);
-  p.link(1, 88);                                // a successor that exists nowhere: noted by its own id
-  Relationship& out = p.link(2, 60);            // into another project
+  p.link(1, 88);                      // a successor that exists nowhere: noted by its own id
+  Relationship& out = p.link(2, 60);  // into another project
   out.project_id = 2;
-  p.link(1, 60);                                // same project ids, the end exists elsewhere: dropped
-  p.link(2, 9);                                 // into a WBS summary: dropped
+  p.link(1, 60);  // same project ids, the end exists elsewhere: dropped
+  p.link(2, 9);   // into a WBS summary: dropped
   const CpmResult r = p.run();
   const CpmWarning* w = warning_of(r, "EXTERNAL_RELATIONSHIPS");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->sample_activity_ids, (std::vector<int64_t>{88, 60}));
   EXPECT_EQ(w->count, 2u);
   EXPECT_EQ(w->severity, "unsupported");
-  EXPECT_EQ(w->message, "Relationships to activities outside this project/file are ignored (external dates not applied)");
+  EXPECT_EQ(w->message,
+            "Relationships to activities outside this project/file are ignored (external dates not applied)");
 
   // Without network activities every relationship is ignored.
   Plan empty;

@@ -6,8 +6,8 @@
 
 #include <random>
 
-#include "norvo/test_support/generate.hpp"
 #include "norvo/cpm/lib.hpp"
+#include "norvo/test_support/generate.hpp"
 #include "reference_checks.hpp"
 #include "reference_pass.hpp"
 #include "support.hpp"
@@ -28,9 +28,10 @@ Schedule roughened(uint64_t seed, std::mt19937_64& rng, size_t size = 0) {
   Schedule s = test::generate_schedule(seed, spec);
 
   // Data dates at and around the edges of working time.
-  const LocalDateTime data_dates[] = {test::dt(2024, 1, 8, 8),   test::dt(2024, 1, 6, 0),  test::dt(2024, 1, 7, 23, 59),
-                                      test::dt(2024, 1, 9, 12, 30), test::dt(2024, 1, 10, 17), test::dt(2024, 1, 12, 16, 59),
-                                      test::dt(2024, 1, 8, 5),   test::dt(2024, 1, 9, 13),  test::dt(2024, 1, 11, 20, 15)};
+  const LocalDateTime data_dates[] = {
+      test::dt(2024, 1, 8, 8),      test::dt(2024, 1, 6, 0),   test::dt(2024, 1, 7, 23, 59),
+      test::dt(2024, 1, 9, 12, 30), test::dt(2024, 1, 10, 17), test::dt(2024, 1, 12, 16, 59),
+      test::dt(2024, 1, 8, 5),      test::dt(2024, 1, 9, 13),  test::dt(2024, 1, 11, 20, 15)};
   s.projects[0].data_date = data_dates[pick(std::size(data_dates))];
   const int64_t dd = datetime_to_minutes(*s.projects[0].data_date);
   if (pick(4) == 0) s.projects[0].default_calendar_id = 10 + static_cast<int64_t>(pick(3));
@@ -71,7 +72,8 @@ Schedule roughened(uint64_t seed, std::mt19937_64& rng, size_t size = 0) {
       Calendar c;
       c.id = 900 + k;
       c.name = "Global " + std::to_string(k);
-      for (size_t w = 1; w <= 5 + static_cast<size_t>(k % 2); ++w) c.week[w] = test::periods({{420 + static_cast<int>(k) * 5, 960}});
+      for (size_t w = 1; w <= 5 + static_cast<size_t>(k % 2); ++w)
+        c.week[w] = test::periods({{420 + static_cast<int>(k) * 5, 960}});
       many.push_back(c);
     }
     s.calendars.insert(s.calendars.begin(), many.begin(), many.end());
@@ -90,10 +92,10 @@ Schedule roughened(uint64_t seed, std::mt19937_64& rng, size_t size = 0) {
     s.resources.push_back(r);
   }
 
-  const ConstraintKind kinds[] = {ConstraintKind::StartOn,         ConstraintKind::StartOnOrAfter,
-                                  ConstraintKind::StartOnOrBefore, ConstraintKind::FinishOn,
-                                  ConstraintKind::FinishOnOrAfter, ConstraintKind::FinishOnOrBefore,
-                                  ConstraintKind::MandatoryStart,  ConstraintKind::MandatoryFinish,
+  const ConstraintKind kinds[] = {ConstraintKind::StartOn,          ConstraintKind::StartOnOrAfter,
+                                  ConstraintKind::StartOnOrBefore,  ConstraintKind::FinishOn,
+                                  ConstraintKind::FinishOnOrAfter,  ConstraintKind::FinishOnOrBefore,
+                                  ConstraintKind::MandatoryStart,   ConstraintKind::MandatoryFinish,
                                   ConstraintKind::AsLateAsPossible, ConstraintKind::Unknown};
   const double hours[] = {0.0, 0.25, 3.3, 7.99, 8.0, 16.0, 40.0, 0.0083, 0.00834, 120.5};
   for (Activity& a : s.activities) {
@@ -145,7 +147,8 @@ Schedule roughened(uint64_t seed, std::mt19937_64& rng, size_t size = 0) {
       if (pick(7) != 0) continue;
       Constraint c;
       c.kind = kinds[pick(std::size(kinds))];
-      if (pick(10) != 0) c.date = stamp_time(dd + static_cast<int64_t>(pick(60 * kMinutesPerDay)) - 10 * kMinutesPerDay);
+      if (pick(10) != 0)
+        c.date = stamp_time(dd + static_cast<int64_t>(pick(60 * kMinutesPerDay)) - 10 * kMinutesPerDay);
       *slot = c;
     }
   }
@@ -155,7 +158,8 @@ Schedule roughened(uint64_t seed, std::mt19937_64& rng, size_t size = 0) {
     s.activities[5].status = ActivityStatus::InProgress;
     s.activities[5].actual_start = test::dt(2005, 3, 14, 9, 30);
     s.activities[9].primary_constraint = test::constraint(ConstraintKind::StartOnOrAfter, test::dt(1901, 1, 1));
-    s.activities[12].secondary_constraint = test::constraint(ConstraintKind::FinishOnOrBefore, test::dt(2150, 12, 31, 23, 59));
+    s.activities[12].secondary_constraint =
+        test::constraint(ConstraintKind::FinishOnOrBefore, test::dt(2150, 12, 31, 23, 59));
     s.activities[15].primary_constraint = test::constraint(ConstraintKind::MandatoryStart, test::dt(2049, 6, 1, 8));
   }
 
@@ -248,7 +252,6 @@ TEST(AuditRandomSchedules, AnExportSizedProjectEqualsThePlainTranscription) {
     ASSERT_NO_FATAL_FAILURE(test::expect_as_reference(*got, want));
   }
 }
-
 
 TEST(AuditRandomSchedules, IsolatedFarOffDatesAreWalkedAndEqualThePlainTranscription) {
   // One date far before the data date and one far after, each alone: the calendar tables stay around the

@@ -16,7 +16,9 @@ using test::dt;
 using test::Plan;
 using test::store_as_p6;
 
-LocalDateTime plus_minutes(const LocalDateTime& t, int64_t m) { return minutes_to_datetime(datetime_to_minutes(t) + m); }
+LocalDateTime plus_minutes(const LocalDateTime& t, int64_t m) {
+  return minutes_to_datetime(datetime_to_minutes(t) + m);
+}
 
 ReconcileReport compare_stored(const Schedule& s) {
   return compare_with_p6(s, *schedule_project(s, 1, *cpm_options_for_project(s, 1)));
@@ -38,10 +40,8 @@ TEST(AuditReconcile, ShareCriteriaAtTheirEdges) {
     bool finishes_ok, starts_ok, floats_ok;
   };
   const Case cases[] = {
-      {"all agree", 0, 0, 0, true, true, true},
-      {"99 of 100", 1, 1, 0, true, true, true},
-      {"98 of 100", 2, 2, 0, false, false, true},
-      {"floats 98 of 100", 0, 0, 2, true, true, true},
+      {"all agree", 0, 0, 0, true, true, true},         {"99 of 100", 1, 1, 0, true, true, true},
+      {"98 of 100", 2, 2, 0, false, false, true},       {"floats 98 of 100", 0, 0, 2, true, true, true},
       {"floats 97 of 100", 0, 0, 3, true, true, false},
   };
   for (const Case& c : cases) {
@@ -71,9 +71,9 @@ TEST(AuditReconcile, CriteriaTextsAndProjectFinish) {
   Plan p = hundred();
   p.s.projects[0].scheduled_end = plus_minutes(*p.s.projects[0].scheduled_end, 1);
   const ReconcileReport rep = compare_stored(p.s);
-  const char* texts[] = {"Project finish matches P6 exactly", "\u2265 99% early finishes match exactly",
+  const char* texts[] = {"Project finish matches P6 exactly",     "\u2265 99% early finishes match exactly",
                          "\u2265 99% early starts match exactly", "\u2265 98% total float within 1 hour",
-                         "\u2265 99% critical flag agreement", "No circular logic excluded activities"};
+                         "\u2265 99% critical flag agreement",    "No circular logic excluded activities"};
   ASSERT_EQ(rep.criteria.size(), std::size(texts));
   for (size_t k = 0; k < std::size(texts); ++k) EXPECT_EQ(rep.criteria[k].text, texts[k]);
   EXPECT_FALSE(rep.criteria[0].passed);
@@ -97,9 +97,9 @@ TEST(AuditReconcile, DayBoundaryAndNotANumberFloat) {
   p.activity(3).total_float_hrs = std::nan("");
   const ReconcileReport rep = compare_stored(p.s);
   EXPECT_EQ(rep.late_finish, (ReconcileMeasure{3, 1, 1, 2}));
-  EXPECT_EQ(rep.total_float, (ReconcileMeasure{3, 2, 2, 2}));  // the NaN is compared and nothing else
+  EXPECT_EQ(rep.total_float, (ReconcileMeasure{3, 2, 2, 2}));         // the NaN is compared and nothing else
   EXPECT_EQ(rep.critical_agreement, (ReconcileMeasure{3, 2, 2, 2}));  // P6's NaN is not critical
-  ASSERT_EQ(rep.worst.size(), 2u);  // the NaN is not listed
+  ASSERT_EQ(rep.worst.size(), 2u);                                    // the NaN is not listed
   EXPECT_EQ(rep.worst[0].activity_id, 2);
   EXPECT_DOUBLE_EQ(rep.worst[0].diff_hrs, 24.0 + 1.0 / 60.0);
   EXPECT_EQ(rep.worst[1].diff_hrs, 24.0);

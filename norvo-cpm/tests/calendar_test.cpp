@@ -113,9 +113,9 @@ TEST(WorkCalendar, StandardWeekEdgeCases) {
 
 TEST(WorkCalendar, ExceptionsReplaceTheirWeekday) {
   Calendar c = test::standard_calendar();
-  c.exceptions[LocalDate{2024, 1, 3}] = {};                        // a Wednesday off
-  c.exceptions[LocalDate{2024, 1, 6}] = periods({{480, 600}});     // a Saturday morning on
-  c.exceptions[LocalDate{2024, 2, 14}] = {};                       // inside the long span below
+  c.exceptions[LocalDate{2024, 1, 3}] = {};                     // a Wednesday off
+  c.exceptions[LocalDate{2024, 1, 6}] = periods({{480, 600}});  // a Saturday morning on
+  c.exceptions[LocalDate{2024, 2, 14}] = {};                    // inside the long span below
   const Both s(work_calendar_from(c, false));
   EXPECT_EQ(s.count(kMon, at(2024, 1, 8, 8)), 2'400 - 480 + 120);
   EXPECT_EQ(s.add(at(2024, 1, 2, 16), 120), at(2024, 1, 4, 9));
@@ -157,7 +157,7 @@ TEST(WorkCalendar, NoWorkInReachEndsTheWalks) {
   for (int64_t d = d0; d < d0 + 36'525; ++d) c.exceptions[civil_from_days(d)] = {};
   const Both s(work_calendar_from(c, false), d0 - 10, d0 + 40'000);
   EXPECT_EQ(s.add(kMon, 10), (d0 + kWalkDays) * kMinutesPerDay + 10);
-  EXPECT_EQ(s.fwd(kMon), kMon);                      // nothing within 7,300 days
+  EXPECT_EQ(s.fwd(kMon), kMon);                             // nothing within 7,300 days
   EXPECT_EQ(s.back(at(2030, 1, 1)), at(2023, 12, 29, 17));  // six years back: within reach
 }
 

@@ -25,12 +25,15 @@ std::optional<Schedule> load_fixture(const char* name) {
   return build_schedule(*file, std::string_view(name));
 }
 
-double share(uint64_t hits, uint64_t of) { return of == 0 ? 100.0 : 100.0 * static_cast<double>(hits) / static_cast<double>(of); }
+double share(uint64_t hits, uint64_t of) {
+  return of == 0 ? 100.0 : 100.0 * static_cast<double>(hits) / static_cast<double>(of);
+}
 
 class P6Export : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(P6Export, ReconcilesWithP6sOwnDates) {
-  if (!std::filesystem::exists(NORVO_FIXTURES_DIR)) GTEST_SKIP() << "P6 fixtures folder not present: " NORVO_FIXTURES_DIR;
+  if (!std::filesystem::exists(NORVO_FIXTURES_DIR))
+    GTEST_SKIP() << "P6 fixtures folder not present: " NORVO_FIXTURES_DIR;
   const std::optional<Schedule> schedule = load_fixture(GetParam());
   ASSERT_TRUE(schedule) << GetParam();
   ASSERT_FALSE(schedule->projects.empty());
@@ -47,21 +50,25 @@ TEST_P(P6Export, ReconcilesWithP6sOwnDates) {
             << "%), late finishes exact " << r.late_finish.exact << "/" << r.late_finish.compared
             << ", floats within 1 h " << r.total_float.within1h << "/" << r.total_float.compared << " ("
             << share(r.total_float.within1h, r.total_float.compared) << "%), critical flags agree "
-            << r.critical_agreement.exact << "/" << r.critical_agreement.compared << ", stale "
-            << r.stale_p6_activities << "\n";
-  for (const ReconcileCriterion& c : r.criteria) std::cout << "[ p6 ]   " << (c.passed ? "ok   " : "FAIL ") << c.text << "\n";
+            << r.critical_agreement.exact << "/" << r.critical_agreement.compared << ", stale " << r.stale_p6_activities
+            << "\n";
+  for (const ReconcileCriterion& c : r.criteria)
+    std::cout << "[ p6 ]   " << (c.passed ? "ok   " : "FAIL ") << c.text << "\n";
   for (size_t k = 0; k < r.worst.size() && k < 10; ++k) {
     const ReconcileMismatch& m = r.worst[k];
     std::cout << "[ p6 ]   " << m.code << " " << m.field << " diff " << m.diff_hrs << " h\n";
   }
-  for (const CpmWarning& w : (*outcome)->result.warnings) std::cout << "[ p6 ]   warning " << w.code << " x" << w.count << "\n";
+  for (const CpmWarning& w : (*outcome)->result.warnings)
+    std::cout << "[ p6 ]   warning " << w.code << " x" << w.count << "\n";
 
   EXPECT_EQ(r.verdict, "pass");
   for (const ReconcileCriterion& c : r.criteria) EXPECT_TRUE(c.passed) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, P6Export, ::testing::Values("takt.xer", "wk2.xer"),
-                         [](const auto& info) { std::string n = info.param; return n.substr(0, n.find('.')); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, P6Export, ::testing::Values("takt.xer", "wk2.xer"), [](const auto& info) {
+  std::string n = info.param;
+  return n.substr(0, n.find('.'));
+});
 
 }  // namespace
 }  // namespace norvo::cpm

@@ -137,29 +137,29 @@ TEST(Pass, ConstraintKinds) {
   // A (16 h) -> B (8 h); C (40 h) alone holds the project finish at Friday 16:00.
   const ConstraintCase cases[] = {
       {"none", std::nullopt, std::nullopt, dt(2024, 1, 3, 8), dt(2024, 1, 3, 16), dt(2024, 1, 5, 16), 16},
-      {"start on or after", test::constraint(CK::StartOnOrAfter, dt(2024, 1, 3, 10)), std::nullopt,
-       dt(2024, 1, 3, 10), dt(2024, 1, 4, 10), dt(2024, 1, 5, 16), 14},
+      {"start on or after", test::constraint(CK::StartOnOrAfter, dt(2024, 1, 3, 10)), std::nullopt, dt(2024, 1, 3, 10),
+       dt(2024, 1, 4, 10), dt(2024, 1, 5, 16), 14},
       {"start on", test::constraint(CK::StartOn, dt(2024, 1, 3, 10)), std::nullopt, dt(2024, 1, 3, 10),
        dt(2024, 1, 4, 10), dt(2024, 1, 4, 10), 0},
-      {"finish on or after", test::constraint(CK::FinishOnOrAfter, dt(2024, 1, 4, 16)), std::nullopt,
-       dt(2024, 1, 4, 8), dt(2024, 1, 4, 16), dt(2024, 1, 5, 16), 8},
+      {"finish on or after", test::constraint(CK::FinishOnOrAfter, dt(2024, 1, 4, 16)), std::nullopt, dt(2024, 1, 4, 8),
+       dt(2024, 1, 4, 16), dt(2024, 1, 5, 16), 8},
       {"finish on", test::constraint(CK::FinishOn, dt(2024, 1, 4, 16)), std::nullopt, dt(2024, 1, 4, 8),
        dt(2024, 1, 4, 16), dt(2024, 1, 4, 16), 0},
       {"finish on or before", test::constraint(CK::FinishOnOrBefore, dt(2024, 1, 2, 16)), std::nullopt,
        dt(2024, 1, 3, 8), dt(2024, 1, 3, 16), dt(2024, 1, 2, 16), -8},
-      {"start on or before", test::constraint(CK::StartOnOrBefore, dt(2024, 1, 2, 8)), std::nullopt,
-       dt(2024, 1, 3, 8), dt(2024, 1, 3, 16), dt(2024, 1, 2, 16), -8},
+      {"start on or before", test::constraint(CK::StartOnOrBefore, dt(2024, 1, 2, 8)), std::nullopt, dt(2024, 1, 3, 8),
+       dt(2024, 1, 3, 16), dt(2024, 1, 2, 16), -8},
       {"mandatory start", test::constraint(CK::MandatoryStart, dt(2024, 1, 2, 8)), std::nullopt, dt(2024, 1, 2, 8),
        dt(2024, 1, 2, 16), dt(2024, 1, 2, 16), 0},
-      {"mandatory finish", test::constraint(CK::MandatoryFinish, dt(2024, 1, 4, 12)), std::nullopt,
-       dt(2024, 1, 3, 12), dt(2024, 1, 4, 12), dt(2024, 1, 4, 12), 0},
+      {"mandatory finish", test::constraint(CK::MandatoryFinish, dt(2024, 1, 4, 12)), std::nullopt, dt(2024, 1, 3, 12),
+       dt(2024, 1, 4, 12), dt(2024, 1, 4, 12), 0},
       {"mandatory start and finish", test::constraint(CK::MandatoryStart, dt(2024, 1, 2, 8)),
        test::constraint(CK::MandatoryFinish, dt(2024, 1, 4, 12)), dt(2024, 1, 2, 8), dt(2024, 1, 2, 16),
        dt(2024, 1, 2, 16), 0},
       {"as late as possible", test::constraint(CK::AsLateAsPossible, dt(2024, 1, 4, 8)), std::nullopt,
        dt(2024, 1, 3, 8), dt(2024, 1, 3, 16), dt(2024, 1, 5, 16), 16},
-      {"unknown", test::constraint(CK::Unknown, dt(2024, 1, 4, 8)), std::nullopt, dt(2024, 1, 3, 8),
-       dt(2024, 1, 3, 16), dt(2024, 1, 5, 16), 16},
+      {"unknown", test::constraint(CK::Unknown, dt(2024, 1, 4, 8)), std::nullopt, dt(2024, 1, 3, 8), dt(2024, 1, 3, 16),
+       dt(2024, 1, 5, 16), 16},
       {"without a date", test::constraint(CK::StartOn, std::nullopt), std::nullopt, dt(2024, 1, 3, 8),
        dt(2024, 1, 3, 16), dt(2024, 1, 5, 16), 16},
   };
@@ -276,7 +276,8 @@ TEST(Pass, StartedWorkUnderEachProgressMode) {
       {"progress override", false, true, dt(2024, 1, 1, 16),
        "Out-of-sequence progress detected; handled with progress override"},
       {"both set", true, true, dt(2024, 1, 1, 16), "Out-of-sequence progress detected; handled with progress override"},
-      {"actual dates", false, false, dt(2024, 1, 1, 16), "Out-of-sequence progress detected; handled with actual dates"},
+      {"actual dates", false, false, dt(2024, 1, 1, 16),
+       "Out-of-sequence progress detected; handled with actual dates"},
   };
   for (const ProgressCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -300,7 +301,7 @@ TEST(Pass, StartedWorkUnderEachProgressMode) {
     EXPECT_EQ(w->message, c.message);
     EXPECT_EQ(w->sample_activity_ids, std::vector<int64_t>{2});
     ASSERT_EQ(r.links.size(), 1u);
-    EXPECT_FALSE(r.links[0].driving);  // a started successor is never driven from its start
+    EXPECT_FALSE(r.links[0].driving);                           // a started successor is never driven from its start
     EXPECT_EQ(result_of(r, 1).early_start, dt(2024, 1, 2, 8));  // the project start holds unstarted work
   }
 }
@@ -321,7 +322,7 @@ TEST(Pass, RetainedLogicIgnoresCompletedPredecessorsAndHonoursFinishLinks) {
   const CpmResult r = p.run();
   EXPECT_EQ(result_of(r, 2).early_finish, dt(2024, 1, 1, 16));  // the completed predecessor does not hold it
   EXPECT_EQ(result_of(r, 4).early_finish, dt(2024, 1, 2, 16));  // the unfinished FF predecessor does
-  EXPECT_EQ(warning_of(r, "OUT_OF_SEQUENCE"), nullptr);          // its FS predecessor has an actual finish
+  EXPECT_EQ(warning_of(r, "OUT_OF_SEQUENCE"), nullptr);         // its FS predecessor has an actual finish
 }
 
 TEST(Pass, StartedZeroDurationAndDataDateOutsideWork) {
@@ -353,7 +354,7 @@ TEST(Pass, StartedWorkWithNothingLeftFinishesAtItsResumePoint) {
   p.add(1, 0).actual_start = dt(2024, 1, 3, 9);  // started, remaining 0
   p.add(2, 8).calendar_id = 2;                   // its successor works every day
   p.link(1, 2);
-  Activity& late = p.add(3, 0);                  // resumes after an unfinished predecessor (retained logic)
+  Activity& late = p.add(3, 0);  // resumes after an unfinished predecessor (retained logic)
   late.actual_start = dt(2024, 1, 3, 9);
   p.add(4, 6);
   p.link(4, 3);
@@ -409,8 +410,8 @@ TEST(Pass, OpenEndsAndMustFinishBy) {
   EXPECT_EQ(result_of(r, 2).total_float_hrs, 16.0);
   EXPECT_EQ(result_of(r, 1).total_float_hrs, 32.0);
   EXPECT_FALSE(result_of(r, 2).critical);
-  EXPECT_TRUE(result_of(r, 2).on_longest_path);      // still the activity finishing last
-  EXPECT_EQ(r.project_finish, dt(2024, 1, 3, 16));   // the early finish, not the date given
+  EXPECT_TRUE(result_of(r, 2).on_longest_path);     // still the activity finishing last
+  EXPECT_EQ(r.project_finish, dt(2024, 1, 3, 16));  // the early finish, not the date given
 
   CpmOptions earlier = p.options();
   earlier.must_finish_by = test::at(2024, 1, 2, 16);
@@ -576,10 +577,14 @@ TEST(Pass, DurationsFromHours) {
     int64_t minutes;
   };
   const Case cases[] = {
-      {ActivityKind::FinishMilestone, 40, 0}, {ActivityKind::StartMilestone, 8, 0},
-      {ActivityKind::Task, -8, 0},            {ActivityKind::Task, std::nan(""), 0},
-      {ActivityKind::Task, 1.5, 90},          {ActivityKind::Task, 0.0083, 0},
-      {ActivityKind::Task, 0.00834, 1},       {ActivityKind::Unknown, 2, 120},
+      {ActivityKind::FinishMilestone, 40, 0},
+      {ActivityKind::StartMilestone, 8, 0},
+      {ActivityKind::Task, -8, 0},
+      {ActivityKind::Task, std::nan(""), 0},
+      {ActivityKind::Task, 1.5, 90},
+      {ActivityKind::Task, 0.0083, 0},
+      {ActivityKind::Task, 0.00834, 1},
+      {ActivityKind::Unknown, 2, 120},
       {ActivityKind::ResourceDependent, 1, 60},
   };
   Plan p;
@@ -602,7 +607,7 @@ TEST(Pass, DurationsFromHours) {
 TEST(Pass, HoursToMinutes) {
   EXPECT_EQ(hours_to_minutes(1.5), 90);
   EXPECT_EQ(hours_to_minutes(-1.5), -90);
-  EXPECT_EQ(hours_to_minutes(0.5 / 60), 1);     // halves away from zero
+  EXPECT_EQ(hours_to_minutes(0.5 / 60), 1);  // halves away from zero
   EXPECT_EQ(hours_to_minutes(-0.5 / 60), -1);
   EXPECT_EQ(hours_to_minutes(std::nan("")), 0);
   EXPECT_EQ(hours_to_minutes(1e300), std::numeric_limits<int64_t>::max());
@@ -611,8 +616,8 @@ TEST(Pass, HoursToMinutes) {
   EXPECT_EQ(minutes_to_hours(90), 1.5);
   // Halves and their neighbours, fractions of every size and the edges of the exact doubles round as
   // llround does.
-  std::vector<double> minutes = {0.5, 1.5, 2.5, 0.49999999999999994, 4503599627370495.5, 4503599627370497.0,
-                                 9007199254740993.0, 4.6e18, 1e-300};
+  std::vector<double> minutes = {
+      0.5, 1.5, 2.5, 0.49999999999999994, 4503599627370495.5, 4503599627370497.0, 9007199254740993.0, 4.6e18, 1e-300};
   std::mt19937_64 rng(60);
   for (int k = 0; k < 2000; ++k) {
     minutes.push_back(std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 62) - 53));
@@ -708,11 +713,19 @@ TEST(Pass, WarningsStandInTheirFixedOrderOnceEach) {
   CpmOptions o = p.options();
   o.float_type = FloatType::Start;
   const CpmResult r = p.run(o);
-  const char* order[] = {"NO_PROJECT_CALENDAR", "LOE_WBS_SUMMARY", "RSRC_DEPENDENT_ACTIVITY_CALENDAR",
-                         "MISSING_CALENDAR", "ALAP", "UNKNOWN_CONSTRAINT", "SUSPEND_RESUME",
-                         "EXTERNAL_RELATIONSHIPS", "CIRCULAR_LOGIC", "OUT_OF_SEQUENCE", "FLOAT_TYPE"};
-  const char* severities[] = {"warning", "unsupported", "info", "warning", "unsupported", "unsupported",
-                              "unsupported", "unsupported", "warning", "info", "info"};
+  const char* order[] = {"NO_PROJECT_CALENDAR",
+                         "LOE_WBS_SUMMARY",
+                         "RSRC_DEPENDENT_ACTIVITY_CALENDAR",
+                         "MISSING_CALENDAR",
+                         "ALAP",
+                         "UNKNOWN_CONSTRAINT",
+                         "SUSPEND_RESUME",
+                         "EXTERNAL_RELATIONSHIPS",
+                         "CIRCULAR_LOGIC",
+                         "OUT_OF_SEQUENCE",
+                         "FLOAT_TYPE"};
+  const char* severities[] = {"warning",     "unsupported", "info",    "warning", "unsupported", "unsupported",
+                              "unsupported", "unsupported", "warning", "info",    "info"};
   ASSERT_EQ(r.warnings.size(), std::size(order));
   for (size_t k = 0; k < std::size(order); ++k) {
     EXPECT_EQ(r.warnings[k].code, order[k]);
@@ -805,7 +818,9 @@ TEST(Pass, RedatingRefusesInputsThatDoNotFit) {
   };
   const Case cases[] = {
       {"negative duration", {480, -480}, &net, "activity 2: negative duration -480 minutes"},
-      {"lowest duration", {std::numeric_limits<int64_t>::min(), 0}, &net,
+      {"lowest duration",
+       {std::numeric_limits<int64_t>::min(), 0},
+       &net,
        "activity 1: negative duration -9223372036854775808 minutes"},
       {"too few durations", {480}, &net, "the durations do not match the network: 1 for 2 activities"},
       {"pass of another network", {480, 480}, &small, "the pass does not belong to this network"},

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
-#include <tuple>
 #include <random>
+#include <set>
 #include <thread>
+#include <tuple>
 
-#include "norvo/test_support/generate.hpp"
 #include "norvo/cpm/lib.hpp"
+#include "norvo/test_support/generate.hpp"
 #include "reference_checks.hpp"
 #include "reference_pass.hpp"
 #include "support.hpp"
@@ -128,7 +128,9 @@ TEST(RandomSchedules, EditingAPreparedNetworkEqualsTheOneShotPassOfTheEditedSche
           if (v >= 10) return std::nullopt;
           Constraint c;
           c.kind = static_cast<ConstraintKind>(v);  // every kind, ALAP and unknown included
-          if (rng() % 8 != 0) c.date = LocalDateTime{2024, 1, static_cast<uint8_t>(8 + rng() % 20), static_cast<uint8_t>(rng() % 24), 0, 0, 0};
+          if (rng() % 8 != 0)
+            c.date =
+                LocalDateTime{2024, 1, static_cast<uint8_t>(8 + rng() % 20), static_cast<uint8_t>(rng() % 24), 0, 0, 0};
           if (rng() % 10 == 0) c.date = test::dt(2093, 5, 4, 9);  // beyond the prepared span
           return c;
         };
@@ -148,7 +150,8 @@ TEST(RandomSchedules, EditingAPreparedNetworkEqualsTheOneShotPassOfTheEditedSche
   p.link(1, 2);
   CpmNetwork net = prepare_network(p.s, 1, p.options());
   EXPECT_EQ(set_link(net, 1, RelationshipKind::FS, 0).error().text(), "no link 1 in the network");
-  EXPECT_EQ(set_constraints(net, 2, std::nullopt, std::nullopt).error().text(), "no activity at position 2 of the network");
+  EXPECT_EQ(set_constraints(net, 2, std::nullopt, std::nullopt).error().text(),
+            "no activity at position 2 of the network");
 }
 
 TEST(RandomSchedules, ThePassEqualsAPlainTranscriptionOfTheRules) {
@@ -162,7 +165,8 @@ TEST(RandomSchedules, ThePassEqualsAPlainTranscriptionOfTheRules) {
     spec.link_window = 2 + static_cast<size_t>(rng() % 30);
     Schedule s = test::generate_schedule(seed, spec);
     if (seed % 5 == 1) s.calendars[1].week[2] = {WorkPeriod{780, 900}, WorkPeriod{420, 720}};  // out of order
-    if (seed % 7 == 2) s.activities[3].primary_constraint = test::constraint(ConstraintKind::MandatoryFinish, test::dt(2024, 1, 13, 10));
+    if (seed % 7 == 2)
+      s.activities[3].primary_constraint = test::constraint(ConstraintKind::MandatoryFinish, test::dt(2024, 1, 13, 10));
     if (seed % 6 == 5) {  // constraint dates far outside the project's span
       const ConstraintKind kinds[] = {ConstraintKind::FinishOnOrAfter, ConstraintKind::StartOnOrBefore,
                                       ConstraintKind::FinishOnOrBefore, ConstraintKind::StartOn};
@@ -251,8 +255,8 @@ TEST(RandomSchedules, FloatsLinksAndFlagsAgreeWithThePlainCalendarWalks) {
     for (const CpmActivityResult& a : r.activities) {
       if (!a.scheduled || by_id[a.activity_id]->status == ActivityStatus::Completed) continue;
       const WorkCalendar& cal = walks.at(*by_id[a.activity_id]->calendar_id);
-      const int64_t tf = working_minutes_between(cal, datetime_to_minutes(*a.early_finish),
-                                                 datetime_to_minutes(*a.late_finish));
+      const int64_t tf =
+          working_minutes_between(cal, datetime_to_minutes(*a.early_finish), datetime_to_minutes(*a.late_finish));
       ASSERT_EQ(*a.total_float_hrs, minutes_to_hours(tf)) << a.activity_id;
       EXPECT_EQ(a.critical, tf <= threshold) << a.activity_id;
       EXPECT_GE(*a.free_float_hrs, 0.0);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "norvo/test_support/generate.hpp"
 #include "norvo/cpm/lib.hpp"
+#include "norvo/test_support/generate.hpp"
 #include "support.hpp"
 
 namespace norvo::cpm {
@@ -17,7 +17,9 @@ LocalDateTime plus_minutes(const LocalDateTime& t, int64_t m) {
   return minutes_to_datetime(datetime_to_minutes(t) + m);
 }
 
-ReconcileReport compare_stored(const Schedule& s) { return compare_with_p6(s, *schedule_project(s, 1, *cpm_options_for_project(s, 1))); }
+ReconcileReport compare_stored(const Schedule& s) {
+  return compare_with_p6(s, *schedule_project(s, 1, *cpm_options_for_project(s, 1)));
+}
 
 TEST(Reconcile, EngineDatesWrittenBackPass) {
   test::GenerateSpec spec;
@@ -74,9 +76,9 @@ TEST(Reconcile, DifferencesAreMeasuredInWholeMinutes) {
   for (int64_t id = 1; id <= 4; ++id) p.add(id, 8);
   store_as_p6(p.s, p.run());
   p.activity(1).early_start = p.activity(1).remaining_early_start = dt(2024, 1, 1, 8, 0, 59);  // still exact
-  p.activity(2).late_finish = plus_minutes(*p.activity(2).late_finish, -60);   // the engine is an hour later
+  p.activity(2).late_finish = plus_minutes(*p.activity(2).late_finish, -60);    // the engine is an hour later
   p.activity(3).late_finish = plus_minutes(*p.activity(3).late_finish, -1500);  // 25 hours
-  p.activity(4).total_float_hrs = 0.5;                                           // the engine says 0
+  p.activity(4).total_float_hrs = 0.5;                                          // the engine says 0
   const ReconcileReport rep = compare_stored(p.s);
   EXPECT_EQ(rep.early_start, (ReconcileMeasure{4, 4, 4, 4}));
   EXPECT_EQ(rep.late_finish, (ReconcileMeasure{4, 2, 3, 3}));
@@ -109,8 +111,8 @@ TEST(Reconcile, RemainingEarlyDatesWinAndStaleDatesAreCounted) {
   b.actual_start = dt(2023, 12, 29, 8);
   b.status = ActivityStatus::InProgress;
   store_as_p6(p.s, p.run());
-  p.activity(1).early_start = dt(2023, 6, 1);                      // stale: the remaining date differs
-  p.activity(2).early_start = dt(2023, 6, 1);                      // in progress: never stale, no early start
+  p.activity(1).early_start = dt(2023, 6, 1);  // stale: the remaining date differs
+  p.activity(2).early_start = dt(2023, 6, 1);  // in progress: never stale, no early start
   p.activity(2).remaining_early_start = dt(2023, 6, 2);
   const ReconcileReport rep = compare_stored(p.s);
   EXPECT_EQ(rep.early_start, (ReconcileMeasure{1, 1, 1, 1}));  // compared on the remaining early start
@@ -134,7 +136,8 @@ TEST(Reconcile, WorstHoldsTheHundredLargestInStableOrder) {
   Plan p;
   for (int64_t id = 1; id <= 150; ++id) p.add(id, 8);
   store_as_p6(p.s, p.run());
-  for (int64_t id = 1; id <= 150; ++id) *p.activity(id).total_float_hrs += (id % 2 ? 1.0 : -1.0) * static_cast<double>(id / 2);
+  for (int64_t id = 1; id <= 150; ++id)
+    *p.activity(id).total_float_hrs += (id % 2 ? 1.0 : -1.0) * static_cast<double>(id / 2);
   const ReconcileReport rep = compare_stored(p.s);
   ASSERT_EQ(rep.worst.size(), 100u);
   EXPECT_EQ(rep.worst[0].activity_id, 150);  // |diff| 75

@@ -50,10 +50,11 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
   std::vector<Node> nodes;
   std::map<int64_t, size_t> index;
   for (const Activity& a : s.activities) {
-    if (a.project_id != project_id || a.kind == ActivityKind::LevelOfEffort || a.kind == ActivityKind::WbsSummary) continue;
+    if (a.project_id != project_id || a.kind == ActivityKind::LevelOfEffort || a.kind == ActivityKind::WbsSummary)
+      continue;
     std::optional<size_t> cal;
-    if (a.kind == ActivityKind::ResourceDependent && a.primary_resource_id && resource_cal.count(*a.primary_resource_id) &&
-        cal_index.count(resource_cal[*a.primary_resource_id])) {
+    if (a.kind == ActivityKind::ResourceDependent && a.primary_resource_id &&
+        resource_cal.count(*a.primary_resource_id) && cal_index.count(resource_cal[*a.primary_resource_id])) {
       cal = cal_index[resource_cal[*a.primary_resource_id]];
     }
     if (!cal) cal = a.calendar_id && cal_index.count(*a.calendar_id) ? cal_index[*a.calendar_id] : project_cal;
@@ -103,10 +104,14 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
 
   auto lag_cal = [&](const Edge& e) -> const WorkCalendar& {
     switch (o.lag_calendar) {
-      case LagCalendar::Predecessor: return cals[nodes[e.p].cal];
-      case LagCalendar::Successor: return cals[nodes[e.s].cal];
-      case LagCalendar::TwentyFourHour: return cals[fallback];
-      case LagCalendar::ProjectDefault: return cals[project_cal];
+      case LagCalendar::Predecessor:
+        return cals[nodes[e.p].cal];
+      case LagCalendar::Successor:
+        return cals[nodes[e.s].cal];
+      case LagCalendar::TwentyFourHour:
+        return cals[fallback];
+      case LagCalendar::ProjectDefault:
+        return cals[project_cal];
     }
     return cals[fallback];
   };
@@ -147,10 +152,18 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
       const Node& p = nodes[edges[e].p];
       const int64_t lag = hours_to_minutes(edges[e].r->lag_hrs);
       switch (edges[e].r->kind) {
-        case RelationshipKind::FS: later(sb, add_working_minutes(lag_cal(edges[e]), p.ef, lag)); break;
-        case RelationshipKind::SS: later(sb, add_working_minutes(lag_cal(edges[e]), p.es, lag)); break;
-        case RelationshipKind::FF: later(fb, add_working_minutes(lag_cal(edges[e]), p.ef, lag)); break;
-        case RelationshipKind::SF: later(fb, add_working_minutes(lag_cal(edges[e]), p.es, lag)); break;
+        case RelationshipKind::FS:
+          later(sb, add_working_minutes(lag_cal(edges[e]), p.ef, lag));
+          break;
+        case RelationshipKind::SS:
+          later(sb, add_working_minutes(lag_cal(edges[e]), p.es, lag));
+          break;
+        case RelationshipKind::FF:
+          later(fb, add_working_minutes(lag_cal(edges[e]), p.ef, lag));
+          break;
+        case RelationshipKind::SF:
+          later(fb, add_working_minutes(lag_cal(edges[e]), p.es, lag));
+          break;
       }
     }
     if (a.a->actual_start) {
@@ -178,12 +191,21 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
       const int64_t t = m((*k)->date);
       switch ((*k)->kind) {
         case ConstraintKind::StartOn:
-        case ConstraintKind::StartOnOrAfter: x = std::max(x, t); break;
+        case ConstraintKind::StartOnOrAfter:
+          x = std::max(x, t);
+          break;
         case ConstraintKind::FinishOn:
-        case ConstraintKind::FinishOnOrAfter: x = std::max(x, subtract_working_minutes(c, t, d)); break;
-        case ConstraintKind::MandatoryStart: ms = t; break;
-        case ConstraintKind::MandatoryFinish: mf = t; break;
-        default: break;
+        case ConstraintKind::FinishOnOrAfter:
+          x = std::max(x, subtract_working_minutes(c, t, d));
+          break;
+        case ConstraintKind::MandatoryStart:
+          ms = t;
+          break;
+        case ConstraintKind::MandatoryFinish:
+          mf = t;
+          break;
+        default:
+          break;
       }
     }
     if (ms) {
@@ -216,8 +238,12 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
       if (!scheduled[edges[e].s] || (q.completed && !(held[edges[e].s] && !a.completed))) continue;
       const int64_t lag = hours_to_minutes(edges[e].r->lag_hrs);
       switch (edges[e].r->kind) {
-        case RelationshipKind::FS: lfb = std::min(lfb, subtract_working_minutes(lag_cal(edges[e]), q.ls, lag)); break;
-        case RelationshipKind::FF: lfb = std::min(lfb, subtract_working_minutes(lag_cal(edges[e]), q.lf, lag)); break;
+        case RelationshipKind::FS:
+          lfb = std::min(lfb, subtract_working_minutes(lag_cal(edges[e]), q.ls, lag));
+          break;
+        case RelationshipKind::FF:
+          lfb = std::min(lfb, subtract_working_minutes(lag_cal(edges[e]), q.lf, lag));
+          break;
         case RelationshipKind::SS: {
           const int64_t v = subtract_working_minutes(lag_cal(edges[e]), q.ls, lag);
           lsb = lsb ? std::min(*lsb, v) : v;
@@ -238,14 +264,20 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
       switch ((*k)->kind) {
         case ConstraintKind::StartOn:
         case ConstraintKind::StartOnOrBefore:
-        case ConstraintKind::MandatoryStart: lf = std::min(lf, add_working_minutes(c, t, d)); break;
+        case ConstraintKind::MandatoryStart:
+          lf = std::min(lf, add_working_minutes(c, t, d));
+          break;
         case ConstraintKind::FinishOn:
         case ConstraintKind::FinishOnOrBefore:
-        case ConstraintKind::MandatoryFinish: lf = std::min(lf, t); break;
-        default: break;
+        case ConstraintKind::MandatoryFinish:
+          lf = std::min(lf, t);
+          break;
+        default:
+          break;
       }
     }
-    if (!(a.a->kind == ActivityKind::StartMilestone && lf == snap_forward_to_work(c, lf))) lf = snap_backward_to_work(c, lf);
+    if (!(a.a->kind == ActivityKind::StartMilestone && lf == snap_forward_to_work(c, lf)))
+      lf = snap_backward_to_work(c, lf);
     a.lf = lf;
     a.ls = d > 0 ? subtract_working_minutes(c, lf, d) : lf;
   }
@@ -267,7 +299,8 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
       auto [it, fresh] = pair_slack.try_emplace({p, q}, slack);
       if (!fresh) it->second = std::min(it->second, slack);
       if (!nodes[q].completed) {
-        const bool drives = slack <= 0 && (!nodes[q].a->actual_start || k == RelationshipKind::FF || k == RelationshipKind::SF);
+        const bool drives =
+            slack <= 0 && (!nodes[q].a->actual_start || k == RelationshipKind::FF || k == RelationshipKind::SF);
         r.links.push_back(CpmLinkResult{.predecessor_id = nodes[p].a->id,
                                         .successor_id = nodes[q].a->id,
                                         .lag_hrs = edges[e].r->lag_hrs,
@@ -287,7 +320,8 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
     stack.pop_back();
     for (size_t e : preds[i]) {
       const size_t p = edges[e].p;
-      if ((!nodes[p].completed || held[p]) && pair_slack.at({p, i}) <= 0 && longest.insert(p).second) stack.push_back(p);
+      if ((!nodes[p].completed || held[p]) && pair_slack.at({p, i}) <= 0 && longest.insert(p).second)
+        stack.push_back(p);
     }
   }
   const int64_t threshold = hours_to_minutes(o.critical_float_hrs);
@@ -309,7 +343,9 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
         const WorkCalendar& c = cals[a.cal];
         const int64_t ff = working_minutes_between(c, a.ef, a.lf);
         const int64_t sf = a.a->actual_start ? ff : working_minutes_between(c, a.es, a.ls);
-        const int64_t tf = o.float_type == FloatType::Finish ? ff : o.float_type == FloatType::Start ? sf : std::min(ff, sf);
+        const int64_t tf = o.float_type == FloatType::Finish  ? ff
+                           : o.float_type == FloatType::Start ? sf
+                                                              : std::min(ff, sf);
         int64_t free = tf;
         for (size_t e : succs[i]) {
           const size_t q = edges[e].s;

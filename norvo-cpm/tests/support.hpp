@@ -1,9 +1,9 @@
 #pragma once
 // Small builders shared by the engine tests.
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <stdexcept>
-#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -30,8 +30,13 @@ inline void PrintTo(const LocalDateTime& t, std::ostream* os) {
 namespace norvo::cpm::test {
 
 inline LocalDateTime dt(int64_t y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  return LocalDateTime{y, static_cast<uint8_t>(mo), static_cast<uint8_t>(d), static_cast<uint8_t>(h),
-                       static_cast<uint8_t>(mi), static_cast<uint8_t>(s), 0};
+  return LocalDateTime{y,
+                       static_cast<uint8_t>(mo),
+                       static_cast<uint8_t>(d),
+                       static_cast<uint8_t>(h),
+                       static_cast<uint8_t>(mi),
+                       static_cast<uint8_t>(s),
+                       0};
 }
 inline int64_t at(int64_t y, int mo, int d, int h = 0, int mi = 0) { return datetime_to_minutes(dt(y, mo, d, h, mi)); }
 

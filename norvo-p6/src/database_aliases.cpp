@@ -68,8 +68,9 @@ std::vector<DatabaseAlias> structured_pass(const Element& root) {
       a.kind = "unknown";
     } else {
       const std::string lower = ascii_lower(*a.driver);
-      a.kind = contains(lower, "sqlite") ? "standalone-sqlite" : contains(lower, "cloud") ? "cloud-connect"
-                                                                                         : "enterprise-database";
+      a.kind = contains(lower, "sqlite")  ? "standalone-sqlite"
+               : contains(lower, "cloud") ? "cloud-connect"
+                                          : "enterprise-database";
     }
     if (a.kind == "standalone-sqlite") a.sqlite_path = database;
     a.is_default = default_alias && *default_alias == a.alias;
@@ -129,10 +130,10 @@ std::vector<DatabaseAlias> loose_pass(const Element& root) {
       rec.kind = "standalone-sqlite";
     } else {
       const std::string lower = ascii_lower(rec.driver.value_or(""));
-      rec.kind = contains(lower, "sqlite")                           ? "standalone-sqlite"
-                 : contains(lower, "cloud")                          ? "cloud-connect"
+      rec.kind = contains(lower, "sqlite")                             ? "standalone-sqlite"
+                 : contains(lower, "cloud")                            ? "cloud-connect"
                  : contains(lower, "oracle") || contains(lower, "sql") ? "enterprise-database"
-                                                                     : "unknown";
+                                                                       : "unknown";
     }
     out.push_back(std::move(rec));
   });

@@ -139,7 +139,8 @@ std::vector<P6EnvironmentReport> find_p6_installations(const fs::path& appdata,
     r.config_file = entry / "Primavera.Config.xml";
     describe_config(r);
     std::vector<fs::path> candidates{entry / "PrmBootStrapV2.xml"};
-    if (localappdata) candidates.push_back(p6_professional_dir(*localappdata) / entry.filename() / "PrmBootStrapV2.xml");
+    if (localappdata)
+      candidates.push_back(p6_professional_dir(*localappdata) / entry.filename() / "PrmBootStrapV2.xml");
     for (const auto& c : candidates)
       if (attributes_readable(c)) {
         r.bootstrap_file = c;

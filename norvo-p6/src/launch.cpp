@@ -20,28 +20,56 @@ bool is_unresolved_macro(std::string_view v) {
 }
 
 enum class Field {
-  None, ProjectIds, ProjectCodes, SelectedProject, SelectedBaseline, Database, Alias, User, Language,
-  Country, CallingApp, RunDir, TempDir, OpenFile, Module, Secret
+  None,
+  ProjectIds,
+  ProjectCodes,
+  SelectedProject,
+  SelectedBaseline,
+  Database,
+  Alias,
+  User,
+  Language,
+  Country,
+  CallingApp,
+  RunDir,
+  TempDir,
+  OpenFile,
+  Module,
+  Secret
 };
 
 Field field_for_key(std::string_view key) {
-  struct Entry { std::string_view key; Field field; };
+  struct Entry {
+    std::string_view key;
+    Field field;
+  };
   static constexpr Entry kKeys[] = {
-      {"project-ids", Field::ProjectIds},         {"project_ids", Field::ProjectIds},
-      {"project-codes", Field::ProjectCodes},     {"project_codes", Field::ProjectCodes},
-      {"selected-project", Field::SelectedProject}, {"selected_project_id", Field::SelectedProject},
-      {"selected-baseline", Field::SelectedBaseline}, {"selected_baseline_id", Field::SelectedBaseline},
-      {"db", Field::Database},                    {"current_dbname", Field::Database},
-      {"alias", Field::Alias},                    {"aliasname", Field::Alias},
-      {"user", Field::User},                      {"username", Field::User},
-      {"lang", Field::Language},                  {"language", Field::Language},
+      {"project-ids", Field::ProjectIds},
+      {"project_ids", Field::ProjectIds},
+      {"project-codes", Field::ProjectCodes},
+      {"project_codes", Field::ProjectCodes},
+      {"selected-project", Field::SelectedProject},
+      {"selected_project_id", Field::SelectedProject},
+      {"selected-baseline", Field::SelectedBaseline},
+      {"selected_baseline_id", Field::SelectedBaseline},
+      {"db", Field::Database},
+      {"current_dbname", Field::Database},
+      {"alias", Field::Alias},
+      {"aliasname", Field::Alias},
+      {"user", Field::User},
+      {"username", Field::User},
+      {"lang", Field::Language},
+      {"language", Field::Language},
       {"country", Field::Country},
-      {"calling-app", Field::CallingApp},         {"calling_app", Field::CallingApp},
+      {"calling-app", Field::CallingApp},
+      {"calling_app", Field::CallingApp},
       {"rundir", Field::RunDir},
       {"tempdir", Field::TempDir},
-      {"open", Field::OpenFile},                  {"file", Field::OpenFile},
+      {"open", Field::OpenFile},
+      {"file", Field::OpenFile},
       {"module", Field::Module},
-      {"password", Field::Secret},                {"aespassword", Field::Secret},
+      {"password", Field::Secret},
+      {"aespassword", Field::Secret},
       {"enc_password", Field::Secret},
   };
   for (const auto& e : kKeys)
@@ -51,18 +79,30 @@ Field field_for_key(std::string_view key) {
 
 std::optional<std::string>* single_field(LaunchContext& ctx, Field f) {
   switch (f) {
-    case Field::SelectedProject: return &ctx.selectedProjectId;
-    case Field::SelectedBaseline: return &ctx.selectedBaselineId;
-    case Field::Database: return &ctx.databaseName;
-    case Field::Alias: return &ctx.aliasName;
-    case Field::User: return &ctx.user;
-    case Field::Language: return &ctx.language;
-    case Field::Country: return &ctx.country;
-    case Field::CallingApp: return &ctx.callingApp;
-    case Field::RunDir: return &ctx.runDir;
-    case Field::TempDir: return &ctx.tempDir;
-    case Field::OpenFile: return &ctx.openFile;
-    default: return nullptr;
+    case Field::SelectedProject:
+      return &ctx.selectedProjectId;
+    case Field::SelectedBaseline:
+      return &ctx.selectedBaselineId;
+    case Field::Database:
+      return &ctx.databaseName;
+    case Field::Alias:
+      return &ctx.aliasName;
+    case Field::User:
+      return &ctx.user;
+    case Field::Language:
+      return &ctx.language;
+    case Field::Country:
+      return &ctx.country;
+    case Field::CallingApp:
+      return &ctx.callingApp;
+    case Field::RunDir:
+      return &ctx.runDir;
+    case Field::TempDir:
+      return &ctx.tempDir;
+    case Field::OpenFile:
+      return &ctx.openFile;
+    default:
+      return nullptr;
   }
 }
 
@@ -103,13 +143,23 @@ bool is_file_argument(const std::string& piece) {
 
 const std::vector<std::string>& launch_module_ids() {
   static const std::vector<std::string> kIds = {
-      "project-overview", "schedule-explorer", "scenario-manager", "project-simulator", "monte-carlo",
-      "delay-impact", "schedule-compression", "resource-optimization", "calendar-simulator",
-      "productivity-simulator", "weather-impact", "procurement-risk", "schedule-health", "critical-path",
-      "schedule-comparison", "change-detective", "baseline-manager", "risk-register", "schedule-risk",
-      "cost-risk", "progress-forecasting", "recovery-plan", "turnaround-simulator", "emergent-work",
-      "workforce-shift", "production-loss", "portfolio-simulator", "cross-project", "shared-resources",
-      "ai-assistant", "simulation-history", "reports-export", "p6-connection", "settings",
+      "project-overview",     "schedule-explorer",
+      "scenario-manager",     "project-simulator",
+      "monte-carlo",          "delay-impact",
+      "schedule-compression", "resource-optimization",
+      "calendar-simulator",   "productivity-simulator",
+      "weather-impact",       "procurement-risk",
+      "schedule-health",      "critical-path",
+      "schedule-comparison",  "change-detective",
+      "baseline-manager",     "risk-register",
+      "schedule-risk",        "cost-risk",
+      "progress-forecasting", "recovery-plan",
+      "turnaround-simulator", "emergent-work",
+      "workforce-shift",      "production-loss",
+      "portfolio-simulator",  "cross-project",
+      "shared-resources",     "ai-assistant",
+      "simulation-history",   "reports-export",
+      "p6-connection",        "settings",
   };
   return kIds;
 }
@@ -124,8 +174,10 @@ LaunchContext parse_launch_args(const std::vector<std::string>& args) {
   for (size_t i = 0; i < pieces.size(); ++i) {
     const std::string& piece = pieces[i];
     if (is_file_argument(piece)) {
-      if (!ctx.openFile) ctx.openFile = piece;
-      else ctx.unknownArgs.push_back(piece);
+      if (!ctx.openFile)
+        ctx.openFile = piece;
+      else
+        ctx.unknownArgs.push_back(piece);
       continue;
     }
     std::string_view rest(piece);
@@ -172,17 +224,29 @@ LaunchContext parse_launch_args(const std::vector<std::string>& args) {
 
     const Field field = field_for_key(key);
     switch (field) {
-      case Field::None: ctx.unknownArgs.push_back(piece); break;
-      case Field::ProjectIds: ctx.projectIds = split_launch_list(val); break;
-      case Field::ProjectCodes: ctx.projectCodes = split_launch_list(val); break;
-      case Field::Module: ctx.module = known_module(val); break;
-      case Field::Secret: ctx.discardedSecretParameter = true; break;
-      default: *single_field(ctx, field) = clean_launch_value(val); break;
+      case Field::None:
+        ctx.unknownArgs.push_back(piece);
+        break;
+      case Field::ProjectIds:
+        ctx.projectIds = split_launch_list(val);
+        break;
+      case Field::ProjectCodes:
+        ctx.projectCodes = split_launch_list(val);
+        break;
+      case Field::Module:
+        ctx.module = known_module(val);
+        break;
+      case Field::Secret:
+        ctx.discardedSecretParameter = true;
+        break;
+      default:
+        *single_field(ctx, field) = clean_launch_value(val);
+        break;
     }
   }
 
-  ctx.launchedFromP6 = from_p6_flag || ctx.callingApp.has_value() || !ctx.projectIds.empty() ||
-                       ctx.aliasName.has_value();
+  ctx.launchedFromP6 =
+      from_p6_flag || ctx.callingApp.has_value() || !ctx.projectIds.empty() || ctx.aliasName.has_value();
   if (!ctx.selectedProjectId && ctx.projectIds.size() == 1) ctx.selectedProjectId = ctx.projectIds.front();
   return ctx;
 }

@@ -214,12 +214,18 @@ std::string escape_xml_text(std::string_view text) {
 
 std::string menu_parameters(const std::optional<std::string>& module_id) {
   static constexpr std::pair<std::string_view, std::string_view> kOptions[] = {
-      {"--project-ids", "$PROJECT_IDS"},        {"--project-codes", "$PROJECT_CODES"},
-      {"--selected-project", "$SELECTED_PROJECT_ID"}, {"--selected-baseline", "$SELECTED_BASELINE_ID"},
-      {"--db", "$CURRENT_DBNAME"},              {"--alias", "$ALIASNAME"},
-      {"--user", "$USER"},                      {"--lang", "$LANGUAGE"},
-      {"--country", "$COUNTRY"},                {"--calling-app", "$CALLING_APP"},
-      {"--rundir", "$RUNDIR"},                  {"--tempdir", "$TEMPDIR"}};
+      {"--project-ids", "$PROJECT_IDS"},
+      {"--project-codes", "$PROJECT_CODES"},
+      {"--selected-project", "$SELECTED_PROJECT_ID"},
+      {"--selected-baseline", "$SELECTED_BASELINE_ID"},
+      {"--db", "$CURRENT_DBNAME"},
+      {"--alias", "$ALIASNAME"},
+      {"--user", "$USER"},
+      {"--lang", "$LANGUAGE"},
+      {"--country", "$COUNTRY"},
+      {"--calling-app", "$CALLING_APP"},
+      {"--rundir", "$RUNDIR"},
+      {"--tempdir", "$TEMPDIR"}};
   std::string out = "--from-p6";
   if (module_id) out += " --module=" + *module_id;
   for (const auto& [option, macro] : kOptions) {
@@ -284,8 +290,9 @@ RegResult<std::pair<std::string, std::size_t>> remove_own_entries(std::string_vi
     }
     ranges.push_back({b, e.range.end});
   }
-  std::sort(ranges.begin(), ranges.end(),
-            [](const xml::ByteRange& a, const xml::ByteRange& b) { return a.begin != b.begin ? a.begin < b.begin : a.end < b.end; });
+  std::sort(ranges.begin(), ranges.end(), [](const xml::ByteRange& a, const xml::ByteRange& b) {
+    return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
+  });
   std::string out(text);
   for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) out.erase(it->begin, it->end - it->begin);
   return std::pair{std::move(out), ranges.size()};
@@ -336,9 +343,9 @@ RegResult<ToolsMenuEdit> edit_tools_menu(std::string_view text, RegistrationTarg
   if (auto* err = std::get_if<RegistrationError>(&after)) return *err;
   const auto& after_list = std::get<0>(after);
   if (after_list != edit.foreign_entries)
-    return RegistrationError{RegistrationError::Kind::ValidationFailed,
-                             "non-Norvo entries changed: before=" + debug_list(edit.foreign_entries) +
-                                 " after=" + debug_list(after_list)};
+    return RegistrationError{
+        RegistrationError::Kind::ValidationFailed,
+        "non-Norvo entries changed: before=" + debug_list(edit.foreign_entries) + " after=" + debug_list(after_list)};
   auto final_doc = parse_config_xml(current);
   if (auto* err = std::get_if<RegistrationError>(&final_doc)) return *err;
   for (const auto& section : edit.sections_updated) {
@@ -352,9 +359,9 @@ RegResult<ToolsMenuEdit> edit_tools_menu(std::string_view text, RegistrationTarg
       }
     });
     if (count != entries.size())
-      return RegistrationError{RegistrationError::Kind::ValidationFailed,
-                               section + ": expected " + uint_text(entries.size()) + " Norvo entries, found " +
-                                   uint_text(count)};
+      return RegistrationError{
+          RegistrationError::Kind::ValidationFailed,
+          section + ": expected " + uint_text(entries.size()) + " Norvo entries, found " + uint_text(count)};
   }
   edit.text = std::move(current);
   return edit;

@@ -17,7 +17,8 @@ TEST(DatabaseAliases, StructuredPass) {
       "\xEF\xBB\xBF<Root><DataBaseAliases DefaultPMAlias='PLAN'>"
       "<Alias><Name> PLAN </Name><Connection><DriverName>SQLite</DriverName><DataBase>C:\\data\\plan.db</DataBase>"
       "<Password>x</Password></Connection></Alias>"
-      "<Alias><Name>plan</Name><Connection><DriverName>Oracle</DriverName><DataBase>ORCL</DataBase></Connection></Alias>"
+      "<Alias><Name>plan</Name><Connection><DriverName>Oracle</DriverName><DataBase>ORCL</DataBase></Connection></"
+      "Alias>"
       "<Alias><Name>CLOUD</Name><Connection><DriverName>P6 Cloud Connect</DriverName></Connection></Alias>"
       "<Alias><Name>BLANK</Name><Connection><DriverName>   </DriverName></Connection></Alias>"
       "<Alias><Name>PLAN</Name></Alias>"
@@ -107,8 +108,9 @@ TEST(Installations, ReportsEachSettingsFolder) {
 
   EXPECT_FALSE(reports[3].config_exists);
   EXPECT_EQ(reports[3].config_file, base / "Backup" / "Primavera.Config.xml");
-  EXPECT_EQ(reports[3].problems,
-            std::vector<std::string>{"Primavera.Config.xml not found — start P6 Professional once so it creates the file"});
+  EXPECT_EQ(
+      reports[3].problems,
+      std::vector<std::string>{"Primavera.Config.xml not found — start P6 Professional once so it creates the file"});
   EXPECT_FALSE(reports[3].bootstrap_file);
   // Without LOCALAPPDATA only the settings folder's own bootstrap file counts.
   EXPECT_FALSE(find_p6_installations(appdata, std::nullopt)[1].bootstrap_file);
@@ -139,7 +141,10 @@ TEST(Installations, SettingsFoldersFallBackToTheWinePrefix) {
   EXPECT_EQ(p6_settings_folders()->appdata, fs::path("/x/roaming"));
   EXPECT_FALSE(p6_settings_folders()->localappdata);
   auto restore = [](const char* k, const std::optional<std::string>& v) {
-    if (v) ::setenv(k, v->c_str(), 1); else ::unsetenv(k);
+    if (v)
+      ::setenv(k, v->c_str(), 1);
+    else
+      ::unsetenv(k);
   };
   restore("APPDATA", a);
   restore("LOCALAPPDATA", l);

@@ -14,7 +14,10 @@ using Args = std::vector<std::string>;
 using Texts = std::vector<std::string>;
 
 TEST(ExpandLaunchArgument, SplitsJoinedOptionsOnly) {
-  struct Case { std::string arg; Texts pieces; };
+  struct Case {
+    std::string arg;
+    Texts pieces;
+  };
   const Case cases[] = {
       {"--db=PMDB;--user=a", {"--db=PMDB", "--user=a"}},
       {"--db=PMDB; --user=a", {"--db=PMDB", "--user=a"}},
@@ -29,9 +32,12 @@ TEST(ExpandLaunchArgument, SplitsJoinedOptionsOnly) {
 }
 
 TEST(CleanLaunchValue, TrimsQuotesAndDropsDefault) {
-  struct Case { std::string in; std::optional<std::string> out; };
+  struct Case {
+    std::string in;
+    std::optional<std::string> out;
+  };
   const Case cases[] = {
-      {"\" planner 1 \"", "planner 1"}, {"\"\"\"", std::nullopt}, {"", std::nullopt},
+      {"\" planner 1 \"", "planner 1"}, {"\"\"\"", std::nullopt},  {"", std::nullopt},
       {"DEFAULT", std::nullopt},        {"Default", std::nullopt}, {"\"default\"", std::nullopt},
       {"defaults", "defaults"},         {"a\"b", "a\"b"},          {"$PROJECT_IDS", "$PROJECT_IDS"},
   };
@@ -45,15 +51,12 @@ TEST(SplitLaunchList, CleansEveryItem) {
   EXPECT_EQ(split_launch_list("7;7"), (Texts{"7", "7"}));
 }
 
-TEST(ParseLaunchArgs, EmptyArgumentsGiveTheEmptyRecord) {
-  EXPECT_EQ(parse_launch_args({}), LaunchContext{});
-}
+TEST(ParseLaunchArgs, EmptyArgumentsGiveTheEmptyRecord) { EXPECT_EQ(parse_launch_args({}), LaunchContext{}); }
 
 TEST(ParseLaunchArgs, P6Options) {
-  const auto ctx = parse_launch_args({"--from-p6", "--project-ids=\"1234\"", "--project-codes=\"A-1\"",
-                                      "--db=PMDB", "--alias=\"$ALIAS\"", "--user", "planner1", "--lang=en",
-                                      "--country=GB", "--calling-app=PM", "--rundir=C:\\P6", "--tempdir=",
-                                      "--module=Monte-Carlo"});
+  const auto ctx = parse_launch_args({"--from-p6", "--project-ids=\"1234\"", "--project-codes=\"A-1\"", "--db=PMDB",
+                                      "--alias=\"$ALIAS\"", "--user", "planner1", "--lang=en", "--country=GB",
+                                      "--calling-app=PM", "--rundir=C:\\P6", "--tempdir=", "--module=Monte-Carlo"});
   EXPECT_TRUE(ctx.launchedFromP6);
   EXPECT_EQ(ctx.projectIds, Texts{"1234"});
   EXPECT_EQ(ctx.selectedProjectId, "1234");
@@ -78,66 +81,88 @@ TEST(ParseLaunchArgs, EdgeCases) {
     void (*check)(const LaunchContext&);
   };
   const Case cases[] = {
-      {"unresolved project ids", {"--project-ids=$PROJECT_IDS"},
+      {"unresolved project ids",
+       {"--project-ids=$PROJECT_IDS"},
        [](const LaunchContext& c) {
          EXPECT_EQ(c.unresolvedTokens, Texts{"$PROJECT_IDS"});
          EXPECT_TRUE(c.projectIds.empty());
          EXPECT_FALSE(c.launchedFromP6);
        }},
-      {"two project ids", {"--project_ids=\"1;2\""},
+      {"two project ids",
+       {"--project_ids=\"1;2\""},
        [](const LaunchContext& c) {
          EXPECT_EQ(c.projectIds, (Texts{"1", "2"}));
          EXPECT_EQ(c.selectedProjectId, std::nullopt);
          EXPECT_TRUE(c.launchedFromP6);
        }},
-      {"codes alone", {"--project-codes=A,B"},
+      {"codes alone",
+       {"--project-codes=A,B"},
        [](const LaunchContext& c) {
          EXPECT_EQ(c.projectCodes, (Texts{"A", "B"}));
          EXPECT_FALSE(c.launchedFromP6);
        }},
       {"slash and upper-case key", {"/DB=PMDB"}, [](const LaunchContext& c) { EXPECT_EQ(c.databaseName, "PMDB"); }},
       {"default value", {"--db=DEFAULT"}, [](const LaunchContext& c) { EXPECT_EQ(c.databaseName, std::nullopt); }},
-      {"value taken from a slash piece", {"--db", "/x"}, [](const LaunchContext& c) { EXPECT_EQ(c.databaseName, "/x"); }},
-      {"option followed by an option", {"--user", "--lang=en"},
+      {"value taken from a slash piece",
+       {"--db", "/x"},
+       [](const LaunchContext& c) { EXPECT_EQ(c.databaseName, "/x"); }},
+      {"option followed by an option",
+       {"--user", "--lang=en"},
        [](const LaunchContext& c) {
          EXPECT_EQ(c.unknownArgs, Texts{"--user"});
          EXPECT_EQ(c.language, "en");
          EXPECT_EQ(c.user, std::nullopt);
        }},
       {"option at the end", {"--user"}, [](const LaunchContext& c) { EXPECT_EQ(c.unknownArgs, Texts{"--user"}); }},
-      {"from-p6 with a value", {"--from-p6=1"},
+      {"from-p6 with a value",
+       {"--from-p6=1"},
        [](const LaunchContext& c) {
          EXPECT_EQ(c.unknownArgs, Texts{"--from-p6=1"});
          EXPECT_FALSE(c.launchedFromP6);
        }},
-      {"unknown module", {"--module=future-roadmap"}, [](const LaunchContext& c) { EXPECT_EQ(c.module, std::nullopt); }},
-      {"invalid module clears a valid one", {"--module=settings", "--module=nope"},
+      {"unknown module",
+       {"--module=future-roadmap"},
        [](const LaunchContext& c) { EXPECT_EQ(c.module, std::nullopt); }},
-      {"bare schedule paths", {"C:\\a\\Plan.XER", "b.xml", "notes.txt"},
+      {"invalid module clears a valid one",
+       {"--module=settings", "--module=nope"},
+       [](const LaunchContext& c) { EXPECT_EQ(c.module, std::nullopt); }},
+      {"bare schedule paths",
+       {"C:\\a\\Plan.XER", "b.xml", "notes.txt"},
        [](const LaunchContext& c) {
          EXPECT_EQ(c.openFile, "C:\\a\\Plan.XER");
          EXPECT_EQ(c.unknownArgs, (Texts{"b.xml", "notes.txt"}));
        }},
-      {"open option replaces and clears", {"a.xer", "--file=b.xer", "--open=\"\""},
+      {"open option replaces and clears",
+       {"a.xer", "--file=b.xer", "--open=\"\""},
        [](const LaunchContext& c) { EXPECT_EQ(c.openFile, std::nullopt); }},
-      {"password dropped", {"--password=hunter2", "--AESPassword", "x", "--enc_password=$PWD"},
+      {"password dropped",
+       {"--password=hunter2", "--AESPassword", "x", "--enc_password=$PWD"},
        [](const LaunchContext& c) {
          EXPECT_TRUE(c.discardedSecretParameter);
          EXPECT_EQ(c.unresolvedTokens, Texts{"$PWD"});
          EXPECT_TRUE(c.unknownArgs.empty());
        }},
-      {"joined options", {"--db=A;--user=u;--lang=fr"},
+      {"joined options",
+       {"--db=A;--user=u;--lang=fr"},
        [](const LaunchContext& c) {
          EXPECT_EQ(c.databaseName, "A");
          EXPECT_EQ(c.user, "u");
          EXPECT_EQ(c.language, "fr");
        }},
       {"single dash", {"-x"}, [](const LaunchContext& c) { EXPECT_EQ(c.unknownArgs, Texts{"-x"}); }},
-      {"unknown key keeps the piece, drops its value", {"--Colour", "blue", "--size=2"},
-       [](const LaunchContext& c) { EXPECT_EQ(c.unknownArgs, (Texts{"--Colour", "--size=2"})); }},
-      {"other case of a flag", {"--P6-REGISTER"}, [](const LaunchContext& c) { EXPECT_EQ(c.unknownArgs, Texts{"--P6-REGISTER"}); }},
-      {"alias sets the launch flag", {"--aliasname=PMDB"}, [](const LaunchContext& c) { EXPECT_TRUE(c.launchedFromP6); }},
-      {"explicit selected project wins", {"--selected-project=9", "--project-ids=1"},
+      {"unknown key keeps the piece, drops its value",
+       {"--Colour", "blue", "--size=2"},
+       [](const LaunchContext& c) {
+         EXPECT_EQ(c.unknownArgs, (Texts{"--Colour", "--size=2"}));
+       }},
+      {"other case of a flag",
+       {"--P6-REGISTER"},
+       [](const LaunchContext& c) { EXPECT_EQ(c.unknownArgs, Texts{"--P6-REGISTER"}); }},
+      {"alias sets the launch flag",
+       {"--aliasname=PMDB"},
+       [](const LaunchContext& c) { EXPECT_TRUE(c.launchedFromP6); }},
+      {"explicit selected project wins",
+       {"--selected-project=9", "--project-ids=1"},
        [](const LaunchContext& c) { EXPECT_EQ(c.selectedProjectId, "9"); }},
       {"many prefixes", {"----//db=X"}, [](const LaunchContext& c) { EXPECT_EQ(c.databaseName, "X"); }},
   };

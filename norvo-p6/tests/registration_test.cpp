@@ -98,7 +98,8 @@ TEST(Registration, RefusesWhatItCannotReadSafely) {
     std::string message;
   };
   const std::vector<Case> cases{
-      {std::string("\xFF\xFE<\0R\0/\0>\0", 10), "unsupported file encoding (UTF-16); edit the file manually or re-save as UTF-8"},
+      {std::string("\xFF\xFE<\0R\0/\0>\0", 10),
+       "unsupported file encoding (UTF-16); edit the file manually or re-save as UTF-8"},
       {std::string("\xFE\xFF\0<", 4), "unsupported file encoding (UTF-16); edit the file manually or re-save as UTF-8"},
       {"<R>\xE9</R>", "unsupported file encoding (non-UTF-8); edit the file manually or re-save as UTF-8"},
   };
@@ -134,8 +135,8 @@ TEST(Registration, SettingsFilesThatAreNotPlainFilesAreRefusedAtOnce) {
     fs::path file;
     std::string cause;
   };
-  const std::vector<Case> cases{{fifo, "not a regular file"}, {device, "not a regular file"},
-                                {big, "the file is larger than 16 MiB"}};
+  const std::vector<Case> cases{
+      {fifo, "not a regular file"}, {device, "not a regular file"}, {big, "the file is larger than 16 MiB"}};
   const auto reports = find_p6_installations(appdata, std::nullopt);
   ASSERT_EQ(reports.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) {

@@ -47,9 +47,10 @@ TEST(ToolsMenu, PlacesEntryAfterForeignEntryIndentedLikeIt) {
       "<?xml version='1.0'?>\n<Root>\n  <P6Professional>\n    <External_Applications>\n"
       "      <Other_Tool a='1'>x</Other_Tool>\n    </External_Applications>\n  </P6Professional>\n</Root>\n";
   auto edit = edit_ok(in, RegistrationTarget::Ppm);
-  const std::string want = "<?xml version='1.0'?>\n<Root>\n  <P6Professional>\n    <External_Applications>\n"
-                           "      <Other_Tool a='1'>x</Other_Tool>\n" +
-                           entry("      ", "\n") + "    </External_Applications>\n  </P6Professional>\n</Root>\n";
+  const std::string want =
+      "<?xml version='1.0'?>\n<Root>\n  <P6Professional>\n    <External_Applications>\n"
+      "      <Other_Tool a='1'>x</Other_Tool>\n" +
+      entry("      ", "\n") + "    </External_Applications>\n  </P6Professional>\n</Root>\n";
   EXPECT_EQ(edit.text, want);
   EXPECT_EQ(edit.removed, 0u);
   EXPECT_EQ(edit.added, 1u);
@@ -73,25 +74,33 @@ TEST(ToolsMenu, CreatesWhatIsMissing) {
   const std::string E2 = entry("      ", "\r\n");
   const std::vector<Case> cases{
       {"empty External_Applications in P6EPPM, CR LF",
-       "<Root>\r\n  <P6EPPM>\r\n    <External_Applications/>\r\n  </P6EPPM>\r\n</Root>", RegistrationTarget::Eppm,
+       "<Root>\r\n  <P6EPPM>\r\n    <External_Applications/>\r\n  </P6EPPM>\r\n</Root>",
+       RegistrationTarget::Eppm,
        "<Root>\r\n  <P6EPPM>\r\n    <External_Applications>\r\n" + E2 +
            "    </External_Applications>\r\n  </P6EPPM>\r\n</Root>",
        {"P6EPPM"}},
       {"section without External_Applications",
-       "<Root>\n  <P6Professional>\n    <Other/>\n  </P6Professional>\n</Root>", RegistrationTarget::Ppm,
+       "<Root>\n  <P6Professional>\n    <Other/>\n  </P6Professional>\n</Root>",
+       RegistrationTarget::Ppm,
        "<Root>\n  <P6Professional>\n    <Other/>\n    <External_Applications>\n" + entry("      ", "\n") +
            "    </External_Applications>\n  </P6Professional>\n</Root>",
        {"P6Professional"}},
-      {"empty section", "<Root>\n  <P6Professional/>\n</Root>", RegistrationTarget::Ppm,
+      {"empty section",
+       "<Root>\n  <P6Professional/>\n</Root>",
+       RegistrationTarget::Ppm,
        "<Root>\n  <P6Professional>\n    <External_Applications>\n" + entry("      ", "\n") +
            "    </External_Applications>\n  </P6Professional>\n</Root>",
        {"P6Professional"}},
-      {"no section, Auto: both", "<Root>\n</Root>", RegistrationTarget::Auto,
+      {"no section, Auto: both",
+       "<Root>\n</Root>",
+       RegistrationTarget::Auto,
        "<Root>\n  <P6Professional>\n    <External_Applications>\n" + entry("      ", "\n") +
            "    </External_Applications>\n  </P6Professional>\n  <P6EPPM>\n    <External_Applications>\n" +
            entry("      ", "\n") + "    </External_Applications>\n  </P6EPPM>\n</Root>",
        {"P6Professional", "P6EPPM"}},
-      {"empty root", "<Root/>", RegistrationTarget::Eppm,
+      {"empty root",
+       "<Root/>",
+       RegistrationTarget::Eppm,
        "<Root>\n  <P6EPPM>\n    <External_Applications>\n" + entry("      ", "\n") +
            "    </External_Applications>\n  </P6EPPM>\n</Root>",
        {"P6EPPM"}},
@@ -107,15 +116,17 @@ TEST(ToolsMenu, CreatesWhatIsMissing) {
 
 // A line feed file with stray carriage returns before an end tag stays a line feed file.
 TEST(ToolsMenu, StrayCarriageReturnsMakeNoLineEndPair) {
-  for (const char* in : {"<Root>\n#\r\r</Root>", "<Root><P6Professional><External_Applications><A/>\r</External_Applications>"
-                                                  "</P6Professional></Root>"}) {
+  for (const char* in : {"<Root>\n#\r\r</Root>",
+                         "<Root><P6Professional><External_Applications><A/>\r</External_Applications>"
+                         "</P6Professional></Root>"}) {
     auto edit = edit_ok(in, RegistrationTarget::Ppm);
     EXPECT_EQ(edit.text.find("\r\n"), std::string::npos) << edit.text;
     EXPECT_EQ(edit_ok(edit.text, RegistrationTarget::Ppm).text, edit.text);
     EXPECT_EQ(removed_text(edit.text).find("\r\n"), std::string::npos);
   }
-  auto entry_only = edit_ok("<Root><P6Professional><External_Applications><A/>\r</External_Applications></P6Professional></Root>",
-                            RegistrationTarget::Ppm);
+  auto entry_only =
+      edit_ok("<Root><P6Professional><External_Applications><A/>\r</External_Applications></P6Professional></Root>",
+              RegistrationTarget::Ppm);
   EXPECT_EQ(removed_text(entry_only.text),
             "<Root><P6Professional><External_Applications><A/>\r</External_Applications></P6Professional></Root>");
 }
@@ -125,8 +136,9 @@ TEST(ToolsMenu, AutoTakesOnlyPresentSectionsAndOwnEntriesGoEverywhere) {
   EXPECT_EQ(edit_ok(only_eppm, RegistrationTarget::Auto).sections_updated, std::vector<std::string>{"P6EPPM"});
 
   const std::string both = edit_ok("<Root>\n</Root>", RegistrationTarget::Auto).text;
-  const std::string third = "<Root><Extra><External_Applications><Norvo_Old/><NorvoThing/></External_Applications>"
-                            "</Extra></Root>";
+  const std::string third =
+      "<Root><Extra><External_Applications><Norvo_Old/><NorvoThing/></External_Applications>"
+      "</Extra></Root>";
   auto third_edit = edit_ok(third, RegistrationTarget::Ppm);
   EXPECT_EQ(third_edit.removed, 1u);
   EXPECT_EQ(third_edit.foreign_entries, std::vector<std::string>{"Extra/NorvoThing"});
@@ -146,7 +158,8 @@ TEST(ToolsMenu, FailuresLeaveTheTextAlone) {
     std::string prefix;
   };
   const std::vector<Case> cases{
-      {"<Root><P6Professional>", RegistrationError::Kind::NotWellFormed, "Primavera.Config.xml is not well-formed XML: "},
+      {"<Root><P6Professional>", RegistrationError::Kind::NotWellFormed,
+       "Primavera.Config.xml is not well-formed XML: "},
       {"<!DOCTYPE Root [<!ENTITY e 'x'>]><Root>&e;</Root>", RegistrationError::Kind::NotWellFormed,
        "Primavera.Config.xml is not well-formed XML: "},
   };
@@ -159,7 +172,8 @@ TEST(ToolsMenu, FailuresLeaveTheTextAlone) {
   }
   EXPECT_EQ(fmt_registration_error({RegistrationError::Kind::UnsupportedEncoding, "UTF-16"}),
             "unsupported file encoding (UTF-16); edit the file manually or re-save as UTF-8");
-  EXPECT_EQ(fmt_registration_error({RegistrationError::Kind::ValidationFailed, "x"}), "validation failed after edit: x");
+  EXPECT_EQ(fmt_registration_error({RegistrationError::Kind::ValidationFailed, "x"}),
+            "validation failed after edit: x");
   EXPECT_EQ(fmt_registration_error({RegistrationError::Kind::Io, "No such file or directory"}),
             "I/O error: No such file or directory");
 }

@@ -20,11 +20,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("%s\n", master->folder.c_str());
-  for (const char* module : {"project-overview", "schedule-health", "delay-impact", "calendar-simulator",
-                             "scenario-manager", "schedule-risk", "risk-register", "cost-risk",
-                             "progress-forecasting", "resource-optimization", "master"}) {
+  for (const char* module :
+       {"project-overview", "schedule-health", "delay-impact", "calendar-simulator", "scenario-manager",
+        "schedule-risk", "risk-register", "cost-risk", "progress-forecasting", "resource-optimization", "master"}) {
     auto written = norvo::pbip::pbip_write_module(root, "ABC-100", std::string_view(module),
-                                                   (root / "data" / "1-2").string(), true);
+                                                  (root / "data" / "1-2").string(), true);
     if (!written) {
       std::fprintf(stderr, "%s: %s\n", module, written.error().text().c_str());
       return 1;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "norvo/model/schedule_json.hpp"
 #include "build/steps.hpp"
+#include "norvo/model/schedule_json.hpp"
 #include "support/xer_text.hpp"
 
 namespace norvo {
@@ -14,15 +14,44 @@ namespace {
 using testing::build_tables;
 using testing::TableText;
 
-const std::vector<std::string> kTaskFields = {
-    "task_id",           "proj_id",           "wbs_id",           "clndr_id",         "rsrc_id",
-    "task_code",         "task_name",         "task_type",        "status_code",      "duration_type",
-    "complete_pct_type", "target_drtn_hr_cnt", "remain_drtn_hr_cnt", "phys_complete_pct", "act_start_date",
-    "act_end_date",      "early_start_date",  "early_end_date",   "late_start_date",  "late_end_date",
-    "target_start_date", "target_end_date",   "restart_date",     "reend_date",       "expect_end_date",
-    "suspend_date",      "resume_date",       "total_float_hr_cnt", "free_float_hr_cnt", "cstr_type",
-    "cstr_date",         "cstr_type2",        "cstr_date2",       "driving_path_flag", "float_path",
-    "float_path_order",  "priority_type",     "guid"};
+const std::vector<std::string> kTaskFields = {"task_id",
+                                              "proj_id",
+                                              "wbs_id",
+                                              "clndr_id",
+                                              "rsrc_id",
+                                              "task_code",
+                                              "task_name",
+                                              "task_type",
+                                              "status_code",
+                                              "duration_type",
+                                              "complete_pct_type",
+                                              "target_drtn_hr_cnt",
+                                              "remain_drtn_hr_cnt",
+                                              "phys_complete_pct",
+                                              "act_start_date",
+                                              "act_end_date",
+                                              "early_start_date",
+                                              "early_end_date",
+                                              "late_start_date",
+                                              "late_end_date",
+                                              "target_start_date",
+                                              "target_end_date",
+                                              "restart_date",
+                                              "reend_date",
+                                              "expect_end_date",
+                                              "suspend_date",
+                                              "resume_date",
+                                              "total_float_hr_cnt",
+                                              "free_float_hr_cnt",
+                                              "cstr_type",
+                                              "cstr_date",
+                                              "cstr_type2",
+                                              "cstr_date2",
+                                              "driving_path_flag",
+                                              "float_path",
+                                              "float_path_order",
+                                              "priority_type",
+                                              "guid"};
 
 TableText tasks(std::vector<std::vector<std::string>> rows) { return {"TASK", kTaskFields, std::move(rows)}; }
 
@@ -38,12 +67,44 @@ std::vector<std::string> task_row(std::initializer_list<std::pair<const char*, c
 
 TEST(BuildActivities, AFullRowFillsEveryField) {
   std::vector<std::string> row;
-  for (const char* v : {"7", "1", "10", "20", "30", " A100 ", "Pour", "TT_Mile", "TK_Complete", " DT_FixedDrtn ",
-                        "CP_Phys", "16", "8.5", "50", "2024-01-05 08:00", "2024-01-06 17:00", "2024-01-05 08:00",
-                        "2024-01-06 17:00", "2024-01-07 08:00", "2024-01-08 17:00", "2024-01-02 08:00",
-                        "2024-01-03 17:00", "2024-01-09 08:00", "2024-01-10 17:00", "2024-01-11 17:00",
-                        "2024-01-12 08:00", "2024-01-13 08:00", "-4", "2", " CS_MSOA ", "bad date", "CS_MEOB",
-                        "2024-02-01 17:00", "Y", "3", "4", " PT_High", "{GUID}"})
+  for (const char* v : {"7",
+                        "1",
+                        "10",
+                        "20",
+                        "30",
+                        " A100 ",
+                        "Pour",
+                        "TT_Mile",
+                        "TK_Complete",
+                        " DT_FixedDrtn ",
+                        "CP_Phys",
+                        "16",
+                        "8.5",
+                        "50",
+                        "2024-01-05 08:00",
+                        "2024-01-06 17:00",
+                        "2024-01-05 08:00",
+                        "2024-01-06 17:00",
+                        "2024-01-07 08:00",
+                        "2024-01-08 17:00",
+                        "2024-01-02 08:00",
+                        "2024-01-03 17:00",
+                        "2024-01-09 08:00",
+                        "2024-01-10 17:00",
+                        "2024-01-11 17:00",
+                        "2024-01-12 08:00",
+                        "2024-01-13 08:00",
+                        "-4",
+                        "2",
+                        " CS_MSOA ",
+                        "bad date",
+                        "CS_MEOB",
+                        "2024-02-01 17:00",
+                        "Y",
+                        "3",
+                        "4",
+                        " PT_High",
+                        "{GUID}"})
     row.push_back(v);
   const Schedule s = build_tables({tasks({row})});
   ASSERT_EQ(s.activities.size(), 1u);
@@ -78,11 +139,21 @@ TEST(BuildActivities, AFullRowFillsEveryField) {
 TEST(BuildActivities, CodesAndConversions) {
   const Schedule s = build_tables({tasks({
       task_row({{"task_id", "1"}, {"proj_id", "1"}, {"task_type", "TT_Task "}, {"status_code", " TK_Active"}}),
-      task_row({{"task_id", "2"}, {"proj_id", "1"}, {"task_type", "TT_LOE"}, {"status_code", "TK_NotStart"},
-                {"cstr_date", "2024-01-01 08:00"}, {"cstr_type2", "cs_mso"}, {"float_path", "1.0"}}),
+      task_row({{"task_id", "2"},
+                {"proj_id", "1"},
+                {"task_type", "TT_LOE"},
+                {"status_code", "TK_NotStart"},
+                {"cstr_date", "2024-01-01 08:00"},
+                {"cstr_type2", "cs_mso"},
+                {"float_path", "1.0"}}),
       task_row({{"task_id", "3"}, {"proj_id", ""}}),
-      task_row({{"task_id", "2"}, {"proj_id", "1"}, {"task_type", "TT_WBS"}, {"status_code", "TK_Complete"},
-                {"target_drtn_hr_cnt", "nan"}, {"remain_drtn_hr_cnt", "-inf"}, {"total_float_hr_cnt", "inf"}}),
+      task_row({{"task_id", "2"},
+                {"proj_id", "1"},
+                {"task_type", "TT_WBS"},
+                {"status_code", "TK_Complete"},
+                {"target_drtn_hr_cnt", "nan"},
+                {"remain_drtn_hr_cnt", "-inf"},
+                {"total_float_hr_cnt", "inf"}}),
   })});
   ASSERT_EQ(s.activities.size(), 3u);
   EXPECT_EQ(s.activities[0].kind, ActivityKind::Unknown);
@@ -143,18 +214,20 @@ TEST(BuildRelationships, RowsAreReadOrSkippedAndCounted) {
 }
 
 TEST(BuildReferences, CountWhatTheFileDoesNotHold) {
-  const Schedule s = build_tables(
-      {{"CALENDAR", {"clndr_id", "clndr_name", "clndr_data"}, {{"1", "C", testing::calendar_data(testing::office_week())}}},
-       {"PROJWBS", {"wbs_id", "proj_id"}, {{"10", "1"}}},
-       tasks({task_row({{"task_id", "100"}, {"proj_id", "1"}, {"wbs_id", "10"}, {"clndr_id", "1"}}),
-              task_row({{"task_id", "101"}, {"proj_id", "1"}, {"wbs_id", "11"}}),
-              task_row({{"task_id", "102"}, {"proj_id", "1"}, {"clndr_id", "2"}})}),
-       {"TASKPRED",
-        kPredFields,
-        {{"1", "100", "101", "1", "1", "PR_FS", "0"},
-         {"2", "100", "900", "1", "2", "PR_FS", "0"},
-         {"3", "900", "100", "1", "3", "PR_FS", "0"},
-         {"4", "100", "901", "1", "1", "PR_FS", "0"}}}});
+  const Schedule s =
+      build_tables({{"CALENDAR",
+                     {"clndr_id", "clndr_name", "clndr_data"},
+                     {{"1", "C", testing::calendar_data(testing::office_week())}}},
+                    {"PROJWBS", {"wbs_id", "proj_id"}, {{"10", "1"}}},
+                    tasks({task_row({{"task_id", "100"}, {"proj_id", "1"}, {"wbs_id", "10"}, {"clndr_id", "1"}}),
+                           task_row({{"task_id", "101"}, {"proj_id", "1"}, {"wbs_id", "11"}}),
+                           task_row({{"task_id", "102"}, {"proj_id", "1"}, {"clndr_id", "2"}})}),
+                    {"TASKPRED",
+                     kPredFields,
+                     {{"1", "100", "101", "1", "1", "PR_FS", "0"},
+                      {"2", "100", "900", "1", "2", "PR_FS", "0"},
+                      {"3", "900", "100", "1", "3", "PR_FS", "0"},
+                      {"4", "100", "901", "1", "1", "PR_FS", "0"}}}});
   EXPECT_EQ(s.relationships.size(), 4u);
   EXPECT_EQ(s.warnings, (std::vector<std::string>{
                             "decoded as utf-8",
@@ -164,11 +237,11 @@ TEST(BuildReferences, CountWhatTheFileDoesNotHold) {
                             "2 activities reference a calendar that is not in the file",
                             "2 activities reference a WBS node that is not in the file"}));
 
-  const Schedule bare = build_tables({tasks({task_row({{"task_id", "1"}, {"proj_id", "1"}}),
-                                             task_row({{"task_id", "2"}, {"proj_id", "1"}})})});
-  EXPECT_EQ(bare.warnings, (std::vector<std::string>{"decoded as utf-8",
-                                                     "2 activities reference a calendar that is not in the file",
-                                                     "2 activities reference a WBS node that is not in the file"}));
+  const Schedule bare = build_tables(
+      {tasks({task_row({{"task_id", "1"}, {"proj_id", "1"}}), task_row({{"task_id", "2"}, {"proj_id", "1"}})})});
+  EXPECT_EQ(bare.warnings,
+            (std::vector<std::string>{"decoded as utf-8", "2 activities reference a calendar that is not in the file",
+                                      "2 activities reference a WBS node that is not in the file"}));
 }
 
 // The checks find every id among thousands, the extreme ones included, and no id that is absent.
@@ -202,8 +275,12 @@ TEST(BuildActivities, AFileWithNonFiniteNumbersImportsAndReadsBack) {
   const Schedule s = build_tables(
       {{"PROJECT", {"proj_id", "proj_short_name", "critical_drtn_hr_cnt"}, {{"1", "P", "nan"}}},
        {"CALENDAR", {"clndr_id", "clndr_name", "day_hr_cnt", "week_hr_cnt"}, {{"1", "C", "inf", "-inf"}}},
-       tasks({task_row({{"task_id", "1"}, {"proj_id", "1"}, {"target_drtn_hr_cnt", "INF"},
-                        {"remain_drtn_hr_cnt", "NaN"}, {"phys_complete_pct", "nan"}, {"total_float_hr_cnt", "-inf"},
+       tasks({task_row({{"task_id", "1"},
+                        {"proj_id", "1"},
+                        {"target_drtn_hr_cnt", "INF"},
+                        {"remain_drtn_hr_cnt", "NaN"},
+                        {"phys_complete_pct", "nan"},
+                        {"total_float_hr_cnt", "-inf"},
                         {"free_float_hr_cnt", "1e999"}})}),
        {"TASKPRED", kPredFields, {{"1", "1", "1", "1", "1", "PR_FS", "-infinity"}}},
        {"RSRC", {"rsrc_id", "def_qty_per_hr"}, {{"1", "nan"}}},
@@ -213,7 +290,9 @@ TEST(BuildActivities, AFileWithNonFiniteNumbersImportsAndReadsBack) {
          "act_reg_cost", "act_ot_cost", "remain_cost"},
         {{"1", "1", "nan", "inf", "1e308", "1e308", "-inf", "nan", "1", "inf"}}},
        {"UDFVALUE", {"udf_type_id", "fk_id", "udf_number"}, {{"1", "1", "inf"}}},
-       {"PROJCOST", {"cost_item_id", "task_id", "target_cost", "act_cost", "remain_cost"}, {{"1", "1", "nan", "inf", "-inf"}}}});
+       {"PROJCOST",
+        {"cost_item_id", "task_id", "target_cost", "act_cost", "remain_cost"},
+        {{"1", "1", "nan", "inf", "-inf"}}}});
   const Activity& a = s.activities.at(0);
   EXPECT_EQ(a.original_duration_hrs, 0.0);
   EXPECT_EQ(a.remaining_duration_hrs, 0.0);

@@ -12,11 +12,13 @@ using testing::CalendarText;
 using testing::office_week;
 using testing::TableText;
 
-const std::vector<std::string> kCalendarFields = {"clndr_id", "clndr_name", "clndr_type", "proj_id",
-                                                  "base_clndr_id", "default_flag", "day_hr_cnt", "week_hr_cnt",
-                                                  "clndr_data"};
+const std::vector<std::string> kCalendarFields = {"clndr_id",   "clndr_name",    "clndr_type",
+                                                  "proj_id",    "base_clndr_id", "default_flag",
+                                                  "day_hr_cnt", "week_hr_cnt",   "clndr_data"};
 
-TableText calendars(std::vector<std::vector<std::string>> rows) { return {"CALENDAR", kCalendarFields, std::move(rows)}; }
+TableText calendars(std::vector<std::vector<std::string>> rows) {
+  return {"CALENDAR", kCalendarFields, std::move(rows)};
+}
 
 std::vector<WorkPeriod> day(uint16_t start, uint16_t end) { return {WorkPeriod{start, end}}; }
 
@@ -29,9 +31,10 @@ WorkWeek weekdays(uint16_t start, uint16_t end) {
 CalendarText no_week() { return CalendarText{}; }
 
 TEST(BuildCalendars, FieldsAreConverted) {
-  const Schedule s = build_tables({calendars({{"1", " Std ", "CA_Base", "5", "", " Y ", "8", "40", calendar_data(office_week())},
-                                             {"", "skipped", "", "", "", "", "", "", ""},
-                                             {"2", "Other", "", "x", "1", "y", "n/a", "", calendar_data(office_week())}})});
+  const Schedule s =
+      build_tables({calendars({{"1", " Std ", "CA_Base", "5", "", " Y ", "8", "40", calendar_data(office_week())},
+                               {"", "skipped", "", "", "", "", "", "", ""},
+                               {"2", "Other", "", "x", "1", "y", "n/a", "", calendar_data(office_week())}})});
   ASSERT_EQ(s.calendars.size(), 2u);
   const Calendar& c = s.calendars[0];
   EXPECT_EQ(c.id, 1);
@@ -57,9 +60,9 @@ TEST(BuildCalendars, HoursWeekFollowsTheHoursPerDay) {
     uint16_t start, end;
     const char* shown;
   };
-  const Case cases[] = {{"", 480, 960, "8"},     {"abc", 480, 960, "8"},   {"7.5", 480, 930, "7.5"},
-                        {"0", 480, 540, "1"},    {"16", 480, 1440, "16"},  {"20", 240, 1440, "20"},
-                        {"30", 0, 1440, "24"},   {"nan", 480, 960, "8"},   {"inf", 0, 1440, "24"},
+  const Case cases[] = {{"", 480, 960, "8"},     {"abc", 480, 960, "8"},         {"7.5", 480, 930, "7.5"},
+                        {"0", 480, 540, "1"},    {"16", 480, 1440, "16"},        {"20", 240, 1440, "20"},
+                        {"30", 0, 1440, "24"},   {"nan", 480, 960, "8"},         {"inf", 0, 1440, "24"},
                         {"-inf", 480, 540, "1"}, {"15.999", 480, 1439, "15.999"}};
   for (const auto& c : cases) {
     const Schedule s = build_tables({calendars({{"1", "C", "CA_Base", "", "", "", c.day_hours, "", ""}})});
@@ -76,10 +79,10 @@ TEST(BuildCalendars, AWeekOfEmptyDaysGetsTheHoursWeekButKeepsItsWeekend) {
   CalendarText empty_days;
   empty_days.week.resize(7);
   empty_days.week[0] = {};
-  const Schedule s = build_tables({calendars({{"1", "C", "CA_Base", "", "", "", "10", "", calendar_data(empty_days)}})});
+  const Schedule s =
+      build_tables({calendars({{"1", "C", "CA_Base", "", "", "", "10", "", calendar_data(empty_days)}})});
   EXPECT_EQ(s.calendars[0].week, weekdays(480, 1080));
-  EXPECT_EQ(s.calendars[0].parse_warnings,
-            std::vector<std::string>{"no usable work week — assumed Mon–Fri 10h/day"});
+  EXPECT_EQ(s.calendars[0].parse_warnings, std::vector<std::string>{"no usable work week — assumed Mon–Fri 10h/day"});
 }
 
 TEST(BuildCalendars, ACalendarWithoutAWeekTakesItsBaseWeek) {
@@ -87,32 +90,30 @@ TEST(BuildCalendars, ACalendarWithoutAWeekTakesItsBaseWeek) {
   six_day.week[6] = {{"09:00", "13:00"}};
   const Schedule s =
       build_tables({calendars({{"1", "Base", "CA_Base", "", "", "", "", "", calendar_data(six_day)},
-                              {"2", "Derived", "CA_Project", "", "1", "", "", "", calendar_data(no_week())},
-                              {"3", "Orphan", "CA_Project", "", "77", "", "", "", calendar_data(no_week())},
-                              {"4", "Alone", "CA_Project", "", "", "", "6", "", calendar_data(no_week())}})});
+                               {"2", "Derived", "CA_Project", "", "1", "", "", "", calendar_data(no_week())},
+                               {"3", "Orphan", "CA_Project", "", "77", "", "", "", calendar_data(no_week())},
+                               {"4", "Alone", "CA_Project", "", "", "", "6", "", calendar_data(no_week())}})});
   ASSERT_EQ(s.calendars.size(), 4u);
   WorkWeek expected = weekdays(480, 960);
   expected[6] = day(540, 780);
   EXPECT_EQ(s.calendars[1].week, expected);
   EXPECT_TRUE(s.calendars[1].parse_warnings.empty());
   EXPECT_EQ(s.calendars[2].week, weekdays(480, 960));
-  EXPECT_EQ(s.calendars[2].parse_warnings,
-            std::vector<std::string>{
-                "work week not stored and base calendar unavailable — assumed Mon–Fri 08:00–16:00"});
+  EXPECT_EQ(
+      s.calendars[2].parse_warnings,
+      std::vector<std::string>{"work week not stored and base calendar unavailable — assumed Mon–Fri 08:00–16:00"});
   EXPECT_EQ(s.calendars[3].week, weekdays(480, 840));
-  EXPECT_EQ(s.calendars[3].parse_warnings,
-            (std::vector<std::string>{"calendar has no DaysOfWeek section",
-                                      "no usable work week — assumed Mon–Fri 6h/day"}));
+  EXPECT_EQ(s.calendars[3].parse_warnings, (std::vector<std::string>{"calendar has no DaysOfWeek section",
+                                                                     "no usable work week — assumed Mon–Fri 6h/day"}));
 }
 
 TEST(BuildCalendars, BaseWeeksResolveOneLevelDeep) {
   CalendarText short_week;
   short_week.week.resize(7);
   for (int d = 1; d <= 4; ++d) short_week.week[d] = {{"07:00", "17:00"}};
-  const Schedule s =
-      build_tables({calendars({{"1", "A", "CA_Project", "", "2", "", "", "", calendar_data(no_week())},
-                              {"2", "B", "CA_Project", "", "3", "", "", "", calendar_data(no_week())},
-                              {"3", "C", "CA_Base", "", "", "", "", "", calendar_data(short_week)}})});
+  const Schedule s = build_tables({calendars({{"1", "A", "CA_Project", "", "2", "", "", "", calendar_data(no_week())},
+                                              {"2", "B", "CA_Project", "", "3", "", "", "", calendar_data(no_week())},
+                                              {"3", "C", "CA_Base", "", "", "", "", "", calendar_data(short_week)}})});
   EXPECT_EQ(s.calendars[0].week, weekdays(480, 960));
   EXPECT_EQ(s.calendars[0].parse_warnings.size(), 1u);
   WorkWeek c_week;
@@ -128,9 +129,9 @@ TEST(BuildCalendars, ProjectCalendarsInheritGlobalHolidays) {
   project.exceptions = {{"45293", {{"10:00", "12:00"}}}};
   const Schedule s =
       build_tables({calendars({{"1", "Global", "CA_Base", "", "", "", "", "", calendar_data(base)},
-                              {"2", "Project", "CA_Project", "", "1", "", "", "", calendar_data(project)},
-                              {"3", "ProjectBase", "CA_Project", "", "", "", "", "", calendar_data(base)},
-                              {"4", "OfProject", "CA_Project", "", "3", "", "", "", calendar_data(office_week())}})});
+                               {"2", "Project", "CA_Project", "", "1", "", "", "", calendar_data(project)},
+                               {"3", "ProjectBase", "CA_Project", "", "", "", "", "", calendar_data(base)},
+                               {"4", "OfProject", "CA_Project", "", "3", "", "", "", calendar_data(office_week())}})});
   const WorkExceptions& e = s.calendars[1].exceptions;
   ASSERT_EQ(e.size(), 2u);
   EXPECT_EQ(e.at(LocalDate{2024, 1, 1}), std::vector<WorkPeriod>{});

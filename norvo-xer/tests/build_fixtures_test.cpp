@@ -32,7 +32,8 @@ struct FixtureCase {
 class RealExport : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(RealExport, BuildsWithItsCountsAndRoundTrips) {
-  if (!std::filesystem::exists(NORVO_FIXTURES_DIR)) GTEST_SKIP() << "P6 fixtures folder not present: " NORVO_FIXTURES_DIR;
+  if (!std::filesystem::exists(NORVO_FIXTURES_DIR))
+    GTEST_SKIP() << "P6 fixtures folder not present: " NORVO_FIXTURES_DIR;
   const auto& c = GetParam();
   const std::string bytes = fixture_bytes(c.file);
   ASSERT_FALSE(bytes.empty()) << c.file;
@@ -64,7 +65,10 @@ TEST_P(RealExport, BuildsWithItsCountsAndRoundTrips) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, RealExport,
                          ::testing::Values(FixtureCase{"takt.xer", "utf-8", 25, 40},
                                            FixtureCase{"wk2.xer", "windows-1252", 198, 301}),
-                         [](const auto& info) { std::string n = info.param.file; return n.substr(0, n.find('.')); });
+                         [](const auto& info) {
+                           std::string n = info.param.file;
+                           return n.substr(0, n.find('.'));
+                         });
 
 }  // namespace
 }  // namespace norvo

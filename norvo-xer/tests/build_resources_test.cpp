@@ -13,19 +13,20 @@ namespace {
 using testing::build_tables;
 
 TEST(BuildResources, ResourcesAndRates) {
-  const Schedule s = build_tables(
-      {{"RSRC",
-        {"rsrc_id", "parent_rsrc_id", "clndr_id", "rsrc_short_name", "rsrc_name", "rsrc_type", "def_qty_per_hr",
-         "active_flag"},
-        {{"1", "", "5", "CR", "Crane", "RT_Equip ", "1.5", "N"},
-         {"2", "1", "", "A", "B", "RT_Labor", "", " N "},
-         {"3", "", "", "", "", "", "x", ""},
-         {"4", "", "", "", "", "", "", "Y"},
-         {"5", "", "", "", "", "", "", "n"},
-         {"", "", "", "", "", "", "", ""}}},
-       {"RSRCRATE",
-        {"rsrc_rate_id", "rsrc_id", "start_date", "max_qty_per_hr", "cost_per_qty"},
-        {{"1", "1", "bad", "2", "85.5"}, {"2", "", "2024-01-01 00:00", "1", "1"}, {"3", "2", "2024-01-01 00:00", "", ""}}}});
+  const Schedule s = build_tables({{"RSRC",
+                                    {"rsrc_id", "parent_rsrc_id", "clndr_id", "rsrc_short_name", "rsrc_name",
+                                     "rsrc_type", "def_qty_per_hr", "active_flag"},
+                                    {{"1", "", "5", "CR", "Crane", "RT_Equip ", "1.5", "N"},
+                                     {"2", "1", "", "A", "B", "RT_Labor", "", " N "},
+                                     {"3", "", "", "", "", "", "x", ""},
+                                     {"4", "", "", "", "", "", "", "Y"},
+                                     {"5", "", "", "", "", "", "", "n"},
+                                     {"", "", "", "", "", "", "", ""}}},
+                                   {"RSRCRATE",
+                                    {"rsrc_rate_id", "rsrc_id", "start_date", "max_qty_per_hr", "cost_per_qty"},
+                                    {{"1", "1", "bad", "2", "85.5"},
+                                     {"2", "", "2024-01-01 00:00", "1", "1"},
+                                     {"3", "2", "2024-01-01 00:00", "", ""}}}});
   ASSERT_EQ(s.resources.size(), 5u);
   EXPECT_EQ(s.resources[0], (Resource{1, std::nullopt, 5, "CR", "Crane", "RT_Equip ", 1.5, false}));
   EXPECT_FALSE(s.resources[1].active);
@@ -36,7 +37,8 @@ TEST(BuildResources, ResourcesAndRates) {
   EXPECT_TRUE(s.resources[4].active);
   ASSERT_EQ(s.resource_rates.size(), 2u);
   EXPECT_EQ(s.resource_rates[0], (ResourceRate{1, 1, std::nullopt, 2.0, 85.5}));
-  EXPECT_EQ(s.resource_rates[1], (ResourceRate{3, 2, LocalDateTime{2024, 1, 1, 0, 0, 0, 0}, std::nullopt, std::nullopt}));
+  EXPECT_EQ(s.resource_rates[1],
+            (ResourceRate{3, 2, LocalDateTime{2024, 1, 1, 0, 0, 0, 0}, std::nullopt, std::nullopt}));
 }
 
 TEST(BuildResources, AssignmentsAddRegularAndOvertime) {
@@ -87,14 +89,13 @@ TEST(BuildResources, CodesUserFieldsAndExpenses) {
   ASSERT_EQ(s.udf_types.size(), 1u);
   EXPECT_EQ(s.udf_types[0], (UdfType{50, "TASK", "Risk", "FT_TEXT"}));
   ASSERT_EQ(s.udf_values.size(), 2u);
-  EXPECT_EQ(s.udf_values[0], (UdfValue{50, 100, std::nullopt, std::string("high"), std::nullopt, std::nullopt, std::nullopt}));
-  EXPECT_EQ(s.udf_values[1],
-            (UdfValue{50, 101, 7, std::nullopt, 2.5, LocalDateTime{2024, 3, 1, 0, 0, 0, 0}, 9}));
+  EXPECT_EQ(s.udf_values[0],
+            (UdfValue{50, 100, std::nullopt, std::string("high"), std::nullopt, std::nullopt, std::nullopt}));
+  EXPECT_EQ(s.udf_values[1], (UdfValue{50, 101, 7, std::nullopt, 2.5, LocalDateTime{2024, 3, 1, 0, 0, 0, 0}, 9}));
   ASSERT_EQ(s.expenses.size(), 1u);
   EXPECT_EQ(s.expenses[0], (Expense{1, 100, 0, " Nails ", 100, 0, 100.5}));
   EXPECT_EQ(s.warnings, std::vector<std::string>{"decoded as utf-8"});
 }
-
 
 TEST(BuildResources, SameScheduleWhenEveryPoolThreadIsBusy) {
   // The tables beside the activities are built by a pool thread, or by the calling thread when none is free.

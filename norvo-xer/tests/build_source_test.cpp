@@ -12,8 +12,8 @@ using testing::TableText;
 using testing::xer_text;
 
 TEST(BuildSource, UnmodelledTablesGiveOnlySummariesAndTheEncodingNote) {
-  const Schedule s = build_tables({{"CURRTYPE", {"curr_id", "curr_type"}, {{"1", "Dollar"}}},
-                                   {"task", {"task_id", "proj_id"}, {{"1", "1"}}}});
+  const Schedule s = build_tables(
+      {{"CURRTYPE", {"curr_id", "curr_type"}, {{"1", "Dollar"}}}, {"task", {"task_id", "proj_id"}, {{"1", "1"}}}});
   EXPECT_TRUE(s.projects.empty());
   EXPECT_TRUE(s.activities.empty());
   EXPECT_TRUE(s.calendars.empty());
@@ -42,16 +42,16 @@ TEST(BuildSource, OnlyTheFirstTableOfANameIsRead) {
 }
 
 TEST(BuildSource, ProjectsSkipRowsWithoutIdsAndConvertTheirFields) {
-  const Schedule s = build_tables(
-      {{"PROJECT",
-        {"proj_id", "proj_short_name", "clndr_id", "last_recalc_date", "plan_start_date", "plan_end_date",
-         "scd_end_date", "sum_base_proj_id", "critical_path_type", "critical_drtn_hr_cnt", "guid"},
-        {{"", "skipped"},
-         {"1.5", "skipped"},
-         {" 12 ", " P ", "7", "2024-01-05 08:00", "2024-01-01", "2024-06-30 17:00", "bad", "9", " CT_TotFloat ",
-          "1e2", " {G} "},
-         {"13", "Q", "", "", "", "", "", "", "", "1,5", ""},
-         {"14", "R", "", "", "", "", "", "", "", " 8 ", ""}}}});
+  const Schedule s =
+      build_tables({{"PROJECT",
+                     {"proj_id", "proj_short_name", "clndr_id", "last_recalc_date", "plan_start_date", "plan_end_date",
+                      "scd_end_date", "sum_base_proj_id", "critical_path_type", "critical_drtn_hr_cnt", "guid"},
+                     {{"", "skipped"},
+                      {"1.5", "skipped"},
+                      {" 12 ", " P ", "7", "2024-01-05 08:00", "2024-01-01", "2024-06-30 17:00", "bad", "9",
+                       " CT_TotFloat ", "1e2", " {G} "},
+                      {"13", "Q", "", "", "", "", "", "", "", "1,5", ""},
+                      {"14", "R", "", "", "", "", "", "", "", " 8 ", ""}}}});
   ASSERT_EQ(s.projects.size(), 3u);
   const Project& p = s.projects[0];
   EXPECT_EQ(p.id, 12);
@@ -114,9 +114,7 @@ TEST(BuildSource, RepeatedOptionColumnsFollowTheLaterColumn) {
 TEST(BuildSource, WarningsComeInTheirOrder) {
   const std::string cal_ok = testing::calendar_data(testing::office_week());
   const std::string text = xer_text(
-      {{"CALENDAR",
-        {"clndr_id", "clndr_name", "clndr_data"},
-        {{"1", "Good", cal_ok}, {"2", "Broken", "(0||x"}}},
+      {{"CALENDAR", {"clndr_id", "clndr_name", "clndr_data"}, {{"1", "Good", cal_ok}, {"2", "Broken", "(0||x"}}},
        {"PROJWBS", {"wbs_id", "proj_id", "proj_node_flag", "wbs_name"}, {{"10", "1", "Y", "Proj"}}},
        {"TASK",
         {"task_id", "proj_id", "wbs_id", "clndr_id"},

@@ -87,12 +87,12 @@ TEST(CalendarData, NestingIsBounded) {
 }
 
 TEST(CalendarData, WeekdayNodes) {
-  const ParsedCalendarData c = parse_calendar_data(
-      calendar("(0||0()())(0||8()())(0||Mon()())(0||18446744073709551619()())(0||+2()(" + period("08:00", "09:00") + "))(0||2()(" +
-               period("10:00", "11:00") + "))"));
-  EXPECT_EQ(c.warnings, (std::vector<std::string>{"unknown weekday node '0'", "unknown weekday node '8'",
-                                                  "unknown weekday node 'Mon'",
-                                                  "unknown weekday node '18446744073709551619'"}));
+  const ParsedCalendarData c =
+      parse_calendar_data(calendar("(0||0()())(0||8()())(0||Mon()())(0||18446744073709551619()())(0||+2()(" +
+                                   period("08:00", "09:00") + "))(0||2()(" + period("10:00", "11:00") + "))"));
+  EXPECT_EQ(c.warnings,
+            (std::vector<std::string>{"unknown weekday node '0'", "unknown weekday node '8'",
+                                      "unknown weekday node 'Mon'", "unknown weekday node '18446744073709551619'"}));
   EXPECT_EQ(c.week[1], (Periods{{600, 660}}));  // a later node for the same day replaces the earlier
 }
 
@@ -144,25 +144,37 @@ TEST(CalendarData, ClockTimes) {
     std::optional<uint16_t> minutes;
   };
   const Case cases[] = {
-      {"08:00", 480}, {"8:5", 485},       {"+8:+05", 485},       {"24:00", 1440},      {"24:30", 1470},
-      {"24:59", 1499}, {"00:00", 0},      {" 9 : 15 ", 555},    {"25:00", std::nullopt}, {"23:60", std::nullopt},
-      {"8", std::nullopt}, {":30", std::nullopt}, {"8:", std::nullopt}, {"-1:00", std::nullopt},
-      {"65536:00", std::nullopt}, {"08:00:00", std::nullopt}, {"0008:0030", 510},
+      {"08:00", 480},
+      {"8:5", 485},
+      {"+8:+05", 485},
+      {"24:00", 1440},
+      {"24:30", 1470},
+      {"24:59", 1499},
+      {"00:00", 0},
+      {" 9 : 15 ", 555},
+      {"25:00", std::nullopt},
+      {"23:60", std::nullopt},
+      {"8", std::nullopt},
+      {":30", std::nullopt},
+      {"8:", std::nullopt},
+      {"-1:00", std::nullopt},
+      {"65536:00", std::nullopt},
+      {"08:00:00", std::nullopt},
+      {"0008:0030", 510},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_clock_time(c.text), c.minutes) << c.text;
 }
 
 TEST(CalendarData, Exceptions) {
   const std::string day = period("08:00", "12:00");
-  const ParsedCalendarData c = parse_calendar_data(calendar(
-      standard_week(), "(0||0(d|45292)())(0||1(d|45293.9)(" + day + "))(0||2(D|45293)())(0||3(x|1|d|1)())" +
-                           "(0||4(d|word)())(0||5(d|1e15)())(0||6(d)())(0||7(s|1)())(0||8(d|-inf)())"
-                           "(0||9(d|nan)())(0||10(d|-1.5)())(0||11(d|\"\\)())"));
+  const ParsedCalendarData c = parse_calendar_data(
+      calendar(standard_week(), "(0||0(d|45292)())(0||1(d|45293.9)(" + day + "))(0||2(D|45293)())(0||3(x|1|d|1)())" +
+                                    "(0||4(d|word)())(0||5(d|1e15)())(0||6(d)())(0||7(s|1)())(0||8(d|-inf)())"
+                                    "(0||9(d|nan)())(0||10(d|-1.5)())(0||11(d|\"\\)())"));
   const std::map<LocalDate, Periods> expected = {
       {LocalDate{1899, 12, 28}, {}},  // -1.5 rounds down to -2
       {LocalDate{1899, 12, 30}, {}},  // nan counts as 0
-      {LocalDate{1899, 12, 31}, {}},
-      {LocalDate{2024, 1, 1}, {}},
+      {LocalDate{1899, 12, 31}, {}}, {LocalDate{2024, 1, 1}, {}},
       {LocalDate{2024, 1, 2}, {}},  // the later exception for the date wins
   };
   EXPECT_EQ(c.exceptions, expected);
@@ -220,8 +232,11 @@ TEST(CalendarData, ExceptionDayNumbers) {
 }
 
 TEST(CalendarData, ParameterListEscapes) {
-  const ParsedCalendarData d = parse_calendar_data(calendar("(0||2()((0||0(a\x01" "b|\xE2\x80\x8B|\xC3\xA9)())))"));
-  EXPECT_EQ(d.warnings, (std::vector<std::string>{"unreadable work period [\"a\\u{1}b\", \"\\u{200b}\", \"\xC3\xA9\"]"}));
+  const ParsedCalendarData d =
+      parse_calendar_data(calendar("(0||2()((0||0(a\x01"
+                                   "b|\xE2\x80\x8B|\xC3\xA9)())))"));
+  EXPECT_EQ(d.warnings,
+            (std::vector<std::string>{"unreadable work period [\"a\\u{1}b\", \"\\u{200b}\", \"\xC3\xA9\"]"}));
 }
 
 TEST(CalendarNodes, ParsesNamesParamsAndChildren) {
@@ -242,7 +257,8 @@ TEST(CalendarNodes, ParsesNamesParamsAndChildren) {
 }
 
 TEST(CalendarNodes, SearchIsDepthFirst) {
-  CalendarNode root{"r", {}, {CalendarNode{"a", {}, {CalendarNode{"x", {"deep"}, {}}}}, CalendarNode{"x", {"shallow"}, {}}}};
+  CalendarNode root{
+      "r", {}, {CalendarNode{"a", {}, {CalendarNode{"x", {"deep"}, {}}}}, CalendarNode{"x", {"shallow"}, {}}}};
   const CalendarNode* x = find_calendar_node(root, "X");
   ASSERT_NE(x, nullptr);
   EXPECT_EQ(x->params, (std::vector<std::string>{"deep"}));

@@ -148,8 +148,8 @@ TEST(JsonReader, SyntaxErrorsWithPositions) {
       {"1e400", "number out of range at line 1 column 5"},
       {"-1.5e309", "number out of range at line 1 column 8"},
       {"\"\xff\"", "invalid unicode code point at line 1 column 3"},
-      {"\"\xc0\xaf\"", "invalid unicode code point at line 1 column 4"},          // overlong
-      {"\"\xed\xa0\x80\"", "invalid unicode code point at line 1 column 5"},      // surrogate
+      {"\"\xc0\xaf\"", "invalid unicode code point at line 1 column 4"},      // overlong
+      {"\"\xed\xa0\x80\"", "invalid unicode code point at line 1 column 5"},  // surrogate
       {"\"a\x01\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
       {"\"a\nb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 2 column 0"},
       {"{1:2}", "key must be a string at line 1 column 2"},
@@ -238,7 +238,9 @@ TEST(JsonReader, SkipValueFindsTheSameSyntaxErrors) {
 }
 
 TEST(JsonReader, NestingLimit) {
-  const auto nested = [](int n) { return std::string(static_cast<std::size_t>(n), '[') + std::string(static_cast<std::size_t>(n), ']'); };
+  const auto nested = [](int n) {
+    return std::string(static_cast<std::size_t>(n), '[') + std::string(static_cast<std::size_t>(n), ']');
+  };
   EXPECT_EQ(walk_error(nested(127)), "ok");
   EXPECT_EQ(walk_error(nested(128)), "recursion limit exceeded at line 1 column 128");
   EXPECT_EQ(walk_error("{\"a\":{\"b\":1}}", 2), "recursion limit exceeded at line 1 column 6");
@@ -309,8 +311,9 @@ TEST(JsonReader, IntegerReads) {
       {"nul", 2, "EOF while parsing a value at line 1 column 3"},
   };
   for (const auto& c : cases) {
-    std::string got = c.kind == 0 ? read_text<int64_t>(c.text, i64) : c.kind == 1 ? read_text<uint64_t>(c.text, u64)
-                                                                                   : read_text<uint16_t>(c.text, u16);
+    std::string got = c.kind == 0   ? read_text<int64_t>(c.text, i64)
+                      : c.kind == 1 ? read_text<uint64_t>(c.text, u64)
+                                    : read_text<uint16_t>(c.text, u16);
     EXPECT_EQ(got, c.message) << c.text;
   }
 }
@@ -409,10 +412,14 @@ TEST(JsonReader, OptionalReadersAndDates) {
   EXPECT_EQ(read_text<std::optional<int64_t>>("42", opt_id, &id), "ok");
   EXPECT_EQ(id, 42);
   std::optional<double> num = 1.0;
-  EXPECT_EQ(read_text<std::optional<double>>("null", [](JsonTextReader& r) { return read_opt_number(r); }, &num), "ok");
+  EXPECT_EQ(read_text<std::optional<double>>(
+                "null", [](JsonTextReader& r) { return read_opt_number(r); }, &num),
+            "ok");
   EXPECT_FALSE(num);
   std::optional<bool> yes;
-  EXPECT_EQ(read_text<std::optional<bool>>("false", [](JsonTextReader& r) { return read_opt_bool(r); }, &yes), "ok");
+  EXPECT_EQ(read_text<std::optional<bool>>(
+                "false", [](JsonTextReader& r) { return read_opt_bool(r); }, &yes),
+            "ok");
   EXPECT_EQ(yes, false);
 
   const auto opt_dt = [](JsonTextReader& r) { return read_opt_datetime(r); };

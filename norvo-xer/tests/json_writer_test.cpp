@@ -24,7 +24,8 @@ TEST(JsonWriter, EveryByteThatNeedsAnEscapeIsFoundAtEveryPlace) {
   // that do not (space, 0x7F, 0x80 and beyond, the letters beside the quote and the backslash), at
   // every place of a text of 19 bytes, and as a key.
   const std::string around = "abcdefghijklmnopqrs";
-  for (int c : std::initializer_list<int>{0x00, 0x01, 0x1f, '"', '\\', ' ', '!', '#', '[', ']', 0x7f, 0x80, 0xdc, 0xff}) {
+  for (int c :
+       std::initializer_list<int>{0x00, 0x01, 0x1f, '"', '\\', ' ', '!', '#', '[', ']', 0x7f, 0x80, 0xdc, 0xff}) {
     for (std::size_t at = 0; at < around.size(); ++at) {
       std::string text = around;
       text[at] = static_cast<char>(c);

@@ -41,12 +41,9 @@ template <>
 struct records::Record<Setting> {
   static constexpr std::string_view name = "Setting";
   static constexpr auto fields = std::make_tuple(  //
-      required_field("id", &Setting::id),
-      optional_field("note", &Setting::note),
-      defaulted_field("limit", &Setting::limit),
-      defaulted_field("shade", &Setting::shade),
-      required_field<DaysCodec>("spanDays", &Setting::span_hrs),
-      defaulted_field("tags", &Setting::tags));
+      required_field("id", &Setting::id), optional_field("note", &Setting::note),
+      defaulted_field("limit", &Setting::limit), defaulted_field("shade", &Setting::shade),
+      required_field<DaysCodec>("spanDays", &Setting::span_hrs), defaulted_field("tags", &Setting::tags));
 };
 
 namespace {

@@ -79,7 +79,8 @@ const Case kCases[] = {
     {"source without kind", &outcome<SourceInfo>, R"({"fileName":"a"})", "missing field `kind`"},
     {"source kind null", &outcome<SourceInfo>, R"({"kind":null})", "invalid type: null, expected a string"},
     {"source kind a number", &outcome<SourceInfo>, R"({"kind":5})", "invalid type: integer `5`, expected a string"},
-    {"source as a string", &outcome<SourceInfo>, R"("xer")", "invalid type: string \"xer\", expected struct SourceInfo"},
+    {"source as a string", &outcome<SourceInfo>, R"("xer")",
+     "invalid type: string \"xer\", expected struct SourceInfo"},
     {"optional given nul", &outcome<SourceInfo>, R"({"kind":"x","currency":nul})", "expected ident"},
     {"project without name", &outcome<Project>, R"({"id":1,"shortName":"P"})", "ok"},
     {"project without shortName", &outcome<Project>, R"({"id":1})", "missing field `shortName`"},
@@ -179,7 +180,8 @@ const Case kCases[] = {
     {"period in camel case", &outcome<WorkPeriod>, R"({"startMin":480,"end_min":960})", "missing field `start_min`"},
     {"period start twice", &outcome<WorkPeriod>, R"({"start_min":1,"start_min":2,"end_min":3})",
      "duplicate field `start_min`"},
-    {"period of one value", &outcome<WorkPeriod>, "[480]", "invalid length 1, expected struct WorkPeriod with 2 elements"},
+    {"period of one value", &outcome<WorkPeriod>, "[480]",
+     "invalid length 1, expected struct WorkPeriod with 2 elements"},
     {"period of three values", &outcome<WorkPeriod>, "[480,960,1]", "trailing characters"},
     {"minute 65535", &outcome<WorkPeriod>, "[0,65535]", "ok"},
     {"minute 65536", &outcome<WorkPeriod>, "[0,65536]", "invalid value: integer `65536`, expected u16"},
@@ -188,8 +190,8 @@ const Case kCases[] = {
     {"inverted period", &outcome<WorkPeriod>, "[900,100]", "ok"},
 
     // WBS nodes and relationships.
-    {"wbs without parentId", &outcome<WbsNode>, R"({"id":1,"projectId":2,"code":"c","name":"n","seq":0,"isProjectNode":true})",
-     "ok"},
+    {"wbs without parentId", &outcome<WbsNode>,
+     R"({"id":1,"projectId":2,"code":"c","name":"n","seq":0,"isProjectNode":true})", "ok"},
     {"wbs without seq", &outcome<WbsNode>, R"({"id":1,"projectId":2,"code":"c","name":"n","isProjectNode":true})",
      "missing field `seq`"},
     {"wbs without isProjectNode", &outcome<WbsNode>, R"({"id":1,"projectId":2,"code":"c","name":"n","seq":0})",
@@ -264,8 +266,8 @@ const Case kCases[] = {
      "`FinishOnOrAfter`, `FinishOnOrBefore`, `MandatoryStart`, `MandatoryFinish`, `AsLateAsPossible`, `Unknown`"},
 
     // Resources, rates, assignments, expenses.
-    {"resource without three optionals", &outcome<Resource>, R"({"id":1,"shortName":"R","name":"n","kind":"RT_Labor","active":true})",
-     "ok"},
+    {"resource without three optionals", &outcome<Resource>,
+     R"({"id":1,"shortName":"R","name":"n","kind":"RT_Labor","active":true})", "ok"},
     {"resource without active", &outcome<Resource>, R"({"id":1,"shortName":"R","name":"n","kind":"RT_Labor"})",
      "missing field `active`"},
     {"resource without id and name", &outcome<Resource>, R"({"shortName":"R","kind":"RT_Labor","active":true})",
@@ -354,8 +356,9 @@ TEST(RecordJson, ConstraintsKeepTheirCodeAndOneKeyEnumerationsRead) {
   const std::string text = written(*b);
   EXPECT_NE(text.find(R"("kind":"FinishMilestone")"), std::string::npos);
   EXPECT_NE(text.find(R"("primaryConstraint":{"kind":"Unknown","date":null,"p6Code":"cs_mso"})"), std::string::npos);
-  EXPECT_NE(text.find(R"("secondaryConstraint":{"kind":"StartOnOrAfter","date":"2024-03-05T08:00:00","p6Code":"CS_MSOA"})"),
-            std::string::npos);
+  EXPECT_NE(
+      text.find(R"("secondaryConstraint":{"kind":"StartOnOrAfter","date":"2024-03-05T08:00:00","p6Code":"CS_MSOA"})"),
+      std::string::npos);
   auto again = read_text<Activity>(text);
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(*again, *b);
@@ -368,8 +371,9 @@ TEST(RecordJson, RelationshipArrayFormListsTheSuccessorFirst) {
   EXPECT_EQ(r->successor_id, 20);
   EXPECT_EQ(r->predecessor_id, 30);
   EXPECT_EQ(r->lag_hrs, 8.0);
-  EXPECT_EQ(written(*r),
-            R"({"id":10,"successorId":20,"predecessorId":30,"projectId":1,"predecessorProjectId":1,"kind":"FS","lagHrs":8.0})");
+  EXPECT_EQ(
+      written(*r),
+      R"({"id":10,"successorId":20,"predecessorId":30,"projectId":1,"predecessorProjectId":1,"kind":"FS","lagHrs":8.0})");
   Relationship lead{-5, 0, 7, 0, 3, RelationshipKind::SF, -2.5};
   auto back = read_text<Relationship>(written(lead));
   ASSERT_TRUE(back.ok());
@@ -387,12 +391,13 @@ TEST(RecordJson, CalendarWeekAndExceptionsWriteInOrder) {
   ASSERT_EQ(c->exceptions.size(), 2u);
   EXPECT_EQ(c->exceptions.begin()->first, (LocalDate{2024, 1, 1}));
   EXPECT_EQ(c->exceptions.rbegin()->second, (std::vector<WorkPeriod>{{60, 120}}));  // the later list wins
-  EXPECT_EQ(written(*c),
-            R"({"id":7,"name":"Std","kind":"CA_Base","projectId":null,"baseCalendarId":null,"isDefault":true,)"
-            R"("hoursPerDay":8.0,"hoursPerWeek":null,)"
-            R"("week":[[],[{"start_min":480,"end_min":720},{"start_min":780,"end_min":1020}],[],[],[],[],[]],)"
-            R"("exceptions":{"2024-01-01":[{"start_min":480,"end_min":600}],"2024-12-25":[{"start_min":60,"end_min":120}]},)"
-            R"("parseWarnings":["w"]})");
+  EXPECT_EQ(
+      written(*c),
+      R"({"id":7,"name":"Std","kind":"CA_Base","projectId":null,"baseCalendarId":null,"isDefault":true,)"
+      R"("hoursPerDay":8.0,"hoursPerWeek":null,)"
+      R"("week":[[],[{"start_min":480,"end_min":720},{"start_min":780,"end_min":1020}],[],[],[],[],[]],)"
+      R"("exceptions":{"2024-01-01":[{"start_min":480,"end_min":600}],"2024-12-25":[{"start_min":60,"end_min":120}]},)"
+      R"("parseWarnings":["w"]})");
   // An empty exception list is a non-working date, distinct from no entry.
   Calendar empty_day;
   empty_day.exceptions[LocalDate{2024, 5, 1}] = {};
@@ -422,7 +427,8 @@ TEST(RecordJson, NonFiniteOptionalNumbersComeBackAsNone) {
   EXPECT_FALSE(pb->critical_float_hrs);
 
   UdfValue v{1, 2, std::nullopt, std::nullopt, nan, std::nullopt, std::nullopt};
-  EXPECT_EQ(written(v), R"({"typeId":1,"foreignId":2,"projectId":null,"text":null,"number":null,"date":null,"codeId":null})");
+  EXPECT_EQ(written(v),
+            R"({"typeId":1,"foreignId":2,"projectId":null,"text":null,"number":null,"date":null,"codeId":null})");
   auto vb = read_text<UdfValue>(written(v));
   ASSERT_TRUE(vb.ok());
   EXPECT_FALSE(vb->number);

@@ -114,7 +114,11 @@ TEST(ScheduleJson, TextsAreEscapedOnlyWhereNeeded) {
   Schedule s = empty_schedule();
   s.warnings = {"q\" b\\ n\n t\t \x01 / \xC3\xA9 \x7F"};
   const std::string text = write_schedule_json(s);
-  EXPECT_NE(text.find(R"("warnings":["q\" b\\ n\n t\t \u0001 / )" "\xC3\xA9 \x7F" R"("])"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("warnings":["q\" b\\ n\n t\t \u0001 / )"
+                      "\xC3\xA9 \x7F"
+                      R"("])"),
+            std::string::npos)
+      << text;
   auto back = schedule_from_json(text);
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(back->warnings, s.warnings);

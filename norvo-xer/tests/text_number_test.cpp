@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
-#include <cstring>
 
 #include "norvo/text/number.hpp"
 

@@ -22,9 +22,9 @@ TEST(TextResultForms, FixedDecimals) {
   const Case cases[] = {
       {2.0, 1, "2.0", "+2.0"},
       {2.125, 1, "2.1", "+2.1"},
-      {0.25, 1, "0.2", "+0.2"},    // exactly half way: to even
-      {0.35, 1, "0.3", "+0.3"},    // stored a little below 0.35
-      {2.5, 0, "2", "+2"},         // half way to even
+      {0.25, 1, "0.2", "+0.2"},  // exactly half way: to even
+      {0.35, 1, "0.3", "+0.3"},  // stored a little below 0.35
+      {2.5, 0, "2", "+2"},       // half way to even
       {3.5, 0, "4", "+4"},
       {-0.5, 1, "-0.5", "-0.5"},
       {-0.04, 1, "-0.0", "-0.0"},  // the sign of the value stays
@@ -85,11 +85,9 @@ TEST(TextResultForms, MinutesBetweenTruncatesTheWholeDifference) {
     int64_t minutes;
   };
   const Case cases[] = {
-      {{2024, 3, 5, 8, 0, 59, 999'999'999}, 0},
-      {{2024, 3, 5, 8, 1, 0, 0}, 1},
-      {{2024, 3, 5, 7, 59, 0, 1}, 0},      // -59.99 s: toward zero, not -1
-      {{2024, 3, 5, 7, 59, 0, 0}, -1},
-      {{2024, 3, 6, 8, 0, 0, 0}, 1440},
+      {{2024, 3, 5, 8, 0, 59, 999'999'999}, 0}, {{2024, 3, 5, 8, 1, 0, 0}, 1},
+      {{2024, 3, 5, 7, 59, 0, 1}, 0},  // -59.99 s: toward zero, not -1
+      {{2024, 3, 5, 7, 59, 0, 0}, -1},          {{2024, 3, 6, 8, 0, 0, 0}, 1440},
       {{2023, 3, 5, 8, 0, 0, 0}, -366 * 1440},
   };
   for (const Case& c : cases) {

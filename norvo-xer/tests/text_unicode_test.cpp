@@ -18,17 +18,17 @@ TEST(Utf8, ValidityFollowsTheUnicodeDefinition) {
       {"", true},
       {"plain ascii text that is longer than sixteen bytes", true},
       {"caf\xC3\xA9", true},
-      {"\xE2\x82\xAC", true},          // euro sign
-      {"\xF0\x9F\x98\x80", true},      // emoji
-      {"\xF4\x8F\xBF\xBF", true},      // U+10FFFF
-      {"\xC0\x80", false},             // overlong NUL
-      {"\xC1\xBF", false},             // overlong
-      {"\xE0\x80\x80", false},         // overlong three-byte
-      {"\xED\xA0\x80", false},         // surrogate U+D800
-      {"\xF4\x90\x80\x80", false},     // above U+10FFFF
+      {"\xE2\x82\xAC", true},       // euro sign
+      {"\xF0\x9F\x98\x80", true},   // emoji
+      {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
+      {"\xC0\x80", false},          // overlong NUL
+      {"\xC1\xBF", false},          // overlong
+      {"\xE0\x80\x80", false},      // overlong three-byte
+      {"\xED\xA0\x80", false},      // surrogate U+D800
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
       {"\xF5\x80\x80\x80", false},
-      {"\xE2\x82", false},             // truncated
-      {"abc\x80", false},              // lone continuation
+      {"\xE2\x82", false},  // truncated
+      {"abc\x80", false},   // lone continuation
       {"\xFF", false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
@@ -42,11 +42,17 @@ TEST(Utf8, LossyDecodingReplacesEachMaximalSubpart) {
   const Case cases[] = {
       {"abc", "abc"},
       {"\xC3\xA9", "\xC3\xA9"},
-      {"a\xFF" "b", "a" + kFffd + "b"},
+      {"a\xFF"
+       "b",
+       "a" + kFffd + "b"},
       // A truncated three-byte sequence is one maximal subpart, so one replacement.
-      {"\xE2\x82" "A", kFffd + "A"},
+      {"\xE2\x82"
+       "A",
+       kFffd + "A"},
       // An invalid second byte ends the subpart before it; the byte is read again.
-      {"\xE2" "A", kFffd + "A"},
+      {"\xE2"
+       "A",
+       kFffd + "A"},
       {"\xF0\x9F\x98", kFffd},
       // Overlong and surrogate forms: every byte is its own subpart.
       {"\xC0\x80", kFffd + kFffd},
@@ -63,20 +69,28 @@ TEST(Utf16, DecodesPairsAndReplacesLoneSurrogates) {
   EXPECT_EQ(decode_utf16be("\0A\0\xE9"s), "A\xC3\xA9");
   EXPECT_EQ(decode_utf16le("\x3D\xD8\x00\xDE"s), "\xF0\x9F\x98\x80");  // U+1F600 as a pair
   EXPECT_EQ(decode_utf16be("\xD8\x3D\xDE\x00"s), "\xF0\x9F\x98\x80");
-  EXPECT_EQ(decode_utf16le("\x3D\xD8" "A\0"s), kFffd + "A");  // lead without trail
-  EXPECT_EQ(decode_utf16le("\x00\xDE" "A\0"s), kFffd + "A");  // trail alone
-  EXPECT_EQ(decode_utf16le("\x3D\xD8"s), kFffd);              // lead at the end
-  EXPECT_EQ(decode_utf16le("A\0B"s), "A" + kFffd);            // odd byte at the end
-  EXPECT_EQ(decode_utf16le("\x3D\xD8" "B"s), kFffd);           // lead and odd byte end as one error
-  EXPECT_EQ(decode_utf16be("\0A\xD8\x3D" "B"s), "A" + kFffd);
+  EXPECT_EQ(decode_utf16le("\x3D\xD8"
+                           "A\0"s),
+            kFffd + "A");  // lead without trail
+  EXPECT_EQ(decode_utf16le("\x00\xDE"
+                           "A\0"s),
+            kFffd + "A");                           // trail alone
+  EXPECT_EQ(decode_utf16le("\x3D\xD8"s), kFffd);    // lead at the end
+  EXPECT_EQ(decode_utf16le("A\0B"s), "A" + kFffd);  // odd byte at the end
+  EXPECT_EQ(decode_utf16le("\x3D\xD8"
+                           "B"s),
+            kFffd);  // lead and odd byte end as one error
+  EXPECT_EQ(decode_utf16be("\0A\xD8\x3D"
+                           "B"s),
+            "A" + kFffd);
   EXPECT_EQ(decode_utf16le(""), "");
 }
 
 TEST(Windows1252, UsesTheWebTable) {
   EXPECT_EQ(decode_windows1252("caf\xE9"), "caf\xC3\xA9");
-  EXPECT_EQ(decode_windows1252("\x80"), "\xE2\x82\xAC");   // euro sign
-  EXPECT_EQ(decode_windows1252("\x9F"), "\xC5\xB8");       // Y with diaeresis
-  EXPECT_EQ(decode_windows1252("\x92"), "\xE2\x80\x99");   // right single quotation mark
+  EXPECT_EQ(decode_windows1252("\x80"), "\xE2\x82\xAC");  // euro sign
+  EXPECT_EQ(decode_windows1252("\x9F"), "\xC5\xB8");      // Y with diaeresis
+  EXPECT_EQ(decode_windows1252("\x92"), "\xE2\x80\x99");  // right single quotation mark
   // The five bytes that other tables leave undefined map to the C1 controls.
   for (const unsigned char b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
     std::string expected;
@@ -88,10 +102,10 @@ TEST(Windows1252, UsesTheWebTable) {
 
 TEST(WhiteSpace, TrimsTheUnicodeWhiteSpaceSet) {
   EXPECT_EQ(trim_white_space("  a b \t\r\n"), "a b");
-  EXPECT_EQ(trim_white_space("\xC2\xA0x\xE3\x80\x80"), "x");               // U+00A0, U+3000
-  EXPECT_EQ(trim_white_space("\xE2\x80\xA8x\xE2\x80\xAF\xC2\x85"), "x");   // U+2028, U+202F, U+0085
-  EXPECT_EQ(trim_white_space("\xE2\x80\x8Bx"), "\xE2\x80\x8Bx");           // zero-width space is not White_Space
-  EXPECT_EQ(trim_white_space(" \xE2\x80"), "\xE2\x80");                    // malformed bytes stay
+  EXPECT_EQ(trim_white_space("\xC2\xA0x\xE3\x80\x80"), "x");              // U+00A0, U+3000
+  EXPECT_EQ(trim_white_space("\xE2\x80\xA8x\xE2\x80\xAF\xC2\x85"), "x");  // U+2028, U+202F, U+0085
+  EXPECT_EQ(trim_white_space("\xE2\x80\x8Bx"), "\xE2\x80\x8Bx");          // zero-width space is not White_Space
+  EXPECT_EQ(trim_white_space(" \xE2\x80"), "\xE2\x80");                   // malformed bytes stay
   EXPECT_EQ(trim_white_space("\x80 "), "\x80");
   EXPECT_EQ(trim_white_space(" \t "), "");
   EXPECT_EQ(trim_white_space(""), "");

@@ -42,9 +42,12 @@ TEST(WorkerPool, WorkIsSharedOutAndEveryItemDoneOnce) {
   WorkerPool pool(4);
   std::vector<std::atomic<int>> hits(1000);
   std::atomic<std::size_t> next{0};
-  run_on_pool(3, [&] {
-    for (std::size_t i = next++; i < hits.size(); i = next++) ++hits[i];
-  }, pool);
+  run_on_pool(
+      3,
+      [&] {
+        for (std::size_t i = next++; i < hits.size(); i = next++) ++hits[i];
+      },
+      pool);
   for (const auto& h : hits) EXPECT_EQ(h.load(), 1);
 }
 
@@ -70,11 +73,14 @@ TEST(WorkerPool, TheCallerDoesAllTheWorkWhenNoThreadIsFree) {
   std::atomic<int> calls{0};
   int items = 0;
   // Returns although no pool thread ever becomes free while it runs.
-  run_on_pool(2, [&] {
-    ++calls;
-    for (; items < 100; ++items) {
-    }
-  }, pool);
+  run_on_pool(
+      2,
+      [&] {
+        ++calls;
+        for (; items < 100; ++items) {
+        }
+      },
+      pool);
   EXPECT_EQ(items, 100);
   EXPECT_EQ(calls.load(), 1);
   busy.release();
@@ -113,9 +119,13 @@ TEST(WorkerPool, ATasksExceptionReachesTheOwner) {
   EXPECT_THROW(std::rethrow_exception(failed), std::runtime_error);
 
   std::atomic<std::size_t> next{0};
-  EXPECT_THROW(run_on_pool(1, [&] {
-    if (next++ == 0) throw std::runtime_error("first call");
-  }, pool), std::runtime_error);
+  EXPECT_THROW(run_on_pool(
+                   1,
+                   [&] {
+                     if (next++ == 0) throw std::runtime_error("first call");
+                   },
+                   pool),
+               std::runtime_error);
 }
 
 TEST(WorkerPool, AForkedChildStartsAPoolOfItsOwn) {
@@ -124,7 +134,13 @@ TEST(WorkerPool, AForkedChildStartsAPoolOfItsOwn) {
 #endif
   WorkerPool& parent = WorkerPool::shared();
   std::atomic<std::size_t> next{0};
-  run_on_pool(2, [&] { while (next++ < 100) {} }, parent);
+  run_on_pool(
+      2,
+      [&] {
+        while (next++ < 100) {
+        }
+      },
+      parent);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

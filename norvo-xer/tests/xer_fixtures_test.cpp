@@ -34,8 +34,8 @@ std::map<std::string, std::size_t> row_counts(const XerFile& f) {
   return out;
 }
 
-#define LOAD_FIXTURE(var, name)                                                        \
-  const std::optional<std::string> var = fixture(name);                                \
+#define LOAD_FIXTURE(var, name)                         \
+  const std::optional<std::string> var = fixture(name); \
   if (!var) GTEST_SKIP() << "P6 fixture " << name << " not found in " NORVO_FIXTURES_DIR
 
 TEST(XerFixtures, TaktIsUtf8) {
@@ -51,9 +51,9 @@ TEST(XerFixtures, TaktIsUtf8) {
   EXPECT_EQ(f.header_value(6), "dbxDatabaseNoName");
   EXPECT_EQ(f.header_value(8), "EP");
   const std::map<std::string, std::size_t> expected = {
-      {"CURRTYPE", 17}, {"OBS", 1},  {"UDFTYPE", 3}, {"PROJECT", 1}, {"CALENDAR", 2},  {"SCHEDOPTIONS", 1},
-      {"PROJWBS", 6},   {"RSRC", 1}, {"RSRCRATE", 1}, {"TASK", 25},  {"TASKPRED", 40}, {"TASKRSRC", 1},
-      {"UDFVALUE", 75}};
+      {"CURRTYPE", 17},    {"OBS", 1},      {"UDFTYPE", 3},  {"PROJECT", 1},  {"CALENDAR", 2},
+      {"SCHEDOPTIONS", 1}, {"PROJWBS", 6},  {"RSRC", 1},     {"RSRCRATE", 1}, {"TASK", 25},
+      {"TASKPRED", 40},    {"TASKRSRC", 1}, {"UDFVALUE", 75}};
   EXPECT_EQ(row_counts(f), expected);
   // The pound sign of the first currency is a multi-byte character that survives.
   EXPECT_EQ(xer_row_field(table(f, "CURRTYPE")->row(0), "curr_symbol"), "\xEF\xBF\xBD");
@@ -71,8 +71,8 @@ TEST(XerFixtures, TaktIsUtf8) {
   for (const auto& [date, periods] : c.exceptions) {
     if (periods.empty()) holidays.push_back(date);
   }
-  EXPECT_EQ(holidays, (std::vector<LocalDate>{{2021, 12, 27}, {2021, 12, 28}, {2021, 12, 29}, {2021, 12, 30},
-                                              {2021, 12, 31}}));
+  EXPECT_EQ(holidays,
+            (std::vector<LocalDate>{{2021, 12, 27}, {2021, 12, 28}, {2021, 12, 29}, {2021, 12, 30}, {2021, 12, 31}}));
 }
 
 TEST(XerFixtures, Wk2IsWindows1252) {
@@ -83,10 +83,10 @@ TEST(XerFixtures, Wk2IsWindows1252) {
   EXPECT_EQ(f.encoding, "windows-1252");
   EXPECT_TRUE(f.warnings.empty());
   const std::map<std::string, std::size_t> expected = {
-      {"COSTTYPE", 1},  {"CURRTYPE", 19}, {"OBS", 1},        {"POBS", 9},      {"RCATTYPE", 3},  {"UMEASURE", 6},
-      {"RCATVAL", 4},   {"PROJECT", 1},   {"CALENDAR", 1},   {"SCHEDOPTIONS", 1}, {"PROJWBS", 1}, {"RSRC", 59},
-      {"ACTVTYPE", 4},  {"RSRCRATE", 58}, {"RSRCRCAT", 10},  {"TASK", 198},    {"ACTVCODE", 34}, {"PROJCOST", 10},
-      {"TASKPRED", 301}, {"TASKPROC", 6}, {"TASKRSRC", 596}, {"TASKACTV", 792}};
+      {"COSTTYPE", 1},   {"CURRTYPE", 19}, {"OBS", 1},        {"POBS", 9},         {"RCATTYPE", 3},  {"UMEASURE", 6},
+      {"RCATVAL", 4},    {"PROJECT", 1},   {"CALENDAR", 1},   {"SCHEDOPTIONS", 1}, {"PROJWBS", 1},   {"RSRC", 59},
+      {"ACTVTYPE", 4},   {"RSRCRATE", 58}, {"RSRCRCAT", 10},  {"TASK", 198},       {"ACTVCODE", 34}, {"PROJCOST", 10},
+      {"TASKPRED", 301}, {"TASKPROC", 6},  {"TASKRSRC", 596}, {"TASKACTV", 792}};
   EXPECT_EQ(row_counts(f), expected);
   const XerTable* task = table(f, "TASK");
   ASSERT_NE(task, nullptr);

@@ -56,9 +56,8 @@ TEST(XerReadPieces, SameResultWhereverTheCutsFall) {
        "ERMHDR\t8.2\t\tx\r\n%T\tT\r\n%F\ta\tb\tc\r\n%R\t1\r\n%R\r\n%R\t1\t2\t3\t4\r\n\r\n%R\t5\t6\r\n"
        "%F\tb\tc\r\n%R\t7\r\n%R\t8\t9\r\n%T\tU\n%R\tno fields\n%F\tz\n%R\t\n%E\r\n"},
       // Rows, field lines and unknown tags before any table; more than fifty warnings across pieces.
-      {"lines before any table and the warning cap",
-       "ERMHDR\n%F\tignored\n%R\tearly\n" + many_tags + "%R\tagain\n\n" + many_tags + "%R\tlast\n%T\tA\n" +
-           many_tags + "%R\t1\n"},
+      {"lines before any table and the warning cap", "ERMHDR\n%F\tignored\n%R\tearly\n" + many_tags + "%R\tagain\n\n" +
+                                                         many_tags + "%R\tlast\n%T\tA\n" + many_tags + "%R\t1\n"},
       // Tags that only look like table and field lines, carriage returns, an end mark in the middle and
       // no line feed at the end.
       {"look-alike tags and line ends",
@@ -72,7 +71,8 @@ TEST(XerReadPieces, SameResultWhereverTheCutsFall) {
 }
 
 TEST(XerReadPieces, EveryDecodingReadsAlikeInPieces) {
-  const std::string text = "ERMHDR\t8.2\r\n%T\tT\r\n%F\tid\tname\tnote\r\n%R\t1\tcaf\xE9\r\n%R\t2\n%X\t\xE9\n%R\t3\t\xC0\t\x80\r\n%E\r\n";
+  const std::string text =
+      "ERMHDR\t8.2\r\n%T\tT\r\n%F\tid\tname\tnote\r\n%R\t1\tcaf\xE9\r\n%R\t2\n%X\t\xE9\n%R\t3\t\xC0\t\x80\r\n%E\r\n";
   expect_same_in_any_pieces(text, "windows-1252");
   expect_same_in_any_pieces("\xEF\xBB\xBF\xEF\xBB\xBF" + text, "utf-8 with bad bytes");
   std::string le = "\xFF\xFE";

@@ -10,7 +10,8 @@ namespace {
 using namespace std::string_literals;
 
 const std::string kEmpty = "file is empty";
-const std::string kMissingHeader = "missing ERMHDR header line \xE2\x80\x94 this does not look like a Primavera XER file";
+const std::string kMissingHeader =
+    "missing ERMHDR header line \xE2\x80\x94 this does not look like a Primavera XER file";
 const std::string kNoTables = "no tables found in XER file";
 const std::string kNoEnd = "no %E end marker \xE2\x80\x94 the file may be truncated";
 
@@ -113,7 +114,7 @@ TEST(XerRead, LineWarningsInOrder) {
       "%t\tlower\n"                // line 5
       " %R\tblank\n"               // line 6
       "%ABCDEFGHIJKLMNOPQRS\tx\n"  // line 7, a 20-character tag
-      "%\t\tx\n"                    // line 8, the tag ends at the first tab
+      "%\t\tx\n"                   // line 8, the tag ends at the first tab
       "%T\tA\n"
       "%F\ta\tb\tc\n"
       "%R\t1\n");
@@ -140,9 +141,13 @@ TEST(XerRead, TagWarningsStopAtFifty) {
 }
 
 TEST(XerRead, TagIsCutByCharactersNotBytes) {
-  XerFile f = read_ok("ERMHDR\n\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n%T\tA\n%E\n");
+  XerFile f = read_ok(
+      "ERMHDR\n\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+      "\n%T\tA\n%E\n");
   ASSERT_EQ(f.warnings.size(), 1u);
-  EXPECT_EQ(f.warnings[0], "line 2: unrecognised record tag '\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9'");
+  EXPECT_EQ(f.warnings[0],
+            "line 2: unrecognised record tag "
+            "'\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9'");
 }
 
 TEST(XerRead, LinesAfterTheEndMarkAreRead) {
@@ -160,13 +165,21 @@ TEST(XerDecode, DetectsTheEncoding) {
   };
   const Case cases[] = {
       {"ERMHDR caf\xC3\xA9", "ERMHDR caf\xC3\xA9", "utf-8"},
-      {"\xEF\xBB\xBF" "ERMHDR", "ERMHDR", "utf-8"},
+      {"\xEF\xBB\xBF"
+       "ERMHDR",
+       "ERMHDR", "utf-8"},
       // Valid UTF-8 but for one byte: all of it is windows-1252.
       {"caf\xC3\xA9 \xE9", "caf\xC3\x83\xC2\xA9 \xC3\xA9", "windows-1252"},
-      {"\xEF\xBB\xBF\xEF\xBB\xBF" "a\xFF", "a\xEF\xBF\xBD", "utf-8"},
-      {"\xFF\xFE" "E\0R\0"s, "ER", "UTF-16LE"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a\xFF",
+       "a\xEF\xBF\xBD", "utf-8"},
+      {"\xFF\xFE"
+       "E\0R\0"s,
+       "ER", "UTF-16LE"},
       {"\xFE\xFF\0E\0R"s, "ER", "UTF-16BE"},
-      {"\xEF\xBB\xBF\xFF\xFE" "A\0"s, "A", "UTF-16LE"},
+      {"\xEF\xBB\xBF\xFF\xFE"
+       "A\0"s,
+       "A", "UTF-16LE"},
       {"\x80", "\xE2\x82\xAC", "windows-1252"},
   };
   for (const Case& c : cases) {
@@ -194,7 +207,9 @@ TEST(XerRead, ReadsEveryEncoding) {
     EXPECT_EQ(f.header[0], "8.2");
     EXPECT_EQ(f.tables[0].row(0)[0], "\xC3\xA9t\xC3\xA9");
   }
-  XerFile f = read_ok("\xEF\xBB\xBF" "ERMHDR\n%T\tT\n%E\n");
+  XerFile f = read_ok(
+      "\xEF\xBB\xBF"
+      "ERMHDR\n%T\tT\n%E\n");
   EXPECT_EQ(f.encoding, "utf-8");
   EXPECT_EQ(f.tables.size(), 1u);
 }
@@ -230,10 +245,19 @@ TEST(XerRead, LargeFilesReadAlikeInEveryEncoding) {
       const unsigned char b = static_cast<unsigned char>(text[i]);
       char32_t c;
       std::size_t n;
-      if (b < 0x80) { c = b; n = 1; }
-      else if (b < 0xE0) { c = b & 0x1F; n = 2; }
-      else if (b < 0xF0) { c = b & 0x0F; n = 3; }
-      else { c = b & 0x07; n = 4; }
+      if (b < 0x80) {
+        c = b;
+        n = 1;
+      } else if (b < 0xE0) {
+        c = b & 0x1F;
+        n = 2;
+      } else if (b < 0xF0) {
+        c = b & 0x0F;
+        n = 3;
+      } else {
+        c = b & 0x07;
+        n = 4;
+      }
       for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
       cps.push_back(c);
       i += n;
@@ -257,9 +281,14 @@ TEST(XerRead, LargeFilesReadAlikeInEveryEncoding) {
   std::string cp1252;
   for (std::size_t i = 0; i < text.size(); ++i) {
     // é as one byte; the emoji has no windows-1252 form, so it is left out.
-    if (text.compare(i, 2, "\xC3\xA9") == 0) { cp1252 += '\xE9'; ++i; }
-    else if (text.compare(i, 4, "\xF0\x9F\x98\x80") == 0) { cp1252 += '?'; i += 3; }
-    else cp1252 += text[i];
+    if (text.compare(i, 2, "\xC3\xA9") == 0) {
+      cp1252 += '\xE9';
+      ++i;
+    } else if (text.compare(i, 4, "\xF0\x9F\x98\x80") == 0) {
+      cp1252 += '?';
+      i += 3;
+    } else
+      cp1252 += text[i];
   }
 
   struct Case {
@@ -270,8 +299,10 @@ TEST(XerRead, LargeFilesReadAlikeInEveryEncoding) {
   };
   std::string cp1252_decoded;
   for (const char ch : cp1252) {
-    if (ch == '\xE9') cp1252_decoded += "\xC3\xA9";
-    else cp1252_decoded += ch;
+    if (ch == '\xE9')
+      cp1252_decoded += "\xC3\xA9";
+    else
+      cp1252_decoded += ch;
   }
   const std::string emoji = "\xF0\x9F\x98\x80";
   const Case cases[] = {

@@ -21,7 +21,7 @@ TEST(XerTable, FromRowsKeepsRowsUnchanged) {
   EXPECT_EQ(xer_row_field(t.row(0), "b"), " 2 ");
   EXPECT_EQ(xer_row_field(t.row(0), "a"), "");  // the later "a" is position 2, beyond the row
   EXPECT_EQ(xer_row_field(t.row(2), "a"), "z");
-  EXPECT_EQ(xer_row_field(t.row(2), "A"), "");  // exact, case-sensitive
+  EXPECT_EQ(xer_row_field(t.row(2), "A"), "");   // exact, case-sensitive
   EXPECT_EQ(xer_row_field(t.row(2), " b"), "");  // not trimmed
   EXPECT_EQ(xer_row_field(t.row(1), "b"), "");
 }
@@ -202,8 +202,8 @@ std::string numbered(char c, std::size_t i) {
 
 // Taken rows land on this table's row numbers wherever its blocks of row places end.
 TEST(XerTable, TakenRowsAtEveryBlockBound) {
-  const std::pair<std::size_t, std::size_t> cases[] = {{0, 5000}, {4096, 9000}, {4095, 4097}, {1, 8193},
-                                                       {3000, 10}, {4000, 4096}, {8192, 1}, {5, 0}};
+  const std::pair<std::size_t, std::size_t> cases[] = {{0, 5000},  {4096, 9000}, {4095, 4097}, {1, 8193},
+                                                       {3000, 10}, {4000, 4096}, {8192, 1},    {5, 0}};
   for (const auto& [own, taken] : cases) {
     XerTable a("A"), b("B");
     for (std::size_t i = 0; i < own; ++i) a.append_tab_separated_row(numbered('a', i));
@@ -213,7 +213,8 @@ TEST(XerTable, TakenRowsAtEveryBlockBound) {
     ASSERT_EQ(a.row_count(), own + taken + 1) << own << "+" << taken;
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < own; ++i) wrong += a.row(i)[0] != numbered('a', i);
-    for (std::size_t i = 0; i < taken; ++i) wrong += a.row(own + i).values() != std::vector<std::string>{numbered('b', i), "x"};
+    for (std::size_t i = 0; i < taken; ++i)
+      wrong += a.row(own + i).values() != std::vector<std::string>{numbered('b', i), "x"};
     EXPECT_EQ(wrong, 0u) << own << "+" << taken;
     EXPECT_EQ(a.row(own + taken)[0], "last");
     const XerTable copy = a;

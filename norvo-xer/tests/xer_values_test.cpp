@@ -17,7 +17,9 @@ TEST(XerId, ReadsSignedDecimalIds) {
       {"+7", 7},
       {"-3", -3},
       {"007", 7},
-      {"\xC2\xA0" "5\xE3\x80\x80", 5},  // Unicode white space is trimmed
+      {"\xC2\xA0"
+       "5\xE3\x80\x80",
+       5},  // Unicode white space is trimmed
       {"9223372036854775807", INT64_MAX},
       {"9223372036854775808", std::nullopt},
       {"-9223372036854775808", INT64_MIN},
@@ -37,8 +39,13 @@ TEST(XerId, ReadsSignedDecimalIds) {
 }
 
 LocalDateTime at(int64_t y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  return LocalDateTime{y, static_cast<uint8_t>(mo), static_cast<uint8_t>(d), static_cast<uint8_t>(h),
-                       static_cast<uint8_t>(mi), static_cast<uint8_t>(s), 0};
+  return LocalDateTime{y,
+                       static_cast<uint8_t>(mo),
+                       static_cast<uint8_t>(d),
+                       static_cast<uint8_t>(h),
+                       static_cast<uint8_t>(mi),
+                       static_cast<uint8_t>(s),
+                       0};
 }
 
 TEST(XerDateTime, ReadsTheFiveForms) {

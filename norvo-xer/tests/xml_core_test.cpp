@@ -61,8 +61,7 @@ TEST(XmlCore, ByteRangesCoverWholeElements) {
 }
 
 TEST(XmlCore, CharacterDataIsOneResolvedText) {
-  const Element root = parse_ok(
-      "<!DOCTYPE a [<!ENTITY co \"Acme\">]><a> x <![CDATA[<raw> & ]]>&co;&#x41;&lt; </a>");
+  const Element root = parse_ok("<!DOCTYPE a [<!ENTITY co \"Acme\">]><a> x <![CDATA[<raw> & ]]>&co;&#x41;&lt; </a>");
   EXPECT_EQ(root.first_text(), " x <raw> & AcmeA< ");
   EXPECT_EQ(root.children.size(), 1u);
 }
@@ -152,7 +151,8 @@ class RecordingWalker final : public Walker {
     return choose(head, depth);
   }
   Status element(Element&& e, std::size_t depth) override {
-    events.push_back("whole " + e.name + " " + std::to_string(depth) + " children " + std::to_string(e.children.size()));
+    events.push_back("whole " + e.name + " " + std::to_string(depth) + " children " +
+                     std::to_string(e.children.size()));
     return ok_status();
   }
   Status close(const ElementHead& head, std::size_t depth, ByteRange range, bool had) override {
@@ -172,10 +172,19 @@ TEST(XmlCore, WalkerChoosesPerElement) {
   };
   ASSERT_TRUE(walk_document(text, walker).ok());
   const std::vector<std::string> expected = {
-      "open r 1",       "open w 2",           "open x 3",      "whole x 3 children 1",
-      "open s 3",       "close s 3 [14,18) without",            "close w 2 [3,22) with",
-      "open s 2",       "close s 2 [22,47) with",               "open e 2",
-      "close e 2 [47,58) without",            "open x 2",      "whole x 2 children 2",
+      "open r 1",
+      "open w 2",
+      "open x 3",
+      "whole x 3 children 1",
+      "open s 3",
+      "close s 3 [14,18) without",
+      "close w 2 [3,22) with",
+      "open s 2",
+      "close s 2 [22,47) with",
+      "open e 2",
+      "close e 2 [47,58) without",
+      "open x 2",
+      "whole x 2 children 2",
       "close r 1 [0,74) with",
   };
   EXPECT_EQ(walker.events, expected);

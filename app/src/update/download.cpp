@@ -76,7 +76,9 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return cancel && cancel->load() ? 1 : 0;  // non-zero ends the transfer
 }
 
-std::string limit_text(uint64_t bytes) { return "the download is larger than the limit of " + uint_text(bytes) + " bytes"; }
+std::string limit_text(uint64_t bytes) {
+  return "the download is larger than the limit of " + uint_text(bytes) + " bytes";
+}
 
 }  // namespace
 

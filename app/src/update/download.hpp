@@ -17,7 +17,7 @@ struct DownloadLimits {
   uint64_t max_bytes = 512ull << 20;
   std::chrono::seconds connect_timeout{30};
   std::chrono::seconds total_timeout{30 * 60};
-  std::chrono::seconds stall_timeout{60};  // a transfer slower than 1 byte/s for this long ends
+  std::chrono::seconds stall_timeout{60};     // a transfer slower than 1 byte/s for this long ends
   const std::atomic<bool>* cancel = nullptr;  // when it turns true the transfer ends
 };
 
@@ -28,6 +28,7 @@ using DownloadProgress = std::function<void(uint64_t downloaded, std::optional<u
 Status check_download_address(const std::string& url);
 
 // The body of a successful answer (2xx), or why there is none.
-Result<std::string> download(const std::string& url, const DownloadLimits& limits, const DownloadProgress& progress = {});
+Result<std::string> download(const std::string& url, const DownloadLimits& limits,
+                             const DownloadProgress& progress = {});
 
 }  // namespace norvo::app

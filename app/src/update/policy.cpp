@@ -66,7 +66,8 @@ std::optional<std::string> updates_disabled_reason(const AppConfig& config, cons
   if (auto v = read_update_policy(policy.computer); v && *v != 0)
     return "Turned off by your administrator (computer policy).";
   // The user's file is the user's own: on this system anyone may write it, so it is not an administrator's.
-  if (auto v = read_update_policy(policy.user); v && *v != 0) return "Turned off by your own update policy (user policy).";
+  if (auto v = read_update_policy(policy.user); v && *v != 0)
+    return "Turned off by your own update policy (user policy).";
   if (environment_turns_off()) return "Turned off by the NORVO_DISABLE_UPDATES setting on this PC.";
   const std::string_view key = trim_white_space(config.updater_pubkey);
   if (key.empty() || key == kPlaceholderUpdateKey)

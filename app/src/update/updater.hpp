@@ -22,7 +22,7 @@
 namespace norvo::app {
 
 struct UpdaterHooks {
-  ServiceCall call;                                                  // the service: stores lastCheck
+  ServiceCall call;                                                 // the service: stores lastCheck
   std::function<void(std::string name, std::string payload)> emit;  // events for the page
   std::function<void()> quit;  // ends this process in order once the new program runs
   PolicyFiles policy;
@@ -56,7 +56,7 @@ class Updater {
  private:
   const AppConfig& config_;
   UpdaterHooks hooks_;
-  std::optional<MinisignKey> key_;  // read at start; none: updates are off with the key's reason
+  std::optional<MinisignKey> key_;   // read at start; none: updates are off with the key's reason
   mutable std::mutex pending_lock_;  // held only while the offer is read or replaced
   std::optional<ReleaseOffer> pending_;
   std::mutex install_lock_;  // one installation at a time

@@ -50,13 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   req.content_type = field(lines, 6, ticket);
   req.key_param = field(lines, 7, ticket);
 
-  const bool carries_secret =
-      (req.cookie && req.cookie->find(kSecret) != std::string::npos) ||
-      (req.authorization && req.authorization->find(kSecret) != std::string::npos);
+  const bool carries_secret = (req.cookie && req.cookie->find(kSecret) != std::string::npos) ||
+                              (req.authorization && req.authorization->find(kSecret) != std::string::npos);
   const GateVerdict v = gate.check(req);
   if (v == GateVerdict::Allow && !carries_secret) std::abort();
   if (v == GateVerdict::AllowAndSetCookie) {
-    if (!req.key_param || *req.key_param != ticket) std::abort();  // only the live ticket opens the door
+    if (!req.key_param || *req.key_param != ticket) std::abort();         // only the live ticket opens the door
     if (gate.check(req) == GateVerdict::AllowAndSetCookie) std::abort();  // and only once
   }
   if (req.cookie) {

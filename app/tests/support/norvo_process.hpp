@@ -68,7 +68,8 @@ inline std::optional<Instance> read_instance(const fs::path& file) {
 class Process {
  public:
   Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env_set,
-          const std::vector<std::string>& env_unset, const fs::path& stderr_file) : stderr_file_(stderr_file) {
+          const std::vector<std::string>& env_unset, const fs::path& stderr_file)
+      : stderr_file_(stderr_file) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string kv = *e;
@@ -150,8 +151,9 @@ class Norvo {
  public:
   Norvo(const TempHome& home, std::vector<std::string> args = {}, std::map<std::string, std::string> env = {},
         const std::string& log_name = "norvo")
-      : home_(home), proc_(argv_of(args), env_of(home, env), {"DISPLAY", "WAYLAND_DISPLAY", "NORVO_PORT"},
-                           home.root / (log_name + ".log")) {}
+      : home_(home),
+        proc_(argv_of(args), env_of(home, env), {"DISPLAY", "WAYLAND_DISPLAY", "NORVO_PORT"},
+              home.root / (log_name + ".log")) {}
 
   Process& process() { return proc_; }
 

@@ -60,8 +60,8 @@ class MinisignTool {
                                   const std::string& trusted = "version:0.3.0 platform:linux-x86_64") const {
     const fs::path sig = file.string() + ".minisig";
     fs::remove(sig);
-    if (!run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + q(sec()) + " -m " + q(file) + " -x " +
-             q(sig) + " -t " + q(trusted)))
+    if (!run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + q(sec()) + " -m " + q(file) + " -x " + q(sig) +
+             " -t " + q(trusted)))
       return std::nullopt;
     return read_file(sig);
   }
@@ -107,11 +107,13 @@ class FeedServer {
       res.status = a->status;
       auto body = std::make_shared<std::string>(a->body);
       if (a->stall) {
-        res.set_chunked_content_provider("application/octet-stream", [this, body](size_t offset, httplib::DataSink& sink) {
-          if (offset == 0) return sink.write(body->data(), std::min<size_t>(100, body->size()));
-          std::this_thread::sleep_for(std::chrono::milliseconds(20));
-          return !closing_.load() && sink.is_writable();
-        });
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [this, body](size_t offset, httplib::DataSink& sink) {
+                                           if (offset == 0)
+                                             return sink.write(body->data(), std::min<size_t>(100, body->size()));
+                                           std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                           return !closing_.load() && sink.is_writable();
+                                         });
       } else if (a->chunked) {
         res.set_chunked_content_provider("application/octet-stream", [body](size_t offset, httplib::DataSink& sink) {
           if (offset >= body->size()) {

@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
     min_w = hints.min_width;
     min_h = hints.min_height;
   }
-  XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+  XImage* img =
+      XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
   if (!img) {
     std::fprintf(stderr, "cannot read the window's pixels\n");
     return 5;

@@ -12,8 +12,14 @@ using nlohmann::json;
 
 TEST(ReleaseVersion, OrdersAsSemanticVersions) {
   const std::vector<std::pair<const char*, const char*>> ascending = {
-      {"0.2.0", "0.2.1"},       {"0.2.9", "0.10.0"},      {"v0.2.0", "0.3"},          {"0.3.0-beta.2", "0.3.0-beta.11"},
-      {"0.3.0-alpha", "0.3.0-beta"}, {"0.3.0-1", "0.3.0-alpha"}, {"0.3.0-rc.1", "0.3.0"}, {"0.3.0-a", "0.3.0-a.1"},
+      {"0.2.0", "0.2.1"},
+      {"0.2.9", "0.10.0"},
+      {"v0.2.0", "0.3"},
+      {"0.3.0-beta.2", "0.3.0-beta.11"},
+      {"0.3.0-alpha", "0.3.0-beta"},
+      {"0.3.0-1", "0.3.0-alpha"},
+      {"0.3.0-rc.1", "0.3.0"},
+      {"0.3.0-a", "0.3.0-a.1"},
   };
   for (const auto& [lo, hi] : ascending) {
     auto a = parse_release_version(lo);
@@ -68,8 +74,10 @@ TEST(ReleaseManifest, MissingNotesAndDatesAreNull) {
   for (const auto& [patch, expected] : cases) {
     json m = manifest("0.3.0");
     for (const auto& [k, v] : patch.items()) {
-      if (v.is_null()) m.erase(k);
-      else m[k] = v;
+      if (v.is_null())
+        m.erase(k);
+      else
+        m[k] = v;
     }
     auto r = read_release_manifest(m.dump(), "0.2.0", "linux-x86_64");
     ASSERT_TRUE(r.ok() && r->has_value()) << patch.dump();

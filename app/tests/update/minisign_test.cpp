@@ -93,7 +93,8 @@ TEST_F(MinisignTest, ForgedAndDamagedSignaturesFailWithTheirReason) {
   const std::string theirs = *other.sign(file());
   auto forged = decode(line_of(theirs, 1));
   std::memcpy(forged.data() + 2, key->key_id.data(), 8);
-  const std::string same_id = with_line(theirs, 1, test::to_base64(std::string_view(reinterpret_cast<char*>(forged.data()), forged.size())));
+  const std::string same_id =
+      with_line(theirs, 1, test::to_base64(std::string_view(reinterpret_cast<char*>(forged.data()), forged.size())));
 
   std::string flipped = package;
   flipped[100] ^= 1;

@@ -51,11 +51,16 @@ TEST_F(PolicyTest, TheFirstReasonThatAppliesWins) {
 
 TEST_F(PolicyTest, PolicyValuesAreWholeNumbers) {
   const std::vector<std::pair<std::string, std::optional<uint32_t>>> cases = {
-      {R"({"DisableUpdates": 1})", 1},          {R"({"DisableUpdates": 4294967295})", 4294967295u},
-      {R"({"DisableUpdates": 0})", 0},          {R"({"DisableUpdates": true})", 1},
-      {R"({"DisableUpdates": "1"})", std::nullopt}, {R"({"DisableUpdates": -1})", std::nullopt},
-      {R"({"DisableUpdates": 4294967296})", std::nullopt}, {R"({"DisableUpdates": 1.5})", std::nullopt},
-      {R"({"Other": 1})", std::nullopt},        {"not json", std::nullopt},
+      {R"({"DisableUpdates": 1})", 1},
+      {R"({"DisableUpdates": 4294967295})", 4294967295u},
+      {R"({"DisableUpdates": 0})", 0},
+      {R"({"DisableUpdates": true})", 1},
+      {R"({"DisableUpdates": "1"})", std::nullopt},
+      {R"({"DisableUpdates": -1})", std::nullopt},
+      {R"({"DisableUpdates": 4294967296})", std::nullopt},
+      {R"({"DisableUpdates": 1.5})", std::nullopt},
+      {R"({"Other": 1})", std::nullopt},
+      {"not json", std::nullopt},
       {"[1]", std::nullopt},
   };
   for (const auto& [text, value] : cases) {
@@ -85,7 +90,8 @@ TEST_F(PolicyTest, TheEnvironmentSwitchAndTheKey) {
 }
 
 TEST_F(PolicyTest, AKeyThatIsNoMinisignKeySwitchesUpdatesOff) {
-  const std::string prefix = "This build of Norvo can't check for updates: the update key is not a minisign public key: ";
+  const std::string prefix =
+      "This build of Norvo can't check for updates: the update key is not a minisign public key: ";
   struct Case {
     std::string key;
     std::string why;
@@ -114,8 +120,10 @@ TEST(PolicyFilesOfTheProgram, AdministratorsAndUsersFiles) {
   const PolicyFiles f = default_policy_files("com.brantel.norvo");
   EXPECT_EQ(f.computer, "/etc/com.brantel.norvo/policy.json");
   EXPECT_EQ(f.user, "/home/u/.cfg/com.brantel.norvo/policy.json");
-  if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_CONFIG_HOME");
+  if (old)
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

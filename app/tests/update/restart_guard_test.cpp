@@ -25,8 +25,10 @@ TEST(RestartGuard, WaitsForTheReplacedInstanceAndThenRuns) {
   std::atomic<bool> done{false};
   std::thread waiter([&] {
     auto r = acquire_instance_guard_after(home.runtime, 4242, 10s);
-    if (r.ok()) guard = std::move(r).value();
-    else failure = r.error().text();
+    if (r.ok())
+      guard = std::move(r).value();
+    else
+      failure = r.error().text();
     done = true;
   });
   std::this_thread::sleep_for(300ms);

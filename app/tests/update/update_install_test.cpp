@@ -43,18 +43,18 @@ class UpdateInstallTest : public ::testing::Test {
   void TearDown() override { prctl(PR_SET_CHILD_SUBREAPER, 0); }
 
   void serve_manifest(const std::string& package_path, const std::string& signature) {
-    feed.serve(kManifestPath, 200,
-               json{{"version", "0.3.0"},
-                    {"notes", "Signed and sealed."},
-                    {"pub_date", "2026-11-30T12:00:00Z"},
-                    {"platforms",
-                     {{"linux-x86_64", {{"url", feed.url(package_path)}, {"signature", to_base64(signature)}}}}}}
-                   .dump());
+    feed.serve(
+        kManifestPath, 200,
+        json{{"version", "0.3.0"},
+             {"notes", "Signed and sealed."},
+             {"pub_date", "2026-11-30T12:00:00Z"},
+             {"platforms", {{"linux-x86_64", {{"url", feed.url(package_path)}, {"signature", to_base64(signature)}}}}}}
+            .dump());
   }
 
   std::unique_ptr<Process> start() {
-    auto env = Norvo::env_of(home, {{"NORVO_UPDATE_KEY", tool->public_key_setting()},
-                                    {"NORVO_UPDATE_FEED", feed.url(kManifestPath)}});
+    auto env = Norvo::env_of(
+        home, {{"NORVO_UPDATE_KEY", tool->public_key_setting()}, {"NORVO_UPDATE_FEED", feed.url(kManifestPath)}});
     return std::make_unique<Process>(std::vector<std::string>{copy.string(), "--module=schedule-health"}, env,
                                      std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY", "NORVO_PORT",
                                                               "NORVO_DISABLE_UPDATES", "NORVO_RESTART_OF"},
@@ -105,8 +105,10 @@ TEST_F(UpdateInstallTest, TheServedPackageReplacesTheProgramWhichRestarts) {
   std::optional<Instance> next;
   for (int i = 0; i < 1000 && !next; ++i) {
     auto i2 = read_instance(home.instance_file());
-    if (i2 && i2->pid != old->pid() && i2->port > 0) next = i2;
-    else std::this_thread::sleep_for(20ms);
+    if (i2 && i2->pid != old->pid() && i2->port > 0)
+      next = i2;
+    else
+      std::this_thread::sleep_for(20ms);
   }
   ASSERT_TRUE(next) << old->stderr_text();
   EXPECT_EQ(page_command(*next, "update_status", json::object()).second["data"]["currentVersion"], "0.2.0");

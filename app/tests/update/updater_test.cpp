@@ -53,7 +53,9 @@ class UpdaterTest : public ::testing::Test {
                     {"notes", "Faster."},
                     {"pub_date", "2026-11-02T09:00:00Z"},
                     {"platforms",
-                     {{"linux-x86_64", {{"url", feed.url("/pkg")}, {"signature", test::to_base64(sig_override.empty() ? signature : sig_override)}}}}}};
+                     {{"linux-x86_64",
+                       {{"url", feed.url("/pkg")},
+                        {"signature", test::to_base64(sig_override.empty() ? signature : sig_override)}}}}}};
     feed.serve(kManifestPath, 200, m.dump());
   }
 
@@ -80,7 +82,9 @@ class UpdaterTest : public ::testing::Test {
     h.policy = {home.root / "etc.json", home.root / "user.json"};
     h.platform = "linux-x86_64";
     h.program_file = [this]() -> Result<test::fs::path> { return program; };
-    h.arguments = []() -> Result<std::vector<std::string>> { return std::vector<std::string>{"--module=health", "a b"}; };
+    h.arguments = []() -> Result<std::vector<std::string>> {
+      return std::vector<std::string>{"--module=health", "a b"};
+    };
     return h;
   }
 
@@ -101,7 +105,8 @@ TEST_F(UpdaterTest, ACheckOffersTheNewerReleaseAndStoresTheTime) {
   Updater u(config, hooks());
   auto offer = u.check();
   ASSERT_TRUE(offer.ok()) << offer.error().text();
-  EXPECT_EQ(*offer, (json{{"version", "0.3.0"}, {"currentVersion", "0.2.0"}, {"notes", "Faster."}, {"date", "2026-11-02"}}));
+  EXPECT_EQ(*offer,
+            (json{{"version", "0.3.0"}, {"currentVersion", "0.2.0"}, {"notes", "Faster."}, {"date", "2026-11-02"}}));
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].first, "settings_set");
   const std::string stamp = calls[0].second["settings"]["updates"]["lastCheck"].get<std::string>();
@@ -220,7 +225,8 @@ TEST_F(UpdaterTest, TheSignedReleaseMustBeTheOfferedOne) {
        "the package was signed as version 0.1.0, but the feed offers 0.9.0"},
       {"0.9.0", "version:0.2.0 platform:linux-x86_64",
        "the package was signed as version 0.2.0, but the feed offers 0.9.0"},
-      {"0.3.0", "version:0.3.0 platform:linux-aarch64", "the package was signed for linux-aarch64, not for linux-x86_64"},
+      {"0.3.0", "version:0.3.0 platform:linux-aarch64",
+       "the package was signed for linux-aarch64, not for linux-x86_64"},
       {"0.3.0", "timestamp:1700000000\tfile:norvo.AppImage\thashed",
        "the signature's trusted comment \"timestamp:1700000000\tfile:norvo.AppImage\thashed\" does not name one "
        "version and one platform"},
@@ -261,8 +267,8 @@ TEST_F(UpdaterTest, AnUnusableKeyTurnsUpdatesOffFromTheStart) {
   Updater u(config, hooks());
   const auto reason = u.disabled_reason();
   ASSERT_TRUE(reason);
-  EXPECT_EQ(reason->rfind("This build of Norvo can't check for updates: the update key is not a minisign public key", 0),
-            0u)
+  EXPECT_EQ(
+      reason->rfind("This build of Norvo can't check for updates: the update key is not a minisign public key", 0), 0u)
       << *reason;
   EXPECT_EQ(u.check().error().text(), *reason);
   EXPECT_EQ(u.install().error().text(), *reason);
@@ -271,7 +277,8 @@ TEST_F(UpdaterTest, AnUnusableKeyTurnsUpdatesOffFromTheStart) {
 
 TEST_F(UpdaterTest, OneInstallAtATimeAndTheExitEndsTheDownload) {
   feed.serve_stalling("/slow", package);
-  const json m = {{"version", "0.3.0"}, {"platforms", {{"linux-x86_64", {{"url", feed.url("/slow")}, {"signature", signature}}}}}};
+  const json m = {{"version", "0.3.0"},
+                  {"platforms", {{"linux-x86_64", {{"url", feed.url("/slow")}, {"signature", signature}}}}}};
   feed.serve(kManifestPath, 200, m.dump());
   Updater u(config, hooks());
   ASSERT_TRUE(u.check().ok());
@@ -315,7 +322,8 @@ TEST(CheckTime, IsUtcWithTheFractionAsNeeded) {
   EXPECT_EQ(check_time_text(base + milliseconds(500)), "2026-12-19T06:30:00.500+00:00");
   EXPECT_EQ(check_time_text(base + microseconds(1)), "2026-12-19T06:30:00.000001+00:00");
   EXPECT_EQ(check_time_text(base + nanoseconds(123456789)), "2026-12-19T06:30:00.123456789+00:00");
-  EXPECT_EQ(check_time_text(sys_days{year{1969} / 12 / 31} + hours(23) + minutes(59) + seconds(59)), "1969-12-31T23:59:59+00:00");
+  EXPECT_EQ(check_time_text(sys_days{year{1969} / 12 / 31} + hours(23) + minutes(59) + seconds(59)),
+            "1969-12-31T23:59:59+00:00");
 }
 
 }  // namespace

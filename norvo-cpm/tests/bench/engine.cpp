@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "norvo/test_support/generate.hpp"
 #include "norvo/cpm/lib.hpp"
+#include "norvo/test_support/generate.hpp"
 #include "support.hpp"
 
 namespace norvo::cpm {
@@ -81,10 +81,18 @@ struct Floor {
       for (uint32_t j = net.pred_begin[i]; j < net.pred_begin[i + 1]; ++j) {
         const NetworkLink& l = net.in_links[j];
         switch (l.kind) {
-          case RelationshipKind::FS: s = std::max(s, ef[l.predecessor] + l.lag); break;
-          case RelationshipKind::SS: s = std::max(s, es[l.predecessor] + l.lag); break;
-          case RelationshipKind::FF: f = std::max(f, ef[l.predecessor] + l.lag); break;
-          case RelationshipKind::SF: f = std::max(f, es[l.predecessor] + l.lag); break;
+          case RelationshipKind::FS:
+            s = std::max(s, ef[l.predecessor] + l.lag);
+            break;
+          case RelationshipKind::SS:
+            s = std::max(s, es[l.predecessor] + l.lag);
+            break;
+          case RelationshipKind::FF:
+            f = std::max(f, ef[l.predecessor] + l.lag);
+            break;
+          case RelationshipKind::SF:
+            f = std::max(f, es[l.predecessor] + l.lag);
+            break;
         }
       }
       es[i] = std::max(s, f - d[i]);
@@ -97,10 +105,18 @@ struct Floor {
       for (uint32_t j = net.succ_begin[i]; j < net.succ_begin[i + 1]; ++j) {
         const NetworkLink& l = net.out_links[j];
         switch (l.kind) {
-          case RelationshipKind::FS: f = std::min(f, ls[l.successor] - l.lag); break;
-          case RelationshipKind::FF: f = std::min(f, lf[l.successor] - l.lag); break;
-          case RelationshipKind::SS: s = std::min(s, ls[l.successor] - l.lag); break;
-          case RelationshipKind::SF: s = std::min(s, lf[l.successor] - l.lag); break;
+          case RelationshipKind::FS:
+            f = std::min(f, ls[l.successor] - l.lag);
+            break;
+          case RelationshipKind::FF:
+            f = std::min(f, lf[l.successor] - l.lag);
+            break;
+          case RelationshipKind::SS:
+            s = std::min(s, ls[l.successor] - l.lag);
+            break;
+          case RelationshipKind::SF:
+            s = std::min(s, lf[l.successor] - l.lag);
+            break;
         }
       }
       lf[i] = std::min(f, s + d[i]);
@@ -238,7 +254,8 @@ void redate_against_floor(benchmark::State& state, const Schedule& schedule) {
   state.counters["links"] = static_cast<double>(net.links.size());
   size_t across = 0;
   for (const NetworkLink& l : net.links) across += net.calendar_of[l.predecessor] != net.calendar_of[l.successor];
-  state.counters["across_calendars"] = net.links.empty() ? 0.0 : static_cast<double>(across) / static_cast<double>(net.links.size());
+  state.counters["across_calendars"] =
+      net.links.empty() ? 0.0 : static_cast<double>(across) / static_cast<double>(net.links.size());
   state.counters["pass_us"] = pm;
   state.counters["floor_us"] = fm;
   state.counters["ratio_median"] = fm > 0 ? pm / fm : 0.0;
@@ -478,9 +495,11 @@ Schedule small_project(int64_t outlying) {
   spec.activities = 150;
   spec.links = 220;
   Schedule s = test::generate_schedule(2024, spec);
-  if (outlying == 1) s.activities[40].primary_constraint = test::constraint(ConstraintKind::StartOnOrAfter, test::dt(1901, 1, 1));
+  if (outlying == 1)
+    s.activities[40].primary_constraint = test::constraint(ConstraintKind::StartOnOrAfter, test::dt(1901, 1, 1));
   if (outlying == 2) {
-    s.activities[40].primary_constraint = test::constraint(ConstraintKind::FinishOnOrBefore, test::dt(2150, 12, 31, 23, 59));
+    s.activities[40].primary_constraint =
+        test::constraint(ConstraintKind::FinishOnOrBefore, test::dt(2150, 12, 31, 23, 59));
   }
   if (outlying == 3) {
     s.activities[2].status = ActivityStatus::InProgress;

@@ -67,10 +67,10 @@ ActivityDetail activity_detail() {
   d.activity = testing::task(7, "A7");
   d.calendar = "Standard";
   d.wbs_path = {"P1 Plant", "A Area"};
-  d.predecessors.push_back(DetailLinkRow{6, "A6", "Task A6", RelationshipKind::FF, 2.0, at(2024, 3, 1, 8),
-                                         std::nullopt, 1.5, false});
-  d.successors.push_back(
-      DetailLinkRow{404, "(external 404)", "", RelationshipKind::FS, 0.0, std::nullopt, std::nullopt, std::nullopt, true});
+  d.predecessors.push_back(
+      DetailLinkRow{6, "A6", "Task A6", RelationshipKind::FF, 2.0, at(2024, 3, 1, 8), std::nullopt, 1.5, false});
+  d.successors.push_back(DetailLinkRow{404, "(external 404)", "", RelationshipKind::FS, 0.0, std::nullopt, std::nullopt,
+                                       std::nullopt, true});
   d.assignments.push_back(DetailAssignmentRow{"Resource ENG1", "ENG1", "RT_Labor", 8.0, 2.0, 6.0, 800.0});
   d.assignments.push_back(DetailAssignmentRow{"(role / unassigned)", "", std::nullopt, 0.0, 0.0, 0.0, kNaN});
   d.codes.push_back({"Phase", "DES", "Design"});
@@ -99,8 +99,12 @@ CriticalActivityRow critical_row() {
 }
 
 cpm::CpmLinkResult logic_link() {
-  return cpm::CpmLinkResult{.predecessor_id = 6, .successor_id = 7, .lag_hrs = 8.0, .slack_hrs = -4.0,
-                            .kind = RelationshipKind::SF, .driving = true};
+  return cpm::CpmLinkResult{.predecessor_id = 6,
+                            .successor_id = 7,
+                            .lag_hrs = 8.0,
+                            .slack_hrs = -4.0,
+                            .kind = RelationshipKind::SF,
+                            .driving = true};
 }
 
 CriticalPathResult critical_paths() {

@@ -14,8 +14,13 @@
 namespace norvo::analytics::testing {
 
 inline LocalDateTime at(int64_t y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  return LocalDateTime{y, static_cast<uint8_t>(mo), static_cast<uint8_t>(d), static_cast<uint8_t>(h),
-                       static_cast<uint8_t>(mi), static_cast<uint8_t>(s), 0};
+  return LocalDateTime{y,
+                       static_cast<uint8_t>(mo),
+                       static_cast<uint8_t>(d),
+                       static_cast<uint8_t>(h),
+                       static_cast<uint8_t>(mi),
+                       static_cast<uint8_t>(s),
+                       0};
 }
 
 // A task of project 1 on calendar 1, 16 hours long, with early dates on 5 March 2024 onwards.

@@ -63,23 +63,57 @@ TEST(CompareSchedules, Pairing) {
     std::vector<std::string> states;  // rows in order: state and code
   };
   const Case cases[] = {
-      {"renamed under the same GUID", true, [](Schedule&, Schedule& b) { b.activities[1].code = "T2x"; }, 3, 3, 0, 0,
+      {"renamed under the same GUID",
+       true,
+       [](Schedule&, Schedule& b) { b.activities[1].code = "T2x"; },
+       3,
+       3,
+       0,
+       0,
        {"matched T1", "matched T2x", "matched T3"}},
-      {"renamed without GUIDs", false, [](Schedule&, Schedule& b) { b.activities[1].code = "T2x"; }, 2, 0, 1, 1,
+      {"renamed without GUIDs",
+       false,
+       [](Schedule&, Schedule& b) { b.activities[1].code = "T2x"; },
+       2,
+       0,
+       1,
+       1,
        {"matched T1", "matched T3", "deleted T2", "added T2x"}},
-      {"letter case differs", false, [](Schedule&, Schedule& b) { b.activities[0].code = "t1"; }, 2, 0, 1, 1,
+      {"letter case differs",
+       false,
+       [](Schedule&, Schedule& b) { b.activities[0].code = "t1"; },
+       2,
+       0,
+       1,
+       1,
        {"matched T2", "matched T3", "deleted T1", "added t1"}},
-      {"duplicate Activity ID in B: the last one pairs", false,
+      {"duplicate Activity ID in B: the last one pairs",
+       false,
        [](Schedule&, Schedule& b) {
          Activity dup = task(9, "T1");
          dup.early_start = at(2024, 3, 4, 8);
          b.activities.push_back(dup);
        },
-       3, 0, 1, 0, {"matched T1", "matched T2", "matched T3", "added T1"}},
-      {"duplicate Activity ID in A: the second is deleted", false,
-       [](Schedule& a, Schedule&) { a.activities.push_back(task(9, "T1")); }, 3, 0, 0, 1,
+       3,
+       0,
+       1,
+       0,
+       {"matched T1", "matched T2", "matched T3", "added T1"}},
+      {"duplicate Activity ID in A: the second is deleted",
+       false,
+       [](Schedule& a, Schedule&) { a.activities.push_back(task(9, "T1")); },
+       3,
+       0,
+       0,
+       1,
        {"matched T1", "matched T2", "matched T3", "deleted T1"}},
-      {"empty A", false, [](Schedule& a, Schedule&) { a.activities.clear(); }, 0, 0, 3, 0,
+      {"empty A",
+       false,
+       [](Schedule& a, Schedule&) { a.activities.clear(); },
+       0,
+       0,
+       3,
+       0,
        {"added T1", "added T2", "added T3"}},
   };
   for (const Case& c : cases) {
@@ -128,7 +162,7 @@ TEST(CompareSchedules, ActivitiesSharingAnId) {
 TEST(CompareSchedules, RowSortKeepsMatchedFirstThenStartThenCode) {
   Schedule a = three_tasks(false), b = three_tasks(false);
   b.activities[0].early_start = at(2024, 3, 9, 8);  // T1 now starts last
-  b.activities[2].early_start.reset();               // T3 has no start in B, but one in A
+  b.activities[2].early_start.reset();              // T3 has no start in B, but one in A
   b.activities[2].planned_start.reset();
   Activity undated = task(7, "A0");
   undated.early_start.reset();
@@ -163,13 +197,13 @@ TEST(CompareSchedules, VarianceThresholds) {
     const int64_t m = 17 * 60 + c.finish_minutes_later;
     b.activities[0].early_finish = at(2024, 3, 6, static_cast<int>(m / 60), static_cast<int>(m % 60));
     const int64_t s = 8 * 3600 + c.start_seconds_later;
-    b.activities[0].early_start = at(2024, 3, 5, static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60),
-                                     static_cast<int>(s % 60));
+    b.activities[0].early_start =
+        at(2024, 3, 5, static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
     const CompareResult r = compare(a, b);
     EXPECT_EQ(r.summary.finish_later, c.finish_later) << c.finish_minutes_later;
     EXPECT_EQ(r.summary.finish_earlier, c.finish_minutes_later < 0 ? 1u : 0u) << c.finish_minutes_later;
-    const CompareRow& row = *std::find_if(r.activities.begin(), r.activities.end(),
-                                          [](const CompareRow& x) { return x.code == "T1"; });
+    const CompareRow& row =
+        *std::find_if(r.activities.begin(), r.activities.end(), [](const CompareRow& x) { return x.code == "T1"; });
     EXPECT_DOUBLE_EQ(*row.start_var_days, c.start_var) << c.start_seconds_later;
     EXPECT_DOUBLE_EQ(*row.finish_var_days, c.finish_minutes_later / 1440.0);
   }
@@ -232,7 +266,9 @@ TEST(CompareSchedules, FieldChangesInTheirOrderAndTexts) {
        [mso](Schedule& a, Schedule&) { a.activities[0].primary_constraint = mso; },
        {{"Constraint", "Primary constraint", "CS_MSO 05-Mar-24", ""}}},
       {"constraint without date",
-       [](Schedule&, Schedule& b) { b.activities[0].secondary_constraint = Constraint{ConstraintKind::AsLateAsPossible, std::nullopt, "CS_ALAP"}; },
+       [](Schedule&, Schedule& b) {
+         b.activities[0].secondary_constraint = Constraint{ConstraintKind::AsLateAsPossible, std::nullopt, "CS_ALAP"};
+       },
        {{"Constraint", "Secondary constraint", "", "CS_ALAP "}}},
       {"progress",
        [](Schedule& a, Schedule& b) {
@@ -303,43 +339,68 @@ TEST(CompareSchedules, RelationshipChanges) {
       {"lag within 0.01h", [](Schedule&, Schedule& b) { b.relationships[1].lag_hrs = 16.005; }, {}, 0, 0, 0},
       {"lag beyond 0.01h reads the same",
        [](Schedule&, Schedule& b) { b.relationships[1].lag_hrs = 16.02; },
-       {{"Relationship", "Predecessor T2", "SS +2.0d", "SS +2.0d"}}, 0, 0, 1},
+       {{"Relationship", "Predecessor T2", "SS +2.0d", "SS +2.0d"}},
+       0,
+       0,
+       1},
       {"type changed",
        [](Schedule&, Schedule& b) { b.relationships[0].kind = RelationshipKind::SS; },
-       {{"Relationship", "Predecessor T1", "FS", "SS"}}, 0, 0, 1},
+       {{"Relationship", "Predecessor T1", "FS", "SS"}},
+       0,
+       0,
+       1},
       {"removed and a lead added",
        [](Schedule&, Schedule& b) {
          b.relationships.erase(b.relationships.begin());
          b.relationships.push_back(link(1, 3, RelationshipKind::FS, -4.0));
        },
-       {{"Relationship", "Predecessor T1", "FS", "(deleted)"}, {"Relationship", "Predecessor T1", "(none)", "FS -0.5d"}},
-       1, 1, 0},
-      {"tiny lag", [](Schedule&, Schedule& b) { b.relationships[0].lag_hrs = 0.1; },
-       {{"Relationship", "Predecessor T1", "FS", "FS +0.0d"}}, 0, 0, 1},
+       {{"Relationship", "Predecessor T1", "FS", "(deleted)"},
+        {"Relationship", "Predecessor T1", "(none)", "FS -0.5d"}},
+       1,
+       1,
+       0},
+      {"tiny lag",
+       [](Schedule&, Schedule& b) { b.relationships[0].lag_hrs = 0.1; },
+       {{"Relationship", "Predecessor T1", "FS", "FS +0.0d"}},
+       0,
+       0,
+       1},
       {"renamed under one GUID keeps its links",
        [](Schedule& a, Schedule& b) {
          for (Schedule* s : {&a, &b})
            for (Activity& act : s->activities) act.guid = "G" + act.code;
          b.activities[1].code = "T2x";
        },
-       {{"Description", "Activity ID", "T2", "T2x"}}, 0, 0, 0},
+       {{"Description", "Activity ID", "T2", "T2x"}},
+       0,
+       0,
+       0},
       {"links from another project are ignored",
        [](Schedule& a, Schedule&) {
          Relationship r = link(99, 3);
          r.predecessor_project_id = 2;
          a.relationships.push_back(r);
        },
-       {}, 0, 0, 0},
+       {},
+       0,
+       0,
+       0},
       {"link to a deleted activity",
        [](Schedule&, Schedule& b) {
          b.activities.pop_back();
          b.relationships.pop_back();
        },
-       {{"Deleted activity", "Activity", "T3 Task T3", ""}, {"Relationship", "Predecessor T2", "SS +2.0d", "(deleted)"}},
-       0, 1, 0},
+       {{"Deleted activity", "Activity", "T3 Task T3", ""},
+        {"Relationship", "Predecessor T2", "SS +2.0d", "(deleted)"}},
+       0,
+       1,
+       0},
       {"two A links between one pair: the later stands",
        [](Schedule& a, Schedule&) { a.relationships.push_back(link(1, 2, RelationshipKind::FF)); },
-       {{"Relationship", "Predecessor T1", "FF", "FS"}}, 0, 0, 1},
+       {{"Relationship", "Predecessor T1", "FF", "FS"}},
+       0,
+       0,
+       1},
   };
   for (const Case& c : cases) {
     Schedule a = three_tasks(false), b = three_tasks(false);
@@ -368,11 +429,16 @@ TEST(CompareSchedules, ImpactRating) {
     const char* impact;
   };
   const Case cases[] = {
-      {"Progress", 2.0, true, "high"},         {"Progress", 2.0, false, "medium"},
-      {"Duration", 0.01, false, "low"},        {"Duration", std::nullopt, false, "low"},
-      {"Duration", -2.0, true, "medium"},      {"Constraint", std::nullopt, true, "medium"},
-      {"Relationship", 0.0, true, "medium"},   {"Added activity", std::nullopt, true, "medium"},
-      {"Progress", -2.0, true, "low"},         {"Remaining duration", 0.0, true, "low"},
+      {"Progress", 2.0, true, "high"},
+      {"Progress", 2.0, false, "medium"},
+      {"Duration", 0.01, false, "low"},
+      {"Duration", std::nullopt, false, "low"},
+      {"Duration", -2.0, true, "medium"},
+      {"Constraint", std::nullopt, true, "medium"},
+      {"Relationship", 0.0, true, "medium"},
+      {"Added activity", std::nullopt, true, "medium"},
+      {"Progress", -2.0, true, "low"},
+      {"Remaining duration", 0.0, true, "low"},
       {"Description", std::nullopt, true, "low"},
   };
   std::vector<CompareChange> changes;
@@ -412,10 +478,14 @@ TEST(CompareSchedules, SidesAndMissingProjects) {
 TEST(VersionIndex, PathsAmountsAndCodes) {
   Schedule s = testing::base_schedule();
   s.projects[0].default_calendar_id = 7;  // not in the schedule
-  s.wbs = {WbsNode{10, 1, std::nullopt, "P1", "Project", 0, true}, WbsNode{11, 1, 10, "1", "", 0, false},
-           WbsNode{12, 1, 11, "2", "", 0, false}, WbsNode{13, 1, 12, "3", "", 0, false},
-           WbsNode{14, 1, 99, "X", "", 0, false}, WbsNode{20, 1, 21, "C", "", 0, false},
-           WbsNode{21, 1, 20, "D", "", 0, false}, WbsNode{30, 2, std::nullopt, "Other", "", 0, false},
+  s.wbs = {WbsNode{10, 1, std::nullopt, "P1", "Project", 0, true},
+           WbsNode{11, 1, 10, "1", "", 0, false},
+           WbsNode{12, 1, 11, "2", "", 0, false},
+           WbsNode{13, 1, 12, "3", "", 0, false},
+           WbsNode{14, 1, 99, "X", "", 0, false},
+           WbsNode{20, 1, 21, "C", "", 0, false},
+           WbsNode{21, 1, 20, "D", "", 0, false},
+           WbsNode{30, 2, std::nullopt, "Other", "", 0, false},
            WbsNode{31, 1, 30, "Y", "", 0, false}};
   Activity on_missing_calendar = task(1, "T1");
   on_missing_calendar.calendar_id = 5;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "analytics_fixture.hpp"
 #include <algorithm>
+#include "analytics_fixture.hpp"
 
 #include "norvo/analytics/critical_json.hpp"
 #include "norvo/analytics/critical_paths.hpp"
@@ -43,8 +43,7 @@ EngineRun engine(const Schedule& s) {
   return {(*outcome)->result, (*outcome)->report};
 }
 
-CriticalPathResult paths(const Schedule& s, std::optional<int64_t> target, uint64_t max_paths = 10,
-                         double near = 10) {
+CriticalPathResult paths(const Schedule& s, std::optional<int64_t> target, uint64_t max_paths = 10, double near = 10) {
   const EngineRun run = engine(s);
   return find_critical_paths(s, 1, run.result, run.report, target, max_paths, near);
 }

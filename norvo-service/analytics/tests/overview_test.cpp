@@ -97,8 +97,8 @@ TEST(ProjectOverview, FloatBucketEdgesAndCriticalCounts) {
   EXPECT_EQ(bucket(*o, "< 0"), 1u);  // the completed and the level-of-effort activity count nowhere
   EXPECT_EQ(bucket(*o, "11\u201320"), 1u);
   EXPECT_EQ(bucket(*o, "> 44"), 1u);
-  EXPECT_EQ(o->critical, 2u);        // -3 days, and -0.00005 days (at or below 0 hours)
-  EXPECT_EQ(o->near_critical, 4u);   // 5, 5.00005, 5.0002 and the 10-hour 5.0; not 12 or 50
+  EXPECT_EQ(o->critical, 2u);       // -3 days, and -0.00005 days (at or below 0 hours)
+  EXPECT_EQ(o->near_critical, 4u);  // 5, 5.00005, 5.0002 and the 10-hour 5.0; not 12 or 50
   EXPECT_EQ(o->total_activities, 10u);
   EXPECT_EQ(o->loe_and_summary, 1u);
   EXPECT_EQ(o->completed, 1u);
@@ -229,16 +229,25 @@ TEST(ProjectOverviewSeries, SCurveAgreesWithLinearFractionAtEveryPoint) {
     Activity a = task(id, std::string("R").append(std::to_string(id)));
     auto when = [&](int64_t base_day) {
       const LocalDate d = civil_from_days(base_day + static_cast<int64_t>(rng() % 90));
-      return LocalDateTime{d.year, d.month, d.day, static_cast<uint8_t>(rng() % 24), static_cast<uint8_t>(rng() % 60),
+      return LocalDateTime{d.year,
+                           d.month,
+                           d.day,
+                           static_cast<uint8_t>(rng() % 24),
+                           static_cast<uint8_t>(rng() % 60),
                            static_cast<uint8_t>(rng() % 3 == 0 ? 0 : rng() % 60),
                            static_cast<uint32_t>(rng() % 2 == 0 ? 0 : rng() % 1'000'000'000)};
     };
     const int64_t day = days_from_civil(2024, 1, 1);
     a.planned_start = when(day);
     a.planned_finish = rng() % 10 == 0 ? *a.planned_start : when(day + 20);
-    if (rng() % 15 == 0) a.planned_finish = LocalDateTime{a.planned_start->year, a.planned_start->month,
-                                                          a.planned_start->day, a.planned_start->hour,
-                                                          a.planned_start->minute, 59, 0};
+    if (rng() % 15 == 0)
+      a.planned_finish = LocalDateTime{a.planned_start->year,
+                                       a.planned_start->month,
+                                       a.planned_start->day,
+                                       a.planned_start->hour,
+                                       a.planned_start->minute,
+                                       59,
+                                       0};
     a.early_start = when(day);
     a.early_finish = when(day + 10);
     a.original_duration_hrs = static_cast<double>(rng() % 50);
@@ -277,8 +286,8 @@ TEST(ProjectOverviewSeries, UpcomingMilestones) {
   for (int i = 0; i < 13; ++i) milestone(at(2024, 4, 20 - i));
   milestone(std::nullopt);
   milestone(std::nullopt);
-  milestone(at(2024, 3, 9));        // before the data date: dropped
-  milestone(at(2024, 3, 10, 8));    // exactly at it: kept
+  milestone(at(2024, 3, 9));      // before the data date: dropped
+  milestone(at(2024, 3, 10, 8));  // exactly at it: kept
   const size_t vi = milestone(std::nullopt);
   s.activities[vi].early_start = at(2024, 5, 3, 8);
   s.activities[vi].planned_finish = at(2024, 5, 1, 8);
@@ -370,7 +379,8 @@ TEST(ProjectOverviewJson, NegativeZeroAndNonFiniteNumbers) {
   o.risk_indicators.push_back({"Negative float", 3, "activities behind the critical target"});
   const Json j = project_overview_to_json(o);
   EXPECT_EQ(j.size(), 29u);
-  EXPECT_EQ(j["scheduleVarianceDays"].dump(), R"x({"note":"calendar days, forecast minus baseline (positive = late)","value":0.0})x");
+  EXPECT_EQ(j["scheduleVarianceDays"].dump(),
+            R"x({"note":"calendar days, forecast minus baseline (positive = late)","value":0.0})x");
   EXPECT_TRUE(j["plannedPct"]["value"].is_null());
   EXPECT_EQ(j["sCurve"][0].dump(), R"({"date":"2024-03-01","forecastPct":null,"plannedPct":0.0})");
   EXPECT_EQ(j["riskIndicators"][0].dump(), R"(["Negative float",3,"activities behind the critical target"])");

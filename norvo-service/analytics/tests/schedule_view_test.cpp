@@ -38,7 +38,8 @@ TEST(ScheduleView, RowsFollowTheStoredDates) {
          a.planned_start = at(2024, 3, 1);
        },
        [](const ViewActivityRow& r) { EXPECT_EQ(r.start, at(2024, 3, 1)); }},
-      {"no start at all", [](Activity& a) { a.early_start.reset(); }, [](const ViewActivityRow& r) { EXPECT_FALSE(r.start); }},
+      {"no start at all", [](Activity& a) { a.early_start.reset(); },
+       [](const ViewActivityRow& r) { EXPECT_FALSE(r.start); }},
       {"physical percent unclamped",
        [](Activity& a) {
          a.status = ActivityStatus::InProgress;
@@ -97,7 +98,9 @@ TEST(ScheduleView, RowsFollowTheStoredDates) {
       {"unknown calendar uses the project's", [](Activity& a) { a.calendar_id = 77; },
        [](const ViewActivityRow& r) { EXPECT_EQ(r.original_duration_days, 1.6); }},
       {"constraint label",
-       [](Activity& a) { a.primary_constraint = Constraint{ConstraintKind::FinishOnOrBefore, at(2024, 4, 1), "CS_MEOB"}; },
+       [](Activity& a) {
+         a.primary_constraint = Constraint{ConstraintKind::FinishOnOrBefore, at(2024, 4, 1), "CS_MEOB"};
+       },
        [](const ViewActivityRow& r) {
          EXPECT_EQ(r.constraint, "Finish On or Before");
          EXPECT_EQ(r.constraint_date, at(2024, 4, 1));
@@ -124,9 +127,10 @@ TEST(ScheduleView, RowsFollowTheStoredDates) {
 }
 
 TEST(ScheduleView, ConstraintLabels) {
-  const char* labels[] = {"Start On",           "Start On or After", "Start On or Before", "Finish On",
-                          "Finish On or After", "Finish On or Before", "Mandatory Start",  "Mandatory Finish",
-                          "As Late As Possible", "Unknown"};
+  const char* labels[] = {"Start On",        "Start On or After",  "Start On or Before",
+                          "Finish On",       "Finish On or After", "Finish On or Before",
+                          "Mandatory Start", "Mandatory Finish",   "As Late As Possible",
+                          "Unknown"};
   for (std::size_t k = 0; k < std::size(labels); ++k)
     EXPECT_EQ(constraint_label(static_cast<ConstraintKind>(k)), labels[k]) << k;
 }
@@ -142,8 +146,8 @@ TEST(ScheduleView, RelationshipsAndCounts) {
   Relationship foreign = testing::link(97, 96);
   foreign.project_id = foreign.predecessor_project_id = 2;
   s.relationships = {testing::link(1, 2), cross, outgoing, foreign};
-  s.code_types = {ActivityCodeType{1, "Global", std::nullopt, std::nullopt, 0}, ActivityCodeType{2, "Mine", "AS_Project", 1, 0},
-                  ActivityCodeType{3, "Theirs", "AS_Project", 2, 0}};
+  s.code_types = {ActivityCodeType{1, "Global", std::nullopt, std::nullopt, 0},
+                  ActivityCodeType{2, "Mine", "AS_Project", 1, 0}, ActivityCodeType{3, "Theirs", "AS_Project", 2, 0}};
   const ScheduleView v = *build_schedule_view(s, 1);
   ASSERT_EQ(v.relationships.size(), 3u);
   EXPECT_EQ(v.relationships[1].lag_days, 0.5);
@@ -211,7 +215,8 @@ TEST(ActivityDetail, LinksAssignmentsCodesFieldsAndPath) {
   s.activities = {pred, focused, other_project};
   Relationship cross = testing::link(3, 1);
   cross.predecessor_project_id = 2;
-  s.relationships = {testing::link(2, 1, RelationshipKind::FS, 16.0), testing::link(404, 1), cross, testing::link(1, 2)};
+  s.relationships = {testing::link(2, 1, RelationshipKind::FS, 16.0), testing::link(404, 1), cross,
+                     testing::link(1, 2)};
   s.resources = {testing::resource(5, "ENG1")};
   ResourceAssignment as;
   as.activity_id = 1;
@@ -244,8 +249,8 @@ TEST(ActivityDetail, LinksAssignmentsCodesFieldsAndPath) {
   EXPECT_EQ(d->wbs_path, (std::vector<std::string>{"P1 Project", "A Area", "B Block"}));
   ASSERT_EQ(d->predecessors.size(), 3u);
   EXPECT_EQ(d->predecessors[0].code, "T2");
-  EXPECT_EQ(d->predecessors[0].lag_days, 2.0);           // the focused activity has no calendar: 8 hours
-  EXPECT_EQ(d->predecessors[0].total_float_days, 2.0);   // the predecessor's own 10 hours
+  EXPECT_EQ(d->predecessors[0].lag_days, 2.0);          // the focused activity has no calendar: 8 hours
+  EXPECT_EQ(d->predecessors[0].total_float_days, 2.0);  // the predecessor's own 10 hours
   EXPECT_FALSE(d->predecessors[0].external);
   EXPECT_EQ(d->predecessors[1].code, "(external 404)");
   EXPECT_EQ(d->predecessors[1].name, "");

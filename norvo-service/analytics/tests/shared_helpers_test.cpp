@@ -20,8 +20,12 @@ Calendar calendar(int64_t id, std::optional<double> hours) {
 TEST(CalendarHoursPerDay, FallsBackToEightAndKeepsTheLaterOfOneId) {
   Schedule s;
   EXPECT_TRUE(calendar_hours_per_day(s).empty());
-  s.calendars = {calendar(1, 10.0), calendar(2, std::nullopt), calendar(3, 0.0), calendar(4, -2.0),
-                 calendar(5, std::numeric_limits<double>::quiet_NaN()), calendar(1, 7.5)};
+  s.calendars = {calendar(1, 10.0),
+                 calendar(2, std::nullopt),
+                 calendar(3, 0.0),
+                 calendar(4, -2.0),
+                 calendar(5, std::numeric_limits<double>::quiet_NaN()),
+                 calendar(1, 7.5)};
   const HoursPerDayTable t = calendar_hours_per_day(s);
   ASSERT_EQ(t.size(), 5u);
   EXPECT_EQ(t.at(1), 7.5);

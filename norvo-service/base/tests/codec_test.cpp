@@ -7,8 +7,8 @@
 #include <random>
 #include <thread>
 
-#include "norvo/text/unicode.hpp"
 #include "norvo/text/number.hpp"
+#include "norvo/text/unicode.hpp"
 
 namespace norvo::core {
 namespace {
@@ -234,7 +234,10 @@ TEST(Codec, StreamedGzipTellsItsDamageAfterDraining) {
 }
 
 TEST(TextUtil, LossyUtf8AndStrictIntegers) {
-  EXPECT_EQ(decode_utf8_lossy("a\xff" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(decode_utf8_lossy("a\xff"
+                              "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_TRUE(is_valid_utf8("gr\xC3\xBC\xC3\x9F"));
   EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));
   EXPECT_EQ(trim_white_space("\xC2\xA0 x y\t\n"), "x y");
@@ -242,10 +245,10 @@ TEST(TextUtil, LossyUtf8AndStrictIntegers) {
     const char* text;
     std::optional<int64_t> value;
   };
-  for (const Case& c : {Case{"7", 7}, Case{"+7", 7}, Case{"-7", -7}, Case{"9223372036854775807", INT64_MAX},
-                        Case{"-9223372036854775808", INT64_MIN}, Case{"9223372036854775808", std::nullopt},
-                        Case{"", std::nullopt}, Case{"+", std::nullopt}, Case{" 7", std::nullopt},
-                        Case{"7.0", std::nullopt}, Case{"+-7", std::nullopt}}) {
+  for (const Case& c :
+       {Case{"7", 7}, Case{"+7", 7}, Case{"-7", -7}, Case{"9223372036854775807", INT64_MAX},
+        Case{"-9223372036854775808", INT64_MIN}, Case{"9223372036854775808", std::nullopt}, Case{"", std::nullopt},
+        Case{"+", std::nullopt}, Case{" 7", std::nullopt}, Case{"7.0", std::nullopt}, Case{"+-7", std::nullopt}}) {
     EXPECT_EQ(parse_decimal_int(c.text), c.value) << c.text;
   }
 }

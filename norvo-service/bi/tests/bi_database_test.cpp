@@ -1,13 +1,13 @@
 // The BI database's layout comes from the catalogue: created whole, older files brought up to it.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <fstream>
 #include <set>
-#include <sqlite3.h>
 
-#include "test_support.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/catalogue.hpp"
+#include "test_support.hpp"
 
 namespace norvo::bi {
 namespace {

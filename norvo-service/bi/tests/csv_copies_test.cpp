@@ -27,15 +27,15 @@ TEST(CsvReplace, APermanentFailureEndsAtOnceWithItsCause) {
   core::testing::TempDir dir;
   const fs::path folder = dir.path() / "copies";
   fs::create_directories(folder / "activities.csv");  // a folder where the copy goes
-  { std::ofstream(dir.path() / "plain") << "x"; }       // a file where a folder should be
+  { std::ofstream(dir.path() / "plain") << "x"; }     // a file where a folder should be
 
   struct Case {
     fs::path folder;
     std::string table;
     std::string cause;
   };
-  for (const Case& c : {Case{folder, "activities", "Is a directory"},
-                        Case{dir.path() / "plain", "wbs", "Not a directory"}}) {
+  for (const Case& c :
+       {Case{folder, "activities", "Is a directory"}, Case{dir.path() / "plain", "wbs", "Not a directory"}}) {
     const auto started = std::chrono::steady_clock::now();
     const Status st = bi_replace_csv(c.folder, c.table, "a,b\r\n");
     const auto took = std::chrono::steady_clock::now() - started;

@@ -6,12 +6,12 @@
 #include <sstream>
 
 #include "bi_test_support.hpp"
-#include "test_support.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/csv_copies.hpp"
 #include "norvo/bi/publish.hpp"
 #include "norvo/bi/published.hpp"
 #include "norvo/core/import.hpp"
+#include "test_support.hpp"
 
 namespace norvo::bi {
 namespace {
@@ -27,7 +27,8 @@ constexpr const char* kTwoProjects =
     "%T\tPROJECT\n%F\tproj_id\tproj_short_name\n%R\t1\tA\n%R\t2\tB\n"
     "%T\tPROJWBS\n%F\twbs_id\tproj_id\tparent_wbs_id\twbs_short_name\twbs_name\tproj_node_flag\n"
     "%R\t100\t1\t\tA\tAlpha project\tY\n%R\t101\t1\t100\tCIV\tCivil\tN\n%R\t102\t1\t101\tFDN\tFoundations\tN\n"
-    "%T\tRSRC\n%F\trsrc_id\trsrc_short_name\trsrc_name\trsrc_type\n%R\t9\tCR\tCrane\tRT_Equip\n%R\t8\tNO\tUnused\tRT_Labor\n"
+    "%T\tRSRC\n%F\trsrc_id\trsrc_short_name\trsrc_name\trsrc_type\n%R\t9\tCR\tCrane\tRT_Equip\n%R\t8\tNO\tUnused\tRT_"
+    "Labor\n"
     "%T\tTASK\n%F\ttask_id\tproj_id\twbs_id\tclndr_id\ttask_code\ttask_name\ttask_type\tstatus_code\ttarget_drtn_hr_cnt"
     "\tremain_drtn_hr_cnt\ttotal_float_hr_cnt\tearly_start_date\tearly_end_date\n"
     "%R\t11\t1\t102\t5\tA1\tPour\tTT_Task\tTK_NotStart\t40\t40\t0\t2024-03-04 08:00\t2024-03-07 17:00\n"
@@ -57,8 +58,9 @@ TEST_F(PublishTest, SectionZeroWritesTheScheduleTablesByTheirRules) {
   EXPECT_FALSE(answer["rows"].contains("health_checks"));
   EXPECT_TRUE(answer["elapsedMs"].is_number_float());
 
-  auto project = rows("SELECT dataset_id, project_id, project_code, project_label, source IS NOT NULL, "
-                      "health_score IS NOT NULL FROM projects");
+  auto project = rows(
+      "SELECT dataset_id, project_id, project_code, project_label, source IS NOT NULL, "
+      "health_score IS NOT NULL FROM projects");
   ASSERT_EQ(project.size(), 1u);
   EXPECT_EQ(project[0][1], "1");
   EXPECT_EQ(project[0][2], "A");
@@ -72,11 +74,10 @@ TEST_F(PublishTest, SectionZeroWritesTheScheduleTablesByTheirRules) {
   EXPECT_EQ(rows("SELECT activity_code, wbs_path, top_wbs, calendar, orig_dur_d, total_float_d, is_critical, "
                  "is_near_critical, is_milestone, activity_type, status, start, budget_cost FROM activities "
                  "ORDER BY activity_id"),
-            (std::vector<std::vector<std::string>>{
-                {"A1", "CIV.FDN", "CIV Civil", "Ten hour", "4", "0", "1", "0", "0", "Task Dependent",
-                 "Not Started", "2024-03-04 08:00:00", "1000"},
-                {"A2", "NULL", "NULL", "NULL", "4.63", "10.06", "0", "0", "1", "Finish Milestone", "Not Started",
-                 "NULL", "NULL"}}));
+            (std::vector<std::vector<std::string>>{{"A1", "CIV.FDN", "CIV Civil", "Ten hour", "4", "0", "1", "0", "0",
+                                                    "Task Dependent", "Not Started", "2024-03-04 08:00:00", "1000"},
+                                                   {"A2", "NULL", "NULL", "NULL", "4.63", "10.06", "0", "0", "1",
+                                                    "Finish Milestone", "Not Started", "NULL", "NULL"}}));
   EXPECT_EQ(rows("SELECT pred_code, succ_code, rel_type, lag_d FROM relationships"),
             (std::vector<std::vector<std::string>>{{"A1", "A2", "FS", "1.5"}}));
   EXPECT_EQ(rows("SELECT resource_id, resource_code, resource_type FROM resources"),

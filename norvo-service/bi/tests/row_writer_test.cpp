@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "bi_test_support.hpp"
-#include "test_support.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/row_writer.hpp"
 #include "norvo/bi/value_texts.hpp"
+#include "test_support.hpp"
 
 namespace norvo::bi {
 namespace {
@@ -28,8 +28,7 @@ struct Fixture {
     EXPECT_TRUE(st.ok()) << st.error().text();
     std::vector<std::string> out;
     while (*st->step())
-      for (int i = 0; i < st->column_count(); ++i)
-        out.push_back(testing::cell_text(*st, i));
+      for (int i = 0; i < st->column_count(); ++i) out.push_back(testing::cell_text(*st, i));
     return out;
   }
 };
@@ -41,13 +40,12 @@ TEST(BiRowWriter, ReplacesOnlyTheProjectsRowsAndStoresEachKindOfCell) {
   BiWriteContext ctx{"1-2", &f.db, {}};
   ASSERT_TRUE(bi_write_table_rows(ctx, "progress_curve", {{std::string("old")}}).ok());
   const LocalDateTime t{2024, 3, 5, 14, 30, 59, 750'000'000};
-  ASSERT_TRUE(bi_write_table_rows(ctx, "progress_curve",
-                                  {{t, std::numeric_limits<double>::infinity(), 0.5}, {BiNull{}}})
-                  .ok());
+  ASSERT_TRUE(
+      bi_write_table_rows(ctx, "progress_curve", {{t, std::numeric_limits<double>::infinity(), 0.5}, {BiNull{}}}).ok());
   EXPECT_EQ(ctx.row_counts.at("progress_curve"), 2u);
   EXPECT_EQ(f.cells("SELECT pk, month, baseline_pct, forecast_pct FROM progress_curve ORDER BY rowid"),
-            (std::vector<std::string>{"1-1", "2024-01", "1", "2", "1-2", "2024-03-05 14:30:59", "NULL", "0.5",
-                                      "1-2", "NULL", "NULL", "NULL"}));
+            (std::vector<std::string>{"1-1", "2024-01", "1", "2", "1-2", "2024-03-05 14:30:59", "NULL", "0.5", "1-2",
+                                      "NULL", "NULL", "NULL"}));
   ASSERT_TRUE(bi_write_table_rows(ctx, "baselines", {{int64_t{7}, std::string(), int64_t{2}, true}}).ok());
   EXPECT_EQ(f.cells("SELECT baseline_id, baseline_name, version, approved, typeof(approved) FROM baselines"),
             (std::vector<std::string>{"7", "", "2", "1", "integer"}));
@@ -73,9 +71,16 @@ TEST(BiValueTexts, GroupedNumbersAndSignedDays) {
     const char* text;
   };
   const Case cases[] = {
-      {1234567.891, 1, "1,234,567.9"}, {-999.6, 0, "-1,000"}, {-0.3, 0, "0"},     {-0.0, 0, "0"},
-      {999, 0, "999"},                 {0.5, 0, "0"},         {1.5, 0, "2"},      {2.5, 0, "2"},
-      {1000, 0, "1,000"},              {123456, 1, "123,456.0"},
+      {1234567.891, 1, "1,234,567.9"},
+      {-999.6, 0, "-1,000"},
+      {-0.3, 0, "0"},
+      {-0.0, 0, "0"},
+      {999, 0, "999"},
+      {0.5, 0, "0"},
+      {1.5, 0, "2"},
+      {2.5, 0, "2"},
+      {1000, 0, "1,000"},
+      {123456, 1, "123,456.0"},
   };
   for (const auto& c : cases) EXPECT_EQ(format_grouped_number(c.x, c.decimals), c.text) << c.x;
   EXPECT_EQ(format_grouped_number(std::nan(""), 0), "\xE2\x80\x94");

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "bi_test_support.hpp"
-#include "test_support.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/publish.hpp"
 #include "norvo/bi/section_scenarios.hpp"
@@ -15,6 +14,7 @@
 #include "norvo/core/scenarios.hpp"
 #include "norvo/planning/scenario_run.hpp"
 #include "norvo/wire/delay_event.hpp"
+#include "test_support.hpp"
 
 namespace norvo::bi {
 namespace {
@@ -39,11 +39,11 @@ Activity activity(int64_t id, std::optional<double> float_hrs, std::optional<Loc
 TEST(BiScenarioSection, RowsAgainstTheBaseByActivityId) {
   const LocalDateTime d1{2024, 3, 4, 8, 0, 0, 0}, d2{2024, 3, 6, 17, 0, 0, 0};
   Schedule base;
-  base.activities = {activity(1, 25.0, d1, d2, 5),                    // 10 h a day: 2.5 days
-                     activity(2, 0.0000005, d1, d1),                   // critical
-                     activity(3, 0.01, d1, std::nullopt, 77),          // not critical; unknown calendar
-                     activity(4, 0.0, d1, d2),                         // completed: never critical
-                     activity(3, 25.0, d1, d1, 77),                    // a repeated id: the later one wins
+  base.activities = {activity(1, 25.0, d1, d2, 5),                      // 10 h a day: 2.5 days
+                     activity(2, 0.0000005, d1, d1),                    // critical
+                     activity(3, 0.01, d1, std::nullopt, 77),           // not critical; unknown calendar
+                     activity(4, 0.0, d1, d2),                          // completed: never critical
+                     activity(3, 25.0, d1, d1, 77),                     // a repeated id: the later one wins
                      activity(9, 0.0, d1, LocalDateTime{2030, 1, 1})};  // another project's
   base.activities[3].status = ActivityStatus::Completed;
   base.activities[3].actual_finish = LocalDateTime{2024, 3, 5};
@@ -56,7 +56,7 @@ TEST(BiScenarioSection, RowsAgainstTheBaseByActivityId) {
   Schedule scenario = base;
   scenario.activities[0].early_finish = LocalDateTime{2024, 3, 8, 5, 0, 0, 0};  // 1 day 12 hours later
   scenario.activities[0].total_float_hrs = 0.0;
-  scenario.activities[1].early_finish = LocalDateTime{2024, 3, 4, 8, 0, 30, 0};  // 30 s later
+  scenario.activities[1].early_finish = LocalDateTime{2024, 3, 4, 8, 0, 30, 0};     // 30 s later
   scenario.activities.push_back(activity(50, 0.0, d1, LocalDateTime{2024, 3, 9}));  // added by a fragnet
   PublishLookups lookups;
   lookups.hours_per_day = {{5, 10.0}};
@@ -83,13 +83,12 @@ TEST(BiScenarioSection, RowsAgainstTheBaseByActivityId) {
   EXPECT_EQ(rows.activities[2][9], BiValue(0.0));
   EXPECT_EQ(rows.activities[2][10], BiValue(false));
   EXPECT_EQ(rows.activities[3][3], BiValue(LocalDateTime{2024, 3, 5}));  // the actual finish first
-  EXPECT_EQ(rows.activities[3][10], BiValue(false));                       // completed
+  EXPECT_EQ(rows.activities[3][10], BiValue(false));                     // completed
   ASSERT_EQ(rows.scenarios.size(), 1u);
   // No name and an empty description are null; critical counts only matched activities.
-  EXPECT_EQ(rows.scenarios[0],
-            (BiRow{int64_t{7}, null_cell, std::string("what-if"), null_cell, int64_t{3},
-                   std::string("2024-05-01 10:00:00"), d2, LocalDateTime{2024, 3, 9}, 2.29, int64_t{1}, int64_t{2},
-                   int64_t{3}}));
+  EXPECT_EQ(rows.scenarios[0], (BiRow{int64_t{7}, null_cell, std::string("what-if"), null_cell, int64_t{3},
+                                      std::string("2024-05-01 10:00:00"), d2, LocalDateTime{2024, 3, 9}, 2.29,
+                                      int64_t{1}, int64_t{2}, int64_t{3}}));
 
   // An empty base index gives the scenario row only.
   ScenarioSectionRows none;
@@ -106,14 +105,17 @@ std::string small_export(const std::string& data_date) {
   return "ERMHDR\t8.2\t2024-01-01\tProject\tadmin\tadmin\tdb\tProject Management\tUSD\n"
          "%T\tCALENDAR\n%F\tclndr_id\tclndr_name\tday_hr_cnt\n%R\t5\tTen hour\t10\n"
          "%T\tPROJECT\n%F\tproj_id\tproj_short_name\tlast_recalc_date\tplan_start_date\n"
-         "%R\t1\tP\t" + data_date + "\t" + data_date + "\n%R\t2\tQ\t" + data_date + "\t" + data_date + "\n"
+         "%R\t1\tP\t" +
+         data_date + "\t" + data_date + "\n%R\t2\tQ\t" + data_date + "\t" + data_date +
+         "\n"
          "%T\tTASK\n%F\ttask_id\tproj_id\tclndr_id\ttask_code\ttask_name\ttask_type\tstatus_code\ttarget_drtn_hr_cnt"
          "\tremain_drtn_hr_cnt\tearly_start_date\tearly_end_date\n"
          "%R\t11\t1\t5\tA1\tPour\tTT_Task\tTK_NotStart\t40\t40\t2024-03-04 08:00\t2024-03-07 18:00\n"
          "%R\t12\t1\t5\tA2\tCure\tTT_Task\tTK_NotStart\t20\t20\t2024-03-08 08:00\t2024-03-11 18:00\n"
          "%R\t13\t1\t\tA3\tSurvey\tTT_Task\tTK_NotStart\t8\t8\t2024-03-04 08:00\t2024-03-04 16:00\n"
          "%R\t21\t2\t\tB1\tOther\tTT_Task\tTK_NotStart\t8\t8\t2024-03-04 08:00\t2024-03-04 16:00\n"
-         "%T\tTASKPRED\n%F\ttask_pred_id\ttask_id\tpred_task_id\tpred_type\tlag_hr_cnt\n%R\t500\t12\t11\tPR_FS\t0\n%E\n";
+         "%T\tTASKPRED\n%F\ttask_pred_id\ttask_id\tpred_task_id\tpred_type\tlag_hr_cnt\n%R\t500\t12\t11\tPR_FS\t0\n%"
+         "E\n";
 }
 
 json edits(std::initializer_list<const char*> list) {
@@ -181,8 +183,8 @@ TEST_F(BiStorePublishTest, SavedScenariosAreReRunOnTheLatestData) {
   // Wednesday. A3 keeps its dates (its edit is disabled) and gains the two calendar days as float
   // (48 hours at 8 hours a day).
   EXPECT_EQ(rows("SELECT activity_id, activity_code, start_delta_d, finish_delta_d, base_float_d, sc_float_d, "
-                 "sc_critical FROM scenario_activities WHERE scenario_id=" + std::to_string(late) +
-                 " ORDER BY activity_id"),
+                 "sc_critical FROM scenario_activities WHERE scenario_id=" +
+                 std::to_string(late) + " ORDER BY activity_id"),
             (Rows{{"11", "A1", "0", "4", "0", "0", "1"},
                   {"12", "A2", "4", "2", "0", "0", "1"},
                   {"13", "A3", "0", "0", "21.25", "27.25", "0"}}));
@@ -198,8 +200,7 @@ TEST_F(BiStorePublishTest, SavedScenariosAreReRunOnTheLatestData) {
     for (int64_t id : {late, same, fragnet}) ASSERT_TRUE(core::store_delete_scenario(**store, id).ok());
   }
   EXPECT_EQ(publish(ds, 1, {3})["rows"]["scenarios"], 0);
-  EXPECT_EQ(rows("SELECT pk, scenario_name FROM scenarios"),
-            (Rows{{bi_project_key(ds, 2), "Of project Q"}}));
+  EXPECT_EQ(rows("SELECT pk, scenario_name FROM scenarios"), (Rows{{bi_project_key(ds, 2), "Of project Q"}}));
 }
 
 TEST_F(BiStorePublishTest, AProjectThatCannotBeScheduledWarnsOnceAndWritesNoScenario) {
@@ -241,10 +242,10 @@ TEST_F(BiStorePublishTest, TaktScenarioAgreesWithTheScenarioRunner) {
   ASSERT_EQ(scenario.size(), 1u);
   EXPECT_EQ(scenario[0][0], fixed_number_text(*run->finish_delta_days));
   // Every activity of the project is measured, and named from the published activities rows.
-  EXPECT_EQ(rows("SELECT count(*), count(activity_code) FROM scenario_activities WHERE scenario_id=" +
-                 std::to_string(id)),
-            (Rows{{std::to_string((*prepared)->engine_schedule.activities.size()),
-                   std::to_string((*prepared)->engine_schedule.activities.size())}}));
+  EXPECT_EQ(
+      rows("SELECT count(*), count(activity_code) FROM scenario_activities WHERE scenario_id=" + std::to_string(id)),
+      (Rows{{std::to_string((*prepared)->engine_schedule.activities.size()),
+             std::to_string((*prepared)->engine_schedule.activities.size())}}));
   EXPECT_FALSE(rows("SELECT sc_finish FROM scenario_activities WHERE finish_delta_d > 0").empty());
 }
 
@@ -257,8 +258,8 @@ TEST_F(BiStorePublishTest, ProgressIsMeasuredAgainstTheRegisteredBaseline) {
   {
     auto store = service_->store.lock();
     ASSERT_TRUE(store.ok());
-    auto id = core::store_insert_baseline(**store, key, first, 1, "Contract", "dataset", std::nullopt,
-                                          std::nullopt, "p.xer");
+    auto id =
+        core::store_insert_baseline(**store, key, first, 1, "Contract", "dataset", std::nullopt, std::nullopt, "p.xer");
     ASSERT_TRUE(id.ok()) << id.error().text();
   }
   const json answer = publish(update, 1, {7});

@@ -46,8 +46,12 @@ TEST(BiHealthSection, ChecksAndFlagsByTheirRules) {
 TEST(BiRiskSection, RowsFromStoredRisks) {
   const std::vector<json> risks = {
       {{"id", 3}, {"code", 7}, {"probability", 50}, {"schedule", {{"ml", 10}}}, {"activities", {"A100", 5, "A200"}}},
-      {{"id", 4}, {"kind", "opportunity"}, {"probability", 20}, {"schedule", {{"min", 1}, {"ml", 2}, {"max", 3}}},
-       {"cost", {{"min", 1000}}}, {"response", {{"strategy", "Mitigate"}}}},
+      {{"id", 4},
+       {"kind", "opportunity"},
+       {"probability", 20},
+       {"schedule", {{"min", 1}, {"ml", 2}, {"max", 3}}},
+       {"cost", {{"min", 1000}}},
+       {"response", {{"strategy", "Mitigate"}}}},
       {{"id", 5}, {"kind", "Opportunity"}, {"probability", "20"}, {"activities", json::array()}},
   };
   const auto rows = risk_rows_from_json(risks);
@@ -70,9 +74,10 @@ TEST(BiRiskSection, RowsFromStoredRisks) {
 
 TEST(BiResourceLoadingSection, RowsPerResourceAndPeriod) {
   json result = {{"periods", {"2025-01-06", "2025-01-13T00:00:00"}},
-                 {"resources", {{{"id", 7}, {"demand", {8, 0}}, {"capacity", json::array()}},
-                                {{"id", 8}, {"demand", {2.125, -2.125}}, {"capacity", {40, 40}}},
-                                {{"id", 7.0}, {"demand", {1}}}}}};
+                 {"resources",
+                  {{{"id", 7}, {"demand", {8, 0}}, {"capacity", json::array()}},
+                   {{"id", 8}, {"demand", {2.125, -2.125}}, {"capacity", {40, 40}}},
+                   {{"id", 7.0}, {"demand", {1}}}}}};
   const auto rows = resource_loading_rows(result);
   const LocalDateTime w1{2025, 1, 6}, w2{2025, 1, 13};
   ASSERT_EQ(rows.size(), 4u);
@@ -139,8 +144,8 @@ TEST(BiBaselineSection, MatchesByActivityIdAndMeasuresVariances) {
   EXPECT_EQ(rows.activities[0], (BiRow{int64_t{3}, int64_t{11}, LocalDateTime{2024, 3, 5, 8, 0},
                                        LocalDateTime{2024, 3, 9, 8, 0}, 3.0, 2.13, -0.06, 0.5}));
   // A2 is shared: the later current activity wins; 8 hours a day for both.
-  EXPECT_EQ(rows.activities[1], (BiRow{int64_t{3}, int64_t{13}, LocalDateTime{2024, 3, 4, 8, 0}, null_cell, 1.0,
-                                       -0.06, null_cell, 0.0}));
+  EXPECT_EQ(rows.activities[1],
+            (BiRow{int64_t{3}, int64_t{13}, LocalDateTime{2024, 3, 4, 8, 0}, null_cell, 1.0, -0.06, null_cell, 0.0}));
 }
 
 TEST(BiRunSection, RunsAndMonteCarloTables) {
@@ -153,8 +158,8 @@ TEST(BiRunSection, RunsAndMonteCarloTables) {
   mc.created_at = "2024-05-01 13:45:00";
   mc.elapsed_ms = 12.5;
   mc.seed = 42;
-  mc.summary = {{"label", "P80"}, {"name", "Base"}, {"iterations", 5000}, {"notes", nullptr}, {"seed", 42},
-                {"tags", {1}}};
+  mc.summary = {{"label", "P80"},   {"name", "Base"}, {"iterations", 5000},
+                {"notes", nullptr}, {"seed", 42},     {"tags", {1}}};
   json fp = json::array();
   for (int i = 0; i <= 100; ++i) fp.push_back(i == 80 ? "2024-06-04 12:00" : "2024-06-01 00:00:59");
   json scatter = json::array();
@@ -183,7 +188,7 @@ TEST(BiRunSection, RunsAndMonteCarloTables) {
   EXPECT_EQ(rows[0][1][3], null_cell);
   ASSERT_EQ(rows[1].size(), 1u);
   EXPECT_EQ(rows[1][0][1], BiValue(std::string("P80")));
-  EXPECT_EQ(rows[1][0][3], null_cell);    // 5000.0 is not an integer
+  EXPECT_EQ(rows[1][0][3], null_cell);  // 5000.0 is not an integer
   EXPECT_EQ(rows[1][0][6], BiValue(80.0));
   EXPECT_EQ(rows[1][0][12], BiValue(LocalDateTime{2024, 6, 4, 12, 0}));  // P80 is the 81st element
   ASSERT_EQ(rows[2].size(), 101u);
@@ -195,8 +200,8 @@ TEST(BiRunSection, RunsAndMonteCarloTables) {
   ASSERT_EQ(rows[4].size(), 1u);
   EXPECT_EQ(rows[4][0][1], BiValue(int64_t{12}));  // the later activity of a shared Activity ID
   ASSERT_EQ(rows[5].size(), 1u);
-  EXPECT_EQ(rows[5][0], (BiRow{int64_t{17}, null_cell, null_cell, null_cell, null_cell, null_cell, null_cell,
-                               null_cell, null_cell}));
+  EXPECT_EQ(rows[5][0], (BiRow{int64_t{17}, null_cell, null_cell, null_cell, null_cell, null_cell, null_cell, null_cell,
+                               null_cell}));
   EXPECT_EQ(rows[6][0][6], BiValue(1.25));
   ASSERT_EQ(rows[7].size(), 1u);
   EXPECT_EQ(rows[7][0][1], BiValue(int64_t{0}));
@@ -218,7 +223,9 @@ TEST(BiRunSection, RunsAndMonteCarloTables) {
 namespace norvo::bi {
 namespace {
 
-std::string text_of(const BiValue& v) { return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : "NULL"; }
+std::string text_of(const BiValue& v) {
+  return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : "NULL";
+}
 
 TEST(BiOverviewSection, KpisExactlyAsThePageShowsThem) {
   const json overview = {
@@ -229,8 +236,8 @@ TEST(BiOverviewSection, KpisExactlyAsThePageShowsThem) {
       {"totalActivities", 1234},
       {"plannedPct", {{"value", 41.25}}},
       {"actualPct", {{"value", "x"}}},
-      {"floatDistribution", {{{"label", "< 0"}, {"count", 2}}, {{"label", "0"}}, {{"label", "1–5"}, {"count", 1.5}},
-                             {{"label", "> 44"}}}},
+      {"floatDistribution",
+       {{{"label", "< 0"}, {"count", 2}}, {{"label", "0"}}, {{"label", "1–5"}, {"count", 1.5}}, {{"label", "> 44"}}}},
       {"upcomingMilestones", {{{"code", "M1"}, {"critical", true}}, {{"code", "M2"}, {"critical", false}}}},
       {"riskIndicators", {{"Open ends", 2, "No successor"}, {"Lags", 0}, "bad"}},
   };
@@ -294,7 +301,8 @@ TEST(BiOverviewSection, KpisExactlyAsThePageShowsThem) {
   wire::DatasetRecord live = record;
   live.source_key = "eppm:server/1";
   live.imported_at = "2024-06-04 14:05:00";
-  EXPECT_EQ(data_source_texts(&live), (std::pair<std::string, BiValue>{"P6 EPPM", std::string("Read live (read-only) at 14:05")}));
+  EXPECT_EQ(data_source_texts(&live),
+            (std::pair<std::string, BiValue>{"P6 EPPM", std::string("Read live (read-only) at 14:05")}));
   EXPECT_EQ(data_source_texts(nullptr).first, "\xE2\x80\x94");
 }
 
@@ -314,11 +322,11 @@ TEST(BiProgressSection, TheBaselineMeasuredAgainstAndTheRows) {
   EXPECT_EQ(progress_baseline(baselines)->id, 9);
   EXPECT_EQ(progress_baseline({}), nullptr);
 
-  const json result = {{"updates", {{{"label", "U1"}, {"dataDate", "2024-06-03"}, {"spi", 0.9}, {"isCurrent", true}},
-                                    "not an object"}},
-                       {"months", {"2024-06-01", "2024-07-01"}},
-                       {"baselineCurve", {10, 20.5, 99}},
-                       {"forecastCurve", {"x"}}};
+  const json result = {
+      {"updates", {{{"label", "U1"}, {"dataDate", "2024-06-03"}, {"spi", 0.9}, {"isCurrent", true}}, "not an object"}},
+      {"months", {"2024-06-01", "2024-07-01"}},
+      {"baselineCurve", {10, 20.5, 99}},
+      {"forecastCurve", {"x"}}};
   const auto rows = progress_section_rows(result, "BL1");
   ASSERT_EQ(rows.updates.size(), 2u);
   EXPECT_EQ(rows.updates[0][0], BiValue(std::string("U1")));

@@ -18,9 +18,9 @@ std::string takt_copy(const std::string& original) {
   EXPECT_TRUE(copy.set("TASK", "37897", "target_drtn_hr_cnt", "64"));
   EXPECT_TRUE(copy.remove("TASKPRED", "4581"));
   EXPECT_TRUE(copy.set("TASK", "37920", "task_code", "A1255"));
-  EXPECT_TRUE(copy.duplicate("TASK", "37920",
-                             {{"task_id", "37999"}, {"task_code", "A1260"}, {"task_name", "Handover"},
-                              {"guid", "NorvoTestAddedActivity"}}));
+  EXPECT_TRUE(copy.duplicate(
+      "TASK", "37920",
+      {{"task_id", "37999"}, {"task_code", "A1260"}, {"task_name", "Handover"}, {"guid", "NorvoTestAddedActivity"}}));
   return copy.text();
 }
 
@@ -36,7 +36,8 @@ class AnalysisCommandTest : public CommandTest {
 TEST_F(AnalysisCommandTest, CompareTaktWithAnEditedCopy) {
   if (!fs::exists(fixture("takt.xer"))) GTEST_SKIP() << "the P6 fixtures are not here: " << fixture("takt.xer");
   const int64_t a = import(fixture("takt.xer"));
-  const int64_t b = import(write_file("takt-edited.xer", takt_copy(core::testing::read_file_bytes(fixture("takt.xer")))));
+  const int64_t b =
+      import(write_file("takt-edited.xer", takt_copy(core::testing::read_file_bytes(fixture("takt.xer")))));
   const std::string ref_a = "ds:" + std::to_string(a) + ":368", ref_b = "ds:" + std::to_string(b) + ":368";
   const Json r = ok("compare_versions", {{"a", ref_a}, {"b", ref_b}});
 
@@ -120,12 +121,12 @@ TEST_F(AnalysisCommandTest, CompareVersionsFailures) {
   EXPECT_EQ(fails("compare_versions", {{"a", "x:1"}}), "invalid version reference 'x:1'");
   EXPECT_EQ(fails("compare_versions", {{"a", "ds:" + std::to_string(d) + ":1"}}), "missing argument 'b'");
   EXPECT_EQ(fails("compare_versions", {{"a", "ds:99:1"}, {"b", "ds:1:1"}}), "dataset 99 not found");
-  EXPECT_EQ(fails("compare_versions", {{"a", "sc:7"}, {"b", "ds:1:1"}}),
-            "scenario 7 not found");
+  EXPECT_EQ(fails("compare_versions", {{"a", "sc:7"}, {"b", "ds:1:1"}}), "scenario 7 not found");
   EXPECT_EQ(fails("compare_versions", {{"a", "p6b:1:1:2"}, {"b", "ds:1:1"}}),
             "P6 baselines can only be read for projects opened live from a P6 database");
   // The two projects of one dataset compare as two versions: nothing pairs.
-  const Json r = ok("compare_versions", {{"a", "ds:" + std::to_string(d) + ":1"}, {"b", "ds:" + std::to_string(d) + ":2"}});
+  const Json r =
+      ok("compare_versions", {{"a", "ds:" + std::to_string(d) + ":1"}, {"b", "ds:" + std::to_string(d) + ":2"}});
   EXPECT_EQ(r["summary"]["deleted"], 1);
   EXPECT_EQ(r["summary"]["added"], 1);
   EXPECT_EQ(r["a"]["label"].get<std::string>().substr(0, 4), "A \u00B7");
@@ -176,8 +177,8 @@ TEST_F(AnalysisCommandTest, ScheduleViewOnWk2) {
     EXPECT_EQ(ok("schedule_view", {{"datasetId", d}, {"projectId", 4680}, {"baselineRef", ignored}})["baselineSource"],
               "P6 planned dates");
   // The dataset as its own baseline, by reference.
-  const Json overlaid =
-      ok("schedule_view", {{"datasetId", d}, {"projectId", 4680}, {"baselineRef", "ds:" + std::to_string(d) + ":4680"}});
+  const Json overlaid = ok(
+      "schedule_view", {{"datasetId", d}, {"projectId", 4680}, {"baselineRef", "ds:" + std::to_string(d) + ":4680"}});
   EXPECT_EQ(overlaid["baselineSource"].get<std::string>().substr(0, 5), "TP \u00B7");
 }
 

@@ -14,9 +14,10 @@ using BaselineCommandTest = testing::CommandTest;
 TEST_F(BaselineCommandTest, VersionsApprovalAndNames) {
   const int64_t d = import_two_projects();
   const Json first = ok("baseline_create", {{"datasetId", d}, {"projectId", 1}, {"name", "   "}});
-  const Json second = ok("baseline_create", {{"datasetId", d}, {"projectId", 1}, {"name", " Tender "}, {"approved", true}});
-  const Json third = ok("baseline_register", {{"datasetId", d}, {"projectId", 1}, {"sourceDatasetId", d},
-                                              {"sourceProjectId", 2}});
+  const Json second =
+      ok("baseline_create", {{"datasetId", d}, {"projectId", 1}, {"name", " Tender "}, {"approved", true}});
+  const Json third =
+      ok("baseline_register", {{"datasetId", d}, {"projectId", 1}, {"sourceDatasetId", d}, {"sourceProjectId", 2}});
   const Json versions = ok("versions", {{"datasetId", d}, {"projectId", 1}});
   const Json& rows = versions["baselines"];
   ASSERT_EQ(rows.size(), 3u);
@@ -46,8 +47,8 @@ TEST_F(BaselineCommandTest, VersionsApprovalAndNames) {
   // Deleting the highest version frees its number.
   EXPECT_EQ(ok("baseline_delete", {{"id", third["id"]}})["deleted"], third["id"]);
   EXPECT_EQ(ok("versions", {{"datasetId", d}, {"projectId", 1}})["baselines"].size(), 2u);
-  ok("baseline_register", {{"datasetId", d}, {"projectId", 1}, {"sourceDatasetId", d}, {"sourceProjectId", 2},
-                           {"name", "again"}});
+  ok("baseline_register",
+     {{"datasetId", d}, {"projectId", 1}, {"sourceDatasetId", d}, {"sourceProjectId", 2}, {"name", "again"}});
   EXPECT_EQ(ok("versions", {{"datasetId", d}, {"projectId", 1}})["baselines"][0]["baseline"]["version"], 3);
   EXPECT_EQ(fails("baseline_delete", {{"id", 999}}), "Query returned no rows");
   EXPECT_EQ(fails("baseline_import_p6", {{"datasetId", d}, {"projectId", 1}, {"baselineProjectId", 4}}),
@@ -74,8 +75,8 @@ TEST_F(BaselineCommandTest, DeletingTheLastBaselineOfASnapshotDeletesItOrNothing
   EXPECT_EQ(fails("scenario_list", {{"datasetId", gone["datasetId"]}, {"projectId", 1}}),
             "dataset " + std::to_string(gone["datasetId"].get<int64_t>()) + " not found");
   // A registered dataset is never deleted with its baseline.
-  const Json reg = ok("baseline_register", {{"datasetId", d}, {"projectId", 1}, {"sourceDatasetId", d},
-                                            {"sourceProjectId", 2}});
+  const Json reg =
+      ok("baseline_register", {{"datasetId", d}, {"projectId", 1}, {"sourceDatasetId", d}, {"sourceProjectId", 2}});
   ok("baseline_delete", {{"id", reg["id"]}});
   listed = false;
   for (const Json& ds : ok("list_datasets")) listed = listed || ds["id"] == d;

@@ -5,16 +5,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <initializer_list>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "test_support.hpp"
 #include "norvo/commands/service_call.hpp"
 #include "reply_check.hpp"
+#include "test_support.hpp"
 
 namespace norvo::commands::testing {
 
@@ -29,8 +29,10 @@ inline constexpr const char* kTwoProjectXer =
 inline Json masked(Json value, std::initializer_list<std::string_view> keys) {
   if (value.is_object())
     for (auto& [k, v] : value.items()) {
-      if (std::find(keys.begin(), keys.end(), k) != keys.end()) v = "<varies>";
-      else v = masked(std::move(v), keys);
+      if (std::find(keys.begin(), keys.end(), k) != keys.end())
+        v = "<varies>";
+      else
+        v = masked(std::move(v), keys);
     }
   else if (value.is_array())
     for (Json& v : value) v = masked(std::move(v), keys);

@@ -22,18 +22,18 @@ TEST(Catalogue, SeventyNineDistinctNamesOfSixToTwentyOneBytes) {
     EXPECT_NE(n.size(), 20u) << n;
     EXPECT_TRUE(is_command_name(n)) << n;
   }
-  for (std::string_view n : {"list_datasets", "import_xer_path", "import_summary", "delete_dataset", "settings_get",
-                             "settings_set", "app_info", "launch_context", "open_path", "write_text_file",
-                             "connection_status", "versions", "list_runs", "mc_runs", "mc_run_result", "risk_list",
-                             "risk_save", "risk_delete", "cpm_reconcile", "schedule_health", "critical_paths",
-                             "critical_trace", "mc_start", "turnaround_run"})
+  for (std::string_view n :
+       {"list_datasets", "import_xer_path", "import_summary", "delete_dataset",  "settings_get",      "settings_set",
+        "app_info",      "launch_context",  "open_path",      "write_text_file", "connection_status", "versions",
+        "list_runs",     "mc_runs",         "mc_run_result",  "risk_list",       "risk_save",         "risk_delete",
+        "cpm_reconcile", "schedule_health", "critical_paths", "critical_trace",  "mc_start",          "turnaround_run"})
     EXPECT_TRUE(is_command_name(n)) << n;
   EXPECT_FALSE(is_command_name("no_such_command"));
 }
 
 TEST_F(CommandTest, NamesMatchExactly) {
-  for (std::string name : {"List_datasets", "list_datasets ", " list_datasets", "LIST_DATASETS", "list_dataset", "",
-                           "list_datasetsx"})
+  for (std::string name :
+       {"List_datasets", "list_datasets ", " list_datasets", "LIST_DATASETS", "list_dataset", "", "list_datasetsx"})
     EXPECT_EQ(fails(name), "unknown command '" + name + "'");
 }
 
@@ -46,12 +46,12 @@ TEST_F(CommandTest, DatasetIdForms) {
     std::string error;
   };
   const std::string missing = "missing argument 'datasetId'";
-  for (const Case& c : {Case{42, "dataset 42 not found"}, Case{"42", "dataset 42 not found"},
-                        Case{"+42", "dataset 42 not found"}, Case{-1, "dataset -1 not found"},
-                        Case{"-1", "dataset -1 not found"}, Case{42.0, missing}, Case{"42.0", missing},
-                        Case{" 42", missing}, Case{"4 2", missing}, Case{"", missing}, Case{"-", missing},
-                        Case{"+", missing}, Case{true, missing}, Case{nullptr, missing}, Case{Json::array({42}), missing},
-                        Case{Json(uint64_t{9223372036854775808ULL}), missing}, Case{"9223372036854775808", missing}})
+  for (const Case& c :
+       {Case{42, "dataset 42 not found"}, Case{"42", "dataset 42 not found"}, Case{"+42", "dataset 42 not found"},
+        Case{-1, "dataset -1 not found"}, Case{"-1", "dataset -1 not found"}, Case{42.0, missing},
+        Case{"42.0", missing}, Case{" 42", missing}, Case{"4 2", missing}, Case{"", missing}, Case{"-", missing},
+        Case{"+", missing}, Case{true, missing}, Case{nullptr, missing}, Case{Json::array({42}), missing},
+        Case{Json(uint64_t{9223372036854775808ULL}), missing}, Case{"9223372036854775808", missing}})
     EXPECT_EQ(fails("import_summary", {{"datasetId", c.value}}), c.error) << c.value.dump();
   // The same accepted forms select the same dataset.
   for (const Json& v : {Json(1), Json("1"), Json("+1"), Json(uint64_t{1})})
@@ -68,8 +68,9 @@ TEST_F(CommandTest, ArgumentsThatAreNotAnObject) {
 }
 
 TEST(OptionalArguments, OtherTypesCountAsAbsent) {
-  const Json args = {{"i", 5},     {"neg", -5}, {"big", uint64_t{18446744073709551615ULL}}, {"f", 5.0}, {"t", "5"},
-                     {"yes", true}, {"no", false}, {"null", nullptr}};
+  const Json args = {{"i", 5},      {"neg", -5},      {"big", uint64_t{18446744073709551615ULL}},
+                     {"f", 5.0},    {"t", "5"},       {"yes", true},
+                     {"no", false}, {"null", nullptr}};
   EXPECT_EQ(opt_int(args, "i"), 5);
   EXPECT_EQ(opt_int(args, "neg"), -5);
   EXPECT_EQ(opt_int(args, "big"), std::nullopt);

@@ -15,7 +15,8 @@ class EppmCommandTest : public testing::CommandTest {
  protected:
   void SetUp() override {
     CommandTest::SetUp();
-    server_.set_answer([](const SeenRequest& r, httplib::Response& res) { norvo::testing::small_project_answer(r, res); });
+    server_.set_answer(
+        [](const SeenRequest& r, httplib::Response& res) { norvo::testing::small_project_answer(r, res); });
   }
   Json config(const std::string& user = "planner") const {
     return {{"url", server_.url()}, {"database", "PMDB"}, {"username", user}, {"auth", "basic"}};
@@ -51,7 +52,9 @@ TEST_F(EppmCommandTest, ConnectStatusProjectsOpenAndDisconnect) {
   EXPECT_EQ(status["username"], "planner");
   EXPECT_EQ(ok("eppm_status"), status);
   EXPECT_EQ(ok("connection_status")["eppm"], status);
-  EXPECT_EQ(testing::masked(status, {"url", "connectedAt"}).dump(), R"json({"connected":true,"connectedAt":"<varies>","database":"PMDB","url":"<varies>","username":"planner"})json");
+  EXPECT_EQ(
+      testing::masked(status, {"url", "connectedAt"}).dump(),
+      R"json({"connected":true,"connectedAt":"<varies>","database":"PMDB","url":"<varies>","username":"planner"})json");
   const std::string settings = saved_settings();
   EXPECT_NE(settings.find(R"("eppm":{"auth":"basic","database":"PMDB","url":")" + server_.url()), std::string::npos)
       << settings;
@@ -64,11 +67,15 @@ TEST_F(EppmCommandTest, ConnectStatusProjectsOpenAndDisconnect) {
   EXPECT_TRUE(projects["projects"][0]["ObjectId"].is_number_integer()) << projects.dump();
   EXPECT_TRUE(projects["projects"][0]["Id"].is_string()) << projects.dump();
   EXPECT_EQ(projects["loaded"], Json::object());
-  EXPECT_EQ(projects.dump(), R"json({"loaded":{},"projects":[{"Id":"P-77","Name":"Plant","ObjectId":77},{"Id":"P-78","Name":"Other",)json"
+  EXPECT_EQ(
+      projects.dump(),
+      R"json({"loaded":{},"projects":[{"Id":"P-77","Name":"Plant","ObjectId":77},{"Id":"P-78","Name":"Other",)json"
       R"json("ObjectId":78}]})json");
 
   Json opened = ok("eppm_open", {{"projectObjectId", 77}});
-  EXPECT_EQ(testing::masked(opened, {"loadMs"}).dump(), R"json({"activities":2,"cached":false,"datasetId":1,"loadMs":"<varies>","projectId":77,"refreshed":false,)json"
+  EXPECT_EQ(
+      testing::masked(opened, {"loadMs"}).dump(),
+      R"json({"activities":2,"cached":false,"datasetId":1,"loadMs":"<varies>","projectId":77,"refreshed":false,)json"
       R"json("relationships":1,"warnings":["read from P6 EPPM REST API",)json"
       R"json("calendar work weeks and holidays are not exposed as fields by the P6 REST API; Mon–Fri at each calendar's hours/day is assumed — compare dates with P6",)json"
       R"json("1 calendar(s) came without a work week; Mon–Fri at the calendar's hours/day was assumed",)json"
@@ -132,7 +139,8 @@ TEST_F(EppmCommandTest, ReconnectSignsTheOldSessionOutAndAFailureChangesNothing)
   EXPECT_EQ(saved_settings(), settings);
 
   server_.clear();
-  server_.set_answer([](const SeenRequest& r, httplib::Response& res) { norvo::testing::small_project_answer(r, res); });
+  server_.set_answer(
+      [](const SeenRequest& r, httplib::Response& res) { norvo::testing::small_project_answer(r, res); });
   EXPECT_EQ(ok("eppm_connect", {{"config", config("second")}, {"secret", "pw"}})["username"], "second");
   EXPECT_EQ(count("/logout"), 1u);
   // A token session replaced is not signed out.

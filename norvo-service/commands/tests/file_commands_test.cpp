@@ -1,8 +1,8 @@
-#include <filesystem>
-#include <optional>
-#include <fstream>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <thread>
 
 #include "command_support.hpp"
@@ -24,8 +24,10 @@ class HomeIs {
     ::setenv("HOME", home.c_str(), 1);
   }
   ~HomeIs() {
-    if (saved_) ::setenv("HOME", saved_->c_str(), 1);
-    else ::unsetenv("HOME");
+    if (saved_)
+      ::setenv("HOME", saved_->c_str(), 1);
+    else
+      ::unsetenv("HOME");
   }
 
  private:
@@ -70,7 +72,8 @@ TEST_F(CommandTest, OpenPathOpensOnlyWhatTheProgramWrote) {
 // version stored is refused by the export and opens nothing.
 TEST_F(CommandTest, AProjectsFolderOutsideTheHomeFolderIsRefused) {
   const HomeIs home(dir_.path() / "home");
-  for (const std::string& root : std::vector<std::string>{"/", "/etc", "relative/BI", (dir_.path() / "elsewhere").string()}) {
+  for (const std::string& root :
+       std::vector<std::string>{"/", "/etc", "relative/BI", (dir_.path() / "elsewhere").string()}) {
     const std::string error = fails("settings_set", {{"settings", {{"powerbi", {{"root", root}}}}}});
     EXPECT_EQ(error.rfind("the Power BI projects folder must be a folder inside your home folder (" +
                               (dir_.path() / "home").string() + "): '" + root + "'",
@@ -88,27 +91,32 @@ TEST_F(CommandTest, AProjectsFolderOutsideTheHomeFolderIsRefused) {
             "opening the project: '/etc/passwd' is not a Power BI project that Norvo wrote, nor the data folder");
   EXPECT_EQ(fails("open_path", {{"path", "/"}}),
             "opening the project: '/' is not a Power BI project that Norvo wrote, nor the data folder");
-  EXPECT_EQ(fails("powerbi_export", {{"datasetId", 1}, {"projectId", 1}}).rfind(
-                "the Power BI projects folder must be a folder inside your home folder", 0),
+  EXPECT_EQ(fails("powerbi_export", {{"datasetId", 1}, {"projectId", 1}})
+                .rfind("the Power BI projects folder must be a folder inside your home folder", 0),
             0u);
   EXPECT_TRUE(opened_.empty());
 }
 
 TEST_F(CommandTest, OpenerFailureIsReported) {
-  shell_.open_path = [](const fs::path&) { return Status(Error("opening the project", {"No such file or directory"})); };
+  shell_.open_path = [](const fs::path&) {
+    return Status(Error("opening the project", {"No such file or directory"}));
+  };
   EXPECT_EQ(fails("open_path", {{"path", service_->data_dir.string()}}),
             "opening the project: No such file or directory");
 }
 
 TEST_F(CommandTest, WriteTextFileOnlyToSaveDialogPaths) {
   const fs::path target = dir_.path() / "export.csv";
-  const std::string content = "\xEF\xBB\xBF" "a,b\r\n1,\"x\"\"y\"";
+  const std::string content =
+      "\xEF\xBB\xBF"
+      "a,b\r\n1,\"x\"\"y\"";
   EXPECT_EQ(fails("write_text_file", {{"path", target.string()}, {"content", content}}),
             "'" + target.string() + "' was not chosen in the save dialog; only files picked there can be written");
   EXPECT_FALSE(fs::exists(target));
 
   save_paths_.allow(target);
-  EXPECT_EQ(ok("write_text_file", {{"path", target.string()}, {"content", content}}), Json({{"path", target.string()}}));
+  EXPECT_EQ(ok("write_text_file", {{"path", target.string()}, {"content", content}}),
+            Json({{"path", target.string()}}));
   EXPECT_EQ(core::testing::read_file_bytes(target), content);
   // Rewritten whole; an empty content gives an empty file; no temporary file stays behind.
   ok("write_text_file", {{"path", target.string()}, {"content", ""}});

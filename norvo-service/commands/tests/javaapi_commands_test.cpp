@@ -4,8 +4,8 @@
 
 #include "command_support.hpp"
 #include "connectors/bridge_support.hpp"
-#include "norvo/core/javaapi_live.hpp"
 #include "norvo/connectors/javaapi_bridge.hpp"
+#include "norvo/core/javaapi_live.hpp"
 #include "norvo/core/settings.hpp"
 
 namespace norvo::commands {
@@ -16,8 +16,11 @@ namespace fs = std::filesystem;
 class JavaApiCommands : public testing::CommandTest {
  protected:
   Json config(const fs::path& home) const {
-    return Json{{"home", home.string()}, {"java", connectors::testing::real_java()}, {"username", "planner"},
-                {"database", nullptr}, {"rmiUrl", nullptr}};
+    return Json{{"home", home.string()},
+                {"java", connectors::testing::real_java()},
+                {"username", "planner"},
+                {"database", nullptr},
+                {"rmiUrl", nullptr}};
   }
   Json stored_settings() {
     auto store = service_->store.lock();
@@ -62,7 +65,8 @@ TEST_F(JavaApiCommands, ConnectListOpenRefreshAndLoseTheBridge) {
   EXPECT_EQ(status["connected"], true);
   EXPECT_EQ(status["database"], "PMDB");
   EXPECT_EQ(status["username"], "planner");
-  EXPECT_EQ(testing::masked(status, {"connectedAt"}).dump(), R"json({"connected":true,"connectedAt":"<varies>","database":"PMDB","username":"planner"})json");
+  EXPECT_EQ(testing::masked(status, {"connectedAt"}).dump(),
+            R"json({"connected":true,"connectedAt":"<varies>","database":"PMDB","username":"planner"})json");
   const Json saved = stored_settings()["p6"]["javaApi"];
   EXPECT_EQ(saved, config(home));
   EXPECT_EQ(stored_settings().dump().find("s3cret"), std::string::npos);
@@ -72,9 +76,10 @@ TEST_F(JavaApiCommands, ConnectListOpenRefreshAndLoseTheBridge) {
   const Json listed = ok("java_projects");
   EXPECT_EQ(listed["projects"].size(), 2u);
   EXPECT_EQ(listed["loaded"], Json::object());
-  EXPECT_EQ(listed.dump(), R"json({"loaded":{},"projects":[{"DataDate":"2025-01-06T08:00:00","Id":"PLANT","Name":"Plant",)json"
-      R"json("ObjectId":10,"ParentEPSName":"Sites","Status":"Active"},{"DataDate":"2025-01-06T08:00:00",)json"
-      R"json("Id":"BIG","Name":"Large ids","ObjectId":3000000000}]})json");
+  EXPECT_EQ(listed.dump(),
+            R"json({"loaded":{},"projects":[{"DataDate":"2025-01-06T08:00:00","Id":"PLANT","Name":"Plant",)json"
+            R"json("ObjectId":10,"ParentEPSName":"Sites","Status":"Active"},{"DataDate":"2025-01-06T08:00:00",)json"
+            R"json("Id":"BIG","Name":"Large ids","ObjectId":3000000000}]})json");
 
   const Json opened = ok("java_open", {{"projectObjectId", 10}});
   EXPECT_EQ(opened["cached"], false);
@@ -101,7 +106,8 @@ TEST_F(JavaApiCommands, ConnectListOpenRefreshAndLoseTheBridge) {
   EXPECT_EQ(again["refreshed"], true);
   auto elsewhere = core::refresh_java_source(*service_, "javaapi:other|10", 10);
   ASSERT_FALSE(elsewhere.ok());
-  EXPECT_EQ(elsewhere.error().text(), "this project came from a different P6 database than the one you are signed in to");
+  EXPECT_EQ(elsewhere.error().text(),
+            "this project came from a different P6 database than the one you are signed in to");
   EXPECT_EQ(ok("java_projects")["loaded"]["10"]["datasetId"], id);
   EXPECT_NE(fails("java_open", {{"projectObjectId", 11}}).find("was not found"), std::string::npos);
 

@@ -25,7 +25,8 @@ class McCommandTest : public CommandTest {
   int64_t store_chain(int count) {
     auto store = service_->store.lock();
     EXPECT_TRUE(store);
-    auto id = core::store_insert_dataset(**store, "original", "chain.xer", risk::testing::chain_schedule(count), std::nullopt);
+    auto id = core::store_insert_dataset(**store, "original", "chain.xer", risk::testing::chain_schedule(count),
+                                         std::nullopt);
     EXPECT_TRUE(id) << (id ? "" : id.error().text());
     return id ? *id : -1;
   }
@@ -47,7 +48,10 @@ class McCommandTest : public CommandTest {
 
 TEST_F(McCommandTest, StartPollRecordOnceAndListRuns) {
   const int64_t ds = store_chain(3);
-  Json first = start(ds, {{"iterations", 5}, {"seed", 7}, {"estimates", {{{"activity", "A1"}, {"dist", "pert"}, {"minDays", 1}, {"mlDays", 2}, {"maxDays", 4}}}}});
+  Json first = start(
+      ds, {{"iterations", 5},
+           {"seed", 7},
+           {"estimates", {{{"activity", "A1"}, {"dist", "pert"}, {"minDays", 1}, {"mlDays", 2}, {"maxDays", 4}}}}});
   EXPECT_EQ(first.dump(), R"({"jobId":1})");
   Json done = wait_done(1);
   ASSERT_EQ(done["state"], "done") << done.dump();
@@ -73,8 +77,9 @@ TEST_F(McCommandTest, StartPollRecordOnceAndListRuns) {
   const Json replay = ok("mc_run_result", {{"runId", done["runId"]}});
   EXPECT_EQ(replay["result"]["finish"], done["result"]["finish"]);
   EXPECT_EQ(replay.size(), 2u);
-  EXPECT_EQ(replay["params"].dump(),
-            R"({"estimates":[{"activity":"A1","dist":"pert","maxDays":4,"minDays":1,"mlDays":2}],"iterations":5,"seed":7})");
+  EXPECT_EQ(
+      replay["params"].dump(),
+      R"({"estimates":[{"activity":"A1","dist":"pert","maxDays":4,"minDays":1,"mlDays":2}],"iterations":5,"seed":7})");
 }
 
 // The whole status of a finished job and the summary its run keeps; the result itself is the Monte
@@ -87,11 +92,15 @@ TEST_F(McCommandTest, StatusAndRunSummaryForms) {
   done["progress"]["elapsedMs"] = 0.0;
   ASSERT_TRUE(done["result"].is_object()) << done.dump();
   done["result"] = "<result>";
-  EXPECT_EQ(done.dump(), R"json({"label":"pre-mitigation","progress":{"done":10,"elapsedMs":0.0,"jobId":1,"label":"pre-mitigation",)json"
+  EXPECT_EQ(
+      done.dump(),
+      R"json({"label":"pre-mitigation","progress":{"done":10,"elapsedMs":0.0,"jobId":1,"label":"pre-mitigation",)json"
       R"json("total":10},"result":"<result>","runId":1,"state":"done"})json");
   const Json runs = ok("mc_runs", {{"datasetId", ds}, {"projectId", 1}});
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0]["summary"].dump(), R"json({"cancelled":false,"confidence":100.0,"converged":false,"deterministic":"2024-01-05T00:00:00",)json"
+  EXPECT_EQ(
+      runs[0]["summary"].dump(),
+      R"json({"cancelled":false,"confidence":100.0,"converged":false,"deterministic":"2024-01-05T00:00:00",)json"
       R"json("iterations":10,"label":"pre-mitigation","mean":"2024-01-05T00:00:00","p50":"2024-01-05T00:00:00",)json"
       R"json("p80":"2024-01-05T00:00:00","p90":"2024-01-05T00:00:00","risks":0,"seed":3,"uncertain":0})json");
 }
@@ -102,14 +111,16 @@ TEST_F(McCommandTest, UnknownIdsCancelAndErrors) {
   EXPECT_EQ(ok("mc_cancel", {{"jobId", 99}}), (Json{{"ok", true}}));
   EXPECT_EQ(fails("mc_start", {{"datasetId", ds}, {"projectId", 1}}),
             "invalid simulation settings: missing field `iterations`");
-  EXPECT_EQ(fails("mc_run", {{"datasetId", ds}, {"projectId", 1}, {"config", {{"iterations", 10}, {"rules", nullptr}}}}),
-            "invalid simulation settings: invalid type: null, expected a sequence");
+  EXPECT_EQ(
+      fails("mc_run", {{"datasetId", ds}, {"projectId", 1}, {"config", {{"iterations", 10}, {"rules", nullptr}}}}),
+      "invalid simulation settings: invalid type: null, expected a sequence");
   EXPECT_EQ(fails("mc_status", Json::object()), "missing argument 'jobId'");
 }
 
 TEST_F(McCommandTest, CancelShortensAJobAndTwoJobsRunSideBySide) {
   const int64_t ds = store_chain(300);
-  const Json rule = {{"scope", {{"kind", "all"}}}, {"dist", "triangular"}, {"minPct", -10}, {"mlPct", 0}, {"maxPct", 30}};
+  const Json rule = {
+      {"scope", {{"kind", "all"}}}, {"dist", "triangular"}, {"minPct", -10}, {"mlPct", 0}, {"maxPct", 30}};
   const int64_t long_job = start(ds, {{"iterations", 100000}, {"threads", 1}, {"seed", 3}, {"rules", {rule}}})["jobId"];
   const int64_t short_job = start(ds, {{"iterations", 50}, {"threads", 2}, {"seed", 4}, {"rules", {rule}}})["jobId"];
   EXPECT_NE(long_job, short_job);
@@ -159,14 +170,21 @@ TEST_F(McCommandTest, SynchronousRunRegisterRisksAndSavedSetup) {
   const int64_t ds = store_chain(2);
   ok("risk_save", {{"datasetId", ds},
                    {"projectId", 1},
-                   {"risk", {{"title", "Late crane"}, {"probability", 40}, {"schedule", {{"min", 1}, {"ml", 2}, {"max", 3}}},
-                             {"activities", {"A2"}}, {"post", {{"probability", 10}}}}}});
-  Json r = ok("mc_run", {{"datasetId", ds}, {"projectId", 1}, {"config", {{"iterations", 20}, {"seed", 1}, {"mitigated", true}}}});
+                   {"risk",
+                    {{"title", "Late crane"},
+                     {"probability", 40},
+                     {"schedule", {{"min", 1}, {"ml", 2}, {"max", 3}}},
+                     {"activities", {"A2"}},
+                     {"post", {{"probability", 10}}}}}});
+  Json r =
+      ok("mc_run",
+         {{"datasetId", ds}, {"projectId", 1}, {"config", {{"iterations", 20}, {"seed", 1}, {"mitigated", true}}}});
   EXPECT_TRUE(r.contains("runId"));
   ASSERT_EQ(r["risks"].size(), 1u);
   EXPECT_DOUBLE_EQ(r["risks"][0]["probabilityPct"].get<double>(), 10.0);
   EXPECT_EQ(r["cost"], nullptr);
-  Json pre = ok("mc_run", {{"datasetId", ds}, {"projectId", 1}, {"config", {{"iterations", 20}, {"useRegister", false}}}});
+  Json pre =
+      ok("mc_run", {{"datasetId", ds}, {"projectId", 1}, {"config", {{"iterations", 20}, {"useRegister", false}}}});
   EXPECT_EQ(pre["risks"].size(), 0u);
   EXPECT_EQ(recorded_runs(ds), 2u);
 

@@ -63,11 +63,14 @@ TEST_F(P6DatabaseCommands, ResolutionRules) {
       "Primavera P6 Connection page.";
   EXPECT_EQ(ok("p6_live_source"), (Json{{"path", nullptr}, {"exists", false}, {"reason", nothing}}));
   EXPECT_EQ(ok("connection_status").is_object(), true);
-  write_bootstrap("22.12", "<R><DataBaseAliases DefaultPMAlias='DEF'>"
-                           "<Alias><Name>ORA</Name><Connection><DriverName>Oracle</DriverName></Connection></Alias>"
-                           "<Alias><Name>FIRST</Name><Connection><DriverName>SQLite</DriverName><DataBase>/p/first.db</DataBase></Connection></Alias>"
-                           "<Alias><Name>DEF</Name><Connection><DriverName>SQLite</DriverName><DataBase>/p/def.db</DataBase></Connection></Alias>"
-                           "</DataBaseAliases></R>");
+  write_bootstrap("22.12",
+                  "<R><DataBaseAliases DefaultPMAlias='DEF'>"
+                  "<Alias><Name>ORA</Name><Connection><DriverName>Oracle</DriverName></Connection></Alias>"
+                  "<Alias><Name>FIRST</Name><Connection><DriverName>SQLite</DriverName><DataBase>/p/first.db</"
+                  "DataBase></Connection></Alias>"
+                  "<Alias><Name>DEF</Name><Connection><DriverName>SQLite</DriverName><DataBase>/p/def.db</DataBase></"
+                  "Connection></Alias>"
+                  "</DataBaseAliases></R>");
   struct Case {
     const char* name;
     Json args;
@@ -102,7 +105,9 @@ TEST_F(P6DatabaseCommands, ResolutionRules) {
   }
   Json ora = ok("p6_live_source");
   sources.push_back(ora);
-  EXPECT_EQ(form(sources), R"json([{"alias":null,"exists":false,"origin":"explicit","p6Version":null,"path":"/x/any.db"},)json"
+  EXPECT_EQ(
+      form(sources),
+      R"json([{"alias":null,"exists":false,"origin":"explicit","p6Version":null,"path":"/x/any.db"},)json"
       R"json({"alias":null,"exists":false,"origin":"settings","p6Version":null,"path":"/s/set.db"},{"alias":null,)json"
       R"json("exists":true,"origin":"p6-current-dbname","p6Version":null,"path":"<dir>/Plan.db"},)json"
       R"json({"alias":"FIRST","exists":false,"origin":"launch-alias","p6Version":"22.12","path":"/p/first.db"},)json"
@@ -112,8 +117,9 @@ TEST_F(P6DatabaseCommands, ResolutionRules) {
       R"json({"alias":"ORA","exists":false,"origin":"launch-alias","p6Version":"22.12","path":null,)json"
       R"json("reason":"P6 alias 'ORA' is a enterprise-database connection; live loading supports P6 Professional Standalone (SQLite) only. Export XER from P6 instead."}])json");
 
-  EXPECT_EQ(ora["reason"], "P6 alias 'ORA' is a enterprise-database connection; live loading supports P6 Professional "
-                           "Standalone (SQLite) only. Export XER from P6 instead.");
+  EXPECT_EQ(ora["reason"],
+            "P6 alias 'ORA' is a enterprise-database connection; live loading supports P6 Professional "
+            "Standalone (SQLite) only. Export XER from P6 instead.");
   EXPECT_EQ(fails("p6_live_open", {{"projectId", 1}}), ora["reason"].get<std::string>());
   EXPECT_EQ(ok("p6_live_tree"), (Json{{"source", ora}, {"nodes", Json::array()}}));
 }
@@ -142,8 +148,7 @@ TEST_F(P6DatabaseCommands, ListLoadOpenRefresh) {
   // Two first opens at once store one dataset.
   std::vector<Json> replies(4);
   std::vector<std::thread> threads;
-  for (auto& r : replies)
-    threads.emplace_back([&] { r = ok("p6_live_open", {{"path", db_}, {"projectId", 1}}); });
+  for (auto& r : replies) threads.emplace_back([&] { r = ok("p6_live_open", {{"path", db_}, {"projectId", 1}}); });
   for (auto& t : threads) t.join();
   const Json id = replies[0]["datasetId"];
   for (const auto& r : replies) EXPECT_EQ(r["datasetId"], id);
@@ -152,7 +157,9 @@ TEST_F(P6DatabaseCommands, ListLoadOpenRefresh) {
   EXPECT_EQ(fresh, 1);
   for (const auto& r : replies)
     if (r["cached"] == false) {
-      EXPECT_EQ(form(masked(r, {"loadMs"})), R"json({"activities":1,"cached":false,"datasetId":2,"loadMs":"<varies>","projectId":1,"refreshed":false,)json"
+      EXPECT_EQ(
+          form(masked(r, {"loadMs"})),
+          R"json({"activities":1,"cached":false,"datasetId":2,"loadMs":"<varies>","projectId":1,"refreshed":false,)json"
           R"json("warnings":["decoded as sqlite","table CALENDAR not present in database",)json"
           R"json("table TASKPRED not present in database","table RSRC not present in database",)json"
           R"json("table RSRCRATE not present in database","table TASKRSRC not present in database",)json"
@@ -187,7 +194,9 @@ TEST_F(P6DatabaseCommands, ListLoadOpenRefresh) {
   EXPECT_EQ(fails("p6_live_open", {{"path", db_}, {"projectId", 77}}), "project 77 was not found in " + db_);
   EXPECT_EQ(fails("source_refresh", {{"datasetId", 9999}}), "dataset 9999 not found");
 
-  EXPECT_EQ(form(masked(refreshed, {"loadMs"})), R"json({"activities":2,"cached":false,"datasetId":2,"loadMs":"<varies>","projectId":1,"refreshed":true,)json"
+  EXPECT_EQ(
+      form(masked(refreshed, {"loadMs"})),
+      R"json({"activities":2,"cached":false,"datasetId":2,"loadMs":"<varies>","projectId":1,"refreshed":true,)json"
       R"json("warnings":["decoded as sqlite","table CALENDAR not present in database",)json"
       R"json("table TASKPRED not present in database","table RSRC not present in database",)json"
       R"json("table RSRCRATE not present in database","table TASKRSRC not present in database",)json"
@@ -197,7 +206,9 @@ TEST_F(P6DatabaseCommands, ListLoadOpenRefresh) {
       R"json("2 activities reference a calendar that is not in the file",)json"
       R"json("Loaded read-only from a P6 Professional Standalone database (experimental connector)"]})json");
   Json tree = ok("p6_live_tree", {{"path", db_}});
-  EXPECT_EQ(form(masked(tree, {"loadedAt", "elapsedMs"})), R"json({"elapsedMs":"<varies>","loaded":{"1":{"datasetId":2,"loadedAt":"<varies>"}},)json"
+  EXPECT_EQ(
+      form(masked(tree, {"loadedAt", "elapsedMs"})),
+      R"json({"elapsedMs":"<varies>","loaded":{"1":{"datasetId":2,"loadedAt":"<varies>"}},)json"
       R"json("nodes":[{"activities":0,"code":"EPS","dataDate":null,"finish":null,"kind":"eps",)json"
       R"json("name":"Enterprise","parentWbsId":null,"projectId":9,"seq":0,"start":null,"status":null,)json"
       R"json("strategicPriority":null,"wbsId":90},{"activities":2,"code":"ALPHA","dataDate":"2024-01-08 08:00",)json"
@@ -219,21 +230,25 @@ TEST_F(P6DatabaseCommands, ListLoadOpenRefresh) {
 TEST_F(P6DatabaseCommands, ConnectionStatus) {
   Json bare = ok("connection_status");
   EXPECT_EQ(bare["diagnostics"], (Json{{{"level", "warning"},
-                                        {"message", "No P6 Professional settings folders found under "
-                                                    "%APPDATA%\\Oracle\\Primavera P6\\P6 Professional."}}}));
+                                        {"message",
+                                         "No P6 Professional settings folders found under "
+                                         "%APPDATA%\\Oracle\\Primavera P6\\P6 Professional."}}}));
   EXPECT_EQ(bare["installations"], Json::array());
   EXPECT_EQ(bare["integrationMethod"], "XER / XML file import");
 
-  write_bootstrap("23.12", "<R><DataBaseAliases><Alias><Name>PLAN</Name><Connection><DriverName>SQLite</DriverName>"
-                           "<DataBase>/gone/plan.db</DataBase></Connection></Alias>"
-                           "<Alias><Name>ORA</Name><Connection><DriverName>Oracle</DriverName></Connection></Alias>"
-                           "</DataBaseAliases></R>");
+  write_bootstrap("23.12",
+                  "<R><DataBaseAliases><Alias><Name>PLAN</Name><Connection><DriverName>SQLite</DriverName>"
+                  "<DataBase>/gone/plan.db</DataBase></Connection></Alias>"
+                  "<Alias><Name>ORA</Name><Connection><DriverName>Oracle</DriverName></Connection></Alias>"
+                  "</DataBaseAliases></R>");
   p6::LaunchContext launch;
   launch.launchedFromP6 = true;
   launch.aliasName = "plan";
   **service_->launch.lock() = launch;
   Json s = ok("connection_status");
-  EXPECT_EQ(form(masked(s, {"currentUser"})), R"json({"currentProjects":{"codes":[],"ids":[],"selected":null},"currentUser":"<varies>",)json"
+  EXPECT_EQ(
+      form(masked(s, {"currentUser"})),
+      R"json({"currentProjects":{"codes":[],"ids":[],"selected":null},"currentUser":"<varies>",)json"
       R"json("databaseAlias":"plan","databaseName":null,"databaseType":"standalone-sqlite",)json"
       R"json("diagnostics":[{"level":"warning",)json"
       R"json("message":"P6 23.12: Primavera.Config.xml not found — start P6 Professional once so it creates the file"}],)json"
@@ -270,8 +285,9 @@ TEST_F(P6DatabaseCommands, ConnectionStatus) {
   EXPECT_EQ(s["standaloneDbPath"], "/gone/plan.db");
   EXPECT_EQ(s["methods"][1]["status"], "available");
   EXPECT_EQ(s["diagnostics"], (Json{{{"level", "warning"},
-                                     {"message", "P6 23.12: Primavera.Config.xml not found — start P6 Professional "
-                                                 "once so it creates the file"}}}));
+                                     {"message",
+                                      "P6 23.12: Primavera.Config.xml not found — start P6 Professional "
+                                      "once so it creates the file"}}}));
   EXPECT_EQ(s["installations"][0]["aliases"].size(), 2u);
 
   launch.aliasName = "ORA";
@@ -296,8 +312,9 @@ TEST_F(P6DatabaseCommands, BaselineImportAndVersions) {
             "P6 baselines can only be read for projects opened live from a P6 database");
   Json v0 = ok("versions", {{"datasetId", xer}, {"projectId", 1}});
   EXPECT_EQ(v0["p6Baselines"], Json::array());
-  EXPECT_EQ(v0["p6Note"], "P6 baselines are listed for projects opened live from a P6 database. For XER files, import "
-                          "the baseline XER or create a Norvo baseline.");
+  EXPECT_EQ(v0["p6Note"],
+            "P6 baselines are listed for projects opened live from a P6 database. For XER files, import "
+            "the baseline XER or create a Norvo baseline.");
 
   const Json live = ok("p6_live_open", {{"path", db_}, {"projectId", 1}})["datasetId"];
   Json v1 = ok("versions", {{"datasetId", live}, {"projectId", 1}});
@@ -305,10 +322,10 @@ TEST_F(P6DatabaseCommands, BaselineImportAndVersions) {
   ASSERT_EQ(v1["p6Baselines"].size(), 1u);
   EXPECT_EQ(v1["p6Baselines"][0]["ref"], "p6b:" + std::to_string(live.get<int64_t>()) + ":1:3");
   EXPECT_EQ(v1["p6Baselines"][0]["imported"], false);
-  EXPECT_EQ(form(v1["p6Baselines"]), R"json([{"baseline":{"activities":1,"baselineType":null,"dataDate":"2023-12-01 08:00","finish":null,)json"
-      R"json("isProjectBaseline":false,"name":"Alpha as planned","projectId":3,"shortName":"ALPHA-BL"},)json"
-      R"json("imported":false,"ref":"p6b:2:1:3"}])json");
-
+  EXPECT_EQ(form(v1["p6Baselines"]),
+            R"json([{"baseline":{"activities":1,"baselineType":null,"dataDate":"2023-12-01 08:00","finish":null,)json"
+            R"json("isProjectBaseline":false,"name":"Alpha as planned","projectId":3,"shortName":"ALPHA-BL"},)json"
+            R"json("imported":false,"ref":"p6b:2:1:3"}])json");
 
   EXPECT_EQ(fails("baseline_import_p6", {{"datasetId", live}, {"projectId", 1}, {"baselineProjectId", 99}}),
             "project 99 was not found in " + db_);

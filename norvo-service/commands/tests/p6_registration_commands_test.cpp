@@ -62,27 +62,29 @@ TEST_F(P6RegistrationCommands, EnvironmentRegisterAndUnregister) {
 
   Json reg = ok("p6_register", {{"target", "ppm"}});
   const fs::path copy = local_ / "Norvo" / "p6-launcher" / "norvo";
-  EXPECT_EQ(reg["launchPath"], (Json{{"exe", copy.string()}, {"method", "launcher-copy"},
-                                     {"workingDir", copy.parent_path().string()}}));
-  EXPECT_EQ(form(testing::masked(reg, {"backupFile"})), R"json({"launchPath":{"exe":"<dir>/Local/Norvo/p6-launcher/norvo","method":"launcher-copy",)json"
-      R"json("workingDir":"<dir>/Local/Norvo/p6-launcher"},)json"
-      R"json("note":"Restart P6 Professional to see Tools-menu changes.","results":[{"ok":true,)json"
-      R"json("report":{"action":"registered","backupFile":"<varies>",)json"
-      R"json("configFile":"<dir>/Roaming/Oracle/Primavera P6/P6 Professional/23.12/Primavera.Config.xml",)json"
-      R"json("dryRun":false,"entriesAdded":1,"entriesRemoved":0,)json"
-      R"json("preservedForeignEntries":["P6Professional/Other"],"sectionsUpdated":["P6Professional"]},)json"
-      R"json("version":"23.12"}]})json");
+  EXPECT_EQ(reg["launchPath"],
+            (Json{{"exe", copy.string()}, {"method", "launcher-copy"}, {"workingDir", copy.parent_path().string()}}));
+  EXPECT_EQ(form(testing::masked(reg, {"backupFile"})),
+            R"json({"launchPath":{"exe":"<dir>/Local/Norvo/p6-launcher/norvo","method":"launcher-copy",)json"
+            R"json("workingDir":"<dir>/Local/Norvo/p6-launcher"},)json"
+            R"json("note":"Restart P6 Professional to see Tools-menu changes.","results":[{"ok":true,)json"
+            R"json("report":{"action":"registered","backupFile":"<varies>",)json"
+            R"json("configFile":"<dir>/Roaming/Oracle/Primavera P6/P6 Professional/23.12/Primavera.Config.xml",)json"
+            R"json("dryRun":false,"entriesAdded":1,"entriesRemoved":0,)json"
+            R"json("preservedForeignEntries":["P6Professional/Other"],"sectionsUpdated":["P6Professional"]},)json"
+            R"json("version":"23.12"}]})json");
   EXPECT_EQ(reg["results"][0]["report"]["action"], "registered");
   EXPECT_EQ(reg["results"][0]["report"]["preservedForeignEntries"], Json{"P6Professional/Other"});
   EXPECT_NE(config().find("<Application>" + copy.string() + "</Application>"), std::string::npos);
   EXPECT_EQ(ok("p6_environment")[0]["norvoEntries"], Json{"P6Professional/Norvo_Simulation_Suite"});
 
   Json off = ok("p6_unregister", {{"target", "ppm"}});
-  EXPECT_EQ(form(testing::masked(off, {"backupFile"})), R"json({"launchPath":null,"note":"Restart P6 Professional to see Tools-menu changes.",)json"
-      R"json("results":[{"ok":true,"report":{"action":"unregistered","backupFile":"<varies>",)json"
-      R"json("configFile":"<dir>/Roaming/Oracle/Primavera P6/P6 Professional/23.12/Primavera.Config.xml",)json"
-      R"json("dryRun":false,"entriesAdded":0,"entriesRemoved":1,)json"
-      R"json("preservedForeignEntries":["P6Professional/Other"],"sectionsUpdated":[]},"version":"23.12"}]})json");
+  EXPECT_EQ(form(testing::masked(off, {"backupFile"})),
+            R"json({"launchPath":null,"note":"Restart P6 Professional to see Tools-menu changes.",)json"
+            R"json("results":[{"ok":true,"report":{"action":"unregistered","backupFile":"<varies>",)json"
+            R"json("configFile":"<dir>/Roaming/Oracle/Primavera P6/P6 Professional/23.12/Primavera.Config.xml",)json"
+            R"json("dryRun":false,"entriesAdded":0,"entriesRemoved":1,)json"
+            R"json("preservedForeignEntries":["P6Professional/Other"],"sectionsUpdated":[]},"version":"23.12"}]})json");
   EXPECT_EQ(off["results"][0]["report"]["action"], "unregistered");
   EXPECT_TRUE(off["launchPath"].is_null());
   EXPECT_EQ(config(), kConfig);
@@ -90,11 +92,13 @@ TEST_F(P6RegistrationCommands, EnvironmentRegisterAndUnregister) {
 
   std::ofstream(config_, std::ios::binary) << "<Root>";
   Json bad = ok("p6_unregister");
-  EXPECT_EQ(form(bad), R"json({"launchPath":null,"note":"Restart P6 Professional to see Tools-menu changes.",)json"
-      R"json("results":[{"error":"Primavera.Config.xml is not well-formed XML: no element found at line 1,)json"
-      R"json( column 7","ok":false,"version":"23.12"}]})json");
+  EXPECT_EQ(form(bad),
+            R"json({"launchPath":null,"note":"Restart P6 Professional to see Tools-menu changes.",)json"
+            R"json("results":[{"error":"Primavera.Config.xml is not well-formed XML: no element found at line 1,)json"
+            R"json( column 7","ok":false,"version":"23.12"}]})json");
   EXPECT_EQ(bad["results"][0]["ok"], false);
-  EXPECT_EQ(bad["results"][0]["error"].get<std::string>().rfind("Primavera.Config.xml is not well-formed XML: ", 0), 0u);
+  EXPECT_EQ(bad["results"][0]["error"].get<std::string>().rfind("Primavera.Config.xml is not well-formed XML: ", 0),
+            0u);
 
   ::unsetenv("LOCALAPPDATA");
   EXPECT_EQ(fails("p6_register"), "LOCALAPPDATA not set");

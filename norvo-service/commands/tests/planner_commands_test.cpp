@@ -51,7 +51,8 @@ TEST_F(PlannerCommands, LoadingLevellingAndProductivityOnWk2) {
   }
 
   Json prod = ids;
-  prod["config"] = {{"factors", Json::parse(R"([{"id":"all","label":"All work","scope":{"kind":"all"},"factorPct":80}])")}};
+  prod["config"] = {
+      {"factors", Json::parse(R"([{"id":"all","label":"All work","scope":{"kind":"all"},"factorPct":80}])")}};
   const Json unrecorded = ok("productivity_run", prod);
   EXPECT_FALSE(unrecorded.contains("runId"));
   EXPECT_TRUE(unrecorded["costData"].get<bool>());

@@ -2,8 +2,8 @@
 // the republish after a command that changes a published project's data.
 #include <gtest/gtest.h>
 
-#include "command_support.hpp"
 #include "bi_test_support.hpp"
+#include "command_support.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/publish.hpp"
 #include "norvo/bi/published.hpp"
@@ -86,7 +86,8 @@ TEST_F(PowerBiCommandTest, ARecordedMonteCarloRunIsPublishedWithItsProject) {
     EXPECT_TRUE(*st->step());
     return bi::testing::cell_text(*st, 0);
   };
-  const std::string a = "'" + bi::bi_project_key(ds, project) + "'", b = "'" + bi::bi_project_key(other_ds, other) + "'";
+  const std::string a = "'" + bi::bi_project_key(ds, project) + "'",
+                    b = "'" + bi::bi_project_key(other_ds, other) + "'";
   EXPECT_EQ(count("SELECT count(*) FROM runs WHERE pk=" + a), "1");
   EXPECT_EQ(count("SELECT count(*) FROM mc_runs WHERE pk=" + a), "1");
   EXPECT_EQ(count("SELECT count(*) FROM mc_percentiles WHERE pk=" + a), "101");

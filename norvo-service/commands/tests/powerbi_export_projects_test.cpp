@@ -62,10 +62,12 @@ std::vector<std::vector<std::string>> read_csv(const std::string& text, std::str
 bool parses_as(bi::BiColumnType type, const std::string& v) {
   if (v.empty()) return true;  // null
   switch (type) {
-    case bi::BiColumnType::Integer: return parse_decimal_int(v).has_value();
+    case bi::BiColumnType::Integer:
+      return parse_decimal_int(v).has_value();
     case bi::BiColumnType::Real:
       return v.find_first_of("eEinIN") == std::string::npos && parse_decimal_number(v).has_value();
-    case bi::BiColumnType::Boolean: return v == "true" || v == "false";
+    case bi::BiColumnType::Boolean:
+      return v == "true" || v == "false";
     case bi::BiColumnType::Date: {
       // "2024-03-05 08:00:00": what the en-US culture reads as a date-time.
       if (v.size() != 19 || v[4] != '-' || v[7] != '-' || v[10] != ' ' || v[13] != ':' || v[16] != ':') return false;
@@ -73,7 +75,8 @@ bool parses_as(bi::BiColumnType type, const std::string& v) {
         if (v[i] < '0' || v[i] > '9') return false;
       return true;
     }
-    case bi::BiColumnType::Text: return true;
+    case bi::BiColumnType::Text:
+      return true;
   }
   return false;
 }
@@ -142,21 +145,21 @@ TEST_F(PowerBiExportProjectsTest, ModelsReadTheCopiesColumnForColumn) {
   check_model_reads_copies(folder / (name + ".SemanticModel"),
                            service_->data_dir / "powerbi" / "data" / bi::bi_project_key(ds, project), false, values);
 
-  Json master = ok("powerbi_export",
-                   {{"datasetId", ds}, {"projectId", project}, {"allProjects", true}, {"open", false}});
+  Json master =
+      ok("powerbi_export", {{"datasetId", ds}, {"projectId", project}, {"allProjects", true}, {"open", false}});
   EXPECT_EQ(master["folder"], (dir_.path() / "pbi" / "All Projects" / "Norvo Master").string());
   EXPECT_EQ(master["pages"].size(), 13u);
   EXPECT_TRUE(master["defaultProject"].is_string());
-  check_model_reads_copies(dir_.path() / "pbi" / "All Projects" / "Norvo Master" /
-                               "All Projects - Norvo Master.SemanticModel",
-                           service_->data_dir / "powerbi" / "data" / "_all", true, values);
+  check_model_reads_copies(
+      dir_.path() / "pbi" / "All Projects" / "Norvo Master" / "All Projects - Norvo Master.SemanticModel",
+      service_->data_dir / "powerbi" / "data" / "_all", true, values);
   if (have_fixture) {
     EXPECT_GT(values, 1000u);
   }
 
   // A second export keeps the project; the same folder comes back.
-  Json again = ok("powerbi_export", {{"datasetId", ds}, {"projectId", project}, {"module", "schedule-health"},
-                                     {"open", false}});
+  Json again =
+      ok("powerbi_export", {{"datasetId", ds}, {"projectId", project}, {"module", "schedule-health"}, {"open", false}});
   EXPECT_EQ(again["created"], false);
   EXPECT_EQ(again["folder"], module["folder"]);
   if (!have_fixture) GTEST_SKIP() << "values checked on headers only: P6 fixtures not found at " << fixtures.string();

@@ -151,8 +151,9 @@ TEST_F(Filing, TheRatesPairIsOneProject) {
   EXPECT_EQ(on_xml.scenarios, std::vector<std::string>{"scenario xer"});
   EXPECT_EQ(on_xml.setup, (Json{{"iterations", 100}, {"seed", 7}}));
   EXPECT_TRUE(same_project(xml_at, xer["datasetId"], 368));
-  const Json compared = ok("compare_versions", {{"a", "ds:" + std::to_string(xer["datasetId"].get<int64_t>()) + ":368"},
-                                                {"b", "ds:" + std::to_string(xml["datasetId"].get<int64_t>()) + ":368"}});
+  const Json compared =
+      ok("compare_versions", {{"a", "ds:" + std::to_string(xer["datasetId"].get<int64_t>()) + ":368"},
+                              {"b", "ds:" + std::to_string(xml["datasetId"].get<int64_t>()) + ":368"}});
   EXPECT_EQ(compared["summary"]["matchedByGuid"], 1);
 }
 

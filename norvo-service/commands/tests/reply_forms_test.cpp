@@ -21,7 +21,8 @@ class ReplyFormTest : public testing::CommandTest {
     std::ifstream in(fs::path(NORVO_SOURCE_DIR) / "norvo-xer/tests/data/rich_schedule.xer", std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    return ok("import_xer_path", {{"path", write_file("rich.xer", bytes.str()).string()}}).value("datasetId", int64_t{-1});
+    return ok("import_xer_path", {{"path", write_file("rich.xer", bytes.str()).string()}})
+        .value("datasetId", int64_t{-1});
   }
 };
 
@@ -34,13 +35,13 @@ Json without_times(Json value) {
   return value;
 }
 
-void expect_form(const Json& reply, std::string_view form) {
-  EXPECT_EQ(reply.dump(), form);
-}
+void expect_form(const Json& reply, std::string_view form) { EXPECT_EQ(reply.dump(), form); }
 
 TEST_F(ReplyFormTest, ScenarioEditorContext) {
   const int64_t d = import_rich();
-  expect_form(ok("scenario_context", {{"datasetId", d}, {"projectId", 100}}), R"json({"activities":[{"calendarId":1,"code":"A1000","constraint":"StartOn",)json"
+  expect_form(
+      ok("scenario_context", {{"datasetId", d}, {"projectId", 100}}),
+      R"json({"activities":[{"calendarId":1,"code":"A1000","constraint":"StartOn",)json"
       R"json("constraintDate":"2024-01-08T08:00:00","critical":false,"finish":"2024-01-08T08:00:00","id":2001,)json"
       R"json("kind":"StartMilestone","name":"Notice to proceed","originalDays":0.0,"remainingDays":0.0,)json"
       R"json("start":"2024-01-08T08:00:00","status":"Completed","totalFloatDays":null,"wbsId":1001},)json"
@@ -110,11 +111,13 @@ TEST_F(ReplyFormTest, ScenarioEditorContext) {
 TEST_F(ReplyFormTest, SavedScenarioComparisonAndItsSummary) {
   const int64_t d = import_rich();
   const Json edit = {{"id", "e1"}, {"op", "duration"}, {"activity", "A1020"}, {"mode", "set"}, {"value", 15}};
-  const int64_t id =
-      ok("scenario_save", {{"datasetId", d}, {"projectId", 100}, {"name", "Late"}, {"edits", Json::array({edit})}})["id"];
+  const int64_t id = ok("scenario_save",
+                        {{"datasetId", d}, {"projectId", 100}, {"name", "Late"}, {"edits", Json::array({edit})}})["id"];
   const int64_t none = ok("scenario_save", {{"datasetId", d}, {"projectId", 100}, {"name", "None"}})["id"];
   const Json cmp = ok("scenario_compare", {{"datasetId", d}, {"projectId", 100}, {"ids", {id, none}}});
-  expect_form(cmp, R"json({"baseCritical":1,"baseFinish":"2024-06-03T08:00:00","milestones":[{"base":"2024-06-03T08:00:00",)json"
+  expect_form(
+      cmp,
+      R"json({"baseCritical":1,"baseFinish":"2024-06-03T08:00:00","milestones":[{"base":"2024-06-03T08:00:00",)json"
       R"json("code":"A1030","name":"Deck complete","scenarios":{"1":{"date":"2024-06-03T08:00:00",)json"
       R"json("deltaDays":0.0},"2":{"date":"2024-06-03T08:00:00","deltaDays":0.0}}}],)json"
       R"json("p6Finish":"2024-11-29T17:00:00","scenarios":[{"added":0,"applied":1,"critical":1,"deleted":0,)json"
@@ -127,8 +130,9 @@ TEST_F(ReplyFormTest, SavedScenarioComparisonAndItsSummary) {
   Json summary = ok("scenario_get", {{"id", id}})["lastSummary"];
   ASSERT_TRUE(summary["ranAt"].is_string()) << summary.dump();
   summary["ranAt"] = "<time>";
-  expect_form(summary, R"json({"applied":1,"baseFinish":"2024-06-03T08:00:00","critical":1,"deltaDays":0.0,"failed":0,)json"
-      R"json("finish":"2024-06-03T08:00:00","ranAt":"<time>"})json");
+  expect_form(summary,
+              R"json({"applied":1,"baseFinish":"2024-06-03T08:00:00","critical":1,"deltaDays":0.0,"failed":0,)json"
+              R"json("finish":"2024-06-03T08:00:00","ranAt":"<time>"})json");
 }
 
 // Project A again, with a data date, beside a project C.
@@ -146,7 +150,9 @@ TEST_F(ReplyFormTest, Versions) {
   ok("baseline_register", {{"datasetId", d}, {"projectId", 1}, {"sourceDatasetId", other}, {"sourceProjectId", 2}});
   ok("scenario_save", {{"datasetId", d}, {"projectId", 1}, {"name", "Plan"}});
   const Json reply = ok("versions", {{"datasetId", d}, {"projectId", 1}});
-  expect_form(without_times(reply), R"json({"baselines":[{"baseline":{"approved":false,"createdAt":"<time>","createdBy":null,"dataDate":null,)json"
+  expect_form(
+      without_times(reply),
+      R"json({"baselines":[{"baseline":{"approved":false,"createdAt":"<time>","createdBy":null,"dataDate":null,)json"
       R"json("datasetId":1,"id":2,"name":"B · XER · <time>","notes":null,"origin":"dataset","projectId":2,)json"
       R"json("sourceKey":null,"sourceLabel":"B · XER · <time>","version":2},"finish":null,"ref":"ds:1:2"},)json"
       R"json({"baseline":{"approved":true,"createdAt":"<time>","createdBy":null,"dataDate":null,"datasetId":3,)json"
@@ -174,7 +180,8 @@ TEST_F(ReplyFormTest, RunSummariesOfThePlannersAndTheReconciliation) {
     return args;
   };
   ok("resource_level", with_config({{"maxIterations", 50}}));
-  Json productivity = with_config({{"factors", Json::parse(R"([{"id":"all","scope":{"kind":"all"},"factorPct":80}])")}});
+  Json productivity =
+      with_config({{"factors", Json::parse(R"([{"id":"all","scope":{"kind":"all"},"factorPct":80}])")}});
   productivity["record"] = true;
   ok("productivity_run", productivity);
   ok("compression_run", with_config({{"daysToSave", 2}}));
@@ -182,7 +189,9 @@ TEST_F(ReplyFormTest, RunSummariesOfThePlannersAndTheReconciliation) {
   Json reconciled = ok("cpm_reconcile", ids);
   ASSERT_TRUE(reconciled["reconciliation"].is_object()) << reconciled.dump();
   reconciled["reconciliation"] = "<report>";
-  expect_form(testing::masked(reconciled, {"elapsedMs"}), R"json({"diagnostics":[{"code":"LOE_WBS_SUMMARY","count":2,)json"
+  expect_form(
+      testing::masked(reconciled, {"elapsedMs"}),
+      R"json({"diagnostics":[{"code":"LOE_WBS_SUMMARY","count":2,)json"
       R"json("message":"Level of Effort / WBS Summary activities are not recalculated (dates kept from P6)",)json"
       R"json("sampleActivityIds":[2005,2006],"severity":"unsupported"},)json"
       R"json({"code":"RSRC_DEPENDENT_ACTIVITY_CALENDAR","count":1,)json"
@@ -198,7 +207,9 @@ TEST_F(ReplyFormTest, RunSummariesOfThePlannersAndTheReconciliation) {
       R"json("severity":"info"}],"elapsedMs":"<varies>","reconciliation":"<report>","runId":5})json");
   Json summaries = Json::array();
   for (const Json& run : ok("list_runs")) summaries.push_back({run["runType"], run["summary"]});
-  expect_form(summaries, R"json([["cpm-reconciliation",{"activitiesCompared":5,"earlyFinishExactPct":0.0,)json"
+  expect_form(
+      summaries,
+      R"json([["cpm-reconciliation",{"activitiesCompared":5,"earlyFinishExactPct":0.0,)json"
       R"json("norvoFinish":"2024-06-03T08:00:00","p6Finish":"2024-11-29T17:00:00","staleP6Activities":0,)json"
       R"json("verdict":"fail"}],["recovery",{"best":"Crash critical activities","bestCost":0.0,)json"
       R"json("bestFinish":"2024-06-03T08:00:00","daysNeeded":33.33,"met":0,"strategies":3,)json"
@@ -216,16 +227,19 @@ TEST_F(ReplyFormTest, ShortReplies) {
   const Json created = ok("baseline_create", {{"datasetId", d}, {"projectId", 1}, {"name", "Tender"}});
   replies.push_back(created);
   replies.push_back(ok("baseline_update", {{"id", created["id"]}, {"approved", true}}));
-  replies.push_back(ok("baseline_register", {{"datasetId", d}, {"projectId", 1}, {"sourceDatasetId", d}, {"sourceProjectId", 2}}));
+  replies.push_back(
+      ok("baseline_register", {{"datasetId", d}, {"projectId", 1}, {"sourceDatasetId", d}, {"sourceProjectId", 2}}));
   replies.push_back(ok("baseline_delete", {{"id", created["id"]}}));
   const Json saved = ok("scenario_save", {{"datasetId", d}, {"projectId", 1}, {"name", "Plan"}});
   replies.push_back(saved);
   replies.push_back(ok("scenario_delete", {{"id", saved["id"]}}));
-  expect_form(replies, R"json([{"datasetId":2,"id":1},{"ok":true},{"id":2},{"deleted":1},{"id":1,"version":1},{"ok":true}])json");
+  expect_form(
+      replies,
+      R"json([{"datasetId":2,"id":1},{"ok":true},{"id":2},{"deleted":1},{"id":1,"version":1},{"ok":true}])json");
   service_->exe_path = dir_.path() / "bin" / "norvo";
   expect_form(Json::parse(form(testing::masked(ok("app_info"), {"platform", "version", "engineVersion"}))),
               R"json({"dataDir":"<dir>/data","engineVersion":"<varies>","exePath":"<dir>/bin/norvo",)json"
-                  R"json("platform":"<varies>","version":"<varies>"})json");
+              R"json("platform":"<varies>","version":"<varies>"})json");
 }
 
 // The summaries a delay analysis leaves on its saved scenario and a turnaround plan keeps with its run.
@@ -234,15 +248,24 @@ TEST_F(ReplyFormTest, DelayAndTurnaroundSummaries) {
   const Json edits = Json::array(
       {{{"id", "a"}, {"event", "E1"}, {"op", "duration"}, {"activity", "A1020"}, {"mode", "delta"}, {"value", 3}},
        {{"id", "b"}, {"event", "E2"}, {"op", "duration"}, {"activity", "A1010"}, {"mode", "delta"}, {"value", 2}}});
-  const Json events = Json::array({{{"id", "E1"}, {"name", "Piles"}, {"party", "Owner"}}, {{"id", "E2"}, {"name", "Deck"}}});
-  const int64_t id = ok("scenario_save", {{"datasetId", d}, {"projectId", 100}, {"name", "Claims"}, {"kind", "delay"},
-                                          {"edits", edits}, {"events", events}})["id"];
+  const Json events =
+      Json::array({{{"id", "E1"}, {"name", "Piles"}, {"party", "Owner"}}, {{"id", "E2"}, {"name", "Deck"}}});
+  const int64_t id = ok("scenario_save", {{"datasetId", d},
+                                          {"projectId", 100},
+                                          {"name", "Claims"},
+                                          {"kind", "delay"},
+                                          {"edits", edits},
+                                          {"events", events}})["id"];
   ok("delay_analysis", {{"scenarioId", id}});
-  expect_form(testing::masked(ok("scenario_get", {{"id", id}})["lastSummary"], {"ranAt"}), R"json({"byParty":{"Owner":0.0,"Unassigned":0.0},"combinedDays":0.0,"deltaDays":0.0,"events":2,)json"
+  expect_form(
+      testing::masked(ok("scenario_get", {{"id", id}})["lastSummary"], {"ranAt"}),
+      R"json({"byParty":{"Owner":0.0,"Unassigned":0.0},"combinedDays":0.0,"deltaDays":0.0,"events":2,)json"
       R"json("finish":"2024-06-03T08:00:00","interactionDays":0.0,"ranAt":"<varies>","sumIsolatedDays":0.0})json");
-  ok("turnaround_run", {{"datasetId", d}, {"projectId", 100}, {"config", {{"shift", "24x7"}, {"iterations", 20}, {"seed", 3}}}});
-  expect_form(ok("list_runs")[0]["summary"], R"json({"onTimePct":null,"p80":null,"planFinish":"2024-06-03T08:00:00","planHours":2256.0,)json"
-      R"json("shift":"2 × 12 h shifts, 7 days (round the clock)","windowHours":null})json");
+  ok("turnaround_run",
+     {{"datasetId", d}, {"projectId", 100}, {"config", {{"shift", "24x7"}, {"iterations", 20}, {"seed", 3}}}});
+  expect_form(ok("list_runs")[0]["summary"],
+              R"json({"onTimePct":null,"p80":null,"planFinish":"2024-06-03T08:00:00","planHours":2256.0,)json"
+              R"json("shift":"2 × 12 h shifts, 7 days (round the clock)","windowHours":null})json");
 }
 
 }  // namespace

@@ -69,10 +69,11 @@ TEST(Republish, BaselineCreateTakesItsIdsFromTheArguments) {
 TEST(Republish, TheTableHasTwentyOneCommands) {
   int listed = 0;
   for (std::string_view c :
-       {"scenario_run", "recovery_run", "compression_run", "productivity_run", "resource_level",
-        "turnaround_run", "delay_analysis", "risk_save", "risk_delete", "scenario_save", "scenario_delete",
-        "scenario_duplicate", "scenario_restore", "baseline_create", "baseline_update", "baseline_delete",
-        "baseline_register", "eppm_open", "java_open", "p6_live_open", "source_refresh"}) {
+       {"scenario_run",    "recovery_run",       "compression_run",  "productivity_run", "resource_level",
+        "turnaround_run",  "delay_analysis",     "risk_save",        "risk_delete",      "scenario_save",
+        "scenario_delete", "scenario_duplicate", "scenario_restore", "baseline_create",  "baseline_update",
+        "baseline_delete", "baseline_register",  "eppm_open",        "java_open",        "p6_live_open",
+        "source_refresh"}) {
     const Json reply = {{"runId", 1}, {"state", "done"}};
     if (republish_sections(c, reply)) ++listed;
   }

@@ -23,8 +23,8 @@ TEST_F(CommandTest, RiskSaveListDelete) {
   EXPECT_EQ(third["code"], "R-008");
 
   // Keys the row owns are not taken from the page.
-  ok("risk_save", with({{"risk",
-                         {{"id", first["id"]}, {"title", "Late steel"}, {"createdBy", "mallory"}, {"probability", 60}}}}));
+  ok("risk_save",
+     with({{"risk", {{"id", first["id"]}, {"title", "Late steel"}, {"createdBy", "mallory"}, {"probability", 60}}}}));
   Json list = ok("risk_list", where);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0]["id"], first["id"]);
@@ -49,13 +49,14 @@ TEST_F(CommandTest, RiskSaveRefusals) {
     return a;
   };
   EXPECT_EQ(fails("risk_save", where), "missing risk");
-  for (const Json& risk : {Json(nullptr), Json::array({1}), Json({{"title", "  "}}), Json({{"title", 5}}),
-                           Json::object()})
+  for (const Json& risk :
+       {Json(nullptr), Json::array({1}), Json({{"title", "  "}}), Json({{"title", 5}}), Json::object()})
     EXPECT_EQ(fails("risk_save", with({{"risk", risk}})), "give the risk a title") << risk.dump();
   EXPECT_EQ(fails("risk_save", with({{"risk", {{"id", 4}, {"title", "x"}}}})), "risk 4 not found");
   // An id given as text is no id: a new risk.
   EXPECT_EQ(ok("risk_save", with({{"risk", {{"id", "4"}, {"title", "x"}}}}))["code"], "R-001");
-  EXPECT_EQ(fails("risk_save", {{"datasetId", 9}, {"projectId", 1}, {"risk", {{"title", "x"}}}}), "dataset 9 not found");
+  EXPECT_EQ(fails("risk_save", {{"datasetId", 9}, {"projectId", 1}, {"risk", {{"title", "x"}}}}),
+            "dataset 9 not found");
   EXPECT_EQ(fails("risk_delete", {{"id", "x"}}), "missing argument 'id'");
   EXPECT_EQ(ok("risk_list", where).size(), 1u);
 }

@@ -99,8 +99,8 @@ TEST_F(ScenarioCommandTest, RunsRecordAndCompareOnTakt) {
   EXPECT_EQ(fails("scenario_run", {{"datasetId", d}, {"projectId", p}, {"events", Json::array({5})}}),
             "invalid delay event: invalid type: integer `5`, expected struct DelayEvent");
 
-  const int64_t id = ok("scenario_save", {{"datasetId", d}, {"projectId", p}, {"name", "Late"},
-                                          {"edits", Json::array({edit})}})["id"];
+  const int64_t id =
+      ok("scenario_save", {{"datasetId", d}, {"projectId", p}, {"name", "Late"}, {"edits", Json::array({edit})}})["id"];
   // From the store: its own data, its summary kept, the recorded run linked.
   const Json saved_run = ok("scenario_run", {{"scenarioId", id}, {"record", true}});
   EXPECT_EQ(saved_run["finishDeltaDays"], run["finishDeltaDays"]);
@@ -113,8 +113,9 @@ TEST_F(ScenarioCommandTest, RunsRecordAndCompareOnTakt) {
   EXPECT_EQ(runs[0]["runType"], "scenario");
   EXPECT_EQ(runs[0]["scenarioId"], id);
   // With edits in the arguments the scenario id ties nothing: no summary, no link.
-  const Json args_run = ok("scenario_run", {{"scenarioId", id}, {"datasetId", d}, {"projectId", p},
-                                            {"edits", Json::array()}, {"record", true}});
+  const Json args_run =
+      ok("scenario_run",
+         {{"scenarioId", id}, {"datasetId", d}, {"projectId", p}, {"edits", Json::array()}, {"record", true}});
   EXPECT_EQ(args_run["finishDeltaDays"], 0.0);
   EXPECT_TRUE(ok("list_runs")[0]["scenarioId"].is_null());
 
@@ -149,19 +150,23 @@ TEST_F(ScenarioCommandTest, DelayAnalysisFromArgumentsAndFromTheStore) {
       {{{"id", "a"}, {"event", "E1"}, {"op", "duration"}, {"activity", "A1010"}, {"mode", "delta"}, {"value", 3}},
        {{"id", "b"}, {"event", "E2"}, {"op", "duration"}, {"activity", "A1050"}, {"mode", "delta"}, {"value", 2}},
        {{"id", "c"}, {"event", "gone"}, {"op", "duration"}, {"activity", "A1020"}, {"mode", "delta"}, {"value", 2}}});
-  const Json events = Json::array({{{"id", "E1"}, {"name", "Design"}, {"party", "Owner"}},
-                                   {{"id", "E2"}, {"name", "Steel"}}});
-  const Json r = ok("delay_analysis", {{"datasetId", d}, {"projectId", p}, {"edits", edits}, {"events", events},
-                                       {"record", true}});
+  const Json events =
+      Json::array({{{"id", "E1"}, {"name", "Design"}, {"party", "Owner"}}, {{"id", "E2"}, {"name", "Steel"}}});
+  const Json r = ok("delay_analysis",
+                    {{"datasetId", d}, {"projectId", p}, {"edits", edits}, {"events", events}, {"record", true}});
   EXPECT_EQ(r["runs"], 6);
   EXPECT_EQ(r["events"][1]["party"], "Unassigned");
-  EXPECT_EQ(r["events"][1]["isolatedDays"], 0.0);  // A1050 has 8 days of float
+  EXPECT_EQ(r["events"][1]["isolatedDays"], 0.0);   // A1050 has 8 days of float
   EXPECT_EQ(r["combined"]["outcomes"].size(), 2u);  // the orphaned edit is in no run
   ASSERT_TRUE(r.contains("runId"));
   EXPECT_EQ(ok("list_runs")[0]["runType"], "delay-impact");
 
-  const int64_t id = ok("scenario_save", {{"datasetId", d}, {"projectId", p}, {"name", "Claims"}, {"kind", "delay"},
-                                          {"edits", edits}, {"events", events}})["id"];
+  const int64_t id = ok("scenario_save", {{"datasetId", d},
+                                          {"projectId", p},
+                                          {"name", "Claims"},
+                                          {"kind", "delay"},
+                                          {"edits", edits},
+                                          {"events", events}})["id"];
   const Json from_store = ok("delay_analysis", {{"scenarioId", id}});
   EXPECT_EQ(from_store["combinedDays"], r["combinedDays"]);
   const Json summary = ok("scenario_get", {{"id", id}})["lastSummary"];

@@ -42,10 +42,10 @@ TEST_F(CommandTest, TurnaroundOnTakt) {
       "emergent": {"scope": {"kind": "all"}, "probabilityPct": 20, "minPct": 0, "mlPct": 10, "maxPct": 40},
       "edits": [{"id": "ignored", "op": "dataDate", "date": "2030-01-01T00:00:00"}]})");
   const Json plan = ok("turnaround_run", args);
-  for (const char* key : {"windowStart", "windowEnd", "windowHours", "currentFinish", "currentHours", "planFinish",
-                          "planHours", "overrunHours", "downtimeCost", "overrunCost", "shiftLabel", "levelling",
-                          "risked", "shifts", "phases", "milestones", "edits", "result", "warnings", "elapsedMs",
-                          "runId"})
+  for (const char* key :
+       {"windowStart",  "windowEnd",    "windowHours", "currentFinish", "currentHours", "planFinish", "planHours",
+        "overrunHours", "downtimeCost", "overrunCost", "shiftLabel",    "levelling",    "risked",     "shifts",
+        "phases",       "milestones",   "edits",       "result",        "warnings",     "elapsedMs",  "runId"})
     EXPECT_TRUE(plan.contains(key)) << key;
   EXPECT_EQ(plan["shiftLabel"], "2 × 12 h shifts, 7 days (round the clock)");
   EXPECT_TRUE(plan["levelling"].is_null());

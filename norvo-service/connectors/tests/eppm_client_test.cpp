@@ -11,7 +11,7 @@ using testing::FakeEppmServer;
 TEST(EppmAddress, NormalisesAndRefuses) {
   struct Case {
     const char* typed;
-    const char* base;   // empty: refused with `error`
+    const char* base;  // empty: refused with `error`
     const char* error;
   };
   const Case cases[] = {
@@ -27,12 +27,15 @@ TEST(EppmAddress, NormalisesAndRefuses) {
       {"   ", "", "enter the P6 EPPM server address, e.g. https://p6.example.com/p6ws/restapi"},
       {"HTTPS://h", "", "the server address must start with https://"},
       {"ftp://h", "", "the server address must start with https://"},
-      {"http://p6.example.org", "", "plain http:// is accepted only for a server on this computer; the server "
-                                    "address must start with https://"},
-      {"http://localhost.evil.org", "", "plain http:// is accepted only for a server on this computer; the server "
-                                        "address must start with https://"},
-      {"https://admin:pw@h/p6ws", "", "the server address must not contain a user name or password; enter them in "
-                                      "their own fields"},
+      {"http://p6.example.org", "",
+       "plain http:// is accepted only for a server on this computer; the server "
+       "address must start with https://"},
+      {"http://localhost.evil.org", "",
+       "plain http:// is accepted only for a server on this computer; the server "
+       "address must start with https://"},
+      {"https://admin:pw@h/p6ws", "",
+       "the server address must not contain a user name or password; enter them in "
+       "their own fields"},
   };
   for (const Case& c : cases) {
     auto got = eppm_base_url(c.typed);
@@ -160,10 +163,12 @@ TEST(EppmSignIn, RefusalsSendNothingOrWordTheAnswer) {
       {{server.url(), std::nullopt, "u", "basic"}, "", "enter the P6 password"},
       {{server.url(), std::nullopt, "u", "token"}, "  \t", "paste an OAuth access token"},
       {{server.url(), std::nullopt, std::nullopt, ""}, "pw", "enter a P6 user name"},
-      {{server.url(), std::nullopt, std::nullopt, "Token"}, "tok",
+      {{server.url(), std::nullopt, std::nullopt, "Token"},
+       "tok",
        "unknown sign-in kind \"Token\": use \"token\" for an OAuth access token or \"basic\" for a P6 user name "
        "and password"},
-      {{server.url(), std::nullopt, std::nullopt, "kerberos"}, "pw",
+      {{server.url(), std::nullopt, std::nullopt, "kerberos"},
+       "pw",
        "unknown sign-in kind \"kerberos\": use \"token\" for an OAuth access token or \"basic\" for a P6 user "
        "name and password"},
   };
@@ -211,10 +216,14 @@ TEST(EppmRead, AnswerShapesAndSessionEnd) {
   auto session = eppm_sign_in(basic_config(server), "pw");
   ASSERT_TRUE(session);
   server.set_answer([](const testing::SeenRequest& req, httplib::Response& res) {
-    if (req.path.ends_with("/one")) res.set_content(R"({"ObjectId": 1})", "application/json");
-    else if (req.path.ends_with("/num")) res.set_content("7", "application/json");
-    else if (req.path.ends_with("/gone")) res.status = 401;
-    else res.set_content(R"([{"a":1},{"b":2}])", "application/json");
+    if (req.path.ends_with("/one"))
+      res.set_content(R"({"ObjectId": 1})", "application/json");
+    else if (req.path.ends_with("/num"))
+      res.set_content("7", "application/json");
+    else if (req.path.ends_with("/gone"))
+      res.status = 401;
+    else
+      res.set_content(R"([{"a":1},{"b":2}])", "application/json");
   });
   auto two = eppm_read(**session, "many", {"a", "b"}, std::nullopt);
   ASSERT_TRUE(two);

@@ -37,9 +37,9 @@ TEST(EppmLoad, ReadsInOrderAndSkipsEmptyFollowUps) {
   auto set = eppm_load_project(*s.session, 77);
   ASSERT_TRUE(set) << set.error().text();
   const auto reqs = s.server.requests();
-  EXPECT_EQ(entities(reqs), (std::vector<std::string>{"project", "wbs", "activity", "relationship", "calendar",
-                                                      "resourceassignment", "activitycodeassignment",
-                                                      "activityexpense"}));
+  EXPECT_EQ(entities(reqs),
+            (std::vector<std::string>{"project", "wbs", "activity", "relationship", "calendar", "resourceassignment",
+                                      "activitycodeassignment", "activityexpense"}));
   EXPECT_EQ(reqs[0].filter, "ObjectId :eq: 77");
   EXPECT_EQ(reqs[3].filter, "SuccessorProjectObjectId :eq: 77 :or: PredecessorProjectObjectId :eq: 77");
   EXPECT_EQ(reqs[4].target.find("Filter"), std::string::npos);
@@ -53,7 +53,8 @@ TEST(EppmLoad, ReadsInOrderAndSkipsEmptyFollowUps) {
 
   // With code assignments the code types and codes are read too.
   s.server.clear();
-  s.server.set_answer([](const SeenRequest& r, httplib::Response& res) { testing::small_project_answer(r, res, true); });
+  s.server.set_answer(
+      [](const SeenRequest& r, httplib::Response& res) { testing::small_project_answer(r, res, true); });
   ASSERT_TRUE(eppm_load_project(*s.session, 77));
   const auto with_codes = entities(s.server.requests());
   EXPECT_NE(std::find(with_codes.begin(), with_codes.end(), "activitycodetype"), with_codes.end());
@@ -83,10 +84,10 @@ TEST(EppmLoad, FallBacksWarningsAndFailures) {
   auto set = eppm_load_project(*s.session, 77);
   ASSERT_TRUE(set) << set.error().text();
   EXPECT_EQ(set->activities.size(), 2u);
-  EXPECT_EQ(set->warnings,
-            (std::vector<std::string>{"activity: this P6 version rejected some optional fields; read the core fields only",
-                                      "activity codes not read: Reading activitycodeassignment: HTTP 500 boom",
-                                      "expenses not read: Reading activityexpense: HTTP 500 boom", kCalendarNote}));
+  EXPECT_EQ(set->warnings, (std::vector<std::string>{
+                               "activity: this P6 version rejected some optional fields; read the core fields only",
+                               "activity codes not read: Reading activitycodeassignment: HTTP 500 boom",
+                               "expenses not read: Reading activityexpense: HTTP 500 boom", kCalendarNote}));
 
   // A second 400 fails the load with the read's own text; a 500 on a required read fails it too.
   s.server.set_answer([](const SeenRequest& r, httplib::Response& res) {

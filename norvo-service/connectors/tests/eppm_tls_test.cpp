@@ -108,8 +108,8 @@ TEST(EppmTls, VerifiedAgainstTheStoreOrTheTestAuthority) {
   EXPECT_EQ(server.requests().size(), 2u);
 
   // The certificate names localhost, not 127.0.0.1.
-  auto wrong_host = eppm_sign_in_trusting(wire::EppmConfig{server.url("127.0.0.1"), std::nullopt, "u", "basic"},
-                                          "pw", trust);
+  auto wrong_host =
+      eppm_sign_in_trusting(wire::EppmConfig{server.url("127.0.0.1"), std::nullopt, "u", "basic"}, "pw", trust);
   ASSERT_FALSE(wrong_host);
   EXPECT_EQ(wrong_host.error().text().rfind("Sign-in: could not reach the server (", 0), 0u);
   std::filesystem::remove_all(dir);

@@ -35,17 +35,25 @@ class FakeEppmServer {
 
   explicit FakeEppmServer(std::unique_ptr<httplib::Server> server) : server_(std::move(server)) {
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-      SeenRequest seen{req.method, req.target, req.path, req.get_param_value("Fields"), req.get_param_value("Filter"),
-                       req.get_header_value("Authorization"), req.get_header_value("authToken"),
-                       req.get_header_value("Cookie"), req.get_header_value("Accept")};
+      SeenRequest seen{req.method,
+                       req.target,
+                       req.path,
+                       req.get_param_value("Fields"),
+                       req.get_param_value("Filter"),
+                       req.get_header_value("Authorization"),
+                       req.get_header_value("authToken"),
+                       req.get_header_value("Cookie"),
+                       req.get_header_value("Accept")};
       Answer answer;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(seen);
         answer = answer_;
       }
-      if (answer) answer(seen, res);
-      else default_answer(seen, res);
+      if (answer)
+        answer(seen, res);
+      else
+        default_answer(seen, res);
     };
     server_->Get(".*", handle);
     server_->Post(".*", handle);
@@ -107,9 +115,11 @@ inline void small_project_answer(const SeenRequest& req, httplib::Response& res,
     res.set_header("Set-Cookie", "JSESSIONID=abc123; Path=/");
     body = "";
   } else if (entity("project")) {
-    if (req.filter == "ObjectId :lt: 0") body = "[]";
+    if (req.filter == "ObjectId :lt: 0")
+      body = "[]";
     else if (req.filter.empty())
-      body = R"([{"ObjectId":77,"Id":"P-77","Name":"Plant","ParentEPSName":null},{"ObjectId":78,"Id":"P-78","Name":"Other"}])";
+      body =
+          R"([{"ObjectId":77,"Id":"P-77","Name":"Plant","ParentEPSName":null},{"ObjectId":78,"Id":"P-78","Name":"Other"}])";
     else if (req.filter == "ObjectId :eq: 77")
       body = R"({"ObjectId":77,"Id":"P-77","Name":"Plant","DataDate":"2024-03-04T08:00:00",
                 "PlannedStartDate":"2024-03-04T08:00:00","ActivityDefaultCalendarObjectId":5,
@@ -124,7 +134,8 @@ inline void small_project_answer(const SeenRequest& req, httplib::Response& res,
                 "Type":"Task Dependent","Status":"Not Started","PlannedDuration":8,"RemainingDuration":8,
                 "PlannedStartDate":"2024-03-06T08:00:00","PlannedFinishDate":"2024-03-06T16:00:00"}])";
   } else if (entity("relationship")) {
-    body = R"([{"ObjectId":10,"PredecessorActivityObjectId":1,"SuccessorActivityObjectId":2,"Type":"Finish to Start","Lag":0}])";
+    body =
+        R"([{"ObjectId":10,"PredecessorActivityObjectId":1,"SuccessorActivityObjectId":2,"Type":"Finish to Start","Lag":0}])";
   } else if (entity("calendar")) {
     body = R"([{"ObjectId":5,"Name":"Standard","Type":"Global","HoursPerDay":8,"IsDefault":true}])";
   } else if (entity("activitycodeassignment") && with_codes) {

@@ -35,10 +35,12 @@ TEST(P6Mapper, FrameNotesAndSource) {
   EXPECT_EQ(eppm->warnings[0], "read from P6 EPPM REST API");
   EXPECT_EQ(eppm->warnings[1], "from the source");
   EXPECT_EQ(eppm->warnings[2],
-            "1 calendar(s) came without a work week; Mon\xE2\x80\x93" "Fri at the calendar's hours/day was assumed");
+            "1 calendar(s) came without a work week; Mon\xE2\x80\x93"
+            "Fri at the calendar's hours/day was assumed");
   // The builder's own notes follow, among them the week it assumed.
   EXPECT_NE(std::find(eppm->warnings.begin() + 3, eppm->warnings.end(),
-                      "calendar 'Cal': no usable work week \xE2\x80\x94 assumed Mon\xE2\x80\x93" "Fri 8h/day"),
+                      "calendar 'Cal': no usable work week \xE2\x80\x94 assumed Mon\xE2\x80\x93"
+                      "Fri 8h/day"),
             eppm->warnings.end());
   ASSERT_EQ(eppm->projects.size(), 1u);
   EXPECT_EQ(eppm->projects[0].name, "Plant");
@@ -109,7 +111,8 @@ TEST(P6Mapper, ProjectsAndSchedulingOptions) {
   EXPECT_EQ(options(1), (Texts{"2", "N", "Y", "", "FT_SmFl", "N", "", ""}));
   EXPECT_FALSE(table(file, "SCHEDOPTIONS").field_position("sched_outer_depend_type"));
   EXPECT_EQ(column(file, "PROJWBS", "wbs_id"), (Texts{"-4711", "88"}));
-  EXPECT_EQ(values(file, "PROJWBS", 0, {"proj_id", "parent_wbs_id", "wbs_short_name", "wbs_name", "seq_num", "proj_node_flag"}),
+  EXPECT_EQ(values(file, "PROJWBS", 0,
+                   {"proj_id", "parent_wbs_id", "wbs_short_name", "wbs_name", "seq_num", "proj_node_flag"}),
             (Texts{"4711", "", "P1", "P1", "0", "Y"}));
 
   struct Lag {
@@ -121,9 +124,11 @@ TEST(P6Mapper, ProjectsAndSchedulingOptions) {
                                        {"Successor Activity Calendar", "rcal_Successor"},
                                        {"Actual Dates", ""}}) {
     P6ObjectSet s;
-    s.projects.push_back(row({{"ObjectId", "1"}, {"RelationshipLagCalendar", l.text}, {"SchedulingProgressedActivities", "Actual Dates"}}));
+    s.projects.push_back(row(
+        {{"ObjectId", "1"}, {"RelationshipLagCalendar", l.text}, {"SchedulingProgressedActivities", "Actual Dates"}}));
     const XerFile f = p6_objects_to_tables(s, "p6xml");
-    EXPECT_EQ(values(f, "SCHEDOPTIONS", 0, {"sched_calendar_on_relationship_lag", "sched_retained_logic", "sched_progress_override"}),
+    EXPECT_EQ(values(f, "SCHEDOPTIONS", 0,
+                     {"sched_calendar_on_relationship_lag", "sched_retained_logic", "sched_progress_override"}),
               (Texts{l.code, "N", "N"}))
         << l.text;
   }
@@ -132,16 +137,23 @@ TEST(P6Mapper, ProjectsAndSchedulingOptions) {
 TEST(P6Mapper, WbsElements) {
   P6ObjectSet set = one_project();
   set.wbs = {
-      row({{"ObjectId", "71"}, {"ProjectObjectId", "7"}, {"ParentObjectId", "70"}, {"Code", " A "}, {"Name", "Area"}, {"SequenceNumber", "3"}}),
+      row({{"ObjectId", "71"},
+           {"ProjectObjectId", "7"},
+           {"ParentObjectId", "70"},
+           {"Code", " A "},
+           {"Name", "Area"},
+           {"SequenceNumber", "3"}}),
       row({{"ObjectId", "72"}, {"ProjectObjectId", "7"}, {"ParentObjectId", "7"}}),
       row({{"ObjectId", "73"}, {"ProjectObjectId", "7"}, {"ParentObjectId", "71"}}),
       row({{"ObjectId", "74"}, {"ProjectObjectId", "7"}, {"ParentObjectId", "99"}}),
       row({{"ObjectId", "80"}, {"ProjectObjectId", "8"}}),
   };
   const XerFile file = p6_objects_to_tables(set, "p6xml");
-  EXPECT_EQ(values(file, "PROJWBS", 0, {"wbs_id", "proj_id", "parent_wbs_id", "wbs_short_name", "wbs_name", "seq_num", "proj_node_flag"}),
+  EXPECT_EQ(values(file, "PROJWBS", 0,
+                   {"wbs_id", "proj_id", "parent_wbs_id", "wbs_short_name", "wbs_name", "seq_num", "proj_node_flag"}),
             (Texts{"70", "7", "", "P-1", "Plant", "0", "Y"}));
-  EXPECT_EQ(values(file, "PROJWBS", 1, {"wbs_id", "parent_wbs_id", "wbs_short_name", "wbs_name", "seq_num", "proj_node_flag"}),
+  EXPECT_EQ(values(file, "PROJWBS", 1,
+                   {"wbs_id", "parent_wbs_id", "wbs_short_name", "wbs_name", "seq_num", "proj_node_flag"}),
             (Texts{"71", "70", "A", "Area", "3", "N"}));
   EXPECT_EQ(column(file, "PROJWBS", "wbs_id"), (Texts{"70", "71", "72", "73", "74"}));
   EXPECT_EQ(column(file, "PROJWBS", "parent_wbs_id"), (Texts{"", "70", "70", "71", "70"}));
@@ -151,35 +163,67 @@ TEST(P6Mapper, CalendarsAndTheirNote) {
   P6ObjectSet set = one_project();
   P6WorkWeek empty_week;
   set.calendars = {
-      P6CalendarObject{row({{"ObjectId", "1"}, {"Name", "A"}, {"Type", "Global"}, {"IsDefault", "true"}, {"HoursPerDay", "8"}, {"HoursPerWeek", "40"}}), std::nullopt, {}},
-      P6CalendarObject{row({{"ObjectId", "2"}, {"BaseCalendarObjectId", "12"}, {"Type", "CA_Project"}, {"ProjectObjectId", "7"}}), std::nullopt, {}},
+      P6CalendarObject{row({{"ObjectId", "1"},
+                            {"Name", "A"},
+                            {"Type", "Global"},
+                            {"IsDefault", "true"},
+                            {"HoursPerDay", "8"},
+                            {"HoursPerWeek", "40"}}),
+                       std::nullopt,
+                       {}},
+      P6CalendarObject{
+          row({{"ObjectId", "2"}, {"BaseCalendarObjectId", "12"}, {"Type", "CA_Project"}, {"ProjectObjectId", "7"}}),
+          std::nullopt,
+          {}},
       P6CalendarObject{row({{"ObjectId", "3"}, {"Type", "Personal"}}), empty_week, {}},
       P6CalendarObject{row({{"ObjectId", "4"}, {"BaseCalendarObjectId", " "}}), std::nullopt, {}},
       P6CalendarObject{row({{"ObjectId", "5"}}), std::nullopt, {}},
   };
   const XerFile file = p6_objects_to_tables(set, "eppm");
-  EXPECT_EQ(values(file, "CALENDAR", 0, {"clndr_id", "clndr_name", "clndr_type", "proj_id", "base_clndr_id", "default_flag", "day_hr_cnt", "week_hr_cnt", "clndr_data"}),
+  EXPECT_EQ(values(file, "CALENDAR", 0,
+                   {"clndr_id", "clndr_name", "clndr_type", "proj_id", "base_clndr_id", "default_flag", "day_hr_cnt",
+                    "week_hr_cnt", "clndr_data"}),
             (Texts{"1", "A", "CA_Base", "", "", "Y", "8", "40", "(0||CalendarData()())"}));
   EXPECT_EQ(column(file, "CALENDAR", "clndr_type"), (Texts{"CA_Base", "CA_Project", "", "", ""}));
   EXPECT_EQ(column(file, "CALENDAR", "proj_id"), (Texts{"", "7", "", "", ""}));
-  EXPECT_EQ(file.warnings,
-            (Texts{"3 calendar(s) came without a work week; Mon\xE2\x80\x93" "Fri at the calendar's hours/day was assumed"}));
+  EXPECT_EQ(file.warnings, (Texts{"3 calendar(s) came without a work week; Mon\xE2\x80\x93"
+                                  "Fri at the calendar's hours/day was assumed"}));
 }
 
 TEST(P6Mapper, Activities) {
   P6ObjectSet set = one_project();
   set.wbs = {row({{"ObjectId", "71"}, {"ProjectObjectId", "7"}})};
   set.activities = {
-      row({{"ObjectId", "100"}, {"ProjectObjectId", "7"}, {"WBSObjectId", "71"}, {"CalendarObjectId", "1"},
-           {"PrimaryResourceObjectId", "9"}, {"Id", "A1"}, {"Name", " Dig "}, {"Type", "task dependent"},
-           {"Status", "In Progress"}, {"DurationType", "Fixed Duration and Units"}, {"PercentCompleteType", "Physical"},
-           {"PlannedDuration", "240"}, {"RemainingDuration", "120.5"}, {"PhysicalPercentComplete", "0.5"},
-           {"ActualStartDate", "2025-01-06T08:00:00"}, {"EarlyStartDate", "2025-01-07T08:00:00"},
-           {"PlannedStartDate", "2025-01-06"}, {"TotalFloat", "16"}, {"FreeFloat", "0"},
-           {"SecondaryConstraintDate", "2025-03-01T17:00:00"}, {"PrimaryConstraintType", "Start On or After"},
-           {"DrivingPathFlag", "true"}, {"FloatPath", "1"}, {"FloatPathOrder", "2"}, {"LevelingPriority", "High"},
+      row({{"ObjectId", "100"},
+           {"ProjectObjectId", "7"},
+           {"WBSObjectId", "71"},
+           {"CalendarObjectId", "1"},
+           {"PrimaryResourceObjectId", "9"},
+           {"Id", "A1"},
+           {"Name", " Dig "},
+           {"Type", "task dependent"},
+           {"Status", "In Progress"},
+           {"DurationType", "Fixed Duration and Units"},
+           {"PercentCompleteType", "Physical"},
+           {"PlannedDuration", "240"},
+           {"RemainingDuration", "120.5"},
+           {"PhysicalPercentComplete", "0.5"},
+           {"ActualStartDate", "2025-01-06T08:00:00"},
+           {"EarlyStartDate", "2025-01-07T08:00:00"},
+           {"PlannedStartDate", "2025-01-06"},
+           {"TotalFloat", "16"},
+           {"FreeFloat", "0"},
+           {"SecondaryConstraintDate", "2025-03-01T17:00:00"},
+           {"PrimaryConstraintType", "Start On or After"},
+           {"DrivingPathFlag", "true"},
+           {"FloatPath", "1"},
+           {"FloatPathOrder", "2"},
+           {"LevelingPriority", "High"},
            {"GUID", "{AB{C}D}"}}),
-      row({{"ObjectId", "101"}, {"ProjectObjectId", "7"}, {"WBSObjectId", "7"}, {"PhysicalPercentComplete", "1"},
+      row({{"ObjectId", "101"},
+           {"ProjectObjectId", "7"},
+           {"WBSObjectId", "7"},
+           {"PhysicalPercentComplete", "1"},
            {"DrivingPathFlag", "false"}}),
       row({{"ObjectId", "102"}, {"ProjectObjectId", "7"}, {"WBSObjectId", "99"}, {"PhysicalPercentComplete", "0"}}),
       row({{"ObjectId", "103"}, {"ProjectObjectId", "8"}}),
@@ -191,15 +235,59 @@ TEST(P6Mapper, Activities) {
   EXPECT_EQ(column(file, "TASK", "wbs_id"), (Texts{"71", "70", "70", "70"}));
   EXPECT_EQ(column(file, "TASK", "phys_complete_pct"), (Texts{"50", "100", "0", ""}));
   EXPECT_EQ(column(file, "TASK", "driving_path_flag"), (Texts{"Y", "N", "", ""}));
-  EXPECT_EQ(values(file, "TASK", 0,
-                   {"proj_id", "clndr_id", "rsrc_id", "task_code", "task_name", "task_type", "status_code", "duration_type",
-                    "complete_pct_type", "target_drtn_hr_cnt", "remain_drtn_hr_cnt", "act_start_date", "act_end_date",
-                    "early_start_date", "target_start_date", "total_float_hr_cnt", "free_float_hr_cnt", "cstr_type",
-                    "cstr_date", "cstr_type2", "cstr_date2", "float_path", "float_path_order", "priority_type", "guid"}),
-            (Texts{"7", "1", "9", "A1", "Dig", "TT_Task", "TK_Active", "DT_FixedDUR2", "CP_Phys", "240", "120.5",
-                   "2025-01-06 08:00", "", "2025-01-07 08:00", "2025-01-06 00:00", "16", "0", "CS_MSOA", "", "",
-                   "2025-03-01 17:00", "1", "2", "PT_High", "AB{C}D"}));
-  EXPECT_EQ(file.warnings, (Texts{"percent complete values were 0\xE2\x80\x93" "1 fractions and were scaled to 0\xE2\x80\x93" "100"}));
+  EXPECT_EQ(values(file, "TASK", 0, {"proj_id",
+                                     "clndr_id",
+                                     "rsrc_id",
+                                     "task_code",
+                                     "task_name",
+                                     "task_type",
+                                     "status_code",
+                                     "duration_type",
+                                     "complete_pct_type",
+                                     "target_drtn_hr_cnt",
+                                     "remain_drtn_hr_cnt",
+                                     "act_start_date",
+                                     "act_end_date",
+                                     "early_start_date",
+                                     "target_start_date",
+                                     "total_float_hr_cnt",
+                                     "free_float_hr_cnt",
+                                     "cstr_type",
+                                     "cstr_date",
+                                     "cstr_type2",
+                                     "cstr_date2",
+                                     "float_path",
+                                     "float_path_order",
+                                     "priority_type",
+                                     "guid"}),
+            (Texts{"7",
+                   "1",
+                   "9",
+                   "A1",
+                   "Dig",
+                   "TT_Task",
+                   "TK_Active",
+                   "DT_FixedDUR2",
+                   "CP_Phys",
+                   "240",
+                   "120.5",
+                   "2025-01-06 08:00",
+                   "",
+                   "2025-01-07 08:00",
+                   "2025-01-06 00:00",
+                   "16",
+                   "0",
+                   "CS_MSOA",
+                   "",
+                   "",
+                   "2025-03-01 17:00",
+                   "1",
+                   "2",
+                   "PT_High",
+                   "AB{C}D"}));
+  EXPECT_EQ(file.warnings, (Texts{"percent complete values were 0\xE2\x80\x93"
+                                  "1 fractions and were scaled to 0\xE2\x80\x93"
+                                  "100"}));
 
   // Relationships of activity 103 find no project: it has no TASK row.
   set.relationships = {row({{"PredecessorActivityObjectId", "100"}, {"SuccessorActivityObjectId", "103"}})};
@@ -224,7 +312,8 @@ TEST(P6Mapper, PercentScaling) {
   };
   for (const Case& c : cases) {
     P6ObjectSet set = one_project();
-    for (const std::string& v : c.values) set.activities.push_back(row({{"ProjectObjectId", "7"}, {"PhysicalPercentComplete", v}}));
+    for (const std::string& v : c.values)
+      set.activities.push_back(row({{"ProjectObjectId", "7"}, {"PhysicalPercentComplete", v}}));
     const XerFile file = p6_objects_to_tables(set, "p6xml", c.form);
     EXPECT_EQ(column(file, "TASK", "phys_complete_pct"), c.texts) << c.values[0];
     EXPECT_EQ(file.warnings.size(), c.note ? 1u : 0u) << c.values[0];
@@ -233,25 +322,49 @@ TEST(P6Mapper, PercentScaling) {
 
 TEST(P6Mapper, RelationshipsResourcesAndAssignments) {
   P6ObjectSet set = one_project();
-  set.activities = {row({{"ObjectId", "100"}, {"ProjectObjectId", "7"}}), row({{"ObjectId", "101"}, {"ProjectObjectId", "7"}})};
+  set.activities = {row({{"ObjectId", "100"}, {"ProjectObjectId", "7"}}),
+                    row({{"ObjectId", "101"}, {"ProjectObjectId", "7"}})};
   set.relationships = {
-      row({{"PredecessorActivityObjectId", "100"}, {"SuccessorActivityObjectId", "101"}, {"Type", "Finish to Start"}, {"Lag", "8"}}),
+      row({{"PredecessorActivityObjectId", "100"},
+           {"SuccessorActivityObjectId", "101"},
+           {"Type", "Finish to Start"},
+           {"Lag", "8"}}),
       row({{"PredecessorActivityObjectId", "100"}, {"SuccessorActivityObjectId", "101"}, {"Type", "Finish to Start"}}),
       row({{"PredecessorActivityObjectId", "100"}, {"SuccessorActivityObjectId", "101"}, {"Type", "FS"}}),
-      row({{"ObjectId", "55"}, {"PredecessorActivityObjectId", "100"}, {"SuccessorActivityObjectId", "101"}, {"Type", "PR_SF"},
-           {"SuccessorProjectObjectId", "9"}, {"PredecessorProjectObjectId", "8"}}),
+      row({{"ObjectId", "55"},
+           {"PredecessorActivityObjectId", "100"},
+           {"SuccessorActivityObjectId", "101"},
+           {"Type", "PR_SF"},
+           {"SuccessorProjectObjectId", "9"},
+           {"PredecessorProjectObjectId", "8"}}),
       row({{"SuccessorActivityObjectId", "101"}, {"Type", "odd"}}),
   };
   set.resources = {
-      row({{"ObjectId", "1"}, {"ParentObjectId", "0"}, {"CalendarObjectId", "5"}, {"Id", "R1"}, {"Name", "Crew"},
-           {"ResourceType", "Nonlabor"}, {"DefaultUnitsPerTime", "1"}, {"PricePerUnit", "12.5"}, {"IsActive", "false"}}),
+      row({{"ObjectId", "1"},
+           {"ParentObjectId", "0"},
+           {"CalendarObjectId", "5"},
+           {"Id", "R1"},
+           {"Name", "Crew"},
+           {"ResourceType", "Nonlabor"},
+           {"DefaultUnitsPerTime", "1"},
+           {"PricePerUnit", "12.5"},
+           {"IsActive", "false"}}),
       row({{"ObjectId", "2"}, {"ResourceType", "Material"}, {"MaxUnitsPerTime", "3"}, {"IsActive", "maybe"}}),
       row({{"ObjectId", "3"}, {"ResourceType", "Labor"}}),
   };
   set.resource_assignments = {
-      row({{"ObjectId", "900"}, {"ActivityObjectId", "100"}, {"ResourceObjectId", "2"}, {"RoleObjectId", "4"},
-           {"PlannedUnits", "10"}, {"RemainingUnits", "5"}, {"ActualRegularUnits", "4"}, {"ActualOvertimeUnits", "1"},
-           {"PlannedCost", "100"}, {"ActualRegularCost", "40"}, {"ActualOvertimeCost", "15"}, {"RemainingCost", "50"}}),
+      row({{"ObjectId", "900"},
+           {"ActivityObjectId", "100"},
+           {"ResourceObjectId", "2"},
+           {"RoleObjectId", "4"},
+           {"PlannedUnits", "10"},
+           {"RemainingUnits", "5"},
+           {"ActualRegularUnits", "4"},
+           {"ActualOvertimeUnits", "1"},
+           {"PlannedCost", "100"},
+           {"ActualRegularCost", "40"},
+           {"ActualOvertimeCost", "15"},
+           {"RemainingCost", "50"}}),
       row({{"ActivityObjectId", "555"}, {"ResourceObjectId", "2"}, {"ResourceType", "Labor"}}),
       row({{"ActivityObjectId", "100"}, {"ResourceObjectId", "77"}, {"ProjectObjectId", "8"}}),
       row({{"ActivityObjectId", "100"}, {"ResourceObjectId", "77"}, {"ProjectObjectId", "8"}}),
@@ -264,7 +377,9 @@ TEST(P6Mapper, RelationshipsResourcesAndAssignments) {
   EXPECT_EQ(column(file, "TASKPRED", "pred_proj_id"), (Texts{"7", "7", "8", ""}));
   EXPECT_EQ(values(file, "TASKPRED", 0, {"task_id", "pred_task_id"}), (Texts{"101", "100"}));
 
-  EXPECT_EQ(values(file, "RSRC", 0, {"rsrc_id", "parent_rsrc_id", "clndr_id", "rsrc_short_name", "rsrc_name", "rsrc_type", "def_qty_per_hr", "active_flag"}),
+  EXPECT_EQ(values(file, "RSRC", 0,
+                   {"rsrc_id", "parent_rsrc_id", "clndr_id", "rsrc_short_name", "rsrc_name", "rsrc_type",
+                    "def_qty_per_hr", "active_flag"}),
             (Texts{"1", "0", "5", "R1", "Crew", "RT_Equip", "1", "N"}));
   EXPECT_EQ(column(file, "RSRC", "active_flag"), (Texts{"N", "Y", "Y"}));
   EXPECT_EQ(table(file, "RSRCRATE").row_count(), 2u);
@@ -274,9 +389,15 @@ TEST(P6Mapper, RelationshipsResourcesAndAssignments) {
 
   // Dated rates of their own replace the resource's undated one; a rate naming no resource is dropped.
   set.resource_rates = {
-      row({{"ObjectId", "61"}, {"ResourceObjectId", "2"}, {"EffectiveDate", "2022-01-01T00:00:00"},
-           {"MaxUnitsPerTime", "1"}, {"PricePerUnit", "6"}, {"PricePerUnit2", "7"}}),
-      row({{"ObjectId", "62"}, {"ResourceObjectId", " 2 "}, {"EffectiveDate", "2023-01-01T00:00:00"},
+      row({{"ObjectId", "61"},
+           {"ResourceObjectId", "2"},
+           {"EffectiveDate", "2022-01-01T00:00:00"},
+           {"MaxUnitsPerTime", "1"},
+           {"PricePerUnit", "6"},
+           {"PricePerUnit2", "7"}}),
+      row({{"ObjectId", "62"},
+           {"ResourceObjectId", " 2 "},
+           {"EffectiveDate", "2023-01-01T00:00:00"},
            {"PricePerUnit", "31"}}),
       row({{"ObjectId", "63"}, {"PricePerUnit", "5"}}),
   };
@@ -287,10 +408,11 @@ TEST(P6Mapper, RelationshipsResourcesAndAssignments) {
   EXPECT_EQ(column(dated, "RSRCRATE", "max_qty_per_hr"), (Texts{"1", "", ""}));
   EXPECT_EQ(column(dated, "RSRCRATE", "cost_per_qty"), (Texts{"6", "31", "12.5"}));
 
-  EXPECT_EQ(values(file, "TASKRSRC", 0, {"taskrsrc_id", "task_id", "proj_id", "rsrc_id", "role_id", "target_qty", "remain_qty",
-                                         "act_reg_qty", "act_ot_qty", "target_cost", "act_reg_cost", "act_ot_cost",
-                                         "remain_cost", "rsrc_type"}),
-            (Texts{"900", "100", "7", "2", "4", "10", "5", "4", "1", "100", "40", "15", "50", "RT_Mat"}));
+  EXPECT_EQ(
+      values(file, "TASKRSRC", 0,
+             {"taskrsrc_id", "task_id", "proj_id", "rsrc_id", "role_id", "target_qty", "remain_qty", "act_reg_qty",
+              "act_ot_qty", "target_cost", "act_reg_cost", "act_ot_cost", "remain_cost", "rsrc_type"}),
+      (Texts{"900", "100", "7", "2", "4", "10", "5", "4", "1", "100", "40", "15", "50", "RT_Mat"}));
   EXPECT_EQ(column(file, "TASKRSRC", "taskrsrc_id"), (Texts{"900", "", "", ""}));
   EXPECT_EQ(column(file, "TASKRSRC", "proj_id"), (Texts{"7", "", "8", "8"}));
   EXPECT_EQ(column(file, "TASKRSRC", "rsrc_type"), (Texts{"RT_Mat", "RT_Labor", "", ""}));
@@ -300,12 +422,20 @@ TEST(P6Mapper, CodesAndExpenses) {
   P6ObjectSet set = one_project();
   set.activities = {row({{"ObjectId", "100"}, {"ProjectObjectId", "7"}})};
   set.activity_code_types = {
-      row({{"ObjectId", "5"}, {"Name", "Phase"}, {"Scope", "Global"}, {"ProjectObjectId", "7"}, {"SequenceNumber", "1"}}),
+      row({{"ObjectId", "5"},
+           {"Name", "Phase"},
+           {"Scope", "Global"},
+           {"ProjectObjectId", "7"},
+           {"SequenceNumber", "1"}}),
       row({{"ObjectId", "6"}, {"Scope", "Enterprise"}}),
   };
   set.activity_codes = {
-      row({{"ObjectId", "50"}, {"ActivityCodeTypeObjectId", "5"}, {"ParentObjectId", "49"}, {"CodeValue", "A"},
-           {"Description", "Alpha"}, {"SequenceNumber", "2"}}),
+      row({{"ObjectId", "50"},
+           {"ActivityCodeTypeObjectId", "5"},
+           {"ParentObjectId", "49"},
+           {"CodeValue", "A"},
+           {"Description", "Alpha"},
+           {"SequenceNumber", "2"}}),
       row({{"ObjectId", "9"}, {"CodeTypeObjectId", "5"}}),
       row({{"ObjectId", "9"}, {"CodeTypeObjectId", "6"}}),
   };
@@ -316,21 +446,33 @@ TEST(P6Mapper, CodesAndExpenses) {
       row({{"ActivityObjectId", "555"}, {"ActivityCodeObjectId", "404"}, {"ProjectObjectId", "7"}}),
   };
   set.activity_expenses = {
-      row({{"ObjectId", "1"}, {"ActivityObjectId", "100"}, {"Name", "Crane hire"}, {"PlannedCost", "1,200.50"},
-           {"ActualCost", "3"}, {"RemainingCost", "4"}}),
-      row({{"ObjectId", "2"}, {"ActivityObjectId", "100"}, {"ProjectObjectId", "8"}, {"ExpenseItem", "Permit"}, {"Name", "x"}}),
+      row({{"ObjectId", "1"},
+           {"ActivityObjectId", "100"},
+           {"Name", "Crane hire"},
+           {"PlannedCost", "1,200.50"},
+           {"ActualCost", "3"},
+           {"RemainingCost", "4"}}),
+      row({{"ObjectId", "2"},
+           {"ActivityObjectId", "100"},
+           {"ProjectObjectId", "8"},
+           {"ExpenseItem", "Permit"},
+           {"Name", "x"}}),
       row({{"ObjectId", "3"}, {"ActivityObjectId", "555"}}),
   };
   const XerFile file = p6_objects_to_tables(set, "eppm");
-  EXPECT_EQ(values(file, "ACTVTYPE", 0, {"actv_code_type_id", "actv_code_type", "actv_code_type_scope", "proj_id", "seq_num"}),
+  EXPECT_EQ(values(file, "ACTVTYPE", 0,
+                   {"actv_code_type_id", "actv_code_type", "actv_code_type_scope", "proj_id", "seq_num"}),
             (Texts{"5", "Phase", "AS_Global", "7", "1"}));
   EXPECT_EQ(column(file, "ACTVTYPE", "actv_code_type_scope"), (Texts{"AS_Global", ""}));
-  EXPECT_EQ(values(file, "ACTVCODE", 0, {"actv_code_id", "actv_code_type_id", "parent_actv_code_id", "short_name", "actv_code_name", "seq_num"}),
-            (Texts{"50", "5", "49", "A", "Alpha", "2"}));
+  EXPECT_EQ(
+      values(file, "ACTVCODE", 0,
+             {"actv_code_id", "actv_code_type_id", "parent_actv_code_id", "short_name", "actv_code_name", "seq_num"}),
+      (Texts{"50", "5", "49", "A", "Alpha", "2"}));
   EXPECT_EQ(column(file, "ACTVCODE", "actv_code_type_id"), (Texts{"5", "5", "6"}));
   EXPECT_EQ(column(file, "TASKACTV", "actv_code_type_id"), (Texts{"5", "6", "7", ""}));
   EXPECT_EQ(column(file, "TASKACTV", "proj_id"), (Texts{"7", "7", "7", ""}));
-  EXPECT_EQ(values(file, "PROJCOST", 0, {"cost_item_id", "task_id", "proj_id", "cost_name", "target_cost", "act_cost", "remain_cost"}),
+  EXPECT_EQ(values(file, "PROJCOST", 0,
+                   {"cost_item_id", "task_id", "proj_id", "cost_name", "target_cost", "act_cost", "remain_cost"}),
             (Texts{"1", "100", "7", "Crane hire", "1,200.50", "3", "4"}));
   EXPECT_EQ(column(file, "PROJCOST", "proj_id"), (Texts{"7", "8", ""}));
   EXPECT_EQ(column(file, "PROJCOST", "cost_name"), (Texts{"Crane hire", "Permit", ""}));

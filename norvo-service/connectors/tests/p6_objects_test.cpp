@@ -37,14 +37,29 @@ TEST(P6TimeText, MinuteOfDay) {
     std::optional<uint16_t> minute;
   };
   const std::vector<Case> cases = {
-      {"08:00", false, 480},       {"12:00", true, 720},           {"16:59", true, 1020},
-      {"23:59", true, 1440},       {"16:59", false, 1019},         {"00:00", true, 1440},
-      {"00:00", false, 0},         {"8", false, 480},              {"17", true, 1020},
-      {"25:00", false, {}},        {"24:00", false, 1440},         {"24:30", true, 1440},
-      {" 08:30:45 ", false, 510},  {"2025-01-06T07:30:00", false, 450}, {"+8:+5", false, 485},
-      {"8:60", false, {}},         {"", false, {}},                {"ab:00", false, {}},
-      {":30", false, {}},          {"8:", false, {}},              {"- 8", false, {}},
-      {"70000", false, {}},        {"8 : 15", false, 495},
+      {"08:00", false, 480},
+      {"12:00", true, 720},
+      {"16:59", true, 1020},
+      {"23:59", true, 1440},
+      {"16:59", false, 1019},
+      {"00:00", true, 1440},
+      {"00:00", false, 0},
+      {"8", false, 480},
+      {"17", true, 1020},
+      {"25:00", false, {}},
+      {"24:00", false, 1440},
+      {"24:30", true, 1440},
+      {" 08:30:45 ", false, 510},
+      {"2025-01-06T07:30:00", false, 450},
+      {"+8:+5", false, 485},
+      {"8:60", false, {}},
+      {"", false, {}},
+      {"ab:00", false, {}},
+      {":30", false, {}},
+      {"8:", false, {}},
+      {"- 8", false, {}},
+      {"70000", false, {}},
+      {"8 : 15", false, 495},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_minute_of_day(c.text, c.finish), c.minute) << c.text << " " << c.finish;
 }
@@ -55,10 +70,9 @@ TEST(P6TimeText, DayOfWeek) {
     std::optional<unsigned> day;
   };
   const std::vector<Case> cases = {
-      {"Sunday", 0},   {"MONDAY", 1},   {"Mon.", 1},     {"tues", 2},     {"wednesd", 3}, {"thur", 4},
-      {"Thurs", 4},    {"Thu.", 4},     {"fri", 5},      {"Saturday", 6}, {"1", 0},       {"7", 6},
-      {"su", {}},      {"t", {}},       {"sundays", {}}, {"0", {}},       {"8", {}},      {"", {}},
-      {"- 2 -", 1},    {"Mo nday", 1},  {"3a", {}},
+      {"Sunday", 0},   {"MONDAY", 1}, {"Mon.", 1},     {"tues", 2}, {"wednesd", 3}, {"thur", 4},    {"Thurs", 4},
+      {"Thu.", 4},     {"fri", 5},    {"Saturday", 6}, {"1", 0},    {"7", 6},       {"su", {}},     {"t", {}},
+      {"sundays", {}}, {"0", {}},     {"8", {}},       {"", {}},    {"- 2 -", 1},   {"Mo nday", 1}, {"3a", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_day_of_week(c.text), c.day) << c.text;
 }
@@ -140,8 +154,8 @@ TEST(P6ObjectsJson, Calendar) {
   EXPECT_EQ(cal.exceptions[0], (P6CalendarException{LocalDate{2025, 12, 25}, {}}));
   EXPECT_EQ(cal.exceptions[1], (P6CalendarException{LocalDate{2025, 12, 27}, {{480, 720}}}));
 
-  const P6CalendarObject unread = p6_calendar_from_json(
-      json::parse(R"({"StandardWorkWeek": {"StandardWorkHours": [{"DayOfWeek": "Someday"}]}})"));
+  const P6CalendarObject unread =
+      p6_calendar_from_json(json::parse(R"({"StandardWorkWeek": {"StandardWorkHours": [{"DayOfWeek": "Someday"}]}})"));
   EXPECT_FALSE(unread.work_week);
 }
 

@@ -19,9 +19,19 @@ TEST(P6ValueRules, NameKeyAndFlag) {
     std::string text;
     std::string flag;
   };
-  for (const Case& c : std::vector<Case>{{"true", "Y"}, {"Yes", "Y"}, {"1", "Y"}, {"Y", "Y"}, {" y ", "Y"},
-                                         {"false", "N"}, {"0", "N"}, {"NO", "N"}, {"n", "N"}, {"maybe", ""},
-                                         {"", ""}, {"01", ""}, {"t", ""}}) {
+  for (const Case& c : std::vector<Case>{{"true", "Y"},
+                                         {"Yes", "Y"},
+                                         {"1", "Y"},
+                                         {"Y", "Y"},
+                                         {" y ", "Y"},
+                                         {"false", "N"},
+                                         {"0", "N"},
+                                         {"NO", "N"},
+                                         {"n", "N"},
+                                         {"maybe", ""},
+                                         {"", ""},
+                                         {"01", ""},
+                                         {"t", ""}}) {
     EXPECT_EQ(xer_flag(c.text), c.flag) << c.text;
   }
 }
@@ -33,15 +43,15 @@ TEST(P6ValueRules, GuidsInTheXerForm) {
     std::string text;
     std::string guid;
   };
-  for (const Case& c : std::vector<Case>{
-           {"{DD2EB94A-20C5-4D55-9AC0-64890EDB5155}", "Srku3cUgVU2awGSJDttRVQ"},
-           {" {af3cdbbf-7e11-4f17-a41b-692c0d64422f} ", "v9s8rxF+F0+kG2ksDWRCLw"},
-           {"AF3CDBBF7E114F17A41B692C0D64422F", "v9s8rxF+F0+kG2ksDWRCLw"},
-           {"Srku3cUgVU2awGSJDttRVQ", "Srku3cUgVU2awGSJDttRVQ"},
-           {"{{0A1B-22}}", "0A1B-22"},
-           {"DD2EB94A-20C5-4D55-9AC0-64890EDB515G", "DD2EB94A-20C5-4D55-9AC0-64890EDB515G"},
-           {"DD2EB94A20C5-4D55-9AC0-64890EDB5155-", "DD2EB94A20C5-4D55-9AC0-64890EDB5155-"},
-           {"", ""}}) {
+  for (const Case& c :
+       std::vector<Case>{{"{DD2EB94A-20C5-4D55-9AC0-64890EDB5155}", "Srku3cUgVU2awGSJDttRVQ"},
+                         {" {af3cdbbf-7e11-4f17-a41b-692c0d64422f} ", "v9s8rxF+F0+kG2ksDWRCLw"},
+                         {"AF3CDBBF7E114F17A41B692C0D64422F", "v9s8rxF+F0+kG2ksDWRCLw"},
+                         {"Srku3cUgVU2awGSJDttRVQ", "Srku3cUgVU2awGSJDttRVQ"},
+                         {"{{0A1B-22}}", "0A1B-22"},
+                         {"DD2EB94A-20C5-4D55-9AC0-64890EDB515G", "DD2EB94A-20C5-4D55-9AC0-64890EDB515G"},
+                         {"DD2EB94A20C5-4D55-9AC0-64890EDB5155-", "DD2EB94A20C5-4D55-9AC0-64890EDB5155-"},
+                         {"", ""}}) {
     EXPECT_EQ(xer_guid(c.text), c.guid) << c.text;
   }
 }
@@ -136,8 +146,7 @@ TEST(P6CalendarText, ThePartsAndTheWholeExample) {
 
   P6CalendarObject dates;
   dates.exceptions = {{LocalDate{1900, 1, 1}, {}}, {LocalDate{1899, 12, 30}, {}}, {LocalDate{1899, 12, 31}, {}}};
-  EXPECT_EQ(clndr_data_text(dates),
-            "(0||CalendarData()((0||Exceptions()((0||0(d|2)())(0||1(d|0)())(0||2(d|1)())))))");
+  EXPECT_EQ(clndr_data_text(dates), "(0||CalendarData()((0||Exceptions()((0||0(d|2)())(0||1(d|0)())(0||2(d|1)())))))");
 
   P6CalendarObject seven_empty;
   seven_empty.work_week = P6WorkWeek{};
@@ -146,7 +155,8 @@ TEST(P6CalendarText, ThePartsAndTheWholeExample) {
             ")))))");
 
   std::vector<P6WorkTime> eleven;
-  for (uint16_t i = 0; i < 11; ++i) eleven.push_back({static_cast<uint16_t>(i * 60), static_cast<uint16_t>(i * 60 + 30)});
+  for (uint16_t i = 0; i < 11; ++i)
+    eleven.push_back({static_cast<uint16_t>(i * 60), static_cast<uint16_t>(i * 60 + 30)});
   const std::string text = work_times_text(eleven);
   EXPECT_NE(text.find("(0||10(s|10:00|f|10:30)())"), std::string::npos);
   EXPECT_EQ(text.find("(0||11("), std::string::npos);
@@ -180,8 +190,7 @@ TEST(P6CalendarText, ReadsBackThroughTheCalendarParser) {
     c.work_week = week;
     const int64_t first = std::uniform_int_distribution<int64_t>(7000, 33000)(rng);
     const unsigned count = std::uniform_int_distribution<unsigned>(0, 6)(rng);
-    for (unsigned i = 0; i < count; ++i)
-      c.exceptions.push_back({civil_from_days(first + 3 * i), random_times(rng)});
+    for (unsigned i = 0; i < count; ++i) c.exceptions.push_back({civil_from_days(first + 3 * i), random_times(rng)});
 
     const ParsedCalendarData parsed = parse_calendar_data(clndr_data_text(c));
     ASSERT_TRUE(parsed.parsed);

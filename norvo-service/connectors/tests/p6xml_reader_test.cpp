@@ -42,8 +42,9 @@ TEST(P6XmlReader, RootWithOrWithoutNamespaceIsAccepted) {
 TEST(P6XmlReader, DocumentFaults) {
   auto wrong = p6xml_read_objects("<Project><ObjectId>1</ObjectId></Project>");
   ASSERT_FALSE(wrong.ok());
-  EXPECT_EQ(wrong.error().text(),
-            "this XML file is not a Primavera P6 XML export (root element is <Project>, expected <APIBusinessObjects>)");
+  EXPECT_EQ(
+      wrong.error().text(),
+      "this XML file is not a Primavera P6 XML export (root element is <Project>, expected <APIBusinessObjects>)");
   auto prefixed = p6xml_read_objects("<x:Other xmlns:x=\"urn:x\"/>");
   ASSERT_FALSE(prefixed.ok());
   EXPECT_NE(prefixed.error().text().find("(root element is <Other>,"), std::string::npos);
@@ -54,11 +55,11 @@ TEST(P6XmlReader, DocumentFaults) {
 }
 
 TEST(P6XmlReader, LeafChildrenMakeTheRow) {
-  const P6ObjectSet set = read_ok(wrap(
-      "<Resource xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-      "<Name>  Alpha  </Name><Name>Beta</Name><Id></Id><GUID xsi:nil=\"true\" />"
-      "<Title><![CDATA[ <Crane> & Co ]]></Title><Note>R&amp;D &#x263A;</Note><Comment><!--x-->after</Comment>"
-      "<UDF><TypeObjectId>1</TypeObjectId><Value>9</Value></UDF></Resource>"));
+  const P6ObjectSet set = read_ok(
+      wrap("<Resource xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+           "<Name>  Alpha  </Name><Name>Beta</Name><Id></Id><GUID xsi:nil=\"true\" />"
+           "<Title><![CDATA[ <Crane> & Co ]]></Title><Note>R&amp;D &#x263A;</Note><Comment><!--x-->after</Comment>"
+           "<UDF><TypeObjectId>1</TypeObjectId><Value>9</Value></UDF></Resource>"));
   ASSERT_EQ(set.resources.size(), 1u);
   using Entries = std::vector<std::pair<std::string_view, std::string_view>>;
   EXPECT_EQ(set.resources[0].entries(), (Entries{{"Comment", ""},
@@ -70,21 +71,21 @@ TEST(P6XmlReader, LeafChildrenMakeTheRow) {
 }
 
 TEST(P6XmlReader, ProjectContextReachesNestedObjects) {
-  const P6ObjectSet set = read_ok(wrap(
-      "<WBS><ObjectId>1</ObjectId></WBS>"
-      "<Project><Name>P</Name>"
-      "<WBS><ObjectId>2</ObjectId></WBS>"
-      "<WBS><ObjectId>3</ObjectId><ProjectObjectId>99</ProjectObjectId></WBS>"
-      "<Resource><ObjectId>5</ObjectId></Resource>"
-      "<Calendar><ObjectId>6</ObjectId></Calendar>"
-      // the project's id may come after objects that need it
-      "<ObjectId> 4711 </ObjectId><ObjectId>4712</ObjectId>"
-      "<Relationship><ObjectId>7</ObjectId></Relationship>"
-      "<Project><ObjectId>8</ObjectId><ActivityExpense><ObjectId>9</ObjectId></ActivityExpense></Project>"
-      "<ResourceAssignment><ObjectId>10</ObjectId></ResourceAssignment>"
-      "<EPS><ObjectId>11</ObjectId><Name>ignored</Name></EPS>"
-      "</Project>"
-      "<Project><WBS><ObjectId>12</ObjectId></WBS></Project>"));
+  const P6ObjectSet set =
+      read_ok(wrap("<WBS><ObjectId>1</ObjectId></WBS>"
+                   "<Project><Name>P</Name>"
+                   "<WBS><ObjectId>2</ObjectId></WBS>"
+                   "<WBS><ObjectId>3</ObjectId><ProjectObjectId>99</ProjectObjectId></WBS>"
+                   "<Resource><ObjectId>5</ObjectId></Resource>"
+                   "<Calendar><ObjectId>6</ObjectId></Calendar>"
+                   // the project's id may come after objects that need it
+                   "<ObjectId> 4711 </ObjectId><ObjectId>4712</ObjectId>"
+                   "<Relationship><ObjectId>7</ObjectId></Relationship>"
+                   "<Project><ObjectId>8</ObjectId><ActivityExpense><ObjectId>9</ObjectId></ActivityExpense></Project>"
+                   "<ResourceAssignment><ObjectId>10</ObjectId></ResourceAssignment>"
+                   "<EPS><ObjectId>11</ObjectId><Name>ignored</Name></EPS>"
+                   "</Project>"
+                   "<Project><WBS><ObjectId>12</ObjectId></WBS></Project>"));
   ASSERT_EQ(set.projects.size(), 3u);
   EXPECT_EQ(value(set.projects[0], "ObjectId"), "4711");
   EXPECT_EQ(value(set.projects[1], "ObjectId"), "8");
@@ -104,19 +105,19 @@ TEST(P6XmlReader, ProjectContextReachesNestedObjects) {
 }
 
 TEST(P6XmlReader, CodeChildrenAndCodeTypes) {
-  const P6ObjectSet set = read_ok(wrap(
-      "<Project><ObjectId>1</ObjectId>"
-      "<Activity><ObjectId> 100 </ObjectId>"
-      "<Code><TypeObjectId>5</TypeObjectId><ValueObjectId>50</ValueObjectId></Code>"
-      "<Code><TypeObjectId></TypeObjectId><ActivityCodeTypeObjectId>12</ActivityCodeTypeObjectId>"
-      "<ActivityCodeObjectId>120</ActivityCodeObjectId><Extra>x</Extra></Code>"
-      "<UDF><TypeObjectId>3</TypeObjectId><TextValue>u</TextValue></UDF></Activity>"
-      "<ActivityCodeType><ObjectId>5</ObjectId><Name>Phase</Name>"
-      "<ActivityCode><ObjectId>50</ObjectId><CodeValue>A</CodeValue></ActivityCode>"
-      "<ActivityCode><ObjectId>51</ObjectId><CodeTypeObjectId>6</CodeTypeObjectId></ActivityCode>"
-      "</ActivityCodeType></Project>"
-      "<ActivityCode><ObjectId>52</ObjectId></ActivityCode>"
-      "<ActivityCodeAssignment><ActivityObjectId>100</ActivityObjectId></ActivityCodeAssignment>"));
+  const P6ObjectSet set =
+      read_ok(wrap("<Project><ObjectId>1</ObjectId>"
+                   "<Activity><ObjectId> 100 </ObjectId>"
+                   "<Code><TypeObjectId>5</TypeObjectId><ValueObjectId>50</ValueObjectId></Code>"
+                   "<Code><TypeObjectId></TypeObjectId><ActivityCodeTypeObjectId>12</ActivityCodeTypeObjectId>"
+                   "<ActivityCodeObjectId>120</ActivityCodeObjectId><Extra>x</Extra></Code>"
+                   "<UDF><TypeObjectId>3</TypeObjectId><TextValue>u</TextValue></UDF></Activity>"
+                   "<ActivityCodeType><ObjectId>5</ObjectId><Name>Phase</Name>"
+                   "<ActivityCode><ObjectId>50</ObjectId><CodeValue>A</CodeValue></ActivityCode>"
+                   "<ActivityCode><ObjectId>51</ObjectId><CodeTypeObjectId>6</CodeTypeObjectId></ActivityCode>"
+                   "</ActivityCodeType></Project>"
+                   "<ActivityCode><ObjectId>52</ObjectId></ActivityCode>"
+                   "<ActivityCodeAssignment><ActivityObjectId>100</ActivityObjectId></ActivityCodeAssignment>"));
   ASSERT_EQ(set.activities.size(), 1u);
   EXPECT_EQ(value(set.activities[0], "ProjectObjectId"), "1");
   EXPECT_FALSE(set.activities[0].contains("Code"));
@@ -125,8 +126,9 @@ TEST(P6XmlReader, CodeChildrenAndCodeTypes) {
   using Entries = std::vector<std::pair<std::string_view, std::string_view>>;
   EXPECT_EQ(set.activity_code_assignments[0].entries(),
             (Entries{{"ActivityCodeObjectId", "50"}, {"ActivityCodeTypeObjectId", "5"}, {"ActivityObjectId", "100"}}));
-  EXPECT_EQ(set.activity_code_assignments[1].entries(),
-            (Entries{{"ActivityCodeObjectId", "120"}, {"ActivityCodeTypeObjectId", "12"}, {"ActivityObjectId", "100"}}));
+  EXPECT_EQ(
+      set.activity_code_assignments[1].entries(),
+      (Entries{{"ActivityCodeObjectId", "120"}, {"ActivityCodeTypeObjectId", "12"}, {"ActivityObjectId", "100"}}));
   EXPECT_EQ(value(set.activity_code_assignments[2], "ActivityObjectId"), "100");
   ASSERT_EQ(set.activity_code_types.size(), 1u);
   EXPECT_EQ(value(set.activity_code_types[0], "ProjectObjectId"), "1");
@@ -138,12 +140,12 @@ TEST(P6XmlReader, CodeChildrenAndCodeTypes) {
 }
 
 TEST(P6XmlReader, RootSectionsAndBaselinesAreCounted) {
-  const P6ObjectSet set = read_ok(wrap(
-      "<EPS><ObjectId>1</ObjectId></EPS><OBS><ObjectId>1</ObjectId></OBS><EPS><ObjectId>2</ObjectId></EPS>"
-      "<Currency><Id>USD</Id></Currency><EPS><ObjectId>3</ObjectId></EPS><TextOnly>abc</TextOnly><Empty/>"
-      "<BaselineProject><ObjectId>9</ObjectId><Activity><ObjectId>1</ObjectId></Activity></BaselineProject>"
-      "<Project><ObjectId>1</ObjectId><BaselineProject><ObjectId>10</ObjectId></BaselineProject>"
-      "<EPS><ObjectId>4</ObjectId></EPS></Project>"));
+  const P6ObjectSet set = read_ok(
+      wrap("<EPS><ObjectId>1</ObjectId></EPS><OBS><ObjectId>1</ObjectId></OBS><EPS><ObjectId>2</ObjectId></EPS>"
+           "<Currency><Id>USD</Id></Currency><EPS><ObjectId>3</ObjectId></EPS><TextOnly>abc</TextOnly><Empty/>"
+           "<BaselineProject><ObjectId>9</ObjectId><Activity><ObjectId>1</ObjectId></Activity></BaselineProject>"
+           "<Project><ObjectId>1</ObjectId><BaselineProject><ObjectId>10</ObjectId></BaselineProject>"
+           "<EPS><ObjectId>4</ObjectId></EPS></Project>"));
   EXPECT_EQ(set.warnings,
             (std::vector<std::string>{"2 baseline project(s) in the file were not imported \xE2\x80\x94 Norvo reads "
                                       "baselines from P6 or from separate imports",
@@ -153,25 +155,25 @@ TEST(P6XmlReader, RootSectionsAndBaselinesAreCounted) {
 }
 
 TEST(P6XmlReader, CalendarWeekAndExceptions) {
-  const P6ObjectSet set = read_ok(wrap(
-      "<Calendar xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><ObjectId>597</ObjectId>"
-      "<BaseCalendarObjectId xsi:nil=\"true\" /><StandardWorkWeek>"
-      "<StandardWorkHours><DayOfWeek>Sunday</DayOfWeek><WorkTime xsi:nil=\"true\" /></StandardWorkHours>"
-      "<StandardWorkHours><DayOfWeek>Monday</DayOfWeek>"
-      "<WorkTime><Start>13:00:00</Start><Finish>16:59:00</Finish></WorkTime>"
-      "<WorkTime><Start>08:00:00</Start><Finish>11:59:00</Finish></WorkTime>"
-      "<WorkTime><Start>12:00</Start><Finish>08:00</Finish></WorkTime></StandardWorkHours>"
-      "<StandardWorkHours><DayOfWeek>Tuesday</DayOfWeek></StandardWorkHours>"
-      "<StandardWorkHours><DayOfWeek/></StandardWorkHours>"
-      "</StandardWorkWeek><HolidayOrExceptions>"
-      "<HolidayOrException><Date> 2025-12-25T00:00:00 </Date></HolidayOrException>"
-      "<HolidayOrException><Date>2025-12-27T00:00:00</Date>"
-      "<WorkTime><Start>08:00</Start><Finish>12:00</Finish></WorkTime></HolidayOrException>"
-      "<HolidayOrException><Date>2025-1-5</Date></HolidayOrException>"
-      "<HolidayOrException><Date>2025-12-25</Date></HolidayOrException>"
-      "</HolidayOrExceptions></Calendar>"
-      "<Calendar><ObjectId>598</ObjectId><StandardWorkWeek><StandardWorkHours><DayOfWeek>Funday</DayOfWeek>"
-      "</StandardWorkHours></StandardWorkWeek></Calendar>"));
+  const P6ObjectSet set = read_ok(
+      wrap("<Calendar xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><ObjectId>597</ObjectId>"
+           "<BaseCalendarObjectId xsi:nil=\"true\" /><StandardWorkWeek>"
+           "<StandardWorkHours><DayOfWeek>Sunday</DayOfWeek><WorkTime xsi:nil=\"true\" /></StandardWorkHours>"
+           "<StandardWorkHours><DayOfWeek>Monday</DayOfWeek>"
+           "<WorkTime><Start>13:00:00</Start><Finish>16:59:00</Finish></WorkTime>"
+           "<WorkTime><Start>08:00:00</Start><Finish>11:59:00</Finish></WorkTime>"
+           "<WorkTime><Start>12:00</Start><Finish>08:00</Finish></WorkTime></StandardWorkHours>"
+           "<StandardWorkHours><DayOfWeek>Tuesday</DayOfWeek></StandardWorkHours>"
+           "<StandardWorkHours><DayOfWeek/></StandardWorkHours>"
+           "</StandardWorkWeek><HolidayOrExceptions>"
+           "<HolidayOrException><Date> 2025-12-25T00:00:00 </Date></HolidayOrException>"
+           "<HolidayOrException><Date>2025-12-27T00:00:00</Date>"
+           "<WorkTime><Start>08:00</Start><Finish>12:00</Finish></WorkTime></HolidayOrException>"
+           "<HolidayOrException><Date>2025-1-5</Date></HolidayOrException>"
+           "<HolidayOrException><Date>2025-12-25</Date></HolidayOrException>"
+           "</HolidayOrExceptions></Calendar>"
+           "<Calendar><ObjectId>598</ObjectId><StandardWorkWeek><StandardWorkHours><DayOfWeek>Funday</DayOfWeek>"
+           "</StandardWorkHours></StandardWorkWeek></Calendar>"));
   ASSERT_EQ(set.calendars.size(), 2u);
   const P6CalendarObject& c = set.calendars[0];
   EXPECT_EQ(value(c.fields, "BaseCalendarObjectId"), "");
@@ -191,8 +193,9 @@ TEST(P6XmlReader, EncodingsAreDetectedFromTheBytes) {
   const std::string utf8 = wrap("<Project><ObjectId>1</ObjectId><Name>Caf\xC3\xA9 \xE2\x82\xAC</Name></Project>");
   // UTF-16 little-endian with its byte-order mark, declaring itself as such.
   std::string utf16 = "\xFF\xFE";
-  const std::u16string text = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><APIBusinessObjects><Project>"
-                              u"<ObjectId>1</ObjectId><Name>Caf\u00E9 \u20AC</Name></Project></APIBusinessObjects>";
+  const std::u16string text =
+      u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><APIBusinessObjects><Project>"
+      u"<ObjectId>1</ObjectId><Name>Caf\u00E9 \u20AC</Name></Project></APIBusinessObjects>";
   for (char16_t unit : text) {
     utf16 += static_cast<char>(unit & 0xFF);
     utf16 += static_cast<char>(unit >> 8);
@@ -257,7 +260,8 @@ TEST(P6XmlReader, OutsideEntitiesAreNamedInAWarning) {
        }) {
     const P6ObjectSet set = read_ok(c.doctype + body);
     ASSERT_EQ(set.projects.size(), 1u) << c.doctype;
-    const bool warned = !set.warnings.empty() && set.warnings[0] == "the file refers to outside entities, which were not read";
+    const bool warned =
+        !set.warnings.empty() && set.warnings[0] == "the file refers to outside entities, which were not read";
     EXPECT_EQ(warned, c.warned) << c.doctype;
     EXPECT_EQ(set.warnings.size(), c.warned ? 1u : 0u) << c.doctype;
   }

@@ -1,10 +1,10 @@
-#include "norvo/core/labels.hpp"
 #include "norvo/core/args.hpp"
+#include "norvo/core/labels.hpp"
 
 #include <gtest/gtest.h>
 
-#include "test_support.hpp"
 #include "norvo/core/datasets.hpp"
+#include "test_support.hpp"
 
 namespace norvo::core {
 namespace {
@@ -16,9 +16,9 @@ TEST(ArgInt, ReadsIntegersAndDecimalTexts) {
     json value;
     int64_t expected;
   };
-  for (const Case& c : {Case{7, 7}, Case{-7, -7}, Case{"7", 7}, Case{"+7", 7}, Case{"-7", -7},
-                        Case{json(uint64_t{9223372036854775807ULL}), INT64_MAX},
-                        Case{"-9223372036854775808", INT64_MIN}}) {
+  for (const Case& c :
+       {Case{7, 7}, Case{-7, -7}, Case{"7", 7}, Case{"+7", 7}, Case{"-7", -7},
+        Case{json(uint64_t{9223372036854775807ULL}), INT64_MAX}, Case{"-9223372036854775808", INT64_MIN}}) {
     auto r = arg_int(json{{"projectId", c.value}}, "projectId");
     ASSERT_TRUE(r.ok()) << c.value.dump();
     EXPECT_EQ(*r, c.expected) << c.value.dump();
@@ -26,9 +26,8 @@ TEST(ArgInt, ReadsIntegersAndDecimalTexts) {
 }
 
 TEST(ArgInt, EverythingElseIsAMissingArgument) {
-  for (const json& bad : {json(7.5), json(7.0), json("7.0"), json(" 7"), json(""), json("+"), json(true),
-                          json(nullptr), json(uint64_t{9223372036854775808ULL}), json("9223372036854775808"),
-                          json::array({7})}) {
+  for (const json& bad : {json(7.5), json(7.0), json("7.0"), json(" 7"), json(""), json("+"), json(true), json(nullptr),
+                          json(uint64_t{9223372036854775808ULL}), json("9223372036854775808"), json::array({7})}) {
     auto r = arg_int(json{{"projectId", bad}}, "projectId");
     ASSERT_FALSE(r.ok()) << bad.dump();
     EXPECT_EQ(r.error().message, "missing argument 'projectId'") << bad.dump();
@@ -63,7 +62,7 @@ TEST(ProjectKey, NodeGuidThenGuidThenLowerCasedCodeThenId) {
   s.wbs = {WbsNode{40, 4, std::nullopt, "N", "N", 0, false, "other"},
            WbsNode{41, 4, std::nullopt, "N", "N", 0, true, "L56sQzMw10CHnm54Jbc87A"},
            WbsNode{42, 4, std::nullopt, "N", "N", 0, true, "second"}, WbsNode{10, 1, std::nullopt, "H", "H", 0, true}};
-  EXPECT_EQ(make_project_key(s, 1), "guid:AbC{1}");  // a project node without a GUID
+  EXPECT_EQ(make_project_key(s, 1), "guid:AbC{1}");                                   // a project node without a GUID
   EXPECT_EQ(make_project_key(s, 2), "code:plant-\xC3\xA4\xC3\xB6 \xCF\x83\xCF\x82");  // final sigma
   EXPECT_EQ(make_project_key(s, 3), "guid:");
   EXPECT_EQ(make_project_key(s, 4), "guid:L56sQzMw10CHnm54Jbc87A");
@@ -87,7 +86,8 @@ TEST(Labels, DatasetAndRunLabels) {
   ASSERT_TRUE(service);
   {
     auto store = service->store.lock();
-    ASSERT_TRUE((*store)->db
+    ASSERT_TRUE((*store)
+                    ->db
                     .exec("INSERT INTO datasets(id,kind,name,source_kind,imported_at,payload,source_key) VALUES"
                           "(1,'original','plan','xer','2024-03-01 14:05:09',x'00',NULL),"
                           "(2,'baseline','Approved B1','xer','2024-03-02 10:00:00',x'00',NULL),"

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "schedule_fixture.hpp"
 #include "core/dataset_store.hpp"
-#include "test_support.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/extract.hpp"
+#include "schedule_fixture.hpp"
+#include "test_support.hpp"
 
 namespace norvo::core {
 namespace {

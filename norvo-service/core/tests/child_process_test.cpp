@@ -42,9 +42,10 @@ TEST(ChildProcess, StartsCleanInItsFolderWithTheLentStreams) {
   ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &usr1, &old_mask), 0);
 
   ChildSpec spec;
-  spec.argv = {"/bin/sh", "-c",
-               "echo $NORVO_CHILD_TEST; echo sockets $(ls -l /proc/$$/fd | grep -c socket:); readlink /proc/$$/fd/0; pwd; "
-               "while read -r k v; do case $k in SigBlk:|SigIgn:) echo \"$k $v\";; esac; done < /proc/$$/status"};
+  spec.argv = {
+      "/bin/sh", "-c",
+      "echo $NORVO_CHILD_TEST; echo sockets $(ls -l /proc/$$/fd | grep -c socket:); readlink /proc/$$/fd/0; pwd; "
+      "while read -r k v; do case $k in SigBlk:|SigIgn:) echo \"$k $v\";; esac; done < /proc/$$/status"};
   spec.working_folder = dir.path();
   spec.environment = std::vector<std::string>{"NORVO_CHILD_TEST=given"};
   spec.stdout_fd = out[1];

@@ -7,14 +7,14 @@
 #include <set>
 #include <thread>
 
-#include "norvo/test_support/xer_generator.hpp"
-#include "test_support.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/import.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/risks.hpp"
 #include "norvo/core/settings.hpp"
+#include "norvo/test_support/xer_generator.hpp"
+#include "test_support.hpp"
 
 namespace norvo::core {
 namespace {

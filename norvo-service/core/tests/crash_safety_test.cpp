@@ -2,8 +2,8 @@
 // survive every kill whole: it opens, passes the integrity check and holds each file's
 // dataset either complete or not at all.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <poll.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,11 +13,11 @@
 #include <random>
 #include <thread>
 
-#include "norvo/test_support/xer_generator.hpp"
-#include "test_support.hpp"
 #include "norvo/core/codec.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/import.hpp"
+#include "norvo/test_support/xer_generator.hpp"
+#include "test_support.hpp"
 
 namespace norvo::core {
 namespace {

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "schedule_fixture.hpp"
 #include "core/dataset_store.hpp"
-#include "test_support.hpp"
+#include "norvo/build/schedule_builder.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/codec.hpp"
-#include "norvo/build/schedule_builder.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 #include "norvo/xer/reader.hpp"
+#include "schedule_fixture.hpp"
+#include "test_support.hpp"
 
 namespace norvo::core {
 namespace {
@@ -237,8 +237,9 @@ TEST(DatasetPayload, LongListsWrittenOnWorkersGiveTheSameBytesOnAnyNumberOfThrea
 TEST_F(DatasetsTest, DeleteRefusesDependentsAndScenarioBases) {
   int64_t parent = insert(two_project_schedule());
   int64_t child = insert(two_project_schedule(), "baseline", "child");
-  ASSERT_TRUE(store.db.exec("UPDATE datasets SET parent_dataset_id=" + std::to_string(parent) +
-                            " WHERE id=" + std::to_string(child))
+  ASSERT_TRUE(store.db
+                  .exec("UPDATE datasets SET parent_dataset_id=" + std::to_string(parent) +
+                        " WHERE id=" + std::to_string(child))
                   .ok());
   auto refused = store_delete_dataset(store, parent);
   ASSERT_FALSE(refused.ok());
@@ -247,8 +248,9 @@ TEST_F(DatasetsTest, DeleteRefusesDependentsAndScenarioBases) {
 
   ASSERT_TRUE(store.db
                   .exec("INSERT INTO scenarios(project_key,dataset_id,project_id,kind,name,payload,version,created_at,"
-                        "updated_at) VALUES('k'," + std::to_string(child) + ",10,'k','a','{}',1,'t','t'),('k'," +
-                        std::to_string(child) + ",10,'k','b','{}',1,'t','t')")
+                        "updated_at) VALUES('k'," +
+                        std::to_string(child) + ",10,'k','a','{}',1,'t','t'),('k'," + std::to_string(child) +
+                        ",10,'k','b','{}',1,'t','t')")
                   .ok());
   auto base = store_delete_dataset(store, child);
   ASSERT_FALSE(base.ok());

@@ -8,13 +8,13 @@
 #include <fstream>
 #include <thread>
 
-#include "test_support.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/codec.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/xer/reader.hpp"
+#include "test_support.hpp"
 
 namespace norvo::core {
 namespace {
@@ -245,9 +245,13 @@ TEST(ImportNames, FileAndDatasetNames) {
   EXPECT_EQ(import_file_name("/"), "schedule.xer");
   EXPECT_EQ(import_file_name("/a/.."), "schedule.xer");
   EXPECT_EQ(import_file_name("/a/\xff.xer"), "schedule.xer");
-  for (auto [file, name] : std::vector<std::pair<std::string, std::string>>{
-           {"plan.xer", "plan"}, {"plan.xer.xer", "plan"}, {"plan.xml.XER", "plan"}, {"plan.Xer", "plan.Xer"},
-           {"plan.XML.xer", "plan"}, {"plan.xer.XML", "plan.xer"}, {".xer", ""}}) {
+  for (auto [file, name] : std::vector<std::pair<std::string, std::string>>{{"plan.xer", "plan"},
+                                                                            {"plan.xer.xer", "plan"},
+                                                                            {"plan.xml.XER", "plan"},
+                                                                            {"plan.Xer", "plan.Xer"},
+                                                                            {"plan.XML.xer", "plan"},
+                                                                            {"plan.xer.XML", "plan.xer"},
+                                                                            {".xer", ""}}) {
     EXPECT_EQ(import_dataset_name(file), name) << file;
   }
   EXPECT_TRUE(is_p6xml_file("<x><APIBusinessObjects>", "a.xer"));

@@ -38,7 +38,7 @@ TEST_F(LiveDatasetsTest, LoadedMapNamesTheOldestDatasetOfAKey) {
   keyed("eppm:https://p6/p6ws/restapi|other|5", "2026-01-02 08:00:00");  // another database
   const int64_t only9 = keyed("eppm:https://p6/p6ws/restapi|pmdb|9", "2026-01-03 08:00:00");
   keyed("eppm:https://p6/p6ws/restapi|pmdb|77", "2026-01-04 08:00:00");  // a second copy of 77
-  keyed("javaapi:pmdb|77", "2026-01-05 08:00:00");                        // the other road
+  keyed("javaapi:pmdb|77", "2026-01-05 08:00:00");                       // the other road
 
   auto map = mark_loaded_projects(*service_, "eppm:https://p6/p6ws/restapi|pmdb|");
   ASSERT_TRUE(map.ok()) << map.error().text();

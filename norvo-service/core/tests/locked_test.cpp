@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "test_support.hpp"
 #include "norvo/core/settings.hpp"
+#include "test_support.hpp"
 
 namespace norvo::core {
 namespace {

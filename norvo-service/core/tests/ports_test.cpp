@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/import.hpp"
 #include "norvo/core/port_stand_ins.hpp"
 #include "norvo/core/service.hpp"
+#include "test_support.hpp"
 
 namespace norvo::core {
 namespace {

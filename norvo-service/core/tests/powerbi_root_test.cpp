@@ -31,7 +31,7 @@ TEST(PowerBiRoot, OnlyAbsoluteFoldersInsideTheHomeFolderAreAccepted) {
       {h + "/Documents", ""},
       {h + "/new/not/yet/made", ""},
       {(dir.path() / "into-home" / "BI").string(), ""},  // a link that leads inside
-      {h, "'" + h + "' is outside it"},                   // the home folder itself
+      {h, "'" + h + "' is outside it"},                  // the home folder itself
       {h + "/Documents/../..", "'" + h + "/Documents/../..' is outside it"},
       {h + "/escape/BI", "'" + h + "/escape/BI' is outside it"},  // a link that leads out
       {"/", "'/' is outside it"},
@@ -50,7 +50,8 @@ TEST(PowerBiRoot, OnlyAbsoluteFoldersInsideTheHomeFolderAreAccepted) {
     EXPECT_EQ(r.error().message, "the Power BI projects folder must be a folder inside your home folder (" + h + ")");
     EXPECT_EQ(r.error().causes, std::vector<std::string>{c.refusal});
   }
-  EXPECT_EQ(*pbi_check_output_root((dir.path() / "into-home" / "BI").string(), home), fs::canonical(home) / "Documents" / "BI");
+  EXPECT_EQ(*pbi_check_output_root((dir.path() / "into-home" / "BI").string(), home),
+            fs::canonical(home) / "Documents" / "BI");
   EXPECT_FALSE(pbi_check_output_root(h + "/Documents", std::nullopt).ok());
 }
 

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "schedule_fixture.hpp"
-#include "test_support.hpp"
+#include "edit_fixture.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/extract.hpp"
 #include "norvo/core/import.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/planning/apply_edits.hpp"
-#include "edit_fixture.hpp"
+#include "schedule_fixture.hpp"
+#include "test_support.hpp"
 
 namespace norvo::core {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "norvo/core/datasets.hpp"
 #include "schedule_fixture.hpp"
 #include "test_support.hpp"
-#include "norvo/core/datasets.hpp"
 
 namespace norvo::core {
 namespace {
@@ -76,7 +76,8 @@ TEST_F(RiskTest, UpdateKeepsCreationAndStaysInItsProject) {
   EXPECT_EQ(cross.error().message, "risk " + std::to_string(id) + " not found");
   EXPECT_EQ(list()[0]["title"], "a2");
 
-  auto gone = risk_save(*service, json{{"datasetId", dataset}, {"projectId", 10}, {"risk", {{"id", 555}, {"title", "x"}}}});
+  auto gone =
+      risk_save(*service, json{{"datasetId", dataset}, {"projectId", 10}, {"risk", {{"id", 555}, {"title", "x"}}}});
   ASSERT_FALSE(gone.ok());
   EXPECT_EQ(gone.error().message, "risk 555 not found");
   EXPECT_EQ(list().size(), 1u);
@@ -87,14 +88,12 @@ TEST_F(RiskTest, RefusalsAndDelete) {
     json args;
     const char* message;
   };
-  for (const Case& c : {Case{json{{"datasetId", dataset}, {"projectId", 10}}, "missing risk"},
-                        Case{json{{"datasetId", dataset}, {"projectId", 10}, {"risk", {{"title", " \t"}}}},
-                             "give the risk a title"},
-                        Case{json{{"datasetId", dataset}, {"projectId", 10}, {"risk", {{"title", 5}}}},
-                             "give the risk a title"},
-                        Case{json{{"projectId", 10}, {"risk", {{"title", "x"}}}}, "missing argument 'datasetId'"},
-                        Case{json{{"datasetId", 4242}, {"projectId", 10}, {"risk", {{"title", "x"}}}},
-                             "dataset 4242 not found"}}) {
+  for (const Case& c :
+       {Case{json{{"datasetId", dataset}, {"projectId", 10}}, "missing risk"},
+        Case{json{{"datasetId", dataset}, {"projectId", 10}, {"risk", {{"title", " \t"}}}}, "give the risk a title"},
+        Case{json{{"datasetId", dataset}, {"projectId", 10}, {"risk", {{"title", 5}}}}, "give the risk a title"},
+        Case{json{{"projectId", 10}, {"risk", {{"title", "x"}}}}, "missing argument 'datasetId'"},
+        Case{json{{"datasetId", 4242}, {"projectId", 10}, {"risk", {{"title", "x"}}}}, "dataset 4242 not found"}}) {
     auto r = risk_save(*service, c.args);
     ASSERT_FALSE(r.ok()) << c.args.dump();
     EXPECT_EQ(r.error().message, c.message);
@@ -109,7 +108,8 @@ TEST_F(RiskTest, RefusalsAndDelete) {
 TEST_F(RiskTest, UnreadablePayloadShowsOnlyTheRowMembers) {
   {
     auto store = service->store.lock();
-    ASSERT_TRUE((*store)->db
+    ASSERT_TRUE((*store)
+                    ->db
                     .exec("INSERT INTO risks(project_key,payload,created_at,updated_at,created_by) "
                           "VALUES('code:p1','{bad','t1','t2',NULL)")
                     .ok());

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "norvo/core/datasets.hpp"
 #include "schedule_fixture.hpp"
 #include "test_support.hpp"
-#include "norvo/core/datasets.hpp"
 
 namespace norvo::core {
 namespace {

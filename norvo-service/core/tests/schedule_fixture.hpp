@@ -5,8 +5,13 @@
 namespace norvo::core::testing {
 
 inline LocalDateTime at(int64_t y, int mo, int d, int h = 0, int mi = 0, int s = 0, uint32_t ns = 0) {
-  return LocalDateTime{y, static_cast<uint8_t>(mo), static_cast<uint8_t>(d), static_cast<uint8_t>(h),
-                       static_cast<uint8_t>(mi), static_cast<uint8_t>(s), ns};
+  return LocalDateTime{y,
+                       static_cast<uint8_t>(mo),
+                       static_cast<uint8_t>(d),
+                       static_cast<uint8_t>(h),
+                       static_cast<uint8_t>(mi),
+                       static_cast<uint8_t>(s),
+                       ns};
 }
 
 // One calendar (Mon-Fri 08:00-16:00), project 10 "P1" with three activities in a chain and

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "test_support.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/settings.hpp"
+#include "test_support.hpp"
 
 namespace norvo::core {
 namespace {

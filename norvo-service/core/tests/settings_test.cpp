@@ -4,9 +4,9 @@
 
 #include <future>
 
-#include "test_support.hpp"
 #include "norvo/core/port_stand_ins.hpp"
 #include "norvo/core/powerbi_root.hpp"
+#include "test_support.hpp"
 
 namespace norvo::core {
 namespace {
@@ -75,11 +75,11 @@ TEST_F(SettingsTest, AbsentOrNonObjectSettingsAreRefusedAndKeepTheSavedDocument)
     json args;
     const char* message;
   };
-  for (const Case& c : {Case{json::object(), "missing argument 'settings'"},
-                        Case{json(nullptr), "missing argument 'settings'"},
-                        Case{json{{"settings", nullptr}}, "settings must be a JSON object"},
-                        Case{json{{"settings", json::array({1})}}, "settings must be a JSON object"},
-                        Case{json{{"settings", "x"}}, "settings must be a JSON object"}}) {
+  for (const Case& c :
+       {Case{json::object(), "missing argument 'settings'"}, Case{json(nullptr), "missing argument 'settings'"},
+        Case{json{{"settings", nullptr}}, "settings must be a JSON object"},
+        Case{json{{"settings", json::array({1})}}, "settings must be a JSON object"},
+        Case{json{{"settings", "x"}}, "settings must be a JSON object"}}) {
     auto r = settings_set(*service, c.args);
     ASSERT_FALSE(r.ok()) << c.args.dump();
     EXPECT_EQ(r.error().message, c.message);
@@ -152,9 +152,8 @@ TEST_F(SettingsTest, ReadersSeeEveryWriteWithoutWaitingForTheStore) {
 TEST(MergeJson, ObjectsMergeKeyByKeyAndOtherValuesReplace) {
   json target = {{"a", {{"x", 1}, {"y", 2}}}, {"b", 1}, {"c", {1, 2}}};
   merge_json(target, {{"a", {{"y", 3}, {"z", {{"deep", true}}}}}, {"b", {{"now", "object"}}}, {"c", {3}}});
-  EXPECT_EQ(target, (json{{"a", {{"x", 1}, {"y", 3}, {"z", {{"deep", true}}}}},
-                          {"b", {{"now", "object"}}},
-                          {"c", {3}}}));
+  EXPECT_EQ(target,
+            (json{{"a", {{"x", 1}, {"y", 3}, {"z", {{"deep", true}}}}}, {"b", {{"now", "object"}}}, {"c", {3}}}));
   json scalar = {{"a", 1}};
   merge_json(scalar, nullptr);
   EXPECT_TRUE(scalar.is_null());

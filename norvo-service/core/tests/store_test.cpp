@@ -8,9 +8,9 @@
 #include <set>
 #include <thread>
 
-#include "test_support.hpp"
 #include "core/wal_checkpoints.hpp"
 #include "norvo/text/number.hpp"
+#include "test_support.hpp"
 
 namespace norvo::core {
 namespace {
@@ -48,8 +48,7 @@ TEST(StoreOpen, FreshFolderGetsTheWholeSchema) {
   EXPECT_EQ(scalar_text(db, "PRAGMA journal_mode"), "wal");
   EXPECT_EQ(scalar_text(db, "PRAGMA foreign_keys"), "1");
   EXPECT_EQ(scalar_text(db, "SELECT value FROM meta WHERE key='schema_version'"), "3");
-  EXPECT_EQ(scalar_text(db, "SELECT name FROM pragma_table_info('datasets') ORDER BY cid DESC LIMIT 1"),
-            "source_key");
+  EXPECT_EQ(scalar_text(db, "SELECT name FROM pragma_table_info('datasets') ORDER BY cid DESC LIMIT 1"), "source_key");
 }
 
 // Every column of the nine tables: its name, type, NOT NULL, its place in the primary key and its
@@ -114,19 +113,22 @@ TEST(StoreSchema, ColumnsTypesAndKeys) {
   EXPECT_EQ(foreign_keys("scenario_versions"), "scenario_id->scenarios.id CASCADE;");
   // The kind is one of three texts.
   EXPECT_FALSE(
-      db.exec("INSERT INTO datasets(kind,name,source_kind,imported_at,payload) VALUES('other','x','xer','t',x'00')").ok());
+      db.exec("INSERT INTO datasets(kind,name,source_kind,imported_at,payload) VALUES('other','x','xer','t',x'00')")
+          .ok());
   for (const char* kind : {"original", "baseline", "scenario"}) {
     const std::string sql = std::string("INSERT INTO datasets(kind,name,source_kind,imported_at,payload) VALUES('") +
                             kind + "','x','xer','t',x'00')";
     EXPECT_TRUE(db.exec(sql).ok()) << kind;
   }
-  auto q = db.prepare("SELECT tbl_name || '(' || name || ')' FROM sqlite_master WHERE type='index' AND sql IS NOT NULL "
-                      "ORDER BY name");
+  auto q = db.prepare(
+      "SELECT tbl_name || '(' || name || ')' FROM sqlite_master WHERE type='index' AND sql IS NOT NULL "
+      "ORDER BY name");
   ASSERT_TRUE(q.ok());
   std::string indexes;
   while (*q->step()) indexes += *q->get_text(0) + ";";
-  EXPECT_EQ(indexes, "baselines(ix_baselines_key);datasets(ix_datasets_source_key);risks(ix_risks_key);"
-                     "scenarios(ix_scenarios_key);");
+  EXPECT_EQ(indexes,
+            "baselines(ix_baselines_key);datasets(ix_datasets_source_key);risks(ix_risks_key);"
+            "scenarios(ix_scenarios_key);");
 }
 
 TEST(StoreOpen, ReopeningChangesNothing) {
@@ -204,10 +206,11 @@ TEST(StoreOpen, TheSourceKeyMigrationIsOneStep) {
     ASSERT_TRUE(db.ok());
     ASSERT_TRUE(db->exec(sql).ok()) << sql;
   };
-  exec("CREATE TABLE datasets (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, name TEXT NOT NULL, "
-       "source_kind TEXT NOT NULL, file_name TEXT, sha256 TEXT, imported_at TEXT NOT NULL, p6_version TEXT, "
-       "parent_dataset_id INTEGER REFERENCES datasets(id), payload BLOB NOT NULL);"
-       "CREATE TABLE ix_datasets_source_key(x);");  // the index's name taken: its creation fails
+  exec(
+      "CREATE TABLE datasets (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, name TEXT NOT NULL, "
+      "source_kind TEXT NOT NULL, file_name TEXT, sha256 TEXT, imported_at TEXT NOT NULL, p6_version TEXT, "
+      "parent_dataset_id INTEGER REFERENCES datasets(id), payload BLOB NOT NULL);"
+      "CREATE TABLE ix_datasets_source_key(x);");  // the index's name taken: its creation fails
   ASSERT_FALSE(store_open(path).ok());
   {
     auto db = Db::open(path.string(), SQLITE_OPEN_READWRITE);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "norvo/core/datasets.hpp"
 #include "schedule_fixture.hpp"
 #include "test_support.hpp"
-#include "norvo/core/datasets.hpp"
 
 namespace norvo::core {
 namespace {
@@ -86,8 +86,7 @@ TEST(VersionRef, LoadsStoredAndEngineVersions) {
   EXPECT_EQ(load_with_baseline_ref(*service, "eng:" + d + ":20").error().text(),
             "project has no data date; it cannot be scheduled");
   EXPECT_EQ(load_with_baseline_ref(*service, "ds:999:10").error().text(), "dataset 999 not found");
-  EXPECT_EQ(load_with_baseline_ref(*service, "sc:7").error().text(),
-            "scenario 7 not found");
+  EXPECT_EQ(load_with_baseline_ref(*service, "sc:7").error().text(), "scenario 7 not found");
   EXPECT_EQ(load_with_baseline_ref(*service, "p6b:" + d + ":10:11").error().text(),
             "P6 baselines can only be read for projects opened live from a P6 database");
 }

@@ -61,10 +61,20 @@ TEST(PbipIds, WorkedDigestsAndTags) {
 
 TEST(PbipIds, TmdlNameForms) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Project", "Project"}, {"WBS", "WBS"}, {"KPI", "KPI"}, {"a9", "a9"}, {"_x", "_x"},
-      {"", "''"}, {"9a", "'9a'"}, {"2024", "'2024'"}, {"Float Bin", "'Float Bin'"},
-      {"Resource Assignment", "'Resource Assignment'"}, {"Progress S-Curve", "'Progress S-Curve'"},
-      {"it's", "'it''s'"}, {"Physical % Complete", "'Physical % Complete'"}, {"Café", "'Café'"},
+      {"Project", "Project"},
+      {"WBS", "WBS"},
+      {"KPI", "KPI"},
+      {"a9", "a9"},
+      {"_x", "_x"},
+      {"", "''"},
+      {"9a", "'9a'"},
+      {"2024", "'2024'"},
+      {"Float Bin", "'Float Bin'"},
+      {"Resource Assignment", "'Resource Assignment'"},
+      {"Progress S-Curve", "'Progress S-Curve'"},
+      {"it's", "'it''s'"},
+      {"Physical % Complete", "'Physical % Complete'"},
+      {"Café", "'Café'"},
   };
   for (const auto& [name, expected] : cases) EXPECT_EQ(norvo::pbip::tmdl_name(name), expected) << name;
 }
@@ -76,11 +86,16 @@ TEST(PbipNames, SafeNameCleaning) {
       {"ABC-100 - Schedule Health", "ABC-100 - Schedule Health"},
       {"Progress & Earned Value", "Progress & Earned Value"},
       {"<>:\"/\\|?*", "_________"},
-      {std::string("a\x01" "b\x7f" "c"), "a_b_c"},
-      {"a\xc2\x85" "b", "a_b"},              // U+0085 is a control character
+      {std::string("a\x01"
+                   "b\x7f"
+                   "c"),
+       "a_b_c"},
+      {"a\xc2\x85"
+       "b",
+       "a_b"},                                 // U+0085 is a control character
       {"\xc2\xa0 name \xe3\x80\x80", "name"},  // Unicode white space trimmed
       {"end... ", "end"},
-      {"dots. .", "dots. "},                // white space left at the end by the dots stays
+      {"dots. .", "dots. "},  // white space left at the end by the dots stays
       {"...", "_"},
       {"", "_"},
       {"   ", "_"},
@@ -115,8 +130,10 @@ TEST(PbipNames, DefaultRootFollowsTheEnvironment) {
   EXPECT_EQ(norvo::pbip::pbi_default_root(), dir / "home" / "Documents" / "Norvo Power BI");
   EXPECT_FALSE(fs::exists(dir / "home"));  // nothing is created
   for (const Env& e : envs) {
-    if (e.had) ::setenv(e.name, e.saved.c_str(), 1);
-    else ::unsetenv(e.name);
+    if (e.had)
+      ::setenv(e.name, e.saved.c_str(), 1);
+    else
+      ::unsetenv(e.name);
   }
   fs::remove_all(dir);
 }
@@ -132,39 +149,40 @@ TEST(PbipJson, PrettySortedTwoSpaceForm) {
   doc["flags"] = {true, false, nullptr};
   auto text = norvo::pbip::pbip_json_text(doc);
   ASSERT_TRUE(text) << text.error().text();
-  EXPECT_EQ(*text,
-            "{\n"
-            "  \"$schema\": \"https://developer.microsoft.com/json-schemas/fabric/pbip/pbipProperties/1.0.0/schema.json\",\n"
-            "  \"artifacts\": [\n"
-            "    {\n"
-            "      \"report\": {\n"
-            "        \"path\": \"X.Report\"\n"
-            "      }\n"
-            "    }\n"
-            "  ],\n"
-            "  \"empty\": {\n"
-            "    \"a\": {},\n"
-            "    \"b\": []\n"
-            "  },\n"
-            "  \"flags\": [\n"
-            "    true,\n"
-            "    false,\n"
-            "    null\n"
-            "  ],\n"
-            "  \"numbers\": [\n"
-            "    1440.0,\n"
-            "    3000,\n"
-            "    16.0,\n"
-            "    0.5,\n"
-            "    -0.0,\n"
-            "    1e+16,\n"
-            "    null,\n"
-            "    -2,\n"
-            "    18446744073709551615\n"
-            "  ],\n"
-            "  \"text\": \"q\\\"b\\\\s/\\b\\f\\n\\r\\t\\u0001\\u001f é·\",\n"
-            "  \"version\": \"1.0\"\n"
-            "}");
+  EXPECT_EQ(
+      *text,
+      "{\n"
+      "  \"$schema\": \"https://developer.microsoft.com/json-schemas/fabric/pbip/pbipProperties/1.0.0/schema.json\",\n"
+      "  \"artifacts\": [\n"
+      "    {\n"
+      "      \"report\": {\n"
+      "        \"path\": \"X.Report\"\n"
+      "      }\n"
+      "    }\n"
+      "  ],\n"
+      "  \"empty\": {\n"
+      "    \"a\": {},\n"
+      "    \"b\": []\n"
+      "  },\n"
+      "  \"flags\": [\n"
+      "    true,\n"
+      "    false,\n"
+      "    null\n"
+      "  ],\n"
+      "  \"numbers\": [\n"
+      "    1440.0,\n"
+      "    3000,\n"
+      "    16.0,\n"
+      "    0.5,\n"
+      "    -0.0,\n"
+      "    1e+16,\n"
+      "    null,\n"
+      "    -2,\n"
+      "    18446744073709551615\n"
+      "  ],\n"
+      "  \"text\": \"q\\\"b\\\\s/\\b\\f\\n\\r\\t\\u0001\\u001f é·\",\n"
+      "  \"version\": \"1.0\"\n"
+      "}");
   EXPECT_EQ(*norvo::pbip::pbip_json_text(Json::object()), "{}");
   EXPECT_EQ(*norvo::pbip::pbip_json_text(Json::array()), "[]");
   // Keys in byte order: upper case before lower case, "$" first, non-ASCII last.
@@ -198,11 +216,13 @@ TEST(PbipFiles, WritesCreateFoldersAndReplaceInPlace) {
 }
 
 TEST(PbipProjectFilter, SelectsOneLabel) {
-  EXPECT_EQ(norvo::pbip::pbip_project_filter("Alpha Plant").dump(),
-            R"({"filter":{"From":[{"Entity":"Project","Name":"p","Type":0}],"Version":2,"Where":[{"Condition":{"In":{"Expressions":[{"Column":{"Expression":{"SourceRef":{"Source":"p"}},"Property":"Project"}}],"Values":[[{"Literal":{"Value":"'Alpha Plant'"}}]]}}}]}})");
+  EXPECT_EQ(
+      norvo::pbip::pbip_project_filter("Alpha Plant").dump(),
+      R"({"filter":{"From":[{"Entity":"Project","Name":"p","Type":0}],"Version":2,"Where":[{"Condition":{"In":{"Expressions":[{"Column":{"Expression":{"SourceRef":{"Source":"p"}},"Property":"Project"}}],"Values":[[{"Literal":{"Value":"'Alpha Plant'"}}]]}}}]}})");
   auto value = [](std::string_view label) {
-    return norvo::pbip::pbip_project_filter(label)["filter"]["Where"][0]["Condition"]["In"]["Values"][0][0]["Literal"]
-        ["Value"].get<std::string>();
+    return norvo::pbip::pbip_project_filter(
+               label)["filter"]["Where"][0]["Condition"]["In"]["Values"][0][0]["Literal"]["Value"]
+        .get<std::string>();
   };
   EXPECT_EQ(value(""), "''");
   EXPECT_EQ(value("River's Edge"), "'River''s Edge'");

@@ -24,10 +24,19 @@ using norvo::pbip::testing::tmdl_read;
 
 namespace {
 
-const std::vector<std::string> kAllPages = {
-    "Project Overview", "Schedule", "Critical Path", "Schedule Health", "Baseline Variance", "Scenarios",
-    "Monte Carlo", "Schedule Risk Drivers", "Cost Risk", "Risk Register", "Progress & Earned Value",
-    "Resource Loading", "Simulation History"};
+const std::vector<std::string> kAllPages = {"Project Overview",
+                                            "Schedule",
+                                            "Critical Path",
+                                            "Schedule Health",
+                                            "Baseline Variance",
+                                            "Scenarios",
+                                            "Monte Carlo",
+                                            "Schedule Risk Drivers",
+                                            "Cost Risk",
+                                            "Risk Register",
+                                            "Progress & Earned Value",
+                                            "Resource Loading",
+                                            "Simulation History"};
 
 std::vector<std::string> page_names(const std::vector<PageSpec>& pages) {
   std::vector<std::string> out;
@@ -105,21 +114,22 @@ TEST_F(PbipWriterTest, ModuleProjectNamesFoldersAndFiles) {
   EXPECT_EQ(written->pages, std::vector<std::string>{"Schedule Health"});
   EXPECT_TRUE(written->created);
 
-  EXPECT_EQ(tmdl_read(written->pbip_file),
-            "{\n"
-            "  \"$schema\": \"https://developer.microsoft.com/json-schemas/fabric/pbip/pbipProperties/1.0.0/schema.json\",\n"
-            "  \"artifacts\": [\n"
-            "    {\n"
-            "      \"report\": {\n"
-            "        \"path\": \"ABC-100 - Schedule Health.Report\"\n"
-            "      }\n"
-            "    }\n"
-            "  ],\n"
-            "  \"settings\": {\n"
-            "    \"enableAutoRecovery\": true\n"
-            "  },\n"
-            "  \"version\": \"1.0\"\n"
-            "}");
+  EXPECT_EQ(
+      tmdl_read(written->pbip_file),
+      "{\n"
+      "  \"$schema\": \"https://developer.microsoft.com/json-schemas/fabric/pbip/pbipProperties/1.0.0/schema.json\",\n"
+      "  \"artifacts\": [\n"
+      "    {\n"
+      "      \"report\": {\n"
+      "        \"path\": \"ABC-100 - Schedule Health.Report\"\n"
+      "      }\n"
+      "    }\n"
+      "  ],\n"
+      "  \"settings\": {\n"
+      "    \"enableAutoRecovery\": true\n"
+      "  },\n"
+      "  \"version\": \"1.0\"\n"
+      "}");
   const std::string gitignore = tmdl_read(folder / ".gitignore");
   EXPECT_EQ(gitignore, "**/.pbi/localSettings.json\n**/.pbi/cache.abf\n");
   EXPECT_EQ(gitignore.size(), 45u);
@@ -128,14 +138,16 @@ TEST_F(PbipWriterTest, ModuleProjectNamesFoldersAndFiles) {
             "  \"$schema\": \"https://developer.microsoft.com/json-schemas/fabric/gitIntegration/platformProperties/"
             "2.0.0/schema.json\",\n"
             "  \"config\": {\n"
-            "    \"logicalId\": \"" + pbi_lineage_tag("SemanticModel/ABC-100 - Schedule Health") + "\",\n"
-            "    \"version\": \"2.0\"\n"
-            "  },\n"
-            "  \"metadata\": {\n"
-            "    \"displayName\": \"ABC-100 - Schedule Health\",\n"
-            "    \"type\": \"SemanticModel\"\n"
-            "  }\n"
-            "}");
+            "    \"logicalId\": \"" +
+                pbi_lineage_tag("SemanticModel/ABC-100 - Schedule Health") +
+                "\",\n"
+                "    \"version\": \"2.0\"\n"
+                "  },\n"
+                "  \"metadata\": {\n"
+                "    \"displayName\": \"ABC-100 - Schedule Health\",\n"
+                "    \"type\": \"SemanticModel\"\n"
+                "  }\n"
+                "}");
   EXPECT_EQ(pbip_platform_json("Report", "ABC-100 - Schedule Health")["config"]["logicalId"],
             pbi_lineage_tag("Report/ABC-100 - Schedule Health"));
   EXPECT_NE(pbi_lineage_tag("Report/ABC-100 - Schedule Health"),
@@ -288,9 +300,12 @@ std::map<std::string, std::string> tree_of(const fs::path& dir) {
   std::map<std::string, std::string> out;
   for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
     const std::string rel = fs::relative(it->path(), dir).generic_string();
-    if (it->is_symlink()) out[rel] = "-> " + fs::read_symlink(it->path()).string();
-    else if (it->is_regular_file()) out[rel] = tmdl_read(it->path());
-    else out[rel] = "(folder)";
+    if (it->is_symlink())
+      out[rel] = "-> " + fs::read_symlink(it->path()).string();
+    else if (it->is_regular_file())
+      out[rel] = tmdl_read(it->path());
+    else
+      out[rel] = "(folder)";
   }
   return out;
 }
@@ -302,8 +317,9 @@ bool project_is_whole(const fs::path& folder, const std::string& name) {
   if (!list.is_object() || !list.contains("pageOrder")) return false;
   for (const Json& page : list["pageOrder"])
     if (!fs::is_regular_file(pages / page.get<std::string>() / "page.json")) return false;
-  for (const std::string& file : std::vector<std::string>{name + ".pbip", std::string(".gitignore"), name + ".SemanticModel/.platform",
-                                 name + ".SemanticModel/definition/relationships.tmdl", name + ".Report/.platform"})
+  for (const std::string& file :
+       std::vector<std::string>{name + ".pbip", std::string(".gitignore"), name + ".SemanticModel/.platform",
+                                name + ".SemanticModel/definition/relationships.tmdl", name + ".Report/.platform"})
     if (!fs::is_regular_file(folder / file)) return false;
   return true;
 }

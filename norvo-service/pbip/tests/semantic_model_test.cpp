@@ -53,8 +53,10 @@ TEST(PbipSemanticModel, FixedFilesByteForByte) {
             "/// Folder of CSV files Norvo keeps up to date (no driver needed)\n"
             "expression NorvoDataFolder = \"/home/u/.local/share/norvo/powerbi/data/3-7\" meta "
             "[IsParameterQuery=true, Type=\"Text\", IsParameterQueryRequired=true]\n"
-            "\tlineageTag: " + pbi_lineage_tag("expr/NorvoDataFolder") + "\n\n"
-            "\tannotation PBI_ResultType = Text\n\n");
+            "\tlineageTag: " +
+                pbi_lineage_tag("expr/NorvoDataFolder") +
+                "\n\n"
+                "\tannotation PBI_ResultType = Text\n\n");
   // Backslashes stay single; a double quote is doubled.
   EXPECT_NE(tmdl_expressions_text("C:\\Users\\a\"b\\data\\_all").find("= \"C:\\Users\\a\"\"b\\data\\_all\" meta"),
             std::string::npos);
@@ -84,15 +86,21 @@ TEST(PbipSemanticModel, WorkedFloatDistributionTable) {
   const std::string expected =
       "/// Total float distribution of incomplete activities (working days)\n"
       "table 'Float Distribution'\n"
-      "\tlineageTag: " + pbi_lineage_tag("table/float_bins") + "\n"
+      "\tlineageTag: " +
+      pbi_lineage_tag("table/float_bins") +
+      "\n"
       "\n"
       "\tmeasure 'Bin Colour' = SELECTEDVALUE('Float Distribution'[Bin Color], \"#1D4ED8\")\n"
-      "\t\tlineageTag: " + tag_m + "\n"
+      "\t\tlineageTag: " +
+      tag_m +
+      "\n"
       "\n"
       "\tcolumn 'Bin Order'\n"
       "\t\tdataType: int64\n"
       "\t\tformatString: 0\n"
-      "\t\tlineageTag: " + col("sort") + "\n"
+      "\t\tlineageTag: " +
+      col("sort") +
+      "\n"
       "\t\tsummarizeBy: sum\n"
       "\t\tsourceColumn: Bin Order\n"
       "\n"
@@ -101,7 +109,9 @@ TEST(PbipSemanticModel, WorkedFloatDistributionTable) {
       "\tcolumn 'Float Bin'\n"
       "\t\tdataType: string\n"
       "\t\tsortByColumn: 'Bin Order'\n"
-      "\t\tlineageTag: " + col("bin") + "\n"
+      "\t\tlineageTag: " +
+      col("bin") +
+      "\n"
       "\t\tsummarizeBy: none\n"
       "\t\tsourceColumn: Float Bin\n"
       "\n"
@@ -110,7 +120,9 @@ TEST(PbipSemanticModel, WorkedFloatDistributionTable) {
       "\tcolumn 'Activities in Bin'\n"
       "\t\tdataType: int64\n"
       "\t\tformatString: 0\n"
-      "\t\tlineageTag: " + col("activities") + "\n"
+      "\t\tlineageTag: " +
+      col("activities") +
+      "\n"
       "\t\tsummarizeBy: sum\n"
       "\t\tsourceColumn: Activities in Bin\n"
       "\n"
@@ -118,7 +130,9 @@ TEST(PbipSemanticModel, WorkedFloatDistributionTable) {
       "\n"
       "\tcolumn 'Bin Color'\n"
       "\t\tdataType: string\n"
-      "\t\tlineageTag: " + col("color") + "\n"
+      "\t\tlineageTag: " +
+      col("color") +
+      "\n"
       "\t\tsummarizeBy: none\n"
       "\t\tsourceColumn: Bin Color\n"
       "\n"
@@ -147,8 +161,8 @@ TEST(PbipSemanticModel, WorkedFloatDistributionTable) {
 
   // The master form starts its columns with the hidden project key and reads five columns, pk first.
   const std::string master = tmdl_table_text(table_named("float_bins"), true, measures);
-  EXPECT_NE(master.find("\tcolumn 'Project Key'\n\t\tdataType: string\n\t\tisHidden\n\t\tlineageTag: " +
-                        col("pk") + "\n\t\tsummarizeBy: none\n\t\tsourceColumn: Project Key\n\n"
+  EXPECT_NE(master.find("\tcolumn 'Project Key'\n\t\tdataType: string\n\t\tisHidden\n\t\tlineageTag: " + col("pk") +
+                        "\n\t\tsummarizeBy: none\n\t\tsourceColumn: Project Key\n\n"
                         "\t\tannotation SummarizationSetBy = Automatic\n\n\tcolumn 'Bin Order'\n"),
             std::string::npos);
   EXPECT_NE(master.find("Columns = 5,"), std::string::npos);
@@ -250,12 +264,37 @@ TEST(PbipSemanticModel, RelationshipLists) {
 
   const auto master = pbi_master_relationships();
   ASSERT_EQ(master.size(), 31u);
-  const std::vector<std::string> expected_from = {
-      "Relationship", "Resource Assignment", "Activity Code", "Health Flag", "Baseline Activity",
-      "Scenario Activity", "MC Activity", "MC Percentile", "MC Finish Histogram", "MC Milestone", "MC Risk",
-      "MC Cost Histogram", "MC Joint Sample", "Resource Loading", "WBS", "Activity", "Resource", "Health Check",
-      "Baseline", "Scenario", "Simulation Run", "Monte Carlo Run", "Risk", "Progress Update", "Progress Curve",
-      "KPI", "Float Distribution", "Progress S-Curve", "Upcoming Milestone", "Risk Indicator", "WBS Breakdown"};
+  const std::vector<std::string> expected_from = {"Relationship",
+                                                  "Resource Assignment",
+                                                  "Activity Code",
+                                                  "Health Flag",
+                                                  "Baseline Activity",
+                                                  "Scenario Activity",
+                                                  "MC Activity",
+                                                  "MC Percentile",
+                                                  "MC Finish Histogram",
+                                                  "MC Milestone",
+                                                  "MC Risk",
+                                                  "MC Cost Histogram",
+                                                  "MC Joint Sample",
+                                                  "Resource Loading",
+                                                  "WBS",
+                                                  "Activity",
+                                                  "Resource",
+                                                  "Health Check",
+                                                  "Baseline",
+                                                  "Scenario",
+                                                  "Simulation Run",
+                                                  "Monte Carlo Run",
+                                                  "Risk",
+                                                  "Progress Update",
+                                                  "Progress Curve",
+                                                  "KPI",
+                                                  "Float Distribution",
+                                                  "Progress S-Curve",
+                                                  "Upcoming Milestone",
+                                                  "Risk Indicator",
+                                                  "WBS Breakdown"};
   for (size_t i = 0; i < master.size(); ++i) {
     EXPECT_EQ(master[i].from_table, expected_from[i]) << i;
     if (i >= 14) {

@@ -141,8 +141,10 @@ inline void tmdl_check_layout(TmdlModel& model, const std::string& file, const s
       size_t pos = 8;
       model.tables[table].measures.insert(tmdl_take_name(body, pos));
       const size_t eq = body.find(" = ", pos);
-      if (eq == std::string::npos) model.problems.push_back(file + ": measure without expression");
-      else dax.push_back(body.substr(eq + 3));
+      if (eq == std::string::npos)
+        model.problems.push_back(file + ": measure without expression");
+      else
+        dax.push_back(body.substr(eq + 3));
     } else if (body.rfind("lineageTag: ", 0) == 0) {
       tags.push_back(body.substr(12));
     } else if (tabs == 0 && body.rfind("relationship ", 0) == 0) {

@@ -10,8 +10,8 @@
 namespace norvo::planning::testing {
 
 inline LocalDateTime at(int64_t y, int mo, int d, int h = 0, int mi = 0) {
-  return LocalDateTime{y, static_cast<uint8_t>(mo), static_cast<uint8_t>(d), static_cast<uint8_t>(h),
-                       static_cast<uint8_t>(mi), 0, 0};
+  return LocalDateTime{
+      y, static_cast<uint8_t>(mo), static_cast<uint8_t>(d), static_cast<uint8_t>(h), static_cast<uint8_t>(mi), 0, 0};
 }
 
 inline Activity activity(int64_t id, std::string code, double hours, ActivityKind kind = ActivityKind::Task,
@@ -51,7 +51,9 @@ inline Schedule edit_fixture() {
   s.projects = {p, other};
   s.wbs = {WbsNode{10, 1, std::nullopt, "P1", "Project", 0, true}, WbsNode{11, 1, 10, "A", "Area", 0, false},
            WbsNode{12, 1, 11, "A.1", "Unit", 0, false}};
-  s.activities = {activity(100, "A1000", 40), activity(101, "A1010", 16), activity(102, "A1020", 24),
+  s.activities = {activity(100, "A1000", 40),
+                  activity(101, "A1010", 16),
+                  activity(102, "A1020", 24),
                   activity(103, "M1", 0, ActivityKind::FinishMilestone),
                   activity(104, "DONE", 8, ActivityKind::Task, ActivityStatus::Completed),
                   activity(105, "LOE", 8, ActivityKind::LevelOfEffort)};

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "edit_fixture.hpp"
-#include "norvo/planning/activity_costs.hpp"
 #include "norvo/analytics/scope.hpp"
+#include "norvo/planning/activity_costs.hpp"
 
 namespace norvo::planning {
 namespace {
@@ -46,13 +46,16 @@ TEST(ResolveScope, SelectsByKind) {
       {scope("resource", std::nullopt, std::nullopt, {}, 5), false, false, {"A1010"}},
       {scope("calendar", std::nullopt, std::nullopt, {}, std::nullopt, 2), false, false, {"A1020"}},
       {scope("calendar"), false, false, {}},
-      {scope("activities", std::nullopt, std::nullopt, {" A1000", "A1010 ", "A1010", "LOE"}), true, true,
+      {scope("activities", std::nullopt, std::nullopt, {" A1000", "A1010 ", "A1010", "LOE"}),
+       true,
+       true,
        {"A1000", "A1010"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(codes(s, analytics::resolve_scope(s, 1, c.scope, c.milestones, c.completed)), c.expected) << c.scope.kind;
   s.projects[0].critical_float_hrs = 16;
-  EXPECT_EQ(codes(s, analytics::resolve_scope(s, 1, scope("critical"), false, false)), (std::vector<std::string>{"A1000", "A1020"}));
+  EXPECT_EQ(codes(s, analytics::resolve_scope(s, 1, scope("critical"), false, false)),
+            (std::vector<std::string>{"A1000", "A1020"}));
   EXPECT_EQ(analytics::project_activities(s, 2).size(), 1u);
 }
 
@@ -77,8 +80,9 @@ TEST(ActivityCostMap, SumsAssignmentsAndExpensesOfTheProject) {
     a.remaining_units = 10;
     return a;
   };
-  s.assignments = {assign(100, 1, std::nullopt, 100),  assign(100, 1, "RT_Equip", 50), assign(100, 2, "RT_Labor", 7),
-                   assign(101, 9, std::nullopt, 3),    assign(101, 1, "rt_labor", 4),  assign(102, 1, std::nullopt, 1, 2)};
+  s.assignments = {assign(100, 1, std::nullopt, 100), assign(100, 1, "RT_Equip", 50),
+                   assign(100, 2, "RT_Labor", 7),     assign(101, 9, std::nullopt, 3),
+                   assign(101, 1, "rt_labor", 4),     assign(102, 1, std::nullopt, 1, 2)};
   Expense e;
   e.activity_id = 103;
   e.project_id = 1;

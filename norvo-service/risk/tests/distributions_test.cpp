@@ -110,12 +110,12 @@ TEST(Sample, APreparedSamplerGivesTheSameBitsAsTheRecord) {
     Distribution kind;
     double a, ml, b;
   };
-  const Case cases[] = {{Distribution::Triangular, 2, 3, 9},  {Distribution::Triangular, 2, 2, 9},
-                        {Distribution::Pert, 1, 3, 9},        {Distribution::Pert, 0.9, 1.0, 1.25},
-                        {Distribution::Uniform, -4, 0, 4},    {Distribution::Normal, 5, 6, 10},
-                        {Distribution::Lognormal, 1, 3, 9},   {Distribution::Lognormal, -2, 0, 5},  // as a normal
-                        {Distribution::Lognormal, 1, 9, 9},   {Distribution::Triangular, 7, 7, 7},  // degenerate
-                        {Distribution::Normal, nan, 4, 8},    {Distribution::Pert, 1, nan, 9}};  // a NaN table
+  const Case cases[] = {{Distribution::Triangular, 2, 3, 9}, {Distribution::Triangular, 2, 2, 9},
+                        {Distribution::Pert, 1, 3, 9},       {Distribution::Pert, 0.9, 1.0, 1.25},
+                        {Distribution::Uniform, -4, 0, 4},   {Distribution::Normal, 5, 6, 10},
+                        {Distribution::Lognormal, 1, 3, 9},  {Distribution::Lognormal, -2, 0, 5},  // as a normal
+                        {Distribution::Lognormal, 1, 9, 9},  {Distribution::Triangular, 7, 7, 7},  // degenerate
+                        {Distribution::Normal, nan, 4, 8},   {Distribution::Pert, 1, nan, 9}};     // a NaN table
   std::vector<ThreePointDistribution> records;
   for (const Case& c : cases) records.push_back(make_estimate(cache, c.kind, c.a, c.ml, c.b));
   // With and without the PERT tables' guides; u on the guide's steps, at 0 and 1 and beside them too.

@@ -11,7 +11,7 @@ LocalDateTime at(int d, int h, int mi = 0) {
 }
 
 wire::CompareRow row(std::string code, std::optional<LocalDateTime> start, std::optional<LocalDateTime> finish,
-                          bool critical = false, std::string wbs = {}, std::string state = "matched") {
+                     bool critical = false, std::string wbs = {}, std::string state = "matched") {
   wire::CompareRow r;
   r.code = std::move(code);
   r.name = "Name " + r.code;
@@ -45,13 +45,13 @@ TEST(TurnaroundShiftTable, RowCountFollowsThePlanFinish) {
   };
   const LocalDateTime start = at(1, 7);
   const Case cases[] = {
-      {at(6, 7), 10, false},            // five days
-      {at(1, 19), 1, false},            // exactly one shift
-      {at(1, 19, 1), 2, false},         // one minute more
-      {at(1, 7), 0, false},             // at the window start
-      {at(1, 6), 0, false},             // before it
-      {std::nullopt, 0, false},         // no plan finish
-      {LocalDateTime{2025, 7, 1, 7, 0, 0, 0}, 240, true},  // beyond 120 days
+      {at(6, 7), 10, false},                                 // five days
+      {at(1, 19), 1, false},                                 // exactly one shift
+      {at(1, 19, 1), 2, false},                              // one minute more
+      {at(1, 7), 0, false},                                  // at the window start
+      {at(1, 6), 0, false},                                  // before it
+      {std::nullopt, 0, false},                              // no plan finish
+      {LocalDateTime{2025, 7, 1, 7, 0, 0, 0}, 240, true},    // beyond 120 days
       {LocalDateTime{2025, 6, 29, 7, 0, 0, 0}, 240, false},  // exactly 240 shifts
   };
   for (const auto& c : cases) {
@@ -73,13 +73,13 @@ TEST(TurnaroundShiftTable, RowCountFollowsThePlanFinish) {
 
 TEST(TurnaroundShiftTable, CountsWorkingCriticalFinishingAndMilestones) {
   const std::vector<wire::CompareRow> rows = {
-      row("A", at(1, 8), at(1, 20), true),                    // shifts 1 and 2, finishing in 2
-      row("B", at(1, 7), at(1, 19)),                          // shift 1 only; finishing in shift 2
-      row("C", at(1, 9), at(1, 10), false, {}, "deleted"),    // never counted
-      row("D", at(1, 9), at(1, 10), true, {}, "added"),       // counted like a matched row
-      row("E", std::nullopt, at(1, 10)),                      // no start: left out
-      milestone("M1", at(1, 19)),                             // at the start of shift 2
-      milestone("M0", at(1, 7)),                              // at the window start
+      row("A", at(1, 8), at(1, 20), true),                  // shifts 1 and 2, finishing in 2
+      row("B", at(1, 7), at(1, 19)),                        // shift 1 only; finishing in shift 2
+      row("C", at(1, 9), at(1, 10), false, {}, "deleted"),  // never counted
+      row("D", at(1, 9), at(1, 10), true, {}, "added"),     // counted like a matched row
+      row("E", std::nullopt, at(1, 10)),                    // no start: left out
+      milestone("M1", at(1, 19)),                           // at the start of shift 2
+      milestone("M0", at(1, 7)),                            // at the window start
   };
   std::vector<std::string> warnings;
   const auto shifts = build_shift_table(rows, at(1, 7), at(2, 19), warnings);

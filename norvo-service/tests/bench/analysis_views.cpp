@@ -8,13 +8,13 @@
 #include <chrono>
 #include <map>
 
-#include "norvo/test_support/memory_probe.hpp"
-#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/analytics/activity_detail.hpp"
+#include "norvo/analytics/analysis_views_json.hpp"
 #include "norvo/analytics/compare.hpp"
 #include "norvo/analytics/schedule_view.hpp"
 #include "norvo/build/schedule_builder.hpp"
-#include "norvo/analytics/analysis_views_json.hpp"
+#include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace {
@@ -123,10 +123,10 @@ void BM_TenfoldStep(benchmark::State& state) {
   const Versions& small = versions(10'000);
   const Versions& large = versions(100'000);
   for (auto _ : state) {
-    state.counters["view_ratio"] = best_seconds([&] { return view_reply(large); }, 3) /
-                                   best_seconds([&] { return view_reply(small); }, 5);
-    state.counters["detail_ratio"] = best_seconds([&] { return detail_reply(large); }, 3) /
-                                     best_seconds([&] { return detail_reply(small); }, 5);
+    state.counters["view_ratio"] =
+        best_seconds([&] { return view_reply(large); }, 3) / best_seconds([&] { return view_reply(small); }, 5);
+    state.counters["detail_ratio"] =
+        best_seconds([&] { return detail_reply(large); }, 3) / best_seconds([&] { return detail_reply(small); }, 5);
     state.counters["compare_ratio"] = best_seconds([&] { return compare_changes(large); }, 3) /
                                       best_seconds([&] { return compare_changes(small); }, 5);
   }

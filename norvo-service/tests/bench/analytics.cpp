@@ -10,8 +10,6 @@
 #include <map>
 #include <random>
 
-#include "norvo/test_support/generate.hpp"
-#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/analytics/critical_paths.hpp"
 #include "norvo/analytics/health_checks.hpp"
 #include "norvo/analytics/trace_logic.hpp"
@@ -20,6 +18,8 @@
 #include "norvo/core/service.hpp"
 #include "norvo/cpm/lib.hpp"
 #include "norvo/cpm/reconcile.hpp"
+#include "norvo/test_support/generate.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 
 namespace {
 

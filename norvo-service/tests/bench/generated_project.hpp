@@ -12,13 +12,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/cpm/network.hpp"
 #include "norvo/cpm/options.hpp"
 #include "norvo/cpm/pass.hpp"
 #include "norvo/model/schedule.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace norvo::bench {

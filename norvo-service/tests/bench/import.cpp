@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <random>
 
-#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/import.hpp"
 #include "norvo/core/port_stand_ins.hpp"
 #include "norvo/core/service.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 
 namespace {
 

@@ -9,8 +9,6 @@
 #include <fstream>
 #include <random>
 
-#include "norvo/test_support/memory_probe.hpp"
-#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/commands/service_call.hpp"
 #include "norvo/core/allocator.hpp"
@@ -21,6 +19,8 @@
 #include "norvo/core/port_stand_ins.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/model/schedule_json.hpp"
+#include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace {
@@ -168,8 +168,12 @@ void BM_ImportPhases4k(benchmark::State& state) {
     }
   }
   const double n = static_cast<double>(state.iterations());
-  for (auto [name, v] : {std::pair{"sha256_ms", hash}, {"read_ms", read}, {"build_ms", build},
-                         {"json_text_ms", json}, {"deflate_text_ms", gzip}, {"encode_payload_ms", encode},
+  for (auto [name, v] : {std::pair{"sha256_ms", hash},
+                         {"read_ms", read},
+                         {"build_ms", build},
+                         {"json_text_ms", json},
+                         {"deflate_text_ms", gzip},
+                         {"encode_payload_ms", encode},
                          {"store_ms", store}})
     state.counters[name] = v / n;
   // The payload's text and its stored bytes.

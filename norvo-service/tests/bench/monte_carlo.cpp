@@ -17,9 +17,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "norvo/test_support/memory_probe.hpp"
 #include "generated_project.hpp"
 #include "norvo/risk/monte_carlo.hpp"
+#include "norvo/test_support/memory_probe.hpp"
 
 namespace {
 
@@ -152,8 +152,8 @@ void BM_MonteCarloRatios(benchmark::State& state) {
     state.counters["run_of_10_ms"] = median_of(fixed) * 1000;
     state.counters["threads1_s"] = one;
     state.counters["threads8_s"] = eight;
-    state.counters["speedup_8_over_1"] = one / eight;                          // goal: at least 6
-    state.counters["iteration_over_bare_pass"] = median_of(ratios);             // goal: at most 1.5
+    state.counters["speedup_8_over_1"] = one / eight;                // goal: at least 6
+    state.counters["iteration_over_bare_pass"] = median_of(ratios);  // goal: at most 1.5
     state.counters["iteration_over_bare_pass_max"] = *std::max_element(ratios.begin(), ratios.end());
     // What an iteration spends beside its pass (the draws, the conversion into minutes, the cost, the
     // milestones, the criticality and the sums), over the bare pass.
@@ -167,7 +167,8 @@ void BM_MonteCarloMemory(benchmark::State& state) {
     bench::MemoryProbe probe;
     const wire::McResult r = run(100000, 8);
     benchmark::DoNotOptimize(r.iterations);
-    if (auto extra = probe.extra_kb(bench::peak_rss_kb())) state.counters["peak_extra_kB"] = static_cast<double>(*extra);
+    if (auto extra = probe.extra_kb(bench::peak_rss_kb()))
+      state.counters["peak_extra_kB"] = static_cast<double>(*extra);
     state.counters["iterations"] = static_cast<double>(r.iterations);
   }
 }

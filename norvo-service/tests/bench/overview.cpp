@@ -8,15 +8,15 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "norvo/test_support/generate.hpp"
-#include "norvo/test_support/xer_generator.hpp"
-#include "test_support.hpp"
 #include "norvo/analytics/health_checks.hpp"
 #include "norvo/analytics/overview.hpp"
 #include "norvo/commands/service_call.hpp"
 #include "norvo/core/import.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/service.hpp"
+#include "norvo/test_support/generate.hpp"
+#include "norvo/test_support/xer_generator.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -68,7 +68,6 @@ void BM_ProjectOverview100k(benchmark::State& state) {
   state.counters["curve_points"] = static_cast<double>(points);
 }
 BENCHMARK(BM_ProjectOverview100k)->Unit(benchmark::kMillisecond);
-
 
 // Replaces one field of the generated XER's project row (1 is the first after "%R").
 void set_project_field(std::string& xer, int index, const std::string& value) {

@@ -13,13 +13,13 @@
 #include <chrono>
 #include <string>
 
-#include "norvo/test_support/memory_probe.hpp"
-#include "norvo/test_support/xer_generator.hpp"
 #include "bench/p6xml_writer.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/connectors/p6xml_import.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"
+#include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace {
@@ -103,7 +103,6 @@ void BM_MapAndBuild(benchmark::State& state) {
   report(state, nullptr);
 }
 BENCHMARK(BM_MapAndBuild)->Unit(benchmark::kMillisecond);
-
 
 }  // namespace
 

@@ -19,17 +19,22 @@ class P6XmlWriter {
   void text(std::string_view name, std::string_view value) {
     open(name);
     for (char c : value) {
-      if (c == '&') out_ += "&amp;";
-      else if (c == '<') out_ += "&lt;";
-      else out_ += c;
+      if (c == '&')
+        out_ += "&amp;";
+      else if (c == '<')
+        out_ += "&lt;";
+      else
+        out_ += c;
     }
     out_.append("</").append(name).append(">");
   }
   void number(std::string_view name, double v) { text(name, fixed_number_text(v)); }
   void id(std::string_view name, int64_t v) { text(name, int_text(v)); }
   void date(std::string_view name, const std::optional<LocalDateTime>& v) {
-    if (v) text(name, payload_datetime_text(*v));
-    else out_.append("<").append(name).append(" xsi:nil=\"true\" />");
+    if (v)
+      text(name, payload_datetime_text(*v));
+    else
+      out_.append("<").append(name).append(" xsi:nil=\"true\" />");
   }
   void time(std::string_view name, uint16_t minutes) {
     std::string t;
@@ -46,18 +51,25 @@ class P6XmlWriter {
 
 inline std::string_view p6_status_name(ActivityStatus s) {
   switch (s) {
-    case ActivityStatus::InProgress: return "In Progress";
-    case ActivityStatus::Completed: return "Completed";
-    default: return "Not Started";
+    case ActivityStatus::InProgress:
+      return "In Progress";
+    case ActivityStatus::Completed:
+      return "Completed";
+    default:
+      return "Not Started";
   }
 }
 
 inline std::string_view p6_relationship_name(RelationshipKind k) {
   switch (k) {
-    case RelationshipKind::SS: return "Start to Start";
-    case RelationshipKind::FF: return "Finish to Finish";
-    case RelationshipKind::SF: return "Start to Finish";
-    default: return "Finish to Start";
+    case RelationshipKind::SS:
+      return "Start to Start";
+    case RelationshipKind::FF:
+      return "Finish to Finish";
+    case RelationshipKind::SF:
+      return "Start to Finish";
+    default:
+      return "Finish to Start";
   }
 }
 

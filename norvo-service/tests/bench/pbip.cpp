@@ -8,7 +8,6 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/bi/publish.hpp"
 #include "norvo/bi/published.hpp"
 #include "norvo/commands/service_call.hpp"
@@ -17,6 +16,7 @@
 #include "norvo/core/service.hpp"
 #include "norvo/pbip/names.hpp"
 #include "norvo/pbip/project_writer.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 
 namespace {
 
@@ -69,8 +69,11 @@ Published& ten_projects() {
 
 double export_ms(Published& p, bool rebuild) {
   const commands::ShellContext shell;
-  const json args = {{"datasetId", p.dataset_id}, {"projectId", p.project_id}, {"allProjects", true},
-                     {"rebuild", rebuild}, {"open", false}};
+  const json args = {{"datasetId", p.dataset_id},
+                     {"projectId", p.project_id},
+                     {"allProjects", true},
+                     {"rebuild", rebuild},
+                     {"open", false}};
   const auto t = Clock::now();
   auto r = commands::service_call(*p.service, shell, "powerbi_export", args);
   if (!r) throw std::runtime_error(r.error().text());

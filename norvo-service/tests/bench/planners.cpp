@@ -8,7 +8,6 @@
 #include <chrono>
 #include <random>
 
-#include "norvo/test_support/generate.hpp"
 #include "generated_project.hpp"
 #include "norvo/core/extract.hpp"
 #include "norvo/core/prepare.hpp"
@@ -19,6 +18,7 @@
 #include "norvo/planning/productivity_run.hpp"
 #include "norvo/planning/recovery_run.hpp"
 #include "norvo/planning/resources_loading.hpp"
+#include "norvo/test_support/generate.hpp"
 
 namespace {
 
@@ -94,8 +94,10 @@ void BM_Compression(benchmark::State& state) {
   wire::CompressionResult last;
   timed(state, [&] {
     auto r = planning::run_compression(f.run, 1, config, "base");
-    if (!r) state.SkipWithError(r.error().text().c_str());
-    else last = std::move(*r);
+    if (!r)
+      state.SkipWithError(r.error().text().c_str());
+    else
+      last = std::move(*r);
   });
   state.counters["evaluations"] = static_cast<double>(last.evaluations);
   state.counters["steps"] = static_cast<double>(last.steps.size());
@@ -129,8 +131,10 @@ void BM_Recovery(benchmark::State& state) {
   size_t strategies = 0;
   timed(state, [&] {
     auto r = planning::run_recovery(f.run, 1, config, "base");
-    if (!r) state.SkipWithError(r.error().text().c_str());
-    else strategies = r->strategies.size();
+    if (!r)
+      state.SkipWithError(r.error().text().c_str());
+    else
+      strategies = r->strategies.size();
   });
   state.counters["strategies"] = static_cast<double>(strategies);
 }
@@ -150,8 +154,10 @@ void BM_LevellingTightLimits(benchmark::State& state) {
   wire::LevellingResult last;
   const double mean = timed(state, [&] {
     auto r = planning::run_levelling(f.run, 1, config, "base");
-    if (!r) state.SkipWithError(r.error().text().c_str());
-    else last = std::move(*r);
+    if (!r)
+      state.SkipWithError(r.error().text().c_str());
+    else
+      last = std::move(*r);
   });
   state.counters["passes"] = static_cast<double>(last.iterations);
   state.counters["moves"] = static_cast<double>(last.delays.size());

@@ -7,10 +7,10 @@
 #include <chrono>
 #include <string>
 
-#include "norvo/planning/delay_analysis.hpp"
+#include "norvo/analytics/scope.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/planning/apply_edits.hpp"
-#include "norvo/analytics/scope.hpp"
+#include "norvo/planning/delay_analysis.hpp"
 
 namespace {
 
@@ -76,14 +76,28 @@ std::vector<wire::Edit> mixed_edits(std::size_t count, std::size_t n) {
     const std::size_t at = (i * 7919) % (n - 100) + 50;
     const std::string a = "A" + std::to_string(at), b = "A" + std::to_string(at + 1), c = "A" + std::to_string(at + 20);
     switch (i % 6) {
-      case 0: edits.push_back(make("d", wire::DurationEdit{a, wire::DurationMode::Delta, 2})); break;
-      case 1: edits.push_back(make("c", wire::ConstraintEdit{a, "CS_MSOA", LocalDateTime{2025, 2, 3, 8, 0, 0, 0}, false})); break;
-      case 2: edits.push_back(make("a", wire::AddRelationshipEdit{a, c, "FS", 1})); break;
-      case 3: edits.push_back(make("m", wire::ModifyRelationshipEdit{a, b, "SS", 1})); break;
-      case 4: edits.push_back(make("x", wire::DeleteRelationshipEdit{a, b})); break;
+      case 0:
+        edits.push_back(make("d", wire::DurationEdit{a, wire::DurationMode::Delta, 2}));
+        break;
+      case 1:
+        edits.push_back(make("c", wire::ConstraintEdit{a, "CS_MSOA", LocalDateTime{2025, 2, 3, 8, 0, 0, 0}, false}));
+        break;
+      case 2:
+        edits.push_back(make("a", wire::AddRelationshipEdit{a, c, "FS", 1}));
+        break;
+      case 3:
+        edits.push_back(make("m", wire::ModifyRelationshipEdit{a, b, "SS", 1}));
+        break;
+      case 4:
+        edits.push_back(make("x", wire::DeleteRelationshipEdit{a, b}));
+        break;
       case 5:
-        edits.push_back(make("f", wire::FragnetEdit{"F" + std::to_string(i), "extra", 3, std::nullopt,
-                                                     {wire::Link{a, "FS", 0}}, {wire::Link{c, "FS", 0}}}));
+        edits.push_back(make("f", wire::FragnetEdit{"F" + std::to_string(i),
+                                                    "extra",
+                                                    3,
+                                                    std::nullopt,
+                                                    {wire::Link{a, "FS", 0}},
+                                                    {wire::Link{c, "FS", 0}}}));
         break;
     }
   }
@@ -117,10 +131,18 @@ void BM_ApplyMixedEdits(benchmark::State& state) {
   // The cost of a list beyond the copy it works on: ten times the edits should cost about ten times as
   // much, never a hundred.
   auto timed = [&](const std::vector<wire::Edit>& list) {
-    return best_seconds([&] {
-      Schedule copy = base;
-      planning::apply_edits(copy, 1, list);
-    }, 3) - best_seconds([&] { Schedule copy = base; benchmark::DoNotOptimize(copy); }, 3);
+    return best_seconds(
+               [&] {
+                 Schedule copy = base;
+                 planning::apply_edits(copy, 1, list);
+               },
+               3) -
+           best_seconds(
+               [&] {
+                 Schedule copy = base;
+                 benchmark::DoNotOptimize(copy);
+               },
+               3);
   };
   state.counters["relationships"] = static_cast<double>(base.relationships.size());
   state.counters["applied"] = static_cast<double>(ok);
@@ -162,11 +184,12 @@ void BM_DelayAnalysis(benchmark::State& state) {
   std::vector<wire::Edit> edits;
   for (std::size_t e = 0; e < events; ++e) {
     const std::string id = "E" + std::to_string(e);
-    evs.push_back(wire::DelayEvent{id, "Event " + id, e % 2 ? "Owner" : "Contractor", std::nullopt, std::nullopt, true});
+    evs.push_back(
+        wire::DelayEvent{id, "Event " + id, e % 2 ? "Owner" : "Contractor", std::nullopt, std::nullopt, true});
     for (std::size_t k = 0; k < 3; ++k) {
-      wire::Edit edit = make(id + "-" + std::to_string(k),
-                             wire::DurationEdit{"A" + std::to_string((e * 613 + k * 97) % 19'000 + 1),
-                                                wire::DurationMode::Delta, 2});
+      wire::Edit edit =
+          make(id + "-" + std::to_string(k),
+               wire::DurationEdit{"A" + std::to_string((e * 613 + k * 97) % 19'000 + 1), wire::DurationMode::Delta, 2});
       edit.event = id;
       edits.push_back(std::move(edit));
     }
@@ -180,8 +203,10 @@ void BM_DelayAnalysis(benchmark::State& state) {
     }
     runs = r->runs;
   }
-  const double bare = best_seconds([&] { benchmark::DoNotOptimize(core::schedule_dataset_project(run.engine_schedule, 1)); }, 3);
-  const double whole = best_seconds([&] { benchmark::DoNotOptimize(planning::run_delay_analysis(run, 1, edits, evs, "base")); }, 1);
+  const double bare =
+      best_seconds([&] { benchmark::DoNotOptimize(core::schedule_dataset_project(run.engine_schedule, 1)); }, 3);
+  const double whole =
+      best_seconds([&] { benchmark::DoNotOptimize(planning::run_delay_analysis(run, 1, edits, evs, "base")); }, 1);
   state.counters["runs"] = static_cast<double>(runs);
   state.counters["to_bare_pass_ratio"] = whole / bare;
   state.counters["per_run_to_bare_pass"] = whole / bare / static_cast<double>(std::max<uint64_t>(runs - 1, 1));

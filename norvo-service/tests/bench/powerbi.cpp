@@ -1,12 +1,11 @@
 // Power BI publishing of a generated 10,000-activity project with 3 baselines, 5 saved scenarios, 5
-// recorded Monte Carlo runs and 50 risks. BM_PublishFull reports rows per second, the peak memory beyond what was resident
-// and how long the BI database's write lock was held (polled from a second connection) against the
-// whole publish; BM_PublishRisksOnly the risk-only republish against the full one; BM_PublishScenarios
-// the scenario republish against the full publish, and each scenario's re-run (copy, edits, engine
-// run, rows) against one bare engine pass over the project; BM_Denormalise the
-// four set-based updates alone at 10,000 and 50,000 activities, with the time per activity (flat when
-// no step is quadratic); BM_CsvCopies the per-project copies; BM_AllProjectsRebuild the all-projects
-// copies over 10 published projects.
+// recorded Monte Carlo runs and 50 risks. BM_PublishFull reports rows per second, the peak memory beyond what was
+// resident and how long the BI database's write lock was held (polled from a second connection) against the whole
+// publish; BM_PublishRisksOnly the risk-only republish against the full one; BM_PublishScenarios the scenario republish
+// against the full publish, and each scenario's re-run (copy, edits, engine run, rows) against one bare engine pass
+// over the project; BM_Denormalise the four set-based updates alone at 10,000 and 50,000 activities, with the time per
+// activity (flat when no step is quadratic); BM_CsvCopies the per-project copies; BM_AllProjectsRebuild the
+// all-projects copies over 10 published projects.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -14,8 +13,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "norvo/test_support/memory_probe.hpp"
-#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/csv_copies.hpp"
 #include "norvo/bi/publish.hpp"
@@ -31,6 +28,8 @@
 #include "norvo/core/risks.hpp"
 #include "norvo/core/runs.hpp"
 #include "norvo/core/scenarios.hpp"
+#include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 
 namespace {
 
@@ -55,8 +54,10 @@ json mc_result(int iterations) {
     cp.push_back(1e6 + i * 1000.0);
   }
   for (int i = 0; i < 3000; ++i) scatter.push_back({"2025-03-10 17:00", 1e6 + i});
-  for (int i = 0; i < 40; ++i) hist.push_back({{"from", "2025-03-01"}, {"to", "2025-03-02"}, {"count", 10}, {"cumulativePct", i * 2.5}});
-  return {{"dataDate", "2024-06-03 08:00"}, {"iterations", iterations},
+  for (int i = 0; i < 40; ++i)
+    hist.push_back({{"from", "2025-03-01"}, {"to", "2025-03-02"}, {"count", 10}, {"cumulativePct", i * 2.5}});
+  return {{"dataDate", "2024-06-03 08:00"},
+          {"iterations", iterations},
           {"finish", {{"percentiles", fp}, {"mean", "2025-03-10"}, {"stdevDays", 4.5}}},
           {"cost", {{"percentiles", cp}, {"histogram", hist}, {"scatter", scatter}, {"deterministic", 1e6}}},
           {"histogram", hist}};
@@ -66,8 +67,8 @@ json mc_result(int iterations) {
 // baselines, runs and risks; published unless told otherwise.
 Published make_published(size_t count, size_t tasks, bool publish) {
   Published out;
-  out.dir = std::filesystem::temp_directory_path() /
-            ("norvo-bench-bi-" + std::to_string(::getpid()) + "-" + std::to_string(count) + "-" + std::to_string(tasks));
+  out.dir = std::filesystem::temp_directory_path() / ("norvo-bench-bi-" + std::to_string(::getpid()) + "-" +
+                                                      std::to_string(count) + "-" + std::to_string(tasks));
   std::filesystem::remove_all(out.dir);
   auto opened = core::service_open(out.dir, {});
   if (!opened) throw std::runtime_error(opened.error().text());
@@ -106,17 +107,22 @@ Published make_published(size_t count, size_t tasks, bool publish) {
         // Longer activities along the network, one disabled edit, and a fragnet in the last one.
         json list = json::array();
         for (int e = 0; e < 4; ++e)
-          list.push_back({{"op", "duration"}, {"activity", std::string("A").append(std::to_string(10000 + (k * 4 + e) * 370))},
-                          {"mode", "delta"}, {"value", 2 + e}, {"enabled", e != 3}});
+          list.push_back({{"op", "duration"},
+                          {"activity", std::string("A").append(std::to_string(10000 + (k * 4 + e) * 370))},
+                          {"mode", "delta"},
+                          {"value", 2 + e},
+                          {"enabled", e != 3}});
         if (k == 4)
-          list.push_back({{"op", "fragnet"}, {"code", "NEW1"}, {"name", "Added"}, {"durationDays", 3},
-                          {"preds", {{"A10000"}}}});
-        (void)core::store_save_scenario(**store, std::nullopt, key, ds, project, "what-if", std::string("S").append(std::to_string(k)),
-                                        std::nullopt, {{"edits", list}, {"events", json::array()}}, std::nullopt);
+          list.push_back(
+              {{"op", "fragnet"}, {"code", "NEW1"}, {"name", "Added"}, {"durationDays", 3}, {"preds", {{"A10000"}}}});
+        (void)core::store_save_scenario(**store, std::nullopt, key, ds, project, "what-if",
+                                        std::string("S").append(std::to_string(k)), std::nullopt,
+                                        {{"edits", list}, {"events", json::array()}}, std::nullopt);
       }
       for (int k = 0; k < 50; ++k)
         (void)core::store_save_risk(**store, std::nullopt, key,
-                                    {{"title", "risk " + std::to_string(k)}, {"probability", 30},
+                                    {{"title", "risk " + std::to_string(k)},
+                                     {"probability", 30},
                                      {"schedule", {{"min", 1}, {"ml", 3}, {"max", 9}}}},
                                     std::nullopt);
     }
@@ -240,8 +246,8 @@ void BM_PublishScenarios(benchmark::State& state) {
   bi::ScenarioSectionRows rows;
   std::vector<std::string> warnings;
   t = Clock::now();
-  (void)bi::gather_scenario_rows(*p.service, ds, project, core::make_project_key(**schedule, project),
-                                 lookups, rows, warnings);
+  (void)bi::gather_scenario_rows(*p.service, ds, project, core::make_project_key(**schedule, project), lookups, rows,
+                                 warnings);
   const double rerun_s = seconds_since(t);
   t = Clock::now();
   (void)bi::bi_publish_project(*p.service, ds, project, kAll);

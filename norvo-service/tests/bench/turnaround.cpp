@@ -10,11 +10,11 @@
 #include <functional>
 #include <stdexcept>
 
-#include "norvo/test_support/memory_probe.hpp"
 #include "generated_project.hpp"
 #include "norvo/risk/monte_carlo.hpp"
 #include "norvo/risk/turnaround_plan.hpp"
 #include "norvo/risk/turnaround_risk.hpp"
+#include "norvo/test_support/memory_probe.hpp"
 
 namespace {
 
@@ -69,7 +69,8 @@ void BM_TurnaroundRisk(benchmark::State& state) {
   for (auto _ : state) {
     const double bare = bench::time_bare_pass(f.run.engine_schedule, f.project_id, kPasses).mean_s;
     wire::TurnaroundResult plan;
-    const double whole = bench::seconds_of([&] { plan = risk::run_turnaround(f.run, f.project_id, f.config, "Current"); });
+    const double whole =
+        bench::seconds_of([&] { plan = risk::run_turnaround(f.run, f.project_id, f.config, "Current"); });
     if (!plan.risked) throw std::runtime_error("the plan did not simulate");
     const double one = bench::seconds_of([&] { benchmark::DoNotOptimize(simulate(one_thread)); });
     const double eight = bench::seconds_of([&] { benchmark::DoNotOptimize(simulate(eight_threads)); });
@@ -90,7 +91,8 @@ void BM_TurnaroundMemory(benchmark::State& state) {
     double seconds = 0;
     wire::McResult r;
     seconds = bench::seconds_of([&] { r = simulate(mc); });
-    if (auto extra = probe.extra_kb(bench::peak_rss_kb())) state.counters["peak_extra_kB"] = static_cast<double>(*extra);
+    if (auto extra = probe.extra_kb(bench::peak_rss_kb()))
+      state.counters["peak_extra_kB"] = static_cast<double>(*extra);
     state.counters["threads8_20000_s"] = seconds;
     state.counters["iterations"] = static_cast<double>(r.iterations);
     state.counters["emergent_events"] = static_cast<double>(mc.risks.size());

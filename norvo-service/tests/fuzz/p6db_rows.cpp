@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Our own file: no outside file is attached and nothing runs long.
   sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
   sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1 << 16);
-  sqlite3_progress_handler(db, 10000, [](void*) { return 1; }, nullptr);
+  sqlite3_progress_handler(
+      db, 10000, [](void*) { return 1; }, nullptr);
   (void)sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
   sqlite3_close(db);
 

@@ -23,7 +23,8 @@ std::string edit_error(const char* edit) {
 
 TEST(EditReader, RefusesWithTheExactTexts) {
   const ErrorCase cases[] = {
-      {R"(1)", "invalid type: integer `1`, expected struct Edit"}, {R"([])", "invalid type: sequence, expected struct Edit"},
+      {R"(1)", "invalid type: integer `1`, expected struct Edit"},
+      {R"([])", "invalid type: sequence, expected struct Edit"},
       {R"({"op":"duration"})", "missing field `activity`"},
       {R"({"op":"duration","activity":"A","value":1})", "missing field `mode`"},
       {R"({"activity":"A"})", "missing field `op`"},
@@ -37,8 +38,7 @@ TEST(EditReader, RefusesWithTheExactTexts) {
        "unknown variant `Duration`, expected one of `duration`, `bulkDuration`, `constraint`, `addRelationship`, "
        "`deleteRelationship`, `modifyRelationship`, `calendar`, `dataDate`, `calendarWeek`, `calendarExceptions`, "
        "`createCalendar`, `bulkCalendar`, `fragnet`"},
-      {R"({"op":"duration","activity":"A","mode":{"pct":1},"value":1})",
-       "invalid type: integer `1`, expected unit"},
+      {R"({"op":"duration","activity":"A","mode":{"pct":1},"value":1})", "invalid type: integer `1`, expected unit"},
       {R"({"op":"duration","activity":"A","mode":{},"value":1})", "invalid value: map, expected map with a single key"},
       {R"({"op":"duration","activity":"A","mode":1,"value":1})", "invalid type: integer `1`, expected string or map"},
       {R"({"op":"duration","activity":"A","mode":"add","value":1})",
@@ -82,8 +82,7 @@ TEST(ScopeReader, RefusesWithTheExactTexts) {
       {R"({"kind":null})", "invalid type: null, expected a string"},
       {R"({"kind":"wbs","wbsId":12.0})", "invalid type: floating point `12.0`, expected i64"},
       {R"({"kind":"wbs","wbsId":"12"})", "invalid type: string \"12\", expected i64"},
-      {R"({"kind":"wbs","wbsId":9223372036854775808})",
-       "invalid value: integer `9223372036854775808`, expected i64"},
+      {R"({"kind":"wbs","wbsId":9223372036854775808})", "invalid value: integer `9223372036854775808`, expected i64"},
       {R"({"kind":"activities","activities":null})", "invalid type: null, expected a sequence"},
       {R"({"kind":"activities","activities":[1]})", "invalid type: integer `1`, expected a string"},
   };
@@ -131,7 +130,8 @@ TEST(EditListsAndEvents, RefuseWithTheirPrefixes) {
     ASSERT_TRUE(r.ok()) << empty;
     EXPECT_TRUE(r->edits.empty() && r->events.empty());
   }
-  auto short_form = deserialize_edits_and_events(parse(R"({"events":[["e","n","p",null,null,false],{"id":"f","name":"m","date":null}]})"));
+  auto short_form = deserialize_edits_and_events(
+      parse(R"({"events":[["e","n","p",null,null,false],{"id":"f","name":"m","date":null}]})"));
   ASSERT_TRUE(short_form.ok());
   EXPECT_FALSE(short_form->events[0].enabled);
   EXPECT_EQ(short_form->events[0].party, "p");

@@ -12,11 +12,12 @@ using testing::text_of;
 
 TEST(LaunchJson, StartWithoutArguments) {
   const Json j = launch_context_to_json(p6::parse_launch_args({}));
-  EXPECT_EQ(text_of(j),
-            R"({"aliasName":null,"callingApp":null,"country":null,"databaseName":null,"discardedSecretParameter":false,)"
-            R"("language":null,"launchedFromP6":false,"module":null,"openFile":null,"projectCodes":[],"projectIds":[],)"
-            R"("runDir":null,"selectedBaselineId":null,"selectedProjectId":null,"tempDir":null,"unknownArgs":[],)"
-            R"("unresolvedTokens":[],"user":null})");
+  EXPECT_EQ(
+      text_of(j),
+      R"({"aliasName":null,"callingApp":null,"country":null,"databaseName":null,"discardedSecretParameter":false,)"
+      R"("language":null,"launchedFromP6":false,"module":null,"openFile":null,"projectCodes":[],"projectIds":[],)"
+      R"("runDir":null,"selectedBaselineId":null,"selectedProjectId":null,"tempDir":null,"unknownArgs":[],)"
+      R"("unresolvedTokens":[],"user":null})");
 }
 
 TEST(LaunchJson, FilledRecord) {
@@ -57,15 +58,17 @@ TEST(LaunchJson, Installations) {
   r.norvo_entries = {"Norvo Simulator"};
   auto two = p6_environment_report_to_json(r);
   ASSERT_TRUE(two.ok());
-  EXPECT_EQ(text_of(*two),
-            R"({"aliases":[{"alias":"PMDB","driver":"SQLite","isDefault":true,"kind":"standalone-sqlite",)"
-            R"("sqlitePath":"C:\\P6\\PPMDBSQLite.db"}],"bootstrapFile":"/home/u/Oracle/Primavera P6/P6 Professional/23.12/PrmBootStrapV2.xml",)"
-            R"("configExists":true,"configFile":"/home/u/Oracle/Primavera P6/P6 Professional/23.12/Primavera.Config.xml",)"
-            R"("norvoEntries":["Norvo Simulator"],"problems":["Primavera.Config.xml was not found"],)"
-            R"("sections":["P6Professional"],"settingsDir":"/home/u/Oracle/Primavera P6/P6 Professional/23.12",)"
-            R"("version":"23.12"})");
-  EXPECT_EQ(text_of((*two)["aliases"]),
-            R"([{"alias":"PMDB","driver":"SQLite","isDefault":true,"kind":"standalone-sqlite","sqlitePath":"C:\\P6\\PPMDBSQLite.db"}])");
+  EXPECT_EQ(
+      text_of(*two),
+      R"({"aliases":[{"alias":"PMDB","driver":"SQLite","isDefault":true,"kind":"standalone-sqlite",)"
+      R"("sqlitePath":"C:\\P6\\PPMDBSQLite.db"}],"bootstrapFile":"/home/u/Oracle/Primavera P6/P6 Professional/23.12/PrmBootStrapV2.xml",)"
+      R"("configExists":true,"configFile":"/home/u/Oracle/Primavera P6/P6 Professional/23.12/Primavera.Config.xml",)"
+      R"("norvoEntries":["Norvo Simulator"],"problems":["Primavera.Config.xml was not found"],)"
+      R"("sections":["P6Professional"],"settingsDir":"/home/u/Oracle/Primavera P6/P6 Professional/23.12",)"
+      R"("version":"23.12"})");
+  EXPECT_EQ(
+      text_of((*two)["aliases"]),
+      R"([{"alias":"PMDB","driver":"SQLite","isDefault":true,"kind":"standalone-sqlite","sqlitePath":"C:\\P6\\PPMDBSQLite.db"}])");
 
   r.bootstrap_file = std::filesystem::path(std::string("/tmp/\xFF\xFE"));
   // A path that is not UTF-8 is shown with replacement characters; the report never fails.

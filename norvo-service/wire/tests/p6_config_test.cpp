@@ -32,14 +32,16 @@ TEST(EppmConfig, Refusals) {
             "invalid type: null, expected a string");
   EXPECT_EQ(deserialize_eppm_config(Json::parse(R"({"username":5})")).error().message,
             "invalid type: integer `5`, expected a string");
-  EXPECT_EQ(deserialize_eppm_config(Json("x")).error().message, "invalid type: string \"x\", expected struct EppmConfig");
+  EXPECT_EQ(deserialize_eppm_config(Json("x")).error().message,
+            "invalid type: string \"x\", expected struct EppmConfig");
   EXPECT_EQ(deserialize_eppm_config(Json::parse("[1,2,3,4,5]")).error().message,
             "invalid type: integer `1`, expected a string");
   EXPECT_EQ(deserialize_eppm_config(Json::parse(R"(["a",null,null,"",5])")).error().message,
             "invalid length 5, expected fewer elements in array");
   EXPECT_EQ(deserialize_java_config(Json::parse(R"(["h",null,null,null,null,null])")).error().message,
             "invalid length 6, expected fewer elements in array");
-  EXPECT_EQ(deserialize_java_config(Json(true)).error().message, "invalid type: boolean `true`, expected struct JavaConfig");
+  EXPECT_EQ(deserialize_java_config(Json(true)).error().message,
+            "invalid type: boolean `true`, expected struct JavaConfig");
 }
 
 TEST(JavaConfig, ReadsAndFallsBackToDefaultsFromSettings) {

@@ -13,8 +13,8 @@ using testing::keys_in_byte_order;
 using testing::text_of;
 
 const char* const kCriteria[] = {"Project finish matches P6 exactly", "≥ 99% early finishes match exactly",
-                                 "≥ 99% early starts match exactly", "≥ 98% total float within 1 hour",
-                                 "≥ 99% critical flag agreement", "No circular logic excluded activities"};
+                                 "≥ 99% early starts match exactly",  "≥ 98% total float within 1 hour",
+                                 "≥ 99% critical flag agreement",     "No circular logic excluded activities"};
 
 TEST(ReconcileJson, NothingCompared) {
   cpm::ReconcileReport r;
@@ -87,8 +87,12 @@ TEST(EngineOptionsText, OneLine) {
             "CpmOptions { data_date: -5, project_start: Some(100), retained_logic: false, progress_override: true, "
             "lag_calendar: TwentyFourHour, float_type: Smallest, critical_float_hrs: 8.0, must_finish_by: Some(-7), "
             "ignore_calendar_exceptions: true }");
-  for (auto [hrs, text] : {std::pair{0.5, "0.5"}, {1e-5, "1e-5"}, {0.0001, "0.0001"}, {1e16, "1e16"},
-                           {123456.25, "123456.25"}, {-8.0, "-8.0"}}) {
+  for (auto [hrs, text] : {std::pair{0.5, "0.5"},
+                           {1e-5, "1e-5"},
+                           {0.0001, "0.0001"},
+                           {1e16, "1e16"},
+                           {123456.25, "123456.25"},
+                           {-8.0, "-8.0"}}) {
     o.critical_float_hrs = hrs;
     EXPECT_NE(engine_options_text(o).find(std::string("critical_float_hrs: ") + text + ","), std::string::npos) << text;
   }

@@ -63,28 +63,28 @@ struct norvo::records::Record<ProbeScope> {
 template <>
 struct norvo::records::Record<ProbeRule> {
   static constexpr std::string_view name = "Rule";
-  static constexpr auto fields = std::make_tuple(
-      wire::defaulted("id", &ProbeRule::id), wire::defaulted("enabled", &ProbeRule::enabled),
-      wire::required("scope", &ProbeRule::scope), wire::defaulted("minPct", &ProbeRule::min_pct),
-      wire::required("factor", &ProbeRule::factor),
-      wire::defaulted<EnumCodec<Mode, ModeNames>>("mode", &ProbeRule::mode), wire::defaulted("at", &ProbeRule::at),
-      wire::defaulted("day", &ProbeRule::day));
+  static constexpr auto fields =
+      std::make_tuple(wire::defaulted("id", &ProbeRule::id), wire::defaulted("enabled", &ProbeRule::enabled),
+                      wire::required("scope", &ProbeRule::scope), wire::defaulted("minPct", &ProbeRule::min_pct),
+                      wire::required("factor", &ProbeRule::factor),
+                      wire::defaulted<EnumCodec<Mode, ModeNames>>("mode", &ProbeRule::mode),
+                      wire::defaulted("at", &ProbeRule::at), wire::defaulted("day", &ProbeRule::day));
 };
 
 template <>
 struct norvo::records::Record<ProbeMc> {
   static constexpr std::string_view name = "McConfig";
-  static constexpr auto fields = std::make_tuple(wire::defaulted<CountCodec>("iterations", &ProbeMc::iterations),
-                                                 wire::defaulted("seed", &ProbeMc::seed),
-                                                 wire::defaulted("rules", &ProbeMc::rules));
+  static constexpr auto fields =
+      std::make_tuple(wire::defaulted<CountCodec>("iterations", &ProbeMc::iterations),
+                      wire::defaulted("seed", &ProbeMc::seed), wire::defaulted("rules", &ProbeMc::rules));
 };
 
 template <>
 struct norvo::records::Record<ProbeWeek> {
   static constexpr std::string_view name = "Week";
-  static constexpr auto fields =
-      std::make_tuple(wire::defaulted("week", &ProbeWeek::week), wire::defaulted("uncertainty", &ProbeWeek::uncertainty),
-                      wire::defaulted("limits", &ProbeWeek::limits));
+  static constexpr auto fields = std::make_tuple(wire::defaulted("week", &ProbeWeek::week),
+                                                 wire::defaulted("uncertainty", &ProbeWeek::uncertainty),
+                                                 wire::defaulted("limits", &ProbeWeek::limits));
 };
 
 namespace norvo::wire {
@@ -146,7 +146,8 @@ TEST(RecordReading, NumberKinds) {
     const std::string text = std::string(R"({"scope":{"kind":"all"},"factor":)") + v + "}";
     EXPECT_TRUE(read_wire_record<ProbeRule>(Json::parse(text)).ok()) << v;
   }
-  EXPECT_EQ(error_of<ProbeRule>(R"({"scope":{"kind":"all"},"factor":"5"})"), "invalid type: string \"5\", expected f64");
+  EXPECT_EQ(error_of<ProbeRule>(R"({"scope":{"kind":"all"},"factor":"5"})"),
+            "invalid type: string \"5\", expected f64");
   EXPECT_EQ(error_of<ProbeScope>(R"({"kind":"all","wbsId":9223372036854775808})"),
             "invalid value: integer `9223372036854775808`, expected i64");
   EXPECT_EQ(error_of<ProbeScope>(R"({"kind":"all","wbsId":"5"})"), "invalid type: string \"5\", expected i64");
@@ -212,7 +213,8 @@ TEST(RecordReading, DatesInRecords) {
   EXPECT_EQ(err(R"("at":5)"), "invalid type: integer `5`, expected a formatted date and time string");
   EXPECT_EQ(err(R"("day":"2024-03-01T08:00:00")"), "trailing input");
   EXPECT_EQ(err(R"("day":true)"), "invalid type: boolean `true`, expected a formatted date string");
-  const ProbeRule r = read_ok<ProbeRule>((std::string(base) + R"("at":"2024-02-29T23:59:59.123456789999","day":null})").c_str());
+  const ProbeRule r =
+      read_ok<ProbeRule>((std::string(base) + R"("at":"2024-02-29T23:59:59.123456789999","day":null})").c_str());
   EXPECT_EQ(r.at, (LocalDateTime{2024, 2, 29, 23, 59, 59, 123'456'789}));
   EXPECT_FALSE(r.day.has_value());
 }
@@ -245,11 +247,13 @@ TEST(RecordReading, DeepValuesAreRefusedBeforeTheWalk) {
 
 TEST(ValueHelpers, ListsMapsAndIntegers) {
   EXPECT_EQ(*string_list_from_value(Json::parse(R"(["a","b"])")), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(string_list_from_value(Json::parse(R"({"a":1})")).error().message, "invalid type: map, expected a sequence");
+  EXPECT_EQ(string_list_from_value(Json::parse(R"({"a":1})")).error().message,
+            "invalid type: map, expected a sequence");
   EXPECT_EQ(string_list_from_value(Json::parse(R"(["a",7])")).error().message,
             "invalid type: integer `7`, expected a string");
   EXPECT_EQ(*int_list_from_value(Json::parse("[1,-2]")), (std::vector<int64_t>{1, -2}));
-  EXPECT_EQ(int_list_from_value(Json::parse("[1.0]")).error().message, "invalid type: floating point `1.0`, expected i64");
+  EXPECT_EQ(int_list_from_value(Json::parse("[1.0]")).error().message,
+            "invalid type: floating point `1.0`, expected i64");
   EXPECT_EQ(int_list_from_value(Json::parse("[9223372036854775808]")).error().message,
             "invalid value: integer `9223372036854775808`, expected i64");
   EXPECT_EQ(object_from_value(Json::parse(R"({"x":1,"y":2.5})"))->at("x"), 1.0);

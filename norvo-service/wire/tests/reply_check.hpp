@@ -65,8 +65,10 @@ class KeyOrderSax : public nlohmann::json_sax<nlohmann::json> {
   std::string path() const {
     std::string p = "$";
     for (const auto& f : frames_) {
-      if (f.object && f.has_key) p += "." + f.last_key;
-      else if (!f.object) p += "[]";
+      if (f.object && f.has_key)
+        p += "." + f.last_key;
+      else if (!f.object)
+        p += "[]";
     }
     return p;
   }
@@ -84,7 +86,9 @@ inline ::testing::AssertionResult keys_in_byte_order(std::string_view text) {
 }
 
 // The same for a reply value, through the text the page receives.
-inline ::testing::AssertionResult value_keys_in_byte_order(const Json& reply) { return keys_in_byte_order(reply_text(reply)); }
+inline ::testing::AssertionResult value_keys_in_byte_order(const Json& reply) {
+  return keys_in_byte_order(reply_text(reply));
+}
 
 // The text the page receives for one value; tests compare number forms on it ("5.0" against "5").
 inline std::string text_of(const Json& value) { return reply_text(value); }

@@ -43,7 +43,8 @@ TEST(ReplyValues, NumberForms) {
   json_field_i64(o, "neg", -3);
   json_field_u64(o, "count", 3);
   json_field_f64_list(o, "list", {1, std::nan(""), 2.5});
-  EXPECT_EQ(text_of(o), R"({"count":3,"inf":null,"list":[1.0,null,2.5],"nan":null,"neg":-3,"ninf":null,"none":null,"whole":3.0})");
+  EXPECT_EQ(text_of(o),
+            R"({"count":3,"inf":null,"list":[1.0,null,2.5],"nan":null,"neg":-3,"ninf":null,"none":null,"whole":3.0})");
   EXPECT_TRUE(o["whole"].is_number_float());
   EXPECT_TRUE(o["neg"].is_number_integer());
 }

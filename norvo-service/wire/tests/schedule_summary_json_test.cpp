@@ -22,12 +22,11 @@ TEST(ScheduleSummaryJson, ImportSummary) {
   s.tables = {{"TASK", 120, 60, true}, {"PROJPROP", 3, 4, false}};
   s.warnings = {"unknown table FOO skipped"};
   const Json j = import_summary_to_json(s);
-  EXPECT_EQ(text_of(j),
-            R"({"source":{"currency":null,"databaseName":null,"exportDate":"2024-03-01","exportUser":null,)"
-            R"("fileName":"plant.xer","kind":"xer","p6Version":null,"sha256":null},)"
-            R"("tables":[{"fields":60,"modelled":true,"name":"TASK","rows":120},)"
-            R"({"fields":4,"modelled":false,"name":"PROJPROP","rows":3}],)"
-            R"("warnings":["unknown table FOO skipped"]})");
+  EXPECT_EQ(text_of(j), R"({"source":{"currency":null,"databaseName":null,"exportDate":"2024-03-01","exportUser":null,)"
+                        R"("fileName":"plant.xer","kind":"xer","p6Version":null,"sha256":null},)"
+                        R"("tables":[{"fields":60,"modelled":true,"name":"TASK","rows":120},)"
+                        R"({"fields":4,"modelled":false,"name":"PROJPROP","rows":3}],)"
+                        R"("warnings":["unknown table FOO skipped"]})");
   Schedule empty;
   empty.source.kind = "p6xml";
   EXPECT_EQ(text_of(import_summary_to_json(empty)["tables"]), "[]");
@@ -47,8 +46,9 @@ TEST(ScheduleSummaryJson, Diagnostics) {
   EXPECT_EQ(d[0]["count"], 40);
   EXPECT_EQ(d[0]["sampleActivityIds"].size(), 25u);
   EXPECT_EQ(d[0]["sampleActivityIds"][24], 25);
-  EXPECT_EQ(text_of(d[1]),
-            R"({"code":"NO_PROJECT_CALENDAR","count":1,"message":"no calendar","sampleActivityIds":[],"severity":"warning"})");
+  EXPECT_EQ(
+      text_of(d[1]),
+      R"({"code":"NO_PROJECT_CALENDAR","count":1,"message":"no calendar","sampleActivityIds":[],"severity":"warning"})");
   Json none = Json::object();
   json_field_diagnostics(none, {});
   EXPECT_EQ(text_of(none), R"({"diagnostics":[]})");
@@ -74,7 +74,8 @@ TEST(ModelJson, RecordsWholeAndReadBack) {
   a.id = 9;
   a.code = "A1";
   a.kind = ActivityKind::FinishMilestone;
-  a.primary_constraint = Constraint{ConstraintKind::FinishOnOrBefore, LocalDateTime{2024, 6, 1, 17, 0, 0, 0}, "CS_MEOB"};
+  a.primary_constraint =
+      Constraint{ConstraintKind::FinishOnOrBefore, LocalDateTime{2024, 6, 1, 17, 0, 0, 0}, "CS_MEOB"};
   a.total_float_hrs = std::nan("");
   const Json ja = model_record_to_json(a);
   EXPECT_EQ(ja.size(), 36u);
@@ -82,7 +83,8 @@ TEST(ModelJson, RecordsWholeAndReadBack) {
   EXPECT_EQ(ja["status"], "NotStarted");
   EXPECT_TRUE(ja["totalFloatHrs"].is_null());
   EXPECT_TRUE(ja["secondaryConstraint"].is_null());
-  EXPECT_EQ(text_of(ja["primaryConstraint"]), R"({"date":"2024-06-01T17:00:00","kind":"FinishOnOrBefore","p6Code":"CS_MEOB"})");
+  EXPECT_EQ(text_of(ja["primaryConstraint"]),
+            R"({"date":"2024-06-01T17:00:00","kind":"FinishOnOrBefore","p6Code":"CS_MEOB"})");
   EXPECT_TRUE(keys_in_byte_order(text_of(ja)));
 }
 

@@ -81,13 +81,14 @@ TEST(StoredRecordsJson, ScenarioGetAndList) {
   const Json got = scenario_get_to_json(s, {{2, "2024-03-02 08:00:00", "ann", "Crash", 1}, {1, "t", {}, "Old", 0}});
   EXPECT_TRUE(keys_in_byte_order(text_of(got)));
   EXPECT_EQ(got.size(), 14u);
-  EXPECT_EQ(text_of(got),
-            R"({"createdAt":"2024-03-01 08:00:00","createdBy":null,"datasetId":1,"description":null,)"
-            R"("id":4,"kind":"what-if","lastSummary":{"deltaDays":-2.0},"name":"Crash","payload":{"edits":[{"op":"duration"}],)"
-            R"("events":[]},"projectId":2,"projectKey":"code:p-1","updatedAt":"2024-03-02 08:00:00",)"
-            R"("version":1,"versions":[{"edits":1,"name":"Crash","savedAt":"2024-03-02 08:00:00",)"
-            R"("savedBy":"ann","version":2},{"edits":0,"name":"Old","savedAt":"t","savedBy":null,)"
-            R"("version":1}]})");
+  EXPECT_EQ(
+      text_of(got),
+      R"({"createdAt":"2024-03-01 08:00:00","createdBy":null,"datasetId":1,"description":null,)"
+      R"("id":4,"kind":"what-if","lastSummary":{"deltaDays":-2.0},"name":"Crash","payload":{"edits":[{"op":"duration"}],)"
+      R"("events":[]},"projectId":2,"projectKey":"code:p-1","updatedAt":"2024-03-02 08:00:00",)"
+      R"("version":1,"versions":[{"edits":1,"name":"Crash","savedAt":"2024-03-02 08:00:00",)"
+      R"("savedBy":"ann","version":2},{"edits":0,"name":"Old","savedAt":"t","savedBy":null,)"
+      R"("version":1}]})");
   EXPECT_EQ(text_of(got["versions"]),
             R"([{"edits":1,"name":"Crash","savedAt":"2024-03-02 08:00:00","savedBy":"ann","version":2},)"
             R"({"edits":0,"name":"Old","savedAt":"t","savedBy":null,"version":1}])");
@@ -96,11 +97,12 @@ TEST(StoredRecordsJson, ScenarioGetAndList) {
 
   const Json row = scenario_list_row_to_json(s, std::nullopt, true);
   EXPECT_EQ(row.size(), 15u);
-  EXPECT_EQ(text_of(scenario_list_row_to_json(s, "Base", false)),
-            R"({"baseName":"Base","createdAt":"2024-03-01 08:00:00","createdBy":null,"datasetId":1,)"
-            R"("description":null,"id":4,"kind":"what-if","lastSummary":{"deltaDays":-2.0},"name":"Crash",)"
-            R"("payload":null,"projectId":2,"projectKey":"code:p-1","sameBase":false,"updatedAt":"2024-03-02 08:00:00",)"
-            R"("version":1})");
+  EXPECT_EQ(
+      text_of(scenario_list_row_to_json(s, "Base", false)),
+      R"({"baseName":"Base","createdAt":"2024-03-01 08:00:00","createdBy":null,"datasetId":1,)"
+      R"("description":null,"id":4,"kind":"what-if","lastSummary":{"deltaDays":-2.0},"name":"Crash",)"
+      R"("payload":null,"projectId":2,"projectKey":"code:p-1","sameBase":false,"updatedAt":"2024-03-02 08:00:00",)"
+      R"("version":1})");
   EXPECT_TRUE(row["payload"].is_null());
   EXPECT_TRUE(row["baseName"].is_null());
   EXPECT_EQ(row["sameBase"], true);

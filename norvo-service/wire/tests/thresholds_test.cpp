@@ -51,10 +51,10 @@ TEST(Thresholds, WrittenInByteOrderAndReadBack) {
   const Json j = thresholds_to_json(Thresholds{});
   std::vector<std::string> keys;
   for (const auto& [k, v] : j.items()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"beiMin", "cpliMin", "criticalPathTestDelayDays", "fsPct",
-                                            "hardConstraintsPct", "highDurationDays", "highDurationPct",
-                                            "highFloatDays", "highFloatPct", "lagsPct", "leadsMax", "logicPct",
-                                            "longLagDays", "missedPct", "resourcesScored"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"beiMin", "cpliMin", "criticalPathTestDelayDays", "fsPct", "hardConstraintsPct",
+                                      "highDurationDays", "highDurationPct", "highFloatDays", "highFloatPct", "lagsPct",
+                                      "leadsMax", "logicPct", "longLagDays", "missedPct", "resourcesScored"}));
   EXPECT_EQ(testing::text_of(j["leadsMax"]), "0.0");
   EXPECT_EQ(testing::text_of(j["cpliMin"]), "0.95");
   Thresholds t;

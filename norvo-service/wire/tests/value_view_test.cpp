@@ -32,7 +32,10 @@ TEST(DescribeValue, TableOfDescriptions) {
       {Json::parse("1e16"), "floating point `1e16`"},
       {Json::parse("-0.0"), "floating point `-0.0`"},
       {Json("500"), "string \"500\""},
-      {Json(std::string("a\"b\\c\nd\re\tf\x01g\x1f" "h\0i", 17)), "string \"a\\\"b\\\\c\\nd\\re\\tf\\u{1}g\\u{1f}h\\u{0}i\""},
+      {Json(std::string("a\"b\\c\nd\re\tf\x01g\x1f"
+                        "h\0i",
+                        17)),
+       "string \"a\\\"b\\\\c\\nd\\re\\tf\\u{1}g\\u{1f}h\\u{0}i\""},
       {Json("\xC3\xA9t\xC3\xA9"), "string \"\xC3\xA9t\xC3\xA9\""},
       {Json::array(), "sequence"},
       {Json::object(), "map"},
@@ -124,9 +127,8 @@ TEST(JsonValueView, BufferedCopyNamesTheElementsRead) {
       ASSERT_TRUE(v.next_element(more).ok());
       ASSERT_TRUE(v.skip_value().ok());
     }
-    EXPECT_EQ(v.end_array().error().message,
-              read == 1 ? "invalid length 3, expected 1 element in sequence"
-                        : "invalid length 3, expected 2 elements in sequence");
+    EXPECT_EQ(v.end_array().error().message, read == 1 ? "invalid length 3, expected 1 element in sequence"
+                                                       : "invalid length 3, expected 2 elements in sequence");
   }
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "build/steps.hpp"
 #include "build/row_ranges.hpp"
+#include "build/steps.hpp"
 #include "build/table_access.hpp"
 #include "norvo/build/value_conversions.hpp"
 #include "norvo/text/number.hpp"
@@ -60,18 +60,43 @@ namespace {
 // The fields of TASK that an activity is built from, each located once.
 struct TaskColumns {
   explicit TaskColumns(const XerTable& t)
-      : task_id(t, "task_id"), proj_id(t, "proj_id"), wbs_id(t, "wbs_id"), clndr_id(t, "clndr_id"),
-        rsrc_id(t, "rsrc_id"), task_code(t, "task_code"), task_name(t, "task_name"), task_type(t, "task_type"),
-        status_code(t, "status_code"), duration_type(t, "duration_type"), pct_type(t, "complete_pct_type"),
-        target_drtn(t, "target_drtn_hr_cnt"), remain_drtn(t, "remain_drtn_hr_cnt"),
-        phys_pct(t, "phys_complete_pct"), act_start(t, "act_start_date"), act_end(t, "act_end_date"),
-        early_start(t, "early_start_date"), early_end(t, "early_end_date"), late_start(t, "late_start_date"),
-        late_end(t, "late_end_date"), target_start(t, "target_start_date"), target_end(t, "target_end_date"),
-        restart(t, "restart_date"), reend(t, "reend_date"), expect_end(t, "expect_end_date"),
-        suspend(t, "suspend_date"), resume(t, "resume_date"), total_float(t, "total_float_hr_cnt"),
-        free_float(t, "free_float_hr_cnt"), cstr_type(t, "cstr_type"), cstr_date(t, "cstr_date"),
-        cstr_type2(t, "cstr_type2"), cstr_date2(t, "cstr_date2"), driving(t, "driving_path_flag"),
-        float_path(t, "float_path"), float_path_order(t, "float_path_order"), priority(t, "priority_type"),
+      : task_id(t, "task_id"),
+        proj_id(t, "proj_id"),
+        wbs_id(t, "wbs_id"),
+        clndr_id(t, "clndr_id"),
+        rsrc_id(t, "rsrc_id"),
+        task_code(t, "task_code"),
+        task_name(t, "task_name"),
+        task_type(t, "task_type"),
+        status_code(t, "status_code"),
+        duration_type(t, "duration_type"),
+        pct_type(t, "complete_pct_type"),
+        target_drtn(t, "target_drtn_hr_cnt"),
+        remain_drtn(t, "remain_drtn_hr_cnt"),
+        phys_pct(t, "phys_complete_pct"),
+        act_start(t, "act_start_date"),
+        act_end(t, "act_end_date"),
+        early_start(t, "early_start_date"),
+        early_end(t, "early_end_date"),
+        late_start(t, "late_start_date"),
+        late_end(t, "late_end_date"),
+        target_start(t, "target_start_date"),
+        target_end(t, "target_end_date"),
+        restart(t, "restart_date"),
+        reend(t, "reend_date"),
+        expect_end(t, "expect_end_date"),
+        suspend(t, "suspend_date"),
+        resume(t, "resume_date"),
+        total_float(t, "total_float_hr_cnt"),
+        free_float(t, "free_float_hr_cnt"),
+        cstr_type(t, "cstr_type"),
+        cstr_date(t, "cstr_date"),
+        cstr_type2(t, "cstr_type2"),
+        cstr_date2(t, "cstr_date2"),
+        driving(t, "driving_path_flag"),
+        float_path(t, "float_path"),
+        float_path_order(t, "float_path_order"),
+        priority(t, "priority_type"),
         guid(t, "guid") {}
   Column task_id, proj_id, wbs_id, clndr_id, rsrc_id, task_code, task_name, task_type, status_code, duration_type,
       pct_type, target_drtn, remain_drtn, phys_pct, act_start, act_end, early_start, early_end, late_start, late_end,
@@ -125,8 +150,13 @@ bool build_activity(const TaskColumns& c, const XerRow& row, Activity& a) {
 
 struct TaskPredColumns {
   explicit TaskPredColumns(const XerTable& t)
-      : pred_id(t, "task_pred_id"), task_id(t, "task_id"), pred_task_id(t, "pred_task_id"), proj_id(t, "proj_id"),
-        pred_proj_id(t, "pred_proj_id"), pred_type(t, "pred_type"), lag(t, "lag_hr_cnt") {}
+      : pred_id(t, "task_pred_id"),
+        task_id(t, "task_id"),
+        pred_task_id(t, "pred_task_id"),
+        proj_id(t, "proj_id"),
+        pred_proj_id(t, "pred_proj_id"),
+        pred_type(t, "pred_type"),
+        lag(t, "lag_hr_cnt") {}
   Column pred_id, task_id, pred_task_id, proj_id, pred_proj_id, pred_type, lag;
 };
 
@@ -243,7 +273,8 @@ void check_references(Schedule& s) {
   if (external > 0)
     s.warnings.push_back(count_warning(
         external, " relationships reference activities in projects not included in this file (external dependencies)"));
-  if (missing > 0) s.warnings.push_back(count_warning(missing, " relationships reference activities missing from the file"));
+  if (missing > 0)
+    s.warnings.push_back(count_warning(missing, " relationships reference activities missing from the file"));
 
   const IdSet calendars(s.calendars, [](const Calendar& c) { return c.id; });
   std::size_t no_calendar = 0;
@@ -256,7 +287,8 @@ void check_references(Schedule& s) {
   std::size_t no_wbs = 0;
   for (const auto& a : s.activities)
     if (!a.wbs_id || !wbs.contains(*a.wbs_id)) ++no_wbs;
-  if (no_wbs > 0) s.warnings.push_back(count_warning(no_wbs, " activities reference a WBS node that is not in the file"));
+  if (no_wbs > 0)
+    s.warnings.push_back(count_warning(no_wbs, " activities reference a WBS node that is not in the file"));
 }
 
 }  // namespace norvo::build

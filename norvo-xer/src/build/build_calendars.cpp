@@ -51,8 +51,7 @@ void resolve_base_weeks(std::vector<Calendar>& calendars, std::vector<int64_t> r
       c.week = *base;
     } else {
       set_weekdays(c.week, 480, 960);
-      c.parse_warnings.push_back(
-          "work week not stored and base calendar unavailable — assumed Mon–Fri 08:00–16:00");
+      c.parse_warnings.push_back("work week not stored and base calendar unavailable — assumed Mon–Fri 08:00–16:00");
     }
   }
 }

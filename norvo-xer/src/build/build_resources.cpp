@@ -64,8 +64,8 @@ void build_resource_rates(const XerFile& file, Schedule& s) {
 void build_assignments(const XerFile& file, Schedule& s) {
   const XerTable* t = find_table(file, "TASKRSRC");
   if (!t) return;
-  const Column taskrsrc_id(*t, "taskrsrc_id"), task_id(*t, "task_id"), proj_id(*t, "proj_id"),
-      rsrc_id(*t, "rsrc_id"), role_id(*t, "role_id"), target_qty(*t, "target_qty"), remain_qty(*t, "remain_qty"),
+  const Column taskrsrc_id(*t, "taskrsrc_id"), task_id(*t, "task_id"), proj_id(*t, "proj_id"), rsrc_id(*t, "rsrc_id"),
+      role_id(*t, "role_id"), target_qty(*t, "target_qty"), remain_qty(*t, "remain_qty"),
       act_reg_qty(*t, "act_reg_qty"), act_ot_qty(*t, "act_ot_qty"), target_cost(*t, "target_cost"),
       act_reg_cost(*t, "act_reg_cost"), act_ot_cost(*t, "act_ot_cost"), remain_cost(*t, "remain_cost"),
       rsrc_type(*t, "rsrc_type");
@@ -139,8 +139,7 @@ void build_code_assignments(const XerFile& file, Schedule& s) {
     const auto type = parse_xer_id(type_id.value(row));
     const auto code = parse_xer_id(code_id.value(row));
     if (!activity || !type || !code) continue;
-    s.code_assignments.push_back(
-        ActivityCodeAssignment{*activity, *type, *code, xer_id_or_zero(proj_id.value(row))});
+    s.code_assignments.push_back(ActivityCodeAssignment{*activity, *type, *code, xer_id_or_zero(proj_id.value(row))});
   }
 }
 
@@ -153,8 +152,8 @@ void build_udf_types(const XerFile& file, Schedule& s) {
   for (const XerRow row : t->rows()) {
     const auto id = parse_xer_id(type_id.value(row));
     if (!id) continue;
-    s.udf_types.push_back(UdfType{*id, std::string(table.value(row)), std::string(label.value(row)),
-                                  std::string(data_type.value(row))});
+    s.udf_types.push_back(
+        UdfType{*id, std::string(table.value(row)), std::string(label.value(row)), std::string(data_type.value(row))});
   }
 }
 

@@ -15,7 +15,7 @@ std::optional<std::string> header_text(const XerFile& file, std::size_t n) {
 }
 
 constexpr std::array<std::string_view, 15> kModelledTables = {
-    "PROJECT", "PROJWBS",  "CALENDAR", "TASK",    "TASKPRED", "RSRC",     "RSRCRATE",   "TASKRSRC",
+    "PROJECT",  "PROJWBS",  "CALENDAR", "TASK",    "TASKPRED", "RSRC",     "RSRCRATE",    "TASKRSRC",
     "ACTVTYPE", "ACTVCODE", "TASKACTV", "UDFTYPE", "UDFVALUE", "PROJCOST", "SCHEDOPTIONS"};
 
 bool is_modelled(std::string_view name) {

@@ -46,8 +46,8 @@ Schedule build_schedule(const XerFile& file, std::optional<std::string_view> fil
     // Pool threads take the calendars and the side tables while this thread builds the WBS nodes, the
     // activities and the links; whichever claims a step first builds it, so each is built once even
     // when no pool thread is free. None of them reads what another fills, and none adds a warning.
-    BesideStep steps[] = {{build::build_calendars}, {build_resource_tables}, {build_code_tables},
-                          {build_user_field_tables}};
+    BesideStep steps[] = {
+        {build::build_calendars}, {build_resource_tables}, {build_code_tables}, {build_user_field_tables}};
     auto run = [&](BesideStep& step) {
       if (!step.claimed.exchange(true)) step.build(file, s);
     };

@@ -78,7 +78,7 @@ bool decimal_overflows(std::string_view t) {
   std::size_t i = 0;
   if (i < t.size() && t[i] == '-') ++i;
   int64_t first = std::numeric_limits<int64_t>::min();  // exponent of the first non-zero digit
-  int64_t place = -1;                                     // exponent of the current integer digit
+  int64_t place = -1;                                   // exponent of the current integer digit
   std::size_t int_digits = 0;
   for (std::size_t k = i; k < t.size() && is_digit(t[k]); ++k) ++int_digits;
   place = static_cast<int64_t>(int_digits) - 1;
@@ -130,11 +130,9 @@ TextPosition text_position(std::string_view text, std::size_t offset) {
   return p;
 }
 
-JsonTextReader::JsonTextReader(std::string_view text, uint32_t nesting_limit)
-    : text_(text), depth_(nesting_limit) {}
+JsonTextReader::JsonTextReader(std::string_view text, uint32_t nesting_limit) : text_(text), depth_(nesting_limit) {}
 
-JsonTextReader::JsonTextReader(TextSource& source, uint32_t nesting_limit)
-    : source_(&source), depth_(nesting_limit) {}
+JsonTextReader::JsonTextReader(TextSource& source, uint32_t nesting_limit) : source_(&source), depth_(nesting_limit) {}
 
 bool JsonTextReader::refill() {
   if (source_ == nullptr) return false;
@@ -291,9 +289,12 @@ Status JsonTextReader::scan_number(Number& n, bool want_value) {
 
 Error JsonTextReader::invalid_type_of_number(const Number& n, std::string_view expected) const {
   switch (n.kind) {
-    case Number::Kind::Unsigned: return fail(invalid_type_message(found_unsigned(n.u), expected));
-    case Number::Kind::Signed: return fail(invalid_type_message(found_integer(n.i), expected));
-    case Number::Kind::Float: break;
+    case Number::Kind::Unsigned:
+      return fail(invalid_type_message(found_unsigned(n.u), expected));
+    case Number::Kind::Signed:
+      return fail(invalid_type_message(found_integer(n.i), expected));
+    case Number::Kind::Float:
+      break;
   }
   return fail(invalid_type_message(found_float(n.f), expected));
 }
@@ -340,16 +341,34 @@ Status JsonTextReader::scan_string(std::string* out) {
     const char e = text_[pos_++];
     char simple = 0;
     switch (e) {
-      case '"': simple = '"'; break;
-      case '\\': simple = '\\'; break;
-      case '/': simple = '/'; break;
-      case 'b': simple = '\b'; break;
-      case 'f': simple = '\f'; break;
-      case 'n': simple = '\n'; break;
-      case 'r': simple = '\r'; break;
-      case 't': simple = '\t'; break;
-      case 'u': break;
-      default: return fail("invalid escape");
+      case '"':
+        simple = '"';
+        break;
+      case '\\':
+        simple = '\\';
+        break;
+      case '/':
+        simple = '/';
+        break;
+      case 'b':
+        simple = '\b';
+        break;
+      case 'f':
+        simple = '\f';
+        break;
+      case 'n':
+        simple = '\n';
+        break;
+      case 'r':
+        simple = '\r';
+        break;
+      case 't':
+        simple = '\t';
+        break;
+      case 'u':
+        break;
+      default:
+        return fail("invalid escape");
     }
     if (simple) {
       if (out) out->push_back(simple);
@@ -393,12 +412,17 @@ Result<ValueKind> JsonTextReader::peek_kind() {
   skip_whitespace();
   if (at_end()) return fail_peek(kEofValue);
   switch (text_[pos_]) {
-    case 'n': return ValueKind::Null;
+    case 'n':
+      return ValueKind::Null;
     case 't':
-    case 'f': return ValueKind::Bool;
-    case '"': return ValueKind::String;
-    case '[': return ValueKind::Array;
-    case '{': return ValueKind::Object;
+    case 'f':
+      return ValueKind::Bool;
+    case '"':
+      return ValueKind::String;
+    case '[':
+      return ValueKind::Array;
+    case '{':
+      return ValueKind::Object;
     default:
       if (text_[pos_] == '-' || is_digit(text_[pos_])) return ValueKind::Number;
       return fail_peek(kExpectedValue);
@@ -452,11 +476,13 @@ Result<int64_t> JsonTextReader::read_i64() {
   Number n;
   if (auto st = next_number(n, kExpectI64); !st) return st.take_error();
   switch (n.kind) {
-    case Number::Kind::Signed: return n.i;
+    case Number::Kind::Signed:
+      return n.i;
     case Number::Kind::Unsigned:
       if (n.u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return static_cast<int64_t>(n.u);
       return fail(invalid_value_message(found_unsigned(n.u), kExpectI64));
-    case Number::Kind::Float: break;
+    case Number::Kind::Float:
+      break;
   }
   return invalid_type_of_number(n, kExpectI64);
 }
@@ -465,11 +491,13 @@ Result<uint64_t> JsonTextReader::read_u64() {
   Number n;
   if (auto st = next_number(n, kExpectU64); !st) return st.take_error();
   switch (n.kind) {
-    case Number::Kind::Unsigned: return n.u;
+    case Number::Kind::Unsigned:
+      return n.u;
     case Number::Kind::Signed:
       if (n.i == 0) return uint64_t{0};
       return fail(invalid_value_message(found_integer(n.i), kExpectU64));
-    case Number::Kind::Float: break;
+    case Number::Kind::Float:
+      break;
   }
   return invalid_type_of_number(n, kExpectU64);
 }
@@ -484,7 +512,8 @@ Result<uint16_t> JsonTextReader::read_u16() {
     case Number::Kind::Signed:
       if (n.i == 0) return uint16_t{0};
       return fail(invalid_value_message(found_integer(n.i), kExpectU16));
-    case Number::Kind::Float: break;
+    case Number::Kind::Float:
+      break;
   }
   return invalid_type_of_number(n, kExpectU16);
 }
@@ -493,9 +522,12 @@ Result<double> JsonTextReader::read_f64() {
   Number n;
   if (auto st = next_number(n, kExpectF64); !st) return st.take_error();
   switch (n.kind) {
-    case Number::Kind::Unsigned: return static_cast<double>(n.u);
-    case Number::Kind::Signed: return n.i == 0 ? -0.0 : static_cast<double>(n.i);
-    case Number::Kind::Float: break;
+    case Number::Kind::Unsigned:
+      return static_cast<double>(n.u);
+    case Number::Kind::Signed:
+      return n.i == 0 ? -0.0 : static_cast<double>(n.i);
+    case Number::Kind::Float:
+      break;
   }
   return n.f;
 }
@@ -520,9 +552,12 @@ Error JsonTextReader::invalid_type(std::string_view expected) {
       if (auto st = scan_string(&s); !st) return st.take_error();
       return fail(invalid_type_message(found_string(s), expected));
     }
-    case '[': return fail(invalid_type_message(found_sequence(), expected));
-    case '{': return fail(invalid_type_message(found_map(), expected));
-    default: break;
+    case '[':
+      return fail(invalid_type_message(found_sequence(), expected));
+    case '{':
+      return fail(invalid_type_message(found_map(), expected));
+    default:
+      break;
   }
   if (c == '-' || is_digit(c)) {
     Number n;

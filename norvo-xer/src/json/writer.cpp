@@ -25,13 +25,27 @@ void escape_into(std::string& out, std::string_view text) {
     }
     *d++ = '\\';
     switch (c) {
-      case '"': *d++ = '"'; break;
-      case '\\': *d++ = '\\'; break;
-      case 0x08: *d++ = 'b'; break;
-      case 0x09: *d++ = 't'; break;
-      case 0x0A: *d++ = 'n'; break;
-      case 0x0C: *d++ = 'f'; break;
-      case 0x0D: *d++ = 'r'; break;
+      case '"':
+        *d++ = '"';
+        break;
+      case '\\':
+        *d++ = '\\';
+        break;
+      case 0x08:
+        *d++ = 'b';
+        break;
+      case 0x09:
+        *d++ = 't';
+        break;
+      case 0x0A:
+        *d++ = 'n';
+        break;
+      case 0x0C:
+        *d++ = 'f';
+        break;
+      case 0x0D:
+        *d++ = 'r';
+        break;
       default:
         d[0] = 'u';
         d[1] = '0';
@@ -136,8 +150,10 @@ void write_string_field(JsonObjectWriter& w, std::string_view key, std::string_v
 
 void write_opt_string_field(JsonObjectWriter& w, std::string_view key, const std::optional<std::string>& value) {
   w.key(key);
-  if (value) write_json_string(w.out(), *value);
-  else write_json_null(w.out());
+  if (value)
+    write_json_string(w.out(), *value);
+  else
+    write_json_null(w.out());
 }
 
 void write_int_field(JsonObjectWriter& w, std::string_view key, int64_t value) {
@@ -147,8 +163,10 @@ void write_int_field(JsonObjectWriter& w, std::string_view key, int64_t value) {
 
 void write_opt_int_field(JsonObjectWriter& w, std::string_view key, std::optional<int64_t> value) {
   w.key(key);
-  if (value) write_json_int(w.out(), *value);
-  else write_json_null(w.out());
+  if (value)
+    write_json_int(w.out(), *value);
+  else
+    write_json_null(w.out());
 }
 
 void write_uint_field(JsonObjectWriter& w, std::string_view key, uint64_t value) {
@@ -168,8 +186,10 @@ void write_number_field(JsonObjectWriter& w, std::string_view key, double value)
 
 void write_opt_number_field(JsonObjectWriter& w, std::string_view key, std::optional<double> value) {
   w.key(key);
-  if (value) write_json_number(w.out(), *value);
-  else write_json_null(w.out());
+  if (value)
+    write_json_number(w.out(), *value);
+  else
+    write_json_null(w.out());
 }
 
 void write_bool_field(JsonObjectWriter& w, std::string_view key, bool value) {
@@ -179,14 +199,18 @@ void write_bool_field(JsonObjectWriter& w, std::string_view key, bool value) {
 
 void write_opt_bool_field(JsonObjectWriter& w, std::string_view key, std::optional<bool> value) {
   w.key(key);
-  if (value) write_json_bool(w.out(), *value);
-  else write_json_null(w.out());
+  if (value)
+    write_json_bool(w.out(), *value);
+  else
+    write_json_null(w.out());
 }
 
 void write_opt_datetime_field(JsonObjectWriter& w, std::string_view key, const std::optional<LocalDateTime>& value) {
   w.key(key);
-  if (value) write_json_datetime(w.out(), *value);
-  else write_json_null(w.out());
+  if (value)
+    write_json_datetime(w.out(), *value);
+  else
+    write_json_null(w.out());
 }
 
 void write_enum_field(JsonObjectWriter& w, std::string_view key, std::string_view spelling) {

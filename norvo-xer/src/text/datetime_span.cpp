@@ -20,8 +20,8 @@ Wide wide_days_from_civil(int64_t year, unsigned m, unsigned d) {
 
 // Nanoseconds since 1970-01-01T00:00.
 Wide wide_epoch_nanoseconds(const LocalDateTime& t) {
-  const Wide seconds = wide_days_from_civil(t.year, t.month, t.day) * 86400 + Wide(t.hour) * 3600 +
-                       Wide(t.minute) * 60 + t.second;
+  const Wide seconds =
+      wide_days_from_civil(t.year, t.month, t.day) * 86400 + Wide(t.hour) * 3600 + Wide(t.minute) * 60 + t.second;
   return seconds * 1'000'000'000 + t.nanosecond;
 }
 

@@ -27,10 +27,14 @@ enum class DateError { PrematureEnd, TrailingInput, InvalidCharacters, OutOfRang
 
 Error date_error(DateError e) {
   switch (e) {
-    case DateError::PrematureEnd: return Error(std::string(kDatePrematureEnd));
-    case DateError::TrailingInput: return Error(std::string(kDateTrailingInput));
-    case DateError::InvalidCharacters: return Error(std::string(kDateInvalidCharacters));
-    case DateError::OutOfRange: break;
+    case DateError::PrematureEnd:
+      return Error(std::string(kDatePrematureEnd));
+    case DateError::TrailingInput:
+      return Error(std::string(kDateTrailingInput));
+    case DateError::InvalidCharacters:
+      return Error(std::string(kDateInvalidCharacters));
+    case DateError::OutOfRange:
+      break;
   }
   return Error(std::string(kDateOutOfRange));
 }
@@ -75,8 +79,10 @@ struct Scanner {
     unsigned count = 0;
     while (i < s.size() && is_digit(s[i]) && (max_digits == 0 || count < max_digits)) {
       const unsigned d = static_cast<unsigned>(s[i] - '0');
-      if (v > (std::numeric_limits<uint64_t>::max() - d) / 10) overflow = true;
-      else v = v * 10 + d;
+      if (v > (std::numeric_limits<uint64_t>::max() - d) / 10)
+        overflow = true;
+      else
+        v = v * 10 + d;
       ++i;
       ++count;
     }
@@ -99,7 +105,8 @@ struct Scanner {
       ++i;
       if (!digits(0, magnitude)) return false;
       // The magnitude is compared before it is signed, so that no limit can overflow.
-      const uint64_t limit = negative ? 0 - static_cast<uint64_t>(rules.min_year) : static_cast<uint64_t>(rules.max_year);
+      const uint64_t limit =
+          negative ? 0 - static_cast<uint64_t>(rules.min_year) : static_cast<uint64_t>(rules.max_year);
       if (magnitude > limit) {
         y = 0;
         return range_error();
@@ -178,9 +185,12 @@ void append_payload_datetime(std::string& out, const LocalDateTime& t) {
   uint32_t ns = t.nanosecond > 999'999'999u ? 999'999'999u : t.nanosecond;
   if (ns == 0) return;
   out.push_back('.');
-  if (ns % 1'000'000 == 0) append_zero_padded(out, ns / 1'000'000, 3);
-  else if (ns % 1'000 == 0) append_zero_padded(out, ns / 1'000, 6);
-  else append_zero_padded(out, ns, 9);
+  if (ns % 1'000'000 == 0)
+    append_zero_padded(out, ns / 1'000'000, 3);
+  else if (ns % 1'000 == 0)
+    append_zero_padded(out, ns / 1'000, 6);
+  else
+    append_zero_padded(out, ns, 9);
 }
 
 std::string payload_datetime_text(const LocalDateTime& value) {

@@ -92,7 +92,7 @@ void append_fixed_decimals(std::string& out, double value, unsigned decimals) {
     return;
   }
   if (decimals > 17) decimals = 17;  // beyond what a double carries; keeps the buffer bound
-  char buf[340];  // 309 digits before the point, the point, 17 decimals and the sign
+  char buf[340];                     // 309 digits before the point, the point, 17 decimals and the sign
   auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, static_cast<int>(decimals));
   out.append(buf, res.ptr);
 }
@@ -183,7 +183,8 @@ std::optional<int64_t> parse_decimal_int(std::string_view text) {
   constexpr uint64_t kMinMagnitude = uint64_t{1} << 63;
   const auto magnitude = digits_up_to(text, negative ? kMinMagnitude : kMinMagnitude - 1);
   if (!magnitude) return std::nullopt;
-  if (negative) return *magnitude == kMinMagnitude ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(*magnitude);
+  if (negative)
+    return *magnitude == kMinMagnitude ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(*magnitude);
   return static_cast<int64_t>(*magnitude);
 }
 

@@ -149,7 +149,8 @@ Result<CalendarNode> parse_calendar_node(std::string_view text, std::size_t& pos
     std::size_t start = 0;
     while (true) {
       const std::size_t bar = params.find('|', start);
-      node.params.emplace_back(params.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+      node.params.emplace_back(
+          params.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
       if (bar == std::string_view::npos) break;
       start = bar + 1;
     }

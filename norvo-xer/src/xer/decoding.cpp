@@ -29,11 +29,21 @@ DetectedEncoding detect_encoding(std::string_view bytes) {
 
 void append_decoded(Decoder decoder, std::string_view bytes, std::string& out) {
   switch (decoder) {
-    case Decoder::None: out.append(bytes); break;
-    case Decoder::Utf8Lossy: append_decoded_utf8_lossy(bytes, out); break;
-    case Decoder::Utf16Le: append_decoded_utf16le(bytes, out); break;
-    case Decoder::Utf16Be: append_decoded_utf16be(bytes, out); break;
-    case Decoder::Windows1252: append_decoded_windows1252(bytes, out); break;
+    case Decoder::None:
+      out.append(bytes);
+      break;
+    case Decoder::Utf8Lossy:
+      append_decoded_utf8_lossy(bytes, out);
+      break;
+    case Decoder::Utf16Le:
+      append_decoded_utf16le(bytes, out);
+      break;
+    case Decoder::Utf16Be:
+      append_decoded_utf16be(bytes, out);
+      break;
+    case Decoder::Windows1252:
+      append_decoded_windows1252(bytes, out);
+      break;
   }
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "norvo/text/number.hpp"
-#include "norvo/text/worker_pool.hpp"
 #include "norvo/text/unicode.hpp"
+#include "norvo/text/worker_pool.hpp"
 #include "norvo/xer/decoding.hpp"
 #include "reader_split.hpp"
 
@@ -330,8 +330,8 @@ Result<XerFile> read_xer_tables_in_pieces(std::string_view bytes, std::size_t pi
       supply.emplace(std::min(d.bytes.size() / 2 * 3 / XerBlockSupply::kBlockBytes + pieces.size(), kMaxSupplyBlocks));
     XerBlockSupply* const blocks = supply ? &*supply : nullptr;
     for_each_index_on_pool(pieces.size(), WorkerPool::shared().threads(), [&](std::size_t k) {
-      results[k] = read_piece(d.decoder, pieces[k], k == 0 ? PieceStart::Header : PieceStart::InTable, std::nullopt,
-                              blocks);
+      results[k] =
+          read_piece(d.decoder, pieces[k], k == 0 ? PieceStart::Header : PieceStart::InTable, std::nullopt, blocks);
     });
     // Pieces that began where their start could not be known are read again, now that it is.
     const auto again = pieces_to_read_again(results);

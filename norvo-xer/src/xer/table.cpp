@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kNarrowLimit = 0xFFFF;
 // A list of tables grows by moving them, never by copying their rows.
 static_assert(std::is_nothrow_move_constructible_v<XerTable>);
-}
+}  // namespace
 
 // ---- blocks made ahead ----
 

@@ -21,8 +21,7 @@ struct DateTimeParts {
 };
 
 // Reads between `min_digits` and `max_digits` decimal digits at `pos`.
-bool read_number(std::string_view s, std::size_t& pos, std::size_t min_digits, std::size_t max_digits,
-                 unsigned& out) {
+bool read_number(std::string_view s, std::size_t& pos, std::size_t min_digits, std::size_t max_digits, unsigned& out) {
   std::size_t n = 0;
   unsigned v = 0;
   while (n < max_digits && pos + n < s.size() && s[pos + n] >= '0' && s[pos + n] <= '9') {
@@ -60,26 +59,47 @@ std::optional<LocalDateTime> match_form(std::string_view s, std::string_view for
     unsigned v = 0;
     bool ok = false;
     switch (conv) {
-      case 'Y': ok = read_number(s, pos, 1, 4, v); p.year = v; break;
+      case 'Y':
+        ok = read_number(s, pos, 1, 4, v);
+        p.year = v;
+        break;
       case 'y':  // exactly two digits; 00-69 are 2000-2069, 70-99 are 1970-1999
         ok = read_number(s, pos, 2, 2, v);
         p.year = v < 70 ? 2000 + v : 1900 + v;
         break;
-      case 'm': ok = read_number(s, pos, 1, 2, p.month); break;
-      case 'd': ok = read_number(s, pos, 1, 2, p.day); break;
-      case 'H': ok = read_number(s, pos, 1, 2, p.hour); break;
-      case 'M': ok = read_number(s, pos, 1, 2, p.minute); break;
-      case 'S': ok = read_number(s, pos, 1, 2, p.second); break;
-      case 'b': ok = read_month_name(s, pos, p.month); break;
-      default: break;
+      case 'm':
+        ok = read_number(s, pos, 1, 2, p.month);
+        break;
+      case 'd':
+        ok = read_number(s, pos, 1, 2, p.day);
+        break;
+      case 'H':
+        ok = read_number(s, pos, 1, 2, p.hour);
+        break;
+      case 'M':
+        ok = read_number(s, pos, 1, 2, p.minute);
+        break;
+      case 'S':
+        ok = read_number(s, pos, 1, 2, p.second);
+        break;
+      case 'b':
+        ok = read_month_name(s, pos, p.month);
+        break;
+      default:
+        break;
     }
     if (!ok) return std::nullopt;
   }
   if (pos != s.size()) return std::nullopt;
   // Seconds run 0 to 59: a leap second has no place in a zone-less date-time.
   if (!is_valid_date(p.year, p.month, p.day) || p.hour > 23 || p.minute > 59 || p.second > 59) return std::nullopt;
-  return LocalDateTime{p.year, static_cast<uint8_t>(p.month), static_cast<uint8_t>(p.day), static_cast<uint8_t>(p.hour),
-                       static_cast<uint8_t>(p.minute), static_cast<uint8_t>(p.second), 0};
+  return LocalDateTime{p.year,
+                       static_cast<uint8_t>(p.month),
+                       static_cast<uint8_t>(p.day),
+                       static_cast<uint8_t>(p.hour),
+                       static_cast<uint8_t>(p.minute),
+                       static_cast<uint8_t>(p.second),
+                       0};
 }
 
 }  // namespace
@@ -87,8 +107,8 @@ std::optional<LocalDateTime> match_form(std::string_view s, std::string_view for
 std::optional<LocalDateTime> parse_xer_datetime(std::string_view text) {
   const std::string_view s = trim_white_space(text);
   if (s.empty()) return std::nullopt;
-  static constexpr std::array<std::string_view, 5> kForms = {"%Y-%m-%d %H:%M", "%Y-%m-%d %H:%M:%S",
-                                                             "%Y-%m-%dT%H:%M:%S", "%d-%b-%y %H:%M", "%Y-%m-%d"};
+  static constexpr std::array<std::string_view, 5> kForms = {"%Y-%m-%d %H:%M", "%Y-%m-%d %H:%M:%S", "%Y-%m-%dT%H:%M:%S",
+                                                             "%d-%b-%y %H:%M", "%Y-%m-%d"};
   for (const std::string_view form : kForms) {
     if (auto t = match_form(s, form)) return t;
   }

@@ -38,11 +38,11 @@ struct Parser::State {
   std::size_t fed = 0;
   std::size_t depth = 0;
   bool finished = false;
-  bool refers_outside = false;      // an external DTD or entity was named (and not read)
-  std::vector<Frame> frames;        // the walked and skipped elements that are open
-  std::size_t skip_nesting = 0;     // elements open inside the innermost skipped one
-  std::unique_ptr<Element> whole;   // the element being built whole
-  std::vector<Element*> building;   // the open elements of `whole`, outermost first
+  bool refers_outside = false;     // an external DTD or entity was named (and not read)
+  std::vector<Frame> frames;       // the walked and skipped elements that are open
+  std::size_t skip_nesting = 0;    // elements open inside the innermost skipped one
+  std::unique_ptr<Element> whole;  // the element being built whole
+  std::vector<Element*> building;  // the open elements of `whole`, outermost first
 
   State(Walker& w, const ParseOptions& o) : walker(w), options(o) {}
 
@@ -191,8 +191,8 @@ void on_doctype(void* data, const XML_Char*, const XML_Char* system_id, const XM
     if (system_id != nullptr) st.refers_outside = true;
   });
 }
-void on_entity_decl(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
-                    const XML_Char* system_id, const XML_Char*, const XML_Char*) {
+void on_entity_decl(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char* system_id,
+                    const XML_Char*, const XML_Char*) {
   guarded(data, [&](Parser::State& st) {
     if (system_id != nullptr) st.refers_outside = true;
   });

@@ -11,10 +11,10 @@
 
 #include <string>
 
-#include "norvo/test_support/memory_probe.hpp"
-#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/model/schedule_json.hpp"
+#include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/xer_generator.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace {

@@ -50,7 +50,8 @@ void read_tables(benchmark::State& state, const std::string& bytes) {
   if (auto extra_kb = probe.extra_kb(peak)) {
     const double extra = static_cast<double>(*extra_kb) * 1024.0;
     state.counters["reader_extra_MB"] = extra / kMB;
-    state.counters["memory_over_file"] = (static_cast<double>(bytes.size()) + extra) / static_cast<double>(bytes.size());
+    state.counters["memory_over_file"] =
+        (static_cast<double>(bytes.size()) + extra) / static_cast<double>(bytes.size());
   }
 }
 

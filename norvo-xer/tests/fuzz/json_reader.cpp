@@ -50,8 +50,10 @@ Status walk(JsonTextReader& r, uint8_t selector) {
       }
       return norvo::ok_status();
     }
-    case 3: return r.skip_value();
-    default: break;
+    case 3:
+      return r.skip_value();
+    default:
+      break;
   }
   switch (*kind) {
     case ValueKind::Null: {
@@ -125,8 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     JsonTextReader r(text, limit);
     auto st = walk(r, size ? data[0] : 0);
     if (st) st = r.finish();
-    if (st) check(well_formed);
-    else check(st.error().message.find(" at line ") != std::string::npos);
+    if (st)
+      check(well_formed);
+    else
+      check(st.error().message.find(" at line ") != std::string::npos);
   }
 
   auto dt = norvo::parse_payload_datetime(text);

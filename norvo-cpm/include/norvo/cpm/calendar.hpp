@@ -47,12 +47,12 @@ struct WorkingPeriod {
 using WorkingDay = std::vector<WorkingPeriod>;
 
 struct WorkCalendar {
-  std::string name;                            // "24 Hour" for the continuous calendar
-  std::array<WorkingDay, 7> week;              // index 0 = Sunday
-  int64_t id = -1;                             // -1 for the continuous calendar
-  std::map<int64_t, WorkingDay> exceptions;    // by day number (days since 1970-01-01); replaces the weekday
-  std::array<int64_t, 7> day_minutes{};        // sum of (end - start) of each weekday's periods, as they stand
-  bool has_work_time = false;                  // some weekday has a period; false: all time is working time
+  std::string name;                          // "24 Hour" for the continuous calendar
+  std::array<WorkingDay, 7> week;            // index 0 = Sunday
+  int64_t id = -1;                           // -1 for the continuous calendar
+  std::map<int64_t, WorkingDay> exceptions;  // by day number (days since 1970-01-01); replaces the weekday
+  std::array<int64_t, 7> day_minutes{};      // sum of (end - start) of each weekday's periods, as they stand
+  bool has_work_time = false;                // some weekday has a period; false: all time is working time
   bool operator==(const WorkCalendar&) const = default;
 
   // The periods of day d: its exception when there is one (even an empty one), else its weekday's list.

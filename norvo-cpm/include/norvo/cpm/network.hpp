@@ -47,7 +47,7 @@ struct NetworkActivity {
   int64_t actual_finish = 0;
   uint8_t constraint_count = 0;  // primary first
   NetworkConstraint constraints[2];
-  int64_t duration = 0;  // minutes, with the overrides given to prepare_network
+  int64_t duration = 0;       // minutes, with the overrides given to prepare_network
   uint8_t alap_count = 0;     // its As-Late-As-Possible constraints, which the passes ignore
   uint8_t unknown_count = 0;  // likewise its unrecognised ones
 
@@ -56,14 +56,14 @@ struct NetworkActivity {
 
 // One kept relationship.
 struct NetworkLink {
-  int64_t lag = 0;            // minutes; negative for a lead
-  uint32_t predecessor = 0;   // network positions
+  int64_t lag = 0;           // minutes; negative for a lead
+  uint32_t predecessor = 0;  // network positions
   uint32_t successor = 0;
   uint32_t lag_calendar = 0;  // index into CpmNetwork::calendars
   uint32_t pair = 0;          // the (predecessor, successor) pair it belongs to
   uint32_t index = 0;         // its place in CpmNetwork::links
   RelationshipKind kind = RelationshipKind::FS;
-  uint8_t calendars = 0;      // NetworkLinkCalendars flags
+  uint8_t calendars = 0;  // NetworkLinkCalendars flags
 };
 
 // How a link's lag calendar relates to the calendars of its two activities.
@@ -129,8 +129,8 @@ class PositionIndex {
   Form form_ = Form::Dense;
   int64_t low_ = 0;
   int page_bits_ = 0;
-  std::vector<uint32_t> dense_;     // per id - low_, its position or kAbsent; paged, the pages one after another
-  std::vector<uint32_t> page_of_;   // paged: per page of ids from low_, its place among the pages or kAbsent
+  std::vector<uint32_t> dense_;    // per id - low_, its position or kAbsent; paged, the pages one after another
+  std::vector<uint32_t> page_of_;  // paged: per page of ids from low_, its place among the pages or kAbsent
   std::vector<std::pair<int64_t, uint32_t>> ids_;  // sorted: each id once, ascending, with its position
 };
 
@@ -149,13 +149,13 @@ struct CpmNetwork {
   // The same links grouped by successor (each activity's predecessor list) and by predecessor (its successor
   // list), each group in relationship order, so that the passes read them in sequence. Pairs are numbered
   // in the order of out_links.
-  std::vector<NetworkLink> in_links;        // links into activity i: in_links[pred_begin[i] .. pred_begin[i + 1])
+  std::vector<NetworkLink> in_links;  // links into activity i: in_links[pred_begin[i] .. pred_begin[i + 1])
   std::vector<uint32_t> pred_begin;
-  std::vector<NetworkLink> out_links;       // links out of activity i: out_links[succ_begin[i] .. succ_begin[i + 1])
+  std::vector<NetworkLink> out_links;  // links out of activity i: out_links[succ_begin[i] .. succ_begin[i + 1])
   std::vector<uint32_t> succ_begin;
   // The successor lists without the links to completed or excluded activities, but with those from work
   // that is not completed to work held in logic (kStateHeldInLogic): those the backward pass reads.
-  std::vector<NetworkLink> back_links;      // back_links[back_begin[i] .. back_begin[i + 1])
+  std::vector<NetworkLink> back_links;  // back_links[back_begin[i] .. back_begin[i + 1])
   std::vector<uint32_t> back_begin;
   // Visiting order: every activity after its predecessors, the lowest position first among those ready,
   // so that a pass reads the arrays nearly in sequence. Holds exactly the scheduled activities.
@@ -174,8 +174,8 @@ struct CpmNetwork {
   // calendars that count so), and the largest lag either way: a pass with a longer one dates by stamps.
   int64_t position_reach = INT64_MAX;
   int64_t longest_lag = 0;
-  std::vector<CpmWarning> warnings;         // every warning of a pass over this network, in result order
-  PositionIndex positions;                  // activity id to position; of two equal ids the later
+  std::vector<CpmWarning> warnings;  // every warning of a pass over this network, in result order
+  PositionIndex positions;           // activity id to position; of two equal ids the later
 
   size_t size() const { return activities.size(); }
   std::optional<uint32_t> position_of(int64_t activity_id) const;

@@ -16,8 +16,8 @@ enum class LagCalendar : uint8_t { Predecessor = 0, Successor = 1, TwentyFourHou
 // Which float is reported as total float.
 enum class FloatType : uint8_t { Finish = 0, Start = 1, Smallest = 2 };
 
-inline constexpr std::array<std::string_view, 4> kLagCalendarSpellings = {"Predecessor", "Successor",
-                                                                          "TwentyFourHour", "ProjectDefault"};
+inline constexpr std::array<std::string_view, 4> kLagCalendarSpellings = {"Predecessor", "Successor", "TwentyFourHour",
+                                                                          "ProjectDefault"};
 inline constexpr std::array<std::string_view, 3> kFloatTypeSpellings = {"Finish", "Start", "Smallest"};
 constexpr std::string_view spelling(LagCalendar v) { return kLagCalendarSpellings[static_cast<size_t>(v)]; }
 // Also the display text of the float type: "Finish", "Start", "Smallest".
@@ -25,10 +25,10 @@ constexpr std::string_view spelling(FloatType v) { return kFloatTypeSpellings[st
 
 // Times are minute stamps (calendar.hpp).
 struct CpmOptions {
-  int64_t data_date = 0;                  // no remaining work is scheduled before it
-  std::optional<int64_t> project_start;   // earliest start of work that has not started
-  bool retained_logic = true;             // started work waits for unfinished finish-to-start predecessors
-  bool progress_override = false;         // started work ignores its predecessors; wins over retained logic
+  int64_t data_date = 0;                 // no remaining work is scheduled before it
+  std::optional<int64_t> project_start;  // earliest start of work that has not started
+  bool retained_logic = true;            // started work waits for unfinished finish-to-start predecessors
+  bool progress_override = false;        // started work ignores its predecessors; wins over retained logic
   LagCalendar lag_calendar = LagCalendar::Predecessor;
   FloatType float_type = FloatType::Finish;
   double critical_float_hrs = 0.0;        // critical when total float is at most this

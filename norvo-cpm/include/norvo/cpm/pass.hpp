@@ -43,10 +43,10 @@ struct DatePair {
 namespace detail {
 // Per activity, which dates stand only as working positions (set by the pass that dated them).
 enum DerivedDates : uint8_t {
-  kStartFromPosition = 1,  // the early start is the start of working minute early_work.start ...
-  kStartAtPeriodEnd = 2,   // ... or, for a finish milestone, the end of the minute before it
-  kLateFromPositions = 4,  // the late dates are the end of minute late_work.finish - 1 and the start of
-                           // minute late_work.start (the late finish when both positions are one)
+  kStartFromPosition = 1,     // the early start is the start of working minute early_work.start ...
+  kStartAtPeriodEnd = 2,      // ... or, for a finish milestone, the end of the minute before it
+  kLateFromPositions = 4,     // the late dates are the end of minute late_work.finish - 1 and the start of
+                              // minute late_work.start (the late finish when both positions are one)
   kFinishFromPosition = 8,    // the early finish is the end of working minute early_work.finish - 1 ...
   kFinishAtPeriodStart = 16,  // ... or the start of minute early_work.finish
 };

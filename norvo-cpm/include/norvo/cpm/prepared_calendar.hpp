@@ -141,7 +141,7 @@ class PreparedCalendar {
   std::vector<Unit> units_;            // per day of the span and one more for its end, or per week
   std::vector<uint16_t> week_before_;  // per pattern of weeks: the working minutes before each minute,
   std::vector<uint16_t> week_minute_;  // and the minute of the week of each working minute
-  std::vector<WorkDay> work_days_;   // the days with work, and one more for the end
+  std::vector<WorkDay> work_days_;     // the days with work, and one more for the end
   std::vector<Bucket> bucket_;
   std::vector<Step> step_;
 
@@ -168,19 +168,18 @@ class PreparedCalendar {
 
     bool covers(int64_t t) const { return t >= lo_stamp && t < hi_stamp; }
     template <int64_t kUnit>
-    int64_t worked_in(int64_t t) const {  // working minutes from the table's start up to t
+    int64_t worked_in(int64_t t) const {                            // working minutes from the table's start up to t
       const uint64_t offset = static_cast<uint64_t>(t - lo_stamp);  // t is covered: not negative
       const uint64_t k = offset / kUnit;
       const Unit& entry = units[k];
       return int64_t{entry.cum} + before[entry.before + (offset - k * kUnit)];
     }
-    int64_t worked(int64_t t) const {
-      return weekly ? worked_in<kMinutesPerWeek>(t) : worked_in<kMinutesPerDay>(t);
-    }
+    int64_t worked(int64_t t) const { return weekly ? worked_in<kMinutesPerWeek>(t) : worked_in<kMinutesPerDay>(t); }
     int64_t start_of(int64_t w) const {  // the start of working minute w (0 <= w < total)
       const Step* s = step + static_cast<size_t>(w >> shift);
       const uint32_t next = s[1].cum;
-      if (next >= kCrowded) [[unlikely]] return owner->minute_at(w).stamp;
+      if (next >= kCrowded) [[unlikely]]
+        return owner->minute_at(w).stamp;
       // Either unit is about as likely, so the choice is an index rather than a branch.
       const Step& unit = s[w >= int64_t{next}];
       return lo_stamp + unit.base + minute[static_cast<size_t>(unit.minute + w)];
@@ -204,12 +203,14 @@ class PreparedCalendar {
       }
       const Step* s = step + static_cast<size_t>(v >> shift);
       const uint32_t next = s[1].cum;
-      if (next >= kCrowded) [[unlikely]] return to.work_of_in<kUnit>(owner->minute_at(v).stamp + at_end, unknown);
+      if (next >= kCrowded) [[unlikely]]
+        return to.work_of_in<kUnit>(owner->minute_at(v).stamp + at_end, unknown);
       const Step& unit = s[v >= int64_t{next}];
       // The unit holding the start of minute v; at the end of its last minute its whole list counts.
       const int64_t m = minute[static_cast<size_t>(unit.minute + v)] + int64_t{at_end};
       const int64_t offset = int64_t{unit.base} + m;
-      if (lo_stamp + offset >= hi_stamp) [[unlikely]] return unknown;  // the end of the span's last day
+      if (lo_stamp + offset >= hi_stamp) [[unlikely]]
+        return unknown;  // the end of the span's last day
       // A unit's offset is never negative, and the unsigned division is a step shorter on this chain of
       // loads.
       const Unit& entry = to.units[static_cast<uint32_t>(unit.base) / static_cast<uint32_t>(kUnit)];

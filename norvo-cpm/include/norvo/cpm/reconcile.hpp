@@ -27,12 +27,12 @@ struct ReconcileMismatch {
   int64_t activity_id = 0;
   std::string code;
   std::string name;
-  std::string field;                       // "earlyStart", "earlyFinish", "lateFinish" or "totalFloat"
-  std::optional<LocalDateTime> p6;         // date fields only
+  std::string field;                // "earlyStart", "earlyFinish", "lateFinish" or "totalFloat"
+  std::optional<LocalDateTime> p6;  // date fields only
   std::optional<LocalDateTime> norvo;
-  std::optional<double> p6_value;          // total float only, hours
+  std::optional<double> p6_value;  // total float only, hours
   std::optional<double> norvo_value;
-  double diff_hrs = 0.0;                   // engine minus P6
+  double diff_hrs = 0.0;  // engine minus P6
   bool operator==(const ReconcileMismatch&) const = default;
 };
 
@@ -46,8 +46,8 @@ struct ReconcileReport {
   std::string engine_version{kEngineVersion};
   int64_t project_id = 0;
   uint64_t activities_compared = 0;
-  ReconcileMeasure early_start;         // not-started activities
-  ReconcileMeasure early_finish;        // activities not completed
+  ReconcileMeasure early_start;   // not-started activities
+  ReconcileMeasure early_finish;  // activities not completed
   ReconcileMeasure late_finish;
   ReconcileMeasure total_float;
   ReconcileMeasure critical_agreement;
@@ -55,8 +55,8 @@ struct ReconcileReport {
   std::optional<LocalDateTime> norvo_project_finish;
   std::vector<ReconcileMismatch> worst;  // at most 100, largest difference first
   uint64_t stale_p6_activities = 0;
-  std::string verdict;                   // "pass", "fail", "inconclusive" or "not-applicable"
-  std::optional<std::string> note;       // goes with "inconclusive"
+  std::string verdict;              // "pass", "fail", "inconclusive" or "not-applicable"
+  std::optional<std::string> note;  // goes with "inconclusive"
   std::vector<ReconcileCriterion> criteria;
   bool operator==(const ReconcileReport&) const = default;
 };

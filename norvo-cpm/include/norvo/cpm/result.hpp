@@ -18,16 +18,16 @@ inline constexpr std::string_view kEngineVersion = "norvo-cpm 0.1.0";
 // One activity of the network. Dates are whole minutes.
 struct CpmActivityResult {
   int64_t activity_id = 0;
-  std::optional<LocalDateTime> early_start;   // for a completed activity its actual dates
+  std::optional<LocalDateTime> early_start;  // for a completed activity its actual dates
   std::optional<LocalDateTime> early_finish;
-  std::optional<LocalDateTime> late_start;    // absent for a completed activity
+  std::optional<LocalDateTime> late_start;  // absent for a completed activity
   std::optional<LocalDateTime> late_finish;
-  std::optional<double> total_float_hrs;      // working hours by the float type; may be negative
-  std::optional<double> free_float_hrs;       // never negative
-  IdList driving_predecessors;  // ids of the predecessors with pair slack <= 0, in predecessor-list order
-  bool critical = false;                      // total float <= the critical threshold
+  std::optional<double> total_float_hrs;  // working hours by the float type; may be negative
+  std::optional<double> free_float_hrs;   // never negative
+  IdList driving_predecessors;            // ids of the predecessors with pair slack <= 0, in predecessor-list order
+  bool critical = false;                  // total float <= the critical threshold
   bool on_longest_path = false;
-  bool scheduled = false;                     // false only for an activity excluded by a relationship loop
+  bool scheduled = false;  // false only for an activity excluded by a relationship loop
   bool operator==(const CpmActivityResult&) const = default;
 };
 

@@ -9,8 +9,8 @@
 namespace norvo::cpm {
 
 struct CpmWarning {
-  std::string severity;                      // "warning", "info" or "unsupported"
-  std::string code;                          // upper snake case
+  std::string severity;  // "warning", "info" or "unsupported"
+  std::string code;      // upper snake case
   std::string message;
   uint64_t count = 0;                        // occurrences
   std::vector<int64_t> sample_activity_ids;  // the first 25 occurrences, in the order met
@@ -35,7 +35,8 @@ inline constexpr CpmWarningCode kRsrcDependentActivityCalendar{
     "RSRC_DEPENDENT_ACTIVITY_CALENDAR", "info",
     "Resource-dependent activities without a primary-resource calendar were scheduled on the activity calendar"};
 inline constexpr CpmWarningCode kMissingCalendar{
-    "MISSING_CALENDAR", "warning", "Activities whose calendar is missing were scheduled on the project default calendar"};
+    "MISSING_CALENDAR", "warning",
+    "Activities whose calendar is missing were scheduled on the project default calendar"};
 inline constexpr CpmWarningCode kAlap{"ALAP", "unsupported",
                                       "As-Late-As-Possible constraints are treated as no constraint"};
 inline constexpr CpmWarningCode kUnknownConstraint{"UNKNOWN_CONSTRAINT", "unsupported",
@@ -46,12 +47,14 @@ inline constexpr CpmWarningCode kExternalRelationships{
     "EXTERNAL_RELATIONSHIPS", "unsupported",
     "Relationships to activities outside this project/file are ignored (external dates not applied)"};
 inline constexpr CpmWarningCode kCircularLogic{
-    "CIRCULAR_LOGIC", "warning", "Activities in or downstream of a relationship loop were excluded from the calculation"};
+    "CIRCULAR_LOGIC", "warning",
+    "Activities in or downstream of a relationship loop were excluded from the calculation"};
 // The message has one placeholder "{}": "progress override", "retained logic" or "actual dates".
 inline constexpr CpmWarningCode kOutOfSequence{"OUT_OF_SEQUENCE", "info",
                                                "Out-of-sequence progress detected; handled with {}"};
 // The message has one placeholder "{}": the display text of the float type.
-inline constexpr CpmWarningCode kFloatType{"FLOAT_TYPE", "info", "Total float computed as {} float per project options"};
+inline constexpr CpmWarningCode kFloatType{"FLOAT_TYPE", "info",
+                                           "Total float computed as {} float per project options"};
 
 // Appends one warning for the occurrences (activity ids in the order met): count = their number, samples =
 // the first 25. Nothing is appended when there are none.

@@ -16,7 +16,7 @@ struct DatabaseAlias {
   bool is_default = false;
   std::optional<std::string> driver;
   std::optional<std::string> sqlite_path;  // the database file of a standalone (SQLite) alias
-  std::string kind;  // "standalone-sqlite", "cloud-connect", "enterprise-database" or "unknown"
+  std::string kind;                        // "standalone-sqlite", "cloud-connect", "enterprise-database" or "unknown"
   bool operator==(const DatabaseAlias&) const = default;
 };
 

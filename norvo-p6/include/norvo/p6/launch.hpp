@@ -10,7 +10,7 @@ namespace norvo::p6 {
 // an absent text is null, lists are arrays of strings).
 struct LaunchContext {
   bool launchedFromP6 = false;
-  std::optional<std::string> module;            // one of launch_module_ids(), lower case
+  std::optional<std::string> module;  // one of launch_module_ids(), lower case
   std::vector<std::string> projectIds;
   std::vector<std::string> projectCodes;
   std::optional<std::string> selectedProjectId;
@@ -23,10 +23,10 @@ struct LaunchContext {
   std::optional<std::string> callingApp;
   std::optional<std::string> runDir;
   std::optional<std::string> tempDir;
-  std::optional<std::string> openFile;          // a .xer or .xml file to import at start
-  std::vector<std::string> unresolvedTokens;    // values that are still P6 macros, e.g. "$PROJECT_IDS"
-  std::vector<std::string> unknownArgs;         // unrecognised arguments, unchanged, in order
-  bool discardedSecretParameter = false;        // a password-like option was given and dropped
+  std::optional<std::string> openFile;        // a .xer or .xml file to import at start
+  std::vector<std::string> unresolvedTokens;  // values that are still P6 macros, e.g. "$PROJECT_IDS"
+  std::vector<std::string> unknownArgs;       // unrecognised arguments, unchanged, in order
+  bool discardedSecretParameter = false;      // a password-like option was given and dropped
 
   bool operator==(const LaunchContext&) const = default;
 };

@@ -37,8 +37,7 @@ RegResult<std::filesystem::path> backup_config_file(const std::filesystem::path&
 RegResult<std::monostate> write_config_atomically(const std::filesystem::path& path, const std::string& text,
                                                   bool had_bom);
 RegResult<RegistrationReport> register_tools_menu(const std::filesystem::path& config_file, RegistrationTarget target,
-                                                  const std::string& exe, const std::string& working_dir,
-                                                  bool dry_run);
+                                                  const std::string& exe, const std::string& working_dir, bool dry_run);
 RegResult<RegistrationReport> unregister_tools_menu(const std::filesystem::path& config_file, bool dry_run);
 
 // The executable that the Tools-menu entry starts.

@@ -113,8 +113,8 @@ std::optional<ActivityDetail> build_activity_detail(const Schedule& schedule, in
   }
   const LastOfIds<Activity> others(schedule.activities, std::move(wanted));
   for (const Relationship* r : into)
-    detail.predecessors.push_back(view_lookup_activity(others.find(r->predecessor_id), hours, focused,
-                                                       r->predecessor_id, *r));
+    detail.predecessors.push_back(
+        view_lookup_activity(others.find(r->predecessor_id), hours, focused, r->predecessor_id, *r));
   for (const Relationship* r : out_of)
     detail.successors.push_back(
         view_lookup_activity(others.find(r->successor_id), hours, focused, r->successor_id, *r));

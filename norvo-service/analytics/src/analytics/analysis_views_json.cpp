@@ -46,8 +46,7 @@ struct Record<analytics::ViewActivityRow> {
       wire::required("percentComplete", &T::percent_complete), wire::required("critical", &T::critical),
       wire::optional("calendarId", &T::calendar_id),
       wire::optional<wire::ReplyBy<&analytics::constraint_label_json>>("constraint", &T::constraint),
-      wire::optional("constraintDate", &T::constraint_date),
-      wire::required("predecessorCount", &T::predecessor_count),
+      wire::optional("constraintDate", &T::constraint_date), wire::required("predecessorCount", &T::predecessor_count),
       wire::required("successorCount", &T::successor_count));
 };
 
@@ -57,8 +56,8 @@ struct Record<analytics::ViewWbsRow> {
   static constexpr std::string_view name = "ViewWbsRow";
   static constexpr auto fields =
       std::make_tuple(wire::required("id", &T::id), wire::optional("parentId", &T::parent_id),
-                      wire::required("code", &T::code), wire::required("name", &T::name), wire::required("seq", &T::seq),
-                      wire::required("isProjectNode", &T::is_project_node));
+                      wire::required("code", &T::code), wire::required("name", &T::name),
+                      wire::required("seq", &T::seq), wire::required("isProjectNode", &T::is_project_node));
 };
 
 template <>
@@ -89,10 +88,10 @@ struct Record<analytics::DetailLinkRow> {
   using T = analytics::DetailLinkRow;
   static constexpr std::string_view name = "DetailLinkRow";
   static constexpr auto fields = std::make_tuple(
-      wire::required("activityId", &T::activity_id), wire::required("code", &T::code),
-      wire::required("name", &T::name), wire::required("kind", &T::kind), wire::required("lagDays", &T::lag_days),
-      wire::optional("start", &T::start), wire::optional("finish", &T::finish),
-      wire::optional("totalFloatDays", &T::total_float_days), wire::required("external", &T::external));
+      wire::required("activityId", &T::activity_id), wire::required("code", &T::code), wire::required("name", &T::name),
+      wire::required("kind", &T::kind), wire::required("lagDays", &T::lag_days), wire::optional("start", &T::start),
+      wire::optional("finish", &T::finish), wire::optional("totalFloatDays", &T::total_float_days),
+      wire::required("external", &T::external));
 };
 
 template <>
@@ -110,13 +109,13 @@ template <>
 struct Record<analytics::ActivityDetail> {
   using T = analytics::ActivityDetail;
   static constexpr std::string_view name = "ActivityDetail";
-  static constexpr auto fields = std::make_tuple(
-      wire::required<wire::ReplyBy<&wire::model_record_to_json<Activity>>>("activity", &T::activity),
-      wire::optional("calendar", &T::calendar), wire::required("wbsPath", &T::wbs_path),
-      wire::required("predecessors", &T::predecessors), wire::required("successors", &T::successors),
-      wire::required("assignments", &T::assignments),
-      wire::required<wire::ReplyBy<&analytics::text_rows_to_json<3>>>("codes", &T::codes),
-      wire::required<wire::ReplyBy<&analytics::text_rows_to_json<2>>>("udfs", &T::udfs));
+  static constexpr auto fields =
+      std::make_tuple(wire::required<wire::ReplyBy<&wire::model_record_to_json<Activity>>>("activity", &T::activity),
+                      wire::optional("calendar", &T::calendar), wire::required("wbsPath", &T::wbs_path),
+                      wire::required("predecessors", &T::predecessors), wire::required("successors", &T::successors),
+                      wire::required("assignments", &T::assignments),
+                      wire::required<wire::ReplyBy<&analytics::text_rows_to_json<3>>>("codes", &T::codes),
+                      wire::required<wire::ReplyBy<&analytics::text_rows_to_json<2>>>("udfs", &T::udfs));
 };
 
 }  // namespace norvo::records

@@ -141,8 +141,8 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
     const Activity* act_b = p.b != kNoPosition ? ib.activities[p.b] : nullptr;
     std::optional<LocalDateTime> start = act_b ? p6_start(*act_b) : std::nullopt;
     if (!start && act_a) start = p6_start(*act_a);
-    keys.push_back(SortKey{!(act_a && act_b), start, act_b ? codes.b[p.b] : codes.a[p.a],
-                           static_cast<uint32_t>(keys.size())});
+    keys.push_back(
+        SortKey{!(act_a && act_b), start, act_b ? codes.b[p.b] : codes.a[p.a], static_cast<uint32_t>(keys.size())});
   }
   std::stable_sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
     if (x.unmatched != y.unmatched) return y.unmatched;

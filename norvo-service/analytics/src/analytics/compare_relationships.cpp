@@ -134,9 +134,7 @@ void push_change(const RelationshipInputs& in, std::vector<CompareChange>& chang
   changes.push_back(std::move(c));
 }
 
-std::string link_text(const Link& link) {
-  return relationship_text(link.kind, link.lag_hrs, link.hours_per_day);
-}
+std::string link_text(const Link& link) { return relationship_text(link.kind, link.lag_hrs, link.hours_per_day); }
 
 }  // namespace
 
@@ -198,8 +196,7 @@ std::string relationship_text(RelationshipKind kind, double lag_hrs, double hour
   return s;
 }
 
-void compare_relationships(const RelationshipInputs& in, std::vector<CompareChange>& changes,
-                           CompareSummary& summary) {
+void compare_relationships(const RelationshipInputs& in, std::vector<CompareChange>& changes, CompareSummary& summary) {
   const std::size_t ranks = in.codes.size();
   const std::vector<uint32_t> a_ranks = a_link_ranks(in);
   std::vector<Link> a_links;

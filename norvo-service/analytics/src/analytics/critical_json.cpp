@@ -70,8 +70,7 @@ struct Record<analytics::CriticalPathResult> {
       wire::optional("p6Finish", &T::p6_finish), wire::required("dataDate", &T::data_date),
       wire::required("nearCriticalDays", &T::near_critical_days), wire::required("paths", &T::paths),
       wire::required("activities", &T::activities), wire::required("relationships", &T::relationships),
-      wire::required("criticalCount", &T::critical_count),
-      wire::required("nearCriticalCount", &T::near_critical_count),
+      wire::required("criticalCount", &T::critical_count), wire::required("nearCriticalCount", &T::near_critical_count),
       wire::required("incompleteCount", &T::incomplete_count), wire::required("agreement", &T::agreement),
       wire::required("targets", &T::targets), wire::required("truncated", &T::truncated));
 };

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "position_groups.hpp"
 #include "norvo/analytics/hours_per_day.hpp"
 #include "norvo/model/schedule_queries.hpp"
+#include "position_groups.hpp"
 
 namespace norvo::analytics {
 

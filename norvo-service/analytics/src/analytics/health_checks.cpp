@@ -123,8 +123,7 @@ void logic_checks(const HealthContext& ctx, const RelationshipPass& pass, std::v
                     "The project's first and last activities normally appear here; up to two open ends are expected.");
 
   push_health_check(out, health_check_info(K::Leads), pass.leads, relationships,
-                    share_pct(pass.lead_count, relationships),
-                    "\u2264 " + limit_text(t.leads_max) + " relationships",
+                    share_pct(pass.lead_count, relationships), "\u2264 " + limit_text(t.leads_max) + " relationships",
                     static_cast<double>(pass.lead_count) <= t.leads_max, std::nullopt);
 
   const double lags_value = share_pct(pass.lag_count, relationships);
@@ -192,13 +191,14 @@ void duration_and_date_checks(const HealthContext& ctx, std::vector<HealthCheck>
     if (ctx.milestone[pos]) continue;
     ++durations;
     const double days = ctx.original_hrs[pos] / ctx.hours[pos];
-    if (days > t.high_duration_days) put_reason(long_duration, ctx.ids[pos], "original duration " + one_decimal(days) + "d");
+    if (days > t.high_duration_days)
+      put_reason(long_duration, ctx.ids[pos], "original duration " + one_decimal(days) + "d");
   }
   const double duration_value = share_pct(long_duration.size(), durations);
-  push_health_check(out, health_check_info(K::HighDuration), std::move(long_duration), durations, duration_value,
-                    "\u2264 " + limit_text(t.high_duration_pct) + "% over " + limit_text(t.high_duration_days) +
-                        " days",
-                    at_most(duration_value, t.high_duration_pct), std::nullopt);
+  push_health_check(
+      out, health_check_info(K::HighDuration), std::move(long_duration), durations, duration_value,
+      "\u2264 " + limit_text(t.high_duration_pct) + "% over " + limit_text(t.high_duration_days) + " days",
+      at_most(duration_value, t.high_duration_pct), std::nullopt);
 
   const std::optional<LocalDateTime>& dd = ctx.project.data_date;
   if (!dd) {
@@ -329,8 +329,8 @@ void dangling_and_sequence_checks(const HealthContext& ctx, const RelationshipPa
       put_reason(dangling_finish, id, "finish does not drive any FS/FF successor");
   }
   const double start_value = share_pct(dangling_start.size(), incomplete);
-  push_health_check(out, health_check_info(K::DanglingStart), std::move(dangling_start), incomplete, start_value,
-                    "= 0", start_value == 0.0, std::nullopt);
+  push_health_check(out, health_check_info(K::DanglingStart), std::move(dangling_start), incomplete, start_value, "= 0",
+                    start_value == 0.0, std::nullopt);
   const double finish_value = share_pct(dangling_finish.size(), incomplete);
   push_health_check(out, health_check_info(K::DanglingFinish), std::move(dangling_finish), incomplete, finish_value,
                     "= 0", finish_value == 0.0, std::nullopt);

@@ -29,9 +29,9 @@ struct HealthContext {
   std::vector<uint32_t> incomplete;       // positions of the open activities, in order
   // What most checks read of every activity, copied in the one pass over the activities so that those
   // checks go back to an activity only for the ones they flag.
-  std::vector<uint8_t> milestone;                     // by position
-  std::vector<uint8_t> started;                       // by position: has an actual start
-  std::vector<double> original_hrs;                   // by position: original duration
+  std::vector<uint8_t> milestone;                      // by position
+  std::vector<uint8_t> started;                        // by position: has an actual start
+  std::vector<double> original_hrs;                    // by position: original duration
   std::vector<std::optional<double>> total_float_hrs;  // by position
   // The relationships with both ends assessed, grouped by successor (each activity's predecessor
   // links), each group in schedule order; of the successor links only what the checks ask, by position:
@@ -63,7 +63,9 @@ struct HealthContext {
 using Details = HealthReasons;
 
 // Adds a reason; push_health_check puts the list in order.
-inline void put_reason(Details& details, int64_t id, std::string reason) { details.emplace_back(id, std::move(reason)); }
+inline void put_reason(Details& details, int64_t id, std::string reason) {
+  details.emplace_back(id, std::move(reason));
+}
 
 // A percentage of flagged items over a population; 0 for an empty population.
 double share_pct(size_t flagged, size_t population);

@@ -21,8 +21,9 @@ void normalise(HealthReasons& details) {
 
 }  // namespace
 
-void push_health_check(std::vector<HealthCheck>& checks, const HealthCheckInfo& info, HealthReasons details, uint64_t population, std::optional<double> value,
-                       std::string threshold, std::optional<bool> passed, std::optional<std::string> note) {
+void push_health_check(std::vector<HealthCheck>& checks, const HealthCheckInfo& info, HealthReasons details,
+                       uint64_t population, std::optional<double> value, std::string threshold,
+                       std::optional<bool> passed, std::optional<std::string> note) {
   HealthCheck check;
   check.id = std::string(info.id);
   check.dcma = info.dcma;

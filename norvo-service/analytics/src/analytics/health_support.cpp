@@ -22,8 +22,7 @@ std::optional<LocalDateTime> stored_finish(const Activity& a) {
   return a.planned_finish;
 }
 
-std::vector<HealthActivity> flagged_activity_rows(std::span<const HealthCheck> checks,
-                                                  const FirstPositionIndex& index,
+std::vector<HealthActivity> flagged_activity_rows(std::span<const HealthCheck> checks, const FirstPositionIndex& index,
                                                   const std::vector<const Activity*>& activities,
                                                   const std::vector<double>& hours_per_day,
                                                   const std::vector<WbsNode>& wbs_nodes, const WbsIndex& wbs) {

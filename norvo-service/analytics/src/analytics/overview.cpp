@@ -142,9 +142,15 @@ std::optional<wire::ProjectOverview> build_project_overview(const Schedule& sche
   for (size_t i = 0; i < counted.counted.size(); ++i) {
     const Activity& a = *counted.counted[i];
     switch (a.status) {
-      case ActivityStatus::Completed: ++out.completed; break;
-      case ActivityStatus::InProgress: ++out.in_progress; break;
-      case ActivityStatus::NotStarted: ++out.not_started; break;
+      case ActivityStatus::Completed:
+        ++out.completed;
+        break;
+      case ActivityStatus::InProgress:
+        ++out.in_progress;
+        break;
+      case ActivityStatus::NotStarted:
+        ++out.not_started;
+        break;
     }
     keep_later(planned_finish, a.planned_finish);
     keep_later(forecast_from_activities, p6_finish(a));

@@ -20,7 +20,6 @@ LocalDate next_month(const LocalDate& d) {
 
 LocalDate add_days(const LocalDate& d, int64_t days) { return civil_from_days(days_from_civil(d) + days); }
 
-
 template <class T>
 void keep_earlier(std::optional<T>& slot, const std::optional<T>& value) {
   if (value && (!slot || *value < *slot)) slot = value;
@@ -45,8 +44,8 @@ std::optional<LocalDateTime> curve_finish(const Activity& a) {
 
 // A span read for moments on whole minutes: `linear_fraction` without date arithmetic per moment.
 struct MinuteSpan {
-  int64_t start_floor = 0;   // whole minutes since 1970 of the start, seconds dropped
-  int64_t start_ceil = 0;    // the same rounded up to the next whole minute when it has seconds
+  int64_t start_floor = 0;  // whole minutes since 1970 of the start, seconds dropped
+  int64_t start_ceil = 0;   // the same rounded up to the next whole minute when it has seconds
   int64_t finish_ceil = 0;
   int64_t span_minutes = 0;  // whole minutes from start to finish, truncated toward zero
   double weight = 0.0;

@@ -44,8 +44,7 @@ using LinkGroups = PositionGroups<uint32_t>;
 
 template <class PositionOf>
 LinkGroups group_links(size_t link_count, size_t count, PositionOf&& position_of) {
-  return group_by_position<uint32_t>(link_count, count, position_of,
-                                     [](size_t i) { return static_cast<uint32_t>(i); });
+  return group_by_position<uint32_t>(link_count, count, position_of, [](size_t i) { return static_cast<uint32_t>(i); });
 }
 
 }  // namespace norvo::analytics

@@ -12,16 +12,22 @@ namespace norvo::analytics {
 namespace {
 
 constexpr std::array<std::string_view, 10> kConstraintLabels = {
-    "Start On",         "Start On or After", "Start On or Before", "Finish On",          "Finish On or After",
-    "Finish On or Before", "Mandatory Start", "Mandatory Finish",   "As Late As Possible", "Unknown"};
+    "Start On",        "Start On or After",  "Start On or Before",
+    "Finish On",       "Finish On or After", "Finish On or Before",
+    "Mandatory Start", "Mandatory Finish",   "As Late As Possible",
+    "Unknown"};
 
 double percent_complete(const Activity& a) {
   switch (a.status) {
-    case ActivityStatus::NotStarted: return 0.0;
-    case ActivityStatus::Completed: return 100.0;
-    case ActivityStatus::InProgress: break;
+    case ActivityStatus::NotStarted:
+      return 0.0;
+    case ActivityStatus::Completed:
+      return 100.0;
+    case ActivityStatus::InProgress:
+      break;
   }
-  if (a.percent_complete_type && *a.percent_complete_type == "CP_Phys") return a.physical_percent_complete.value_or(0.0);
+  if (a.percent_complete_type && *a.percent_complete_type == "CP_Phys")
+    return a.physical_percent_complete.value_or(0.0);
   if (!(a.original_duration_hrs > 0.0)) return 0.0;
   const double pct = (a.original_duration_hrs - a.remaining_duration_hrs) / a.original_duration_hrs * 100.0;
   return std::clamp(pct, 0.0, 100.0);
@@ -34,9 +40,8 @@ std::string_view constraint_label(ConstraintKind kind) { return kConstraintLabel
 BaselineDates planned_dates_baseline(const Schedule& schedule, int64_t project_id) {
   BaselineDates out;
   const Project* project = find_project(schedule, project_id);
-  const Project* baseline = project && project->baseline_project_id
-                                ? find_project(schedule, *project->baseline_project_id)
-                                : nullptr;
+  const Project* baseline =
+      project && project->baseline_project_id ? find_project(schedule, *project->baseline_project_id) : nullptr;
   if (baseline) {
     std::unordered_map<std::string_view, const Activity*> by_code;
     for (const Activity& a : schedule.activities)
@@ -76,7 +81,8 @@ std::optional<ScheduleView> build_schedule_view(const Schedule& schedule, int64_
   std::unordered_map<int64_t, uint64_t> predecessor_counts, successor_counts;
   for (const Relationship& r : schedule.relationships) {
     if (r.project_id != project_id && r.predecessor_project_id != project_id) continue;
-    view.relationships.push_back(ViewRelationshipRow{r.predecessor_id, r.successor_id, r.kind, r.lag_hrs / project_hours});
+    view.relationships.push_back(
+        ViewRelationshipRow{r.predecessor_id, r.successor_id, r.kind, r.lag_hrs / project_hours});
     predecessor_counts[r.successor_id] += 1;
     successor_counts[r.predecessor_id] += 1;
   }
@@ -141,8 +147,8 @@ std::optional<ScheduleView> build_schedule_view(const Schedule& schedule, int64_
   return view;
 }
 
-void overlay_baseline(ScheduleView& view, const Schedule& current, int64_t current_project_id,
-                      const Schedule& baseline, int64_t baseline_project_id, std::string label) {
+void overlay_baseline(ScheduleView& view, const Schedule& current, int64_t current_project_id, const Schedule& baseline,
+                      int64_t baseline_project_id, std::string label) {
   std::unordered_map<std::string_view, const Activity*> by_guid, by_code;
   for (const Activity& a : baseline.activities) {
     if (a.project_id != baseline_project_id) continue;

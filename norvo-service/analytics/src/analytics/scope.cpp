@@ -50,13 +50,20 @@ std::vector<std::size_t> resolve_scope(const Schedule& s, int64_t project_id, co
   enum class Test { None, All, Critical, Wbs, Code, Resource, Calendar, Activities };
   Test test = Test::None;
   const std::string& k = scope.kind;
-  if (k == "all") test = Test::All;
-  else if (k == "critical") test = Test::Critical;
-  else if (k == "wbs" && scope.wbs_id) test = Test::Wbs;
-  else if (k == "code" && scope.code_id) test = Test::Code;
-  else if (k == "resource" && scope.resource_id) test = Test::Resource;
-  else if (k == "calendar" && scope.calendar_id) test = Test::Calendar;
-  else if (k == "activities") test = Test::Activities;
+  if (k == "all")
+    test = Test::All;
+  else if (k == "critical")
+    test = Test::Critical;
+  else if (k == "wbs" && scope.wbs_id)
+    test = Test::Wbs;
+  else if (k == "code" && scope.code_id)
+    test = Test::Code;
+  else if (k == "resource" && scope.resource_id)
+    test = Test::Resource;
+  else if (k == "calendar" && scope.calendar_id)
+    test = Test::Calendar;
+  else if (k == "activities")
+    test = Test::Activities;
 
   std::vector<std::size_t> out;
   if (test == Test::None) return out;
@@ -68,14 +75,29 @@ std::vector<std::size_t> resolve_scope(const Schedule& s, int64_t project_id, co
     if (is_milestone(a.kind) && !include_milestones) continue;
     bool keep = false;
     switch (test) {
-      case Test::All: keep = true; break;
-      case Test::Critical: keep = a.total_float_hrs && *a.total_float_hrs <= critical_hrs; break;
-      case Test::Wbs: keep = a.wbs_id && branch.contains(*a.wbs_id); break;
-      case Test::Code: keep = coded.contains(a.id); break;
-      case Test::Resource: keep = resourced.contains(a.id); break;
-      case Test::Calendar: keep = a.calendar_id && *a.calendar_id == *scope.calendar_id; break;
-      case Test::Activities: keep = texts.contains(a.code); break;
-      case Test::None: break;
+      case Test::All:
+        keep = true;
+        break;
+      case Test::Critical:
+        keep = a.total_float_hrs && *a.total_float_hrs <= critical_hrs;
+        break;
+      case Test::Wbs:
+        keep = a.wbs_id && branch.contains(*a.wbs_id);
+        break;
+      case Test::Code:
+        keep = coded.contains(a.id);
+        break;
+      case Test::Resource:
+        keep = resourced.contains(a.id);
+        break;
+      case Test::Calendar:
+        keep = a.calendar_id && *a.calendar_id == *scope.calendar_id;
+        break;
+      case Test::Activities:
+        keep = texts.contains(a.code);
+        break;
+      case Test::None:
+        break;
     }
     if (keep) out.push_back(i);
   }

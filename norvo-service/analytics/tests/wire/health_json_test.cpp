@@ -12,13 +12,11 @@ using wire::HealthReport;
 TEST(HealthReportJson, KeysTypesAndDecimalTextKeys) {
   HealthReport report;
   report.basis = "b";
-  analytics::push_health_check(report.checks,
-                               analytics::health_check_info(analytics::HealthCheckKey::Logic),
+  analytics::push_health_check(report.checks, analytics::health_check_info(analytics::HealthCheckKey::Logic),
                                {{10, "no successor"}, {9, "no predecessor"}, {-5, "no predecessor"}}, 20, 15.0,
                                "\u2264 5%", false, std::nullopt);
-  analytics::push_health_check(report.checks,
-                               analytics::health_check_info(analytics::HealthCheckKey::DanglingStart), {}, 0, 0.0,
-                               "= 0", std::nullopt, "n");
+  analytics::push_health_check(report.checks, analytics::health_check_info(analytics::HealthCheckKey::DanglingStart),
+                               {}, 0, 0.0, "= 0", std::nullopt, "n");
   analytics::score_health_report(report);
   wire::HealthActivity a;
   a.id = 10;

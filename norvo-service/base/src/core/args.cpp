@@ -7,8 +7,8 @@
 
 #include "norvo/core/clock.hpp"
 #include "norvo/model/schedule_queries.hpp"
-#include "norvo/text/unicode.hpp"
 #include "norvo/text/number.hpp"
+#include "norvo/text/unicode.hpp"
 
 namespace norvo::core {
 

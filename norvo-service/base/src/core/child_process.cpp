@@ -59,8 +59,7 @@ Result<pid_t> spawn_child(const ChildSpec& spec) {
       check(posix_spawn_file_actions_addopen(&s.actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0), err);
   }
   check(posix_spawn_file_actions_addclosefrom_np(&s.actions, 3), err);
-  if (spec.working_folder)
-    check(posix_spawn_file_actions_addchdir_np(&s.actions, spec.working_folder->c_str()), err);
+  if (spec.working_folder) check(posix_spawn_file_actions_addchdir_np(&s.actions, spec.working_folder->c_str()), err);
   if (err != 0) return fail(err);
 
   std::vector<std::string> args = spec.argv;

@@ -1,7 +1,7 @@
 #include "norvo/core/codec.hpp"
 
-#include <openssl/evp.h>
 #include <libdeflate.h>
+#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -42,11 +42,16 @@ namespace {
 std::string zlib_message(const z_stream& zs, int rc) {
   if (zs.msg) return zs.msg;
   switch (rc) {
-    case Z_MEM_ERROR: return "out of memory";
-    case Z_BUF_ERROR: return "unexpected end of compressed data";
-    case Z_DATA_ERROR: return "invalid compressed data";
-    case Z_STREAM_ERROR: return "invalid compression state";
-    default: return "compression error " + std::to_string(rc);
+    case Z_MEM_ERROR:
+      return "out of memory";
+    case Z_BUF_ERROR:
+      return "unexpected end of compressed data";
+    case Z_DATA_ERROR:
+      return "invalid compressed data";
+    case Z_STREAM_ERROR:
+      return "invalid compression state";
+    default:
+      return "compression error " + std::to_string(rc);
   }
 }
 

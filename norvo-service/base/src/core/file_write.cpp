@@ -125,7 +125,8 @@ Status create_private_folders(const fs::path& folder) {
 
 Status make_private_folder(const fs::path& folder) {
   const std::string shown = folder.string();
-  if (Status st = create_private_folders(folder); !st) return Error("creating the folder " + shown, {st.error().message});
+  if (Status st = create_private_folders(folder); !st)
+    return Error("creating the folder " + shown, {st.error().message});
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) return Error("checking the folder " + shown, {system_error(errno).message});
   if (S_ISLNK(st.st_mode)) return Error("the folder " + shown + " is a link, not a plain folder");

@@ -8,11 +8,16 @@ namespace norvo::core {
 
 const char* cell_type_name(CellType t) {
   switch (t) {
-    case CellType::Integer: return "Integer";
-    case CellType::Real: return "Real";
-    case CellType::Text: return "Text";
-    case CellType::Blob: return "Blob";
-    case CellType::Null: return "Null";
+    case CellType::Integer:
+      return "Integer";
+    case CellType::Real:
+      return "Real";
+    case CellType::Text:
+      return "Text";
+    case CellType::Blob:
+      return "Blob";
+    case CellType::Null:
+      return "Null";
   }
   return "Null";
 }
@@ -68,8 +73,7 @@ Status Statement::bind(int index, BlobRef blob) {
   // SQLite copies the bytes; a zero-length blob still binds as a blob, not NULL.
   static const uint8_t empty = 0;
   const void* data = blob.bytes.empty() ? &empty : blob.bytes.data();
-  if (sqlite3_bind_blob64(stmt_, index, data, blob.bytes.size(), SQLITE_TRANSIENT) != SQLITE_OK)
-    return last_error();
+  if (sqlite3_bind_blob64(stmt_, index, data, blob.bytes.size(), SQLITE_TRANSIENT) != SQLITE_OK) return last_error();
   return ok_status();
 }
 
@@ -115,11 +119,16 @@ std::string Statement::column_name(int i) const {
 
 CellType Statement::column_type(int i) const {
   switch (sqlite3_column_type(stmt_, i)) {
-    case SQLITE_INTEGER: return CellType::Integer;
-    case SQLITE_FLOAT: return CellType::Real;
-    case SQLITE_TEXT: return CellType::Text;
-    case SQLITE_BLOB: return CellType::Blob;
-    default: return CellType::Null;
+    case SQLITE_INTEGER:
+      return CellType::Integer;
+    case SQLITE_FLOAT:
+      return CellType::Real;
+    case SQLITE_TEXT:
+      return CellType::Text;
+    case SQLITE_BLOB:
+      return CellType::Blob;
+    default:
+      return CellType::Null;
   }
 }
 
@@ -180,7 +189,8 @@ std::string_view Statement::raw_bytes(int i) const {
       int n = sqlite3_column_bytes(stmt_, i);
       return p ? std::string_view(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string_view();
     }
-    default: return std::string_view();
+    default:
+      return std::string_view();
   }
 }
 
@@ -309,8 +319,7 @@ Status Transaction::commit() {
 
 void Transaction::rollback() {
   if (db_) {
-    if (db_->in_transaction())
-      (void)db_->exec(nested_ ? "ROLLBACK TO norvo_nested; RELEASE norvo_nested" : "ROLLBACK");
+    if (db_->in_transaction()) (void)db_->exec(nested_ ? "ROLLBACK TO norvo_nested; RELEASE norvo_nested" : "ROLLBACK");
     db_ = nullptr;
   }
 }

@@ -80,8 +80,8 @@ Result<core::Db> bi_open_database(const std::filesystem::path& path) {
     if (Status st = core::create_private_folders(path.parent_path()); !st) return st.take_error();
   // Created 0600 before SQLite opens it: its -wal and -shm files take the database's mode.
   if (Status st = core::create_private_file(path); !st) return st.take_error();
-  auto db = core::Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
-                                              SQLITE_OPEN_NOMUTEX);
+  auto db =
+      core::Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
   if (!db) return db.take_error();
   if (auto st = db->set_busy_timeout(5000); !st) return st.take_error();
   if (auto st = db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"); !st) return st.take_error();

@@ -203,7 +203,8 @@ Status bi_write_all_csv(core::Db& db, const BiTableDef& table, const std::vector
       const BiColumnDef& column = table.columns[static_cast<size_t>(i)];
       if (i == label_column && st->column_type(i) == core::CellType::Text) {
         std::string label = valid_text(st->raw_bytes(i));
-        if (label_count[std::string(st->raw_bytes(i))] >= 2) label += " (#" + row_pk->substr(0, row_pk->find('-')) + ")";
+        if (label_count[std::string(st->raw_bytes(i))] >= 2)
+          label += " (#" + row_pk->substr(0, row_pk->find('-')) + ")";
         csv_push_text(line, label);
         continue;
       }
@@ -225,8 +226,8 @@ Result<std::vector<std::string>> bi_rebuild_all_csv(core::Service& service, cons
   const auto folder = bi_data_path(service.data_dir, kBiAllFolder);
   std::vector<std::string> warnings;
   for (const auto& table : bi_catalogue()) {
-    const bool wanted = table.name == "projects" ||
-                        std::find(sections.begin(), sections.end(), int(table.section)) != sections.end();
+    const bool wanted =
+        table.name == "projects" || std::find(sections.begin(), sections.end(), int(table.section)) != sections.end();
     if (!wanted) continue;
     if (auto st = bi_write_all_csv(*db, table, *keys, folder); !st) warnings.push_back(st.error().message);
   }

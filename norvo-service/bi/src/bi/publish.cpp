@@ -10,17 +10,17 @@
 #include "norvo/bi/section_health.hpp"
 #include "norvo/bi/section_schedule.hpp"
 #include "norvo/bi/sections.hpp"
-#include "norvo/core/project_analyses.hpp"
-#include "norvo/model/schedule_queries.hpp"
-#include "norvo/wire/health_json.hpp"
-#include "norvo/core/labels.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
+#include "norvo/core/labels.hpp"
+#include "norvo/core/project_analyses.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/core/store.hpp"
 #include "norvo/core/text_util.hpp"
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/text/number.hpp"
+#include "norvo/wire/health_json.hpp"
 #include "norvo/wire/reply_values.hpp"
 #include "norvo/xer/values.hpp"
 
@@ -152,8 +152,10 @@ Result<nlohmann::json> bi_publish_project(core::Service& service, int64_t datase
   std::optional<nlohmann::json> health;
   if (requested(sections, 0) || requested(sections, 1)) {
     auto r = core::project_health(service, ids);
-    if (r) health = wire::health_report_to_json(*r);
-    else warnings.push_back("health: " + warning_text(r.error()));
+    if (r)
+      health = wire::health_report_to_json(*r);
+    else
+      warnings.push_back("health: " + warning_text(r.error()));
   }
   const PublishLookups lookups = build_publish_lookups(s, project_id);
   ScheduleSectionInput schedule_input;
@@ -213,8 +215,10 @@ Result<nlohmann::json> bi_publish_project(core::Service& service, int64_t datase
   std::error_code ec;
   if (!in_publish_all() && std::filesystem::exists(bi_data_path(service.data_dir, kBiAllFolder), ec)) {
     auto rebuilt = bi_rebuild_all_csv(service, sections);
-    if (rebuilt) warnings.insert(warnings.end(), rebuilt->begin(), rebuilt->end());
-    else warnings.push_back(warning_text(rebuilt.error()));
+    if (rebuilt)
+      warnings.insert(warnings.end(), rebuilt->begin(), rebuilt->end());
+    else
+      warnings.push_back(warning_text(rebuilt.error()));
   }
   csv_guard.unlock();
   db->close();

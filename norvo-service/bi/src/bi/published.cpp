@@ -132,8 +132,10 @@ Result<nlohmann::json> bi_publish_all(core::Service& service) {
       for (const auto& p : d.projects) {
         if (published.count(bi_project_key(d.id, p.project_id))) continue;
         auto r = bi_publish_project(service, d.id, p.project_id, {0, 1, 2, 3, 4, 5, 6, 7, 8});
-        if (r) ++newly;
-        else warnings.push_back(p.short_name + ": " + warning_text(r.error()));
+        if (r)
+          ++newly;
+        else
+          warnings.push_back(p.short_name + ": " + warning_text(r.error()));
       }
     }
   }

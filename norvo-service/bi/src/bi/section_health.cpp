@@ -15,15 +15,13 @@ HealthSectionRows health_section_rows(const nlohmann::json* health) {
     BiValue check_id = id.is_string() ? text_cell(id.get_ref<const std::string&>()) : BiValue(BiNull{});
     const auto& passed = json_field(check, "passed");
     std::string result = passed.is_boolean() ? (passed.get<bool>() ? "Pass" : "Fail") : "N/A";
-    out.checks.push_back({check_id, text_cell_from_json(json_field(check, "name")),
-                          text_cell_from_json(json_field(check, "category")),
-                          integer_cell_from_json(json_field(check, "dcma")),
-                          real_cell_from_json(json_field(check, "value")),
-                          text_cell_from_json(json_field(check, "unit")),
-                          text_cell_from_json(json_field(check, "threshold")), std::move(result),
-                          integer_cell_from_json(json_field(check, "flagged")),
-                          integer_cell_from_json(json_field(check, "population")),
-                          text_cell_from_json(json_field(check, "description"))});
+    out.checks.push_back(
+        {check_id, text_cell_from_json(json_field(check, "name")), text_cell_from_json(json_field(check, "category")),
+         integer_cell_from_json(json_field(check, "dcma")), real_cell_from_json(json_field(check, "value")),
+         text_cell_from_json(json_field(check, "unit")), text_cell_from_json(json_field(check, "threshold")),
+         std::move(result), integer_cell_from_json(json_field(check, "flagged")),
+         integer_cell_from_json(json_field(check, "population")),
+         text_cell_from_json(json_field(check, "description"))});
     const auto& ids = json_field(check, "activityIds");
     if (!ids.is_array()) continue;
     const auto& details = json_field(check, "details");

@@ -65,7 +65,9 @@ std::pair<std::string, BiValue> data_source_texts(const wire::DatasetRecord* d) 
     return {value, sub};
   }
   const std::string& key = *d->source_key;
-  std::string value = key.rfind("eppm:", 0) == 0 ? "P6 EPPM" : key.rfind("javaapi:", 0) == 0 ? "P6 Java API" : "P6 database";
+  std::string value = key.rfind("eppm:", 0) == 0      ? "P6 EPPM"
+                      : key.rfind("javaapi:", 0) == 0 ? "P6 Java API"
+                                                      : "P6 database";
   std::string sub = "Read live (read-only) at ";
   if (d->imported_at.size() >= 16) sub += d->imported_at.substr(11, 5);
   return {value, sub};
@@ -84,8 +86,8 @@ OverviewSectionRows overview_section_rows(const OverviewInput& in) {
   push_kpi(kpis, "forecast_finish", "Forecast finish", short_date_text(json_field(forecast, "value"), false),
            note(json_field(forecast, "note")), BiNull{});
   push_kpi(kpis, "baseline_finish", "Baseline finish",
-           short_date_text(json_field(json_field(o, "baselineFinish"), "value"), false), note(json_field(o, "baselineSource")),
-           BiNull{});
+           short_date_text(json_field(json_field(o, "baselineFinish"), "value"), false),
+           note(json_field(o, "baselineSource")), BiNull{});
   const json& variance = json_field(o, "scheduleVarianceDays");
   const auto v = number(json_field(variance, "value"));
   push_kpi(kpis, "schedule_variance", "Schedule variance", v ? signed_days_text(*v) : std::string(em_dash()),
@@ -104,8 +106,8 @@ OverviewSectionRows overview_section_rows(const OverviewInput& in) {
   auto source = data_source_texts(in.dataset);
   push_kpi(kpis, "data_source", "Data source", source.first, source.second, BiNull{});
   push_kpi(kpis, "activities", "Activities", count_text(json_field(o, "totalActivities")),
-           count_text(json_field(o, "milestones")) + " milestones \xC2\xB7 " + count_text(json_field(o, "loeAndSummary")) +
-               " LOE/summary",
+           count_text(json_field(o, "milestones")) + " milestones \xC2\xB7 " +
+               count_text(json_field(o, "loeAndSummary")) + " LOE/summary",
            BiNull{});
   push_kpi(kpis, "completed", "Completed", count_text(json_field(o, "completed")), BiNull{}, std::string("ok"));
   push_kpi(kpis, "in_progress", "In progress", count_text(json_field(o, "inProgress")), BiNull{}, BiNull{});
@@ -139,21 +141,23 @@ OverviewSectionRows overview_section_rows(const OverviewInput& in) {
     const json& label = json_field(bins[i], "label");
     BiValue label_cell = label.is_string() ? text_cell(label.get_ref<const std::string&>()) : BiValue(BiNull{});
     const std::string color = bin_color(label_cell);
-    out[1].push_back({static_cast<int64_t>(i), std::move(label_cell), integer_cell_from_json(json_field(bins[i], "count")),
-                      color});
+    out[1].push_back(
+        {static_cast<int64_t>(i), std::move(label_cell), integer_cell_from_json(json_field(bins[i], "count")), color});
   }
   for (const auto& point : array_of(json_field(o, "sCurve")))
-    out[2].push_back({date_cell_from_json(json_field(point, "date")), real_cell_from_json(json_field(point, "plannedPct")),
+    out[2].push_back({date_cell_from_json(json_field(point, "date")),
+                      real_cell_from_json(json_field(point, "plannedPct")),
                       real_cell_from_json(json_field(point, "forecastPct"))});
   const json& milestones = array_of(json_field(o, "upcomingMilestones"));
   for (size_t i = 0; i < milestones.size(); ++i) {
     const json& m = milestones[i];
     const json& critical = json_field(m, "critical");
-    out[3].push_back({static_cast<int64_t>(i), text_cell_from_json(json_field(m, "code")),
-                      critical.is_boolean() && critical.get<bool>() ? BiValue(std::string("Critical")) : BiValue(BiNull{}),
-                      text_cell_from_json(json_field(m, "name")), date_cell_from_json(json_field(m, "date")),
-                      date_cell_from_json(json_field(m, "planned")), real_cell_from_json(json_field(m, "varianceDays")),
-                      real_cell_from_json(json_field(m, "totalFloatDays"))});
+    out[3].push_back(
+        {static_cast<int64_t>(i), text_cell_from_json(json_field(m, "code")),
+         critical.is_boolean() && critical.get<bool>() ? BiValue(std::string("Critical")) : BiValue(BiNull{}),
+         text_cell_from_json(json_field(m, "name")), date_cell_from_json(json_field(m, "date")),
+         date_cell_from_json(json_field(m, "planned")), real_cell_from_json(json_field(m, "varianceDays")),
+         real_cell_from_json(json_field(m, "totalFloatDays"))});
   }
   const json& indicators = array_of(json_field(o, "riskIndicators"));
   for (size_t i = 0; i < indicators.size(); ++i) {
@@ -168,11 +172,12 @@ OverviewSectionRows overview_section_rows(const OverviewInput& in) {
   const json& wbs = array_of(json_field(o, "wbsBreakdown"));
   for (size_t i = 0; i < wbs.size(); ++i) {
     const json& w = wbs[i];
-    out[5].push_back({static_cast<int64_t>(i), text_cell_from_json(json_field(w, "code")),
-                      text_cell_from_json(json_field(w, "name")), integer_cell_from_json(json_field(w, "activities")),
-                      integer_cell_from_json(json_field(w, "completed")), integer_cell_from_json(json_field(w, "inProgress")),
-                      integer_cell_from_json(json_field(w, "critical")), date_cell_from_json(json_field(w, "start")),
-                      date_cell_from_json(json_field(w, "finish")), real_cell_from_json(json_field(w, "percentComplete"))});
+    out[5].push_back(
+        {static_cast<int64_t>(i), text_cell_from_json(json_field(w, "code")),
+         text_cell_from_json(json_field(w, "name")), integer_cell_from_json(json_field(w, "activities")),
+         integer_cell_from_json(json_field(w, "completed")), integer_cell_from_json(json_field(w, "inProgress")),
+         integer_cell_from_json(json_field(w, "critical")), date_cell_from_json(json_field(w, "start")),
+         date_cell_from_json(json_field(w, "finish")), real_cell_from_json(json_field(w, "percentComplete"))});
   }
   return out;
 }

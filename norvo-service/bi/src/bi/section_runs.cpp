@@ -101,8 +101,8 @@ void append_run_rows(RunSectionRows& rows, const wire::RunRecord& run, const nlo
                      real_cell_from_json(json_field(cost, "jointConfidencePct"))});
   for (size_t i = 0; i < fp.size(); ++i) {
     const BiValue f = date_cell_from_json(fp[i]);
-    rows[2].push_back({run.id, static_cast<int64_t>(i), f, bi_days_between(as_date(f), dd),
-                       real_cell_from_json(element(cp, i))});
+    rows[2].push_back(
+        {run.id, static_cast<int64_t>(i), f, bi_days_between(as_date(f), dd), real_cell_from_json(element(cp, i))});
   }
   const auto& histogram = array_or_empty(json_field(r, "histogram"));
   for (size_t i = 0; i < histogram.size(); ++i) {
@@ -128,11 +128,10 @@ void append_run_rows(RunSectionRows& rows, const wire::RunRecord& run, const nlo
                        date_cell_from_json(json_field(m, "p50")), date_cell_from_json(json_field(m, "p80")),
                        date_cell_from_json(json_field(m, "p90"))});
   for (const auto& k : array_or_empty(json_field(r, "risks")))
-    rows[6].push_back({run.id, text_cell_from_json(json_field(k, "code")), text_cell_from_json(json_field(k, "title")),
-                       real_cell_from_json(json_field(k, "probabilityPct")),
-                       real_cell_from_json(json_field(k, "occurredPct")),
-                       real_cell_from_json(json_field(k, "meanImpactDays")),
-                       real_cell_from_json(json_field(k, "expectedDays"))});
+    rows[6].push_back(
+        {run.id, text_cell_from_json(json_field(k, "code")), text_cell_from_json(json_field(k, "title")),
+         real_cell_from_json(json_field(k, "probabilityPct")), real_cell_from_json(json_field(k, "occurredPct")),
+         real_cell_from_json(json_field(k, "meanImpactDays")), real_cell_from_json(json_field(k, "expectedDays"))});
   const auto& cost_histogram = array_or_empty(json_field(cost, "histogram"));
   for (size_t i = 0; i < cost_histogram.size(); ++i) {
     const auto& h = cost_histogram[i];

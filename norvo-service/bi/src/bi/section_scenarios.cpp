@@ -69,11 +69,10 @@ void append_scenario_rows(ScenarioSectionRows& out, const wire::SavedScenario& s
                                 float_days(b, lookups), float_days(s, lookups), is_critical});
     }
   const auto finish = latest_finish(scenario_schedule, project_id);
-  out.scenarios.push_back({scenario.id, text_cell(scenario.name), text_cell(scenario.kind),
-                           text_cell(scenario.description.value_or("")), scenario.version,
-                           text_cell(scenario.updated_at), date_cell(base.finish), date_cell(finish),
-                           bi_days_between(finish, base.finish), base.critical, critical,
-                           static_cast<int64_t>(edit_count)});
+  out.scenarios.push_back(
+      {scenario.id, text_cell(scenario.name), text_cell(scenario.kind), text_cell(scenario.description.value_or("")),
+       scenario.version, text_cell(scenario.updated_at), date_cell(base.finish), date_cell(finish),
+       bi_days_between(finish, base.finish), base.critical, critical, static_cast<int64_t>(edit_count)});
 }
 
 Status gather_scenario_rows(core::Service& service, int64_t dataset_id, int64_t project_id,

@@ -62,22 +62,32 @@ std::unordered_map<int64_t, WbsPlace> wbs_places(const Schedule& schedule, int64
 
 std::string_view kind_text(ActivityKind kind) {
   switch (kind) {
-    case ActivityKind::Task: return "Task Dependent";
-    case ActivityKind::ResourceDependent: return "Resource Dependent";
-    case ActivityKind::StartMilestone: return "Start Milestone";
-    case ActivityKind::FinishMilestone: return "Finish Milestone";
-    case ActivityKind::LevelOfEffort: return "Level of Effort";
-    case ActivityKind::WbsSummary: return "WBS Summary";
-    case ActivityKind::Unknown: break;
+    case ActivityKind::Task:
+      return "Task Dependent";
+    case ActivityKind::ResourceDependent:
+      return "Resource Dependent";
+    case ActivityKind::StartMilestone:
+      return "Start Milestone";
+    case ActivityKind::FinishMilestone:
+      return "Finish Milestone";
+    case ActivityKind::LevelOfEffort:
+      return "Level of Effort";
+    case ActivityKind::WbsSummary:
+      return "WBS Summary";
+    case ActivityKind::Unknown:
+      break;
   }
   return "Other";
 }
 
 std::string_view status_text(ActivityStatus status) {
   switch (status) {
-    case ActivityStatus::InProgress: return "In Progress";
-    case ActivityStatus::Completed: return "Completed";
-    case ActivityStatus::NotStarted: break;
+    case ActivityStatus::InProgress:
+      return "In Progress";
+    case ActivityStatus::Completed:
+      return "Completed";
+    case ActivityStatus::NotStarted:
+      break;
   }
   return "Not Started";
 }

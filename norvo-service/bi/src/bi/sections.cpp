@@ -6,18 +6,18 @@
 #include "norvo/bi/catalogue.hpp"
 #include "norvo/bi/publish.hpp"
 #include "norvo/bi/value_texts.hpp"
-#include "norvo/core/project_analyses.hpp"
-#include "norvo/wire/overview_result.hpp"
-#include "norvo/wire/progress_result.hpp"
-#include "norvo/wire/resource_loading.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
+#include "norvo/core/project_analyses.hpp"
 #include "norvo/core/project_key_aliases.hpp"
-#include "norvo/core/store.hpp"
-#include "norvo/text/number.hpp"
 #include "norvo/core/risks.hpp"
 #include "norvo/core/runs.hpp"
+#include "norvo/core/store.hpp"
+#include "norvo/text/number.hpp"
+#include "norvo/wire/overview_result.hpp"
+#include "norvo/wire/progress_result.hpp"
+#include "norvo/wire/resource_loading.hpp"
 #include "norvo/xer/values.hpp"
 
 namespace norvo::bi {
@@ -58,8 +58,8 @@ BaselineSectionRows baseline_section_rows(const Schedule& current, int64_t proje
     if (a.project_id == project_id) by_code[a.code] = &a;
   for (const auto& b : baselines) {
     const auto& r = b.record;
-    out.baselines.push_back({r.id, text_cell(r.name), r.version, r.approved, text_cell(r.origin), text_cell(r.created_at),
-                             text_cell(r.data_date.value_or(""))});
+    out.baselines.push_back({r.id, text_cell(r.name), r.version, r.approved, text_cell(r.origin),
+                             text_cell(r.created_at), text_cell(r.data_date.value_or(""))});
     if (!b.schedule) {
       out.warnings.push_back("baseline " + r.name + " could not be loaded");
       continue;
@@ -101,14 +101,14 @@ ProgressSectionRows progress_section_rows(const nlohmann::json& result, const st
   if (updates.is_array())
     for (const auto& u : updates) {
       const auto& current = json_field(u, "isCurrent");
-      out.updates.push_back({text_cell_from_json(json_field(u, "label")), date_cell_from_json(json_field(u, "dataDate")),
-                             date_cell_from_json(json_field(u, "forecastFinish")), real_cell_from_json(json_field(u, "pv")),
-                             real_cell_from_json(json_field(u, "ev")), real_cell_from_json(json_field(u, "ac")),
-                             real_cell_from_json(json_field(u, "percentComplete")),
-                             real_cell_from_json(json_field(u, "percentPlanned")), real_cell_from_json(json_field(u, "spi")),
-                             real_cell_from_json(json_field(u, "cpi")), real_cell_from_json(json_field(u, "spiT")),
-                             date_cell_from_json(json_field(u, "esForecast")),
-                             current.is_boolean() && current.get<bool>(), against});
+      out.updates.push_back(
+          {text_cell_from_json(json_field(u, "label")), date_cell_from_json(json_field(u, "dataDate")),
+           date_cell_from_json(json_field(u, "forecastFinish")), real_cell_from_json(json_field(u, "pv")),
+           real_cell_from_json(json_field(u, "ev")), real_cell_from_json(json_field(u, "ac")),
+           real_cell_from_json(json_field(u, "percentComplete")), real_cell_from_json(json_field(u, "percentPlanned")),
+           real_cell_from_json(json_field(u, "spi")), real_cell_from_json(json_field(u, "cpi")),
+           real_cell_from_json(json_field(u, "spiT")), date_cell_from_json(json_field(u, "esForecast")),
+           current.is_boolean() && current.get<bool>(), against});
     }
   const auto& months = json_field(result, "months");
   const auto& baseline_curve = json_field(result, "baselineCurve");
@@ -178,8 +178,7 @@ std::vector<BiRow> resource_loading_rows(const nlohmann::json& result) {
 Status gather_section_sources(core::Service& service, const SectionRequest& request, const std::vector<int>& sections,
                               SectionSources& sources, std::vector<std::string>& warnings) {
   const nlohmann::json ids = {{"datasetId", request.dataset_id}, {"projectId", request.project_id}};
-  auto resolved_key =
-      core::resolve_project_key(service, core::make_project_key(*request.schedule, request.project_id));
+  auto resolved_key = core::resolve_project_key(service, core::make_project_key(*request.schedule, request.project_id));
   if (!resolved_key) return resolved_key.take_error();
   const std::string project_key = std::move(*resolved_key);
   if (requested(sections, 2)) {
@@ -233,8 +232,10 @@ Status gather_section_sources(core::Service& service, const SectionRequest& requ
   }
   if (requested(sections, 6)) {
     auto r = core::project_resource_loading(service, ids);
-    if (r) sources.loading = wire::resource_loading_to_json(*r);
-    else warnings.push_back("resource loading: " + warning_text(r.error()));
+    if (r)
+      sources.loading = wire::resource_loading_to_json(*r);
+    else
+      warnings.push_back("resource loading: " + warning_text(r.error()));
   }
   if (requested(sections, 7)) {
     std::vector<core::BaselineRecord> baselines;
@@ -253,8 +254,10 @@ Status gather_section_sources(core::Service& service, const SectionRequest& requ
       nlohmann::json args = ids;
       args["baselineRef"] = ref;
       auto r = core::project_progress(service, args, {});
-      if (r) sources.progress = progress_section_rows(wire::progress_forecast_to_json(*r), chosen->name);
-      else warnings.push_back("progress: " + warning_text(r.error()));
+      if (r)
+        sources.progress = progress_section_rows(wire::progress_forecast_to_json(*r), chosen->name);
+      else
+        warnings.push_back("progress: " + warning_text(r.error()));
     } else {
       warnings.push_back("progress: no baseline registered in Baseline Manager, so earned value tables are empty");
     }

@@ -49,8 +49,10 @@ std::string short_date_text(const nlohmann::json& value, bool with_time) {
   auto t = read_date(value);
   if (!t) return std::string(em_dash());
   std::string out;
-  if (with_time) append_short_datetime(out, *t);
-  else append_short_date(out, t->date());
+  if (with_time)
+    append_short_datetime(out, *t);
+  else
+    append_short_date(out, t->date());
   return out;
 }
 
@@ -76,9 +78,12 @@ BiValue integer_cell_from_json(const nlohmann::json& value) {
 BiValue real_cell_from_json(const nlohmann::json& value) {
   if (!value.is_number()) return BiNull{};
   double v = 0;
-  if (value.is_number_unsigned()) v = static_cast<double>(value.get<uint64_t>());
-  else if (value.is_number_integer()) v = static_cast<double>(value.get<int64_t>());
-  else v = value.get<double>();
+  if (value.is_number_unsigned())
+    v = static_cast<double>(value.get<uint64_t>());
+  else if (value.is_number_integer())
+    v = static_cast<double>(value.get<int64_t>());
+  else
+    v = value.get<double>();
   return real_cell(v);
 }
 

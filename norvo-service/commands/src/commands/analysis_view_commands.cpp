@@ -1,13 +1,13 @@
 // schedule_view, activity_detail and compare_versions: tables and comparisons on P6's stored dates.
-#include "norvo/core/dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/analytics/activity_detail.hpp"
+#include "norvo/analytics/analysis_views_json.hpp"
 #include "norvo/analytics/compare.hpp"
 #include "norvo/analytics/schedule_view.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/cache.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "norvo/core/version_ref.hpp"
-#include "norvo/analytics/analysis_views_json.hpp"
 #include "norvo/wire/compare_json.hpp"
 
 namespace norvo::commands::handlers {

@@ -1,19 +1,19 @@
 // The baseline commands: a snapshot of the current project, a registered dataset project, a P6
 // baseline; renaming, notes and approval; deletion.
-#include "norvo/core/labels.hpp"
-#include "norvo/core/p6_database.hpp"
-#include "norvo/core/dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/cache.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/extract.hpp"
+#include "norvo/core/labels.hpp"
+#include "norvo/core/p6_database.hpp"
+#include "norvo/core/replies.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/sqlite.hpp"
 #include "norvo/text/unicode.hpp"
-#include "norvo/core/replies.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
 
@@ -43,7 +43,8 @@ template <>
 struct Record<commands::handlers::CreatedBaseline> {
   using T = commands::handlers::CreatedBaseline;
   static constexpr std::string_view name = "CreatedBaseline";
-  static constexpr auto fields = std::make_tuple(wire::required("id", &T::id), wire::required("datasetId", &T::dataset_id));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("id", &T::id), wire::required("datasetId", &T::dataset_id));
 };
 
 template <>
@@ -92,8 +93,7 @@ Result<Json> baseline_create(Call& call, const Json& args) {
   const std::string key = std::move(*project_key_text);
   const Schedule snapshot = core::extract_project_schedule(*project->schedule, project_id);
   const auto given = opt_str(args, "name");
-  const std::string name =
-      given && !trim_white_space(*given).empty() ? *given : core::now_minute_label();
+  const std::string name = given && !trim_white_space(*given).empty() ? *given : core::now_minute_label();
   auto label = core::dataset_label(service, project->dataset_id, project_id);
   if (!label) return label.take_error();
 

@@ -8,10 +8,10 @@
 #include "norvo/core/eppm_sessions.hpp"
 #include "norvo/core/javaapi_live.hpp"
 #include "norvo/core/p6_database.hpp"
-#include "norvo/p6/environment.hpp"
 #include "norvo/core/settings.hpp"
-#include "norvo/text/unicode.hpp"
+#include "norvo/p6/environment.hpp"
 #include "norvo/text/ascii.hpp"
+#include "norvo/text/unicode.hpp"
 #include "norvo/wire/launch_json.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
@@ -76,8 +76,9 @@ template <>
 struct Record<commands::handlers::IntegrationMethod> {
   using T = commands::handlers::IntegrationMethod;
   static constexpr std::string_view name = "IntegrationMethod";
-  static constexpr auto fields = std::make_tuple(wire::required("id", &T::id), wire::required("name", &T::name),
-                                                 wire::required("status", &T::status), wire::required("note", &T::note));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("id", &T::id), wire::required("name", &T::name),
+                      wire::required("status", &T::status), wire::required("note", &T::note));
 };
 
 template <>
@@ -100,9 +101,8 @@ struct Record<commands::handlers::ConnectionStatus> {
       wire::required("currentProjects", &T::current_projects),
       wire::required("integrationMethod", &T::integration_method),
       wire::required("lastSuccessfulSync", &T::last_successful_sync), wire::required("methods", &T::methods),
-      wire::required<wire::AsReply>("installations", &T::installations),
-      wire::required("diagnostics", &T::diagnostics), wire::required<wire::AsReply>("eppm", &T::eppm),
-      wire::required<wire::AsReply>("javaApi", &T::java_api));
+      wire::required<wire::AsReply>("installations", &T::installations), wire::required("diagnostics", &T::diagnostics),
+      wire::required<wire::AsReply>("eppm", &T::eppm), wire::required<wire::AsReply>("javaApi", &T::java_api));
 };
 
 }  // namespace norvo::records
@@ -154,7 +154,8 @@ Result<Json> connection_status(Call& call, const Json&) {
   std::vector<Diagnostic> diagnostics;
   if (installations.empty())
     diagnostics.push_back(Diagnostic{
-        "warning", "No P6 Professional settings folders found under %APPDATA%\\Oracle\\Primavera P6\\P6 Professional."});
+        "warning",
+        "No P6 Professional settings folders found under %APPDATA%\\Oracle\\Primavera P6\\P6 Professional."});
   if (!launch.unresolvedTokens.empty()) {
     std::string joined;
     for (const std::string& t : launch.unresolvedTokens) joined += (joined.empty() ? "" : ", ") + t;
@@ -169,7 +170,8 @@ Result<Json> connection_status(Call& call, const Json&) {
                                      "The database alias passed by P6 was not found in PrmBootStrapV2.xml; live "
                                      "loading is unavailable for this alias."});
   for (const auto& inst : installations)
-    for (const auto& problem : inst.problems) diagnostics.push_back(Diagnostic{"warning", "P6 " + inst.version + ": " + problem});
+    for (const auto& problem : inst.problems)
+      diagnostics.push_back(Diagnostic{"warning", "P6 " + inst.version + ": " + problem});
 
   std::optional<std::string> db_path;
   if (matched && matched->sqlite_path) {

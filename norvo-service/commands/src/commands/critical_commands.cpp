@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "handlers.hpp"
+#include "norvo/analytics/critical_json.hpp"
 #include "norvo/analytics/critical_paths.hpp"
 #include "norvo/analytics/trace_logic.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/settings.hpp"
-#include "norvo/analytics/critical_json.hpp"
 
 namespace norvo::commands::handlers {
 
@@ -44,9 +44,8 @@ Result<Json> critical_trace(Call& call, const Json& args) {
   auto root = arg_int(args, "activityId");
   if (!root) return root.take_error();
   const auto& activities = schedule->activities;
-  if (std::none_of(activities.begin(), activities.end(), [&](const Activity& a) {
-        return a.id == *root && a.project_id == ids->project_id;
-      }))
+  if (std::none_of(activities.begin(), activities.end(),
+                   [&](const Activity& a) { return a.id == *root && a.project_id == ids->project_id; }))
     return Error("activity not found");
   request.root = *root;
   request.near_critical_days = core::near_critical_days(call.service);

@@ -1,17 +1,17 @@
 // delay_analysis: the delay events of an edit list measured on one project, from the arguments or from
 // a saved scenario.
 #include "handlers.hpp"
-#include "scenario_input.hpp"
-#include "norvo/planning/delay_analysis.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/labels.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/runs.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/store.hpp"
+#include "norvo/planning/delay_analysis.hpp"
 #include "norvo/planning/delay_analysis_json.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
+#include "scenario_input.hpp"
 
 namespace norvo::commands::handlers {
 
@@ -75,9 +75,9 @@ Result<Json> delay_analysis(Call& call, const Json& args) {
   auto result = planning::run_delay_analysis(**prepared, input->project_id, lists.edits, lists.events, base_label);
   if (!result) return result.take_error();
   Json reply = planning::delay_analysis_to_json(*result);
-  if (Status st = finish_scenario_run(service, args, *input, "delay-impact", result->elapsed_ms,
-                                      wire::edits_and_events_to_json(lists.edits, lists.events),
-                                      delay_summary(*result), reply);
+  if (Status st =
+          finish_scenario_run(service, args, *input, "delay-impact", result->elapsed_ms,
+                              wire::edits_and_events_to_json(lists.edits, lists.events), delay_summary(*result), reply);
       !st)
     return st.take_error();
   return reply;

@@ -4,11 +4,11 @@
 
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
-#include "norvo/core/javaapi_live.hpp"
 #include "norvo/connectors/javaapi_bridge.hpp"
 #include "norvo/connectors/javaapi_setup.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/core/datasets.hpp"
+#include "norvo/core/javaapi_live.hpp"
 #include "norvo/core/live_datasets.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/wire/p6_config.hpp"

@@ -5,14 +5,14 @@
 #include <thread>
 
 #include "handlers.hpp"
-#include "norvo/commands/run_record.hpp"
-#include "norvo/core/replies.hpp"
 #include "norvo/commands/args.hpp"
+#include "norvo/commands/run_record.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/mc_config.hpp"
 #include "norvo/core/mc_jobs.hpp"
 #include "norvo/core/prepare.hpp"
+#include "norvo/core/replies.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/risk/monte_carlo.hpp"

@@ -50,9 +50,8 @@ template <>
 struct Record<connectors::P6DbProject> {
   using T = connectors::P6DbProject;
   static constexpr std::string_view name = "P6DbProject";
-  static constexpr auto fields = std::make_tuple(wire::required("id", &T::id),
-                                                 wire::required("shortName", &T::short_name),
-                                                 wire::required("name", &T::name));
+  static constexpr auto fields = std::make_tuple(
+      wire::required("id", &T::id), wire::required("shortName", &T::short_name), wire::required("name", &T::name));
 };
 
 template <>
@@ -89,10 +88,10 @@ template <>
 struct Record<commands::handlers::ProjectTree> {
   using T = commands::handlers::ProjectTree;
   static constexpr std::string_view name = "ProjectTree";
-  static constexpr auto fields = std::make_tuple(
-      wire::required<wire::AsReply>("source", &T::source), wire::required("nodes", &T::nodes),
-      wire::required<wire::AsReply>("loaded", &T::loaded), wire::required("openInP6", &T::open_in_p6),
-      wire::required("selectedInP6", &T::selected_in_p6), wire::required("elapsedMs", &T::elapsed_ms));
+  static constexpr auto fields =
+      std::make_tuple(wire::required<wire::AsReply>("source", &T::source), wire::required("nodes", &T::nodes),
+                      wire::required<wire::AsReply>("loaded", &T::loaded), wire::required("openInP6", &T::open_in_p6),
+                      wire::required("selectedInP6", &T::selected_in_p6), wire::required("elapsedMs", &T::elapsed_ms));
 };
 
 }  // namespace norvo::records
@@ -146,7 +145,8 @@ Result<Json> p6_live_tree(Call& call, const Json& args) {
   auto source = core::resolve_p6_database(call.service, opt_str(args, "path"));
   if (!source) return source.take_error();
   const Json& s = *source;
-  if (!s["path"].is_string() || !s["exists"].get<bool>()) return wire::wire_json(UnreadableTree{.source = s, .nodes = {}});
+  if (!s["path"].is_string() || !s["exists"].get<bool>())
+    return wire::wire_json(UnreadableTree{.source = s, .nodes = {}});
   const std::string path = s["path"].get<std::string>();
   const auto started = std::chrono::steady_clock::now();
   auto tree = connectors::p6db_project_tree(path);

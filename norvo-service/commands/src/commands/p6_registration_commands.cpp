@@ -11,9 +11,7 @@ namespace norvo::commands::handlers {
 namespace {
 
 Json path_json(const std::filesystem::path& path) { return Json(p6::path_display_text(path)); }
-Json opt_path_json(const std::optional<std::filesystem::path>& path) {
-  return path ? path_json(*path) : Json(nullptr);
-}
+Json opt_path_json(const std::optional<std::filesystem::path>& path) { return path ? path_json(*path) : Json(nullptr); }
 
 // One installation's registration: its report, or why it failed.
 struct RegisteredIn {
@@ -48,8 +46,7 @@ struct Record<p6::RegistrationReport> {
       wire::required<wire::ReplyBy<&commands::handlers::opt_path_json>>("backupFile", &T::backup_file),
       wire::required("action", &T::action), wire::required("sectionsUpdated", &T::sections_updated),
       wire::required("entriesAdded", &T::entries_added), wire::required("entriesRemoved", &T::entries_removed),
-      wire::required("preservedForeignEntries", &T::preserved_foreign_entries),
-      wire::required("dryRun", &T::dry_run));
+      wire::required("preservedForeignEntries", &T::preserved_foreign_entries), wire::required("dryRun", &T::dry_run));
 };
 
 template <>
@@ -92,12 +89,11 @@ std::vector<p6::P6EnvironmentReport> installations() {
 }
 
 Result<Json> registration(Call& call, const Json& args, bool registering) {
-  const bool dry_run = args.is_object() && args.contains("dryRun") && args["dryRun"].is_boolean() &&
-                       args["dryRun"].get<bool>();
-  const p6::RegistrationTarget target =
-      args.is_object() && args.contains("target") && args["target"].is_string()
-          ? p6::registration_target_from(args["target"].get_ref<const std::string&>())
-          : p6::RegistrationTarget::Auto;
+  const bool dry_run =
+      args.is_object() && args.contains("dryRun") && args["dryRun"].is_boolean() && args["dryRun"].get<bool>();
+  const p6::RegistrationTarget target = args.is_object() && args.contains("target") && args["target"].is_string()
+                                            ? p6::registration_target_from(args["target"].get_ref<const std::string&>())
+                                            : p6::RegistrationTarget::Auto;
   const auto& exe_path = call.service.exe_path;
   if (!exe_path) return Error("cannot determine executable path");
   const auto folders = p6::p6_settings_folders();
@@ -121,15 +117,15 @@ Result<Json> registration(Call& call, const Json& args, bool registering) {
       results.push_back(wire::wire_json(
           NotRegisteredIn{.version = inst.version, .ok = false, .error = p6::fmt_registration_error(*err)}));
     else
-      results.push_back(wire::wire_json(RegisteredIn{
-          .version = inst.version, .ok = true, .report = std::move(std::get<p6::RegistrationReport>(r))}));
+      results.push_back(wire::wire_json(
+          RegisteredIn{.version = inst.version, .ok = true, .report = std::move(std::get<p6::RegistrationReport>(r))}));
   }
   if (!registering && !dry_run) p6::remove_launcher_copy(local);
   auto launch_json = wire::launch_target_to_json(launch);
   if (!launch_json.ok()) return launch_json.take_error();
   return wire::wire_json(RegistrationReply{.results = std::move(results),
-                                            .launch_path = std::move(launch_json).value(),
-                                            .note = "Restart P6 Professional to see Tools-menu changes."});
+                                           .launch_path = std::move(launch_json).value(),
+                                           .note = "Restart P6 Professional to see Tools-menu changes."});
 }
 
 }  // namespace

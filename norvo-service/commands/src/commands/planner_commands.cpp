@@ -7,9 +7,9 @@
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/run_record.hpp"
-#include "norvo/core/labels.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/dataset_project.hpp"
+#include "norvo/core/labels.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/project_analyses.hpp"
 #include "norvo/core/runs.hpp"
@@ -104,11 +104,10 @@ template <>
 struct Record<commands::handlers::RecoverySummary> {
   using T = commands::handlers::RecoverySummary;
   static constexpr std::string_view name = "RecoverySummary";
-  static constexpr auto fields =
-      std::make_tuple(wire::required("target", &T::target), wire::required("daysNeeded", &T::days_needed),
-                      wire::required("strategies", &T::strategies), wire::required("met", &T::met),
-                      wire::required("best", &T::best), wire::required("bestCost", &T::best_cost),
-                      wire::required("bestFinish", &T::best_finish));
+  static constexpr auto fields = std::make_tuple(
+      wire::required("target", &T::target), wire::required("daysNeeded", &T::days_needed),
+      wire::required("strategies", &T::strategies), wire::required("met", &T::met), wire::required("best", &T::best),
+      wire::required("bestCost", &T::best_cost), wire::required("bestFinish", &T::best_finish));
 };
 
 }  // namespace norvo::records
@@ -163,9 +162,9 @@ Result<Json> resource_level(Call& call, const Json& args) {
                                                         .delayed = result->delays.size(),
                                                         .unresolved = result->unresolved_count,
                                                         .within_float = config->within_float});
-  auto run_id = record_run(service, RunToRecord{"levelling", request->dataset_id, request->project_id,
-                                                std::string(core::kEngineVersion), result->elapsed_ms,
-                                                copy_or_empty(request->config), summary});
+  auto run_id = record_run(
+      service, RunToRecord{"levelling", request->dataset_id, request->project_id, std::string(core::kEngineVersion),
+                           result->elapsed_ms, copy_or_empty(request->config), summary});
   if (!run_id) return run_id.take_error();
   Json reply = wire::levelling_result_to_json(*result);
   add_run_id(reply, *run_id);
@@ -227,9 +226,9 @@ Result<Json> compression_run(Call& call, const Json& args) {
                                                           .direct_cost = result->direct_cost,
                                                           .net_cost = result->net_cost,
                                                           .steps = result->steps.size()});
-  auto run_id = record_run(service, RunToRecord{"compression", request->dataset_id, request->project_id,
-                                                std::string(core::kEngineVersion), result->elapsed_ms,
-                                                copy_or_empty(request->config), summary});
+  auto run_id = record_run(
+      service, RunToRecord{"compression", request->dataset_id, request->project_id, std::string(core::kEngineVersion),
+                           result->elapsed_ms, copy_or_empty(request->config), summary});
   if (!run_id) return run_id.take_error();
   Json reply = wire::compression_result_to_json(*result);
   add_run_id(reply, *run_id);
@@ -251,18 +250,18 @@ Result<Json> recovery_run(Call& call, const Json& args) {
   auto result = planning::run_recovery(**prepared, request->project_id, *config, label);
   if (!result) return result.take_error();
   const wire::RecoveryStrategy* best = result->strategies.empty() ? nullptr : &result->strategies.front();
-  const Json summary = wire::wire_json(RecoverySummary{
-      .target = result->target,
-      .days_needed = result->days_needed,
-      .strategies = result->strategies.size(),
-      .met = static_cast<uint64_t>(std::count_if(result->strategies.begin(), result->strategies.end(),
-                                                 [](const auto& s) { return s.met; })),
-      .best = best ? std::optional(best->name) : std::nullopt,
-      .best_cost = best ? std::optional(best->cost) : std::nullopt,
-      .best_finish = best ? best->finish : std::nullopt});
-  auto run_id = record_run(service, RunToRecord{"recovery", request->dataset_id, request->project_id,
-                                                std::string(core::kEngineVersion), result->elapsed_ms,
-                                                copy_or_empty(request->config), summary});
+  const Json summary = wire::wire_json(
+      RecoverySummary{.target = result->target,
+                      .days_needed = result->days_needed,
+                      .strategies = result->strategies.size(),
+                      .met = static_cast<uint64_t>(std::count_if(result->strategies.begin(), result->strategies.end(),
+                                                                 [](const auto& s) { return s.met; })),
+                      .best = best ? std::optional(best->name) : std::nullopt,
+                      .best_cost = best ? std::optional(best->cost) : std::nullopt,
+                      .best_finish = best ? best->finish : std::nullopt});
+  auto run_id = record_run(
+      service, RunToRecord{"recovery", request->dataset_id, request->project_id, std::string(core::kEngineVersion),
+                           result->elapsed_ms, copy_or_empty(request->config), summary});
   if (!run_id) return run_id.take_error();
   Json reply = wire::recovery_result_to_json(*result);
   add_run_id(reply, *run_id);

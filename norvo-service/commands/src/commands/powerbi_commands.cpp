@@ -33,16 +33,18 @@ template <>
 struct Record<core::BiPublished> {
   using T = core::BiPublished;
   static constexpr std::string_view name = "BiPublished";
-  static constexpr auto fields = std::make_tuple(wire::required("pk", &T::pk), wire::required("datasetId", &T::dataset_id),
-                                                 wire::required("projectId", &T::project_id));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("pk", &T::pk), wire::required("datasetId", &T::dataset_id),
+                      wire::required("projectId", &T::project_id));
 };
 
 template <>
 struct Record<commands::handlers::PublishStatus> {
   using T = commands::handlers::PublishStatus;
   static constexpr std::string_view name = "PublishStatus";
-  static constexpr auto fields = std::make_tuple(wire::required("dbPath", &T::db_path), wire::required("root", &T::root),
-                                                 wire::required("published", &T::published));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("dbPath", &T::db_path), wire::required("root", &T::root),
+                      wire::required("published", &T::published));
 };
 
 }  // namespace norvo::records

@@ -8,10 +8,10 @@
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/p6_database.hpp"
-#include "norvo/core/service.hpp"
 #include "norvo/core/powerbi_root.hpp"
-#include "norvo/core/text_util.hpp"
 #include "norvo/core/replies.hpp"
+#include "norvo/core/service.hpp"
+#include "norvo/core/text_util.hpp"
 #include "norvo/pbip/project_writer.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
@@ -110,7 +110,8 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
   Json source_refresh = nullptr;
   if (live && refresh_source) {
     auto refreshed = core::refresh_dataset_source(service, dataset_id);
-    source_refresh = refreshed ? core::done_reply() : wire::wire_json(RefreshFailed{.error = refreshed.error().message});
+    source_refresh =
+        refreshed ? core::done_reply() : wire::wire_json(RefreshFailed{.error = refreshed.error().message});
   }
 
   auto sync = service.ports.bi_publish_project(service, dataset_id, project_id, {0, 1, 2, 3, 4, 5, 6, 7, 8});

@@ -1,8 +1,8 @@
 // cpm_reconcile: one engine run of the project compared with P6's own dates, always recorded.
-#include "norvo/core/dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/run_record.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "norvo/cpm/options.hpp"
 #include "norvo/cpm/reconcile.hpp"
 #include "norvo/wire/reconcile_json.hpp"
@@ -62,10 +62,9 @@ template <>
 struct Record<commands::handlers::ReconcileReply> {
   using T = commands::handlers::ReconcileReply;
   static constexpr std::string_view name = "ReconcileReply";
-  static constexpr auto fields =
-      std::make_tuple(wire::required("runId", &T::run_id), wire::required<wire::AsReply>("reconciliation", &T::reconciliation),
-                      wire::required<wire::AsReply>("diagnostics", &T::diagnostics),
-                      wire::required("elapsedMs", &T::elapsed_ms));
+  static constexpr auto fields = std::make_tuple(
+      wire::required("runId", &T::run_id), wire::required<wire::AsReply>("reconciliation", &T::reconciliation),
+      wire::required<wire::AsReply>("diagnostics", &T::diagnostics), wire::required("elapsedMs", &T::elapsed_ms));
 };
 
 }  // namespace norvo::records
@@ -77,10 +76,9 @@ namespace {
 constexpr const char* kNoDataDate = "project has no data date";
 
 Json reconcile_summary(const cpm::ReconcileReport& r) {
-  const double exact_pct = r.early_finish.compared == 0
-                               ? 100.0
-                               : 100.0 * static_cast<double>(r.early_finish.exact) /
-                                     static_cast<double>(r.early_finish.compared);
+  const double exact_pct = r.early_finish.compared == 0 ? 100.0
+                                                        : 100.0 * static_cast<double>(r.early_finish.exact) /
+                                                              static_cast<double>(r.early_finish.compared);
   return wire::wire_json(ReconcileSummary{.verdict = r.verdict,
                                           .activities_compared = r.activities_compared,
                                           .early_finish_exact_pct = exact_pct,
@@ -104,9 +102,9 @@ Result<Json> cpm_reconcile(Call& call, const Json& args) {
   const cpm::ReconcileOutcome& done = **outcome;
 
   Json params = wire::wire_json(ReconcileParams{.options = wire::engine_options_text(*options)});
-  auto run_id = record_run(call.service, RunToRecord{"cpm-reconciliation", project->dataset_id, project_id,
-                                                     done.result.engine, done.result.elapsed_ms, std::move(params),
-                                                     reconcile_summary(done.report)});
+  auto run_id =
+      record_run(call.service, RunToRecord{"cpm-reconciliation", project->dataset_id, project_id, done.result.engine,
+                                           done.result.elapsed_ms, std::move(params), reconcile_summary(done.report)});
   if (!run_id) return run_id.take_error();
 
   return wire::wire_json(ReconcileReply{.run_id = *run_id,

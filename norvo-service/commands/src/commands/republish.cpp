@@ -21,8 +21,8 @@ struct Rule {
 const std::vector<Rule>& rules() {
   static const std::vector<Rule> table = [] {
     std::vector<Rule> t;
-    for (std::string_view c : {"scenario_run", "recovery_run", "compression_run", "productivity_run",
-                               "resource_level", "turnaround_run", "delay_analysis"})
+    for (std::string_view c : {"scenario_run", "recovery_run", "compression_run", "productivity_run", "resource_level",
+                               "turnaround_run", "delay_analysis"})
       t.push_back({c, Condition::HasRunId, {4}});
     // A Monte Carlo run (mc_run, or a job that mc_status finds done) republishes its own project once,
     // when the run is recorded (record_mc_job in mc_jobs.cpp).

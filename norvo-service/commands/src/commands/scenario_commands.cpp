@@ -1,13 +1,13 @@
 // The scenario commands: save, list, open, delete, duplicate, restore, run, compare, and the editor's
 // context. The store lock is taken around each store operation only, never while a scenario runs.
-#include "norvo/core/labels.hpp"
-#include "norvo/core/dataset_project.hpp"
 #include "handlers.hpp"
-#include "scenario_input.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/args.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "norvo/core/datasets.hpp"
+#include "norvo/core/labels.hpp"
 #include "norvo/core/prepare.hpp"
+#include "norvo/core/replies.hpp"
 #include "norvo/core/runs.hpp"
 #include "norvo/core/scenario_handlers.hpp"
 #include "norvo/core/scenarios.hpp"
@@ -16,10 +16,10 @@
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/wire/delay_event.hpp"
-#include "norvo/core/replies.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/stored_records_json.hpp"
+#include "scenario_input.hpp"
 
 namespace norvo::commands::handlers {
 
@@ -52,7 +52,8 @@ template <>
 struct Record<commands::handlers::ScenarioRunParams> {
   using T = commands::handlers::ScenarioRunParams;
   static constexpr std::string_view name = "ScenarioRunParams";
-  static constexpr auto fields = std::make_tuple(wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits));
+  static constexpr auto fields =
+      std::make_tuple(wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits));
 };
 
 }  // namespace norvo::records

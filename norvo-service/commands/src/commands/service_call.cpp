@@ -26,8 +26,7 @@ void republish(core::Service& service, std::string_view cmd, const Json& args, c
 
 }  // namespace
 
-Result<Json> service_call(core::Service& service, const ShellContext& shell, std::string_view cmd,
-                          const Json& args) {
+Result<Json> service_call(core::Service& service, const ShellContext& shell, std::string_view cmd, const Json& args) {
   Result<Json> reply = [&]() -> Result<Json> {
     try {
       return dispatch_command(service, shell, cmd, args);

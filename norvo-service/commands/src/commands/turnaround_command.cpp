@@ -6,9 +6,9 @@
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/run_record.hpp"
 #include "norvo/commands/service_call.hpp"
-#include "norvo/core/labels.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/dataset_project.hpp"
+#include "norvo/core/labels.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/runs.hpp"
 #include "norvo/core/scenario_handlers.hpp"
@@ -72,16 +72,16 @@ Result<Json> turnaround_run(Call& call, const Json& args) {
   // The program is shutting down: the simulation stopped early, so the plan is not answered or recorded.
   if (call.stop_requested()) return Error(std::string(kStoppedMessage));
 
-  const Json summary = wire::wire_json(
-      TurnaroundSummary{.plan_finish = result.plan_finish,
-                        .plan_hours = result.plan_hours,
-                        .window_hours = result.window_hours,
-                        .p80 = result.risked ? std::optional(result.risked->p80) : std::nullopt,
-                        .on_time_pct = result.risked ? result.risked->on_time_pct : std::nullopt,
-                        .shift = result.shift_label});
-  auto run_id = record_run(service, RunToRecord{"turnaround", ids->dataset_id, ids->project_id,
-                                                std::string(core::kEngineVersion), result.elapsed_ms, config_json,
-                                                summary});
+  const Json summary =
+      wire::wire_json(TurnaroundSummary{.plan_finish = result.plan_finish,
+                                        .plan_hours = result.plan_hours,
+                                        .window_hours = result.window_hours,
+                                        .p80 = result.risked ? std::optional(result.risked->p80) : std::nullopt,
+                                        .on_time_pct = result.risked ? result.risked->on_time_pct : std::nullopt,
+                                        .shift = result.shift_label});
+  auto run_id =
+      record_run(service, RunToRecord{"turnaround", ids->dataset_id, ids->project_id, std::string(core::kEngineVersion),
+                                      result.elapsed_ms, config_json, summary});
   if (!run_id) return run_id.take_error();
   Json reply = wire::turnaround_result_to_json(result);
   add_run_id(reply, *run_id);

@@ -4,22 +4,22 @@
 // project opened live from a P6 database gets a note saying so instead of its P6 baselines.
 #include <algorithm>
 
-#include "norvo/core/labels.hpp"
-#include "norvo/core/dataset_project.hpp"
 #include "handlers.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/cache.hpp"
+#include "norvo/core/dataset_project.hpp"
 #include "norvo/core/datasets.hpp"
+#include "norvo/core/labels.hpp"
 #include "norvo/core/p6_database.hpp"
 #include "norvo/core/project_keys.hpp"
 #include "norvo/core/scenarios.hpp"
 #include "norvo/core/store.hpp"
 #include "norvo/model/schedule_queries.hpp"
+#include "norvo/text/number.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
-#include "norvo/text/number.hpp"
 
 namespace norvo::commands::handlers {
 
@@ -78,14 +78,14 @@ template <>
 struct Record<core::BaselineRecord> {
   using T = core::BaselineRecord;
   static constexpr std::string_view name = "BaselineRecord";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("id", &T::id), wire::required("datasetId", &T::dataset_id),
-      wire::required("projectId", &T::project_id), wire::required("name", &T::name),
-      wire::required("version", &T::version), wire::required("approved", &T::approved),
-      wire::required("origin", &T::origin), wire::required("notes", &T::notes),
-      wire::required("createdAt", &T::created_at), wire::required("createdBy", &T::created_by),
-      wire::required("sourceLabel", &T::source_label), wire::required("sourceKey", &T::source_key),
-      wire::required("dataDate", &T::data_date));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("id", &T::id), wire::required("datasetId", &T::dataset_id),
+                      wire::required("projectId", &T::project_id), wire::required("name", &T::name),
+                      wire::required("version", &T::version), wire::required("approved", &T::approved),
+                      wire::required("origin", &T::origin), wire::required("notes", &T::notes),
+                      wire::required("createdAt", &T::created_at), wire::required("createdBy", &T::created_by),
+                      wire::required("sourceLabel", &T::source_label), wire::required("sourceKey", &T::source_key),
+                      wire::required("dataDate", &T::data_date));
 };
 
 template <>
@@ -99,19 +99,18 @@ template <>
 struct Record<commands::handlers::BaselineVersion> {
   using T = commands::handlers::BaselineVersion;
   static constexpr std::string_view name = "BaselineVersion";
-  static constexpr auto fields = std::make_tuple(wire::required("ref", &T::ref), wire::required("baseline", &T::baseline),
-                                                 wire::required("finish", &T::finish));
+  static constexpr auto fields = std::make_tuple(
+      wire::required("ref", &T::ref), wire::required("baseline", &T::baseline), wire::required("finish", &T::finish));
 };
 
 template <>
 struct Record<commands::handlers::OtherVersion> {
   using T = commands::handlers::OtherVersion;
   static constexpr std::string_view name = "OtherVersion";
-  static constexpr auto fields =
-      std::make_tuple(wire::required("ref", &T::ref), wire::required("label", &T::label),
-                      wire::required("shortName", &T::short_name), wire::required("name", &T::name),
-                      wire::required("dataDate", &T::data_date), wire::required("sameProject", &T::same_project),
-                      wire::required("kind", &T::kind));
+  static constexpr auto fields = std::make_tuple(
+      wire::required("ref", &T::ref), wire::required("label", &T::label), wire::required("shortName", &T::short_name),
+      wire::required("name", &T::name), wire::required("dataDate", &T::data_date),
+      wire::required("sameProject", &T::same_project), wire::required("kind", &T::kind));
 };
 
 template <>
@@ -128,12 +127,12 @@ template <>
 struct Record<commands::handlers::ProjectVersions> {
   using T = commands::handlers::ProjectVersions;
   static constexpr std::string_view name = "ProjectVersions";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("projectKey", &T::project_key), wire::required("current", &T::current),
-      wire::required("engine", &T::engine), wire::required("currentFinish", &T::current_finish),
-      wire::required("baselines", &T::baselines), wire::required("others", &T::others),
-      wire::required<wire::AsReply>("p6Baselines", &T::p6_baselines),
-      wire::required<wire::AsReply>("p6Note", &T::p6_note), wire::required("scenarios", &T::scenarios));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("projectKey", &T::project_key), wire::required("current", &T::current),
+                      wire::required("engine", &T::engine), wire::required("currentFinish", &T::current_finish),
+                      wire::required("baselines", &T::baselines), wire::required("others", &T::others),
+                      wire::required<wire::AsReply>("p6Baselines", &T::p6_baselines),
+                      wire::required<wire::AsReply>("p6Note", &T::p6_note), wire::required("scenarios", &T::scenarios));
 };
 
 }  // namespace norvo::records

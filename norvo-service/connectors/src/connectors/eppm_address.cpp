@@ -65,8 +65,9 @@ Result<std::string> eppm_base_url(std::string_view typed) {
     return Error("the server address must not contain a user name or password; enter them in their own fields");
   // Plain http only reaches this machine: credentials never cross a network unencrypted.
   if (!https && !is_loopback_host(parts->host))
-    return Error("plain http:// is accepted only for a server on this computer; the server address must start with "
-                 "https://");
+    return Error(
+        "plain http:// is accepted only for a server on this computer; the server address must start with "
+        "https://");
   if (text.find("/restapi") != std::string::npos) return text;
   if (text.ends_with("/p6ws")) return text + "/restapi";
   return text + "/p6ws/restapi";

@@ -62,7 +62,8 @@ void wipe(std::string& secret) {
 Result<std::unique_ptr<EppmAgent>> EppmAgent::make(const std::string& base_url, const EppmTrust& trust) {
   global_init();
   const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-  if (!info || !(info->features & CURL_VERSION_SSL)) return Error("TLS unavailable: the HTTP client has no TLS support");
+  if (!info || !(info->features & CURL_VERSION_SSL))
+    return Error("TLS unavailable: the HTTP client has no TLS support");
   CURL* curl = curl_easy_init();
   if (!curl) return Error("TLS unavailable: the HTTP client could not be started");
   std::unique_ptr<EppmAgent> agent(new EppmAgent());

@@ -14,24 +14,33 @@ struct Entity {
   Fields core;
 };
 
-const Fields kActivityCore{"ObjectId",          "Id",
-                           "Name",              "ProjectObjectId",
-                           "WBSObjectId",       "CalendarObjectId",
-                           "Type",              "Status",
-                           "PlannedDuration",   "RemainingDuration",
-                           "ActualStartDate",   "ActualFinishDate",
-                           "EarlyStartDate",    "EarlyFinishDate",
-                           "LateStartDate",     "LateFinishDate",
-                           "PlannedStartDate",  "PlannedFinishDate",
+const Fields kActivityCore{"ObjectId",
+                           "Id",
+                           "Name",
+                           "ProjectObjectId",
+                           "WBSObjectId",
+                           "CalendarObjectId",
+                           "Type",
+                           "Status",
+                           "PlannedDuration",
+                           "RemainingDuration",
+                           "ActualStartDate",
+                           "ActualFinishDate",
+                           "EarlyStartDate",
+                           "EarlyFinishDate",
+                           "LateStartDate",
+                           "LateFinishDate",
+                           "PlannedStartDate",
+                           "PlannedFinishDate",
                            "TotalFloat"};
 
 Fields activity_full() {
   Fields out = kActivityCore;
-  for (const char* f : {"DurationType", "PercentCompleteType", "PhysicalPercentComplete", "RemainingEarlyStartDate",
-                        "RemainingEarlyFinishDate", "ExpectedFinishDate", "SuspendDate", "ResumeDate", "FreeFloat",
-                        "PrimaryConstraintType", "PrimaryConstraintDate", "SecondaryConstraintType",
-                        "SecondaryConstraintDate", "LevelingPriority", "PrimaryResourceObjectId", "GUID",
-                        "DrivingPathFlag"})
+  for (const char* f :
+       {"DurationType", "PercentCompleteType", "PhysicalPercentComplete", "RemainingEarlyStartDate",
+        "RemainingEarlyFinishDate", "ExpectedFinishDate", "SuspendDate", "ResumeDate", "FreeFloat",
+        "PrimaryConstraintType", "PrimaryConstraintDate", "SecondaryConstraintType", "SecondaryConstraintDate",
+        "LevelingPriority", "PrimaryResourceObjectId", "GUID", "DrivingPathFlag"})
     out.emplace_back(f);
   return out;
 }
@@ -50,15 +59,14 @@ const Entity kRelationship{"relationship",
                            {"ObjectId", "PredecessorActivityObjectId", "SuccessorActivityObjectId",
                             "PredecessorProjectObjectId", "SuccessorProjectObjectId", "Type", "Lag"},
                            {"ObjectId", "PredecessorActivityObjectId", "SuccessorActivityObjectId", "Type", "Lag"}};
-const Entity kCalendar{"calendar",
-                       {"ObjectId", "Name", "Type", "BaseCalendarObjectId", "IsDefault", "HoursPerDay",
-                        "HoursPerWeek", "ProjectObjectId"},
-                       {"ObjectId", "Name", "Type", "HoursPerDay"}};
+const Entity kCalendar{
+    "calendar",
+    {"ObjectId", "Name", "Type", "BaseCalendarObjectId", "IsDefault", "HoursPerDay", "HoursPerWeek", "ProjectObjectId"},
+    {"ObjectId", "Name", "Type", "HoursPerDay"}};
 const Entity kAssignment{"resourceassignment",
                          {"ObjectId", "ActivityObjectId", "ResourceObjectId", "ProjectObjectId", "RoleObjectId",
-                          "ResourceType", "PlannedUnits", "RemainingUnits", "ActualRegularUnits",
-                          "ActualOvertimeUnits", "PlannedCost", "ActualRegularCost", "ActualOvertimeCost",
-                          "RemainingCost"},
+                          "ResourceType", "PlannedUnits", "RemainingUnits", "ActualRegularUnits", "ActualOvertimeUnits",
+                          "PlannedCost", "ActualRegularCost", "ActualOvertimeCost", "RemainingCost"},
                          {"ObjectId", "ActivityObjectId", "ResourceObjectId", "PlannedUnits", "RemainingUnits",
                           "PlannedCost", "RemainingCost"}};
 const Entity kResource{"resource",
@@ -68,20 +76,19 @@ const Entity kResource{"resource",
 const Entity kCodeAssignment{"activitycodeassignment",
                              {"ActivityObjectId", "ActivityCodeObjectId", "ActivityCodeTypeObjectId"},
                              {"ActivityObjectId", "ActivityCodeObjectId"}};
-const Entity kCodeType{"activitycodetype",
-                       {"ObjectId", "Name", "Scope", "ProjectObjectId", "SequenceNumber"},
-                       {"ObjectId", "Name"}};
+const Entity kCodeType{
+    "activitycodetype", {"ObjectId", "Name", "Scope", "ProjectObjectId", "SequenceNumber"}, {"ObjectId", "Name"}};
 const Entity kCode{"activitycode",
                    {"ObjectId", "CodeTypeObjectId", "ParentObjectId", "CodeValue", "Description", "SequenceNumber"},
                    {"ObjectId", "CodeTypeObjectId", "CodeValue", "Description"}};
-const Entity kExpense{"activityexpense",
-                      {"ObjectId", "ActivityObjectId", "ProjectObjectId", "ExpenseItem", "PlannedCost", "ActualCost",
-                       "RemainingCost"},
-                      {"ObjectId", "ActivityObjectId", "PlannedCost", "RemainingCost"}};
-const Entity kProjectList{"project",
-                          {"ObjectId", "Id", "Name", "Status", "DataDate", "ParentEPSObjectId", "ParentEPSName",
-                           "StartDate", "FinishDate"},
-                          {"ObjectId", "Id", "Name"}};
+const Entity kExpense{
+    "activityexpense",
+    {"ObjectId", "ActivityObjectId", "ProjectObjectId", "ExpenseItem", "PlannedCost", "ActualCost", "RemainingCost"},
+    {"ObjectId", "ActivityObjectId", "PlannedCost", "RemainingCost"}};
+const Entity kProjectList{
+    "project",
+    {"ObjectId", "Id", "Name", "Status", "DataDate", "ParentEPSObjectId", "ParentEPSName", "StartDate", "FinishDate"},
+    {"ObjectId", "Id", "Name"}};
 
 Result<std::vector<P6Row>> read(EppmSession& session, const Entity& e, const std::optional<std::string>& filter,
                                 std::vector<std::string>& warnings, const std::stop_token& stop) {
@@ -144,10 +151,9 @@ Result<P6ObjectSet> eppm_load_project(EppmSession& session, int64_t id, std::sto
   auto activities = read(session, kActivity, by_project, warnings, stop);
   if (!activities) return activities.take_error();
   set.activities = std::move(activities).value();
-  auto relationships = read(session, kRelationship,
-                            "SuccessorProjectObjectId :eq: " + id_text + " :or: PredecessorProjectObjectId :eq: " +
-                                id_text,
-                            warnings, stop);
+  auto relationships = read(
+      session, kRelationship,
+      "SuccessorProjectObjectId :eq: " + id_text + " :or: PredecessorProjectObjectId :eq: " + id_text, warnings, stop);
   if (!relationships) return relationships.take_error();
   set.relationships = std::move(relationships).value();
   auto calendars = read(session, kCalendar, std::nullopt, warnings, stop);
@@ -171,7 +177,8 @@ Result<P6ObjectSet> eppm_load_project(EppmSession& session, int64_t id, std::sto
     warnings.push_back("activity codes not read: " + code_assignments.error().text());
   } else if (!code_assignments->empty()) {
     set.activity_code_assignments = std::move(code_assignments).value();
-    if (auto types = read(session, kCodeType, std::nullopt, warnings, stop)) set.activity_code_types = std::move(types).value();
+    if (auto types = read(session, kCodeType, std::nullopt, warnings, stop))
+      set.activity_code_types = std::move(types).value();
     if (auto codes = read(session, kCode, std::nullopt, warnings, stop)) set.activity_codes = std::move(codes).value();
   }
 

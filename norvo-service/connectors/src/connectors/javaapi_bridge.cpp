@@ -37,9 +37,7 @@ std::string system_text(int err) { return std::generic_category().message(err); 
 
 std::string trimmed(std::string_view text) { return std::string(trim_white_space(text)); }
 
-std::string trimmed_or_empty(const std::optional<std::string>& text) {
-  return text ? trimmed(*text) : std::string();
-}
+std::string trimmed_or_empty(const std::optional<std::string>& text) { return text ? trimmed(*text) : std::string(); }
 
 void close_fd(int& fd) {
   if (fd >= 0) ::close(fd);
@@ -86,8 +84,8 @@ Error deadline_error(BridgeSession& s, std::chrono::milliseconds deadline) {
   kill_child(s);
   reap_child(s);
   close_fd(s.requests);
-  return Error("the P6 bridge did not answer within " + seconds_text(deadline) +
-               " s and was stopped. " + bridge_error_tail(*s.error_tail));
+  return Error("the P6 bridge did not answer within " + seconds_text(deadline) + " s and was stopped. " +
+               bridge_error_tail(*s.error_tail));
 }
 
 // A write to a pipe whose reader has gone fails with EPIPE instead of raising SIGPIPE in this process:
@@ -202,8 +200,9 @@ Status install_class_file(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (in) {
       const std::string have((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (have.size() == bytes.size() && std::equal(bytes.begin(), bytes.end(), have.begin(),
-                                                    [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); }))
+      if (have.size() == bytes.size() &&
+          std::equal(bytes.begin(), bytes.end(), have.begin(),
+                     [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); }))
         return ok_status();
     }
   }
@@ -352,8 +351,8 @@ Result<std::vector<json>> bridge_list_projects(BridgeSession& session) {
 }
 
 Result<P6ObjectSet> bridge_load_project(BridgeSession& session, int64_t project_object_id) {
-  auto reply = bridge_call(session, json{{"cmd", "load"}, {"projectObjectId", project_object_id}},
-                           session.deadlines.load);
+  auto reply =
+      bridge_call(session, json{{"cmd", "load"}, {"projectObjectId", project_object_id}}, session.deadlines.load);
   if (!reply) return reply.take_error();
   return p6_objects_from_json(*reply);
 }
@@ -406,15 +405,15 @@ Result<std::unique_ptr<BridgeSession>> bridge_start(const wire::JavaConfig& conf
     if (auto st = open_pipe(*p); !st) return Error("starting Java (" + java + ")", {st.error().text()});
 
   core::ChildSpec spec;
-  spec.argv = {java, "-Dprimavera.bootstrap.home=" + home, "-Dfile.encoding=UTF-8", "-cp", class_path,
-               "NorvoP6Bridge"};
+  spec.argv = {java, "-Dprimavera.bootstrap.home=" + home, "-Dfile.encoding=UTF-8", "-cp", class_path, "NorvoP6Bridge"};
   spec.working_folder = !home.empty() && is_dir(home) ? fs::path(home) : bridge_dir;
   spec.stdin_fd = in.read;
   spec.stdout_fd = out.write;
   spec.stderr_fd = err.write;
   auto pid = core::spawn_child(spec);
-  if (!pid) return Error("starting Java (" + java + ")", {pid.error().causes.empty() ? pid.error().message
-                                                                                     : pid.error().causes.front()});
+  if (!pid)
+    return Error("starting Java (" + java + ")",
+                 {pid.error().causes.empty() ? pid.error().message : pid.error().causes.front()});
 
   auto session = std::make_unique<BridgeSession>();
   session->pid = *pid;

@@ -9,7 +9,9 @@ namespace norvo::connectors::mapping {
 
 namespace {
 
-std::optional<double> percent_value(const P6Row& a) { return parse_decimal_number(field(a, "PhysicalPercentComplete")); }
+std::optional<double> percent_value(const P6Row& a) {
+  return parse_decimal_number(field(a, "PhysicalPercentComplete"));
+}
 
 std::string percent_text(const P6Row& a, bool scale) {
   auto v = percent_value(a);

@@ -8,10 +8,8 @@ namespace norvo::connectors::mapping {
 void map_code_types(Run& run) {
   for (const P6Row& t : run.objects.activity_code_types) {
     const std::array<std::string, 5> row = {
-        std::string(field(t, "ObjectId")),
-        std::string(field(t, "Name")),
-        xer_code(field(t, "Scope"), kCodeScopes),
-        std::string(field(t, "ProjectObjectId")),
+        std::string(field(t, "ObjectId")),        std::string(field(t, "Name")),
+        xer_code(field(t, "Scope"), kCodeScopes), std::string(field(t, "ProjectObjectId")),
         std::string(field(t, "SequenceNumber")),
     };
     run.actvtype.append(row);

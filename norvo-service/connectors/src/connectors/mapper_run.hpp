@@ -29,14 +29,14 @@ struct Run {
   const P6ObjectSet& objects;
   std::vector<std::string> notes;
   bool scale_percent = false;
-  std::unordered_map<std::string, std::string> project_roots;     // project id -> its root WBS id
-  std::unordered_set<std::string> wbs_ids;                        // every WBS ObjectId of the set
-  std::unordered_map<std::string, std::string> activity_projects; // activity id -> project id
-  std::unordered_map<std::string, std::string> resource_types;    // resource id -> rsrc_type
-  std::unordered_map<std::string, std::string> code_types;        // code id -> code type id
+  std::unordered_map<std::string, std::string> project_roots;      // project id -> its root WBS id
+  std::unordered_set<std::string> wbs_ids;                         // every WBS ObjectId of the set
+  std::unordered_map<std::string, std::string> activity_projects;  // activity id -> project id
+  std::unordered_map<std::string, std::string> resource_types;     // resource id -> rsrc_type
+  std::unordered_map<std::string, std::string> code_types;         // code id -> code type id
 
-  TableDraft project, schedoptions, calendar, projwbs, task, taskpred, rsrc, rsrcrate, taskrsrc, actvtype,
-      actvcode, taskactv, projcost;
+  TableDraft project, schedoptions, calendar, projwbs, task, taskpred, rsrc, rsrcrate, taskrsrc, actvtype, actvcode,
+      taskactv, projcost;
 
   explicit Run(const P6ObjectSet& set);
 };

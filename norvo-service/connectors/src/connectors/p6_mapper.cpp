@@ -11,36 +11,63 @@ namespace mapping {
 
 Run::Run(const P6ObjectSet& set)
     : objects(set),
-      project("PROJECT", {"proj_id", "proj_short_name", "clndr_id", "last_recalc_date", "plan_start_date",
-                          "plan_end_date", "scd_end_date", "sum_base_proj_id", "critical_path_type",
-                          "critical_drtn_hr_cnt", "guid"}),
+      project("PROJECT",
+              {"proj_id", "proj_short_name", "clndr_id", "last_recalc_date", "plan_start_date", "plan_end_date",
+               "scd_end_date", "sum_base_proj_id", "critical_path_type", "critical_drtn_hr_cnt", "guid"}),
       schedoptions("SCHEDOPTIONS",
                    {"proj_id", "sched_retained_logic", "sched_progress_override", "sched_calendar_on_relationship_lag",
                     "sched_float_type", "sched_open_critical_flag", "sched_use_expect_end_flag",
                     "enable_multiple_longest_path_calc"}),
       calendar("CALENDAR", {"clndr_id", "clndr_name", "clndr_type", "proj_id", "base_clndr_id", "default_flag",
                             "day_hr_cnt", "week_hr_cnt", "clndr_data"}),
-      projwbs("PROJWBS",
-              {"wbs_id", "proj_id", "parent_wbs_id", "wbs_short_name", "wbs_name", "seq_num", "proj_node_flag",
-               "guid"}),
-      task("TASK", {"task_id",          "proj_id",           "wbs_id",           "clndr_id",
-                    "rsrc_id",          "task_code",         "task_name",        "task_type",
-                    "status_code",      "duration_type",     "complete_pct_type", "target_drtn_hr_cnt",
-                    "remain_drtn_hr_cnt", "phys_complete_pct", "act_start_date",   "act_end_date",
-                    "early_start_date", "early_end_date",    "late_start_date",  "late_end_date",
-                    "target_start_date", "target_end_date",  "restart_date",     "reend_date",
-                    "expect_end_date",  "suspend_date",      "resume_date",      "total_float_hr_cnt",
-                    "free_float_hr_cnt", "cstr_type",        "cstr_date",        "cstr_type2",
-                    "cstr_date2",       "driving_path_flag", "float_path",       "float_path_order",
-                    "priority_type",    "guid"}),
+      projwbs("PROJWBS", {"wbs_id", "proj_id", "parent_wbs_id", "wbs_short_name", "wbs_name", "seq_num",
+                          "proj_node_flag", "guid"}),
+      task("TASK", {"task_id",
+                    "proj_id",
+                    "wbs_id",
+                    "clndr_id",
+                    "rsrc_id",
+                    "task_code",
+                    "task_name",
+                    "task_type",
+                    "status_code",
+                    "duration_type",
+                    "complete_pct_type",
+                    "target_drtn_hr_cnt",
+                    "remain_drtn_hr_cnt",
+                    "phys_complete_pct",
+                    "act_start_date",
+                    "act_end_date",
+                    "early_start_date",
+                    "early_end_date",
+                    "late_start_date",
+                    "late_end_date",
+                    "target_start_date",
+                    "target_end_date",
+                    "restart_date",
+                    "reend_date",
+                    "expect_end_date",
+                    "suspend_date",
+                    "resume_date",
+                    "total_float_hr_cnt",
+                    "free_float_hr_cnt",
+                    "cstr_type",
+                    "cstr_date",
+                    "cstr_type2",
+                    "cstr_date2",
+                    "driving_path_flag",
+                    "float_path",
+                    "float_path_order",
+                    "priority_type",
+                    "guid"}),
       taskpred("TASKPRED",
                {"task_pred_id", "task_id", "pred_task_id", "proj_id", "pred_proj_id", "pred_type", "lag_hr_cnt"}),
       rsrc("RSRC", {"rsrc_id", "parent_rsrc_id", "clndr_id", "rsrc_short_name", "rsrc_name", "rsrc_type",
                     "def_qty_per_hr", "active_flag"}),
       rsrcrate("RSRCRATE", {"rsrc_rate_id", "rsrc_id", "start_date", "max_qty_per_hr", "cost_per_qty"}),
-      taskrsrc("TASKRSRC", {"taskrsrc_id", "task_id", "proj_id", "rsrc_id", "role_id", "target_qty", "remain_qty",
-                            "act_reg_qty", "act_ot_qty", "target_cost", "act_reg_cost", "act_ot_cost", "remain_cost",
-                            "rsrc_type"}),
+      taskrsrc("TASKRSRC",
+               {"taskrsrc_id", "task_id", "proj_id", "rsrc_id", "role_id", "target_qty", "remain_qty", "act_reg_qty",
+                "act_ot_qty", "target_cost", "act_reg_cost", "act_ot_cost", "remain_cost", "rsrc_type"}),
       actvtype("ACTVTYPE", {"actv_code_type_id", "actv_code_type", "actv_code_type_scope", "proj_id", "seq_num"}),
       actvcode("ACTVCODE",
                {"actv_code_id", "actv_code_type_id", "parent_actv_code_id", "short_name", "actv_code_name", "seq_num"}),
@@ -108,7 +135,13 @@ void map_projects(Run& run) {
 
     // The project's own element of the WBS tree, whose GUID the P6 API gives as the project's.
     const std::array<std::string, 8> node = {
-        root, id, "", std::string(field(p, "Id")), std::string(either(p, "Name", "Id")), "0", "Y",
+        root,
+        id,
+        "",
+        std::string(field(p, "Id")),
+        std::string(either(p, "Name", "Id")),
+        "0",
+        "Y",
         xer_guid(field(p, "GUID")),
     };
     run.projwbs.append(node);
@@ -136,16 +169,15 @@ XerFile p6_objects_to_tables(const P6ObjectSet& objects, std::string_view source
   XerFile file;
   file.encoding = std::string(source_kind);
   file.warnings = std::move(run.notes);
-  for (TableDraft* draft : {&run.project, &run.schedoptions, &run.calendar, &run.projwbs, &run.task, &run.taskpred,
-                            &run.rsrc, &run.rsrcrate, &run.taskrsrc, &run.actvtype, &run.actvcode, &run.taskactv,
-                            &run.projcost}) {
+  for (TableDraft* draft :
+       {&run.project, &run.schedoptions, &run.calendar, &run.projwbs, &run.task, &run.taskpred, &run.rsrc,
+        &run.rsrcrate, &run.taskrsrc, &run.actvtype, &run.actvcode, &run.taskactv, &run.projcost}) {
     file.tables.push_back(draft->take());
   }
   return file;
 }
 
-Result<Schedule> p6_objects_to_schedule(const P6ObjectSet& objects, const P6SourceText& source,
-                                        PercentForm percents) {
+Result<Schedule> p6_objects_to_schedule(const P6ObjectSet& objects, const P6SourceText& source, PercentForm percents) {
   if (objects.projects.empty()) return Error("no projects found in the " + std::string(source.description) + " data");
   Schedule schedule = build_schedule(p6_objects_to_tables(objects, source.kind, percents), source.file_name);
   schedule.source.kind = std::string(source.kind);

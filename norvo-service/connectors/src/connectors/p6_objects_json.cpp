@@ -22,12 +22,23 @@ P6Row json_object_row(const json& value) {
   if (!value.is_object()) return row;
   for (const auto& [key, member] : value.items()) {
     switch (member.type()) {
-      case json::value_t::string: row.insert(key, member.get_ref<const std::string&>()); break;
-      case json::value_t::boolean: row.insert(key, member.get<bool>() ? "true" : "false"); break;
-      case json::value_t::number_integer: row.insert(key, int_text(member.get<int64_t>())); break;
-      case json::value_t::number_unsigned: row.insert(key, uint_text(member.get<uint64_t>())); break;
-      case json::value_t::number_float: row.insert(key, plain_number_text(member.get<double>())); break;
-      default: break;  // null, arrays and objects give no key
+      case json::value_t::string:
+        row.insert(key, member.get_ref<const std::string&>());
+        break;
+      case json::value_t::boolean:
+        row.insert(key, member.get<bool>() ? "true" : "false");
+        break;
+      case json::value_t::number_integer:
+        row.insert(key, int_text(member.get<int64_t>()));
+        break;
+      case json::value_t::number_unsigned:
+        row.insert(key, uint_text(member.get<uint64_t>()));
+        break;
+      case json::value_t::number_float:
+        row.insert(key, plain_number_text(member.get<double>()));
+        break;
+      default:
+        break;  // null, arrays and objects give no key
     }
   }
   return row;

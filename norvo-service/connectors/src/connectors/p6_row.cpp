@@ -14,7 +14,8 @@ std::pair<std::size_t, bool> P6Row::find(std::string_view key) const {
 }
 
 P6Row::Entry P6Row::store(std::string_view key, std::string_view value) {
-  Entry e{static_cast<uint32_t>(text_.size()), 0, static_cast<uint32_t>(key.size()), static_cast<uint32_t>(value.size())};
+  Entry e{static_cast<uint32_t>(text_.size()), 0, static_cast<uint32_t>(key.size()),
+          static_cast<uint32_t>(value.size())};
   text_.append(key);
   e.value = static_cast<uint32_t>(text_.size());
   text_.append(value);

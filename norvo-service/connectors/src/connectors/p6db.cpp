@@ -43,8 +43,8 @@ std::optional<std::string> opt_text(const core::Statement& st, int column) {
 }
 
 Error conversion_error(const core::Statement& st, int column, const char* wanted) {
-  return Error("column " + st.column_name(column) + " holds " + cell_type_name(st.column_type(column)) +
-               ", not " + wanted);
+  return Error("column " + st.column_name(column) + " holds " + cell_type_name(st.column_type(column)) + ", not " +
+               wanted);
 }
 
 Result<int64_t> required_int(const core::Statement& st, int column) {
@@ -117,10 +117,10 @@ Result<std::vector<P6DbProject>> p6db_list_projects(const std::string& path) {
   auto db = open_p6_standalone_db(path);
   if (!db) return db.take_error();
   const std::string filter = p6db_undeleted_filter(*db, "PROJECT");
-  auto st = db->prepare(fill(
-      "SELECT p.proj_id, p.proj_short_name, (SELECT w.wbs_name FROM PROJWBS w WHERE w.proj_id=p.proj_id AND "
-      "w.proj_node_flag='Y' LIMIT 1) FROM PROJECT p WHERE p.project_flag='Y'{} ORDER BY p.proj_short_name",
-      {filter}));
+  auto st = db->prepare(
+      fill("SELECT p.proj_id, p.proj_short_name, (SELECT w.wbs_name FROM PROJWBS w WHERE w.proj_id=p.proj_id AND "
+           "w.proj_node_flag='Y' LIMIT 1) FROM PROJECT p WHERE p.project_flag='Y'{} ORDER BY p.proj_short_name",
+           {filter}));
   if (!st) return st.take_error();
   return st->collect_rows([](const core::Statement& s) -> Result<P6DbProject> {
     P6DbProject p;
@@ -138,8 +138,10 @@ Result<std::vector<P6DbTreeNode>> p6db_project_tree(const std::string& path) {
   auto db = open_p6_standalone_db(path);
   if (!db) return db.take_error();
   const std::string task = p6db_undeleted_filter(*db, "TASK");
-  const std::string project = replace_all(p6db_undeleted_filter(*db, "PROJECT"), "delete_session_id", "p.delete_session_id");
-  const std::string wbs = replace_all(p6db_undeleted_filter(*db, "PROJWBS"), "delete_session_id", "w.delete_session_id");
+  const std::string project =
+      replace_all(p6db_undeleted_filter(*db, "PROJECT"), "delete_session_id", "p.delete_session_id");
+  const std::string wbs =
+      replace_all(p6db_undeleted_filter(*db, "PROJWBS"), "delete_session_id", "w.delete_session_id");
   auto st = db->prepare(fill(
       "SELECT w.wbs_id, w.parent_wbs_id, p.project_flag, p.proj_id, w.wbs_short_name, w.wbs_name, w.seq_num,\n"
       "                (SELECT count(*) FROM TASK t WHERE t.proj_id = p.proj_id{}),\n"
@@ -186,7 +188,8 @@ Result<std::vector<P6DbTreeNode>> p6db_project_tree(const std::string& path) {
 Result<std::vector<P6DbBaseline>> p6db_list_baselines(const std::string& path, int64_t project_id) {
   auto db = open_p6_standalone_db(path);
   if (!db) return db.take_error();
-  const std::string filter = replace_all(p6db_undeleted_filter(*db, "PROJECT"), "delete_session_id", "p.delete_session_id");
+  const std::string filter =
+      replace_all(p6db_undeleted_filter(*db, "PROJECT"), "delete_session_id", "p.delete_session_id");
   std::string base_type = "NULL";
   if (auto probe = db->prepare("SELECT count(*) FROM sqlite_master WHERE type='table' AND upper(name)='BASETYPE'")) {
     auto row = probe->step();

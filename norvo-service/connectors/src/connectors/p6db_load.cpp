@@ -36,7 +36,8 @@ constexpr PlanRow kPlan[] = {
     {"PROJCOST", " AND proj_id IN ({})"},
 };
 
-constexpr const char* kLoadedNote = "Loaded read-only from a P6 Professional Standalone database (experimental connector)";
+constexpr const char* kLoadedNote =
+    "Loaded read-only from a P6 Professional Standalone database (experimental connector)";
 
 std::string with_ids(std::string_view pattern, const std::string& ids) {
   std::string out;

@@ -3,17 +3,17 @@
 #include <unordered_map>
 
 #include "dataset_store.hpp"
-#include "norvo/core/codec.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/core/cache.hpp"
+#include "norvo/core/codec.hpp"
 #include "norvo/core/project_key_aliases.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/text/datetime_text.hpp"
+#include "norvo/text/number.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/stored_records_json.hpp"
-#include "norvo/text/number.hpp"
 
 namespace norvo::core {
 namespace {

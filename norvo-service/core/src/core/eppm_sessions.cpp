@@ -116,12 +116,11 @@ Result<nlohmann::json> open_eppm_project(Service& service, int64_t id, bool refr
   const auto started = std::chrono::steady_clock::now();
   auto objects = connectors::eppm_load_project(**session, id, stop);
   if (!objects) return objects.take_error();
-  auto schedule = connectors::p6_objects_to_schedule(
-      *objects, connectors::P6SourceText{"eppm", std::nullopt, "P6 EPPM REST API"});
+  auto schedule =
+      connectors::p6_objects_to_schedule(*objects, connectors::P6SourceText{"eppm", std::nullopt, "P6 EPPM REST API"});
   if (!schedule) return schedule.take_error();
   if (schedule->projects.empty()) return Error("P6 EPPM returned no project for " + key.substr(key.rfind('|') + 1));
-  const double load_ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  const double load_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return store_live_dataset(service, key, "EPPM \u00b7 " + schedule->projects.front().short_name, *schedule, id,
                             load_ms);
 }

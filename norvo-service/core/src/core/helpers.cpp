@@ -43,11 +43,15 @@ std::string shortest_real(double v) { return std::isnan(v) ? "NaN" : plain_numbe
 
 std::string sql_value_text(const Statement& row, int index) {
   switch (row.column_type(index)) {
-    case CellType::Null: return std::string();
-    case CellType::Integer: return std::to_string(row.raw_int(index));
-    case CellType::Real: return shortest_real(row.raw_real(index));
+    case CellType::Null:
+      return std::string();
+    case CellType::Integer:
+      return std::to_string(row.raw_int(index));
+    case CellType::Real:
+      return shortest_real(row.raw_real(index));
     case CellType::Text:
-    case CellType::Blob: return decode_utf8_lossy(row.raw_bytes(index));
+    case CellType::Blob:
+      return decode_utf8_lossy(row.raw_bytes(index));
   }
   return std::string();
 }

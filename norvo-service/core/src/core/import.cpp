@@ -13,13 +13,13 @@
 #include "norvo/core/codec.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/service.hpp"
+#include "norvo/text/ascii.hpp"
 #include "norvo/text/file_read.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/text/worker_pool.hpp"
-#include "norvo/text/ascii.hpp"
-#include "norvo/xer/reader.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
+#include "norvo/xer/reader.hpp"
 
 namespace norvo::core {
 namespace {
@@ -55,20 +55,19 @@ template <>
 struct Record<core::ImportedProject> {
   using T = core::ImportedProject;
   static constexpr std::string_view name = "ImportedProject";
-  static constexpr auto fields = std::make_tuple(wire::required("id", &T::id),
-                                                 wire::required("shortName", &T::short_name),
-                                                 wire::required("name", &T::name));
+  static constexpr auto fields = std::make_tuple(
+      wire::required("id", &T::id), wire::required("shortName", &T::short_name), wire::required("name", &T::name));
 };
 
 template <>
 struct Record<core::ImportAnswer> {
   using T = core::ImportAnswer;
   static constexpr std::string_view name = "ImportAnswer";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("datasetId", &T::dataset_id), wire::required("duplicate", &T::duplicate),
-      wire::required("parseMs", &T::parse_ms), wire::required("projects", &T::projects),
-      wire::required("activities", &T::activities), wire::required("relationships", &T::relationships),
-      wire::required("warnings", &T::warnings));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("datasetId", &T::dataset_id), wire::required("duplicate", &T::duplicate),
+                      wire::required("parseMs", &T::parse_ms), wire::required("projects", &T::projects),
+                      wire::required("activities", &T::activities), wire::required("relationships", &T::relationships),
+                      wire::required("warnings", &T::warnings));
 };
 
 template <>
@@ -97,9 +96,7 @@ Result<std::string> read_whole_file(const std::string& path, const std::stop_tok
   return Error("reading " + path, {bytes.error().message});
 }
 
-Error stopped_import(const std::string& file_name) {
-  return Error(file_name, {"cancelled", "Norvo is shutting down"});
-}
+Error stopped_import(const std::string& file_name) { return Error(file_name, {"cancelled", "Norvo is shutting down"}); }
 
 json duplicate_answer(int64_t id) { return wire::wire_json(DuplicateAnswer{.dataset_id = id}); }
 

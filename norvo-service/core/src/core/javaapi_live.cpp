@@ -102,8 +102,10 @@ Result<json> refresh_java_source(Service& service, std::string_view source_key, 
   {
     auto slot = service.bridge.lock();
     if (!slot) return slot.take_error();
-    if (!**slot) return Error("sign in through the P6 Integration API on the Primavera P6 Connection page to refresh "
-                              "this project");
+    if (!**slot)
+      return Error(
+          "sign in through the P6 Integration API on the Primavera P6 Connection page to refresh "
+          "this project");
     if (!source_key.starts_with(java_source_prefix((**slot)->database)))
       return Error("this project came from a different P6 database than the one you are signed in to");
   }

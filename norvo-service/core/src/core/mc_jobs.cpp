@@ -66,10 +66,9 @@ template <>
 struct Record<core::JobProgress> {
   using T = core::JobProgress;
   static constexpr std::string_view name = "JobProgress";
-  static constexpr auto fields =
-      std::make_tuple(wire::required("jobId", &T::job_id), wire::required("done", &T::done),
-                      wire::required("total", &T::total), wire::required("elapsedMs", &T::elapsed_ms),
-                      wire::required("label", &T::label));
+  static constexpr auto fields = std::make_tuple(
+      wire::required("jobId", &T::job_id), wire::required("done", &T::done), wire::required("total", &T::total),
+      wire::required("elapsedMs", &T::elapsed_ms), wire::required("label", &T::label));
 };
 
 template <>
@@ -84,31 +83,30 @@ template <>
 struct Record<core::FailedJob> {
   using T = core::FailedJob;
   static constexpr std::string_view name = "FailedJob";
-  static constexpr auto fields = std::make_tuple(wire::required("progress", &T::progress),
-                                                 wire::required("state", &T::state), wire::required("error", &T::error));
+  static constexpr auto fields = std::make_tuple(
+      wire::required("progress", &T::progress), wire::required("state", &T::state), wire::required("error", &T::error));
 };
 
 template <>
 struct Record<core::DoneJob> {
   using T = core::DoneJob;
   static constexpr std::string_view name = "DoneJob";
-  static constexpr auto fields =
-      std::make_tuple(wire::required("progress", &T::progress), wire::required("state", &T::state),
-                      wire::required("runId", &T::run_id), wire::required<wire::AsReply>("result", &T::result),
-                      wire::required("label", &T::label));
+  static constexpr auto fields = std::make_tuple(
+      wire::required("progress", &T::progress), wire::required("state", &T::state), wire::required("runId", &T::run_id),
+      wire::required<wire::AsReply>("result", &T::result), wire::required("label", &T::label));
 };
 
 template <>
 struct Record<core::McRunSummary> {
   using T = core::McRunSummary;
   static constexpr std::string_view name = "McRunSummary";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("label", &T::label), wire::required("iterations", &T::iterations),
-      wire::required("seed", &T::seed), wire::required("deterministic", &T::deterministic),
-      wire::required("confidence", &T::confidence), wire::required("p50", &T::p50), wire::required("p80", &T::p80),
-      wire::required("p90", &T::p90), wire::required("mean", &T::mean), wire::required("converged", &T::converged),
-      wire::required("cancelled", &T::cancelled), wire::required("risks", &T::risks),
-      wire::required("uncertain", &T::uncertain));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("label", &T::label), wire::required("iterations", &T::iterations),
+                      wire::required("seed", &T::seed), wire::required("deterministic", &T::deterministic),
+                      wire::required("confidence", &T::confidence), wire::required("p50", &T::p50),
+                      wire::required("p80", &T::p80), wire::required("p90", &T::p90), wire::required("mean", &T::mean),
+                      wire::required("converged", &T::converged), wire::required("cancelled", &T::cancelled),
+                      wire::required("risks", &T::risks), wire::required("uncertain", &T::uncertain));
 };
 
 }  // namespace norvo::records
@@ -125,7 +123,8 @@ int64_t now_ticks() { return std::chrono::steady_clock::now().time_since_epoch()
 // kept number.
 void prune_finished(JobMap& map) {
   const int64_t now = now_ticks();
-  const int64_t lifetime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(kFinishedJobLifetime).count();
+  const int64_t lifetime =
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(kFinishedJobLifetime).count();
   std::vector<uint64_t> finished;
   for (auto it = map.jobs.begin(); it != map.jobs.end();) {
     McJob& job = *it->second;
@@ -215,8 +214,10 @@ Result<int64_t> record_mc_job(Service& service, McJob& job, const wire::McResult
 
 void finish_mc_job(Service& service, McJob& job, McOutcome outcome) {
   std::optional<wire::McResult> result;
-  if (auto* r = std::get_if<wire::McResult>(&outcome)) result = *r;
-  else job.settled.store(true);
+  if (auto* r = std::get_if<wire::McResult>(&outcome))
+    result = *r;
+  else
+    job.settled.store(true);
   if (auto slot = job.outcome.lock()) **slot = std::move(outcome);
   // A failed recording is tried again by the next poll.
   if (result) (void)record_mc_job(service, job, *result);

@@ -77,20 +77,18 @@ template <>
 struct Record<core::ChosenDatabase> {
   using T = core::ChosenDatabase;
   static constexpr std::string_view name = "ChosenDatabase";
-  static constexpr auto fields =
-      std::make_tuple(wire::required("path", &T::path), wire::required("alias", &T::alias),
-                      wire::required("p6Version", &T::p6_version), wire::required("origin", &T::origin),
-                      wire::required("exists", &T::exists));
+  static constexpr auto fields = std::make_tuple(
+      wire::required("path", &T::path), wire::required("alias", &T::alias), wire::required("p6Version", &T::p6_version),
+      wire::required("origin", &T::origin), wire::required("exists", &T::exists));
 };
 
 template <>
 struct Record<core::UnusableAlias> {
   using T = core::UnusableAlias;
   static constexpr std::string_view name = "UnusableAlias";
-  static constexpr auto fields =
-      std::make_tuple(wire::required("path", &T::path), wire::required("alias", &T::alias),
-                      wire::required("p6Version", &T::p6_version), wire::required("origin", &T::origin),
-                      wire::required("exists", &T::exists), wire::required("reason", &T::reason));
+  static constexpr auto fields = std::make_tuple(
+      wire::required("path", &T::path), wire::required("alias", &T::alias), wire::required("p6Version", &T::p6_version),
+      wire::required("origin", &T::origin), wire::required("exists", &T::exists), wire::required("reason", &T::reason));
 };
 
 template <>
@@ -127,8 +125,9 @@ template <>
 struct Record<core::P6BaselineEntry> {
   using T = core::P6BaselineEntry;
   static constexpr std::string_view name = "P6BaselineEntry";
-  static constexpr auto fields = std::make_tuple(wire::required("ref", &T::ref), wire::required("imported", &T::imported),
-                                                 wire::required("baseline", &T::baseline));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("ref", &T::ref), wire::required("imported", &T::imported),
+                      wire::required("baseline", &T::baseline));
 };
 
 }  // namespace norvo::records
@@ -149,11 +148,8 @@ bool path_exists(const std::string& path) {
 
 Json chosen(const std::string& path, const std::optional<std::string>& alias, const std::optional<std::string>& version,
             std::string_view origin) {
-  return wire::wire_json(ChosenDatabase{.path = path,
-                                        .alias = alias,
-                                        .p6_version = version,
-                                        .origin = std::string(origin),
-                                        .exists = path_exists(path)});
+  return wire::wire_json(ChosenDatabase{
+      .path = path, .alias = alias, .p6_version = version, .origin = std::string(origin), .exists = path_exists(path)});
 }
 
 // The newest dataset with the key.
@@ -223,7 +219,8 @@ Result<Json> resolve_p6_database(Service& service, const std::optional<std::stri
                                                        "Standalone (SQLite) only. Export XER from P6 instead."});
       }
   for (const auto& f : aliases)
-    if (f.alias.is_default && f.alias.sqlite_path) return chosen(*f.alias.sqlite_path, f.alias.alias, f.version, "default-alias");
+    if (f.alias.is_default && f.alias.sqlite_path)
+      return chosen(*f.alias.sqlite_path, f.alias.alias, f.version, "default-alias");
   for (const auto& f : aliases)
     if (f.alias.sqlite_path) return chosen(*f.alias.sqlite_path, f.alias.alias, f.version, "first-sqlite-alias");
   return wire::wire_json(NoDatabase{.path = std::nullopt, .exists = false, .reason = kNothingFound});
@@ -239,8 +236,7 @@ Result<Json> open_p6db_project(Service& service, const std::string& path, int64_
   const auto started = std::chrono::steady_clock::now();
   auto schedule = connectors::p6db_load_projects(path, {project_id});
   if (!schedule) return schedule.take_error();
-  if (schedule->projects.empty())
-    return Error("project " + int_text(project_id) + " was not found in " + path);
+  if (schedule->projects.empty()) return Error("project " + int_text(project_id) + " was not found in " + path);
   const double load_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
   int64_t dataset_id = 0;

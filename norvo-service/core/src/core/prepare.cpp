@@ -10,7 +10,6 @@
 
 namespace norvo::core {
 
-
 namespace {
 
 template <class V>
@@ -73,7 +72,8 @@ Result<std::pair<std::shared_ptr<const Schedule>, std::shared_ptr<const Reconcil
   if (loaded->revision == *revision) {
     auto memo = service.critical_memo.lock();
     if (!memo) return memo.take_error();
-    if (memo_matches(**memo, dataset_id, project_id, loaded->revision)) return Answer(loaded->schedule, (**memo)->value);
+    if (memo_matches(**memo, dataset_id, project_id, loaded->revision))
+      return Answer(loaded->schedule, (**memo)->value);
   }
   auto outcome = cpm::reconcile_project(*loaded->schedule, project_id);
   if (!outcome) return outcome.take_error();

@@ -61,7 +61,8 @@ Result<wire::ProjectOverview> project_overview(Service& service, const json& arg
   }
   auto thresholds = health_thresholds_from_settings(service);
   if (!thresholds) return thresholds.take_error();
-  auto overview = analytics::build_project_overview(*project->schedule, project->project_id, near_critical, *thresholds);
+  auto overview =
+      analytics::build_project_overview(*project->schedule, project->project_id, near_critical, *thresholds);
   if (!overview) return Error("project not found");
   return std::move(*overview);
 }

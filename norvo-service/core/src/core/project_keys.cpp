@@ -38,7 +38,8 @@ Result<ProjectKeys> dataset_project_keys(Service& service, int64_t dataset_id) {
   auto loaded = load_dataset_revision(service, dataset_id);
   if (!loaded) return loaded.take_error();
   ProjectKeys keys;
-  for (const Project& p : loaded->schedule->projects) keys.emplace_back(p.id, make_project_key(*loaded->schedule, p.id));
+  for (const Project& p : loaded->schedule->projects)
+    keys.emplace_back(p.id, make_project_key(*loaded->schedule, p.id));
   {
     auto memo = service.project_keys.lock();
     if (!memo) return memo.take_error();

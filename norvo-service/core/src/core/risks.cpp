@@ -6,8 +6,8 @@
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/replies.hpp"
 #include "norvo/core/service.hpp"
-#include "norvo/text/unicode.hpp"
 #include "norvo/text/number.hpp"
+#include "norvo/text/unicode.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
 
@@ -40,8 +40,8 @@ namespace norvo::core {
 using nlohmann::json;
 
 Result<std::vector<RiskRecord>> store_risk_rows(Store& store, std::string_view project_key) {
-  auto stmt =
-      store.db.prepare("SELECT id,payload,created_at,updated_at,created_by FROM risks WHERE project_key=?1 ORDER BY id");
+  auto stmt = store.db.prepare(
+      "SELECT id,payload,created_at,updated_at,created_by FROM risks WHERE project_key=?1 ORDER BY id");
   if (!stmt) return stmt.take_error();
   if (Status st = stmt->bind(1, project_key); !st) return st.take_error();
   return stmt->collect_rows([](const Statement& row) -> Result<RiskRecord> {

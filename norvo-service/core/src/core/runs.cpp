@@ -6,10 +6,10 @@
 #include "norvo/core/codec.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/service.hpp"
-#include "norvo/wire/stored_records_json.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
+#include "norvo/wire/stored_records_json.hpp"
 
 namespace norvo::core {
 namespace {
@@ -104,7 +104,8 @@ Result<std::pair<json, json>> store_load_run(Store& store, int64_t run_id) {
   if (!*row) return Error("run " + int_text(run_id) + " not found");
   json results = nullptr;
   switch (stmt->column_type(1)) {
-    case CellType::Null: break;
+    case CellType::Null:
+      break;
     case CellType::Blob: {
       std::string_view b = stmt->raw_bytes(1);
       auto text = gzip_decompress(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(b.data()), b.size()));

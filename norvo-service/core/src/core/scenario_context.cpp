@@ -138,9 +138,9 @@ template <>
 struct Record<core::EditorRelationship> {
   using T = core::EditorRelationship;
   static constexpr std::string_view name = "EditorRelationship";
-  static constexpr auto fields = std::make_tuple(wire::required("pred", &T::pred), wire::required("succ", &T::succ),
-                                                 wire::required("kind", &T::kind),
-                                                 wire::required("lagDays", &T::lag_days));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("pred", &T::pred), wire::required("succ", &T::succ),
+                      wire::required("kind", &T::kind), wire::required("lagDays", &T::lag_days));
 };
 
 template <>
@@ -173,9 +173,9 @@ struct Record<core::EditorCalendar> {
   using T = core::EditorCalendar;
   static constexpr std::string_view name = "EditorCalendar";
   static constexpr auto fields = std::make_tuple(
-      wire::required("id", &T::id), wire::required("name", &T::name),
-      wire::required("hoursPerDay", &T::hours_per_day), wire::required("hoursPerWeek", &T::hours_per_week),
-      wire::required("kind", &T::kind), wire::required("activities", &T::activities),
+      wire::required("id", &T::id), wire::required("name", &T::name), wire::required("hoursPerDay", &T::hours_per_day),
+      wire::required("hoursPerWeek", &T::hours_per_week), wire::required("kind", &T::kind),
+      wire::required("activities", &T::activities),
       wire::required<wire::ReplyBy<&wire::work_week_to_json>>("week", &T::week),
       wire::required("exceptionCount", &T::exception_count),
       wire::required("upcomingExceptions", &T::upcoming_exceptions));
@@ -204,23 +204,22 @@ template <>
 struct Record<core::EditorCosts> {
   using T = core::EditorCosts;
   static constexpr std::string_view name = "EditorCosts";
-  static constexpr auto fields =
-      std::make_tuple(wire::required("budget", &T::budget), wire::required("remaining", &T::remaining),
-                      wire::required("labourRemaining", &T::labour_remaining),
-                      wire::required("currency", &T::currency));
+  static constexpr auto fields = std::make_tuple(
+      wire::required("budget", &T::budget), wire::required("remaining", &T::remaining),
+      wire::required("labourRemaining", &T::labour_remaining), wire::required("currency", &T::currency));
 };
 
 template <>
 struct Record<core::EditorContext> {
   using T = core::EditorContext;
   static constexpr std::string_view name = "EditorContext";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("projectKey", &T::project_key), wire::required("dataDate", &T::data_date),
-      wire::required("baseFinish", &T::base_finish), wire::required("p6Finish", &T::p6_finish),
-      wire::required("calendars", &T::calendars), wire::required("wbs", &T::wbs),
-      wire::required("codeTypes", &T::code_types), wire::required("resources", &T::resources),
-      wire::required("costs", &T::costs), wire::required("activities", &T::activities),
-      wire::required("relationships", &T::relationships));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("projectKey", &T::project_key), wire::required("dataDate", &T::data_date),
+                      wire::required("baseFinish", &T::base_finish), wire::required("p6Finish", &T::p6_finish),
+                      wire::required("calendars", &T::calendars), wire::required("wbs", &T::wbs),
+                      wire::required("codeTypes", &T::code_types), wire::required("resources", &T::resources),
+                      wire::required("costs", &T::costs), wire::required("activities", &T::activities),
+                      wire::required("relationships", &T::relationships));
 };
 
 }  // namespace norvo::records

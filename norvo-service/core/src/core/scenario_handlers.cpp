@@ -1,5 +1,5 @@
-#include "norvo/core/labels.hpp"
 #include "norvo/core/scenario_handlers.hpp"
+#include "norvo/core/labels.hpp"
 
 #include "norvo/core/args.hpp"
 #include "norvo/core/prepare.hpp"
@@ -79,11 +79,11 @@ template <>
 struct Record<core::ScenarioRunSummary> {
   using T = core::ScenarioRunSummary;
   static constexpr std::string_view name = "ScenarioRunSummary";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("finish", &T::finish), wire::required("baseFinish", &T::base_finish),
-      wire::required("deltaDays", &T::delta_days), wire::required("critical", &T::critical),
-      wire::required("applied", &T::applied), wire::required("failed", &T::failed),
-      wire::required("ranAt", &T::ran_at));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("finish", &T::finish), wire::required("baseFinish", &T::base_finish),
+                      wire::required("deltaDays", &T::delta_days), wire::required("critical", &T::critical),
+                      wire::required("applied", &T::applied), wire::required("failed", &T::failed),
+                      wire::required("ranAt", &T::ran_at));
 };
 
 template <>
@@ -92,13 +92,13 @@ struct Record<core::ComparedScenario> {
   static constexpr std::string_view name = "ComparedScenario";
   static constexpr auto fields = std::make_tuple(
       wire::required("id", &T::id), wire::required("name", &T::name), wire::required("kind", &T::kind),
-      wire::required("version", &T::version), wire::required("edits", &T::edits),
-      wire::required("finish", &T::finish), wire::required("deltaDays", &T::delta_days),
-      wire::required("critical", &T::critical), wire::required("applied", &T::applied),
-      wire::required("failed", &T::failed), wire::required("finishLater", &T::finish_later),
-      wire::required("finishEarlier", &T::finish_earlier), wire::required("enteredCritical", &T::entered_critical),
-      wire::required("leftCritical", &T::left_critical), wire::required("milestonesSlipped", &T::milestones_slipped),
-      wire::required("added", &T::added), wire::required("deleted", &T::deleted));
+      wire::required("version", &T::version), wire::required("edits", &T::edits), wire::required("finish", &T::finish),
+      wire::required("deltaDays", &T::delta_days), wire::required("critical", &T::critical),
+      wire::required("applied", &T::applied), wire::required("failed", &T::failed),
+      wire::required("finishLater", &T::finish_later), wire::required("finishEarlier", &T::finish_earlier),
+      wire::required("enteredCritical", &T::entered_critical), wire::required("leftCritical", &T::left_critical),
+      wire::required("milestonesSlipped", &T::milestones_slipped), wire::required("added", &T::added),
+      wire::required("deleted", &T::deleted));
 };
 
 template <>
@@ -115,18 +115,17 @@ struct Record<core::MilestoneAcrossScenarios> {
   static constexpr std::string_view name = "MilestoneAcrossScenarios";
   static constexpr auto fields =
       std::make_tuple(wire::required("code", &T::code), wire::required("name", &T::name),
-                      wire::required("base", &T::base),
-                      wire::required<wire::TextKeyedMap>("scenarios", &T::scenarios));
+                      wire::required("base", &T::base), wire::required<wire::TextKeyedMap>("scenarios", &T::scenarios));
 };
 
 template <>
 struct Record<core::ScenarioComparison> {
   using T = core::ScenarioComparison;
   static constexpr std::string_view name = "ScenarioComparison";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("baseFinish", &T::base_finish), wire::required("baseCritical", &T::base_critical),
-      wire::required("p6Finish", &T::p6_finish), wire::required("scenarios", &T::scenarios),
-      wire::required("milestones", &T::milestones));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("baseFinish", &T::base_finish), wire::required("baseCritical", &T::base_critical),
+                      wire::required("p6Finish", &T::p6_finish), wire::required("scenarios", &T::scenarios),
+                      wire::required("milestones", &T::milestones));
 };
 
 }  // namespace norvo::records
@@ -172,8 +171,9 @@ Result<std::vector<wire::Edit>> run_scenario_meta(Service& service, const wire::
   return std::move(lists->edits);
 }
 
-std::vector<wire::Json> scenario_list_rows(std::vector<SavedScenario> rows, const std::vector<wire::DatasetRecord>& datasets,
-                                           int64_t dataset_id, int64_t project_id) {
+std::vector<wire::Json> scenario_list_rows(std::vector<SavedScenario> rows,
+                                           const std::vector<wire::DatasetRecord>& datasets, int64_t dataset_id,
+                                           int64_t project_id) {
   std::vector<wire::Json> out;
   out.reserve(rows.size());
   for (SavedScenario& row : rows) {
@@ -183,8 +183,8 @@ std::vector<wire::Json> scenario_list_rows(std::vector<SavedScenario> rows, cons
         base_name = d.name;
         break;
       }
-    out.push_back(wire::scenario_list_row_to_json(row, base_name,
-                                                  row.dataset_id == dataset_id && row.project_id == project_id));
+    out.push_back(
+        wire::scenario_list_row_to_json(row, base_name, row.dataset_id == dataset_id && row.project_id == project_id));
   }
   return out;
 }
@@ -213,8 +213,8 @@ Result<wire::Json> compare_saved_scenarios(Service& service, int64_t dataset_id,
     const std::size_t n = std::min(comparison.milestones.size(), result->milestones.size());
     for (std::size_t i = 0; i < n; ++i)
       comparison.milestones[i].scenarios.insert_or_assign(
-          int_text(id), MilestoneInScenario{.date = result->milestones[i].scenario,
-                                            .delta_days = result->milestones[i].delta_days});
+          int_text(id),
+          MilestoneInScenario{.date = result->milestones[i].scenario, .delta_days = result->milestones[i].delta_days});
     const auto& sum = result->comparison.summary;
     comparison.scenarios.push_back({.id = id,
                                     .name = scenario->name,

@@ -26,13 +26,10 @@ Error not_found(int64_t id) { return Error("scenario " + int_to_string(id) + " n
 
 }  // namespace
 
-Result<std::pair<int64_t, int64_t>> store_save_scenario(Store& store, std::optional<int64_t> id,
-                                                        const std::string& project_key, int64_t dataset_id,
-                                                        int64_t project_id, const std::string& kind,
-                                                        const std::string& name,
-                                                        const std::optional<std::string>& description,
-                                                        const wire::Json& payload,
-                                                        const std::optional<std::string>& created_by) {
+Result<std::pair<int64_t, int64_t>> store_save_scenario(
+    Store& store, std::optional<int64_t> id, const std::string& project_key, int64_t dataset_id, int64_t project_id,
+    const std::string& kind, const std::string& name, const std::optional<std::string>& description,
+    const wire::Json& payload, const std::optional<std::string>& created_by) {
   const std::string now = now_text();
   const std::string text = compact_json(payload);
   auto tx = Transaction::begin(store.db);
@@ -117,7 +114,8 @@ Status store_delete_scenario(Store& store, int64_t id) {
 
 Result<std::vector<ScenarioVersionRow>> store_scenario_versions(Store& store, int64_t scenario_id) {
   auto stmt = store.db.prepare(
-      "SELECT version,saved_at,saved_by,name,payload FROM scenario_versions WHERE scenario_id=?1 ORDER BY version DESC");
+      "SELECT version,saved_at,saved_by,name,payload FROM scenario_versions WHERE scenario_id=?1 ORDER BY version "
+      "DESC");
   if (!stmt) return stmt.take_error();
   if (Status st = stmt->bind(1, scenario_id); !st) return st.take_error();
   return stmt->collect_rows([](const Statement& row) -> Result<ScenarioVersionRow> {

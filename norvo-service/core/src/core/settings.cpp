@@ -13,10 +13,8 @@ using nlohmann::json;
 SettingsDocument settings_defaults() {
   json doc = json::object();
   doc["appearance"] = {{"theme", "p6-light"}, {"density", "comfortable"}};
-  doc["simulation"] = {{"defaultIterations", 5000},
-                       {"defaultDistribution", "triangular"},
-                       {"defaultSeed", nullptr},
-                       {"maxThreads", 0}};
+  doc["simulation"] = {
+      {"defaultIterations", 5000}, {"defaultDistribution", "triangular"}, {"defaultSeed", nullptr}, {"maxThreads", 0}};
   doc["schedule"] = {{"nearCriticalDays", 10}, {"criticalDefinition", "p6"}, {"durationUnit", "days"}};
   doc["health"] = wire::thresholds_to_json(wire::Thresholds{});
   doc["formats"] = {{"currency", "USD"}, {"dateFormat", "dd-MMM-yy"}, {"timeFormat", "HH:mm"}};

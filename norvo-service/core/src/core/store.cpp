@@ -175,5 +175,4 @@ Result<Store> store_open(const std::filesystem::path& path) {
   return store;
 }
 
-
 }  // namespace norvo::core

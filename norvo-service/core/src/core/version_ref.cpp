@@ -1,5 +1,5 @@
-#include "norvo/core/labels.hpp"
 #include "norvo/core/version_ref.hpp"
+#include "norvo/core/labels.hpp"
 
 #include <limits>
 #include <vector>

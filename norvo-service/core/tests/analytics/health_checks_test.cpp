@@ -72,8 +72,8 @@ TEST(HealthCatalogue, FixedTextsOfEveryCheck) {
        "Activities whose start is not driven by a Finish-to-Start or Start-to-Start predecessor", "%"},
       {"dangling-finish", std::nullopt, "Logic", "Dangling finishes",
        "Activities whose finish does not drive a Finish-to-Start or Finish-to-Finish successor", "%"},
-      {"long-lags", std::nullopt, "Logic", "Long lags",
-       "Lags longer than the long-lag limit (often hidden activities)", "% of relationships"},
+      {"long-lags", std::nullopt, "Logic", "Long lags", "Lags longer than the long-lag limit (often hidden activities)",
+       "% of relationships"},
       {"out-of-sequence", std::nullopt, "Progress & performance", "Out-of-sequence progress",
        "Activities started before a Finish-to-Start predecessor finished", "% of started"},
       {"circular-logic", std::nullopt, "Logic", "Circular logic",
@@ -158,9 +158,9 @@ TEST(HealthReport, ProjectNotFoundAndEmptyProject) {
 
   // A project with a data date and no activity: every percentage is 0.
   const HealthReport empty = run_health_checks(b.s, 1, {}, false);
-  for (const char* id : {"logic", "leads", "lags", "relationship-types", "hard-constraints", "high-float",
-                         "negative-float", "high-duration", "invalid-dates", "dangling-start", "dangling-finish",
-                         "long-lags"}) {
+  for (const char* id :
+       {"logic", "leads", "lags", "relationship-types", "hard-constraints", "high-float", "negative-float",
+        "high-duration", "invalid-dates", "dangling-start", "dangling-finish", "long-lags"}) {
     EXPECT_EQ(check_of(empty, id).passed, true) << id;
     EXPECT_EQ(check_of(empty, id).value, 0.0) << id;
   }
@@ -203,7 +203,8 @@ TEST(HealthChecks, LogicFamily) {
   EXPECT_EQ(logic.value, 37.5);
   EXPECT_EQ(logic.passed, false);
   EXPECT_EQ(logic.threshold, "\xE2\x89\xA4 5%");
-  EXPECT_EQ(logic.note, "The project's first and last activities normally appear here; up to two open ends are expected.");
+  EXPECT_EQ(logic.note,
+            "The project's first and last activities normally appear here; up to two open ends are expected.");
   EXPECT_EQ(logic.activity_ids, (std::vector<int64_t>{6, 11, 12}));
   EXPECT_EQ(logic.flagged, 3u);
 
@@ -269,7 +270,7 @@ TEST(HealthChecks, ARepeatedIdIsItsFirstActivity) {
 
 TEST(HealthChecks, ConstraintsFloatsAndDurations) {
   ScheduleBuilder b;
-  b.s.calendars.push_back(testing::work_week_calendar(3, 0.0));   // counts 8 hours a day
+  b.s.calendars.push_back(testing::work_week_calendar(3, 0.0));  // counts 8 hours a day
   b.s.calendars.push_back(testing::work_week_calendar(4, 10.0));
   b.project().default_calendar_id = 4;
   for (int64_t id = 1; id <= 9; ++id) b.add(id);
@@ -336,11 +337,10 @@ TEST(HealthChecks, DatesProgressAndResources) {
   act(5).early_finish = at(2024, 2, 27, 16);
   act(6).early_start = at(2024, 3, 4, 8);
   HealthReport r = run_health_checks(b.s, 1, {}, false);
-  EXPECT_EQ(check_of(r, "invalid-dates").details,
-            (Details{{1, "actual start 05-Mar-24 09:30 after data date"},
-                     {2, "actual finish 04-Mar-24 10:00 after data date"},
-                     {3, "forecast start 01-Mar-24 08:00 before data date"},
-                     {4, "forecast finish 02-Mar-24 16:00 before data date"}}));
+  EXPECT_EQ(check_of(r, "invalid-dates").details, (Details{{1, "actual start 05-Mar-24 09:30 after data date"},
+                                                           {2, "actual finish 04-Mar-24 10:00 after data date"},
+                                                           {3, "forecast start 01-Mar-24 08:00 before data date"},
+                                                           {4, "forecast finish 02-Mar-24 16:00 before data date"}}));
   EXPECT_EQ(check_of(r, "invalid-dates").population, 6u);
 
   // missed-tasks and BEI: planned finishes on or before the data date.
@@ -352,7 +352,7 @@ TEST(HealthChecks, DatesProgressAndResources) {
     pa(id).planned_finish = at(2024, 3, 1, 16);
     pa(id).actual_start = at(2024, 2, 26 + static_cast<int>(id), 8);
   }
-  pa(1).actual_finish = at(2024, 3, 2, 4);  // 12 hours late
+  pa(1).actual_finish = at(2024, 3, 2, 4);   // 12 hours late
   pa(2).actual_finish = at(2024, 3, 1, 16);  // on time
   pa(3).planned_finish = at(2024, 3, 4, 8);  // exactly the data date: planned
   pa(4).planned_finish = at(2024, 3, 4, 8, 1);

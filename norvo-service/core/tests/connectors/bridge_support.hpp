@@ -15,7 +15,8 @@ namespace norvo::connectors::testing {
 // The fake bridge: a program named java that logs each request line to requests.log beside it and
 // answers it with the next line of replies. A reply line EXIT writes two error lines and exits;
 // SILENT stops answering (the process lives on); VERSION prints a version banner to standard error.
-inline std::filesystem::path write_fake_java(const std::filesystem::path& dir, const std::vector<std::string>& replies) {
+inline std::filesystem::path write_fake_java(const std::filesystem::path& dir,
+                                             const std::vector<std::string>& replies) {
   const std::filesystem::path bin = dir / "fake" / "bin";
   std::filesystem::create_directories(bin);
   {
@@ -27,7 +28,8 @@ inline std::filesystem::path write_fake_java(const std::filesystem::path& dir, c
     std::ofstream s(java, std::ios::binary | std::ios::trunc);
     s << "#!/bin/sh\n"
          "dir=$(dirname \"$0\")\n"
-         "if [ \"$1\" = -version ]; then echo 'openjdk version \"17.0.99\" 2026-01-01' >&2; echo 'OpenJDK Runtime' >&2; exit 0; fi\n"
+         "if [ \"$1\" = -version ]; then echo 'openjdk version \"17.0.99\" 2026-01-01' >&2; echo 'OpenJDK Runtime' "
+         ">&2; exit 0; fi\n"
          "exec 3<\"$dir/replies\"\n"
          "while IFS= read -r line; do\n"
          "  printf '%s\\n' \"$line\" >> \"$dir/requests.log\"\n"

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "connectors/bridge_support.hpp"
-#include "test_support.hpp"
 #include "norvo/connectors/javaapi_bridge.hpp"
+#include "test_support.hpp"
 
 namespace norvo::connectors {
 namespace {
@@ -125,7 +125,8 @@ TEST(JavaApiBridge, EachFaultEndsInItsClearErrorWithinItsDeadline) {
       {{R"({"ok":false,"error":5})"}, "the Norvo P6 bridge did not start: unknown error"},
       {{"[1,2]"}, "the Norvo P6 bridge did not start: unknown error"},
       {{"\xff\xfe"}, "the Norvo P6 bridge did not start: stream did not contain valid UTF-8"},
-      {{kPing, R"({"ok":false,"error":"ServerException: bad password"})"}, "P6 sign-in failed: ServerException: bad password"},
+      {{kPing, R"({"ok":false,"error":"ServerException: bad password"})"},
+       "P6 sign-in failed: ServerException: bad password"},
       {{kPing, "EXIT"}, "P6 sign-in failed: the P6 bridge closed unexpectedly. Error: the bridge gave up"},
   };
   for (const Case& c : cases) {
@@ -207,8 +208,8 @@ TEST(JavaApiBridge, UnstartableRuntimeIsNamedInTheError) {
   wire::JavaConfig c = fake_config(tmp.path() / "nowhere" / "java");
   auto s = bridge_start(c, "", tmp.path() / "data");
   ASSERT_FALSE(s.ok());
-  EXPECT_EQ(s.error().text(), "starting Java (" + (tmp.path() / "nowhere" / "java").string() +
-                                  "): No such file or directory");
+  EXPECT_EQ(s.error().text(),
+            "starting Java (" + (tmp.path() / "nowhere" / "java").string() + "): No such file or directory");
 }
 
 TEST(JavaApiBridge, LibraryFolderIsLibWhenThereElseTheInstallFolder) {

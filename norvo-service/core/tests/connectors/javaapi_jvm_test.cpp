@@ -5,13 +5,13 @@
 #include <signal.h>
 
 #include "connectors/bridge_support.hpp"
-#include "test_support.hpp"
 #include "norvo/connectors/javaapi_bridge.hpp"
 #include "norvo/connectors/javaapi_setup.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/model/schedule_json.hpp"
+#include "test_support.hpp"
 
 namespace norvo::connectors {
 namespace {
@@ -26,11 +26,16 @@ const std::string kEquivalentXml =
     "<Calendar><ObjectId>1</ObjectId><Name>Standard</Name><Type>Global</Type><IsDefault>true</IsDefault>"
     "<HoursPerDay>8</HoursPerDay><HoursPerWeek>40</HoursPerWeek><StandardWorkWeek>"
     "<StandardWorkHours><DayOfWeek>Sunday</DayOfWeek></StandardWorkHours>"
-    "<StandardWorkHours><DayOfWeek>Monday</DayOfWeek><WorkTime><Start>08:00</Start><Finish>12:00</Finish></WorkTime><WorkTime><Start>13:00</Start><Finish>17:00</Finish></WorkTime></StandardWorkHours>"
-    "<StandardWorkHours><DayOfWeek>Tuesday</DayOfWeek><WorkTime><Start>08:00</Start><Finish>12:00</Finish></WorkTime><WorkTime><Start>13:00</Start><Finish>17:00</Finish></WorkTime></StandardWorkHours>"
-    "<StandardWorkHours><DayOfWeek>Wednesday</DayOfWeek><WorkTime><Start>08:00</Start><Finish>12:00</Finish></WorkTime><WorkTime><Start>13:00</Start><Finish>17:00</Finish></WorkTime></StandardWorkHours>"
-    "<StandardWorkHours><DayOfWeek>Thursday</DayOfWeek><WorkTime><Start>08:00</Start><Finish>12:00</Finish></WorkTime><WorkTime><Start>13:00</Start><Finish>17:00</Finish></WorkTime></StandardWorkHours>"
-    "<StandardWorkHours><DayOfWeek>Friday</DayOfWeek><WorkTime><Start>08:00</Start><Finish>12:00</Finish></WorkTime><WorkTime><Start>13:00</Start><Finish>17:00</Finish></WorkTime></StandardWorkHours>"
+    "<StandardWorkHours><DayOfWeek>Monday</DayOfWeek><WorkTime><Start>08:00</Start><Finish>12:00</Finish></"
+    "WorkTime><WorkTime><Start>13:00</Start><Finish>17:00</Finish></WorkTime></StandardWorkHours>"
+    "<StandardWorkHours><DayOfWeek>Tuesday</DayOfWeek><WorkTime><Start>08:00</Start><Finish>12:00</Finish></"
+    "WorkTime><WorkTime><Start>13:00</Start><Finish>17:00</Finish></WorkTime></StandardWorkHours>"
+    "<StandardWorkHours><DayOfWeek>Wednesday</DayOfWeek><WorkTime><Start>08:00</Start><Finish>12:00</Finish></"
+    "WorkTime><WorkTime><Start>13:00</Start><Finish>17:00</Finish></WorkTime></StandardWorkHours>"
+    "<StandardWorkHours><DayOfWeek>Thursday</DayOfWeek><WorkTime><Start>08:00</Start><Finish>12:00</Finish></"
+    "WorkTime><WorkTime><Start>13:00</Start><Finish>17:00</Finish></WorkTime></StandardWorkHours>"
+    "<StandardWorkHours><DayOfWeek>Friday</DayOfWeek><WorkTime><Start>08:00</Start><Finish>12:00</Finish></"
+    "WorkTime><WorkTime><Start>13:00</Start><Finish>17:00</Finish></WorkTime></StandardWorkHours>"
     "<StandardWorkHours><DayOfWeek>Saturday</DayOfWeek></StandardWorkHours>"
     "</StandardWorkWeek></Calendar>\n"
     "<Resource><ObjectId>500</ObjectId><Id>CREW</Id><Name>Crew</Name><ResourceType>Labor</ResourceType>"
@@ -41,30 +46,42 @@ const std::string kEquivalentXml =
     "<ActivityCodeAssignment><ActivityObjectId>1000</ActivityObjectId><ActivityCodeObjectId>710</ActivityCodeObjectId>"
     "<ActivityCodeTypeObjectId>700</ActivityCodeTypeObjectId></ActivityCodeAssignment>\n"
     "<Project><ObjectId>10</ObjectId><Id>PLANT</Id><Name>Plant</Name><DataDate>2025-01-06T08:00:00</DataDate>"
-    "<PlannedStartDate>2025-01-06T08:00:00</PlannedStartDate><ActivityDefaultCalendarObjectId>1</ActivityDefaultCalendarObjectId>"
+    "<PlannedStartDate>2025-01-06T08:00:00</PlannedStartDate><ActivityDefaultCalendarObjectId>1</"
+    "ActivityDefaultCalendarObjectId>"
     "<WBSObjectId>100</WBSObjectId><GUID>{43AC9E2F-3033-40D7-879E-6E7825B73CEC}</GUID>\n"
-    "<WBS><ObjectId>101</ObjectId><ProjectObjectId>10</ProjectObjectId><ParentObjectId>100</ParentObjectId><Code>CIV</Code>"
+    "<WBS><ObjectId>101</ObjectId><ProjectObjectId>10</ProjectObjectId><ParentObjectId>100</ParentObjectId><Code>CIV</"
+    "Code>"
     "<Name>Civil</Name><SequenceNumber>1</SequenceNumber></WBS>\n"
-    "<Activity><ObjectId>1000</ObjectId><Id>A1</Id><Name>Dig</Name><ProjectObjectId>10</ProjectObjectId><WBSObjectId>101</WBSObjectId>"
-    "<CalendarObjectId>1</CalendarObjectId><Type>Task Dependent</Type><Status>Not Started</Status><PlannedDuration>16</PlannedDuration>"
+    "<Activity><ObjectId>1000</ObjectId><Id>A1</Id><Name>Dig</Name><ProjectObjectId>10</"
+    "ProjectObjectId><WBSObjectId>101</WBSObjectId>"
+    "<CalendarObjectId>1</CalendarObjectId><Type>Task Dependent</Type><Status>Not "
+    "Started</Status><PlannedDuration>16</PlannedDuration>"
     "<RemainingDuration>16</RemainingDuration><PlannedStartDate>2025-01-06T08:00:00</PlannedStartDate>"
     "<PlannedFinishDate>2025-01-07T17:00:00</PlannedFinishDate><DurationType>Fixed Duration and Units</DurationType>"
     "<PercentCompleteType>Duration</PercentCompleteType></Activity>\n"
-    "<Activity><ObjectId>1001</ObjectId><Id>A2</Id><Name>Pour</Name><ProjectObjectId>10</ProjectObjectId><WBSObjectId>101</WBSObjectId>"
-    "<CalendarObjectId>1</CalendarObjectId><Type>Task Dependent</Type><Status>Not Started</Status><PlannedDuration>8</PlannedDuration>"
+    "<Activity><ObjectId>1001</ObjectId><Id>A2</Id><Name>Pour</Name><ProjectObjectId>10</"
+    "ProjectObjectId><WBSObjectId>101</WBSObjectId>"
+    "<CalendarObjectId>1</CalendarObjectId><Type>Task Dependent</Type><Status>Not "
+    "Started</Status><PlannedDuration>8</PlannedDuration>"
     "<RemainingDuration>8</RemainingDuration><DurationType>Fixed Duration and Units</DurationType>"
     "<PercentCompleteType>Duration</PercentCompleteType></Activity>\n"
-    "<Activity><ObjectId>1002</ObjectId><Id>A3</Id><Name>Cure&#9;slab</Name><ProjectObjectId>10</ProjectObjectId><WBSObjectId>101</WBSObjectId>"
-    "<CalendarObjectId>1</CalendarObjectId><Type>Task Dependent</Type><Status>Not Started</Status><PlannedDuration>24</PlannedDuration>"
+    "<Activity><ObjectId>1002</ObjectId><Id>A3</Id><Name>Cure&#9;slab</Name><ProjectObjectId>10</"
+    "ProjectObjectId><WBSObjectId>101</WBSObjectId>"
+    "<CalendarObjectId>1</CalendarObjectId><Type>Task Dependent</Type><Status>Not "
+    "Started</Status><PlannedDuration>24</PlannedDuration>"
     "<RemainingDuration>24</RemainingDuration><DurationType>Fixed Duration and Units</DurationType>"
     "<PercentCompleteType>Duration</PercentCompleteType></Activity>\n"
     "<Relationship><ObjectId>2000</ObjectId><PredecessorActivityObjectId>1000</PredecessorActivityObjectId>"
-    "<SuccessorActivityObjectId>1001</SuccessorActivityObjectId><Type>Finish to Start</Type><Lag>0</Lag></Relationship>\n"
+    "<SuccessorActivityObjectId>1001</SuccessorActivityObjectId><Type>Finish to "
+    "Start</Type><Lag>0</Lag></Relationship>\n"
     "<Relationship><ObjectId>2001</ObjectId><PredecessorActivityObjectId>1001</PredecessorActivityObjectId>"
-    "<SuccessorActivityObjectId>1002</SuccessorActivityObjectId><Type>Finish to Start</Type><Lag>8</Lag></Relationship>\n"
-    "<ResourceAssignment><ObjectId>4000</ObjectId><ActivityObjectId>1001</ActivityObjectId><ResourceObjectId>500</ResourceObjectId>"
+    "<SuccessorActivityObjectId>1002</SuccessorActivityObjectId><Type>Finish to "
+    "Start</Type><Lag>8</Lag></Relationship>\n"
+    "<ResourceAssignment><ObjectId>4000</ObjectId><ActivityObjectId>1001</ActivityObjectId><ResourceObjectId>500</"
+    "ResourceObjectId>"
     "<ProjectObjectId>10</ProjectObjectId><ResourceType>Labor</ResourceType><PlannedUnits>8</PlannedUnits>"
-    "<RemainingUnits>8</RemainingUnits><PlannedCost>400</PlannedCost><RemainingCost>400</RemainingCost></ResourceAssignment>\n"
+    "<RemainingUnits>8</RemainingUnits><PlannedCost>400</PlannedCost><RemainingCost>400</RemainingCost></"
+    "ResourceAssignment>\n"
     "</Project></APIBusinessObjects>\n";
 
 wire::JavaConfig standin_config(const fs::path& home, std::string user = "planner") {
@@ -105,8 +122,9 @@ TEST(JavaApiJvm, SignsInListsLoadsAndSignsOutOnTheRealJvm) {
   EXPECT_EQ(objects->activities[2].get("Name"), "Cure\tslab");
   EXPECT_FALSE(objects->activities[2].contains("PhysicalPercentComplete"));  // NaN is written as null
   ASSERT_EQ(objects->warnings.size(), 1u);
-  EXPECT_EQ(objects->warnings[0], "ActivityExpenses not read: NoSuchMethodException: loadActivityExpenses is not "
-                                  "available in this P6 Integration API");
+  EXPECT_EQ(objects->warnings[0],
+            "ActivityExpenses not read: NoSuchMethodException: loadActivityExpenses is not "
+            "available in this P6 Integration API");
 
   auto from_bridge = p6_objects_to_schedule(*objects, P6SourceText{"javaapi", std::nullopt, "P6 Integration API"});
   ASSERT_TRUE(from_bridge.ok()) << from_bridge.error().text();
@@ -156,8 +174,9 @@ TEST(JavaApiJvm, BridgeErrorsAndFallbacks) {
   ASSERT_TRUE(objects.ok()) << objects.error().text();
   // GUID is an optional field of projects and activities: both read their core fields only.
   ASSERT_EQ(objects->warnings.size(), 3u);
-  EXPECT_EQ(objects->warnings[0], "Projects: some optional fields were rejected (ServerException: "
-                                  "InvalidFieldException: GUID is not a field of Project); read the core fields only");
+  EXPECT_EQ(objects->warnings[0],
+            "Projects: some optional fields were rejected (ServerException: "
+            "InvalidFieldException: GUID is not a field of Project); read the core fields only");
   EXPECT_EQ(objects->warnings[1].rfind("Activities: some optional fields were rejected (", 0), 0u);
   EXPECT_FALSE(objects->activities[0].contains("DurationType"));
   EXPECT_TRUE(objects->activities[0].contains("PlannedDuration"));
@@ -220,8 +239,9 @@ TEST(JavaApiSetup, ChecksTheFolderTheJarsAndTheRuntime) {
   auto no_java = javaapi_check_setup(c);
   EXPECT_EQ(no_java["javaVersion"], nullptr);
   EXPECT_EQ(no_java["javaPath"], c.java.value());
-  EXPECT_EQ(no_java["problems"][0], "Java could not be started (" + *c.java + "): No such file or directory. "
-                                    "Install a Java runtime supported by your P6 version or set its path.");
+  EXPECT_EQ(no_java["problems"][0], "Java could not be started (" + *c.java +
+                                        "): No such file or directory. "
+                                        "Install a Java runtime supported by your P6 version or set its path.");
 }
 
 TEST(JavaApiSetup, RealRuntimeReportsItsVersion) {

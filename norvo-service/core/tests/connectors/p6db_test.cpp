@@ -7,12 +7,12 @@
 #include <iterator>
 #include <thread>
 
-#include "test_support.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/connectors/p6db.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/text/ascii.hpp"
 #include "p6db_fixture.hpp"
+#include "test_support.hpp"
 
 namespace norvo::connectors {
 namespace {
@@ -70,7 +70,15 @@ TEST_F(P6Db, CellsAsText) {
   auto st = db->prepare("SELECT NULL, -5, 2.0, 0.1, X'FF41', 1e21, -0.0, 'é'");
   ASSERT_TRUE(st.ok());
   ASSERT_TRUE(*st->step());
-  const std::vector<std::string> want{"", "-5", "2", "0.1", "\xEF\xBF\xBD" "A", "1000000000000000000000", "-0", "é"};
+  const std::vector<std::string> want{"",
+                                      "-5",
+                                      "2",
+                                      "0.1",
+                                      "\xEF\xBF\xBD"
+                                      "A",
+                                      "1000000000000000000000",
+                                      "-0",
+                                      "é"};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(sql_value_text(*st, i), want[static_cast<std::size_t>(i)]) << i;
 }
 
@@ -97,17 +105,31 @@ TEST_F(P6Db, ProjectListTreeAndBaselines) {
   EXPECT_EQ(by_wbs.size(), 4u);  // the baselines, the deleted project and the one without its node row are out
   EXPECT_EQ(by_wbs[1010].kind, "eps");
   EXPECT_EQ(by_wbs[1010].seq, 0);
-  const P6DbTreeNode alpha{11, 1010, "project", 1, "ALPHA", "Alpha project", 2, 2, "2024-01-08 08:00",
-                           "2024-01-01 08:00", "2024-06-01 17:00", "WS_Open", 12};
+  const P6DbTreeNode alpha{11,
+                           1010,
+                           "project",
+                           1,
+                           "ALPHA",
+                           "Alpha project",
+                           2,
+                           2,
+                           "2024-01-08 08:00",
+                           "2024-01-01 08:00",
+                           "2024-06-01 17:00",
+                           "WS_Open",
+                           12};
   EXPECT_EQ(by_wbs[11], alpha);
-  EXPECT_EQ(by_wbs[21].name, "\xEF\xBF\xBD" "A");
+  EXPECT_EQ(by_wbs[21].name,
+            "\xEF\xBF\xBD"
+            "A");
   EXPECT_EQ(by_wbs[21].strategic_priority, 12);
   EXPECT_FALSE(by_wbs[1000].parent_wbs_id);
 
   auto baselines = p6db_list_baselines(path, 1);
   ASSERT_TRUE(baselines.ok()) << baselines.error().text();
   ASSERT_EQ(baselines->size(), 2u);
-  EXPECT_EQ((*baselines)[0], (P6DbBaseline{4, "ALPHA-BL0", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0, false}));
+  EXPECT_EQ((*baselines)[0],
+            (P6DbBaseline{4, "ALPHA-BL0", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0, false}));
   EXPECT_EQ((*baselines)[1], (P6DbBaseline{3, "ALPHA-BL1", "Alpha baseline", "Initial Plan", "2023-12-01 08:00",
                                            "2024-05-01 17:00", 1, true}));
   EXPECT_TRUE(p6db_list_baselines(path, 2)->empty());
@@ -184,8 +206,10 @@ INSERT INTO PROJPROP VALUES (1, 'Scheduling', '(0||(Sched_Float_Type|FT_SF|sched
   EXPECT_EQ(s->warnings.back(), "Loaded read-only from a P6 Professional Standalone database (experimental connector)");
   for (const char* missing : {"CALENDAR", "PROJWBS", "RSRCRATE", "TASKRSRC", "ACTVTYPE", "ACTVCODE", "TASKACTV",
                               "UDFTYPE", "UDFVALUE", "PROJCOST"})
-    EXPECT_NE(std::find(s->warnings.begin(), s->warnings.end(), std::string("table ") + missing + " not present in database"),
-              s->warnings.end()) << missing;
+    EXPECT_NE(
+        std::find(s->warnings.begin(), s->warnings.end(), std::string("table ") + missing + " not present in database"),
+        s->warnings.end())
+        << missing;
   for (const auto& w : s->warnings) EXPECT_EQ(w.find("SCHEDOPTIONS"), std::string::npos) << w;
   EXPECT_EQ(s->relationships.size(), 1u);  // the predecessor in project 1 brings the link along
   ASSERT_TRUE(s->schedule_options.size() == 1u);

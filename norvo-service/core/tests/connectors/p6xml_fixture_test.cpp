@@ -35,8 +35,8 @@ TEST(P6XmlFixture, RatesXmlAgreesWithRatesXer) {
   }
   auto objects = p6xml_read_objects(read_bytes(fixture("rates.xml")));
   ASSERT_TRUE(objects.ok()) << objects.error().text();
-  auto mapped = p6_objects_to_schedule(*objects, P6SourceText{"p6xml", "rates.xml", "P6 XML export"},
-                                       PercentForm::Fractions);
+  auto mapped =
+      p6_objects_to_schedule(*objects, P6SourceText{"p6xml", "rates.xml", "P6 XML export"}, PercentForm::Fractions);
   ASSERT_TRUE(mapped.ok()) << mapped.error().text();
   Schedule xml = std::move(mapped).value();
   auto tables = read_xer_tables(read_bytes(fixture("rates.xer")));

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "test_support.hpp"
+#include "norvo/connectors/p6xml_import.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/import.hpp"
-#include "norvo/connectors/p6xml_import.hpp"
+#include "test_support.hpp"
 
 namespace norvo::connectors {
 namespace {
@@ -98,7 +98,8 @@ TEST_F(P6XmlImport, UnreadableExportsFailAndStoreNothing) {
            Case{laughs, "laughs.xml",
                 "laughs.xml: not a readable XML file: limit on input amplification factor (from DTD and entities) "
                 "breached at line 1, column "},
-           Case{deep, "deep.xml", "deep.xml: not a readable XML file: elements nested deeper than 256 levels at line 1, column "},
+           Case{deep, "deep.xml",
+                "deep.xml: not a readable XML file: elements nested deeper than 256 levels at line 1, column "},
            Case{"<Project/>", "plan.xml",
                 "plan.xml: this XML file is not a Primavera P6 XML export (root element is <Project>, expected "
                 "<APIBusinessObjects>)"},

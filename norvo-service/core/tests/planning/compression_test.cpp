@@ -123,13 +123,32 @@ TEST(Compression, StopReasonsAndWarnings) {
   const Case cases[] = {
       {"target after the base", [](auto& c) { c.days_to_save = -2; }, "target reached", 0, {}},
       {"no target", [](auto&) {}, "no target", 0, {"Set a target date or the number of days to save"}},
-      {"one step allowed", [](auto& c) { c.days_to_save = 1; c.max_steps = 0; c.crash_premium_pct = 0; },
-       "step limit reached", 1, {}},
-      {"nothing may change", [](auto& c) { c.days_to_save = 1; c.crash = false; c.fast_track = false; },
-       "no more changes available on the critical path within the limits", 0, {}},
+      {"one step allowed",
+       [](auto& c) {
+         c.days_to_save = 1;
+         c.max_steps = 0;
+         c.crash_premium_pct = 0;
+       },
+       "step limit reached",
+       1,
+       {}},
+      {"nothing may change",
+       [](auto& c) {
+         c.days_to_save = 1;
+         c.crash = false;
+         c.fast_track = false;
+       },
+       "no more changes available on the critical path within the limits",
+       0,
+       {}},
       {"protected, with a code the project lacks",
-       [](auto& c) { c.days_to_save = 1; c.protected_codes = {" A ", "B", " Z "}; },
-       "no more changes available on the critical path within the limits", 0, {"Protected activity  Z  not found"}},
+       [](auto& c) {
+         c.days_to_save = 1;
+         c.protected_codes = {" A ", "B", " Z "};
+       },
+       "no more changes available on the critical path within the limits",
+       0,
+       {"Protected activity  Z  not found"}},
   };
   for (const Case& c : cases) {
     wire::CompressionConfig config;

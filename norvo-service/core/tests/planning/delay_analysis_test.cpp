@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "planner_fixture.hpp"
 #include "norvo/planning/delay_analysis_json.hpp"
+#include "planner_fixture.hpp"
 
 namespace norvo::planning {
 namespace {
@@ -176,22 +176,23 @@ TEST(DelayAnalysis, ReplyKeepsItsText) {
   r.runs = 4;
   r.elapsed_ms = 12.5;
   const std::string text = wire::reply_text(delay_analysis_to_json(r));
-  EXPECT_EQ(text,
-            R"({"baseFinish":"2025-01-09T00:00:00","byParty":{"Contractor":null,"Owner":2.0},"combined":{"baseCritical")"
-            R"(:0,"baseFinish":null,"comparison":{"a":{"activities":0,"dataDate":null,"finish":null,"label":"","project)"
-            R"(Id":0,"shortName":""},"activities":[],"b":{"activities":0,"dataDate":null,"finish":null,"label":"","proj)"
-            R"(ectId":0,"shortName":""},"changes":[],"dataDateB":null,"summary":{"aCost":0.0,"aUnits":0.0,"added":0,"bC)"
-            R"(ost":0.0,"bUnits":0.0,"changesByCategory":{},"deleted":0,"durationChanged":0,"enteredCritical":0,"finish)"
-            R"(Earlier":0,"finishLater":0,"leftCritical":0,"matched":0,"matchedByGuid":0,"milestonesSlipped":0,"project)"
-            R"(FinishVarDays":null,"relationshipsAdded":0,"relationshipsDeleted":0,"relationshipsModified":0}},"dataDat)"
-            R"(e":null,"diagnostics":[],"editsApplied":0,"editsFailed":0,"elapsedMs":0.0,"engineMatchesP6":false,"finis)"
-            R"(hDeltaDays":null,"milestones":[],"outcomes":[],"p6Finish":null,"scenarioCritical":0,"scenarioFinish":nul)"
-            R"(l},"combinedDays":2.0,"combinedFinish":"2025-01-11T00:00:00","elapsedMs":12.5,"engineMatchesP6":true,"ev)"
-            R"(ents":[{"absorbedDays":0.5,"availableFloatDays":null,"criticalAfter":true,"cumulativeDays":2.0,"edits":2)"
-            R"(,"failed":["activity 'Z' not found"],"id":"E1","incrementalDays":2.0,"inputDays":2.5,"isolatedDays":2.0,)"
-            R"("milestonesDelayed":1,"name":"Late drawings","party":"Owner"}],"interactionDays":-1.0,"milestones":[{"ba)"
-            R"(se":"2025-01-09T00:00:00","byEvent":{"E1":2.0},"code":"M","combined":null,"combinedDays":2.0,"name":"Han)"
-            R"(dover"}],"p6Finish":null,"runs":4,"sumIsolatedDays":3.0,"ungroupedEdits":1})");
+  EXPECT_EQ(
+      text,
+      R"({"baseFinish":"2025-01-09T00:00:00","byParty":{"Contractor":null,"Owner":2.0},"combined":{"baseCritical")"
+      R"(:0,"baseFinish":null,"comparison":{"a":{"activities":0,"dataDate":null,"finish":null,"label":"","project)"
+      R"(Id":0,"shortName":""},"activities":[],"b":{"activities":0,"dataDate":null,"finish":null,"label":"","proj)"
+      R"(ectId":0,"shortName":""},"changes":[],"dataDateB":null,"summary":{"aCost":0.0,"aUnits":0.0,"added":0,"bC)"
+      R"(ost":0.0,"bUnits":0.0,"changesByCategory":{},"deleted":0,"durationChanged":0,"enteredCritical":0,"finish)"
+      R"(Earlier":0,"finishLater":0,"leftCritical":0,"matched":0,"matchedByGuid":0,"milestonesSlipped":0,"project)"
+      R"(FinishVarDays":null,"relationshipsAdded":0,"relationshipsDeleted":0,"relationshipsModified":0}},"dataDat)"
+      R"(e":null,"diagnostics":[],"editsApplied":0,"editsFailed":0,"elapsedMs":0.0,"engineMatchesP6":false,"finis)"
+      R"(hDeltaDays":null,"milestones":[],"outcomes":[],"p6Finish":null,"scenarioCritical":0,"scenarioFinish":nul)"
+      R"(l},"combinedDays":2.0,"combinedFinish":"2025-01-11T00:00:00","elapsedMs":12.5,"engineMatchesP6":true,"ev)"
+      R"(ents":[{"absorbedDays":0.5,"availableFloatDays":null,"criticalAfter":true,"cumulativeDays":2.0,"edits":2)"
+      R"(,"failed":["activity 'Z' not found"],"id":"E1","incrementalDays":2.0,"inputDays":2.5,"isolatedDays":2.0,)"
+      R"("milestonesDelayed":1,"name":"Late drawings","party":"Owner"}],"interactionDays":-1.0,"milestones":[{"ba)"
+      R"(se":"2025-01-09T00:00:00","byEvent":{"E1":2.0},"code":"M","combined":null,"combinedDays":2.0,"name":"Han)"
+      R"(dover"}],"p6Finish":null,"runs":4,"sumIsolatedDays":3.0,"ungroupedEdits":1})");
 }
 
 }  // namespace

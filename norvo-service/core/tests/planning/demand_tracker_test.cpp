@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "norvo/test_support/generate.hpp"
 #include "norvo/cpm/lib.hpp"
 #include "norvo/planning/demand_tracker.hpp"
+#include "norvo/test_support/generate.hpp"
 #include "planner_fixture.hpp"
 
 namespace norvo::planning {
@@ -39,7 +39,8 @@ Schedule with_resources(uint64_t seed) {
   std::mt19937_64 rng(seed);
   for (int64_t r = 1; r <= 8; ++r) add_resource(s, 700 + r, "R" + std::to_string(r));
   for (const Activity& a : s.activities)
-    for (int k = 0; k < 2; ++k) assign(s, a.id, 701 + static_cast<int64_t>(rng() % 8), 1.0 + static_cast<double>(rng() % 7) / 3.0);
+    for (int k = 0; k < 2; ++k)
+      assign(s, a.id, 701 + static_cast<int64_t>(rng() % 8), 1.0 + static_cast<double>(rng() % 7) / 3.0);
   return s;
 }
 
@@ -73,11 +74,12 @@ TEST(DemandTracker, FollowsMovedActivitiesExactlyAsAFreshGrid) {
                                       [&](const cpm::CpmActivityResult& r) { return r.activity_id == a.id; });
         if (row == result->activities.end() || !row->early_start) continue;
         const int64_t days = step % 4 == 3 ? 60 : 1 + static_cast<int64_t>(rng() % 5);
-        a.primary_constraint = Constraint{ConstraintKind::StartOnOrAfter,
-                                          cpm::minutes_to_datetime(cpm::datetime_to_minutes(*row->early_start) +
-                                                                   days * cpm::kMinutesPerDay),
-                                          "CS_MSOA"};
-        ASSERT_TRUE(cpm::set_constraints(net, *net.position_of(a.id), a.primary_constraint, a.secondary_constraint).ok());
+        a.primary_constraint = Constraint{
+            ConstraintKind::StartOnOrAfter,
+            cpm::minutes_to_datetime(cpm::datetime_to_minutes(*row->early_start) + days * cpm::kMinutesPerDay),
+            "CS_MSOA"};
+        ASSERT_TRUE(
+            cpm::set_constraints(net, *net.position_of(a.id), a.primary_constraint, a.secondary_constraint).ok());
       }
       // And once, pull every moved activity back, so the finish and the grid shrink again.
       if (step == 8)

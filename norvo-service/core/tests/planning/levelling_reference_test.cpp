@@ -8,11 +8,11 @@
 #include <random>
 #include <set>
 
-#include "norvo/test_support/generate.hpp"
 #include "norvo/cpm/lib.hpp"
 #include "norvo/planning/apply_edits.hpp"
 #include "norvo/planning/optimise_helpers.hpp"
 #include "norvo/planning/resources_loading.hpp"
+#include "norvo/test_support/generate.hpp"
 #include "norvo/text/unicode.hpp"
 #include "planner_fixture.hpp"
 
@@ -40,8 +40,10 @@ bool held_in_place(const std::optional<Constraint>& c) {
     case ConstraintKind::StartOnOrAfter:
     case ConstraintKind::FinishOnOrAfter:
     case ConstraintKind::AsLateAsPossible:
-    case ConstraintKind::Unknown: return false;
-    default: return true;
+    case ConstraintKind::Unknown:
+      return false;
+    default:
+      return true;
   }
 }
 
@@ -91,7 +93,8 @@ SlowLevelling level_slowly(const core::PreparedRun& run, int64_t project, const 
       double own = 0.0;
       for (const AssignmentSpread& s : spreads) {
         const int64_t k = d - s.first_day;
-        if (s.resource_id == r && k >= 0 && k < static_cast<int64_t>(s.units.size())) own += s.units[static_cast<size_t>(k)];
+        if (s.resource_id == r && k >= 0 && k < static_cast<int64_t>(s.units.size()))
+          own += s.units[static_cast<size_t>(k)];
       }
       if (own > grid.capacity.at(r)[static_cast<size_t>(d)] + kTol) overloading.insert(id);
     }
@@ -136,7 +139,8 @@ SlowLevelling level_slowly(const core::PreparedRun& run, int64_t project, const 
       std::map<int64_t, std::map<int64_t, double>> own;
       for (const auto& s : spreads) {
         f = std::min(f, s.first_day);
-        for (size_t k = 0; k < s.units.size(); ++k) own[s.resource_id][s.first_day + static_cast<int64_t>(k)] += s.units[k];
+        for (size_t k = 0; k < s.units.size(); ++k)
+          own[s.resource_id][s.first_day + static_cast<int64_t>(k)] += s.units[k];
       }
       int64_t shift = 0;
       for (int64_t s = 1; s <= grid.days + 399 && shift == 0; ++s) {
@@ -208,7 +212,8 @@ void expect_same_levelling(const core::PreparedRun& run, int64_t project, const 
     ASSERT_TRUE(delay.float_before_days) << what;
     EXPECT_NEAR(*delay.float_before_days, it->second.float_days, 1e-9) << what << " " << delay.code;
   }
-  EXPECT_EQ(wire::resource_loading_to_json(fast->after).dump(), wire::resource_loading_to_json(slow.after).dump()) << what;
+  EXPECT_EQ(wire::resource_loading_to_json(fast->after).dump(), wire::resource_loading_to_json(slow.after).dump())
+      << what;
   EXPECT_EQ(fast->after.finish, fast->result.scenario_finish) << what;
 }
 
@@ -222,7 +227,8 @@ Schedule generated_with_resources(uint64_t seed, bool loops) {
   std::mt19937_64 rng(seed);
   for (int64_t r = 1; r <= 8; ++r) add_resource(s, 700 + r, "R" + std::to_string(r));
   for (const Activity& a : s.activities)
-    for (int k = 0; k < 2; ++k) assign(s, a.id, 701 + static_cast<int64_t>(rng() % 8), 1.0 + static_cast<double>(rng() % 7) / 3.0);
+    for (int k = 0; k < 2; ++k)
+      assign(s, a.id, 701 + static_cast<int64_t>(rng() % 8), 1.0 + static_cast<double>(rng() % 7) / 3.0);
   return s;
 }
 
@@ -238,7 +244,8 @@ TEST(LevellingReference, ManyMovesOnGeneratedProjectsMatchFreshPasses) {
     config.within_float = seed == 32;
     if (seed == 33) config.resources = {701, 703, 705};
     if (seed == 34)
-      for (size_t i = 5; i < s.activities.size(); i += 11) config.protected_codes.push_back(" " + s.activities[i].code + " ");
+      for (size_t i = 5; i < s.activities.size(); i += 11)
+        config.protected_codes.push_back(" " + s.activities[i].code + " ");
     expect_same_levelling(run, 1, config, "seed " + std::to_string(seed));
   }
 }

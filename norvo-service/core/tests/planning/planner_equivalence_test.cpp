@@ -4,11 +4,11 @@
 // and every planner's own last dates equal the replay of its edits.
 #include <gtest/gtest.h>
 
-#include "norvo/test_support/generate.hpp"
 #include "norvo/cpm/lib.hpp"
 #include "norvo/planning/compression_network.hpp"
 #include "norvo/planning/compression_run.hpp"
 #include "norvo/planning/resources_loading.hpp"
+#include "norvo/test_support/generate.hpp"
 #include "planner_fixture.hpp"
 
 namespace norvo::planning {
@@ -80,10 +80,12 @@ TEST(PlannerEquivalence, OneChangeOnThePreparedNetworkEqualsTheOneShotPass) {
     for (uint32_t l = 0; l < network.net().links.size() && links < 10; l += 7) {
       const auto& link = network.net().links[l];
       if (link.kind != RelationshipKind::FS) continue;
-      const int64_t pred = network.net().activities[link.predecessor].id, succ = network.net().activities[link.successor].id;
+      const int64_t pred = network.net().activities[link.predecessor].id,
+                    succ = network.net().activities[link.successor].id;
       size_t pair = 0, index = 0;
       for (size_t r = 0; r < base.relationships.size(); ++r)
-        if (base.relationships[r].predecessor_id == pred && base.relationships[r].successor_id == succ) ++pair, index = r;
+        if (base.relationships[r].predecessor_id == pred && base.relationships[r].successor_id == succ)
+          ++pair, index = r;
       if (pair != 1) continue;
       ++links;
       Schedule edited = base;

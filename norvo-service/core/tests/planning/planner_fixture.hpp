@@ -8,8 +8,8 @@
 #include <string>
 
 #include "edit_fixture.hpp"
-#include "norvo/core/extract.hpp"
 #include "norvo/build/schedule_builder.hpp"
+#include "norvo/core/extract.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/xer/reader.hpp"
 

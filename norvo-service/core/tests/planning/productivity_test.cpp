@@ -27,10 +27,9 @@ TEST(ProductivityFactorEdit, AcceptedFactorsAndTheirPercent) {
     bool enabled;
     std::optional<double> edit_pct;
   };
-  const Case cases[] = {{80, true, 25.0},   {125, true, -20.0},     {110, true, -9.09},
-                        {50, true, 100.0},  {200, true, -50.0},     {100.00001, true, 0.0},
-                        {100, true, {}},    {100.0000000001, true, {}}, {0, true, {}},
-                        {-5, true, {}},     {80, false, {}}};
+  const Case cases[] = {{80, true, 25.0},   {125, true, -20.0},     {110, true, -9.09}, {50, true, 100.0},
+                        {200, true, -50.0}, {100.00001, true, 0.0}, {100, true, {}},    {100.0000000001, true, {}},
+                        {0, true, {}},      {-5, true, {}},         {80, false, {}}};
   for (const Case& c : cases) {
     const auto edit = productivity_factor_edit(factor("g", c.pct, c.enabled));
     ASSERT_EQ(edit.has_value(), c.edit_pct.has_value()) << c.pct;
@@ -67,7 +66,8 @@ Schedule labour_project() {
   assign(s, 2, 5, 40, 500);
   const double planned[] = {80, 160, 160};
   for (int i = 0; i < 3; ++i) {
-    Activity done = activity(20 + i, "D" + std::to_string(i), planned[i], ActivityKind::Task, ActivityStatus::Completed);
+    Activity done =
+        activity(20 + i, "D" + std::to_string(i), planned[i], ActivityKind::Task, ActivityStatus::Completed);
     done.remaining_duration_hrs = 0;
     s.activities.push_back(done);
   }
@@ -75,7 +75,7 @@ Schedule labour_project() {
   s.activities[2].actual_start = at(2025, 1, 6, 8);
   s.activities[2].actual_finish = at(2025, 1, 17, 12);
   s.activities[3].actual_start = at(2025, 1, 6, 8);
-  s.activities[3].actual_finish = at(2025, 2, 3, 8);     // 4 weeks: 160 hours
+  s.activities[3].actual_finish = at(2025, 2, 3, 8);  // 4 weeks: 160 hours
   s.activities[4].actual_start = at(2025, 1, 6, 8);
   s.activities[4].actual_finish = at(2025, 2, 3, 8);
   return s;
@@ -128,7 +128,7 @@ TEST(Productivity, ObservedNeedsThreeCompletedActivitiesWithWorkingTime) {
   s.activities[2].actual_finish.reset();
   EXPECT_FALSE(observed_productivity(s, 1, done));
   s.activities[2].actual_finish = at(2025, 1, 11, 8);  // a Saturday: 40 working hours
-  s.activities[3].actual_finish = at(2025, 1, 4, 10);   // before its start: nothing counted
+  s.activities[3].actual_finish = at(2025, 1, 4, 10);  // before its start: nothing counted
   EXPECT_FALSE(observed_productivity(s, 1, done));
 }
 
@@ -181,23 +181,25 @@ TEST(ProductivityInsights, GroupsInOrderAndOnlyThoseThatCanBeMeasured) {
   }
   const wire::Json report = productivity_insights_report(s, 1);
   std::vector<std::string> labels;
-  for (const auto& row : report) labels.push_back(row["group"].get<std::string>() + "|" + row["label"].get<std::string>());
-  EXPECT_EQ(labels, (std::vector<std::string>{"Project|All completed work", "Resource|LAB Resource LAB",
-                                              "Activity code|Phase: P1 First", "Activity code|: X No type",
-                                              "WBS|AREA Area"}));
+  for (const auto& row : report)
+    labels.push_back(row["group"].get<std::string>() + "|" + row["label"].get<std::string>());
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"Project|All completed work", "Resource|LAB Resource LAB",
+                                      "Activity code|Phase: P1 First", "Activity code|: X No type", "WBS|AREA Area"}));
   EXPECT_EQ(report[0]["observed"], wire::Json::parse(R"({"completed":3,"factorPct":101.01})"));
   EXPECT_EQ(report[1]["scope"]["resourceId"], 5);
-  EXPECT_EQ(wire::reply_text(report),
-            R"([{"group":"Project","label":"All completed work","observed":{"completed":3,"factorPct":101.01},"scope":{)"
-            R"("activities":[],"calendarId":null,"codeId":null,"kind":"all","resourceId":null,"wbsId":null}},{"group":")"
-            R"(Resource","label":"LAB Resource LAB","observed":{"completed":3,"factorPct":101.01},"scope":{"activities")"
-            R"(:[],"calendarId":null,"codeId":null,"kind":"resource","resourceId":5,"wbsId":null}},{"group":"Activity c)"
-            R"(ode","label":"Phase: P1 First","observed":{"completed":3,"factorPct":101.01},"scope":{"activities":[],"c)"
-            R"(alendarId":null,"codeId":3,"kind":"code","resourceId":null,"wbsId":null}},{"group":"Activity code","labe)"
-            R"(l":": X No type","observed":{"completed":3,"factorPct":101.01},"scope":{"activities":[],"calendarId":nul)"
-            R"(l,"codeId":4,"kind":"code","resourceId":null,"wbsId":null}},{"group":"WBS","label":"AREA Area","observed)"
-            R"(":{"completed":3,"factorPct":101.01},"scope":{"activities":[],"calendarId":null,"codeId":null,"kind":"wb)"
-            R"(s","resourceId":null,"wbsId":11}}])");
+  EXPECT_EQ(
+      wire::reply_text(report),
+      R"([{"group":"Project","label":"All completed work","observed":{"completed":3,"factorPct":101.01},"scope":{)"
+      R"("activities":[],"calendarId":null,"codeId":null,"kind":"all","resourceId":null,"wbsId":null}},{"group":")"
+      R"(Resource","label":"LAB Resource LAB","observed":{"completed":3,"factorPct":101.01},"scope":{"activities")"
+      R"(:[],"calendarId":null,"codeId":null,"kind":"resource","resourceId":5,"wbsId":null}},{"group":"Activity c)"
+      R"(ode","label":"Phase: P1 First","observed":{"completed":3,"factorPct":101.01},"scope":{"activities":[],"c)"
+      R"(alendarId":null,"codeId":3,"kind":"code","resourceId":null,"wbsId":null}},{"group":"Activity code","labe)"
+      R"(l":": X No type","observed":{"completed":3,"factorPct":101.01},"scope":{"activities":[],"calendarId":nul)"
+      R"(l,"codeId":4,"kind":"code","resourceId":null,"wbsId":null}},{"group":"WBS","label":"AREA Area","observed)"
+      R"(":{"completed":3,"factorPct":101.01},"scope":{"activities":[],"calendarId":null,"codeId":null,"kind":"wb)"
+      R"(s","resourceId":null,"wbsId":11}}])");
 
   s.activities[2].actual_finish.reset();  // two measurable activities are not enough
   EXPECT_TRUE(productivity_insights_report(s, 1).empty());

@@ -1,8 +1,8 @@
 // Overtime calendar copies and recovery strategies on small projects worked out by hand.
 #include <gtest/gtest.h>
 
-#include "norvo/planning/overtime_calendars.hpp"
 #include "norvo/cpm/lib.hpp"
+#include "norvo/planning/overtime_calendars.hpp"
 #include "norvo/planning/recovery_run.hpp"
 #include "norvo/planning/scenario_run.hpp"
 #include "planner_fixture.hpp"
@@ -98,7 +98,8 @@ TEST(Recovery, EveryStrategyMeasuredAndRanked) {
   // Saturday working meets the target, so no compression is added to it.
   EXPECT_EQ(ids, (std::vector<std::string>{"productivity", "crash", "crash-fast-track", "fast-track", "six-day",
                                            "ten-hour"}));
-  EXPECT_EQ(r->strategies[3].notes.back(), "Fast-tracking adds rework and coordination risk \u2014 review each overlap");
+  EXPECT_EQ(r->strategies[3].notes.back(),
+            "Fast-tracking adds rework and coordination risk \u2014 review each overlap");
   EXPECT_EQ(r->strategies[3].logic_changes, 1u);
   EXPECT_EQ(r->strategies[4].cost, 125.0);
   for (size_t i = 0; i < r->strategies.size(); ++i) EXPECT_EQ(r->strategies[i].rank, i + 1);

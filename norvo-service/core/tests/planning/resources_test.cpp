@@ -141,8 +141,7 @@ TEST(Levelling, DelaysTheFloatingTaskAndGivesUpOnWorkLargerThanItsResource) {
   EXPECT_EQ(edit["date"], "2025-03-07T08:00:00");
   EXPECT_EQ(levelled->result.scenario_finish, at(2025, 3, 10, 17));
   EXPECT_EQ(levelled->before.resources.at(0).overloaded_days, 2u);  // R on Monday and Tuesday first
-  for (const auto& r : levelled->after.resources)
-    EXPECT_EQ(r.overloaded_days, r.code == "Q" ? 1u : 0u) << r.code;
+  for (const auto& r : levelled->after.resources) EXPECT_EQ(r.overloaded_days, r.code == "Q" ? 1u : 0u) << r.code;
 
   // Within float, B's four days are more than its two: nothing can move on Monday.
   config.within_float = true;
@@ -216,8 +215,9 @@ TEST(Levelling, DaysNoMoveCanRelieveCostNoPass) {
   EXPECT_EQ(levelled->iterations, 2u);
   EXPECT_EQ(levelled->unresolved_count, static_cast<uint64_t>(kChain));
   EXPECT_EQ(levelled->unresolved.size(), 50u);
-  EXPECT_EQ(levelled->warnings,
-            (std::vector<std::string>{"450 over-allocated resource-days could not be resolved; the first 50 are listed"}));
+  EXPECT_EQ(
+      levelled->warnings,
+      (std::vector<std::string>{"450 over-allocated resource-days could not be resolved; the first 50 are listed"}));
   for (const auto& r : levelled->after.resources)
     EXPECT_EQ(r.overloaded_days, r.code == "W" ? static_cast<uint64_t>(kChain) : 0u) << r.code;
 }

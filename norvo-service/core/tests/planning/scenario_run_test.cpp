@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "planner_fixture.hpp"
 #include "norvo/cpm/calendar.hpp"
+#include "planner_fixture.hpp"
 
 namespace norvo::planning {
 namespace {
@@ -51,7 +51,8 @@ TEST(RunScenario, FiveMoreDaysOnACriticalTaktActivityMoveTheFinishByFiveWorkingD
     if (c.id == last->calendar_id) cal = &c;
   ASSERT_NE(cal, nullptr);
   const cpm::WorkCalendar work = cpm::work_calendar_from(*cal, false);
-  const int64_t moved = cpm::add_working_minutes(work, cpm::datetime_to_minutes(*run.base_result.project_finish), 40 * 60);
+  const int64_t moved =
+      cpm::add_working_minutes(work, cpm::datetime_to_minutes(*run.base_result.project_finish), 40 * 60);
   const LocalDateTime expected = cpm::minutes_to_datetime(moved);
   EXPECT_EQ(result->scenario_finish, expected);
   EXPECT_EQ(result->finish_delta_days, days_between(run.base_result.project_finish, expected));

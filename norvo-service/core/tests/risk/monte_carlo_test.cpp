@@ -92,7 +92,8 @@ TEST(MonteCarlo, SeededRunIsIdenticalForAnyThreadCountAndEqualsOneShotPasses) {
   rule.correlation = 0.5;
   c.rules.push_back(rule);
   c.estimates.push_back(estimate("B1", 1, 2, 5, Distribution::Lognormal));
-  c.risks.push_back(wire::RiskInput{"7", "R-007", "Late steel", 0.3, Distribution::Triangular, 1, 2, 4, {"A2"}, false, 100, 200, 400});
+  c.risks.push_back(wire::RiskInput{
+      "7", "R-007", "Late steel", 0.3, Distribution::Triangular, 1, 2, 4, {"A2"}, false, 100, 200, 400});
   c.cost = wire::CostConfig{{{"", "labour", Distribution::Uniform, 0, 5, 10}}, true, 50, 3, 5000};
 
   std::optional<nlohmann::json> first;
@@ -136,8 +137,7 @@ TEST(MonteCarlo, SeededFiguresStayTheSame) {
     u.correlation = r;
     return u;
   };
-  c.rules = {rule({}, Distribution::Triangular, -10, 0, 30, 0),
-             rule({"A2", "A3"}, Distribution::Pert, -5, 0, 40, 0.7),
+  c.rules = {rule({}, Distribution::Triangular, -10, 0, 30, 0), rule({"A2", "A3"}, Distribution::Pert, -5, 0, 40, 0.7),
              rule({"A4"}, Distribution::Normal, -20, 0, 20, 0),
              rule({"A5", "B1"}, Distribution::Uniform, 0, 5, 25, 0.4)};
   c.estimates = {estimate("A6", 1, 2, 6, Distribution::Lognormal), estimate("A1", 2, 2, 2)};
@@ -149,7 +149,10 @@ TEST(MonteCarlo, SeededFiguresStayTheSame) {
                              {"", "nonlabour", Distribution::Normal, -10, 0, 10},
                              {"", "indirect", Distribution::Uniform, 0, 5, 20},
                              {"", "", Distribution::Triangular, 0, 1, 4}},
-                            true, 40, 3, std::nullopt};
+                            true,
+                            40,
+                            3,
+                            std::nullopt};
   auto r = run(p, c);
   ASSERT_TRUE(r) << r.error().text();
   ASSERT_TRUE(r->cost);
@@ -191,7 +194,8 @@ TEST(MonteCarlo, WarningsForInputsThatDoNotApply) {
   none.scope.activities = {"nope"};
   c.rules = {off, none};
   c.estimates = {estimate(" zz ", 1, 2, 3), estimate("M1", 1, 2, 3), estimate(" a2 ", 1, 2, 3)};
-  c.risks.push_back(wire::RiskInput{"1", "R-1", "Done already", 1.0, Distribution::Triangular, 1, 1, 1, {"A1"}, false, 0, 0, 0});
+  c.risks.push_back(
+      wire::RiskInput{"1", "R-1", "Done already", 1.0, Distribution::Triangular, 1, 1, 1, {"A1"}, false, 0, 0, 0});
   auto r = run(p, c);
   ASSERT_TRUE(r) << r.error().text();
   EXPECT_EQ(r->iterations, 10u);

@@ -150,7 +150,8 @@ TEST(TurnaroundPlan, WindowCostsAndOwnEdits) {
   config.window_start = at(2025, 3, 3, 7);
   config.window_end = at(2025, 3, 4, 19);
   config.production_loss_per_hour = 1000;
-  config.edits.push_back(planning::testing::edit(R"({"id":"own","op":"duration","activity":"A2","mode":"set","value":2})"));
+  config.edits.push_back(
+      planning::testing::edit(R"({"id":"own","op":"duration","activity":"A2","mode":"set","value":2})"));
   const auto plan = run_turnaround(prepared, 1, config, "Current");
   // A2 set to 2 days of its 8-hour calendar (16 h), worked round the clock after A1: Wednesday 00:00.
   EXPECT_EQ(plan.plan_finish, at(2025, 3, 5, 0));
@@ -211,7 +212,8 @@ TEST(TurnaroundPlan, CriticalResourceSummary) {
   config.critical_resource = wire::CriticalResource{7, 8};
   plan = run_turnaround(planning::testing::prepare(heavy, 1), 1, config, "Current");
   ASSERT_TRUE(plan.levelling);
-  EXPECT_EQ(*plan.levelling, "WELD limited to 8 per day: 0 activities re-sequenced, 60 conflicts could not be resolved");
+  EXPECT_EQ(*plan.levelling,
+            "WELD limited to 8 per day: 0 activities re-sequenced, 60 conflicts could not be resolved");
 }
 
 TEST(TurnaroundRisk, EmergentEventsAndEngineSettings) {

@@ -61,16 +61,25 @@ Status append_value(std::string& out, const Json& value, int level) {
       json::write_json_string(out, text);
       return ok_status();
     }
-    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return ok_status();
-    case Json::value_t::number_integer: json::write_json_int(out, value.get<int64_t>()); return ok_status();
-    case Json::value_t::number_unsigned: json::write_json_uint(out, value.get<uint64_t>()); return ok_status();
+    case Json::value_t::boolean:
+      out += value.get<bool>() ? "true" : "false";
+      return ok_status();
+    case Json::value_t::number_integer:
+      json::write_json_int(out, value.get<int64_t>());
+      return ok_status();
+    case Json::value_t::number_unsigned:
+      json::write_json_uint(out, value.get<uint64_t>());
+      return ok_status();
     case Json::value_t::number_float: {
       const double d = value.get<double>();
       json::write_json_number(out, d);
       return ok_status();
     }
-    case Json::value_t::null: out += "null"; return ok_status();
-    default: return Error("a JSON value cannot be written");
+    case Json::value_t::null:
+      out += "null";
+      return ok_status();
+    default:
+      return Error("a JSON value cannot be written");
   }
 }
 
@@ -95,7 +104,8 @@ Status pbip_check_no_links(const fs::path& path) {
     struct stat st {};
     if (::lstat(walked.c_str(), &st) != 0) return ok_status();  // nothing further exists
     if (S_ISLNK(st.st_mode))
-      return Error("writing " + path.string(), {walked.string() + " is a link; Norvo writes no project file through a link"});
+      return Error("writing " + path.string(),
+                   {walked.string() + " is a link; Norvo writes no project file through a link"});
   }
   return ok_status();
 }

@@ -25,10 +25,14 @@ ColumnForm column_form(const BiColumnDef& column) {
                               (!column.label.empty() && column.label.back() == '#');
       return {"int64", "0", identifier ? "none" : "sum"};
     }
-    case BiColumnType::Real: return {"double", "#,0.00", "sum"};
-    case BiColumnType::Date: return {"dateTime", "dd-mmm-yy", "none"};
-    case BiColumnType::Boolean: return {"boolean", "", "none"};
-    case BiColumnType::Text: break;
+    case BiColumnType::Real:
+      return {"double", "#,0.00", "sum"};
+    case BiColumnType::Date:
+      return {"dateTime", "dd-mmm-yy", "none"};
+    case BiColumnType::Boolean:
+      return {"boolean", "", "none"};
+    case BiColumnType::Text:
+      break;
   }
   return {"string", "", "none"};
 }
@@ -62,11 +66,16 @@ std::string join(const std::vector<std::string>& items) {
 
 std::string_view pbip_m_type(BiColumnType type) {
   switch (type) {
-    case BiColumnType::Integer: return "Int64.Type";
-    case BiColumnType::Real: return "type number";
-    case BiColumnType::Date: return "type datetime";
-    case BiColumnType::Boolean: return "type logical";
-    case BiColumnType::Text: break;
+    case BiColumnType::Integer:
+      return "Int64.Type";
+    case BiColumnType::Real:
+      return "type number";
+    case BiColumnType::Date:
+      return "type datetime";
+    case BiColumnType::Boolean:
+      return "type logical";
+    case BiColumnType::Text:
+      break;
   }
   return "type text";
 }
@@ -117,12 +126,14 @@ std::string tmdl_table_text(const bi::BiTableDef& table, bool master, std::span<
   line(out, 2, "mode: import");
   line(out, 2, "source =");
   line(out, 4, "let");
-  line(out, 4, concat({"    Source = Csv.Document(File.Contents(NorvoDataFolder & \"\\", m_text(table_name),
-                       ".csv\"), [Delimiter = \",\", Columns = ", std::to_string(names.size()),
-                       ", Encoding = 65001, QuoteStyle = QuoteStyle.Csv]),"}));
+  line(out, 4,
+       concat({"    Source = Csv.Document(File.Contents(NorvoDataFolder & \"\\", m_text(table_name),
+               ".csv\"), [Delimiter = \",\", Columns = ", std::to_string(names.size()),
+               ", Encoding = 65001, QuoteStyle = QuoteStyle.Csv]),"}));
   line(out, 4, "    Headers = Table.PromoteHeaders(Source, [PromoteAllScalars = true]),");
   line(out, 4, concat({"    Selected = Table.SelectColumns(Headers, {", name_list, "}),"}));
-  line(out, 4, concat({"    Blanks = Table.ReplaceValue(Selected, \"\", null, Replacer.ReplaceValue, {", name_list, "}),"}));
+  line(out, 4,
+       concat({"    Blanks = Table.ReplaceValue(Selected, \"\", null, Replacer.ReplaceValue, {", name_list, "}),"}));
   line(out, 4, concat({"    Typed = Table.TransformColumnTypes(Blanks, {", join(typed), "}, \"en-US\"),"}));
   line(out, 4, concat({"    Named = Table.RenameColumns(Typed, {", join(renames), "})"}));
   line(out, 4, "in");

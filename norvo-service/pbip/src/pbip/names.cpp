@@ -17,8 +17,10 @@ std::string pbip_safe_name(std::string_view text) {
     const char32_t c = step.code_point;
     const bool reserved = step.valid && (c == '<' || c == '>' || c == ':' || c == '"' || c == '/' || c == '\\' ||
                                          c == '|' || c == '?' || c == '*' || c <= 0x1F || (c >= 0x7F && c <= 0x9F));
-    if (reserved) cleaned.push_back('_');
-    else cleaned.append(text.substr(pos, step.length));
+    if (reserved)
+      cleaned.push_back('_');
+    else
+      cleaned.append(text.substr(pos, step.length));
     pos += step.length;
   }
   std::string_view trimmed = trim_white_space(cleaned);
@@ -40,8 +42,10 @@ fs::path pbi_default_root() {
   }
   if (base.empty()) {
     fs::path home;
-    if (const char* profile = env("USERPROFILE")) home = profile;
-    else if (const char* h = env("HOME")) home = h;
+    if (const char* profile = env("USERPROFILE"))
+      home = profile;
+    else if (const char* h = env("HOME"))
+      home = h;
     else {
       std::error_code ec;
       home = fs::temp_directory_path(ec);

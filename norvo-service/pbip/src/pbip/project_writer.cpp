@@ -123,7 +123,8 @@ Result<PbipProject> write_or_keep(const ProjectPlan& plan, std::string_view data
   if (Status st = pbip_write_json(report / ".platform", pbip_platform_json("Report", plan.name)); !st)
     return st.take_error();
   if (Status st = pbip_write_file(plan.folder / ".gitignore", kPbipGitignore); !st) return st.take_error();
-  if (Status st = core::sync_file_system(plan.folder); !st) return Error("writing " + plan.folder.string(), {st.error().message});
+  if (Status st = core::sync_file_system(plan.folder); !st)
+    return Error("writing " + plan.folder.string(), {st.error().message});
   if (Status st = pbip_write_json(out.pbip_file, pbip_file_json(plan.name)); !st) return st.take_error();
   out.created = true;
   return out;

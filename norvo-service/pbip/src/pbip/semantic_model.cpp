@@ -63,8 +63,8 @@ Status pbip_write_semantic_model(const fs::path& model_folder, std::string_view 
     if (Status st = pbip_write_file(file, tmdl_table_text(table, master, measures)); !st) return st;
   }
 
-  const std::string relationships =
-      master ? tmdl_relationships_text(pbi_master_relationships()) : tmdl_relationships_text(bi::pbi_model_relationships());
+  const std::string relationships = master ? tmdl_relationships_text(pbi_master_relationships())
+                                           : tmdl_relationships_text(bi::pbi_model_relationships());
   if (Status st = pbip_write_file(definition / "relationships.tmdl", relationships); !st) return st;
   return pbip_write_file(definition / "cultures" / "en-US.tmdl", tmdl_culture_text());
 }

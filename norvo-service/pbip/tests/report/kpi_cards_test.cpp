@@ -29,9 +29,15 @@ TEST(PbipKpiCards, SummaryTonesByExactTitle) {
   const struct {
     const char* title;
     const char* tone;
-  } cases[] = {{"Critical", "bad"},      {"Critical activities", "bad"}, {"Flagged activities", "bad"},
-               {"Checks failed", "bad"}, {"Near-critical", "warn"},      {"Completed", "ok"},
-               {"Checks passed", "ok"},  {"critical", ""},               {"Critical ", ""},
+  } cases[] = {{"Critical", "bad"},
+               {"Critical activities", "bad"},
+               {"Flagged activities", "bad"},
+               {"Checks failed", "bad"},
+               {"Near-critical", "warn"},
+               {"Completed", "ok"},
+               {"Checks passed", "ok"},
+               {"critical", ""},
+               {"Critical ", ""},
                {"SPI", ""}};
   for (const auto& c : cases) {
     const std::vector<VisualSpec> row = pbip_card_row({{c.title, measure_ref("T", "M")}});
@@ -49,12 +55,14 @@ TEST(PbipKpiCards, TileAndCard) {
   const std::vector<VisualSpec> tile = pbip_kpi_tile(240, 132, "Data date", "data_date");
   ASSERT_EQ(tile.size(), 2u);
   EXPECT_EQ(tile[0].title, "Data date");
-  EXPECT_EQ(std::vector<double>({tile[0].x, tile[0].y, tile[0].width, tile[0].height}), std::vector<double>({240, 132, 186, 104}));
+  EXPECT_EQ(std::vector<double>({tile[0].x, tile[0].y, tile[0].width, tile[0].height}),
+            std::vector<double>({240, 132, 186, 104}));
   EXPECT_EQ(tile[0].value_color_field->property, "KPI Color");
   EXPECT_FALSE(tile[0].font_size);
   EXPECT_FALSE(tile[0].bare);
   EXPECT_EQ(tile[0].projections.at(0).fields.at(0).property, "KPI Value");
-  EXPECT_EQ(std::vector<double>({tile[1].x, tile[1].y, tile[1].width, tile[1].height}), std::vector<double>({248, 206, 170, 26}));
+  EXPECT_EQ(std::vector<double>({tile[1].x, tile[1].y, tile[1].width, tile[1].height}),
+            std::vector<double>({248, 206, 170, 26}));
   EXPECT_TRUE(tile[1].title.empty());
   EXPECT_EQ(tile[1].projections.at(0).fields.at(0).property, "KPI Sub");
   EXPECT_EQ(*tile[1].font_size, 7.5);

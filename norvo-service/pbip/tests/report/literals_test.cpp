@@ -14,8 +14,15 @@ TEST(PbipLiterals, NumberLiteralsUseTheShortestPlainForm) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{0, "0D"}, {0.95, "0.95D"}, {1224, "1224D"}, {7.5, "7.5D"}, {4, "4D"}, {9.5, "9.5D"},
-               {0.1 + 0.2, "0.30000000000000004D"}, {-3.25, "-3.25D"}, {1e20, "100000000000000000000D"}};
+  } cases[] = {{0, "0D"},
+               {0.95, "0.95D"},
+               {1224, "1224D"},
+               {7.5, "7.5D"},
+               {4, "4D"},
+               {9.5, "9.5D"},
+               {0.1 + 0.2, "0.30000000000000004D"},
+               {-3.25, "-3.25D"},
+               {1e20, "100000000000000000000D"}};
   for (const auto& c : cases) EXPECT_EQ(value_of(pbi_number_literal(c.value)), c.text) << c.value;
 }
 

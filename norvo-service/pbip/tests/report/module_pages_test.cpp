@@ -20,13 +20,13 @@ const VisualSpec& spec(const PageSpec& page, size_t i) { return std::get<VisualS
 
 TEST(PbipModulePages, ThirteenPagesInOrderWithTheirCounts) {
   const std::vector<PageSpec> pages = pbi_module_pages();
-  EXPECT_EQ(names_of(pages, false),
-            (std::vector<std::string>{"overview", "schedule", "critical", "health", "baseline", "scenarios", "montecarlo",
-                                      "riskdrivers", "costrisk", "risks", "progress", "resources", "history"}));
+  EXPECT_EQ(names_of(pages, false), (std::vector<std::string>{"overview", "schedule", "critical", "health", "baseline",
+                                                              "scenarios", "montecarlo", "riskdrivers", "costrisk",
+                                                              "risks", "progress", "resources", "history"}));
   const size_t counts[] = {30, 6, 6, 7, 5, 6, 10, 4, 9, 5, 7, 4, 3};
-  const char* modules[] = {"project-overview", "schedule-explorer", "critical-path",       "schedule-health",
-                           "baseline-manager", "scenario-manager",  "monte-carlo",         "schedule-risk",
-                           "cost-risk",        "risk-register",     "progress-forecasting", "resource-optimization",
+  const char* modules[] = {"project-overview",  "schedule-explorer", "critical-path",        "schedule-health",
+                           "baseline-manager",  "scenario-manager",  "monte-carlo",          "schedule-risk",
+                           "cost-risk",         "risk-register",     "progress-forecasting", "resource-optimization",
                            "simulation-history"};
   for (size_t i = 0; i < pages.size(); ++i) {
     EXPECT_EQ(pages[i].visuals.size(), counts[i]) << pages[i].name;

@@ -17,8 +17,9 @@ TEST(PbipOverviewPage, TilesChartsAndTables) {
   ASSERT_EQ(page.visuals.size(), 30u);
   auto at = [&](size_t i) -> const VisualSpec& { return std::get<VisualSpec>(page.visuals.at(i)); };
 
-  const char* keys[] = {"data_date", "forecast_finish", "baseline_finish", "schedule_variance", "health", "data_source",
-                        "activities", "completed", "in_progress", "not_started", "critical", "near_critical"};
+  const char* keys[] = {"data_date",   "forecast_finish", "baseline_finish", "schedule_variance",
+                        "health",      "data_source",     "activities",      "completed",
+                        "in_progress", "not_started",     "critical",        "near_critical"};
   for (size_t tile = 0; tile < 12; ++tile) {
     const VisualSpec& value = at(2 * tile);
     const VisualSpec& sub = at(2 * tile + 1);
@@ -38,7 +39,8 @@ TEST(PbipOverviewPage, TilesChartsAndTables) {
     const char* title;
     const char* subtitle;
   } rest[] = {
-      {24, "clusteredColumnChart", 240, 364, 485, 320, "Total float distribution", "Incomplete activities \u00B7 working days"},
+      {24, "clusteredColumnChart", 240, 364, 485, 320, "Total float distribution",
+       "Incomplete activities \u00B7 working days"},
       {25, "lineChart", 737, 364, 679, 320, "Planned vs forecast progress", "Duration-weighted cumulative %"},
       {27, "tableEx", 240, 696, 721.68, 330, "Upcoming milestones", "Next 12 not complete"},
       {28, "tableEx", 973.68, 696, 442.32000000000005, 330, "Project risk indicators", "From schedule checks"},
@@ -72,9 +74,10 @@ TEST(PbipOverviewPage, FloatDistributionAsWritten) {
   EXPECT_EQ(c.at("subTitle").at(0).at("properties").at("text").dump(),
             R"({"expr":{"Literal":{"Value":"'Total float distribution'"}}})");
   const json& objects = doc.at("visual").at("objects");
-  EXPECT_EQ(objects.at("dataPoint").dump(),
-            R"([{"properties":{"fill":{"solid":{"color":{"expr":{"Measure":{"Expression":{"SourceRef":{"Entity":"Float Distribution"}},)"
-            R"("Property":"Bin Colour"}}}}}},"selector":{"data":[{"dataViewWildcard":{"matchingOption":1}}]}}])");
+  EXPECT_EQ(
+      objects.at("dataPoint").dump(),
+      R"([{"properties":{"fill":{"solid":{"color":{"expr":{"Measure":{"Expression":{"SourceRef":{"Entity":"Float Distribution"}},)"
+      R"("Property":"Bin Colour"}}}}}},"selector":{"data":[{"dataViewWildcard":{"matchingOption":1}}]}}])");
   EXPECT_EQ(doc.at("visual").at("query").at("sortDefinition").at("sort").at(0).at("direction"), "Ascending");
 
   const json risk = pbip_build_visual("x", 0, std::get<VisualSpec>(page.visuals.at(28)));

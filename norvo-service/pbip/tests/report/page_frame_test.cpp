@@ -57,8 +57,15 @@ TEST(PbipPageFrame, NavigatorOrModuleEntryBySizeOfReport) {
   EXPECT_EQ(t.at(3), "by Brantel");
   EXPECT_EQ(t.at(2), "\u25A0 Live from Norvo \u00B7 read-only with P6");
   EXPECT_EQ(t.back(), "Activity table with WBS grouping, P6 dates, float and critical flags.");
-  EXPECT_EQ(std::get<RawVisual>(few[6]).visual.at("objects").at("general").at(0).at("properties").at("imageUrl").at("expr")
-                .at("ResourcePackageItem").at("ItemName"),
+  EXPECT_EQ(std::get<RawVisual>(few[6])
+                .visual.at("objects")
+                .at("general")
+                .at(0)
+                .at("properties")
+                .at("imageUrl")
+                .at("expr")
+                .at("ResourcePackageItem")
+                .at("ItemName"),
             "sprite-schedule-explorer.png");
   for (const auto* frame : {&many, &few}) {
     for (const PageVisual& v : *frame) {
@@ -76,7 +83,8 @@ TEST(PbipPageFrame, HeaderTextsFollowThePagesModule) {
     const char* description;
   } cases[] = {
       {page_of("scenarios", "Scenarios", "scenario-manager"), "Scenario Manager",
-       "Save, version, compare and reopen what-if scenarios and delay analyses without touching the production schedule."},
+       "Save, version, compare and reopen what-if scenarios and delay analyses without touching the production "
+       "schedule."},
       {page_of("scenarios", "Delay Impact", "delay-impact"), "Delay Impact",
        "Group delays into events and measure each event alone, in sequence and combined against the current schedule."},
       {page_of("history", "Simulation History", "simulation-history"), "Simulation History",
@@ -104,10 +112,20 @@ TEST(PbipPageFrame, TallPageAndTopBarSelectorOrChip) {
   EXPECT_EQ(selector.visual_type, "slicer");
   EXPECT_EQ(*selector.sync_group, "norvo-project");
   EXPECT_TRUE(selector.bare && selector.dropdown);
-  EXPECT_EQ(selector.objects->at("general").at(0).at("properties").at("filter").at("filter").at("Where").at(0)
-                .at("Condition").at("In").at("Values").dump(),
+  EXPECT_EQ(selector.objects->at("general")
+                .at(0)
+                .at("properties")
+                .at("filter")
+                .at("filter")
+                .at("Where")
+                .at(0)
+                .at("Condition")
+                .at("In")
+                .at("Values")
+                .dump(),
             R"([[{"Literal":{"Value":"'River''s Edge'"}}]])");
-  EXPECT_EQ(selector.objects->at("items").at(0).at("properties").at("fontSize").dump(), R"({"expr":{"Literal":{"Value":"9.5D"}}})");
+  EXPECT_EQ(selector.objects->at("items").at(0).at("properties").at("fontSize").dump(),
+            R"({"expr":{"Literal":{"Value":"9.5D"}}})");
 
   const std::vector<PageVisual> module = pbip_page_frame(tall, false, std::nullopt);
   const auto& chip = std::get<VisualSpec>(module[13]);

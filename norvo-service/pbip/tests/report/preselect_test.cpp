@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "test_support.hpp"
-#include "report_test_support.hpp"
 #include "norvo/pbip/files.hpp"
 #include "norvo/pbip/report/preselect.hpp"
+#include "report_test_support.hpp"
+#include "test_support.hpp"
 
 namespace norvo::pbip {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using core::testing::TempDir;
+using nlohmann::json;
 using testing::read_text;
 using testing::write_text;
 
@@ -24,8 +24,23 @@ std::string selector(const char* group, const char* objects = R"("selection":[{"
 }
 
 std::string literal_of(const json& doc) {
-  return doc.at("visual").at("objects").at("general").at(0).at("properties").at("filter").at("filter").at("Where").at(0)
-      .at("Condition").at("In").at("Values").at(0).at(0).at("Literal").at("Value").get<std::string>();
+  return doc.at("visual")
+      .at("objects")
+      .at("general")
+      .at(0)
+      .at("properties")
+      .at("filter")
+      .at("filter")
+      .at("Where")
+      .at(0)
+      .at("Condition")
+      .at("In")
+      .at("Values")
+      .at(0)
+      .at(0)
+      .at("Literal")
+      .at("Value")
+      .get<std::string>();
 }
 
 TEST(PbipPreselect, RewritesOnlyTheProjectSelectors) {
@@ -50,7 +65,7 @@ TEST(PbipPreselect, RewritesOnlyTheProjectSelectors) {
       {"p2", "f", R"({"visual":{"objects":[1],"syncGroup":{"groupName":"norvo-project"}}})", false},
   };
   for (const auto& f : files) write_text(visual_file(report, f.page, f.visual), f.text);
-  fs::create_directories(report / "definition" / "pages" / "p3");  // a page without visuals
+  fs::create_directories(report / "definition" / "pages" / "p3");    // a page without visuals
   write_text(report / "definition" / "pages" / "pages.json", "{}");  // an entry that is not a folder
 
   const Result<size_t> count = pbip_preselect_project(report, "River's Edge");

@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
-#include "test_support.hpp"
-#include "report_test_support.hpp"
 #include "norvo/pbip/ids.hpp"
 #include "norvo/pbip/report/furniture.hpp"
 #include "norvo/pbip/report/images.hpp"
 #include "norvo/pbip/report/module_pages.hpp"
 #include "norvo/pbip/report/report_writer.hpp"
+#include "report_test_support.hpp"
+#include "test_support.hpp"
 
 namespace norvo::pbip {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using core::testing::TempDir;
+using nlohmann::json;
 using testing::read_text;
 
 json read_json(const fs::path& p) { return json::parse(read_text(p)); }
@@ -51,7 +51,8 @@ PngHeader png_header(const std::string& bytes) {
     return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
            (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
   };
-  if (bytes.size() < 33 || bytes.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) != 0 || bytes.compare(12, 4, "IHDR") != 0) {
+  if (bytes.size() < 33 || bytes.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) != 0 ||
+      bytes.compare(12, 4, "IHDR") != 0) {
     return {};
   }
   return {u32(16), u32(20), uint8_t(bytes[24]), uint8_t(bytes[25])};
@@ -68,14 +69,16 @@ TEST(PbipReportWriter, ObjectNamesOfPagesAndVisuals) {
     fs::path file;
   } cases[] = {
       {pbip_page_key(pages[0]), pages_dir / "1435be288cf9d28fe39c" / "page.json"},
-      {pbip_visual_key(pages[0], 0), pages_dir / "1435be288cf9d28fe39c" / "visuals" / "7a20be7ba4f5695e791b" / "visual.json"},
+      {pbip_visual_key(pages[0], 0),
+       pages_dir / "1435be288cf9d28fe39c" / "visuals" / "7a20be7ba4f5695e791b" / "visual.json"},
       {pbip_page_key(pages[1]), pages_dir / "dcfda646a1b70d636741" / "page.json"},
   };
   EXPECT_EQ(cases[0].key, "page/overview/project-overview");
   EXPECT_EQ(cases[1].key, "visual/overview/project-overview/0");
   EXPECT_EQ(cases[2].key, "page/schedule/schedule-explorer");
   for (const auto& c : cases) EXPECT_TRUE(fs::is_regular_file(c.file)) << c.key;
-  EXPECT_EQ(read_json(pages_dir / "pages.json").at("pageOrder"), json::array({"1435be288cf9d28fe39c", "dcfda646a1b70d636741"}));
+  EXPECT_EQ(read_json(pages_dir / "pages.json").at("pageOrder"),
+            json::array({"1435be288cf9d28fe39c", "dcfda646a1b70d636741"}));
   EXPECT_EQ(read_json(pages_dir / "pages.json").at("activePageName"), "1435be288cf9d28fe39c");
   EXPECT_EQ(read_json(cases[1].file).at("name"), "7a20be7ba4f5695e791b");
   EXPECT_EQ(read_json(report / "definition.pbir").at("datasetReference").at("byPath").at("path"), "../R.SemanticModel");
@@ -95,7 +98,8 @@ TEST(PbipReportWriter, EmptyPageListGivesNoActivePage) {
   EXPECT_EQ(pages.at("pageOrder"), json::array());
   EXPECT_FALSE(pages.contains("activePageName"));
   EXPECT_EQ(entries(report / "definition" / "pages"), 1u);
-  EXPECT_EQ(registered_items(report), (std::vector<std::string>{"NorvoTheme.json:CustomTheme", "norvo-logo.png:Image"}));
+  EXPECT_EQ(registered_items(report),
+            (std::vector<std::string>{"NorvoTheme.json:CustomTheme", "norvo-logo.png:Image"}));
   EXPECT_FALSE(fs::exists(report / "StaticResources" / "SharedResources"));  // the base theme is named, not copied
   EXPECT_EQ(read_json(report / "definition" / "report.json").at("themeCollection").at("baseTheme").dump(),
             R"({"name":"CY24SU06","reportVersionAtImport":"5.56","type":"SharedResources"})");
@@ -110,8 +114,8 @@ TEST(PbipReportWriter, ModuleIconsOncePerModuleInOrderOfFirstPage) {
                                  plain_page("scenarios", "scenario-manager"), plain_page("b", "simulation-history")},
                                 std::nullopt));
   EXPECT_EQ(registered_items(report),
-            (std::vector<std::string>{"NorvoTheme.json:CustomTheme", "norvo-logo.png:Image", "sprite-simulation-history.png:Image",
-                                      "sprite-scenario-manager.png:Image"}));
+            (std::vector<std::string>{"NorvoTheme.json:CustomTheme", "norvo-logo.png:Image",
+                                      "sprite-simulation-history.png:Image", "sprite-scenario-manager.png:Image"}));
   EXPECT_FALSE(fs::exists(res / "sprite-weather-impact.png"));
   // A later export of other modules keeps the old icon file but lists only its own.
   ASSERT_TRUE(pbip_write_report(report, "M.SemanticModel", {plain_page("risks", "risk-register")}, std::nullopt));
@@ -124,11 +128,21 @@ TEST(PbipReportWriter, PngAssetsAreRgbOfTheirSizes) {
   const struct {
     const char* module;
     uint32_t width, height;
-  } cases[] = {{"project-overview", 160, 160}, {"schedule-explorer", 96, 100}, {"critical-path", 96, 100},
-               {"schedule-health", 96, 100},   {"baseline-manager", 96, 100},  {"scenario-manager", 96, 100},
-               {"calendar-simulator", 96, 100}, {"delay-impact", 96, 100},     {"monte-carlo", 96, 100},
-               {"schedule-risk", 96, 96},      {"cost-risk", 96, 96},          {"risk-register", 96, 96},
-               {"progress-forecasting", 96, 96}, {"resource-optimization", 96, 100}, {"simulation-history", 96, 100}};
+  } cases[] = {{"project-overview", 160, 160},
+               {"schedule-explorer", 96, 100},
+               {"critical-path", 96, 100},
+               {"schedule-health", 96, 100},
+               {"baseline-manager", 96, 100},
+               {"scenario-manager", 96, 100},
+               {"calendar-simulator", 96, 100},
+               {"delay-impact", 96, 100},
+               {"monte-carlo", 96, 100},
+               {"schedule-risk", 96, 96},
+               {"cost-risk", 96, 96},
+               {"risk-register", 96, 96},
+               {"progress-forecasting", 96, 96},
+               {"resource-optimization", 96, 100},
+               {"simulation-history", 96, 100}};
   for (const auto& c : cases) {
     const std::optional<std::string> png = pbip_module_sprite(c.module);
     ASSERT_TRUE(png) << c.module;

@@ -14,7 +14,8 @@ TEST(PbipTheme, CustomThemeDocument) {
   EXPECT_EQ((--theme.end()).key(), "visualStyles");
   EXPECT_EQ(theme.at("dataColors").size(), 10u);
   EXPECT_EQ(theme.at("dataColors").at(0), "#1D4ED8");
-  EXPECT_EQ(theme.at("textClasses").at("callout").dump(), R"({"color":"#0F172A","fontFace":"Segoe UI Semibold","fontSize":22})");
+  EXPECT_EQ(theme.at("textClasses").at("callout").dump(),
+            R"({"color":"#0F172A","fontFace":"Segoe UI Semibold","fontSize":22})");
   std::vector<std::string> types;
   size_t cards = 0;
   for (const auto& [type, styles] : theme.at("visualStyles").items()) {
@@ -30,8 +31,10 @@ TEST(PbipTheme, CustomThemeDocument) {
   const json& grid = theme.at("visualStyles").at("tableEx").at("*").at("grid").at(0);
   EXPECT_TRUE(grid.at("rowPadding").is_number_integer());
   EXPECT_EQ(grid.at("gridHorizontalColor").dump(), R"({"solid":{"color":"#CBD5E1"}})");
-  EXPECT_TRUE(theme.at("visualStyles").at("page").at("*").at("background").at(0).at("transparency").is_number_integer());
-  EXPECT_TRUE(theme.at("visualStyles").at("card").at("*").at("labels").at(0).at("labelDisplayUnits").is_number_integer());
+  EXPECT_TRUE(
+      theme.at("visualStyles").at("page").at("*").at("background").at(0).at("transparency").is_number_integer());
+  EXPECT_TRUE(
+      theme.at("visualStyles").at("card").at("*").at("labels").at(0).at("labelDisplayUnits").is_number_integer());
 }
 
 }  // namespace

@@ -31,8 +31,10 @@ TEST(PbipVisualBuilder, CardFontSizeFollowsWidthUnlessGiven) {
     std::optional<double> given;
     const char* size;
     const char* family;
-  } cases[] = {{186, {}, "15.5D", "'Segoe UI'"},      {192, {}, "16D", "'Segoe UI Semibold'"},
-               {100, {}, "11D", "'Segoe UI'"},        {300, {}, "20D", "'Segoe UI Semibold'"},
+  } cases[] = {{186, {}, "15.5D", "'Segoe UI'"},
+               {192, {}, "16D", "'Segoe UI Semibold'"},
+               {100, {}, "11D", "'Segoe UI'"},
+               {300, {}, "20D", "'Segoe UI Semibold'"},
                {300, 7.5, "7.5D", "'Segoe UI'"}};
   for (const auto& c : cases) {
     VisualSpec v = card(c.width);
@@ -47,12 +49,13 @@ TEST(PbipVisualBuilder, CardValueColourPrecedence) {
   VisualSpec both = card(186);
   both.value_color_field = measure_ref("KPI", "KPI Color");
   both.value_color = "#475569";
-  EXPECT_EQ(labels(pbip_build_visual("n", 0, both)).at("color").dump(),
-            R"({"solid":{"color":{"expr":{"Measure":{"Expression":{"SourceRef":{"Entity":"KPI"}},"Property":"KPI Color"}}}}})");
+  EXPECT_EQ(
+      labels(pbip_build_visual("n", 0, both)).at("color").dump(),
+      R"({"solid":{"color":{"expr":{"Measure":{"Expression":{"SourceRef":{"Entity":"KPI"}},"Property":"KPI Color"}}}}})");
   const struct {
     std::optional<std::string> tone;
     const char* color;
-  } tones[] = {{"ok", "'#15803D'"}, {"bad", "'#B91C1C'"}, {"warn", "'#B45309'"}, {"accent", "'#1D4ED8'"},
+  } tones[] = {{"ok", "'#15803D'"}, {"bad", "'#B91C1C'"}, {"warn", "'#B45309'"},      {"accent", "'#1D4ED8'"},
                {"OK", "'#0F172A'"}, {"", "'#0F172A'"},    {std::nullopt, "'#0F172A'"}};
   for (const auto& t : tones) {
     VisualSpec v = card(186);
@@ -104,7 +107,8 @@ TEST(PbipVisualBuilder, BareAccentedDropdownSlicerInASyncGroup) {
   EXPECT_EQ(value_of(pad.at("left")) + value_of(pad.at("right")) + value_of(pad.at("top")), "6D6D0D");
   EXPECT_EQ(value_of(doc.at("visual").at("objects").at("data").at(0).at("properties").at("mode")), "'Dropdown'");
   EXPECT_EQ(value_of(doc.at("visual").at("objects").at("header").at(0).at("properties").at("show")), "false");
-  EXPECT_EQ(doc.at("visual").at("syncGroup").dump(), R"({"fieldChanges":true,"filterChanges":true,"groupName":"norvo-project"})");
+  EXPECT_EQ(doc.at("visual").at("syncGroup").dump(),
+            R"({"fieldChanges":true,"filterChanges":true,"groupName":"norvo-project"})");
 }
 
 TEST(PbipVisualBuilder, GeneralVisualsTitlesTablesAndExtraObjects) {
@@ -136,7 +140,8 @@ TEST(PbipVisualBuilder, GeneralVisualsTitlesTablesAndExtraObjects) {
 
   VisualSpec over = card(186);
   over.objects = json{{"labels", json::array({json{{"properties", json{{"show", true}}}}})}};
-  EXPECT_EQ(pbip_build_visual("n", 0, over).at("visual").at("objects").at("labels").dump(), R"([{"properties":{"show":true}}])");
+  EXPECT_EQ(pbip_build_visual("n", 0, over).at("visual").at("objects").at("labels").dump(),
+            R"([{"properties":{"show":true}}])");
   over.objects = json::array();
   EXPECT_TRUE(pbip_build_visual("n", 0, over).at("visual").at("objects").contains("categoryLabels"));
 }
@@ -145,15 +150,17 @@ TEST(PbipVisualBuilder, QueryProjectionsSortAndAggregationNames) {
   VisualSpec v;
   v.visual_type = "clusteredColumnChart";
   v.projections = {{"Category", {column_ref("Float Distribution", "Float Bin")}},
-                   {"Y", {aggregation_ref(kAggSum, "Float Distribution", "Activities in Bin"),
-                          aggregation_ref(9, "Float Distribution", "Odd"), aggregation_ref(kAggAvg, "T", "A"),
-                          aggregation_ref(kAggCountNonNull, "T", "B")}},
+                   {"Y",
+                    {aggregation_ref(kAggSum, "Float Distribution", "Activities in Bin"),
+                     aggregation_ref(9, "Float Distribution", "Odd"), aggregation_ref(kAggAvg, "T", "A"),
+                     aggregation_ref(kAggCountNonNull, "T", "B")}},
                    {"Tooltips", {}}};
   v.sort_field = column_ref("Float Distribution", "Float Bin");
   json query = pbip_build_visual("n", 0, v).at("visual").at("query");
   EXPECT_FALSE(query.contains("sortDefinition"));
   const json& y = query.at("queryState").at("Y").at("projections");
-  EXPECT_EQ(query.at("queryState").at("Category").at("projections").at(0).at("queryRef"), "Float Distribution.Float Bin");
+  EXPECT_EQ(query.at("queryState").at("Category").at("projections").at(0).at("queryRef"),
+            "Float Distribution.Float Bin");
   EXPECT_EQ(query.at("queryState").at("Category").at("projections").at(0).at("nativeQueryRef"), "Float Bin");
   EXPECT_EQ(y.at(0).at("queryRef"), "Sum(Float Distribution.Activities in Bin)");
   EXPECT_EQ(y.at(0).at("nativeQueryRef"), "Sum of Activities in Bin");
@@ -167,8 +174,9 @@ TEST(PbipVisualBuilder, QueryProjectionsSortAndAggregationNames) {
 
   v.sort_direction = SortDirection::Descending;
   query = pbip_build_visual("n", 0, v).at("visual").at("query");
-  EXPECT_EQ(query.at("sortDefinition").dump(),
-            R"({"isDefaultSort":true,"sort":[{"direction":"Descending","field":{"Column":{"Expression":{"SourceRef":{"Entity":"Float Distribution"}},"Property":"Float Bin"}}}]})");
+  EXPECT_EQ(
+      query.at("sortDefinition").dump(),
+      R"({"isDefaultSort":true,"sort":[{"direction":"Descending","field":{"Column":{"Expression":{"SourceRef":{"Entity":"Float Distribution"}},"Property":"Float Bin"}}}]})");
 }
 
 TEST(PbipVisualBuilder, PositionFiltersAndNames) {
@@ -176,7 +184,8 @@ TEST(PbipVisualBuilder, PositionFiltersAndNames) {
   v.x = std::numeric_limits<double>::quiet_NaN();
   v.y = 10;
   v.height = std::numeric_limits<double>::infinity();
-  v.filters = {VisualFilter{{"'delay'"}, "Scenario", "Scenario Type"}, VisualFilter{{"true", "false"}, "Activity", "Is Critical"}};
+  v.filters = {VisualFilter{{"'delay'"}, "Scenario", "Scenario Type"},
+               VisualFilter{{"true", "false"}, "Activity", "Is Critical"}};
   const json doc = pbip_build_visual("abc", 3, v);
   EXPECT_EQ(doc.at("position").dump(), R"({"height":null,"tabOrder":3000,"width":186.0,"x":null,"y":10.0,"z":3000})");
   EXPECT_TRUE(doc.at("position").at("y").is_number_float());

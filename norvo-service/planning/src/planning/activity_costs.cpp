@@ -15,7 +15,8 @@ std::unordered_map<int64_t, ActivityCosts> activity_cost_map(const Schedule& sch
     c.actual_cost += a.actual_cost;
     c.remaining_cost += a.remaining_cost;
     const std::string* kind = nullptr;
-    if (a.resource_kind) kind = &*a.resource_kind;
+    if (a.resource_kind)
+      kind = &*a.resource_kind;
     else if (a.resource_id)
       if (auto it = kinds.find(*a.resource_id); it != kinds.end()) kind = it->second;
     if (kind && *kind == "RT_Labor") {

@@ -35,9 +35,15 @@ Result<Applied> apply_duration(EditContext& ctx, const wire::DurationEdit& e) {
   const double r = a.remaining_duration_hrs;
   double proposed = 0.0;
   switch (e.mode) {
-    case wire::DurationMode::Set: proposed = e.value * h; break;
-    case wire::DurationMode::Delta: proposed = r + e.value * h; break;
-    case wire::DurationMode::Pct: proposed = r * (1.0 + e.value / 100.0); break;
+    case wire::DurationMode::Set:
+      proposed = e.value * h;
+      break;
+    case wire::DurationMode::Delta:
+      proposed = r + e.value * h;
+      break;
+    case wire::DurationMode::Pct:
+      proposed = r * (1.0 + e.value / 100.0);
+      break;
   }
   if (auto refusal = duration_refusal(a)) return Error(*refusal);
   set_duration(a, proposed);

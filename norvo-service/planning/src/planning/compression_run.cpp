@@ -11,11 +11,11 @@
 #include <set>
 #include <unordered_set>
 
+#include "norvo/analytics/scope.hpp"
 #include "norvo/cpm/options.hpp"
 #include "norvo/cpm/pass.hpp"
 #include "norvo/planning/apply_edits.hpp"
 #include "norvo/planning/scenario_run.hpp"
-#include "norvo/analytics/scope.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 
@@ -42,15 +42,17 @@ bool never_crashed(const Activity& a) {
     case ActivityKind::StartMilestone:
     case ActivityKind::FinishMilestone:
     case ActivityKind::LevelOfEffort:
-    case ActivityKind::WbsSummary: return true;
-    default: return a.status == ActivityStatus::Completed;
+    case ActivityKind::WbsSummary:
+      return true;
+    default:
+      return a.status == ActivityStatus::Completed;
   }
 }
 
 struct Candidate {
   bool crash = true;
-  size_t position = 0;   // activity position (crash) or relationship position (fast-track)
-  double amount = 0.0;   // hours off (crash) or the new overlap percent (fast-track)
+  size_t position = 0;  // activity position (crash) or relationship position (fast-track)
+  double amount = 0.0;  // hours off (crash) or the new overlap percent (fast-track)
   double cost_per_day = 0.0;
   double crash_days = 0.0;
 };
@@ -124,8 +126,10 @@ void index_compression(Compression& c) {
     if (a.project_id == c.project_id) by_code[a.code] = &a;
   for (const auto& text : c.config.protected_codes) {
     auto it = by_code.find(std::string(trim_white_space(text)));
-    if (it == by_code.end()) c.out.warnings.push_back("Protected activity " + text + " not found");
-    else c.protected_ids.insert(it->second->id);
+    if (it == by_code.end())
+      c.out.warnings.push_back("Protected activity " + text + " not found");
+    else
+      c.protected_ids.insert(it->second->id);
   }
   if (c.config.protected_scope)
     for (size_t i : analytics::resolve_scope(copy, c.project_id, *c.config.protected_scope, true, false))
@@ -263,7 +267,8 @@ bool accept_single_change(Compression& c, const std::vector<Candidate>& candidat
       }
     // The successor may start once the unshared part of the predecessor is done and the link's
     // own waiting time has passed: an overlap step never gains more than its share of the work.
-    const double lag = std::max(0.0, (1.0 - candidate.amount / 100.0) * pred_hours + c.lag_snapshot[candidate.position]);
+    const double lag =
+        std::max(0.0, (1.0 - candidate.amount / 100.0) * pred_hours + c.lag_snapshot[candidate.position]);
     const RelationshipKind old_kind = rel.kind;
     const double old_lag = rel.lag_hrs;
     const auto finish = finish_of(c.network.link_finish(link, RelationshipKind::SS, lag, old_kind, old_lag));
@@ -381,9 +386,8 @@ double write_actions(Compression& c) {
     edit.op = wire::ModifyRelationshipEdit{p.code, s.code, std::string("SS"), round5(lag_days)};
     ft_edits.push_back(std::move(edit));
   }
-  std::stable_sort(out.actions.begin(), out.actions.end(), [](const auto& x, const auto& y) {
-    return finite_first_less(x.cost, y.cost, true);
-  });
+  std::stable_sort(out.actions.begin(), out.actions.end(),
+                   [](const auto& x, const auto& y) { return finite_first_less(x.cost, y.cost, true); });
   out.edits = std::move(crash_edits);
   out.edits.insert(out.edits.end(), ft_edits.begin(), ft_edits.end());
   return direct;
@@ -438,7 +442,8 @@ Result<wire::CompressionResult> run_compression(const core::PreparedRun& prepare
   index_compression(c);
   c.base_finish = base_finish;
   c.current_finish = base_finish;
-  out.cost_data = std::any_of(costs.begin(), costs.end(), [](const auto& e) { return e.second.labour_remaining_cost > 0.0; });
+  out.cost_data =
+      std::any_of(costs.begin(), costs.end(), [](const auto& e) { return e.second.labour_remaining_cost > 0.0; });
   if (!out.cost_data && config.crash && !(config.crash_cost_per_day > 0.0))
     out.warnings.push_back(
         "No labour cost in this project and no crash cost per day set: crashing is ranked by duration only and shown "

@@ -1,5 +1,5 @@
-#include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/delay_analysis.hpp"
+#include "norvo/model/schedule_queries.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -37,10 +37,7 @@ Result<AppliedSchedule> delay_apply_and_schedule(const core::PreparedRun& prepar
 
 namespace {
 
-bool is_open_milestone(const Activity& a) {
-  return is_milestone(a.kind) &&
-         a.status != ActivityStatus::Completed;
-}
+bool is_open_milestone(const Activity& a) { return is_milestone(a.kind) && a.status != ActivityStatus::Completed; }
 
 // Hours per day of an activity: its calendar's, else the project default's, else 8.
 struct DayHours {
@@ -93,9 +90,12 @@ double input_days_of(const wire::Edit& e, const std::unordered_map<std::string, 
     if (it == source.end()) return 0.0;
     const double current = it->second->remaining_duration_hrs / source_hours.of(*it->second);
     switch (d->mode) {
-      case wire::DurationMode::Set: return d->value - current;
-      case wire::DurationMode::Delta: return d->value;
-      case wire::DurationMode::Pct: return current * d->value / 100.0;
+      case wire::DurationMode::Set:
+        return d->value - current;
+      case wire::DurationMode::Delta:
+        return d->value;
+      case wire::DurationMode::Pct:
+        return current * d->value / 100.0;
     }
   }
   if (const auto* r = std::get_if<wire::AddRelationshipEdit>(&e.op)) return std::max(r->lag_days, 0.0);
@@ -196,7 +196,8 @@ Result<DelayAnalysisResult> run_delay_analysis(const core::PreparedRun& prepared
     if (!e.event) {
       ++out.ungrouped_edits;
       combined_edits.push_back(e);
-    } else if (std::any_of(enabled.begin(), enabled.end(), [&](const wire::DelayEvent* ev) { return ev->id == *e.event; })) {
+    } else if (std::any_of(enabled.begin(), enabled.end(),
+                           [&](const wire::DelayEvent* ev) { return ev->id == *e.event; })) {
       combined_edits.push_back(e);
     }
   }

@@ -26,19 +26,17 @@ struct Record<planning::DelayEventRun> {
       wire::required("inputDays", &T::input_days), wire::optional("availableFloatDays", &T::available_float_days),
       wire::optional("isolatedDays", &T::isolated_days), wire::optional("incrementalDays", &T::incremental_days),
       wire::optional("cumulativeDays", &T::cumulative_days), wire::optional("absorbedDays", &T::absorbed_days),
-      wire::required("milestonesDelayed", &T::milestones_delayed),
-      wire::required("criticalAfter", &T::critical_after));
+      wire::required("milestonesDelayed", &T::milestones_delayed), wire::required("criticalAfter", &T::critical_after));
 };
 
 template <>
 struct Record<planning::DelayMilestone> {
   using T = planning::DelayMilestone;
   static constexpr std::string_view name = "DelayMilestone";
-  static constexpr auto fields =
-      std::make_tuple(wire::required("code", &T::code), wire::required("name", &T::name),
-                      wire::optional("base", &T::base), wire::optional("combined", &T::combined),
-                      wire::optional("combinedDays", &T::combined_days),
-                      wire::required<planning::DaysByKey>("byEvent", &T::by_event));
+  static constexpr auto fields = std::make_tuple(
+      wire::required("code", &T::code), wire::required("name", &T::name), wire::optional("base", &T::base),
+      wire::optional("combined", &T::combined), wire::optional("combinedDays", &T::combined_days),
+      wire::required<planning::DaysByKey>("byEvent", &T::by_event));
 };
 
 template <>
@@ -47,11 +45,11 @@ struct Record<planning::DelayAnalysisResult> {
   static constexpr std::string_view name = "DelayAnalysisResult";
   static constexpr auto fields = std::make_tuple(
       wire::optional("baseFinish", &T::base_finish), wire::optional("p6Finish", &T::p6_finish),
-      wire::required("engineMatchesP6", &T::engine_matches_p6),
-      wire::optional("combinedFinish", &T::combined_finish), wire::optional("combinedDays", &T::combined_days),
-      wire::required("sumIsolatedDays", &T::sum_isolated_days),
-      wire::required("interactionDays", &T::interaction_days), wire::required<planning::DaysByKey>("byParty", &T::by_party),
-      wire::required("events", &T::events), wire::required("milestones", &T::milestones),
+      wire::required("engineMatchesP6", &T::engine_matches_p6), wire::optional("combinedFinish", &T::combined_finish),
+      wire::optional("combinedDays", &T::combined_days), wire::required("sumIsolatedDays", &T::sum_isolated_days),
+      wire::required("interactionDays", &T::interaction_days),
+      wire::required<planning::DaysByKey>("byParty", &T::by_party), wire::required("events", &T::events),
+      wire::required("milestones", &T::milestones),
       wire::required<wire::ReplyBy<&wire::scenario_result_to_json>>("combined", &T::combined),
       wire::required("ungroupedEdits", &T::ungrouped_edits), wire::required("runs", &T::runs),
       wire::required("elapsedMs", &T::elapsed_ms));

@@ -70,15 +70,19 @@ DailyDemand& DemandTracker::update_spans(const DailyDemand& span, SpanOf&& span_
         any = true;
         add_spread(line, *spreads_[i], grid_.days);
       }
-    if (any) grid_.demand.insert_or_assign(resource_id, std::move(line));
-    else grid_.demand.erase(resource_id);
+    if (any)
+      grid_.demand.insert_or_assign(resource_id, std::move(line));
+    else
+      grid_.demand.erase(resource_id);
   }
   for (int64_t activity_id : activities) {
     std::vector<AssignmentSpread> list;
     for (size_t i : by_activity_.at(activity_id))
       if (spreads_[i]) list.push_back(*spreads_[i]);
-    if (list.empty()) grid_.spreads.erase(activity_id);
-    else grid_.spreads.insert_or_assign(activity_id, std::move(list));
+    if (list.empty())
+      grid_.spreads.erase(activity_id);
+    else
+      grid_.spreads.insert_or_assign(activity_id, std::move(list));
   }
   return grid_;
 }
@@ -102,7 +106,8 @@ DailyDemand& DemandTracker::update(const cpm::CpmNetwork& network, const cpm::Cp
   }
   const int64_t data_minute = network.options.data_date;
   DailyDemand span;
-  set_grid_span(span, data_minute, network.order.empty() ? std::nullopt : std::optional<int64_t>(pass.project_finish()));
+  set_grid_span(span, data_minute,
+                network.order.empty() ? std::nullopt : std::optional<int64_t>(pass.project_finish()));
   return update_spans(span, [&](size_t i) -> Span {
     const auto& at = net_positions_[i];
     if (!at || !network.scheduled[*at]) return std::nullopt;

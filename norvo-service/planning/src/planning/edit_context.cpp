@@ -63,8 +63,10 @@ Result<RelationshipKind> parse_relationship_kind(std::string_view text) {
 Result<int64_t> take_new_id(EditContext& ctx) {
   if (!ctx.next_new_id) return Error("no new id is left for a created relationship or activity");
   const int64_t id = *ctx.next_new_id;
-  if (id == std::numeric_limits<int64_t>::min()) ctx.next_new_id.reset();
-  else ctx.next_new_id = id - 1;
+  if (id == std::numeric_limits<int64_t>::min())
+    ctx.next_new_id.reset();
+  else
+    ctx.next_new_id = id - 1;
   return id;
 }
 

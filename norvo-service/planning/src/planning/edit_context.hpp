@@ -34,7 +34,7 @@ struct EditContext {
   std::unordered_map<std::string, std::size_t> code_index;  // the project's codes; a later one wins
   analytics::HoursPerDayTable calendar_hours;
   double default_hours_per_day = 8.0;
-  std::optional<int64_t> next_new_id;  // none once the id range is used up
+  std::optional<int64_t> next_new_id;                       // none once the id range is used up
   std::unordered_map<int64_t, std::size_t> calendar_index;  // first calendar of each id
   // Relationship indices by (predecessor id, successor id), built on first use; removed ones are
   // marked and swept out when the list is done.

@@ -47,8 +47,10 @@ bool keeps_in_place(const std::optional<Constraint>& primary) {
     case ConstraintKind::StartOnOrAfter:
     case ConstraintKind::FinishOnOrAfter:
     case ConstraintKind::AsLateAsPossible:
-    case ConstraintKind::Unknown: return false;
-    default: return true;
+    case ConstraintKind::Unknown:
+      return false;
+    default:
+      return true;
   }
 }
 
@@ -61,8 +63,9 @@ class CapacityTable {
     auto it = table_.find(resource_id);
     if (it == table_.end() || (it->second && static_cast<int64_t>(it->second->size()) < days)) {
       const int64_t length = std::min<int64_t>(std::max<int64_t>(days, 64) * 2, kMaxGridDays);
-      it = table_.insert_or_assign(resource_id,
-                                   resource_capacity(context_, limits_, resource_id, first_day_, std::max(length, days)))
+      it = table_
+               .insert_or_assign(resource_id,
+                                 resource_capacity(context_, limits_, resource_id, first_day_, std::max(length, days)))
                .first;
     }
     return it->second ? &*it->second : nullptr;
@@ -217,12 +220,14 @@ void write_moves(wire::LevellingResult& out, const Schedule& copy, const std::un
     delay.from = move.from;
     delay.to = move.to;
     delay.delay_days = move.from ? days_between(move.from, move.to).value_or(0.0) : 0.0;
-    delay.float_before_days = std::isfinite(move.float_before_days) ? std::optional(move.float_before_days) : std::nullopt;
+    delay.float_before_days =
+        std::isfinite(move.float_before_days) ? std::optional(move.float_before_days) : std::nullopt;
     out.delays.push_back(std::move(delay));
   }
-  std::stable_sort(out.delays.begin(), out.delays.end(), [](const wire::LevellingDelay& x, const wire::LevellingDelay& y) {
-    return finite_first_less(x.delay_days, y.delay_days, true);
-  });
+  std::stable_sort(out.delays.begin(), out.delays.end(),
+                   [](const wire::LevellingDelay& x, const wire::LevellingDelay& y) {
+                     return finite_first_less(x.delay_days, y.delay_days, true);
+                   });
 }
 
 }  // namespace
@@ -318,8 +323,8 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
       continue;
     }
 
-    const std::vector<Candidate> candidates =
-        movable_candidates(copy, position, protected_codes, net, pass, hours, overloading.empty() ? using_day : overloading);
+    const std::vector<Candidate> candidates = movable_candidates(copy, position, protected_codes, net, pass, hours,
+                                                                 overloading.empty() ? using_day : overloading);
 
     bool moved = false;
     for (const Candidate& c : candidates) {
@@ -378,7 +383,8 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
                            " iterations; some over-allocation may remain");
   out.unresolved_count = unresolved.size();
   if (unresolved.size() > kMostMessages)
-    out.warnings.push_back(uint_text(unresolved.size()) + " over-allocated resource-days could not be resolved; the first " +
+    out.warnings.push_back(uint_text(unresolved.size()) +
+                           " over-allocated resource-days could not be resolved; the first " +
                            uint_text(kMostMessages) + " are listed");
   {
     const cpm::CpmResult last = cpm::pass_result(net, pass, 0.0);

@@ -1,5 +1,5 @@
-#include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/overtime_calendars.hpp"
+#include "norvo/model/schedule_queries.hpp"
 
 #include <algorithm>
 #include <map>
@@ -65,7 +65,8 @@ int64_t first_overtime_calendar_id(const Schedule& schedule, std::span<const wir
   int64_t lowest = 0;
   for (const Calendar& c : schedule.calendars) lowest = std::min(lowest, c.id);
   for (const wire::Edit& e : edits)
-    if (const auto* create = std::get_if<wire::CreateCalendarEdit>(&e.op)) lowest = std::min(lowest, create->new_calendar_id);
+    if (const auto* create = std::get_if<wire::CreateCalendarEdit>(&e.op))
+      lowest = std::min(lowest, create->new_calendar_id);
   return std::min<int64_t>(-2001, lowest - 1);
 }
 

@@ -28,10 +28,10 @@ template <>
 struct Record<planning::InsightRow> {
   using T = planning::InsightRow;
   static constexpr std::string_view name = "InsightRow";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("group", &T::group), wire::required("label", &T::label),
-      wire::required<wire::ReplyBy<&wire::scope_to_json>>("scope", &T::scope),
-      wire::required<wire::ReplyBy<&wire::observed_productivity_to_json>>("observed", &T::observed));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("group", &T::group), wire::required("label", &T::label),
+                      wire::required<wire::ReplyBy<&wire::scope_to_json>>("scope", &T::scope),
+                      wire::required<wire::ReplyBy<&wire::observed_productivity_to_json>>("observed", &T::observed));
 };
 
 }  // namespace norvo::records
@@ -90,7 +90,8 @@ wire::Json productivity_insights_report(const Schedule& schedule, int64_t projec
   if (root)
     for (const WbsNode& n : schedule.wbs)
       if (n.project_id == project_id && n.parent_id == root->id)
-        add_insight_group(schedule, project_id, out, "WBS", n.code + " " + n.name, wire::Scope{"wbs", n.id, {}, {}, {}, {}});
+        add_insight_group(schedule, project_id, out, "WBS", n.code + " " + n.name,
+                          wire::Scope{"wbs", n.id, {}, {}, {}, {}});
   return wire::wire_json(out);
 }
 

@@ -1,15 +1,15 @@
-#include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/productivity_run.hpp"
+#include "norvo/model/schedule_queries.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
+#include "norvo/analytics/scope.hpp"
 #include "norvo/cpm/calendar.hpp"
 #include "norvo/planning/activity_costs.hpp"
 #include "norvo/planning/optimise_helpers.hpp"
 #include "norvo/planning/scenario_run.hpp"
-#include "norvo/analytics/scope.hpp"
 
 namespace norvo::planning {
 

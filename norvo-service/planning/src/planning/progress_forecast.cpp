@@ -7,11 +7,11 @@
 
 #include "norvo/analytics/p6_dates.hpp"
 #include "norvo/analytics/planned_value.hpp"
+#include "norvo/analytics/scope.hpp"
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/activity_costs.hpp"
 #include "norvo/planning/productivity_run.hpp"
-#include "norvo/analytics/scope.hpp"
 #include "norvo/text/datetime_span.hpp"
-#include "norvo/model/schedule_queries.hpp"
 
 namespace norvo::planning {
 
@@ -32,8 +32,8 @@ __extension__ using Nanos = __int128;
 
 // Nanoseconds since 1970 and back; the baseline window's dates are ordinary schedule dates.
 Nanos to_nanos(const LocalDateTime& t) {
-  const Nanos seconds = Nanos(days_from_civil(t.year, t.month, t.day)) * 86400 + Nanos(t.hour) * 3600 +
-                        Nanos(t.minute) * 60 + t.second;
+  const Nanos seconds =
+      Nanos(days_from_civil(t.year, t.month, t.day)) * 86400 + Nanos(t.hour) * 3600 + Nanos(t.minute) * 60 + t.second;
   return seconds * 1'000'000'000 + t.nanosecond;
 }
 
@@ -306,8 +306,9 @@ Result<wire::ProgressForecast> forecast_progress(const Schedule& baseline, int64
   if (!current) return Error(kNothingToMeasure);
   out.current = *current;
 
-  std::stable_sort(out.updates.begin(), out.updates.end(),
-                   [](const wire::ProgressPeriod& x, const wire::ProgressPeriod& y) { return x.data_date < y.data_date; });
+  std::stable_sort(
+      out.updates.begin(), out.updates.end(),
+      [](const wire::ProgressPeriod& x, const wire::ProgressPeriod& y) { return x.data_date < y.data_date; });
   const auto latest = out.updates.back().forecast_finish;
   for (wire::ProgressPeriod& p : out.updates) p.forecast_error_days = days_between(latest, p.forecast_finish);
   if (out.updates.size() == 1) out.notes.emplace_back(kOneUpdateNote);

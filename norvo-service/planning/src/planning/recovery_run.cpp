@@ -1,5 +1,5 @@
-#include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/recovery_run.hpp"
+#include "norvo/model/schedule_queries.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -116,10 +116,10 @@ Result<wire::RecoveryResult> run_recovery(const core::PreparedRun& prepared, int
     if (Status st = add(std::move(*d)); !st) return st.take_error();
   }
   if (cc.fast_track) {
-    auto d = compression_draft("fast-track", "Fast-track critical sequences",
-                               "Overlap critical finish-to-start work by up to " + whole(cc.max_overlap_pct) +
-                                   "% (FS \u2192 SS with lag)",
-                               false, true);
+    auto d = compression_draft(
+        "fast-track", "Fast-track critical sequences",
+        "Overlap critical finish-to-start work by up to " + whole(cc.max_overlap_pct) + "% (FS \u2192 SS with lag)",
+        false, true);
     if (!d) return d.take_error();
     d->notes.push_back("Fast-tracking adds rework and coordination risk \u2014 review each overlap");
     if (Status st = add(std::move(*d)); !st) return st.take_error();
@@ -139,10 +139,11 @@ Result<wire::RecoveryResult> run_recovery(const core::PreparedRun& prepared, int
                                                 add_saturday_week, "+ Saturday", first_id);
     if (!plan.edits.empty()) {
       six_day = plan;
-      if (Status st = add(Draft{"six-day", "Saturday working on critical work",
-                                "Critical activities move to copies of their calendars with Saturday added (overtime at +" +
-                                    whole(config.overtime_premium_pct) + "%)",
-                                plan.edits, plan.cost, plan.cost_known, plan.notes});
+      if (Status st =
+              add(Draft{"six-day", "Saturday working on critical work",
+                        "Critical activities move to copies of their calendars with Saturday added (overtime at +" +
+                            whole(config.overtime_premium_pct) + "%)",
+                        plan.edits, plan.cost, plan.cost_known, plan.notes});
           !st)
         return st.take_error();
     }
@@ -164,9 +165,12 @@ Result<wire::RecoveryResult> run_recovery(const core::PreparedRun& prepared, int
     gain.label = "Critical work";
     gain.scope.kind = "critical";
     gain.factor_pct = 100.0 + config.productivity_gain_pct;
-    if (Status st = add(Draft{"productivity", "Productivity +" + whole(config.productivity_gain_pct) + "% on critical work",
+    if (Status st = add(Draft{"productivity",
+                              "Productivity +" + whole(config.productivity_gain_pct) + "% on critical work",
                               "Better methods, supervision or crew mix on critical activities",
-                              collect_factor_edits({gain}), 0.0, false,
+                              collect_factor_edits({gain}),
+                              0.0,
+                              false,
                               {"Cost of achieving the productivity gain is not estimated"}});
         !st)
       return st.take_error();
@@ -178,28 +182,33 @@ Result<wire::RecoveryResult> run_recovery(const core::PreparedRun& prepared, int
     start.insert(start.end(), six_day->edits.begin(), six_day->edits.end());
     auto c = compress(cc.crash, cc.fast_track, start);
     if (!c) return c.take_error();
-    Draft d{"six-day-compress", "Saturday working + compression",
-            "Saturday working on critical work, then crash / fast-track what is still missing", six_day->edits,
-            round2(six_day->cost + c->direct_cost), six_day->cost_known || c->cost_data, recovery_stop_note(*c)};
+    Draft d{"six-day-compress",
+            "Saturday working + compression",
+            "Saturday working on critical work, then crash / fast-track what is still missing",
+            six_day->edits,
+            round2(six_day->cost + c->direct_cost),
+            six_day->cost_known || c->cost_data,
+            recovery_stop_note(*c)};
     d.edits.insert(d.edits.end(), c->edits.begin(), c->edits.end());
     d.notes.insert(d.notes.end(), six_day->notes.begin(), six_day->notes.end());
     if (Status st = add(std::move(d)); !st) return st.take_error();
   }
 
-  std::stable_sort(strategies.begin(), strategies.end(), [](const wire::RecoveryStrategy& a, const wire::RecoveryStrategy& b) {
-    if (a.met != b.met) return a.met;
-    const bool a_ok = a.within_budget.value_or(true), b_ok = b.within_budget.value_or(true);
-    if (a_ok != b_ok) return a_ok;
-    if (a.met) {
-      if (finite_first_less(a.cost, b.cost)) return true;
-      if (finite_first_less(b.cost, a.cost)) return false;
-    } else {
-      if (finite_first_less(a.days_recovered, b.days_recovered, true)) return true;
-      if (finite_first_less(b.days_recovered, a.days_recovered, true)) return false;
-    }
-    if (a.logic_changes != b.logic_changes) return a.logic_changes < b.logic_changes;
-    return a.changes < b.changes;
-  });
+  std::stable_sort(strategies.begin(), strategies.end(),
+                   [](const wire::RecoveryStrategy& a, const wire::RecoveryStrategy& b) {
+                     if (a.met != b.met) return a.met;
+                     const bool a_ok = a.within_budget.value_or(true), b_ok = b.within_budget.value_or(true);
+                     if (a_ok != b_ok) return a_ok;
+                     if (a.met) {
+                       if (finite_first_less(a.cost, b.cost)) return true;
+                       if (finite_first_less(b.cost, a.cost)) return false;
+                     } else {
+                       if (finite_first_less(a.days_recovered, b.days_recovered, true)) return true;
+                       if (finite_first_less(b.days_recovered, a.days_recovered, true)) return false;
+                     }
+                     if (a.logic_changes != b.logic_changes) return a.logic_changes < b.logic_changes;
+                     return a.changes < b.changes;
+                   });
   for (size_t i = 0; i < strategies.size(); ++i) strategies[i].rank = i + 1;
   out.strategies = std::move(strategies);
   out.elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

@@ -18,9 +18,7 @@ Result<Pair> find_pair(EditContext& ctx, std::string_view pred, std::string_view
   return Pair{&ctx.schedule->activities[*p], &ctx.schedule->activities[*s]};
 }
 
-std::string arrow(std::string_view a, std::string_view b) {
-  return std::string(a) + " \u2192 " + std::string(b);
-}
+std::string arrow(std::string_view a, std::string_view b) { return std::string(a) + " \u2192 " + std::string(b); }
 
 }  // namespace
 
@@ -31,7 +29,8 @@ Result<Applied> apply_add_relationship(EditContext& ctx, const wire::AddRelation
   auto kind = parse_relationship_kind(e.kind);
   if (!kind) return kind.take_error();
   for (std::size_t i : relationships_between(ctx, pair->pred->id, pair->succ->id))
-    if (ctx.schedule->relationships[i].kind == *kind) return Error(arrow(e.pred, e.succ) + " " + e.kind + " already exists");
+    if (ctx.schedule->relationships[i].kind == *kind)
+      return Error(arrow(e.pred, e.succ) + " " + e.kind + " already exists");
   auto id = take_new_id(ctx);
   if (!id) return id.take_error();
   Relationship rel;
@@ -42,8 +41,8 @@ Result<Applied> apply_add_relationship(EditContext& ctx, const wire::AddRelation
   rel.predecessor_project_id = ctx.project_id;
   rel.kind = *kind;
   rel.lag_hrs = e.lag_days * calendar_hours_for(ctx, pair->pred->calendar_id);
-  std::string message =
-      "added " + arrow(pair->pred->code, pair->succ->code) + " " + std::string(spelling(*kind)) + " lag " + days_text(e.lag_days);
+  std::string message = "added " + arrow(pair->pred->code, pair->succ->code) + " " + std::string(spelling(*kind)) +
+                        " lag " + days_text(e.lag_days);
   std::string succ_code = pair->succ->code;
   append_relationship(ctx, std::move(rel));
   return Applied{std::move(message), {std::move(succ_code)}};

@@ -103,9 +103,11 @@ std::vector<AssignmentSource> assignment_sources(const ResourceContext& context)
     auto act = activities.find(assignment->activity_id);
     if (act != activities.end() && act->second->status != ActivityStatus::Completed) {
       const Activity& activity = *act->second;
-      const std::optional<int64_t> calendar_id = activity.calendar_id ? activity.calendar_id : context.default_calendar_id;
+      const std::optional<int64_t> calendar_id =
+          activity.calendar_id ? activity.calendar_id : context.default_calendar_id;
       if (calendar_id)
-        if (auto cal = context.calendars.find(*calendar_id); cal != context.calendars.end()) source.calendar = &cal->second;
+        if (auto cal = context.calendars.find(*calendar_id); cal != context.calendars.end())
+          source.calendar = &cal->second;
     }
     sources.push_back(source);
   }
@@ -155,7 +157,8 @@ std::optional<AssignmentSpread> spread_assignment(const AssignmentSource& source
     }
     if (total <= 0) return std::nullopt;
     spread.units.reserve(weights.size());
-    for (int64_t w : weights) spread.units.push_back(static_cast<double>(w) * source.units / static_cast<double>(total));
+    for (int64_t w : weights)
+      spread.units.push_back(static_cast<double>(w) * source.units / static_cast<double>(total));
   }
   spread.first_day = std::max<int64_t>(start_day - grid_first_day, 0);
   return spread;
@@ -204,8 +207,10 @@ std::optional<std::vector<double>> resource_capacity(const ResourceContext& cont
     double c = 0.0;
     if (calendar) {
       const int64_t m = day_minutes(*calendar, first_day + i);
-      if (has_limit) c = m >= 1 ? limit_it->second : 0.0;
-      else c = static_cast<double>(m) * rate_it->second / 60.0;
+      if (has_limit)
+        c = m >= 1 ? limit_it->second : 0.0;
+      else
+        c = static_cast<double>(m) * rate_it->second / 60.0;
     } else {
       c = has_limit ? limit_it->second : 480.0 * rate_it->second / 60.0;
     }
@@ -276,8 +281,10 @@ ResourceLoading resource_loading_from(const ResourceContext& context, const cpm:
       const cpm::WorkCalendar* calendar = resource_calendar(context, resource_id);
       row.p6_limit_per_day = (calendar ? hours_per_work_day(*calendar) : 8.0) * rate->second;
     }
-    if (auto limit = limits.find(resource_id); limit != limits.end()) row.limit_per_day = limit->second;
-    else row.limit_per_day = row.p6_limit_per_day;
+    if (auto limit = limits.find(resource_id); limit != limits.end())
+      row.limit_per_day = limit->second;
+    else
+      row.limit_per_day = row.p6_limit_per_day;
     for (const auto& [activity_id, spreads] : grid.spreads)
       if (std::any_of(spreads.begin(), spreads.end(),
                       [&](const AssignmentSpread& s) { return s.resource_id == resource_id; }))

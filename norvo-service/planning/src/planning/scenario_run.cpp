@@ -38,7 +38,8 @@ uint64_t critical_count(const cpm::CpmResult& r) {
                                              [](const cpm::CpmActivityResult& a) { return a.critical; }));
 }
 
-std::vector<wire::ScenarioMilestone> milestone_rows(const Schedule& base, const Schedule& scenario, int64_t project_id) {
+std::vector<wire::ScenarioMilestone> milestone_rows(const Schedule& base, const Schedule& scenario,
+                                                    int64_t project_id) {
   std::unordered_map<std::string, const Activity*> by_code;
   for (const Activity& a : scenario.activities)
     if (a.project_id == project_id) by_code.insert_or_assign(a.code, &a);
@@ -100,8 +101,8 @@ Result<wire::ScenarioResult> run_scenario(const core::PreparedRun& prepared, int
   Schedule scenario = std::move(edited->schedule);
   cpm::CpmResult scenario_cpm = edited->scheduled ? std::move(edited->result) : prepared.base_result;
   if (const Project* p = find_project(prepared.stored_schedule, project_id)) out.p6_finish = p->scheduled_end;
-  out.comparison =
-      analytics::compare_schedules(base_label, prepared.engine_schedule, project_id, scenario_label, scenario, project_id);
+  out.comparison = analytics::compare_schedules(base_label, prepared.engine_schedule, project_id, scenario_label,
+                                                scenario, project_id);
   if (const Project* p = find_project(scenario, project_id)) out.data_date = p->data_date;
   out.base_finish = prepared.base_result.project_finish;
   out.scenario_finish = scenario_cpm.project_finish;

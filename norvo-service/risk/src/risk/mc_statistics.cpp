@@ -1,5 +1,5 @@
-#include "norvo/model/schedule_queries.hpp"
 #include "norvo/risk/mc_statistics.hpp"
+#include "norvo/model/schedule_queries.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,8 @@ std::vector<wire::FinishBin> finish_histogram(const std::vector<double>& sorted,
   std::vector<uint64_t> counts(kHistogramBins, 0);
   for (double x : sorted) {
     const double at = std::floor((x - lo) / w);
-    const auto bin = at < 0.0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(std::min(at, 1e9)), kHistogramBins - 1);
+    const auto bin =
+        at < 0.0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(std::min(at, 1e9)), kHistogramBins - 1);
     ++counts[bin];
   }
   std::vector<wire::FinishBin> bins(kHistogramBins);
@@ -238,9 +239,11 @@ Result<wire::McResult> mc_statistics(StatisticsInput in) {
   std::vector<wire::ActivityStats> drivers;
   for (const auto& c : candidates)
     if (c.correlation) drivers.push_back(c);
-  std::stable_sort(drivers.begin(), drivers.end(), [&](const auto& a, const auto& b) { return abs_corr(a) > abs_corr(b); });
+  std::stable_sort(drivers.begin(), drivers.end(),
+                   [&](const auto& a, const auto& b) { return abs_corr(a) > abs_corr(b); });
   for (std::size_t i = 0; i < drivers.size() && i < kMaxDriverRows; ++i) {
-    const bool listed = std::any_of(ordered.begin(), ordered.end(), [&](const auto& o) { return o.code == drivers[i].code; });
+    const bool listed =
+        std::any_of(ordered.begin(), ordered.end(), [&](const auto& o) { return o.code == drivers[i].code; });
     if (!listed) ordered.push_back(drivers[i]);
   }
   r.activities = std::move(ordered);
@@ -289,8 +292,7 @@ Result<wire::McResult> mc_statistics(StatisticsInput in) {
     in.warnings.push_back("Results have not converged (P80 moved " + fixed_decimals_text(d_p80, 1) +
                           " days over the last 20% of iterations) — run more iterations");
 
-  if (in.config.cost)
-    r.cost = mc_cost_statistics(plan, arrays, valid, in.config, in.deterministic, in.warnings);
+  if (in.config.cost) r.cost = mc_cost_statistics(plan, arrays, valid, in.config, in.deterministic, in.warnings);
 
   if (in.deterministic.project_finish)
     r.deterministic_confidence_pct = share_at_or_below(s, days_of(*in.deterministic.project_finish, dd) + kTolerance);
@@ -350,7 +352,8 @@ wire::CostStats mc_cost_statistics(const McPlan& plan, const McArrays& arrays, c
   c.mean_breakdown.escalation /= nd;
 
   // Order statistics over the finite totals only; non-finite totals sort last and are left out of them.
-  std::vector<double> finite(sorted.begin(), std::find_if(sorted.begin(), sorted.end(), [](double x) { return !std::isfinite(x); }));
+  std::vector<double> finite(sorted.begin(),
+                             std::find_if(sorted.begin(), sorted.end(), [](double x) { return !std::isfinite(x); }));
   const auto share = [&](double bound) {
     const auto count = std::upper_bound(finite.begin(), finite.end(), bound) - finite.begin();
     return static_cast<double>(count) / nd * 100.0;
@@ -378,7 +381,7 @@ wire::CostStats mc_cost_statistics(const McPlan& plan, const McArrays& arrays, c
     c.budget_confidence_pct = share(*budget + kTolerance);
   }
   c.joint_budget = budget ? *budget : c.deterministic;
-  c.joint_date = config.target               ? *config.target
+  c.joint_date = config.target                  ? *config.target
                  : deterministic.project_finish ? *deterministic.project_finish
                                                 : cpm::minutes_to_datetime(dd);
   const double b = days_of(c.joint_date, dd);

@@ -105,7 +105,7 @@ class Dater {
     uint32_t sensitivity = 0, position = 0;
   };
   std::vector<Converted> converted_;  // the sampled durations in the network that are not milestones
-  cpm::CpmResult result_;      // the one-shot reference only
+  cpm::CpmResult result_;             // the one-shot reference only
 };
 
 // What the draws of one run share, worked out once per worker. The uniforms of an iteration are drawn in
@@ -135,10 +135,10 @@ struct Draws {
     uint32_t shape = 0;
     double scale = 0.0;
   };
-  std::vector<Triangle> triangles;  // distinct shapes
-  std::vector<Sampler> samplers;    // distinct shapes of every other kind, and the degenerate ones
-  std::vector<Target> triangular;   // slots [0, triangular.size())
-  std::vector<Target> others;       // the slots after them, by kind
+  std::vector<Triangle> triangles;           // distinct shapes
+  std::vector<Sampler> samplers;             // distinct shapes of every other kind, and the degenerate ones
+  std::vector<Target> triangular;            // slots [0, triangular.size())
+  std::vector<Target> others;                // the slots after them, by kind
   std::size_t pert_begin = 0, pert_end = 0;  // where the PERT activities stand among the others
   std::vector<uint32_t> fixed;  // sensitivity entries no activity samples: each iteration starts them afresh
 
@@ -257,10 +257,19 @@ wire::CostBreakdown iteration_cost(const McPlan& plan, const CostModel& model, c
     const CostFactorRule& rule = model.rules[k];
     const double f = floor_zero(sample(draws.cost_rules[k], stream.draw()));
     switch (rule.applies_to) {
-      case CostCategory::Labour: f_labour *= f; break;
-      case CostCategory::Nonlabour: f_nonlabour *= f; break;
-      case CostCategory::Indirect: f_indirect *= f; break;
-      case CostCategory::Both: f_labour *= f; f_nonlabour *= f; break;
+      case CostCategory::Labour:
+        f_labour *= f;
+        break;
+      case CostCategory::Nonlabour:
+        f_nonlabour *= f;
+        break;
+      case CostCategory::Indirect:
+        f_indirect *= f;
+        break;
+      case CostCategory::Both:
+        f_labour *= f;
+        f_nonlabour *= f;
+        break;
     }
   }
   double labour = 0.0;

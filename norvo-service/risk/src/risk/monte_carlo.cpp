@@ -11,11 +11,11 @@
 #include <unordered_map>
 
 #include "norvo/analytics/hours_per_day.hpp"
+#include "norvo/analytics/scope.hpp"
 #include "norvo/core/args.hpp"
 #include "norvo/cpm/lib.hpp"
 #include "norvo/planning/activity_costs.hpp"
 #include "norvo/planning/apply_edits.hpp"
-#include "norvo/analytics/scope.hpp"
 #include "norvo/risk/mc_statistics.hpp"
 #include "norvo/risk/mc_worker.hpp"
 #include "norvo/text/number.hpp"
@@ -34,7 +34,8 @@ bool closed_or_not_task(const Activity& a) {
 uint64_t clock_seed() {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   if (since.count() < 0) return 42;
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()) % (uint64_t{1} << 32);
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()) %
+         (uint64_t{1} << 32);
 }
 
 uint64_t thread_count(uint64_t configured, uint64_t iterations) {
@@ -93,7 +94,8 @@ void add_uncertainty(McPlan& plan, const Schedule& working, int64_t project_id, 
     if (!rule.enabled) continue;
     const auto selected = analytics::resolve_scope(working, project_id, rule.scope, false, false);
     if (selected.empty()) warnings.push_back("Uncertainty rule " + uint_text(p + 1) + " matches no open activities");
-    const ThreePointDistribution d = factor_estimate(plan.schedule_tables, rule.dist, rule.min_pct, rule.ml_pct, rule.max_pct);
+    const ThreePointDistribution d =
+        factor_estimate(plan.schedule_tables, rule.dist, rule.min_pct, rule.ml_pct, rule.max_pct);
     const double c = std::clamp(rule.correlation, 0.0, 1.0);
     for (std::size_t index : selected) {
       const Activity& a = working.activities[index];
@@ -216,7 +218,8 @@ void add_milestones(McPlan& plan, const cpm::CpmNetwork& network, const cpm::Cpm
     if (!na.milestone() || na.completed || !r.early_finish) continue;
     milestones.emplace_back(cpm::datetime_to_minutes(*r.early_finish), p);
   }
-  std::stable_sort(milestones.begin(), milestones.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(milestones.begin(), milestones.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   if (milestones.size() > kMaxMilestones) {
     warnings.push_back(uint_text(milestones.size()) + " open milestones; statistics are reported for the first 60");
     milestones.resize(kMaxMilestones);
@@ -360,8 +363,19 @@ Result<wire::McResult> run_monte_carlo(const core::PreparedRun& prepared, int64_
                        " iterations could not be dated (a sampled duration out of range) and were left out");
 
   const bool cancelled = cancel.load();
-  StatisticsInput input{plan,   arrays,        totals,  deterministic, working, hours_per_day, config,
-                        prepared.stored_schedule, plan.seed, threads, started, cancelled, std::move(warnings)};
+  StatisticsInput input{plan,
+                        arrays,
+                        totals,
+                        deterministic,
+                        working,
+                        hours_per_day,
+                        config,
+                        prepared.stored_schedule,
+                        plan.seed,
+                        threads,
+                        started,
+                        cancelled,
+                        std::move(warnings)};
   return mc_statistics(std::move(input));
 }
 

@@ -110,9 +110,12 @@ wire::TurnaroundResult run_turnaround(const core::PreparedRun& prepared, int64_t
   const Schedule& schedule = prepared.engine_schedule;
   wire::TurnaroundResult out;
   const Project* project = find_project(schedule, project_id);
-  if (config.window_start) out.window_start = *config.window_start;
-  else if (project && project->data_date) out.window_start = *project->data_date;
-  else out.window_start = prepared.base_result.data_date;
+  if (config.window_start)
+    out.window_start = *config.window_start;
+  else if (project && project->data_date)
+    out.window_start = *project->data_date;
+  else
+    out.window_start = prepared.base_result.data_date;
   out.window_end = config.window_end;
   const double loss_rate = turnaround_loss_rate(config);
 
@@ -123,8 +126,10 @@ wire::TurnaroundResult run_turnaround(const core::PreparedRun& prepared, int64_t
     out.levelling = level_critical_resource(prepared, project_id, *config.critical_resource, base_label, edits);
 
   auto scenario = planning::run_scenario(prepared, project_id, edits, base_label, "Turnaround plan");
-  if (scenario) out.result = std::move(*scenario);
-  else out.warnings.push_back("The plan could not be scheduled: " + scenario.error().text());
+  if (scenario)
+    out.result = std::move(*scenario);
+  else
+    out.warnings.push_back("The plan could not be scheduled: " + scenario.error().text());
 
   out.plan_finish = out.result.scenario_finish;
   if (out.plan_finish) out.plan_hours = hours_between(out.window_start, *out.plan_finish);
@@ -134,8 +139,8 @@ wire::TurnaroundResult run_turnaround(const core::PreparedRun& prepared, int64_t
 
   if (config.iterations != 0 && (config.uncertainty || config.emergent)) {
     const std::atomic<bool> never{false};
-    out.risked = run_turnaround_risk(prepared, project_id, config, out.window_start, out.window_end, loss_rate,
-                                     edits, out.warnings, cancel ? *cancel : never);
+    out.risked = run_turnaround_risk(prepared, project_id, config, out.window_start, out.window_end, loss_rate, edits,
+                                     out.warnings, cancel ? *cancel : never);
   }
 
   out.shifts = build_shift_table(out.result.comparison.activities, out.window_start, out.plan_finish, out.warnings);
@@ -145,8 +150,7 @@ wire::TurnaroundResult run_turnaround(const core::PreparedRun& prepared, int64_t
   if (out.window_end) out.window_hours = hours_between(out.window_start, *out.window_end);
   out.downtime_cost = std::max(out.plan_hours, 0.0) * loss_rate;
   out.overrun_cost = out.overrun_hours ? std::max(*out.overrun_hours, 0.0) * loss_rate : 0.0;
-  out.elapsed_ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clock_start).count();
+  out.elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clock_start).count();
   return out;
 }
 

@@ -4,8 +4,8 @@
 #include <atomic>
 
 #include "norvo/analytics/hours_per_day.hpp"
-#include "norvo/planning/apply_edits.hpp"
 #include "norvo/analytics/scope.hpp"
+#include "norvo/planning/apply_edits.hpp"
 #include "norvo/risk/monte_carlo.hpp"
 #include "norvo/risk/turnaround_shifts.hpp"
 
@@ -41,7 +41,8 @@ std::vector<wire::RiskInput> emergent_events(const Schedule& prepared, int64_t p
   }
   const Schedule& schedule = planned ? *planned : prepared;
   const analytics::HoursPerDayTable hours_per_day = analytics::calendar_hours_per_day(schedule);
-  const std::vector<std::size_t> selected = analytics::resolve_scope(schedule, project_id, emergent.scope, false, false);
+  const std::vector<std::size_t> selected =
+      analytics::resolve_scope(schedule, project_id, emergent.scope, false, false);
   std::vector<wire::RiskInput> events;
   events.reserve(selected.size());
   for (std::size_t index : selected) {
@@ -114,13 +115,10 @@ wire::TurnaroundRisk condense_turnaround_risk(const wire::McResult& result, cons
   return risk;
 }
 
-std::optional<wire::TurnaroundRisk> run_turnaround_risk(const core::PreparedRun& prepared, int64_t project_id,
-                                                        const wire::TurnaroundConfig& config,
-                                                        const LocalDateTime& window_start,
-                                                        const std::optional<LocalDateTime>& window_end,
-                                                        double loss_rate, const std::vector<wire::Edit>& plan_edits,
-                                                        std::vector<std::string>& warnings,
-                                                        const std::atomic<bool>& cancel) {
+std::optional<wire::TurnaroundRisk> run_turnaround_risk(
+    const core::PreparedRun& prepared, int64_t project_id, const wire::TurnaroundConfig& config,
+    const LocalDateTime& window_start, const std::optional<LocalDateTime>& window_end, double loss_rate,
+    const std::vector<wire::Edit>& plan_edits, std::vector<std::string>& warnings, const std::atomic<bool>& cancel) {
   const wire::McConfig mc = turnaround_mc_config(prepared, project_id, config, plan_edits, warnings);
   std::atomic<uint64_t> progress{0};
   auto run = run_monte_carlo(prepared, project_id, mc, progress, cancel);

@@ -43,7 +43,7 @@ std::vector<wire::ShiftRow> build_shift_table(const std::vector<wire::CompareRow
         if (finishes_here) row.milestones.push_back(r.code + " " + r.name);
         continue;
       }
-      if (*r.b_start < t && *r.b_finish > s) {
+      if (*r.b_start<t&& * r.b_finish> s) {
         ++row.working;
         if (r.b_critical) ++row.critical;
       }
@@ -54,8 +54,7 @@ std::vector<wire::ShiftRow> build_shift_table(const std::vector<wire::CompareRow
   return shifts;
 }
 
-std::vector<wire::PhaseRow> build_phases(const std::vector<wire::CompareRow>& rows,
-                                         const LocalDateTime& window_start) {
+std::vector<wire::PhaseRow> build_phases(const std::vector<wire::CompareRow>& rows, const LocalDateTime& window_start) {
   std::map<std::string, wire::PhaseRow> by_key;
   for (const auto& r : rows) {
     if (!planned(r) || r.milestone) continue;

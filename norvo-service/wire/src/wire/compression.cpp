@@ -43,18 +43,26 @@ Result<RecoveryConfig> deserialize_recovery_config(const Json& value) {
     Status st = ok_status();
     auto take = [&member, &st](auto& field) {
       auto read = read_wire_value<std::decay_t<decltype(field)>>(member);
-      if (!read) st = read.take_error();
-      else field = std::move(*read);
+      if (!read)
+        st = read.take_error();
+      else
+        field = std::move(*read);
     };
     if (key == "target") {
       take(config.target);
       has_target = true;
-    } else if (key == "budget") take(config.budget);
-    else if (key == "overtimePremiumPct") take(config.overtime_premium_pct);
-    else if (key == "sixDay") take(config.six_day);
-    else if (key == "tenHour") take(config.ten_hour);
-    else if (key == "productivityGainPct") take(config.productivity_gain_pct);
-    else rest[key] = member;
+    } else if (key == "budget")
+      take(config.budget);
+    else if (key == "overtimePremiumPct")
+      take(config.overtime_premium_pct);
+    else if (key == "sixDay")
+      take(config.six_day);
+    else if (key == "tenHour")
+      take(config.ten_hour);
+    else if (key == "productivityGainPct")
+      take(config.productivity_gain_pct);
+    else
+      rest[key] = member;
     if (!st) return st.take_error();
   }
   if (!has_target) return missing_field("target");
@@ -77,9 +85,8 @@ struct Record<wire::RecoveryStrategy> {
       wire::required("changes", &T::changes), wire::required("cost", &T::cost),
       wire::required("costKnown", &T::cost_known), wire::required("critical", &T::critical),
       wire::required("daysRecovered", &T::days_recovered), wire::required("description", &T::description),
-      wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
-      wire::optional("finish", &T::finish), wire::required("id", &T::id),
-      wire::required("logicChanges", &T::logic_changes), wire::required("met", &T::met),
+      wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits), wire::optional("finish", &T::finish),
+      wire::required("id", &T::id), wire::required("logicChanges", &T::logic_changes), wire::required("met", &T::met),
       wire::required<wire::ListReplyBy<&wire::scenario_milestone_to_json>>("milestones", &T::milestones),
       wire::required("name", &T::name), wire::required("notes", &T::notes), wire::required("rank", &T::rank),
       wire::optional("withinBudget", &T::within_budget));
@@ -110,10 +117,10 @@ template <>
 struct Record<wire::CompressionCurvePoint> {
   using T = wire::CompressionCurvePoint;
   static constexpr std::string_view name = "CompressionCurvePoint";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("daysSaved", &T::days_saved), wire::required("directCost", &T::direct_cost),
-      wire::optional("finish", &T::finish), wire::required("indirectSaving", &T::indirect_saving),
-      wire::required("netCost", &T::net_cost));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("daysSaved", &T::days_saved), wire::required("directCost", &T::direct_cost),
+                      wire::optional("finish", &T::finish), wire::required("indirectSaving", &T::indirect_saving),
+                      wire::required("netCost", &T::net_cost));
 };
 
 template <>
@@ -130,18 +137,18 @@ template <>
 struct Record<wire::CompressionResult> {
   using T = wire::CompressionResult;
   static constexpr std::string_view name = "CompressionResult";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("actions", &T::actions), wire::optional("achievedFinish", &T::achieved_finish),
-      wire::optional("baseFinish", &T::base_finish), wire::required("costData", &T::cost_data),
-      wire::required("curve", &T::curve), wire::required("daysSaved", &T::days_saved),
-      wire::required("directCost", &T::direct_cost),
-      wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
-      wire::required("elapsedMs", &T::elapsed_ms), wire::required("evaluations", &T::evaluations),
-      wire::required("indirectSaving", &T::indirect_saving), wire::required("met", &T::met),
-      wire::required("netCost", &T::net_cost),
-      wire::required<wire::ReplyBy<&wire::scenario_result_to_json>>("result", &T::result),
-      wire::required("steps", &T::steps), wire::required("stopReason", &T::stop_reason),
-      wire::optional("target", &T::target), wire::required("warnings", &T::warnings));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("actions", &T::actions), wire::optional("achievedFinish", &T::achieved_finish),
+                      wire::optional("baseFinish", &T::base_finish), wire::required("costData", &T::cost_data),
+                      wire::required("curve", &T::curve), wire::required("daysSaved", &T::days_saved),
+                      wire::required("directCost", &T::direct_cost),
+                      wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
+                      wire::required("elapsedMs", &T::elapsed_ms), wire::required("evaluations", &T::evaluations),
+                      wire::required("indirectSaving", &T::indirect_saving), wire::required("met", &T::met),
+                      wire::required("netCost", &T::net_cost),
+                      wire::required<wire::ReplyBy<&wire::scenario_result_to_json>>("result", &T::result),
+                      wire::required("steps", &T::steps), wire::required("stopReason", &T::stop_reason),
+                      wire::optional("target", &T::target), wire::required("warnings", &T::warnings));
 };
 
 }  // namespace norvo::records

@@ -63,10 +63,14 @@ Result<Edit> deserialize_one_edit(const Json& value) {
   // The edit's own keys, in key order, before anything of the operation.
   for (const auto& [key, member] : value.items()) {
     Status st = ok_status();
-    if (key == "id") st = read_member(member, edit.id);
-    else if (key == "enabled") st = read_member(member, edit.enabled);
-    else if (key == "event") st = read_member(member, edit.event);
-    else if (key == "note") st = read_member(member, edit.note);
+    if (key == "id")
+      st = read_member(member, edit.id);
+    else if (key == "enabled")
+      st = read_member(member, edit.enabled);
+    else if (key == "event")
+      st = read_member(member, edit.event);
+    else if (key == "note")
+      st = read_member(member, edit.note);
     if (!st) return st.take_error();
   }
   const auto op = value.find("op");
@@ -113,6 +117,8 @@ Json edits_to_json(const std::vector<Edit>& edits) {
   return list;
 }
 
-void json_field_edits(Json& obj, const std::vector<Edit>& edits) { json_field_value(obj, "edits", edits_to_json(edits)); }
+void json_field_edits(Json& obj, const std::vector<Edit>& edits) {
+  json_field_value(obj, "edits", edits_to_json(edits));
+}
 
 }  // namespace norvo::wire

@@ -59,19 +59,18 @@ template <>
 struct Record<wire::Link> {
   using T = wire::Link;
   static constexpr std::string_view name = "Link";
-  static constexpr auto fields = std::make_tuple(wire::required("activity", &T::activity),
-                                                 wire::defaulted("kind", &T::kind),
-                                                 wire::defaulted("lagDays", &T::lag_days));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("activity", &T::activity), wire::defaulted("kind", &T::kind),
+                      wire::defaulted("lagDays", &T::lag_days));
 };
 
 template <>
 struct Record<wire::DelayEvent> {
   using T = wire::DelayEvent;
   static constexpr std::string_view name = "DelayEvent";
-  static constexpr auto fields =
-      std::make_tuple(wire::required("id", &T::id), wire::required("name", &T::name),
-                      wire::defaulted("party", &T::party), wire::defaulted("date", &T::date),
-                      wire::defaulted("notes", &T::notes), wire::defaulted("enabled", &T::enabled));
+  static constexpr auto fields = std::make_tuple(
+      wire::required("id", &T::id), wire::required("name", &T::name), wire::defaulted("party", &T::party),
+      wire::defaulted("date", &T::date), wire::defaulted("notes", &T::notes), wire::defaulted("enabled", &T::enabled));
 };
 
 // The operations: read from the set-aside part of an edit's object only.
@@ -143,10 +142,10 @@ template <>
 struct Record<wire::CalendarExceptionsEdit> {
   using T = wire::CalendarExceptionsEdit;
   static constexpr std::string_view name = "CalendarExceptionsEdit";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("calendarId", &T::calendar_id), wire::required("from", &T::from), wire::required("to", &T::to),
-      wire::defaulted<wire::PeriodListCodec>("periods", &T::periods), wire::optional("only", &T::only),
-      wire::optional("label", &T::label));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("calendarId", &T::calendar_id), wire::required("from", &T::from),
+                      wire::required("to", &T::to), wire::defaulted<wire::PeriodListCodec>("periods", &T::periods),
+                      wire::optional("only", &T::only), wire::optional("label", &T::label));
 };
 template <>
 struct Record<wire::CreateCalendarEdit> {
@@ -167,10 +166,10 @@ template <>
 struct Record<wire::FragnetEdit> {
   using T = wire::FragnetEdit;
   static constexpr std::string_view name = "FragnetEdit";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("code", &T::code), wire::required("name", &T::name),
-      wire::required("durationDays", &T::duration_days), wire::optional("calendarId", &T::calendar_id),
-      wire::defaulted("preds", &T::preds), wire::defaulted("succs", &T::succs));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("code", &T::code), wire::required("name", &T::name),
+                      wire::required("durationDays", &T::duration_days), wire::optional("calendarId", &T::calendar_id),
+                      wire::defaulted("preds", &T::preds), wire::defaulted("succs", &T::succs));
 };
 
 }  // namespace norvo::records

@@ -28,24 +28,22 @@ struct Record<wire::HealthCheck> {
   static constexpr auto fields = std::make_tuple(
       wire::required("id", &T::id), wire::optional("dcma", &T::dcma), wire::required("category", &T::category),
       wire::required("name", &T::name), wire::required("description", &T::description),
-      wire::optional("value", &T::value), wire::required("unit", &T::unit),
-      wire::required("threshold", &T::threshold), wire::optional("passed", &T::passed),
-      wire::required("flagged", &T::flagged), wire::required("population", &T::population),
-      wire::required("activityIds", &T::activity_ids),
-      wire::required<wire::ReplyBy<&wire::details_to_json>>("details", &T::details),
-      wire::optional("note", &T::note));
+      wire::optional("value", &T::value), wire::required("unit", &T::unit), wire::required("threshold", &T::threshold),
+      wire::optional("passed", &T::passed), wire::required("flagged", &T::flagged),
+      wire::required("population", &T::population), wire::required("activityIds", &T::activity_ids),
+      wire::required<wire::ReplyBy<&wire::details_to_json>>("details", &T::details), wire::optional("note", &T::note));
 };
 
 template <>
 struct Record<wire::CriticalPathTest> {
   using T = wire::CriticalPathTest;
   static constexpr std::string_view name = "CriticalPathTest";
-  static constexpr auto fields = std::make_tuple(
-      wire::optional("activityId", &T::activity_id), wire::optional("activityCode", &T::activity_code),
-      wire::required("delayDays", &T::delay_days), wire::optional("finishBefore", &T::finish_before),
-      wire::optional("finishAfter", &T::finish_after), wire::optional("slipDays", &T::slip_days),
-      wire::optional("passed", &T::passed), wire::required("engineVerdict", &T::engine_verdict),
-      wire::optional("engineNote", &T::engine_note));
+  static constexpr auto fields =
+      std::make_tuple(wire::optional("activityId", &T::activity_id), wire::optional("activityCode", &T::activity_code),
+                      wire::required("delayDays", &T::delay_days), wire::optional("finishBefore", &T::finish_before),
+                      wire::optional("finishAfter", &T::finish_after), wire::optional("slipDays", &T::slip_days),
+                      wire::optional("passed", &T::passed), wire::required("engineVerdict", &T::engine_verdict),
+                      wire::optional("engineNote", &T::engine_note));
 };
 
 template <>
@@ -64,14 +62,14 @@ template <>
 struct Record<wire::HealthReport> {
   using T = wire::HealthReport;
   static constexpr std::string_view name = "HealthReport";
-  static constexpr auto fields = std::make_tuple(
-      wire::optional("score", &T::score), wire::required("checksPassed", &T::checks_passed),
-      wire::required("checksApplicable", &T::checks_applicable), wire::required("checks", &T::checks),
-      wire::required("basis", &T::basis),
-      wire::required<wire::ReplyBy<&wire::thresholds_to_json>>("thresholds", &T::thresholds),
-      wire::required<wire::ReplyBy<&wire::health_activities_to_json>>("activities", &T::activities),
-      wire::optional("criticalPathTest", &T::critical_path_test), wire::optional("dataDate", &T::data_date),
-      wire::required("population", &T::population));
+  static constexpr auto fields =
+      std::make_tuple(wire::optional("score", &T::score), wire::required("checksPassed", &T::checks_passed),
+                      wire::required("checksApplicable", &T::checks_applicable), wire::required("checks", &T::checks),
+                      wire::required("basis", &T::basis),
+                      wire::required<wire::ReplyBy<&wire::thresholds_to_json>>("thresholds", &T::thresholds),
+                      wire::required<wire::ReplyBy<&wire::health_activities_to_json>>("activities", &T::activities),
+                      wire::optional("criticalPathTest", &T::critical_path_test),
+                      wire::optional("dataDate", &T::data_date), wire::required("population", &T::population));
 };
 
 }  // namespace norvo::records

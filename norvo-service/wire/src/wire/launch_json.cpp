@@ -27,13 +27,12 @@ struct Record<p6::LaunchContext> {
       wire::required("launchedFromP6", &T::launchedFromP6), wire::optional("module", &T::module),
       wire::required("projectIds", &T::projectIds), wire::required("projectCodes", &T::projectCodes),
       wire::optional("selectedProjectId", &T::selectedProjectId),
-      wire::optional("selectedBaselineId", &T::selectedBaselineId),
-      wire::optional("databaseName", &T::databaseName), wire::optional("aliasName", &T::aliasName),
-      wire::optional("user", &T::user), wire::optional("language", &T::language),
-      wire::optional("country", &T::country), wire::optional("callingApp", &T::callingApp),
-      wire::optional("runDir", &T::runDir), wire::optional("tempDir", &T::tempDir),
-      wire::optional("openFile", &T::openFile), wire::required("unresolvedTokens", &T::unresolvedTokens),
-      wire::required("unknownArgs", &T::unknownArgs),
+      wire::optional("selectedBaselineId", &T::selectedBaselineId), wire::optional("databaseName", &T::databaseName),
+      wire::optional("aliasName", &T::aliasName), wire::optional("user", &T::user),
+      wire::optional("language", &T::language), wire::optional("country", &T::country),
+      wire::optional("callingApp", &T::callingApp), wire::optional("runDir", &T::runDir),
+      wire::optional("tempDir", &T::tempDir), wire::optional("openFile", &T::openFile),
+      wire::required("unresolvedTokens", &T::unresolvedTokens), wire::required("unknownArgs", &T::unknownArgs),
       wire::required("discardedSecretParameter", &T::discardedSecretParameter));
 };
 
@@ -41,10 +40,10 @@ template <>
 struct Record<p6::DatabaseAlias> {
   using T = p6::DatabaseAlias;
   static constexpr std::string_view name = "DatabaseAlias";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("alias", &T::alias), wire::required("isDefault", &T::is_default),
-      wire::optional("driver", &T::driver), wire::optional("sqlitePath", &T::sqlite_path),
-      wire::required("kind", &T::kind));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("alias", &T::alias), wire::required("isDefault", &T::is_default),
+                      wire::optional("driver", &T::driver), wire::optional("sqlitePath", &T::sqlite_path),
+                      wire::required("kind", &T::kind));
 };
 
 // A path that is not UTF-8 is shown with replacement characters: the report never fails.

@@ -18,17 +18,22 @@ Status read_into(const Json& value, T& out) {
 // Field i of the declaration order.
 Status read_field(std::size_t index, const Json& value, LevelConfig& config) {
   switch (index) {
-    case 0: return read_into(value, config.limits);
-    case 1: return read_into(value, config.resources);
-    case 2: return read_into(value, config.within_float);
-    case 3: return read_into(value, config.protected_codes);
+    case 0:
+      return read_into(value, config.limits);
+    case 1:
+      return read_into(value, config.resources);
+    case 2:
+      return read_into(value, config.within_float);
+    case 3:
+      return read_into(value, config.protected_codes);
     case 4: {
       auto edits = deserialize_edit(value);
       if (!edits) return edits.take_error();
       config.edits = std::move(*edits);
       return ok_status();
     }
-    default: return read_into(value, config.max_iterations);
+    default:
+      return read_into(value, config.max_iterations);
   }
 }
 

@@ -23,8 +23,7 @@ struct Record<wire::LevellingResult> {
   static constexpr auto fields = std::make_tuple(
       wire::required<wire::ReplyBy<&wire::resource_loading_to_json>>("after", &T::after),
       wire::required<wire::ReplyBy<&wire::resource_loading_to_json>>("before", &T::before),
-      wire::required("delays", &T::delays),
-      wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
+      wire::required("delays", &T::delays), wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
       wire::required("elapsedMs", &T::elapsed_ms), wire::required("iterations", &T::iterations),
       wire::required<wire::ReplyBy<&wire::scenario_result_to_json>>("result", &T::result),
       wire::required("unresolved", &T::unresolved), wire::required("unresolvedCount", &T::unresolved_count),

@@ -63,12 +63,12 @@ template <>
 struct Record<wire::McConfig> {
   using T = wire::McConfig;
   static constexpr std::string_view name = "McConfig";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("iterations", &T::iterations), wire::optional("seed", &T::seed),
-      wire::defaulted("threads", &T::threads), wire::defaulted("rules", &T::rules),
-      wire::defaulted("estimates", &T::estimates), wire::defaulted("risks", &T::risks),
-      wire::defaulted<wire::EditListCodec>("edits", &T::edits), wire::optional("target", &T::target),
-      wire::optional("cost", &T::cost));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("iterations", &T::iterations), wire::optional("seed", &T::seed),
+                      wire::defaulted("threads", &T::threads), wire::defaulted("rules", &T::rules),
+                      wire::defaulted("estimates", &T::estimates), wire::defaulted("risks", &T::risks),
+                      wire::defaulted<wire::EditListCodec>("edits", &T::edits), wire::optional("target", &T::target),
+                      wire::optional("cost", &T::cost));
 };
 
 }  // namespace norvo::records

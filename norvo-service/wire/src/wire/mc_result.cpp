@@ -32,10 +32,10 @@ template <>
 struct Record<wire::FinishStats> {
   using T = wire::FinishStats;
   static constexpr std::string_view name = "FinishStats";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("meanDays", &T::mean_days), wire::required("stdevDays", &T::stdev_days),
-      wire::required("percentiles", &T::percentiles), wire::required("mean", &T::mean),
-      wire::required("min", &T::min), wire::required("max", &T::max));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("meanDays", &T::mean_days), wire::required("stdevDays", &T::stdev_days),
+                      wire::required("percentiles", &T::percentiles), wire::required("mean", &T::mean),
+                      wire::required("min", &T::min), wire::required("max", &T::max));
 };
 
 template <>

@@ -2,8 +2,6 @@
 
 namespace norvo::wire {
 
-void json_field_relationship_kind(Json& obj, RelationshipKind kind) {
-  json_field_string(obj, "kind", spelling(kind));
-}
+void json_field_relationship_kind(Json& obj, RelationshipKind kind) { json_field_string(obj, "kind", spelling(kind)); }
 
 }  // namespace norvo::wire

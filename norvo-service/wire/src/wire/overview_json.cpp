@@ -33,7 +33,8 @@ template <>
 struct Record<wire::FloatBucket> {
   using T = wire::FloatBucket;
   static constexpr std::string_view name = "FloatBucket";
-  static constexpr auto fields = std::make_tuple(wire::required("label", &T::label), wire::required("count", &T::count));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("label", &T::label), wire::required("count", &T::count));
 };
 
 template <>
@@ -49,23 +50,23 @@ template <>
 struct Record<wire::UpcomingMilestone> {
   using T = wire::UpcomingMilestone;
   static constexpr std::string_view name = "UpcomingMilestone";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("id", &T::id), wire::required("code", &T::code), wire::required("name", &T::name),
-      wire::optional("date", &T::date), wire::optional("planned", &T::planned),
-      wire::optional("varianceDays", &T::variance_days), wire::optional("totalFloatDays", &T::total_float_days),
-      wire::required("critical", &T::critical));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("id", &T::id), wire::required("code", &T::code), wire::required("name", &T::name),
+                      wire::optional("date", &T::date), wire::optional("planned", &T::planned),
+                      wire::optional("varianceDays", &T::variance_days),
+                      wire::optional("totalFloatDays", &T::total_float_days), wire::required("critical", &T::critical));
 };
 
 template <>
 struct Record<wire::WbsProgressRow> {
   using T = wire::WbsProgressRow;
   static constexpr std::string_view name = "WbsProgressRow";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("id", &T::id), wire::required("code", &T::code), wire::required("name", &T::name),
-      wire::required("activities", &T::activities), wire::required("completed", &T::completed),
-      wire::required("inProgress", &T::in_progress), wire::required("critical", &T::critical),
-      wire::optional("start", &T::start), wire::optional("finish", &T::finish),
-      wire::required("percentComplete", &T::percent_complete));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("id", &T::id), wire::required("code", &T::code), wire::required("name", &T::name),
+                      wire::required("activities", &T::activities), wire::required("completed", &T::completed),
+                      wire::required("inProgress", &T::in_progress), wire::required("critical", &T::critical),
+                      wire::optional("start", &T::start), wire::optional("finish", &T::finish),
+                      wire::required("percentComplete", &T::percent_complete));
 };
 
 template <>
@@ -85,8 +86,7 @@ struct Record<wire::ProjectOverview> {
       wire::required("nearCriticalThresholdDays", &T::near_critical_threshold_days),
       wire::required("floatDistribution", &T::float_distribution), wire::required("plannedPct", &T::planned_pct),
       wire::required("actualPct", &T::actual_pct), wire::required("sCurve", &T::s_curve),
-      wire::required("upcomingMilestones", &T::upcoming_milestones),
-      wire::required("wbsBreakdown", &T::wbs_breakdown),
+      wire::required("upcomingMilestones", &T::upcoming_milestones), wire::required("wbsBreakdown", &T::wbs_breakdown),
       wire::required<wire::ReplyBy<&wire::health_report_to_json>>("health", &T::health),
       wire::required<wire::ListReplyBy<&wire::risk_to_json>>("riskIndicators", &T::risk_indicators),
       wire::required("relationshipCount", &T::relationship_count),

@@ -16,10 +16,9 @@ template <>
 struct norvo::records::Record<norvo::wire::JavaConfig> {
   using T = norvo::wire::JavaConfig;
   static constexpr std::string_view name = "JavaConfig";
-  static constexpr auto fields =
-      std::make_tuple(wire::defaulted("home", &T::home), wire::defaulted("java", &T::java),
-                      wire::defaulted("database", &T::database), wire::defaulted("username", &T::username),
-                      wire::defaulted("rmiUrl", &T::rmi_url));
+  static constexpr auto fields = std::make_tuple(
+      wire::defaulted("home", &T::home), wire::defaulted("java", &T::java), wire::defaulted("database", &T::database),
+      wire::defaulted("username", &T::username), wire::defaulted("rmiUrl", &T::rmi_url));
 };
 
 namespace norvo::wire {

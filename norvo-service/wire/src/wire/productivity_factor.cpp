@@ -7,10 +7,9 @@ template <>
 struct norvo::records::Record<norvo::wire::ProductivityFactor> {
   using T = norvo::wire::ProductivityFactor;
   static constexpr std::string_view name = "ProductivityFactor";
-  static constexpr auto fields =
-      std::make_tuple(wire::defaulted("id", &T::id), wire::defaulted("label", &T::label),
-                      wire::required("scope", &T::scope), wire::required("factorPct", &T::factor_pct),
-                      wire::defaulted("enabled", &T::enabled));
+  static constexpr auto fields = std::make_tuple(
+      wire::defaulted("id", &T::id), wire::defaulted("label", &T::label), wire::required("scope", &T::scope),
+      wire::required("factorPct", &T::factor_pct), wire::defaulted("enabled", &T::enabled));
 };
 
 namespace norvo::wire {

@@ -30,12 +30,12 @@ template <>
 struct Record<wire::ProductivityResult> {
   using T = wire::ProductivityResult;
   static constexpr std::string_view name = "ProductivityResult";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("costData", &T::cost_data),
-      wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
-      wire::required("groups", &T::groups), wire::required("labourCostAfter", &T::labour_cost_after),
-      wire::required("labourCostBefore", &T::labour_cost_before),
-      wire::required<wire::ReplyBy<&wire::scenario_result_to_json>>("result", &T::result));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("costData", &T::cost_data),
+                      wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
+                      wire::required("groups", &T::groups), wire::required("labourCostAfter", &T::labour_cost_after),
+                      wire::required("labourCostBefore", &T::labour_cost_before),
+                      wire::required<wire::ReplyBy<&wire::scenario_result_to_json>>("result", &T::result));
 };
 
 }  // namespace norvo::records

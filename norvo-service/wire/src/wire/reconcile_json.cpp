@@ -30,10 +30,10 @@ struct Record<cpm::ReconcileMismatch> {
   using T = cpm::ReconcileMismatch;
   static constexpr std::string_view name = "ReconcileMismatch";
   static constexpr auto fields = std::make_tuple(
-      wire::required("activityId", &T::activity_id), wire::required("code", &T::code),
-      wire::required("name", &T::name), wire::required("field", &T::field), wire::optional("p6", &T::p6),
-      wire::optional("norvo", &T::norvo), wire::optional("p6Value", &T::p6_value),
-      wire::optional("norvoValue", &T::norvo_value), wire::required("diffHrs", &T::diff_hrs));
+      wire::required("activityId", &T::activity_id), wire::required("code", &T::code), wire::required("name", &T::name),
+      wire::required("field", &T::field), wire::optional("p6", &T::p6), wire::optional("norvo", &T::norvo),
+      wire::optional("p6Value", &T::p6_value), wire::optional("norvoValue", &T::norvo_value),
+      wire::required("diffHrs", &T::diff_hrs));
 };
 
 template <>
@@ -42,10 +42,9 @@ struct Record<cpm::ReconcileReport> {
   static constexpr std::string_view name = "ReconcileReport";
   static constexpr auto fields = std::make_tuple(
       wire::required("engineVersion", &T::engine_version), wire::required("projectId", &T::project_id),
-      wire::required("activitiesCompared", &T::activities_compared),
-      wire::required("earlyStart", &T::early_start), wire::required("earlyFinish", &T::early_finish),
-      wire::required("lateFinish", &T::late_finish), wire::required("totalFloat", &T::total_float),
-      wire::required("criticalAgreement", &T::critical_agreement),
+      wire::required("activitiesCompared", &T::activities_compared), wire::required("earlyStart", &T::early_start),
+      wire::required("earlyFinish", &T::early_finish), wire::required("lateFinish", &T::late_finish),
+      wire::required("totalFloat", &T::total_float), wire::required("criticalAgreement", &T::critical_agreement),
       wire::optional("p6ProjectFinish", &T::p6_project_finish),
       wire::optional("norvoProjectFinish", &T::norvo_project_finish), wire::required("worst", &T::worst),
       wire::required("staleP6Activities", &T::stale_p6_activities), wire::required("verdict", &T::verdict),

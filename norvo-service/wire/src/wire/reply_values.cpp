@@ -96,9 +96,7 @@ void json_field_bool(Json& obj, std::string_view key, bool value) { slot(obj, ke
 void json_field_opt_bool(Json& obj, std::string_view key, const std::optional<bool>& value) {
   slot(obj, key) = value ? Json(*value) : Json(nullptr);
 }
-void json_field_string(Json& obj, std::string_view key, std::string_view value) {
-  slot(obj, key) = std::string(value);
-}
+void json_field_string(Json& obj, std::string_view key, std::string_view value) { slot(obj, key) = std::string(value); }
 void json_field_opt_string(Json& obj, std::string_view key, const std::optional<std::string>& value) {
   slot(obj, key) = json_opt_string(value);
 }
@@ -134,9 +132,12 @@ std::string take_chars(std::string_view text, std::size_t n) {
   for (std::size_t count = 0; count < n && pos < text.size(); ++count) {
     const auto b0 = static_cast<unsigned char>(text[pos]);
     std::size_t len = 1;
-    if (b0 >= 0xC2 && b0 <= 0xDF) len = 2;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) len = 3;
-    else if (b0 >= 0xF0 && b0 <= 0xF4) len = 4;
+    if (b0 >= 0xC2 && b0 <= 0xDF)
+      len = 2;
+    else if (b0 >= 0xE0 && b0 <= 0xEF)
+      len = 3;
+    else if (b0 >= 0xF0 && b0 <= 0xF4)
+      len = 4;
     // Take the whole sequence only when its continuation bytes are all there.
     bool whole = pos + len <= text.size();
     for (std::size_t k = 1; whole && k < len; ++k) {

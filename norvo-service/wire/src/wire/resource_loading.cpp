@@ -12,11 +12,11 @@ struct Record<wire::ResourceProfile> {
   static constexpr auto fields = std::make_tuple(
       wire::required("activities", &T::activities), wire::required("capacity", &T::capacity),
       wire::required("code", &T::code), wire::required("demand", &T::demand),
-      wire::required("excessUnits", &T::excess_units), wire::required("id", &T::id),
-      wire::required("kind", &T::kind), wire::optional("limitPerDay", &T::limit_per_day),
-      wire::required("name", &T::name), wire::required("overloadedDays", &T::overloaded_days),
-      wire::optional("p6LimitPerDay", &T::p6_limit_per_day), wire::optional("peakDate", &T::peak_date),
-      wire::required("peakPerDay", &T::peak_per_day), wire::required("remainingUnits", &T::remaining_units));
+      wire::required("excessUnits", &T::excess_units), wire::required("id", &T::id), wire::required("kind", &T::kind),
+      wire::optional("limitPerDay", &T::limit_per_day), wire::required("name", &T::name),
+      wire::required("overloadedDays", &T::overloaded_days), wire::optional("p6LimitPerDay", &T::p6_limit_per_day),
+      wire::optional("peakDate", &T::peak_date), wire::required("peakPerDay", &T::peak_per_day),
+      wire::required("remainingUnits", &T::remaining_units));
 };
 
 template <>

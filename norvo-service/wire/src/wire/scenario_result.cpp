@@ -20,11 +20,11 @@ template <>
 struct Record<wire::ScenarioMilestone> {
   using T = wire::ScenarioMilestone;
   static constexpr std::string_view name = "ScenarioMilestone";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("code", &T::code), wire::required("name", &T::name), wire::optional("base", &T::base),
-      wire::optional("scenario", &T::scenario), wire::optional("deltaDays", &T::delta_days),
-      wire::optional("baseFloatDays", &T::base_float_days),
-      wire::optional("scenarioFloatDays", &T::scenario_float_days));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("code", &T::code), wire::required("name", &T::name),
+                      wire::optional("base", &T::base), wire::optional("scenario", &T::scenario),
+                      wire::optional("deltaDays", &T::delta_days), wire::optional("baseFloatDays", &T::base_float_days),
+                      wire::optional("scenarioFloatDays", &T::scenario_float_days));
 };
 
 template <>

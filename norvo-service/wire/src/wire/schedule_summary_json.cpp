@@ -9,10 +9,10 @@ template <>
 struct norvo::records::Record<norvo::cpm::CpmWarning> {
   using T = norvo::cpm::CpmWarning;
   static constexpr std::string_view name = "CpmWarning";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("severity", &T::severity), wire::required("code", &T::code),
-      wire::required("message", &T::message), wire::required("count", &T::count),
-      wire::required("sampleActivityIds", &T::sample_activity_ids));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("severity", &T::severity), wire::required("code", &T::code),
+                      wire::required("message", &T::message), wire::required("count", &T::count),
+                      wire::required("sampleActivityIds", &T::sample_activity_ids));
 };
 
 namespace norvo::wire {

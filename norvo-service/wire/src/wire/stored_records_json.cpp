@@ -19,10 +19,10 @@ template <>
 struct Record<wire::DatasetProjectRow> {
   using T = wire::DatasetProjectRow;
   static constexpr std::string_view name = "DatasetProjectRow";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("projectId", &T::project_id), wire::required("shortName", &T::short_name),
-      wire::optional("name", &T::name), wire::required("activityCount", &T::activity_count),
-      wire::optional("dataDate", &T::data_date));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("projectId", &T::project_id), wire::required("shortName", &T::short_name),
+                      wire::optional("name", &T::name), wire::required("activityCount", &T::activity_count),
+                      wire::optional("dataDate", &T::data_date));
 };
 
 template <>
@@ -42,14 +42,14 @@ template <>
 struct Record<wire::RunRecord> {
   using T = wire::RunRecord;
   static constexpr std::string_view name = "RunRecord";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("id", &T::id), wire::required("runType", &T::run_type),
-      wire::required("datasetId", &T::dataset_id), wire::required("projectId", &T::project_id),
-      wire::optional("scenarioId", &T::scenario_id), wire::required("createdAt", &T::created_at),
-      wire::optional("user", &T::user), wire::required("engineVersion", &T::engine_version),
-      wire::optional("seed", &T::seed), wire::optional("iterations", &T::iterations),
-      wire::required("elapsedMs", &T::elapsed_ms),
-      wire::required<wire::ReplyBy<&wire::stored_value>>("summary", &T::summary));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("id", &T::id), wire::required("runType", &T::run_type),
+                      wire::required("datasetId", &T::dataset_id), wire::required("projectId", &T::project_id),
+                      wire::optional("scenarioId", &T::scenario_id), wire::required("createdAt", &T::created_at),
+                      wire::optional("user", &T::user), wire::required("engineVersion", &T::engine_version),
+                      wire::optional("seed", &T::seed), wire::optional("iterations", &T::iterations),
+                      wire::required("elapsedMs", &T::elapsed_ms),
+                      wire::required<wire::ReplyBy<&wire::stored_value>>("summary", &T::summary));
 };
 
 template <>
@@ -73,8 +73,7 @@ struct Record<wire::ScenarioVersionRow> {
   static constexpr std::string_view name = "ScenarioVersionRow";
   static constexpr auto fields = std::make_tuple(
       wire::required("version", &T::version), wire::required("savedAt", &T::saved_at),
-      wire::optional("savedBy", &T::saved_by), wire::required("name", &T::name),
-      wire::required("edits", &T::edits));
+      wire::optional("savedBy", &T::saved_by), wire::required("name", &T::name), wire::required("edits", &T::edits));
 };
 
 }  // namespace norvo::records

@@ -43,13 +43,14 @@ template <>
 struct norvo::records::Record<norvo::wire::TurnaroundConfig> {
   using T = norvo::wire::TurnaroundConfig;
   static constexpr std::string_view name = "TurnaroundConfig";
-  static constexpr auto fields = std::make_tuple(
-      wire::defaulted("windowStart", &T::window_start), wire::defaulted("windowEnd", &T::window_end),
-      wire::defaulted("shift", &T::shift), wire::defaulted("emergent", &T::emergent),
-      wire::defaulted<wire::UncertaintyCodec>("uncertainty", &T::uncertainty), wire::defaulted("criticalResource", &T::critical_resource),
-      wire::defaulted("productionLossPerHour", &T::production_loss_per_hour),
-      wire::defaulted<wire::CountCodec>("iterations", &T::iterations), wire::defaulted("seed", &T::seed),
-      wire::defaulted<wire::EditListCodec>("edits", &T::edits));
+  static constexpr auto fields =
+      std::make_tuple(wire::defaulted("windowStart", &T::window_start), wire::defaulted("windowEnd", &T::window_end),
+                      wire::defaulted("shift", &T::shift), wire::defaulted("emergent", &T::emergent),
+                      wire::defaulted<wire::UncertaintyCodec>("uncertainty", &T::uncertainty),
+                      wire::defaulted("criticalResource", &T::critical_resource),
+                      wire::defaulted("productionLossPerHour", &T::production_loss_per_hour),
+                      wire::defaulted<wire::CountCodec>("iterations", &T::iterations),
+                      wire::defaulted("seed", &T::seed), wire::defaulted<wire::EditListCodec>("edits", &T::edits));
 };
 
 namespace norvo::wire {
@@ -69,42 +70,40 @@ struct Record<wire::TurnaroundRisk> {
   static constexpr auto fields = std::make_tuple(
       wire::required("converged", &T::converged), wire::required("emergentActivities", &T::emergent_activities),
       wire::required("expectedLoss", &T::expected_loss),
-      wire::required("expectedOverrunHours", &T::expected_overrun_hours),
-      wire::required("iterations", &T::iterations), wire::optional("onTimePct", &T::on_time_pct),
-      wire::required("p10", &T::p10), wire::required("p50", &T::p50), wire::required("p50Hours", &T::p50_hours),
-      wire::required("p80", &T::p80), wire::required("p80Hours", &T::p80_hours),
-      wire::required("p80Loss", &T::p80_loss), wire::required("p90", &T::p90),
-      wire::required("percentiles", &T::percentiles));
+      wire::required("expectedOverrunHours", &T::expected_overrun_hours), wire::required("iterations", &T::iterations),
+      wire::optional("onTimePct", &T::on_time_pct), wire::required("p10", &T::p10), wire::required("p50", &T::p50),
+      wire::required("p50Hours", &T::p50_hours), wire::required("p80", &T::p80),
+      wire::required("p80Hours", &T::p80_hours), wire::required("p80Loss", &T::p80_loss),
+      wire::required("p90", &T::p90), wire::required("percentiles", &T::percentiles));
 };
 
 template <>
 struct Record<wire::ShiftRow> {
   using T = wire::ShiftRow;
   static constexpr std::string_view name = "ShiftRow";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("critical", &T::critical), wire::required("finishing", &T::finishing),
-      wire::required("milestones", &T::milestones), wire::required("start", &T::start),
-      wire::required("working", &T::working));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("critical", &T::critical), wire::required("finishing", &T::finishing),
+                      wire::required("milestones", &T::milestones), wire::required("start", &T::start),
+                      wire::required("working", &T::working));
 };
 
 template <>
 struct Record<wire::PhaseRow> {
   using T = wire::PhaseRow;
   static constexpr std::string_view name = "PhaseRow";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("activities", &T::activities), wire::required("critical", &T::critical),
-      wire::optional("finish", &T::finish), wire::required("hours", &T::hours), wire::optional("start", &T::start),
-      wire::required("wbs", &T::wbs));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("activities", &T::activities), wire::required("critical", &T::critical),
+                      wire::optional("finish", &T::finish), wire::required("hours", &T::hours),
+                      wire::optional("start", &T::start), wire::required("wbs", &T::wbs));
 };
 
 template <>
 struct Record<wire::TurnaroundMilestone> {
   using T = wire::TurnaroundMilestone;
   static constexpr std::string_view name = "TurnaroundMilestone";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("code", &T::code), wire::optional("date", &T::date),
-      wire::optional("hoursFromStart", &T::hours_from_start), wire::required("name", &T::name),
-      wire::optional("p80", &T::p80));
+  static constexpr auto fields = std::make_tuple(wire::required("code", &T::code), wire::optional("date", &T::date),
+                                                 wire::optional("hoursFromStart", &T::hours_from_start),
+                                                 wire::required("name", &T::name), wire::optional("p80", &T::p80));
 };
 
 template <>

@@ -28,15 +28,22 @@ Result<const Json*> JsonValueView::take() {
 Result<json::ValueKind> JsonValueView::peek_kind() {
   if (next_ == nullptr) return Error(std::string(kNoValue));
   switch (next_->type()) {
-    case Json::value_t::null: return json::ValueKind::Null;
-    case Json::value_t::boolean: return json::ValueKind::Bool;
+    case Json::value_t::null:
+      return json::ValueKind::Null;
+    case Json::value_t::boolean:
+      return json::ValueKind::Bool;
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return json::ValueKind::Number;
-    case Json::value_t::string: return json::ValueKind::String;
-    case Json::value_t::array: return json::ValueKind::Array;
-    case Json::value_t::object: return json::ValueKind::Object;
-    default: break;
+    case Json::value_t::number_float:
+      return json::ValueKind::Number;
+    case Json::value_t::string:
+      return json::ValueKind::String;
+    case Json::value_t::array:
+      return json::ValueKind::Array;
+    case Json::value_t::object:
+      return json::ValueKind::Object;
+    default:
+      break;
   }
   return Error(std::string(kNoValue));
 }
@@ -99,15 +106,15 @@ Result<uint64_t> JsonValueView::read_u64() {
 Result<uint16_t> JsonValueView::read_u16() {
   if (next_ == nullptr || !is_integer(*next_)) return invalid_type(json::kExpectU16);
   const Json& v = *next_;
-  const bool in_range = v.is_number_unsigned() ? v.get<uint64_t>() <= 65535u
-                                               : (v.get<int64_t>() >= 0 && v.get<int64_t>() <= 65535);
+  const bool in_range =
+      v.is_number_unsigned() ? v.get<uint64_t>() <= 65535u : (v.get<int64_t>() >= 0 && v.get<int64_t>() <= 65535);
   if (!in_range) {
     Error e = invalid_value(v, json::kExpectU16);
     next_ = nullptr;
     return e;
   }
-  const auto out = static_cast<uint16_t>(v.is_number_unsigned() ? v.get<uint64_t>()
-                                                                : static_cast<uint64_t>(v.get<int64_t>()));
+  const auto out =
+      static_cast<uint16_t>(v.is_number_unsigned() ? v.get<uint64_t>() : static_cast<uint64_t>(v.get<int64_t>()));
   next_ = nullptr;
   return out;
 }
@@ -116,9 +123,12 @@ Result<double> JsonValueView::read_f64() {
   if (next_ == nullptr || !next_->is_number()) return invalid_type(json::kExpectF64);
   const Json& v = *next_;
   double out = 0;
-  if (v.is_number_float()) out = v.get<double>();
-  else if (v.is_number_unsigned()) out = static_cast<double>(v.get<uint64_t>());
-  else out = static_cast<double>(v.get<int64_t>());
+  if (v.is_number_float())
+    out = v.get<double>();
+  else if (v.is_number_unsigned())
+    out = static_cast<double>(v.get<uint64_t>());
+  else
+    out = static_cast<double>(v.get<int64_t>());
   next_ = nullptr;
   return out;
 }

@@ -61,11 +61,21 @@ std::string quoted_text(std::string_view text) {
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           static constexpr char kHex[] = "0123456789abcdef";
@@ -84,17 +94,27 @@ std::string quoted_text(std::string_view text) {
 
 std::string describe_value(const Json& v) {
   switch (v.type()) {
-    case Json::value_t::null: return json::found_null();
-    case Json::value_t::boolean: return json::found_bool(v.get<bool>());
-    case Json::value_t::number_unsigned: return json::found_unsigned(v.get<uint64_t>());
-    case Json::value_t::number_integer: return json::found_integer(v.get<int64_t>());
+    case Json::value_t::null:
+      return json::found_null();
+    case Json::value_t::boolean:
+      return json::found_bool(v.get<bool>());
+    case Json::value_t::number_unsigned:
+      return json::found_unsigned(v.get<uint64_t>());
+    case Json::value_t::number_integer:
+      return json::found_integer(v.get<int64_t>());
     // Floats and strings are described in this boundary's own forms (float_text, quoted_text).
-    case Json::value_t::number_float: return "floating point `" + float_text(v.get<double>()) + "`";
-    case Json::value_t::string: return "string " + quoted_text(v.get_ref<const std::string&>());
-    case Json::value_t::array: return json::found_sequence();
-    case Json::value_t::object: return json::found_map();
-    case Json::value_t::binary: return "byte array";
-    case Json::value_t::discarded: break;
+    case Json::value_t::number_float:
+      return "floating point `" + float_text(v.get<double>()) + "`";
+    case Json::value_t::string:
+      return "string " + quoted_text(v.get_ref<const std::string&>());
+    case Json::value_t::array:
+      return json::found_sequence();
+    case Json::value_t::object:
+      return json::found_map();
+    case Json::value_t::binary:
+      return "byte array";
+    case Json::value_t::discarded:
+      break;
   }
   return "unit";
 }

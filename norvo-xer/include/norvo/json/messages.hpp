@@ -12,15 +12,15 @@
 namespace norvo::json {
 
 // Descriptions of a found value, as they stand in "invalid type: {found}, expected {expected}".
-std::string found_null();                        // null
-std::string found_bool(bool value);              // boolean `true`
-std::string found_integer(int64_t value);        // integer `-5`
-std::string found_unsigned(uint64_t value);      // integer `5`
-std::string found_float(double value);           // floating point `12.0` (payload number form)
-std::string found_string(std::string_view text); // string "abc" (quote, backslash and control
-                                                 // characters escaped as \" \\ \t \n \r \0 \u{1f})
-std::string found_sequence();                    // sequence
-std::string found_map();                         // map
+std::string found_null();                         // null
+std::string found_bool(bool value);               // boolean `true`
+std::string found_integer(int64_t value);         // integer `-5`
+std::string found_unsigned(uint64_t value);       // integer `5`
+std::string found_float(double value);            // floating point `12.0` (payload number form)
+std::string found_string(std::string_view text);  // string "abc" (quote, backslash and control
+                                                  // characters escaped as \" \\ \t \n \r \0 \u{1f})
+std::string found_sequence();                     // sequence
+std::string found_map();                          // map
 
 // "invalid type: {found}, expected {expected}"
 std::string invalid_type_message(std::string_view found, std::string_view expected);

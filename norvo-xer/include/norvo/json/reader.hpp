@@ -129,11 +129,11 @@ class JsonTextReader {
   static constexpr std::size_t kNoKeep = static_cast<std::size_t>(-1);
 
   TextSource* source_ = nullptr;
-  std::string window_;          // a streaming reader's text, from the first byte not yet dropped
-  std::size_t dropped_ = 0;     // bytes dropped before the window
-  std::size_t dropped_lines_ = 0;   // line feeds among them
-  std::size_t line_start_ = 0;  // offset in the whole text just behind the last dropped line feed
-  std::size_t keep_ = kNoKeep;  // the start of a number being scanned, which must stay in the window
+  std::string window_;             // a streaming reader's text, from the first byte not yet dropped
+  std::size_t dropped_ = 0;        // bytes dropped before the window
+  std::size_t dropped_lines_ = 0;  // line feeds among them
+  std::size_t line_start_ = 0;     // offset in the whole text just behind the last dropped line feed
+  std::size_t keep_ = kNoKeep;     // the start of a number being scanned, which must stay in the window
   std::string_view text_;
   std::size_t pos_ = 0;
   uint32_t depth_;

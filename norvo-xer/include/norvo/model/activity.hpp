@@ -42,7 +42,7 @@ inline constexpr std::array<std::string_view, 7> kActivityKindSpellings = {
     "Task", "ResourceDependent", "StartMilestone", "FinishMilestone", "LevelOfEffort", "WbsSummary", "Unknown"};
 inline constexpr std::array<std::string_view, 3> kActivityStatusSpellings = {"NotStarted", "InProgress", "Completed"};
 inline constexpr std::array<std::string_view, 10> kConstraintKindSpellings = {
-    "StartOn",        "StartOnOrAfter",  "StartOnOrBefore", "FinishOn",         "FinishOnOrAfter",
+    "StartOn",          "StartOnOrAfter", "StartOnOrBefore", "FinishOn",         "FinishOnOrAfter",
     "FinishOnOrBefore", "MandatoryStart", "MandatoryFinish", "AsLateAsPossible", "Unknown"};
 
 constexpr const auto& enum_spellings(ActivityKind) { return kActivityKindSpellings; }

@@ -37,7 +37,7 @@ struct ActivityCodeAssignment {
 
 struct UdfType {
   int64_t id = 0;
-  std::string table;      // P6 table whose records carry the field ("TASK" for activities)
+  std::string table;  // P6 table whose records carry the field ("TASK" for activities)
   std::string label;
   std::string data_type;  // P6's logical data type, as text
   bool operator==(const UdfType&) const = default;

@@ -20,7 +20,7 @@ struct Relationship {
   int64_t project_id = 0;              // 0 when the source names none
   int64_t predecessor_project_id = 0;  // differs from project_id for a link to another project
   RelationshipKind kind = RelationshipKind::FS;
-  double lag_hrs = 0.0;                // negative for a lead
+  double lag_hrs = 0.0;  // negative for a lead
   bool operator==(const Relationship&) const = default;
 };
 

@@ -40,9 +40,10 @@ struct ResourceAssignment {
   double remaining_units = 0.0;
   double actual_units = 0.0;  // regular and overtime together
   double budgeted_cost = 0.0;
-  double actual_cost = 0.0;   // regular and overtime together
+  double actual_cost = 0.0;  // regular and overtime together
   double remaining_cost = 0.0;
-  std::optional<std::string> resource_kind;  // the assignment's own resource-type code; else the resource's kind applies
+  std::optional<std::string>
+      resource_kind;  // the assignment's own resource-type code; else the resource's kind applies
   bool operator==(const ResourceAssignment&) const = default;
 };
 

@@ -12,14 +12,14 @@ namespace norvo {
 
 // Where the schedule came from.
 struct SourceInfo {
-  std::string kind;                          // "xer", "p6xml", "eppm", "javaapi", "p6-sqlite"
-  std::optional<std::string> file_name;      // as the import received it
-  std::optional<std::string> p6_version;     // from the export header
-  std::optional<std::string> export_date;    // exactly as the header writes it; never parsed
+  std::string kind;                        // "xer", "p6xml", "eppm", "javaapi", "p6-sqlite"
+  std::optional<std::string> file_name;    // as the import received it
+  std::optional<std::string> p6_version;   // from the export header
+  std::optional<std::string> export_date;  // exactly as the header writes it; never parsed
   std::optional<std::string> export_user;
   std::optional<std::string> database_name;
   std::optional<std::string> currency;
-  std::optional<std::string> sha256;         // 64 lower-case hex digits; set by the import
+  std::optional<std::string> sha256;  // 64 lower-case hex digits; set by the import
   bool operator==(const SourceInfo&) const = default;
 };
 
@@ -27,7 +27,7 @@ struct SourceInfo {
 struct Project {
   int64_t id = 0;
   std::string short_name;
-  std::optional<std::string> name;            // name of the project's own WBS node
+  std::optional<std::string> name;  // name of the project's own WBS node
   std::optional<int64_t> default_calendar_id;
   std::optional<LocalDateTime> data_date;
   std::optional<LocalDateTime> plan_start;
@@ -49,8 +49,8 @@ struct ScheduleOptions {
   int64_t project_id = 0;
   std::optional<bool> retained_logic;
   std::optional<bool> progress_override;
-  std::optional<std::string> lag_calendar;       // "rcal_Predecessor", "rcal_Successor", "rcal_24Hour", "rcal_ProjDefault"
-  std::optional<std::string> float_type;         // "FT_SF", "FT_FF", "FT_SmFl"
+  std::optional<std::string> lag_calendar;  // "rcal_Predecessor", "rcal_Successor", "rcal_24Hour", "rcal_ProjDefault"
+  std::optional<std::string> float_type;    // "FT_SF", "FT_FF", "FT_SmFl"
   std::optional<bool> open_critical;
   std::optional<std::string> outer_depend_type;
   std::optional<bool> use_expected_end;

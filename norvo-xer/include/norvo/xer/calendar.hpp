@@ -56,8 +56,7 @@ const CalendarNode* find_calendar_node(const CalendarNode& node, std::string_vie
 
 // The sorted and merged working periods of a weekday's or exception's children; adds a warning
 // for each period that cannot be read or is inverted.
-std::vector<WorkPeriod> parse_work_periods(const std::vector<CalendarNode>& nodes,
-                                           std::vector<std::string>& warnings);
+std::vector<WorkPeriod> parse_work_periods(const std::vector<CalendarNode>& nodes, std::vector<std::string>& warnings);
 
 // Minutes from midnight of a clock time "H:M" (hours at most 24, minutes at most 59, each read
 // on its own), so 24:00 gives 1440 and 24:59 gives 1499; none for anything else.

@@ -2,10 +2,10 @@
 // XER-named tables: the common form in which every P6 source hands its data to the schedule builder.
 //
 // A table owns its values in a few large text blocks with compact 16-bit offsets per value and one
-// 64-bit slot per row instead of one std::string per value, so a large export does not turn into millions of small allocations
-// and its memory stays close to its size in the file. Storage grows block by block and is never
-// moved, so filling a table never copies what it already holds. Values are handed out as
-// std::string_view into the table; they stay valid until the table is changed or destroyed.
+// 64-bit slot per row instead of one std::string per value, so a large export does not turn into millions of small
+// allocations and its memory stays close to its size in the file. Storage grows block by block and is never moved, so
+// filling a table never copies what it already holds. Values are handed out as std::string_view into the table; they
+// stay valid until the table is changed or destroyed.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -90,12 +90,32 @@ class XerRows {
     iterator(const XerTable* t, std::size_t i) : table_(t), index_(i) {}
     XerRow operator*() const { return XerRow(*table_, index_); }
     XerRow operator[](difference_type n) const { return XerRow(*table_, index_ + static_cast<std::size_t>(n)); }
-    iterator& operator++() { ++index_; return *this; }
-    iterator operator++(int) { iterator t = *this; ++index_; return t; }
-    iterator& operator--() { --index_; return *this; }
-    iterator operator--(int) { iterator t = *this; --index_; return t; }
-    iterator& operator+=(difference_type n) { index_ += static_cast<std::size_t>(n); return *this; }
-    iterator& operator-=(difference_type n) { index_ -= static_cast<std::size_t>(n); return *this; }
+    iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator t = *this;
+      ++index_;
+      return t;
+    }
+    iterator& operator--() {
+      --index_;
+      return *this;
+    }
+    iterator operator--(int) {
+      iterator t = *this;
+      --index_;
+      return t;
+    }
+    iterator& operator+=(difference_type n) {
+      index_ += static_cast<std::size_t>(n);
+      return *this;
+    }
+    iterator& operator-=(difference_type n) {
+      index_ -= static_cast<std::size_t>(n);
+      return *this;
+    }
     friend iterator operator+(iterator a, difference_type n) { return a += n; }
     friend iterator operator+(difference_type n, iterator a) { return a += n; }
     friend iterator operator-(iterator a, difference_type n) { return a -= n; }
@@ -244,8 +264,8 @@ inline std::size_t read_end16(const char* p) {
 
 inline XerRow::XerRow(const XerTable& table, std::size_t index) : table_(&table), index_(index) {
   if (index >= table.rows_) return;
-  const XerTable::Slot s =
-      table.slot_blocks_[index >> XerTable::kSlotBlockShift][index & ((std::size_t{1} << XerTable::kSlotBlockShift) - 1)];
+  const XerTable::Slot s = table.slot_blocks_[index >> XerTable::kSlotBlockShift]
+                                             [index & ((std::size_t{1} << XerTable::kSlotBlockShift) - 1)];
   if (s & XerTable::kWide) {
     const std::size_t at = static_cast<std::size_t>(s & XerTable::kPlaceMask);
     const uint64_t* e = table.wide_.data() + at;

@@ -12,10 +12,10 @@ namespace norvo::cpm::test {
 struct GenerateSpec {
   size_t activities = 200;
   size_t links = 300;
-  bool progress = true;     // completed and started work before the data date
-  bool constraints = true;  // constraints of every kind on a few activities
-  bool loops = false;       // a few relationships that point backwards
-  size_t link_window = 40;  // predecessors lie at most this far before their successor
+  bool progress = true;       // completed and started work before the data date
+  bool constraints = true;    // constraints of every kind on a few activities
+  bool loops = false;         // a few relationships that point backwards
+  size_t link_window = 40;    // predecessors lie at most this far before their successor
   size_t calendar_run = 400;  // consecutive activities that mostly share a calendar
 };
 
@@ -48,7 +48,8 @@ inline Schedule generate_schedule(uint64_t seed, const GenerateSpec& spec) {
   for (int k = 0; k < 60; ++k) {
     const int64_t d = base + static_cast<int64_t>(pick(1500));
     five.exceptions[civil_from_days(d)] = {};
-    six.exceptions[civil_from_days(d + 1)] = k % 3 == 0 ? std::vector<WorkPeriod>{wp(480, 720)} : std::vector<WorkPeriod>{};
+    six.exceptions[civil_from_days(d + 1)] =
+        k % 3 == 0 ? std::vector<WorkPeriod>{wp(480, 720)} : std::vector<WorkPeriod>{};
     if (k % 4 == 0) seven.exceptions[civil_from_days(d + 2)] = {};
   }
   five.exceptions[civil_from_days(base + 40)] = {wp(480, 720)};  // a Saturday half day, now and then
@@ -105,8 +106,10 @@ inline Schedule generate_schedule(uint64_t seed, const GenerateSpec& spec) {
     r.successor_id = 1000 + static_cast<int64_t>(to);
     r.project_id = r.predecessor_project_id = 1;
     const uint64_t kind = pick(10);
-    r.kind = kind < 7 ? RelationshipKind::FS : kind == 7 ? RelationshipKind::SS : kind == 8 ? RelationshipKind::FF
-                                                                                               : RelationshipKind::SF;
+    r.kind = kind < 7    ? RelationshipKind::FS
+             : kind == 7 ? RelationshipKind::SS
+             : kind == 8 ? RelationshipKind::FF
+                         : RelationshipKind::SF;
     const uint64_t lag = pick(8);
     r.lag_hrs = lag < 5 ? 0.0 : lag == 5 ? -4.0 : lag == 6 ? 8.0 : 24.0;
     s.relationships.push_back(r);
@@ -134,8 +137,8 @@ inline Schedule generate_export_shaped(uint64_t seed, size_t activities = 4'000,
   s.projects.push_back(p);
 
   const std::vector<std::vector<WorkPeriod>> shapes = {
-      {wp(480, 960)}, {wp(420, 720), wp(780, 1080)}, {wp(360, 840), wp(840, 1320)},
-      {wp(420, 1140)}, {wp(0, 1440)},                 {wp(480, 720), wp(780, 1140)}};
+      {wp(480, 960)}, {wp(420, 720), wp(780, 1080)}, {wp(360, 840), wp(840, 1320)}, {wp(420, 1140)},
+      {wp(0, 1440)},  {wp(480, 720), wp(780, 1140)}};
   const int64_t first = days_from_civil(2023, 1, 1);
   for (size_t c = 0; c < shapes.size(); ++c) {
     Calendar cal;
@@ -190,9 +193,9 @@ inline Schedule generate_export_shaped(uint64_t seed, size_t activities = 4'000,
       }
     }
     if (pick(30) == 0) {
-      const ConstraintKind kinds[] = {ConstraintKind::StartOnOrAfter, ConstraintKind::StartOnOrAfter,
+      const ConstraintKind kinds[] = {ConstraintKind::StartOnOrAfter,   ConstraintKind::StartOnOrAfter,
                                       ConstraintKind::FinishOnOrBefore, ConstraintKind::StartOnOrBefore,
-                                      ConstraintKind::FinishOnOrAfter, ConstraintKind::MandatoryStart};
+                                      ConstraintKind::FinishOnOrAfter,  ConstraintKind::MandatoryStart};
       Constraint c;
       c.kind = kinds[pick(6)];
       LocalDate d = civil_from_days(dd + static_cast<int64_t>(i) / 8 + static_cast<int64_t>(pick(60)));
@@ -212,8 +215,10 @@ inline Schedule generate_export_shaped(uint64_t seed, size_t activities = 4'000,
     r.successor_id = 5000 + static_cast<int64_t>(succ);
     r.project_id = r.predecessor_project_id = 1;
     const uint64_t kind = pick(50);
-    r.kind = kind < 40 ? RelationshipKind::FS : kind < 45 ? RelationshipKind::SS : kind < 49 ? RelationshipKind::FF
-                                                                                             : RelationshipKind::SF;
+    r.kind = kind < 40   ? RelationshipKind::FS
+             : kind < 45 ? RelationshipKind::SS
+             : kind < 49 ? RelationshipKind::FF
+                         : RelationshipKind::SF;
     const uint64_t lag = pick(20);
     r.lag_hrs = lag < 16 ? 0.0 : lag == 16 ? 8.0 : lag == 17 ? -8.0 : lag == 18 ? 40.0 : 4.0;
     s.relationships.push_back(r);

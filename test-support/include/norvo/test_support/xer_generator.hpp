@@ -155,8 +155,9 @@ inline std::string generate_xer(const XerSize& size = {}) {
   out += "ERMHDR\t8.2\t2024-03-04\tProject\tadmin\tAdministrator\tdbxDatabaseNoName\tProject Management\tUSD\r\n";
 
   out += "%T\tPROJECT\r\n";
-  out += "%F\tproj_id\tproj_short_name\tclndr_id\tcritical_drtn_hr_cnt\tlast_recalc_date\tplan_start_date\t"
-         "plan_end_date\tscd_end_date\tdef_duration_type\tguid\tcritical_path_type\tsum_base_proj_id\r\n";
+  out +=
+      "%F\tproj_id\tproj_short_name\tclndr_id\tcritical_drtn_hr_cnt\tlast_recalc_date\tplan_start_date\t"
+      "plan_end_date\tscd_end_date\tdef_duration_type\tguid\tcritical_path_type\tsum_base_proj_id\r\n";
   w.tag("%R");
   w.number(kProject);
   w.text("PLANT-EXP-2024");
@@ -173,8 +174,9 @@ inline std::string generate_xer(const XerSize& size = {}) {
   w.end_line();
 
   out += "%T\tCALENDAR\r\n";
-  out += "%F\tclndr_id\tdefault_flag\tclndr_name\tproj_id\tbase_clndr_id\tlast_chng_date\tclndr_type\tday_hr_cnt\t"
-         "week_hr_cnt\tmonth_hr_cnt\tyear_hr_cnt\trsrc_private\tclndr_data\r\n";
+  out +=
+      "%F\tclndr_id\tdefault_flag\tclndr_name\tproj_id\tbase_clndr_id\tlast_chng_date\tclndr_type\tday_hr_cnt\t"
+      "week_hr_cnt\tmonth_hr_cnt\tyear_hr_cnt\trsrc_private\tclndr_data\r\n";
   for (std::size_t c = 0; c < size.calendars; ++c) {
     const bool base = c == 0;
     const unsigned days = c % 3 == 0 ? 0x3E : c % 3 == 1 ? 0x7E : 0x7F;  // Mon-Fri, Mon-Sat, every day
@@ -201,11 +203,11 @@ inline std::string generate_xer(const XerSize& size = {}) {
   }
 
   out += "%T\tPROJWBS\r\n";
-  out += "%F\twbs_id\tproj_id\tobs_id\tseq_num\tproj_node_flag\tsum_data_flag\tstatus_code\twbs_short_name\t"
-         "wbs_name\tparent_wbs_id\tguid\r\n";
-  static constexpr std::array<std::string_view, 8> kAreas = {"Civil", "Structural", "Piping", "Mechanical",
-                                                             "Electrical", "Instrumentation", "Insulation",
-                                                             "Commissioning"};
+  out +=
+      "%F\twbs_id\tproj_id\tobs_id\tseq_num\tproj_node_flag\tsum_data_flag\tstatus_code\twbs_short_name\t"
+      "wbs_name\tparent_wbs_id\tguid\r\n";
+  static constexpr std::array<std::string_view, 8> kAreas = {
+      "Civil", "Structural", "Piping", "Mechanical", "Electrical", "Instrumentation", "Insulation", "Commissioning"};
   for (std::size_t i = 0; i < size.wbs_nodes; ++i) {
     const bool root = i == 0;
     w.tag("%R");
@@ -229,19 +231,19 @@ inline std::string generate_xer(const XerSize& size = {}) {
   }
 
   out += "%T\tTASK\r\n";
-  out += "%F\ttask_id\tproj_id\twbs_id\tclndr_id\tphys_complete_pct\tcomplete_pct_type\ttask_type\tduration_type\t"
-         "status_code\ttask_code\ttask_name\trsrc_id\ttotal_float_hr_cnt\tfree_float_hr_cnt\tremain_drtn_hr_cnt\t"
-         "target_drtn_hr_cnt\tcstr_date\tact_start_date\tact_end_date\tlate_start_date\tlate_end_date\t"
-         "expect_end_date\tearly_start_date\tearly_end_date\trestart_date\treend_date\ttarget_start_date\t"
-         "target_end_date\tcstr_type\tpriority_type\tsuspend_date\tresume_date\tfloat_path\tfloat_path_order\t"
-         "guid\tdriving_path_flag\r\n";
-  static constexpr std::array<std::string_view, 12> kVerbs = {"Install", "Erect",  "Weld",    "Test",
-                                                              "Pour",    "Excavate", "Paint", "Inspect",
-                                                              "Connect", "Flush",  "Commission", "Fabricate"};
-  static constexpr std::array<std::string_view, 10> kThings = {"pipe spool", "steel frame", "foundation",
-                                                               "cable tray", "pump skid",   "vessel",
-                                                               "control loop", "duct run",  "platform",
-                                                               "valve set"};
+  out +=
+      "%F\ttask_id\tproj_id\twbs_id\tclndr_id\tphys_complete_pct\tcomplete_pct_type\ttask_type\tduration_type\t"
+      "status_code\ttask_code\ttask_name\trsrc_id\ttotal_float_hr_cnt\tfree_float_hr_cnt\tremain_drtn_hr_cnt\t"
+      "target_drtn_hr_cnt\tcstr_date\tact_start_date\tact_end_date\tlate_start_date\tlate_end_date\t"
+      "expect_end_date\tearly_start_date\tearly_end_date\trestart_date\treend_date\ttarget_start_date\t"
+      "target_end_date\tcstr_type\tpriority_type\tsuspend_date\tresume_date\tfloat_path\tfloat_path_order\t"
+      "guid\tdriving_path_flag\r\n";
+  static constexpr std::array<std::string_view, 12> kVerbs = {"Install", "Erect",    "Weld",       "Test",
+                                                              "Pour",    "Excavate", "Paint",      "Inspect",
+                                                              "Connect", "Flush",    "Commission", "Fabricate"};
+  static constexpr std::array<std::string_view, 10> kThings = {
+      "pipe spool", "steel frame",  "foundation", "cable tray", "pump skid",
+      "vessel",     "control loop", "duct run",   "platform",   "valve set"};
   const std::size_t span_minutes = static_cast<std::size_t>(project_finish - project_start);
   for (std::size_t i = 0; i < size.tasks; ++i) {
     const int64_t id = kFirstTask + static_cast<int64_t>(i);
@@ -325,8 +327,9 @@ inline std::string generate_xer(const XerSize& size = {}) {
   }
 
   out += "%T\tTASKPRED\r\n";
-  out += "%F\ttask_pred_id\ttask_id\tpred_task_id\tproj_id\tpred_proj_id\tpred_type\tlag_hr_cnt\tfloat_path\t"
-         "aref\tarls\r\n";
+  out +=
+      "%F\ttask_pred_id\ttask_id\tpred_task_id\tproj_id\tpred_proj_id\tpred_type\tlag_hr_cnt\tfloat_path\t"
+      "aref\tarls\r\n";
   static constexpr std::array<std::string_view, 4> kTypes = {"PR_FS", "PR_SS", "PR_FF", "PR_SF"};
   for (std::size_t i = 0; i < size.relationships; ++i) {
     const std::size_t succ = size.tasks > 1 ? 1 + rng.below(size.tasks - 1) : 0;

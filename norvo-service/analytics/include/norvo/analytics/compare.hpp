@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "norvo/wire/compare_result.hpp"
 #include "norvo/model/schedule.hpp"
+#include "norvo/wire/compare_result.hpp"
 
 namespace norvo::analytics {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "norvo/wire/compare_result.hpp"
 #include "norvo/analytics/version_index.hpp"
+#include "norvo/wire/compare_result.hpp"
 
 namespace norvo::analytics {
 

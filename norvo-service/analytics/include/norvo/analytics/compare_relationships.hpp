@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "norvo/wire/compare_result.hpp"
 #include "norvo/analytics/version_index.hpp"
 #include "norvo/model/schedule.hpp"
+#include "norvo/wire/compare_result.hpp"
 
 namespace norvo::analytics {
 

@@ -45,7 +45,7 @@ struct CriticalActivityRow {
   std::string wbs;
   ActivityKind kind = ActivityKind::Task;
   ActivityStatus status = ActivityStatus::NotStarted;
-  std::optional<LocalDateTime> start;   // actual, else engine early
+  std::optional<LocalDateTime> start;  // actual, else engine early
   std::optional<LocalDateTime> finish;
   std::optional<LocalDateTime> late_start;
   std::optional<LocalDateTime> late_finish;

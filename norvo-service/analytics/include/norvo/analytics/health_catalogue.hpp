@@ -15,8 +15,24 @@ const std::array<HealthCheckInfo, kHealthCheckCount>& health_check_catalogue();
 
 // Positions in the catalogue.
 enum class HealthCheckKey : size_t {
-  Logic, Leads, Lags, RelationshipTypes, HardConstraints, HighFloat, NegativeFloat, HighDuration, InvalidDates,
-  MissedTasks, Bei, Cpli, Resources, DanglingStart, DanglingFinish, LongLags, OutOfSequence, CircularLogic,
+  Logic,
+  Leads,
+  Lags,
+  RelationshipTypes,
+  HardConstraints,
+  HighFloat,
+  NegativeFloat,
+  HighDuration,
+  InvalidDates,
+  MissedTasks,
+  Bei,
+  Cpli,
+  Resources,
+  DanglingStart,
+  DanglingFinish,
+  LongLags,
+  OutOfSequence,
+  CircularLogic,
   CriticalPathTest,
 };
 

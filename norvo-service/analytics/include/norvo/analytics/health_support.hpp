@@ -46,8 +46,7 @@ std::optional<LocalDateTime> stored_finish(const Activity& activity);
 
 // One row per id that a check flags and the index holds, ascending by id (ids it lacks are skipped);
 // durations and floats in the days of hours_per_day, given by position.
-std::vector<HealthActivity> flagged_activity_rows(std::span<const HealthCheck> checks,
-                                                  const FirstPositionIndex& index,
+std::vector<HealthActivity> flagged_activity_rows(std::span<const HealthCheck> checks, const FirstPositionIndex& index,
                                                   const std::vector<const Activity*>& activities,
                                                   const std::vector<double>& hours_per_day,
                                                   const std::vector<WbsNode>& wbs_nodes, const WbsIndex& wbs);

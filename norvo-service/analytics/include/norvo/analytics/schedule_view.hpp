@@ -91,7 +91,7 @@ BaselineDates planned_dates_baseline(const Schedule& schedule, int64_t project_i
 
 // Rewrites every row's baseline dates from the matching activity (by GUID, else Activity ID) of
 // another version's project, and sets the label.
-void overlay_baseline(ScheduleView& view, const Schedule& current, int64_t current_project_id,
-                      const Schedule& baseline, int64_t baseline_project_id, std::string label);
+void overlay_baseline(ScheduleView& view, const Schedule& current, int64_t current_project_id, const Schedule& baseline,
+                      int64_t baseline_project_id, std::string label);
 
 }  // namespace norvo::analytics

@@ -34,7 +34,7 @@ struct VersionIndex {
   // Activity id -> position in `activities`; of two activities with one id, the later. What is kept per
   // id (amounts, resource units, codes) sits at that position, so both activities read the same.
   cpm::PositionIndex positions;
-  std::vector<uint32_t> slots;  // by position: the position that holds what is kept for its id
+  std::vector<uint32_t> slots;        // by position: the position that holds what is kept for its id
   std::vector<double> hours_per_day;  // by position: hours per working day of the activity's calendar
   std::vector<double> cost;           // by position: budgeted cost (assignments, then expenses)
   std::vector<double> units;          // by position: budgeted units (assignments)
@@ -44,8 +44,8 @@ struct VersionIndex {
   std::vector<LabelUnits> resource_units;
   std::vector<uint32_t> code_begin;
   std::vector<CodeValue> code_values;
-  cpm::PositionIndex wbs_positions;     // the project's WBS node ids; of equal ids the later
-  std::vector<std::string> wbs_paths;   // by WBS position: "1.2.3" (no project node)
+  cpm::PositionIndex wbs_positions;       // the project's WBS node ids; of equal ids the later
+  std::vector<std::string> wbs_paths;     // by WBS position: "1.2.3" (no project node)
   cpm::PositionIndex calendar_positions;  // every calendar of the schedule; of equal ids the later
   std::vector<std::string_view> calendar_names;
   double critical_float_hrs = 0.0;

@@ -15,7 +15,6 @@
 
 namespace norvo::core {
 
-
 // A required integer argument: a JSON integer in the signed 64-bit range, or a text of an
 // optional "+" or "-" and decimal digits in that range. Anything else fails with
 // "missing argument '{key}'".

@@ -115,24 +115,24 @@ class GzipMemberWriter final : public json::TextSink {
   unsigned threads_;
   std::size_t piece_bytes_;
   std::mutex mutex_;
-  std::condition_variable wake_;   // a task queued, or stopping
-  std::condition_variable done_;   // a task done
+  std::condition_variable wake_;  // a task queued, or stopping
+  std::condition_variable done_;  // a task done
   std::deque<Task> queue_;
-  std::atomic<std::size_t> queued_{0};     // the queue's length, and
-  std::atomic<bool> no_more_seen_{false};   // stopping_ or finishing_, looked at without the lock
-  std::atomic<std::size_t> tasks_done_{0};  // counts the tasks done, for a look before sleeping
+  std::atomic<std::size_t> queued_{0};                            // the queue's length, and
+  std::atomic<bool> no_more_seen_{false};                         // stopping_ or finishing_, looked at without the lock
+  std::atomic<std::size_t> tasks_done_{0};                        // counts the tasks done, for a look before sleeping
   std::map<std::pair<std::size_t, std::size_t>, Done> finished_;  // by (index, member within the task)
-  std::map<std::size_t, std::size_t> pieces_;  // the number of members of each task done
-  std::vector<std::string> spare_;  // emptied buffers to hand back
-  unsigned loops_queued_ = 0;         // the pool loops queued; each runs until stopping
-  std::unique_ptr<GzipDeflater> own_deflater_;  // the calling thread's, when it helps
+  std::map<std::size_t, std::size_t> pieces_;                     // the number of members of each task done
+  std::vector<std::string> spare_;                                // emptied buffers to hand back
+  unsigned loops_queued_ = 0;                                     // the pool loops queued; each runs until stopping
+  std::unique_ptr<GzipDeflater> own_deflater_;                    // the calling thread's, when it helps
   std::optional<std::string> first_;  // the first piece, kept back: a text of one piece needs no thread
   std::size_t next_index_ = 0;        // index of the next task
   std::size_t next_out_ = 0;          // index of the next task to join to the output
   std::size_t next_sub_ = 0;          // and of its next member
-  std::size_t in_flight_ = 0;        // tasks queued or running
-  std::size_t texts_in_flight_ = 0;  // of which pieces of text (not parts)
-  bool finishing_ = false;  // every task is queued (finish has begun)
+  std::size_t in_flight_ = 0;         // tasks queued or running
+  std::size_t texts_in_flight_ = 0;   // of which pieces of text (not parts)
+  bool finishing_ = false;            // every task is queued (finish has begun)
   bool stopping_ = false;
   std::vector<uint8_t> out_;
   std::optional<Error> error_;

@@ -43,10 +43,10 @@ enum class LockRank : int {
   P6Session = 20,      // an EPPM or bridge session's own lock
   JobMap = 30,         // released before a job's own locks are taken
   Store = 50,
-  DatasetCache = 50,   // never held together with the store
-  LaunchRecord = 70,   // never held while another lock is taken
-  Memo = 80,           // the prepared-project memos: leaves
-  McJobOutcome = 85,   // a Monte Carlo job's outcome slot: a leaf
+  DatasetCache = 50,  // never held together with the store
+  LaunchRecord = 70,  // never held while another lock is taken
+  Memo = 80,          // the prepared-project memos: leaves
+  McJobOutcome = 85,  // a Monte Carlo job's outcome slot: a leaf
 };
 
 namespace lock_checks {
@@ -113,9 +113,7 @@ class Locked {
   LockRank rank() const { return rank_; }
 
  private:
-  Error broken_error() const {
-    return Error("internal error: the " + part_ + " is unusable after an earlier failure");
-  }
+  Error broken_error() const { return Error("internal error: the " + part_ + " is unusable after an earlier failure"); }
   std::string part_;
   LockRank rank_;
   std::mutex mutex_;

@@ -5,8 +5,8 @@
 //
 // UTF-8 without BOM, CR LF after every line, header of the catalogue column names. A file is replaced
 // whole (a unique temporary file, fsync, rename), retried only while another program holds it open, so
-// a reader never sees a torn copy. Folders are created 0700 and files 0600. Writers of the copies hold csv_copies_lock() around their whole tail,
-// so two rebuilds never interleave.
+// a reader never sees a torn copy. Folders are created 0700 and files 0600. Writers of the copies hold
+// csv_copies_lock() around their whole tail, so two rebuilds never interleave.
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -29,7 +29,8 @@ bool csv_error_means_held_open(int err);
 
 // The text of a copy that stayed in use through every try ("{path}{kCsvInUse}{cause}"): the next sync
 // writes it. Any other failure of a copy is one that another try would meet again.
-inline constexpr std::string_view kCsvInUse = " is in use (Power BI refreshing?) \xE2\x80\x94 it will update on the next sync: ";
+inline constexpr std::string_view kCsvInUse =
+    " is in use (Power BI refreshing?) \xE2\x80\x94 it will update on the next sync: ";
 bool csv_copy_failed_for_good(const Error& error);
 
 // Replaces "{table}.csv" in the folder (mode 0600), first removing the temporaries an ended write left

@@ -29,7 +29,7 @@ using BiRow = std::vector<BiValue>;
 // What the writer works in during one publish.
 struct BiWriteContext {
   std::string pk;
-  core::Db* db = nullptr;  // inside the publish's open transaction
+  core::Db* db = nullptr;                      // inside the publish's open transaction
   std::map<std::string, uint64_t> row_counts;  // rows written by the last write of each table
 };
 

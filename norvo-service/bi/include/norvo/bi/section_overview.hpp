@@ -14,12 +14,12 @@
 namespace norvo::bi {
 
 // kpis, float_bins, overview_curve, overview_milestones, risk_indicators, wbs_breakdown.
-inline constexpr std::array<const char*, 6> kOverviewTables = {"kpis",           "float_bins",      "overview_curve",
-                                                               "overview_milestones", "risk_indicators", "wbs_breakdown"};
+inline constexpr std::array<const char*, 6> kOverviewTables = {
+    "kpis", "float_bins", "overview_curve", "overview_milestones", "risk_indicators", "wbs_breakdown"};
 using OverviewSectionRows = std::array<std::vector<BiRow>, 6>;
 
 struct OverviewInput {
-  const nlohmann::json* overview = nullptr;   // the project_overview result
+  const nlohmann::json* overview = nullptr;      // the project_overview result
   const wire::DatasetRecord* dataset = nullptr;  // the published dataset's record; null when not listed
   std::string short_name;
   int64_t project_id = 0;

@@ -14,8 +14,8 @@
 namespace norvo::bi {
 
 // The nine tables' rows, in the order they are written.
-inline constexpr std::array<const char*, 9> kRunTables = {"runs",         "mc_runs",  "mc_percentiles",
-                                                          "mc_histogram", "mc_activities", "mc_milestones",
+inline constexpr std::array<const char*, 9> kRunTables = {"runs",         "mc_runs",           "mc_percentiles",
+                                                          "mc_histogram", "mc_activities",     "mc_milestones",
                                                           "mc_risks",     "mc_cost_histogram", "mc_scatter"};
 using RunSectionRows = std::array<std::vector<BiRow>, 9>;
 

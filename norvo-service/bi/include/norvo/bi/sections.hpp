@@ -60,13 +60,13 @@ struct SectionRequest {
 // The gathered sources of sections 2 to 8; a source that could not be obtained is absent and its
 // tables are written without rows.
 struct SectionSources {
-  BaselineSectionRows baselines;               // 2
-  ScenarioSectionRows scenarios;               // 3
-  RunSectionRows runs;                         // 4
-  std::vector<nlohmann::json> risks;           // 5
-  std::optional<nlohmann::json> loading;       // 6
-  ProgressSectionRows progress;                // 7
-  OverviewSectionRows overview;                // 8
+  BaselineSectionRows baselines;          // 2
+  ScenarioSectionRows scenarios;          // 3
+  RunSectionRows runs;                    // 4
+  std::vector<nlohmann::json> risks;      // 5
+  std::optional<nlohmann::json> loading;  // 6
+  ProgressSectionRows progress;           // 7
+  OverviewSectionRows overview;           // 8
 };
 
 // Fetches the sources of the requested sections 2 to 8. An analysis that fails adds its warning; a

@@ -31,6 +31,7 @@ struct RepublishTarget {
 // takes both from its arguments. With a dataset id, only the entries of that dataset (and of that
 // project, when one was found) are refreshed; without one, every entry is.
 std::vector<RepublishTarget> plan_republish(std::string_view cmd, const nlohmann::json& args,
-                                            const nlohmann::json& reply, const std::vector<core::BiPublished>& published);
+                                            const nlohmann::json& reply,
+                                            const std::vector<core::BiPublished>& published);
 
 }  // namespace norvo::commands

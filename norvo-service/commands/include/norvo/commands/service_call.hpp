@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "norvo/core/project_analyses.hpp"
 #include "norvo/commands/save_dialog_paths.hpp"
+#include "norvo/core/project_analyses.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/result.hpp"
 

@@ -42,10 +42,10 @@ struct EppmTrust {
 
 struct EppmSession {
   std::string base_url;
-  std::string connected_at;               // local time "%Y-%m-%d %H:%M:%S"
+  std::string connected_at;  // local time "%Y-%m-%d %H:%M:%S"
   std::optional<std::string> database;
   std::optional<std::string> username;
-  std::optional<std::string> token;       // only a token session holds a secret
+  std::optional<std::string> token;  // only a token session holds a secret
   // Requests of the session run one at a time under this lock; `ended` aborts a running one.
   std::unique_ptr<core::Locked<std::unique_ptr<EppmAgent>>> agent;
   std::atomic<bool> ended{false};

@@ -35,9 +35,9 @@ struct BridgeErrorTail {
 
 // How long a request may wait for its reply.
 struct BridgeDeadlines {
-  std::chrono::milliseconds start{std::chrono::seconds(30)};    // ping
-  std::chrono::milliseconds request{std::chrono::minutes(2)};   // sign-in, project list
-  std::chrono::milliseconds load{std::chrono::minutes(15)};     // a whole project
+  std::chrono::milliseconds start{std::chrono::seconds(30)};   // ping
+  std::chrono::milliseconds request{std::chrono::minutes(2)};  // sign-in, project list
+  std::chrono::milliseconds load{std::chrono::minutes(15)};    // a whole project
 };
 
 struct BridgeSession {

@@ -27,28 +27,28 @@ struct CodeEntry {
 using CodeTable = std::span<const CodeEntry>;
 
 // The code tables, in table order (the first entry whose name matches wins).
-inline constexpr std::array<CodeEntry, 3> kCriticalPathTypes = {{
-    {"Critical Float", "CT_TotFloat"}, {"Total Float", "CT_TotFloat"}, {"Longest Path", "CT_DrivPath"}}};
-inline constexpr std::array<CodeEntry, 3> kFloatTypes = {{
-    {"Start Float", "FT_SF"}, {"Finish Float", "FT_FF"}, {"Smallest of Start Float and Finish Float", "FT_SmFl"}}};
-inline constexpr std::array<CodeEntry, 4> kCalendarTypes = {{
-    {"Global", "CA_Base"}, {"Project", "CA_Project"}, {"Resource", "CA_Rsrc"}, {"Shared", "CA_Rsrc"}}};
+inline constexpr std::array<CodeEntry, 3> kCriticalPathTypes = {
+    {{"Critical Float", "CT_TotFloat"}, {"Total Float", "CT_TotFloat"}, {"Longest Path", "CT_DrivPath"}}};
+inline constexpr std::array<CodeEntry, 3> kFloatTypes = {
+    {{"Start Float", "FT_SF"}, {"Finish Float", "FT_FF"}, {"Smallest of Start Float and Finish Float", "FT_SmFl"}}};
+inline constexpr std::array<CodeEntry, 4> kCalendarTypes = {
+    {{"Global", "CA_Base"}, {"Project", "CA_Project"}, {"Resource", "CA_Rsrc"}, {"Shared", "CA_Rsrc"}}};
 inline constexpr std::array<CodeEntry, 6> kTaskTypes = {{{"Task Dependent", "TT_Task"},
                                                          {"Resource Dependent", "TT_Rsrc"},
                                                          {"Level of Effort", "TT_LOE"},
                                                          {"Start Milestone", "TT_Mile"},
                                                          {"Finish Milestone", "TT_FinMile"},
                                                          {"WBS Summary", "TT_WBS"}}};
-inline constexpr std::array<CodeEntry, 3> kStatuses = {{
-    {"Not Started", "TK_NotStart"}, {"In Progress", "TK_Active"}, {"Completed", "TK_Complete"}}};
+inline constexpr std::array<CodeEntry, 3> kStatuses = {
+    {{"Not Started", "TK_NotStart"}, {"In Progress", "TK_Active"}, {"Completed", "TK_Complete"}}};
 // As P6 itself writes them: one project exported both ways gives "Fixed Duration and Units" in the
 // XML where the XER has DT_FixedDUR2, and "Fixed Duration and Units/Time" for DT_FixedDrtn.
 inline constexpr std::array<CodeEntry, 4> kDurationTypes = {{{"Fixed Duration and Units/Time", "DT_FixedDrtn"},
                                                              {"Fixed Duration and Units", "DT_FixedDUR2"},
                                                              {"Fixed Units", "DT_FixedQty"},
                                                              {"Fixed Units/Time", "DT_FixedRate"}}};
-inline constexpr std::array<CodeEntry, 3> kPercentCompleteTypes = {{
-    {"Physical", "CP_Phys"}, {"Duration", "CP_Drtn"}, {"Units", "CP_Units"}}};
+inline constexpr std::array<CodeEntry, 3> kPercentCompleteTypes = {
+    {{"Physical", "CP_Phys"}, {"Duration", "CP_Drtn"}, {"Units", "CP_Units"}}};
 inline constexpr std::array<CodeEntry, 9> kConstraintTypes = {{{"Start On", "CS_MSO"},
                                                                {"Start On or Before", "CS_MSOB"},
                                                                {"Start On or After", "CS_MSOA"},
@@ -58,8 +58,8 @@ inline constexpr std::array<CodeEntry, 9> kConstraintTypes = {{{"Start On", "CS_
                                                                {"As Late As Possible", "CS_ALAP"},
                                                                {"Mandatory Start", "CS_MANDSTART"},
                                                                {"Mandatory Finish", "CS_MANDFIN"}}};
-inline constexpr std::array<CodeEntry, 5> kPriorities = {{
-    {"Top", "PT_Top"}, {"High", "PT_High"}, {"Normal", "PT_Normal"}, {"Low", "PT_Low"}, {"Lowest", "PT_Lowest"}}};
+inline constexpr std::array<CodeEntry, 5> kPriorities = {
+    {{"Top", "PT_Top"}, {"High", "PT_High"}, {"Normal", "PT_Normal"}, {"Low", "PT_Low"}, {"Lowest", "PT_Lowest"}}};
 inline constexpr std::array<CodeEntry, 8> kRelationshipTypes = {{{"Finish to Start", "PR_FS"},
                                                                  {"Start to Start", "PR_SS"},
                                                                  {"Finish to Finish", "PR_FF"},
@@ -68,10 +68,10 @@ inline constexpr std::array<CodeEntry, 8> kRelationshipTypes = {{{"Finish to Sta
                                                                  {"SS", "PR_SS"},
                                                                  {"FF", "PR_FF"},
                                                                  {"SF", "PR_SF"}}};
-inline constexpr std::array<CodeEntry, 3> kResourceTypes = {{
-    {"Labor", "RT_Labor"}, {"Nonlabor", "RT_Equip"}, {"Material", "RT_Mat"}}};
-inline constexpr std::array<CodeEntry, 3> kCodeScopes = {{
-    {"Global", "AS_Global"}, {"EPS", "AS_EPS"}, {"Project", "AS_Project"}}};
+inline constexpr std::array<CodeEntry, 3> kResourceTypes = {
+    {{"Labor", "RT_Labor"}, {"Nonlabor", "RT_Equip"}, {"Material", "RT_Mat"}}};
+inline constexpr std::array<CodeEntry, 3> kCodeScopes = {
+    {{"Global", "AS_Global"}, {"EPS", "AS_EPS"}, {"Project", "AS_Project"}}};
 
 // The value rules every stage uses (with name_key of p6_objects.hpp). None fails.
 //
@@ -122,7 +122,7 @@ XerFile p6_objects_to_tables(const P6ObjectSet& objects, std::string_view source
                              PercentForm percents = PercentForm::Detect);
 
 struct P6SourceText {
-  std::string_view kind;         // "p6xml", "eppm", "javaapi": the kind of the schedule's source
+  std::string_view kind;  // "p6xml", "eppm", "javaapi": the kind of the schedule's source
   std::optional<std::string> file_name;
   std::string_view description;  // "P6 XML export", "P6 EPPM REST API", "P6 Integration API"
 };

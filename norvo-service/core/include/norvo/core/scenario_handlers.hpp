@@ -30,8 +30,9 @@ wire::Json scenario_run_summary(const wire::ScenarioResult& result);
 Result<std::vector<wire::Edit>> run_scenario_meta(Service& service, const wire::Json& config);
 
 // Each row written with `baseName` (the name of its dataset, null when not listed) and `sameBase`.
-std::vector<wire::Json> scenario_list_rows(std::vector<SavedScenario> rows, const std::vector<wire::DatasetRecord>& datasets,
-                                           int64_t dataset_id, int64_t project_id);
+std::vector<wire::Json> scenario_list_rows(std::vector<SavedScenario> rows,
+                                           const std::vector<wire::DatasetRecord>& datasets, int64_t dataset_id,
+                                           int64_t project_id);
 
 // The scenario editor's context for one project (scenario_context).
 Result<wire::Json> scenario_editor_context(Service& service, int64_t dataset_id, int64_t project_id);

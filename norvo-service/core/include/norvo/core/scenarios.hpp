@@ -21,13 +21,10 @@ using wire::ScenarioVersionRow;
 // version row, in one transaction. A save may move the scenario to another dataset and project but
 // never changes its project key, creation time or creator. Unknown id: "scenario {} not found", and
 // nothing is written. Answers (id, version).
-Result<std::pair<int64_t, int64_t>> store_save_scenario(Store& store, std::optional<int64_t> id,
-                                                        const std::string& project_key, int64_t dataset_id,
-                                                        int64_t project_id, const std::string& kind,
-                                                        const std::string& name,
-                                                        const std::optional<std::string>& description,
-                                                        const wire::Json& payload,
-                                                        const std::optional<std::string>& created_by);
+Result<std::pair<int64_t, int64_t>> store_save_scenario(
+    Store& store, std::optional<int64_t> id, const std::string& project_key, int64_t dataset_id, int64_t project_id,
+    const std::string& kind, const std::string& name, const std::optional<std::string>& description,
+    const wire::Json& payload, const std::optional<std::string>& created_by);
 
 // The key's scenarios without payload, most recently saved first.
 Result<std::vector<SavedScenario>> store_scenario_rows(Store& store, const std::string& project_key);

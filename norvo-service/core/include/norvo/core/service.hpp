@@ -36,9 +36,9 @@ struct BridgeSession;
 
 namespace norvo::core {
 
-struct McJob;         // a background Monte Carlo job
-struct PreparedRun;   // see prepare.hpp
-struct ReconciledRun; // see prepare.hpp
+struct McJob;          // a background Monte Carlo job
+struct PreparedRun;    // see prepare.hpp
+struct ReconciledRun;  // see prepare.hpp
 
 // The last prepared project of one kind. Its key is the dataset, the project and the store's
 // write revision of the payload it was computed from (see Store::dataset_revision; unlike the

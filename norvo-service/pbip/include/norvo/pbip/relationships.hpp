@@ -4,8 +4,8 @@
 // A module project (one project's data) uses the catalogue's 20 base relationships; the master
 // project (all published projects) ties every table to 'Project' through its "Project Key" column
 // instead of through 'Activity' and 'WBS', so each table reaches 'Project' along one chain.
-#include <string>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "norvo/bi/catalogue.hpp"

@@ -31,9 +31,8 @@ json selector_id(std::string_view id) { return json{{"id", std::string(id)}}; }
 RawVisual pbip_filled_box(double x, double y, double width, double height, std::string_view fill) {
   json paragraphs = json::array({json{{"textRuns", json::array({json{{"value", ""}}})}}});
   json container = pbi_hidden_container_objects();
-  container["background"] = pbi_entry_list(json{{"show", pbi_bool_literal(true)},
-                                                {"color", pbi_solid_color(fill)},
-                                                {"transparency", pbi_number_literal(0)}});
+  container["background"] = pbi_entry_list(json{
+      {"show", pbi_bool_literal(true)}, {"color", pbi_solid_color(fill)}, {"transparency", pbi_number_literal(0)}});
   return {furniture_visual("textbox", text_objects(std::move(paragraphs)), std::move(container)), x, y, width, height};
 }
 
@@ -68,8 +67,9 @@ RawVisual pbip_page_navigator() {
   const json zero = pbi_number_literal(0);
   json layout = pbi_entry_list(json{{"orientation", pbi_number_literal(1)}, {"cellPadding", pbi_number_literal(4)}});
   json fill = json::array({
-      pbi_entry(json{{"show", pbi_bool_literal(true)}, {"fillColor", pbi_solid_color("#161821")}, {"transparency", zero}},
-                selector_id("default")),
+      pbi_entry(
+          json{{"show", pbi_bool_literal(true)}, {"fillColor", pbi_solid_color("#161821")}, {"transparency", zero}},
+          selector_id("default")),
       pbi_entry(json{{"fillColor", pbi_solid_color("#2A1A22")}, {"transparency", zero}}, selector_id("selected")),
       pbi_entry(json{{"fillColor", pbi_solid_color("#1F2230")}, {"transparency", zero}}, selector_id("hover")),
   });
@@ -79,14 +79,20 @@ RawVisual pbip_page_navigator() {
                      {"fontFamily", pbi_text_literal("Segoe UI")},
                      {"horizontalAlignment", pbi_text_literal("left")}},
                 selector_id("default")),
-      pbi_entry(json{{"fontColor", pbi_solid_color("#FFFFFF")}, {"bold", pbi_bool_literal(true)}}, selector_id("selected")),
+      pbi_entry(json{{"fontColor", pbi_solid_color("#FFFFFF")}, {"bold", pbi_bool_literal(true)}},
+                selector_id("selected")),
   });
   json outline = json::array({
       pbi_entry(json{{"show", pbi_bool_literal(false)}}, selector_id("default")),
-      pbi_entry(json{{"show", pbi_bool_literal(true)}, {"lineColor", pbi_solid_color("#FF2B2B")}, {"weight", pbi_number_literal(3)}},
+      pbi_entry(json{{"show", pbi_bool_literal(true)},
+                     {"lineColor", pbi_solid_color("#FF2B2B")},
+                     {"weight", pbi_number_literal(3)}},
                 selector_id("selected")),
   });
-  json objects{{"layout", std::move(layout)}, {"fill", std::move(fill)}, {"text", std::move(text)}, {"outline", std::move(outline)}};
+  json objects{{"layout", std::move(layout)},
+               {"fill", std::move(fill)},
+               {"text", std::move(text)},
+               {"outline", std::move(outline)}};
   json container = pbi_hidden_container_objects();
   container["padding"] = zero_padding();
   return {furniture_visual("pageNavigator", std::move(objects), std::move(container)), 8, 102, 200, 468};

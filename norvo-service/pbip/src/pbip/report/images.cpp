@@ -12,8 +12,8 @@ struct SpriteDef {
   std::string_view module;
   unsigned width;
   unsigned height;
-  uint32_t color;     // the tile's colour
-  uint8_t bars[4];    // heights of the white glyph's four bars, in eighths of the tile
+  uint32_t color;   // the tile's colour
+  uint8_t bars[4];  // heights of the white glyph's four bars, in eighths of the tile
 };
 
 constexpr std::array<SpriteDef, 15> kSprites{{

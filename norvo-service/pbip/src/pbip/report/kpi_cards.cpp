@@ -49,7 +49,8 @@ VisualSpec pbip_kpi_card(double x, double y, double width, double height, std::s
 }
 
 std::string_view pbip_summary_tone(std::string_view title) {
-  if (title == "Critical" || title == "Critical activities" || title == "Flagged activities" || title == "Checks failed") {
+  if (title == "Critical" || title == "Critical activities" || title == "Flagged activities" ||
+      title == "Checks failed") {
     return "bad";
   }
   if (title == "Near-critical") return "warn";

@@ -54,8 +54,9 @@ VisualSpec float_distribution() {
   v.sort_field = column_ref("Float Distribution", "Float Bin");
   v.sort_direction = SortDirection::Ascending;
   v.objects = json{
-      {"dataPoint", json::array({pbi_entry(json{{"fill", pbip_field_color(measure_ref("Float Distribution", "Bin Colour"))}},
-                                           json{{"data", wildcard()}})})},
+      {"dataPoint",
+       json::array({pbi_entry(json{{"fill", pbip_field_color(measure_ref("Float Distribution", "Bin Colour"))}},
+                              json{{"data", wildcard()}})})},
       {"labels", pbi_entry_list(json{{"show", pbi_bool_literal(true)}, {"color", pbi_solid_color("#0F172A")}})},
       {"valueAxis", pbi_entry_list(json{{"show", pbi_bool_literal(false)}, {"gridlineShow", pbi_bool_literal(false)}})},
       {"categoryAxis", pbi_entry_list(json{{"titleText", pbi_text_literal("Float (working days)")},
@@ -65,18 +66,21 @@ VisualSpec float_distribution() {
 }
 
 VisualSpec progress_curve() {
-  VisualSpec v = chart("lineChart", 737, 364, 679, 320, "Planned vs forecast progress", "Duration-weighted cumulative %");
+  VisualSpec v =
+      chart("lineChart", 737, 364, 679, 320, "Planned vs forecast progress", "Duration-weighted cumulative %");
   v.projections = {{"Category", {column_ref("Progress S-Curve", "Month")}},
-                   {"Y", {aggregation_ref(kAggMax, "Progress S-Curve", "Planned (P6 planned dates)"),
-                          aggregation_ref(kAggMax, "Progress S-Curve", "Actual + forecast (P6 dates)")}}};
+                   {"Y",
+                    {aggregation_ref(kAggMax, "Progress S-Curve", "Planned (P6 planned dates)"),
+                     aggregation_ref(kAggMax, "Progress S-Curve", "Actual + forecast (P6 dates)")}}};
   const char* planned = "Max(Progress S-Curve.Planned (P6 planned dates))";
   const char* actual = "Max(Progress S-Curve.Actual + forecast (P6 dates))";
   v.objects = json{
       {"dataPoint", json::array({pbi_entry(json{{"fill", pbi_solid_color("#F59E0B")}}, metadata(planned)),
                                  pbi_entry(json{{"fill", pbi_solid_color("#1D4ED8")}}, metadata(actual))})},
-      {"lineStyles", json::array({pbi_entry(json{{"lineStyle", pbi_text_literal("dashed")}, {"strokeWidth", pbi_number_literal(2)}},
-                                            metadata(planned)),
-                                  pbi_entry(json{{"strokeWidth", pbi_number_literal(3)}}, metadata(actual))})},
+      {"lineStyles",
+       json::array({pbi_entry(json{{"lineStyle", pbi_text_literal("dashed")}, {"strokeWidth", pbi_number_literal(2)}},
+                              metadata(planned)),
+                    pbi_entry(json{{"strokeWidth", pbi_number_literal(3)}}, metadata(actual))})},
       {"legend", pbi_entry_list(json{{"show", pbi_bool_literal(true)}, {"position", pbi_text_literal("Bottom")}})},
       {"valueAxis", pbi_entry_list(json{{"showAxisTitle", pbi_bool_literal(false)},
                                         {"end", pbi_number_literal(100)},
@@ -89,23 +93,27 @@ VisualSpec progress_curve() {
 VisualSpec milestones() {
   const char* t = "Upcoming Milestone";
   VisualSpec v = chart("tableEx", 240, 696, 721.68, 330, "Upcoming milestones", "Next 12 not complete");
-  v.projections = {{"Values", {column_ref(t, "ID"), column_ref(t, "Flag"), column_ref(t, "Milestone"), column_ref(t, "Forecast"),
-                               column_ref(t, "Planned"), aggregation_ref(kAggMax, t, "Variance (d)"),
-                               aggregation_ref(kAggMax, t, "Float (d)")}}};
+  v.projections = {{"Values",
+                    {column_ref(t, "ID"), column_ref(t, "Flag"), column_ref(t, "Milestone"), column_ref(t, "Forecast"),
+                     column_ref(t, "Planned"), aggregation_ref(kAggMax, t, "Variance (d)"),
+                     aggregation_ref(kAggMax, t, "Float (d)")}}};
   v.sort_field = aggregation_ref(kAggMin, t, "Milestone Order");
   v.sort_direction = SortDirection::Ascending;
   v.objects = json{
-      {"columnFormatting", json::array({pbi_entry(json{{"fontColor", pbi_solid_color("#DC2626")}},
-                                                  metadata("Upcoming Milestone.Flag"))})},
-      {"columnWidth", json::array({pbi_entry(json{{"value", pbi_number_literal(56)}}, metadata("Upcoming Milestone.Flag"))})},
+      {"columnFormatting",
+       json::array({pbi_entry(json{{"fontColor", pbi_solid_color("#DC2626")}}, metadata("Upcoming Milestone.Flag"))})},
+      {"columnWidth",
+       json::array({pbi_entry(json{{"value", pbi_number_literal(56)}}, metadata("Upcoming Milestone.Flag"))})},
   };
   return v;
 }
 
 VisualSpec risk_indicators() {
   const char* t = "Risk Indicator";
-  VisualSpec v = chart("tableEx", 973.68, 696, 442.32000000000005, 330, "Project risk indicators", "From schedule checks");
-  v.projections = {{"Values", {aggregation_ref(kAggMax, t, "Count"), column_ref(t, "Indicator"), column_ref(t, "Meaning")}}};
+  VisualSpec v =
+      chart("tableEx", 973.68, 696, 442.32000000000005, 330, "Project risk indicators", "From schedule checks");
+  v.projections = {
+      {"Values", {aggregation_ref(kAggMax, t, "Count"), column_ref(t, "Indicator"), column_ref(t, "Meaning")}}};
   v.sort_field = aggregation_ref(kAggMin, t, "Indicator Order");
   v.sort_direction = SortDirection::Ascending;
   const char* count = "Max(Risk Indicator.Count)";
@@ -113,8 +121,9 @@ VisualSpec risk_indicators() {
   v.objects = json{
       {"values", json::array({pbi_entry(json{{"fontColor", pbip_field_color(measure_ref(t, "Indicator Colour"))}},
                                         std::move(values_selector))})},
-      {"columnFormatting", json::array({pbi_entry(json{{"fontSize", pbi_number_literal(14)}, {"bold", pbi_bool_literal(true)}},
-                                                  metadata(count))})},
+      {"columnFormatting",
+       json::array(
+           {pbi_entry(json{{"fontSize", pbi_number_literal(14)}, {"bold", pbi_bool_literal(true)}}, metadata(count))})},
       {"grid", pbi_entry_list(json{{"rowPadding", pbi_number_literal(8)}})},
   };
   return v;
@@ -123,10 +132,11 @@ VisualSpec risk_indicators() {
 VisualSpec wbs_summary() {
   const char* t = "WBS Breakdown";
   VisualSpec v = chart("tableEx", 240, 1038, 1176, 250, "WBS breakdown", "Top-level WBS");
-  v.projections = {{"Values", {column_ref(t, "WBS"), column_ref(t, "Name"), aggregation_ref(kAggSum, t, "Activity Count"),
-                               aggregation_ref(kAggSum, t, "Completed"), aggregation_ref(kAggSum, t, "In progress"),
-                               aggregation_ref(kAggSum, t, "Critical"), column_ref(t, "Start"), column_ref(t, "Finish"),
-                               aggregation_ref(kAggMax, t, "% complete")}}};
+  v.projections = {{"Values",
+                    {column_ref(t, "WBS"), column_ref(t, "Name"), aggregation_ref(kAggSum, t, "Activity Count"),
+                     aggregation_ref(kAggSum, t, "Completed"), aggregation_ref(kAggSum, t, "In progress"),
+                     aggregation_ref(kAggSum, t, "Critical"), column_ref(t, "Start"), column_ref(t, "Finish"),
+                     aggregation_ref(kAggMax, t, "% complete")}}};
   v.sort_field = aggregation_ref(kAggMin, t, "WBS Order");
   v.sort_direction = SortDirection::Ascending;
   v.objects = json{{"columnFormatting", json::array({pbi_entry(json{{"fontColor", pbi_solid_color("#DC2626")}},

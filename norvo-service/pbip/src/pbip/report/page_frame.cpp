@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "norvo/pbip/project_filter.hpp"
 #include "norvo/pbip/report/furniture.hpp"
 #include "norvo/pbip/report/kpi_cards.hpp"
 #include "norvo/pbip/report/literals.hpp"
-#include "norvo/pbip/project_filter.hpp"
 
 namespace norvo::pbip {
 
@@ -19,41 +19,54 @@ struct HeaderRow {
 };
 
 constexpr std::array<HeaderRow, 15> kHeaders{{
-    {"project-overview", {"Workspace", "Project Overview",
-                          "Executive dashboard for the selected P6 project, computed from the imported schedule."}},
-    {"schedule-explorer", {"Workspace", "Schedule Explorer",
-                           "Activity table with WBS grouping, P6 dates, float and critical flags."}},
-    {"scenario-manager", {"Workspace", "Scenario Manager",
-                          "Save, version, compare and reopen what-if scenarios and delay analyses without touching the "
-                          "production schedule."}},
-    {"critical-path", {"Schedule Intelligence", "Critical Path Explorer",
-                       "Longest path, multiple and near-critical paths, driving logic and dependency tracing."}},
-    {"schedule-health", {"Schedule Intelligence", "Schedule Health Analyzer",
-                         "DCMA 14-point and additional schedule quality checks with drill-through."}},
-    {"baseline-manager", {"Schedule Intelligence", "Baseline Manager",
-                          "Independent baselines with versioning, approval and full traceability to P6."}},
-    {"monte-carlo", {"Project Simulation", "Monte Carlo Simulation",
-                     "Quantitative schedule risk analysis re-running the CPM network every iteration."}},
-    {"delay-impact", {"Project Simulation", "Delay Impact Simulator",
-                      "Group delays into events and measure each event alone, in sequence and combined against the "
-                      "current schedule."}},
-    {"calendar-simulator", {"Project Simulation", "Calendar Simulator",
-                            "Try different working weeks, shifts, holidays and shutdowns and see the effect on dates and "
-                            "the critical path."}},
-    {"resource-optimization", {"Project Simulation", "Resource Optimization",
-                               "Resource loading, bottlenecks and levelling or smoothing against P6 or your own limits."}},
-    {"schedule-risk", {"Risk and Forecasting", "Schedule Risk Analysis",
-                       "Interpret and compare Monte Carlo runs: risk-adjusted dates, contingency, drivers and the effect "
-                       "of risk responses."}},
-    {"cost-risk", {"Risk and Forecasting", "Cost Risk Analysis",
-                   "Integrated cost and schedule risk: remaining cost sampled in the same iterations as the dates."}},
-    {"risk-register", {"Risk and Forecasting", "Risk Register",
-                       "Threats and opportunities linked to activities, scored before and after response, feeding "
-                       "Monte Carlo."}},
-    {"progress-forecasting", {"Risk and Forecasting", "Progress and Forecasting",
-                              "Earned value, earned schedule and forecast trends across the updates of a project."}},
-    {"simulation-history", {"Administration", "Simulation History",
-                            "Every engine run with inputs, engine version and results."}},
+    {"project-overview",
+     {"Workspace", "Project Overview",
+      "Executive dashboard for the selected P6 project, computed from the imported schedule."}},
+    {"schedule-explorer",
+     {"Workspace", "Schedule Explorer", "Activity table with WBS grouping, P6 dates, float and critical flags."}},
+    {"scenario-manager",
+     {"Workspace", "Scenario Manager",
+      "Save, version, compare and reopen what-if scenarios and delay analyses without touching the "
+      "production schedule."}},
+    {"critical-path",
+     {"Schedule Intelligence", "Critical Path Explorer",
+      "Longest path, multiple and near-critical paths, driving logic and dependency tracing."}},
+    {"schedule-health",
+     {"Schedule Intelligence", "Schedule Health Analyzer",
+      "DCMA 14-point and additional schedule quality checks with drill-through."}},
+    {"baseline-manager",
+     {"Schedule Intelligence", "Baseline Manager",
+      "Independent baselines with versioning, approval and full traceability to P6."}},
+    {"monte-carlo",
+     {"Project Simulation", "Monte Carlo Simulation",
+      "Quantitative schedule risk analysis re-running the CPM network every iteration."}},
+    {"delay-impact",
+     {"Project Simulation", "Delay Impact Simulator",
+      "Group delays into events and measure each event alone, in sequence and combined against the "
+      "current schedule."}},
+    {"calendar-simulator",
+     {"Project Simulation", "Calendar Simulator",
+      "Try different working weeks, shifts, holidays and shutdowns and see the effect on dates and "
+      "the critical path."}},
+    {"resource-optimization",
+     {"Project Simulation", "Resource Optimization",
+      "Resource loading, bottlenecks and levelling or smoothing against P6 or your own limits."}},
+    {"schedule-risk",
+     {"Risk and Forecasting", "Schedule Risk Analysis",
+      "Interpret and compare Monte Carlo runs: risk-adjusted dates, contingency, drivers and the effect "
+      "of risk responses."}},
+    {"cost-risk",
+     {"Risk and Forecasting", "Cost Risk Analysis",
+      "Integrated cost and schedule risk: remaining cost sampled in the same iterations as the dates."}},
+    {"risk-register",
+     {"Risk and Forecasting", "Risk Register",
+      "Threats and opportunities linked to activities, scored before and after response, feeding "
+      "Monte Carlo."}},
+    {"progress-forecasting",
+     {"Risk and Forecasting", "Progress and Forecasting",
+      "Earned value, earned schedule and forecast trends across the updates of a project."}},
+    {"simulation-history",
+     {"Administration", "Simulation History", "Every engine run with inputs, engine version and results."}},
 }};
 
 TextRun run(std::string text, const char* color, const char* family, double size, bool bold) {
@@ -103,8 +116,8 @@ VisualSpec project_selector(const std::string& label) {
 }
 
 // The framed KPI badge of the top bar: a card of one KPI row's value with an accent border.
-VisualSpec badge(double x, double y, double w, double h, std::string_view key, double font_size, const char* value_color,
-                 const char* accent) {
+VisualSpec badge(double x, double y, double w, double h, std::string_view key, double font_size,
+                 const char* value_color, const char* accent) {
   VisualSpec v = pbip_kpi_card(x, y, w, h, key, false, font_size, value_color);
   v.bare = false;
   v.accent_color = accent;

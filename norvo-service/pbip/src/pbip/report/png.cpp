@@ -1,7 +1,7 @@
 #include "pbip/report/png.hpp"
 
-#include <algorithm>
 #include <zlib.h>
+#include <algorithm>
 
 namespace norvo::pbip {
 
@@ -49,7 +49,8 @@ void RgbImage::fill_disc(double cx, double cy, double r, uint32_t color) {
     for (unsigned x = 0; x < width; ++x) {
       const double dx = x + 0.5 - cx;
       const double dy = y + 0.5 - cy;
-      if (dx * dx + dy * dy <= r * r) fill_rect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x) + 1, static_cast<int>(y) + 1, color);
+      if (dx * dx + dy * dy <= r * r)
+        fill_rect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x) + 1, static_cast<int>(y) + 1, color);
     }
   }
 }

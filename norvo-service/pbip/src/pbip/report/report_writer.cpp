@@ -4,14 +4,14 @@
 #include <set>
 #include <variant>
 
+#include "norvo/pbip/files.hpp"
+#include "norvo/pbip/ids.hpp"
 #include "norvo/pbip/report/images.hpp"
 #include "norvo/pbip/report/literals.hpp"
 #include "norvo/pbip/report/page_frame.hpp"
 #include "norvo/pbip/report/theme.hpp"
 #include "norvo/pbip/report/visual_builder.hpp"
 #include "norvo/text/number.hpp"
-#include "norvo/pbip/files.hpp"
-#include "norvo/pbip/ids.hpp"
 
 namespace norvo::pbip {
 
@@ -43,20 +43,19 @@ json report_json(json registered_items) {
               {"items", json::array({json{{"name", kBaseThemeName},
                                           {"path", std::string("BaseThemes/") + kBaseThemeName + ".json"},
                                           {"type", "BaseTheme"}}})}};
-  json registered{{"name", "RegisteredResources"}, {"type", "RegisteredResources"}, {"items", std::move(registered_items)}};
-  return json{
-      {"$schema", pbip_schema("/item/report/definition/report/1.1.0/schema.json")},
-      {"themeCollection",
-       json{{"baseTheme", theme_ref(kBaseThemeName, "SharedResources")},
-            {"customTheme", theme_ref(kCustomThemeFile, "RegisteredResources")}}},
-      {"layoutOptimization", "None"},
-      {"objects", json{{"outspacePane", pbi_entry_list(json{{"expanded", pbi_bool_literal(false)}})}}},
-      {"resourcePackages", json::array({std::move(shared), std::move(registered)})},
-      {"settings", json{{"useStylableVisualContainerHeader", true},
-                        {"defaultDrillFilterOtherVisuals", true},
-                        {"allowChangeFilterTypes", true},
-                        {"useEnhancedTooltips", true},
-                        {"useDefaultAggregateDisplayName", true}}}};
+  json registered{
+      {"name", "RegisteredResources"}, {"type", "RegisteredResources"}, {"items", std::move(registered_items)}};
+  return json{{"$schema", pbip_schema("/item/report/definition/report/1.1.0/schema.json")},
+              {"themeCollection", json{{"baseTheme", theme_ref(kBaseThemeName, "SharedResources")},
+                                       {"customTheme", theme_ref(kCustomThemeFile, "RegisteredResources")}}},
+              {"layoutOptimization", "None"},
+              {"objects", json{{"outspacePane", pbi_entry_list(json{{"expanded", pbi_bool_literal(false)}})}}},
+              {"resourcePackages", json::array({std::move(shared), std::move(registered)})},
+              {"settings", json{{"useStylableVisualContainerHeader", true},
+                                {"defaultDrillFilterOtherVisuals", true},
+                                {"allowChangeFilterTypes", true},
+                                {"useEnhancedTooltips", true},
+                                {"useDefaultAggregateDisplayName", true}}}};
 }
 
 json pages_json(const std::vector<std::string>& names) {
@@ -111,14 +110,15 @@ std::string pbip_visual_key(const PageSpec& page, uint64_t index) {
   return "visual/" + page.name + "/" + page.module + "/" + uint_text(index);
 }
 
-Status pbip_write_report(const fs::path& report_folder, std::string_view model_folder_name, const std::vector<PageSpec>& pages,
-                         const std::optional<std::string>& default_project_label) {
+Status pbip_write_report(const fs::path& report_folder, std::string_view model_folder_name,
+                         const std::vector<PageSpec>& pages, const std::optional<std::string>& default_project_label) {
   const fs::path definition = report_folder / "definition";
   std::error_code ignored;
   fs::remove_all(definition, ignored);
 
   if (Status s = pbip_write_json(report_folder / "definition.pbir", definition_pbir(model_folder_name)); !s) return s;
-  const json version{{"$schema", pbip_schema("/item/report/definition/versionMetadata/1.0.0/schema.json")}, {"version", "2.0.0"}};
+  const json version{{"$schema", pbip_schema("/item/report/definition/versionMetadata/1.0.0/schema.json")},
+                     {"version", "2.0.0"}};
   if (Status s = pbip_write_json(definition / "version.json", version); !s) return s;
 
   const fs::path resources = report_folder / "StaticResources" / "RegisteredResources";

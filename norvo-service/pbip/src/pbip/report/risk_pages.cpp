@@ -28,7 +28,8 @@ struct RunCard {
 std::vector<VisualSpec> run_header(const RunCard (&cards)[5]) {
   std::vector<VisualSpec> out{run_slicer()};
   for (size_t i = 0; i < 5; ++i) {
-    out.push_back(run_card(cards[i].title, 328.0 + 192.0 * static_cast<double>(i), i == 4 ? 168 : 180, cards[i].measure));
+    out.push_back(
+        run_card(cards[i].title, 328.0 + 192.0 * static_cast<double>(i), i == 4 ? 168 : 180, cards[i].measure));
   }
   return out;
 }
@@ -53,8 +54,9 @@ PageSpec pbip_montecarlo_page() {
                      measure_ref("MC Activity", "Criticality % (run)"), SortDirection::Descending));
   const char* m = "MC Milestone";
   v.push_back(design_visual("tableEx", "Milestones at confidence levels", 648, 454, 616, 254,
-                            {{"Values", {column_ref(kRun, kRun), column_ref(m, "Milestone ID"), column_ref(m, "Milestone"),
-                                         column_ref(m, "Deterministic"), column_ref(m, "P50"), column_ref(m, "P80")}}}));
+                            {{"Values",
+                              {column_ref(kRun, kRun), column_ref(m, "Milestone ID"), column_ref(m, "Milestone"),
+                               column_ref(m, "Deterministic"), column_ref(m, "P50"), column_ref(m, "P80")}}}));
   return pbip_module_page("montecarlo", "Monte Carlo", std::move(v));
 }
 
@@ -63,16 +65,18 @@ PageSpec pbip_riskdrivers_page() {
   std::vector<VisualSpec> v;
   v.push_back(run_slicer());
   v.push_back(run_card("Run shown", 328, 300, "MC Run Shown"));
-  v.push_back(sorted(design_visual("barChart", "Duration sensitivity (correlation with project finish)", 16, 192, 620, 516,
-                                   {{"Category", {column_ref("MC Activity", "Activity ID")}},
-                                    {"Y", {measure_ref("MC Activity", "Sensitivity (run)")}}}),
-                     measure_ref("MC Activity", "Sensitivity (run)"), SortDirection::Descending));
-  v.push_back(sorted(design_visual("tableEx", "Risk events as simulated", 648, 192, 616, 516,
-                                   {{"Values", {column_ref(kRun, kRun), column_ref(r, "Risk ID"), column_ref(r, "Risk"),
-                                                aggregation_ref(kAggMax, r, "Probability %"), aggregation_ref(kAggMax, r, "Occurred %"),
-                                                aggregation_ref(kAggMax, r, "Mean Impact (d)"),
-                                                aggregation_ref(kAggMax, r, "Expected Days")}}}),
-                     aggregation_ref(kAggMax, r, "Expected Days"), SortDirection::Descending));
+  v.push_back(
+      sorted(design_visual("barChart", "Duration sensitivity (correlation with project finish)", 16, 192, 620, 516,
+                           {{"Category", {column_ref("MC Activity", "Activity ID")}},
+                            {"Y", {measure_ref("MC Activity", "Sensitivity (run)")}}}),
+             measure_ref("MC Activity", "Sensitivity (run)"), SortDirection::Descending));
+  v.push_back(sorted(
+      design_visual("tableEx", "Risk events as simulated", 648, 192, 616, 516,
+                    {{"Values",
+                      {column_ref(kRun, kRun), column_ref(r, "Risk ID"), column_ref(r, "Risk"),
+                       aggregation_ref(kAggMax, r, "Probability %"), aggregation_ref(kAggMax, r, "Occurred %"),
+                       aggregation_ref(kAggMax, r, "Mean Impact (d)"), aggregation_ref(kAggMax, r, "Expected Days")}}}),
+      aggregation_ref(kAggMax, r, "Expected Days"), SortDirection::Descending));
   return pbip_module_page("riskdrivers", "Schedule Risk Drivers", std::move(v));
 }
 
@@ -98,23 +102,25 @@ PageSpec pbip_costrisk_page() {
 
 PageSpec pbip_risks_page() {
   const char* t = "Risk";
-  std::vector<VisualSpec> cards = pbip_card_row(
-      {{"Open risks", measure_ref(t, "Open Risks")}, {"Expected days (all risks)", measure_ref(t, "Expected Days Total")}});
-  VisualSpec table = sorted(design_visual("tableEx", "Risks", 16, 192, 1248, 280,
-                                          {{"Values",
-                                            {column_ref(t, "Risk ID"), column_ref(t, "Risk"), column_ref(t, "Category"),
-                                             column_ref(t, "Owner"), column_ref(t, "Status"), column_ref(t, "Threat / Opportunity"),
-                                             aggregation_ref(kAggMax, t, "Probability %"),
-                                             aggregation_ref(kAggMax, t, "Schedule Most Likely (d)"),
-                                             aggregation_ref(kAggSum, t, "Expected Days"), column_ref(t, "Response")}}}),
-                            aggregation_ref(kAggSum, t, "Expected Days"), SortDirection::Descending);
+  std::vector<VisualSpec> cards = pbip_card_row({{"Open risks", measure_ref(t, "Open Risks")},
+                                                 {"Expected days (all risks)", measure_ref(t, "Expected Days Total")}});
+  VisualSpec table = sorted(
+      design_visual(
+          "tableEx", "Risks", 16, 192, 1248, 280,
+          {{"Values",
+            {column_ref(t, "Risk ID"), column_ref(t, "Risk"), column_ref(t, "Category"), column_ref(t, "Owner"),
+             column_ref(t, "Status"), column_ref(t, "Threat / Opportunity"),
+             aggregation_ref(kAggMax, t, "Probability %"), aggregation_ref(kAggMax, t, "Schedule Most Likely (d)"),
+             aggregation_ref(kAggSum, t, "Expected Days"), column_ref(t, "Response")}}}),
+      aggregation_ref(kAggSum, t, "Expected Days"), SortDirection::Descending);
   VisualSpec scatter = design_visual("scatterChart", "Probability vs most likely schedule impact", 16, 484, 620, 224,
                                      {{"Category", {column_ref(t, "Risk ID")}},
                                       {"X", {aggregation_ref(kAggMax, t, "Probability %")}},
                                       {"Y", {aggregation_ref(kAggMax, t, "Schedule Most Likely (d)")}}});
-  VisualSpec bar = sorted(design_visual("barChart", "Expected days by category", 648, 484, 616, 224,
-                                        {{"Category", {column_ref(t, "Category")}}, {"Y", {aggregation_ref(kAggSum, t, "Expected Days")}}}),
-                          aggregation_ref(kAggSum, t, "Expected Days"), SortDirection::Descending);
+  VisualSpec bar = sorted(
+      design_visual("barChart", "Expected days by category", 648, 484, 616, 224,
+                    {{"Category", {column_ref(t, "Category")}}, {"Y", {aggregation_ref(kAggSum, t, "Expected Days")}}}),
+      aggregation_ref(kAggSum, t, "Expected Days"), SortDirection::Descending);
   return pbip_module_page("risks", "Risk Register", pbip_concat_visuals(cards, {table}, {scatter, bar}));
 }
 

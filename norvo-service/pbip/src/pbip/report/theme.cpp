@@ -18,15 +18,16 @@ json text_class(const char* face, int size, const char* color) {
 }  // namespace
 
 json pbip_report_theme() {
-  json all{{"categoryAxis", card(json{{"fontSize", 8}, {"labelColor", solid("#475569")}, {"gridlineColor", solid("#E2E8F0")}})},
-           {"valueAxis", card(json{{"fontSize", 8},
-                                   {"labelColor", solid("#475569")},
-                                   {"gridlineColor", solid("#E2E8F0")},
-                                   {"gridlineStyle", "dotted"}})},
-           {"legend", card(json{{"fontSize", 8}, {"labelColor", solid("#0F172A")}})},
-           {"visualHeader", card(json{{"background", solid("#FFFFFF")},
-                                      {"border", solid("#93A3BE")},
-                                      {"foreground", solid("#475569")}})}};
+  json all{
+      {"categoryAxis",
+       card(json{{"fontSize", 8}, {"labelColor", solid("#475569")}, {"gridlineColor", solid("#E2E8F0")}})},
+      {"valueAxis", card(json{{"fontSize", 8},
+                              {"labelColor", solid("#475569")},
+                              {"gridlineColor", solid("#E2E8F0")},
+                              {"gridlineStyle", "dotted"}})},
+      {"legend", card(json{{"fontSize", 8}, {"labelColor", solid("#0F172A")}})},
+      {"visualHeader",
+       card(json{{"background", solid("#FFFFFF")}, {"border", solid("#93A3BE")}, {"foreground", solid("#475569")}})}};
   json card_styles{{"categoryLabels", card(json{{"show", false}})}, {"labels", card(json{{"labelDisplayUnits", 1}})}};
   json page{{"background", card(json{{"color", solid("#F2F6FF")}, {"transparency", 0}})},
             {"outspace", card(json{{"color", solid("#E6EDF8")}, {"transparency", 0}})}};

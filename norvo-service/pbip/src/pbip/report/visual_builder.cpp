@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "norvo/pbip/report/literals.hpp"
-#include "norvo/text/number.hpp"
 #include "norvo/pbip/files.hpp"
 #include "norvo/pbip/ids.hpp"
+#include "norvo/pbip/report/literals.hpp"
+#include "norvo/text/number.hpp"
 
 namespace norvo::pbip {
 
@@ -50,21 +50,15 @@ json query_of(const VisualSpec& spec) {
 }
 
 json caption_title(std::string_view text) {
-  return json{{"show", pbi_bool_literal(true)},
-              {"text", pbi_text_literal(letter_spaced_caps(text))},
-              {"fontColor", pbi_solid_color("#475569")},
-              {"fontSize", pbi_number_literal(7.5)},
-              {"bold", pbi_bool_literal(true)},
-              {"fontFamily", pbi_text_literal("Segoe UI Semibold")}};
+  return json{{"show", pbi_bool_literal(true)},          {"text", pbi_text_literal(letter_spaced_caps(text))},
+              {"fontColor", pbi_solid_color("#475569")}, {"fontSize", pbi_number_literal(7.5)},
+              {"bold", pbi_bool_literal(true)},          {"fontFamily", pbi_text_literal("Segoe UI Semibold")}};
 }
 
 json headline(std::string_view text) {
-  return json{{"show", pbi_bool_literal(true)},
-              {"text", pbi_text_literal(text)},
-              {"fontColor", pbi_solid_color("#11223E")},
-              {"fontSize", pbi_number_literal(12)},
-              {"bold", pbi_bool_literal(true)},
-              {"fontFamily", pbi_text_literal("Trebuchet MS")}};
+  return json{{"show", pbi_bool_literal(true)},          {"text", pbi_text_literal(text)},
+              {"fontColor", pbi_solid_color("#11223E")}, {"fontSize", pbi_number_literal(12)},
+              {"bold", pbi_bool_literal(true)},          {"fontFamily", pbi_text_literal("Trebuchet MS")}};
 }
 
 json hidden_list() { return pbi_entry_list(json{{"show", pbi_bool_literal(false)}}); }
@@ -77,9 +71,8 @@ json padding4(double top, double bottom, double left, double right) {
 }
 
 json border_list(std::string_view color, double radius) {
-  return pbi_entry_list(json{{"show", pbi_bool_literal(true)},
-                             {"color", pbi_solid_color(color)},
-                             {"radius", pbi_number_literal(radius)}});
+  return pbi_entry_list(json{
+      {"show", pbi_bool_literal(true)}, {"color", pbi_solid_color(color)}, {"radius", pbi_number_literal(radius)}});
 }
 
 void format_card(const VisualSpec& spec, json& objects, json& container) {
@@ -92,11 +85,12 @@ void format_card(const VisualSpec& spec, json& objects, json& container) {
   } else {
     color = pbi_solid_color(pbip_tone_color(spec.tone ? std::string_view(*spec.tone) : std::string_view()));
   }
-  objects["labels"] = pbi_entry_list(json{{"fontSize", pbi_number_literal(size)},
-                                          {"fontFamily", pbi_text_literal(size >= 16 ? "Segoe UI Semibold" : "Segoe UI")},
-                                          {"labelDisplayUnits", pbi_number_literal(1)},
-                                          {"wordWrap", pbi_bool_literal(true)},
-                                          {"color", std::move(color)}});
+  objects["labels"] =
+      pbi_entry_list(json{{"fontSize", pbi_number_literal(size)},
+                          {"fontFamily", pbi_text_literal(size >= 16 ? "Segoe UI Semibold" : "Segoe UI")},
+                          {"labelDisplayUnits", pbi_number_literal(1)},
+                          {"wordWrap", pbi_bool_literal(true)},
+                          {"color", std::move(color)}});
   objects["categoryLabels"] = hidden_list();
   if (!spec.bare && !spec.title.empty()) {
     json title = caption_title(spec.title);
@@ -131,7 +125,8 @@ void format_general(const VisualSpec& spec, json& objects, json& container) {
     } else {
       container["title"] = pbi_entry_list(headline(spec.title));
     }
-    container["divider"] = pbi_entry_list(json{{"show", pbi_bool_literal(true)}, {"color", pbi_solid_color("#93A3BE")}});
+    container["divider"] =
+        pbi_entry_list(json{{"show", pbi_bool_literal(true)}, {"color", pbi_solid_color("#93A3BE")}});
     container["padding"] = pbip_padding_list(10);
   }
   if (spec.visual_type == "tableEx") objects["total"] = pbi_entry_list(json{{"totals", pbi_bool_literal(false)}});
@@ -159,23 +154,35 @@ json filter_object(std::string_view visual_name, size_t i, const VisualFilter& f
 
 std::string_view pbip_aggregation_query_name(uint8_t code) {
   switch (code) {
-    case kAggAvg: return "Avg";
-    case kAggCountNonNull: return "CountNonNull";
-    case kAggMin: return "Min";
-    case kAggMax: return "Max";
-    case kAggCount: return "Count";
-    default: return "Sum";
+    case kAggAvg:
+      return "Avg";
+    case kAggCountNonNull:
+      return "CountNonNull";
+    case kAggMin:
+      return "Min";
+    case kAggMax:
+      return "Max";
+    case kAggCount:
+      return "Count";
+    default:
+      return "Sum";
   }
 }
 
 std::string_view pbip_aggregation_display_name(uint8_t code) {
   switch (code) {
-    case kAggAvg: return "Average";
-    case kAggCountNonNull: return "Count";
-    case kAggMin: return "Min";
-    case kAggMax: return "Max";
-    case kAggCount: return "Count";
-    default: return "Sum";
+    case kAggAvg:
+      return "Average";
+    case kAggCountNonNull:
+      return "Count";
+    case kAggMin:
+      return "Min";
+    case kAggMax:
+      return "Max";
+    case kAggCount:
+      return "Count";
+    default:
+      return "Sum";
   }
 }
 
@@ -192,9 +199,12 @@ json pbip_source_ref(std::string_view entity) { return json{{"SourceRef", json{{
 json pbip_field_expr(const FieldRef& field) {
   json column{{"Expression", pbip_source_ref(field.entity)}, {"Property", field.property}};
   switch (field.kind) {
-    case FieldKind::Column: return json{{"Column", std::move(column)}};
-    case FieldKind::Measure: return json{{"Measure", std::move(column)}};
-    case FieldKind::Aggregation: break;
+    case FieldKind::Column:
+      return json{{"Column", std::move(column)}};
+    case FieldKind::Measure:
+      return json{{"Measure", std::move(column)}};
+    case FieldKind::Aggregation:
+      break;
   }
   return json{{"Aggregation", json{{"Expression", json{{"Column", std::move(column)}}}, {"Function", field.function}}}};
 }
@@ -206,12 +216,8 @@ json pbip_field_color(const FieldRef& field) {
 json pbip_padding_list(double top) { return padding4(top, 6, 12, 12); }
 
 json pbip_visual_position(double x, double y, double width, double height, uint64_t index) {
-  return json{{"x", finite_or_null(x)},
-              {"y", finite_or_null(y)},
-              {"width", finite_or_null(width)},
-              {"height", finite_or_null(height)},
-              {"z", index * 1000},
-              {"tabOrder", index * 1000}};
+  return json{{"x", finite_or_null(x)},           {"y", finite_or_null(y)}, {"width", finite_or_null(width)},
+              {"height", finite_or_null(height)}, {"z", index * 1000},      {"tabOrder", index * 1000}};
 }
 
 json pbip_build_visual(std::string_view name, uint64_t index, const VisualSpec& spec) {

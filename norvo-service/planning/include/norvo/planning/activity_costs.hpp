@@ -8,10 +8,10 @@
 namespace norvo::planning {
 
 struct ActivityCosts {
-  double budgeted_cost = 0.0;        // assignments and expenses
+  double budgeted_cost = 0.0;  // assignments and expenses
   double actual_cost = 0.0;
   double remaining_cost = 0.0;
-  double labour_remaining_cost = 0.0;   // "RT_Labor" assignments only
+  double labour_remaining_cost = 0.0;  // "RT_Labor" assignments only
   double labour_remaining_units = 0.0;
 };
 

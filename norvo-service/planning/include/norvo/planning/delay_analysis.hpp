@@ -67,7 +67,6 @@ Result<AppliedSchedule> delay_apply_and_schedule(const core::PreparedRun& prepar
 // event take part in no run. Fails only when the engine fails on an edited copy.
 Result<DelayAnalysisResult> run_delay_analysis(const core::PreparedRun& prepared, int64_t project_id,
                                                std::span<const wire::Edit> edits,
-                                               std::span<const wire::DelayEvent> events,
-                                               const std::string& base_label);
+                                               std::span<const wire::DelayEvent> events, const std::string& base_label);
 
 }  // namespace norvo::planning

@@ -37,14 +37,14 @@ class DemandTracker {
   DailyDemand& update_spans(const DailyDemand& span, SpanOf&& span_of);
 
   std::vector<AssignmentSource> sources_;
-  std::vector<Span> spans_;                               // per source: the span its spread was made from
-  std::vector<std::optional<AssignmentSpread>> spreads_;  // per source
+  std::vector<Span> spans_;                                       // per source: the span its spread was made from
+  std::vector<std::optional<AssignmentSpread>> spreads_;          // per source
   std::unordered_map<int64_t, std::vector<size_t>> by_activity_;  // sources, in order
   std::unordered_map<int64_t, std::vector<size_t>> by_resource_;  // sources, in order
-  std::vector<size_t> row_positions_;                     // per source: its row in the last result
+  std::vector<size_t> row_positions_;                             // per source: its row in the last result
   std::unordered_map<int64_t, size_t> row_index_;
-  const cpm::CpmNetwork* network_ = nullptr;             // the network net_positions_ were found in
-  std::vector<std::optional<uint32_t>> net_positions_;   // per source
+  const cpm::CpmNetwork* network_ = nullptr;            // the network net_positions_ were found in
+  std::vector<std::optional<uint32_t>> net_positions_;  // per source
   bool started_ = false;
   bool indexed_ = false;  // row_index_ made for the result of this update
   DailyDemand grid_;

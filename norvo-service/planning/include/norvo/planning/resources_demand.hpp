@@ -11,8 +11,8 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "norvo/cpm/calendar.hpp"

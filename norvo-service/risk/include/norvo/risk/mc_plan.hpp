@@ -91,10 +91,10 @@ struct McPlan {
 
 // Per-iteration results; slot i belongs to global iteration i.
 struct McArrays {
-  std::vector<double> finish;                       // days after the data date; NaN when not dated
-  std::vector<std::vector<double>> milestones;      // per tracked milestone
-  std::vector<std::vector<uint8_t>> occurred;       // per risk event
-  std::vector<wire::CostBreakdown> cost;            // empty without a cost model
+  std::vector<double> finish;                   // days after the data date; NaN when not dated
+  std::vector<std::vector<double>> milestones;  // per tracked milestone
+  std::vector<std::vector<uint8_t>> occurred;   // per risk event
+  std::vector<wire::CostBreakdown> cost;        // empty without a cost model
 };
 
 // Sums over the valid iterations of one accumulation block.

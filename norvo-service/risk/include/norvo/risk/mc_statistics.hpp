@@ -33,12 +33,12 @@ void sort_total_order(std::vector<double>& values);
 struct StatisticsInput {
   const McPlan& plan;
   const McArrays& arrays;
-  const BlockTotals& totals;           // summed over the blocks
+  const BlockTotals& totals;  // summed over the blocks
   const cpm::CpmResult& deterministic;
-  const Schedule& working;             // the edited copy: activities' names, durations and calendars
+  const Schedule& working;  // the edited copy: activities' names, durations and calendars
   const std::function<double(const Activity&)>& hours_per_day;
   const wire::McConfig& config;
-  const Schedule& stored;              // the extracted schedule (P6's own finish)
+  const Schedule& stored;  // the extracted schedule (P6's own finish)
   uint64_t seed = 0;
   uint64_t threads = 0;
   std::chrono::steady_clock::time_point started;

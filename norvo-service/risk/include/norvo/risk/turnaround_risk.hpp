@@ -34,12 +34,9 @@ wire::TurnaroundRisk condense_turnaround_risk(const wire::McResult& result, cons
 
 // None when the engine fails; its error is then the warning "Risk simulation failed: {}". `cancel` is
 // the caller's stop (the program shutting down); a plan on its own passes a flag that stays false.
-std::optional<wire::TurnaroundRisk> run_turnaround_risk(const core::PreparedRun& prepared, int64_t project_id,
-                                                        const wire::TurnaroundConfig& config,
-                                                        const LocalDateTime& window_start,
-                                                        const std::optional<LocalDateTime>& window_end,
-                                                        double loss_rate, const std::vector<wire::Edit>& plan_edits,
-                                                        std::vector<std::string>& warnings,
-                                                        const std::atomic<bool>& cancel);
+std::optional<wire::TurnaroundRisk> run_turnaround_risk(
+    const core::PreparedRun& prepared, int64_t project_id, const wire::TurnaroundConfig& config,
+    const LocalDateTime& window_start, const std::optional<LocalDateTime>& window_end, double loss_rate,
+    const std::vector<wire::Edit>& plan_edits, std::vector<std::string>& warnings, const std::atomic<bool>& cancel);
 
 }  // namespace norvo::risk

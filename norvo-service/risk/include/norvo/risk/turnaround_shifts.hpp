@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "norvo/wire/compare_result.hpp"
 #include "norvo/text/datetime.hpp"
+#include "norvo/wire/compare_result.hpp"
 #include "norvo/wire/scenario_result.hpp"
 #include "norvo/wire/turnaround.hpp"
 
@@ -28,8 +28,7 @@ std::vector<wire::ShiftRow> build_shift_table(const std::vector<wire::CompareRow
                                               std::vector<std::string>& warnings);
 
 // One row per top-level WBS code (activities without WBS under "(project level)"), by first start.
-std::vector<wire::PhaseRow> build_phases(const std::vector<wire::CompareRow>& rows,
-                                         const LocalDateTime& window_start);
+std::vector<wire::PhaseRow> build_phases(const std::vector<wire::CompareRow>& rows, const LocalDateTime& window_start);
 
 std::vector<wire::TurnaroundMilestone> build_turnaround_milestones(
     const std::vector<wire::ScenarioMilestone>& milestones, const LocalDateTime& window_start);

@@ -15,7 +15,7 @@ namespace norvo::wire {
 struct DelayEvent {
   std::string id;
   std::string name;
-  std::string party;  // empty when none was given
+  std::string party;                // empty when none was given
   std::optional<std::string> date;  // free text, carried unchanged
   std::optional<std::string> notes;
   bool enabled = true;

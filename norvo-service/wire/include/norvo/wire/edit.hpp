@@ -118,9 +118,9 @@ using EditOp = std::variant<DurationEdit, BulkDurationEdit, ConstraintEdit, AddR
                             CalendarExceptionsEdit, CreateCalendarEdit, BulkCalendarEdit, FragnetEdit>;
 
 inline constexpr std::array<std::string_view, 13> kEditOpNames = {
-    "duration",     "bulkDuration", "constraint",         "addRelationship", "deleteRelationship",
-    "modifyRelationship", "calendar", "dataDate",         "calendarWeek",    "calendarExceptions",
-    "createCalendar", "bulkCalendar", "fragnet"};
+    "duration",           "bulkDuration", "constraint", "addRelationship", "deleteRelationship",
+    "modifyRelationship", "calendar",     "dataDate",   "calendarWeek",    "calendarExceptions",
+    "createCalendar",     "bulkCalendar", "fragnet"};
 
 struct Edit {
   std::string id;

@@ -23,7 +23,7 @@ namespace norvo::wire {
 // The shape of a three-point estimate.
 enum class Distribution : uint8_t { Triangular, Pert, Uniform, Normal, Lognormal };
 inline constexpr std::array<std::string_view, 5> kDistributionSpellings = {"triangular", "pert", "uniform", "normal",
-                                                                          "lognormal"};
+                                                                           "lognormal"};
 constexpr const auto& enum_spellings(Distribution) { return kDistributionSpellings; }
 
 // A percentage spread on the remaining duration of the activities a scope selects.

@@ -107,7 +107,7 @@ struct McResult {
   std::optional<LocalDateTime> target;
   std::optional<double> target_confidence_pct;
   FinishStats finish;
-  std::vector<FinishBin> histogram;       // 40 bins
+  std::vector<FinishBin> histogram;        // 40 bins
   std::vector<MilestoneStats> milestones;  // at most 60
   std::vector<ActivityStats> activities;   // at most 450
   std::vector<RiskImpact> risks;

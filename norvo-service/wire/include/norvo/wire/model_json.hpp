@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "norvo/model/record_engine.hpp"
-#include "norvo/model/schedule_fields.hpp"
 #include "norvo/model/relationship.hpp"
+#include "norvo/model/schedule_fields.hpp"
 #include "norvo/wire/json.hpp"
 #include "norvo/wire/reply_values.hpp"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "norvo/wire/health_report.hpp"
 #include "norvo/model/source.hpp"
 #include "norvo/text/datetime.hpp"
+#include "norvo/wire/health_report.hpp"
 #include "norvo/wire/json.hpp"
 
 namespace norvo::wire {

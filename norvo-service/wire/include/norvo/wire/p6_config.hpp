@@ -12,16 +12,16 @@
 namespace norvo::wire {
 
 struct EppmConfig {
-  std::string url;                      // as typed; the sign-in normalises it
+  std::string url;  // as typed; the sign-in normalises it
   std::optional<std::string> database;
   std::optional<std::string> username;
-  std::string auth;                     // "token": the secret is an OAuth access token; else a password
+  std::string auth;  // "token": the secret is an OAuth access token; else a password
   bool operator==(const EppmConfig&) const = default;
 };
 
 struct JavaConfig {
-  std::string home;                     // the P6 Integration API folder
-  std::optional<std::string> java;      // the Java executable; none lets the program choose
+  std::string home;                 // the P6 Integration API folder
+  std::optional<std::string> java;  // the Java executable; none lets the program choose
   std::optional<std::string> database;
   std::optional<std::string> username;
   std::optional<std::string> rmi_url;

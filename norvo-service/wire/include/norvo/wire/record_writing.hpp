@@ -35,8 +35,7 @@ namespace norvo::wire {
 inline Json wire_json(const std::string& value) { return Json(value); }
 inline Json wire_json(bool value) { return Json(value); }
 template <std::integral I>
-  requires(!std::same_as<I, bool>)
-Json wire_json(I value) {
+requires(!std::same_as<I, bool>) Json wire_json(I value) {
   if constexpr (std::is_signed_v<I>) {
     return Json(static_cast<int64_t>(value));
   } else {

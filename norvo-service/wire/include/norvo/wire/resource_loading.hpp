@@ -22,7 +22,7 @@ struct ResourceProfile {
   std::optional<LocalDate> peak_date;
   uint64_t overloaded_days = 0;
   double excess_units = 0.0;
-  std::vector<double> demand;                  // per weekly period
+  std::vector<double> demand;                   // per weekly period
   std::vector<std::optional<double>> capacity;  // per weekly period; all absent without daily capacity
 };
 

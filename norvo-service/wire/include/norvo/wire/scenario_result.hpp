@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "norvo/wire/compare_result.hpp"
 #include "norvo/cpm/warnings.hpp"
 #include "norvo/text/datetime.hpp"
+#include "norvo/wire/compare_result.hpp"
 #include "norvo/wire/edit_outcome.hpp"
 #include "norvo/wire/json.hpp"
 

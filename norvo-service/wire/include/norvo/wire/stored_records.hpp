@@ -28,7 +28,7 @@ struct DatasetProjectRow {
 // One stored dataset.
 struct DatasetRecord {
   int64_t id = 0;
-  std::string kind;         // "original", "baseline" or "scenario"
+  std::string kind;  // "original", "baseline" or "scenario"
   std::string name;
   std::string source_kind;  // "xer", "p6xml", "eppm", "javaapi", "p6-baseline", ...
   std::optional<std::string> file_name;

@@ -12,9 +12,9 @@ namespace norvo::pbip {
 // One piece of text with one style.
 struct TextRun {
   std::string text;
-  std::string color;        // "#RRGGBB"
+  std::string color;  // "#RRGGBB"
   std::string font_family;
-  double font_size = 10;    // points
+  double font_size = 10;  // points
   bool bold = false;
 };
 

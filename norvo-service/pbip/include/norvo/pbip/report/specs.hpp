@@ -69,17 +69,17 @@ struct VisualSpec {
   double x = 0, y = 0, width = 0, height = 0;
   std::vector<RoleProjection> projections;
   std::vector<VisualFilter> filters;
-  FieldRef sort_field;                           // read only when sort_direction is set
+  FieldRef sort_field;  // read only when sort_direction is set
   std::optional<SortDirection> sort_direction;
-  std::optional<double> font_size;               // cards: value font size in points
-  std::optional<FieldRef> value_color_field;     // cards: a measure giving the value's colour
-  std::optional<std::string> value_color;        // cards: a fixed "#RRGGBB"
-  std::optional<std::string> tone;               // cards: "ok", "bad", "warn", "accent"
-  std::optional<std::string> accent_color;       // border colour "#RRGGBB"
-  std::optional<nlohmann::json> objects;         // formatting objects put over the builder's own
-  std::optional<std::string> sync_group;         // slicers
-  bool dropdown = false;                         // slicers
-  bool bare = false;                             // no container decoration
+  std::optional<double> font_size;            // cards: value font size in points
+  std::optional<FieldRef> value_color_field;  // cards: a measure giving the value's colour
+  std::optional<std::string> value_color;     // cards: a fixed "#RRGGBB"
+  std::optional<std::string> tone;            // cards: "ok", "bad", "warn", "accent"
+  std::optional<std::string> accent_color;    // border colour "#RRGGBB"
+  std::optional<nlohmann::json> objects;      // formatting objects put over the builder's own
+  std::optional<std::string> sync_group;      // slicers
+  bool dropdown = false;                      // slicers
+  bool bare = false;                          // no container decoration
 };
 
 // A visual whose "visual" object is already made.
