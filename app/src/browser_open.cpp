@@ -1,7 +1,7 @@
 #include "browser_open.hpp"
 
-#include "norvo/core/child_process.hpp"
-#include "norvo/core/file_write.hpp"
+#include "norvo/base/child_process.hpp"
+#include "norvo/base/file_write.hpp"
 
 namespace norvo::app {
 

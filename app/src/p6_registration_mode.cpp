@@ -8,7 +8,7 @@
 #include <ctime>
 #include <optional>
 
-#include "norvo/core/file_write.hpp"
+#include "norvo/base/file_write.hpp"
 #include "norvo/p6/environment.hpp"
 #include "norvo/p6/registration.hpp"
 #include "norvo/text/number.hpp"

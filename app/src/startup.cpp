@@ -25,7 +25,7 @@
 #include "event_hub.hpp"
 #include "instance_guard.hpp"
 #include "main_loop.hpp"
-#include "norvo/core/allocator.hpp"
+#include "norvo/base/allocator.hpp"
 #include "norvo/p6/environment.hpp"
 #include "norvo/p6/launch.hpp"
 #include "norvo/p6/registration.hpp"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "norvo/core/file_write.hpp"
+#include "norvo/base/file_write.hpp"
 
 namespace norvo::app {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "norvo/core/file_write.hpp"
+#include "norvo/base/file_write.hpp"
 
 namespace norvo::app {
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "norvo/core/file_write.hpp"
+#include "norvo/base/file_write.hpp"
 #include "norvo/text/number.hpp"
 
 extern char** environ;

@@ -1,4 +1,4 @@
-#include "norvo/core/codec.hpp"
+#include "norvo/base/codec.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "norvo/base/sqlite.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/publish.hpp"
 #include "norvo/core/import.hpp"
-#include "norvo/core/sqlite.hpp"
 #include "norvo/text/number.hpp"
 #include "test_support.hpp"
 

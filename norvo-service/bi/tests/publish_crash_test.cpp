@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "bi_test_support.hpp"
+#include "norvo/base/args.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/publish.hpp"
-#include "norvo/core/args.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/import.hpp"
 #include "norvo/core/risks.hpp"

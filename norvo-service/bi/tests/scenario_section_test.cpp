@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "bi_test_support.hpp"
+#include "norvo/base/args.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/publish.hpp"
 #include "norvo/bi/section_scenarios.hpp"
-#include "norvo/core/args.hpp"
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/import.hpp"

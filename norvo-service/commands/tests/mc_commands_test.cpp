@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "command_support.hpp"
+#include "norvo/base/locked.hpp"
 #include "norvo/core/datasets.hpp"
-#include "norvo/core/locked.hpp"
 #include "norvo/core/service.hpp"
 #include "risk/mc_fixture.hpp"
 

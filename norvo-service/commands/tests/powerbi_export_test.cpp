@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "command_support.hpp"
+#include "norvo/base/text_util.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/service.hpp"
-#include "norvo/core/text_util.hpp"
 #include "tmdl_checker.hpp"
 
 namespace norvo::commands::testing {

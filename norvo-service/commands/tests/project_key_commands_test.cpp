@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "command_support.hpp"
+#include "norvo/base/sqlite.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/core/datasets.hpp"
-#include "norvo/core/sqlite.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace norvo::commands {

@@ -1,4 +1,4 @@
-#include "norvo/core/args.hpp"
+#include "norvo/base/args.hpp"
 #include "norvo/core/labels.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "norvo/core/child_process.hpp"
+#include "norvo/base/child_process.hpp"
 
 #include <gtest/gtest.h>
 

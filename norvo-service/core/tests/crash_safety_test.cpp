@@ -13,7 +13,7 @@
 #include <random>
 #include <thread>
 
-#include "norvo/core/codec.hpp"
+#include "norvo/base/codec.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/import.hpp"
 #include "norvo/test_support/xer_generator.hpp"

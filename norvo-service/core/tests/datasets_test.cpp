@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/dataset_store.hpp"
+#include "norvo/base/codec.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/core/cache.hpp"
-#include "norvo/core/codec.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 #include "norvo/xer/reader.hpp"

@@ -1,4 +1,4 @@
-#include "norvo/core/file_write.hpp"
+#include "norvo/base/file_write.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

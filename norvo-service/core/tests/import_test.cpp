@@ -8,9 +8,9 @@
 #include <fstream>
 #include <thread>
 
+#include "norvo/base/codec.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/core/cache.hpp"
-#include "norvo/core/codec.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/xer/reader.hpp"

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <random>
 
+#include "norvo/base/allocator.hpp"
+#include "norvo/base/codec.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/commands/service_call.hpp"
-#include "norvo/core/allocator.hpp"
 #include "norvo/core/cache.hpp"
-#include "norvo/core/codec.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/import.hpp"
 #include "norvo/core/port_stand_ins.hpp"

@@ -13,13 +13,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "norvo/base/args.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/csv_copies.hpp"
 #include "norvo/bi/publish.hpp"
 #include "norvo/bi/published.hpp"
 #include "norvo/bi/row_writer.hpp"
 #include "norvo/bi/section_scenarios.hpp"
-#include "norvo/core/args.hpp"
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/import.hpp"

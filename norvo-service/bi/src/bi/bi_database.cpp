@@ -5,8 +5,8 @@
 
 #include <sqlite3.h>
 
+#include "norvo/base/file_write.hpp"
 #include "norvo/bi/catalogue.hpp"
-#include "norvo/core/file_write.hpp"
 #include "norvo/text/number.hpp"
 
 namespace norvo::bi {

@@ -7,10 +7,10 @@
 #include <thread>
 #include <unordered_map>
 
+#include "norvo/base/file_write.hpp"
+#include "norvo/base/text_util.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/published.hpp"
-#include "norvo/core/file_write.hpp"
-#include "norvo/core/text_util.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 

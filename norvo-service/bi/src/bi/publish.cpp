@@ -4,20 +4,20 @@
 #include <chrono>
 #include <map>
 
+#include "norvo/base/args.hpp"
+#include "norvo/base/text_util.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/csv_copies.hpp"
 #include "norvo/bi/publish_lookups.hpp"
 #include "norvo/bi/section_health.hpp"
 #include "norvo/bi/section_schedule.hpp"
 #include "norvo/bi/sections.hpp"
-#include "norvo/core/args.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/labels.hpp"
 #include "norvo/core/project_analyses.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/core/store.hpp"
-#include "norvo/core/text_util.hpp"
 #include "norvo/model/schedule_queries.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/wire/health_json.hpp"

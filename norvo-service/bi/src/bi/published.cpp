@@ -2,11 +2,11 @@
 
 #include <unordered_set>
 
+#include "norvo/base/text_util.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/csv_copies.hpp"
 #include "norvo/bi/publish.hpp"
 #include "norvo/core/datasets.hpp"
-#include "norvo/core/text_util.hpp"
 
 namespace norvo::bi {
 

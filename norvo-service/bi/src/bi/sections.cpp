@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "norvo/base/args.hpp"
 #include "norvo/bi/catalogue.hpp"
 #include "norvo/bi/publish.hpp"
 #include "norvo/bi/value_texts.hpp"
-#include "norvo/core/args.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/project_analyses.hpp"

@@ -1,8 +1,9 @@
 // The baseline commands: a snapshot of the current project, a registered dataset project, a P6
 // baseline; renaming, notes and approval; deletion.
 #include "handlers.hpp"
+#include "norvo/base/args.hpp"
+#include "norvo/base/sqlite.hpp"
 #include "norvo/commands/args.hpp"
-#include "norvo/core/args.hpp"
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/dataset_project.hpp"
@@ -12,7 +13,6 @@
 #include "norvo/core/p6_database.hpp"
 #include "norvo/core/replies.hpp"
 #include "norvo/core/service.hpp"
-#include "norvo/core/sqlite.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "norvo/core/child_process.hpp"
-#include "norvo/core/file_write.hpp"
+#include "norvo/base/child_process.hpp"
+#include "norvo/base/file_write.hpp"
 
 namespace norvo::commands {
 

@@ -1,9 +1,9 @@
 // settings_get, settings_set, app_info, launch_context, and the run listings list_runs, mc_runs and
 // mc_run_result.
 #include "handlers.hpp"
+#include "norvo/base/text_util.hpp"
 #include "norvo/core/runs.hpp"
 #include "norvo/core/settings.hpp"
-#include "norvo/core/text_util.hpp"
 #include "norvo/wire/launch_json.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"

@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "handlers.hpp"
+#include "norvo/base/args.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/run_record.hpp"
-#include "norvo/core/args.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/mc_config.hpp"
 #include "norvo/core/mc_jobs.hpp"

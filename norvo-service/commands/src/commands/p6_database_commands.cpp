@@ -4,9 +4,9 @@
 #include <chrono>
 
 #include "handlers.hpp"
+#include "norvo/base/args.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/connectors/p6db.hpp"
-#include "norvo/core/args.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/live_datasets.hpp"
 #include "norvo/core/p6_database.hpp"

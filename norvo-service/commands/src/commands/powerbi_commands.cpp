@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "handlers.hpp"
+#include "norvo/base/args.hpp"
+#include "norvo/base/text_util.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/commands/args.hpp"
-#include "norvo/core/args.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/settings.hpp"
-#include "norvo/core/text_util.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
 

@@ -1,6 +1,7 @@
 // powerbi_export: re-read a live dataset when asked, publish the project, write (or keep) its Power
 // BI project with the generator and open the project folder.
 #include "handlers.hpp"
+#include "norvo/base/text_util.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/file_access.hpp"
@@ -11,7 +12,6 @@
 #include "norvo/core/powerbi_root.hpp"
 #include "norvo/core/replies.hpp"
 #include "norvo/core/service.hpp"
-#include "norvo/core/text_util.hpp"
 #include "norvo/pbip/project_writer.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"

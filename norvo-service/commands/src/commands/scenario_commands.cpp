@@ -1,8 +1,8 @@
 // The scenario commands: save, list, open, delete, duplicate, restore, run, compare, and the editor's
 // context. The store lock is taken around each store operation only, never while a scenario runs.
 #include "handlers.hpp"
+#include "norvo/base/args.hpp"
 #include "norvo/commands/args.hpp"
-#include "norvo/core/args.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/labels.hpp"

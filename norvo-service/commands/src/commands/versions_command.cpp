@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "handlers.hpp"
+#include "norvo/base/args.hpp"
 #include "norvo/commands/args.hpp"
-#include "norvo/core/args.hpp"
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/dataset_project.hpp"

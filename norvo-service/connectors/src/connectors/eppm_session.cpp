@@ -2,8 +2,8 @@
 #include <openssl/evp.h>
 
 #include "eppm_agent.hpp"
+#include "norvo/base/clock.hpp"
 #include "norvo/connectors/eppm_test_seam.hpp"
-#include "norvo/core/clock.hpp"
 #include "norvo/text/unicode.hpp"
 
 namespace norvo::connectors {

@@ -17,9 +17,9 @@
 #include <system_error>
 #include <thread>
 
-#include "norvo/core/child_process.hpp"
-#include "norvo/core/clock.hpp"
-#include "norvo/core/file_write.hpp"
+#include "norvo/base/child_process.hpp"
+#include "norvo/base/clock.hpp"
+#include "norvo/base/file_write.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 

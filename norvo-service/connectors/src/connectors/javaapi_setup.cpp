@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "norvo/base/child_process.hpp"
 #include "norvo/connectors/javaapi_bridge.hpp"
-#include "norvo/core/child_process.hpp"
 #include "norvo/text/ascii.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"

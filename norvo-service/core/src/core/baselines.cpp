@@ -1,7 +1,7 @@
 #include "norvo/core/baselines.hpp"
 
+#include "norvo/base/sqlite.hpp"
 #include "norvo/core/datasets.hpp"
-#include "norvo/core/sqlite.hpp"
 
 namespace norvo::core {
 

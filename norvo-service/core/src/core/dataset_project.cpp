@@ -1,6 +1,6 @@
 #include "norvo/core/dataset_project.hpp"
 
-#include "norvo/core/args.hpp"
+#include "norvo/base/args.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/project_key_aliases.hpp"
 

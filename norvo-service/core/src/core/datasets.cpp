@@ -3,9 +3,9 @@
 #include <unordered_map>
 
 #include "dataset_store.hpp"
-#include "norvo/core/args.hpp"
+#include "norvo/base/args.hpp"
+#include "norvo/base/codec.hpp"
 #include "norvo/core/cache.hpp"
-#include "norvo/core/codec.hpp"
 #include "norvo/core/project_key_aliases.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/model/schedule_json.hpp"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <system_error>
 
+#include "norvo/base/codec.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/connectors/p6xml_import.hpp"
-#include "norvo/core/codec.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/ascii.hpp"

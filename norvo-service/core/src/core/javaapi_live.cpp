@@ -2,9 +2,9 @@
 
 #include <chrono>
 
+#include "norvo/base/args.hpp"
 #include "norvo/connectors/javaapi_bridge.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
-#include "norvo/core/args.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/live_datasets.hpp"
 #include "norvo/wire/record_reading.hpp"

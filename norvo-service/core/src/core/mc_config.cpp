@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "norvo/core/args.hpp"
+#include "norvo/base/args.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/risks.hpp"
 #include "norvo/core/scenarios.hpp"

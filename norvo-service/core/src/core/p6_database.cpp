@@ -3,8 +3,9 @@
 #include <chrono>
 #include <filesystem>
 
+#include "norvo/base/args.hpp"
+#include "norvo/base/sqlite.hpp"
 #include "norvo/connectors/p6db.hpp"
-#include "norvo/core/args.hpp"
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/datasets.hpp"
@@ -14,7 +15,6 @@
 #include "norvo/core/ports.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/settings.hpp"
-#include "norvo/core/sqlite.hpp"
 #include "norvo/p6/environment.hpp"
 #include "norvo/text/ascii.hpp"
 #include "norvo/text/number.hpp"

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
+#include "norvo/base/text_util.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/settings.hpp"
-#include "norvo/core/text_util.hpp"
 #include "norvo/text/unicode.hpp"
 
 namespace norvo::core {

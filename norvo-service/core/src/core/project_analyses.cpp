@@ -2,7 +2,7 @@
 
 #include "norvo/analytics/health_checks.hpp"
 #include "norvo/analytics/overview.hpp"
-#include "norvo/core/args.hpp"
+#include "norvo/base/args.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/datasets.hpp"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "norvo/core/args.hpp"
+#include "norvo/base/args.hpp"
 #include "norvo/core/service.hpp"
 
 namespace norvo::core {

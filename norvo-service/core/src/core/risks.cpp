@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "norvo/core/args.hpp"
+#include "norvo/base/args.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/replies.hpp"
 #include "norvo/core/service.hpp"

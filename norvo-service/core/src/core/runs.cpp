@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "norvo/core/args.hpp"
-#include "norvo/core/codec.hpp"
+#include "norvo/base/args.hpp"
+#include "norvo/base/codec.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/number.hpp"

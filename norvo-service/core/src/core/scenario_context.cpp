@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "norvo/analytics/hours_per_day.hpp"
-#include "norvo/core/args.hpp"
+#include "norvo/base/args.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/project_key_aliases.hpp"
 #include "norvo/core/scenario_handlers.hpp"

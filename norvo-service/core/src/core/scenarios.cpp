@@ -1,7 +1,7 @@
 #include "norvo/core/scenarios.hpp"
 
-#include "norvo/core/args.hpp"
-#include "norvo/core/sqlite.hpp"
+#include "norvo/base/args.hpp"
+#include "norvo/base/sqlite.hpp"
 #include "norvo/wire/stored_records_json.hpp"
 
 namespace norvo::core {

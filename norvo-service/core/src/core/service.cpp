@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "norvo/core/file_write.hpp"
+#include "norvo/base/file_write.hpp"
 #include "norvo/core/mc_jobs.hpp"
 #include "norvo/text/unicode.hpp"
 

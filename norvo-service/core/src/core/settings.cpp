@@ -1,6 +1,6 @@
 #include "norvo/core/settings.hpp"
 
-#include "norvo/core/args.hpp"
+#include "norvo/base/args.hpp"
 #include "norvo/core/powerbi_root.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/unicode.hpp"

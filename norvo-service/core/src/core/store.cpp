@@ -5,8 +5,8 @@
 #include <ctime>
 #include <system_error>
 
-#include "norvo/core/file_write.hpp"
-#include "norvo/core/text_util.hpp"
+#include "norvo/base/file_write.hpp"
+#include "norvo/base/text_util.hpp"
 #include "wal_checkpoints.hpp"
 
 namespace norvo::core {

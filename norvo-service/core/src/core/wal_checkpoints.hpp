@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "norvo/core/sqlite.hpp"
+#include "norvo/base/sqlite.hpp"
 
 namespace norvo::core {
 

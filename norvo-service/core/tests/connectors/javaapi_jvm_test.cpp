@@ -5,11 +5,11 @@
 #include <signal.h>
 
 #include "connectors/bridge_support.hpp"
+#include "norvo/base/args.hpp"
 #include "norvo/connectors/javaapi_bridge.hpp"
 #include "norvo/connectors/javaapi_setup.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"
-#include "norvo/core/args.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "test_support.hpp"
 

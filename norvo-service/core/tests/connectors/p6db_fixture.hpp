@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "norvo/core/sqlite.hpp"
+#include "norvo/base/sqlite.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace norvo::connectors::testing {

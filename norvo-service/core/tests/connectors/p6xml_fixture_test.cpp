@@ -8,10 +8,10 @@
 #include <string>
 
 #include "norvo/analytics/compare.hpp"
+#include "norvo/base/args.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"
-#include "norvo/core/args.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace norvo::connectors {

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "norvo/core/file_write.hpp"
+#include "norvo/base/file_write.hpp"
 #include "norvo/json/writer.hpp"
 #include "norvo/text/unicode.hpp"
 

@@ -1,6 +1,6 @@
 #include "norvo/pbip/ids.hpp"
 
-#include "norvo/core/codec.hpp"
+#include "norvo/base/codec.hpp"
 
 namespace norvo::pbip {
 

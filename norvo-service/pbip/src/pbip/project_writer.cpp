@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "norvo/core/file_write.hpp"
+#include "norvo/base/file_write.hpp"
 #include "norvo/pbip/files.hpp"
 #include "norvo/pbip/ids.hpp"
 #include "norvo/pbip/module_catalogue.hpp"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <map>
 
+#include "norvo/base/file_write.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/csv_copies.hpp"
-#include "norvo/core/file_write.hpp"
 #include "norvo/core/settings.hpp"
 #include "norvo/pbip/project_writer.hpp"
 #include "test_support.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "norvo/core/sqlite.hpp"
+#include "norvo/base/sqlite.hpp"
 #include "norvo/text/result.hpp"
 
 namespace norvo::bi {

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "norvo/base/sqlite.hpp"
 #include "norvo/bi/catalogue.hpp"
 #include "norvo/core/service.hpp"
-#include "norvo/core/sqlite.hpp"
 
 namespace norvo::bi {
 

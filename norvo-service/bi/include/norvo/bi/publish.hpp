@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "norvo/base/sqlite.hpp"
 #include "norvo/core/service.hpp"
-#include "norvo/core/sqlite.hpp"
 #include "norvo/text/result.hpp"
 
 namespace norvo::bi {

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "norvo/core/sqlite.hpp"
+#include "norvo/base/sqlite.hpp"
 #include "norvo/text/datetime.hpp"
 #include "norvo/text/result.hpp"
 

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "norvo/core/args.hpp"
+#include "norvo/base/args.hpp"
 #include "norvo/text/result.hpp"
 
 namespace norvo::commands {

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "norvo/core/locked.hpp"
+#include "norvo/base/locked.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/p6_config.hpp"
 

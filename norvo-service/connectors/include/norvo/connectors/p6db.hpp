@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "norvo/core/sqlite.hpp"
+#include "norvo/base/sqlite.hpp"
 #include "norvo/model/schedule.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/xer/table.hpp"

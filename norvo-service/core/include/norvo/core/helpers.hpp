@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "norvo/core/sqlite.hpp"
+#include "norvo/base/sqlite.hpp"
 #include "norvo/model/relationship.hpp"
 #include "norvo/wire/stored_records.hpp"
 

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "norvo/core/locked.hpp"
+#include "norvo/base/locked.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/mc_result.hpp"
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <utility>
 
-#include "norvo/core/prepared_run.hpp"
+#include "norvo/base/prepared_run.hpp"
 #include "norvo/cpm/reconcile.hpp"
 #include "norvo/cpm/result.hpp"
 #include "norvo/model/schedule.hpp"

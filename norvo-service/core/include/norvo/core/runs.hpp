@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "norvo/core/sqlite.hpp"
+#include "norvo/base/sqlite.hpp"
 #include "norvo/core/store.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/stored_records.hpp"

@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "norvo/core/locked.hpp"
+#include "norvo/base/locked.hpp"
 #include "norvo/core/ports.hpp"
 #include "norvo/core/project_keys.hpp"
 #include "norvo/core/store.hpp"

@@ -8,8 +8,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "norvo/core/clock.hpp"
-#include "norvo/core/sqlite.hpp"
+#include "norvo/base/clock.hpp"
+#include "norvo/base/sqlite.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/result.hpp"
 

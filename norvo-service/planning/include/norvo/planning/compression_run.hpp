@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "norvo/core/prepared_run.hpp"
+#include "norvo/base/prepared_run.hpp"
 #include "norvo/planning/activity_costs.hpp"
 #include "norvo/planning/optimise_helpers.hpp"
 #include "norvo/text/result.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "norvo/core/prepared_run.hpp"
+#include "norvo/base/prepared_run.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/productivity_factor.hpp"
 #include "norvo/wire/productivity_result.hpp"

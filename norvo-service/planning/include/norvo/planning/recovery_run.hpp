@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "norvo/core/prepared_run.hpp"
+#include "norvo/base/prepared_run.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/compression.hpp"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "norvo/core/prepared_run.hpp"
+#include "norvo/base/prepared_run.hpp"
 #include "norvo/planning/resources_demand.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/level_config.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "norvo/core/prepared_run.hpp"
+#include "norvo/base/prepared_run.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/edit.hpp"
 #include "norvo/wire/scenario_result.hpp"

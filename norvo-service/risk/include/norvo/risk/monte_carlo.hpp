@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "norvo/core/prepared_run.hpp"
+#include "norvo/base/prepared_run.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/mc_config.hpp"
 #include "norvo/wire/mc_result.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "norvo/core/prepared_run.hpp"
+#include "norvo/base/prepared_run.hpp"
 #include "norvo/model/work_period.hpp"
 #include "norvo/wire/turnaround.hpp"
 

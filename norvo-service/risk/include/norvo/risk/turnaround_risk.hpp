@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "norvo/core/prepared_run.hpp"
+#include "norvo/base/prepared_run.hpp"
 #include "norvo/wire/mc_config.hpp"
 #include "norvo/wire/mc_result.hpp"
 #include "norvo/wire/turnaround.hpp"

@@ -1,4 +1,4 @@
-#include "norvo/core/clock.hpp"
+#include "norvo/base/clock.hpp"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "norvo/core/locked.hpp"
+#include "norvo/base/locked.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include "norvo/core/args.hpp"
+#include "norvo/base/args.hpp"
 
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
 
 #include <limits>
 
-#include "norvo/core/clock.hpp"
+#include "norvo/base/clock.hpp"
 #include "norvo/model/schedule_queries.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"

@@ -1,4 +1,4 @@
-#include "norvo/core/codec.hpp"
+#include "norvo/base/codec.hpp"
 
 #include <libdeflate.h>
 #include <openssl/evp.h>

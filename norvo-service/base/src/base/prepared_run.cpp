@@ -1,4 +1,4 @@
-#include "norvo/core/prepared_run.hpp"
+#include "norvo/base/prepared_run.hpp"
 
 #include <unordered_map>
 

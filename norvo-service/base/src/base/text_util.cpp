@@ -1,4 +1,4 @@
-#include "norvo/core/text_util.hpp"
+#include "norvo/base/text_util.hpp"
 
 #include "norvo/text/unicode.hpp"
 

@@ -1,4 +1,4 @@
-#include "norvo/core/allocator.hpp"
+#include "norvo/base/allocator.hpp"
 
 #include <malloc.h>
 

@@ -1,4 +1,4 @@
-#include "norvo/core/file_write.hpp"
+#include "norvo/base/file_write.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "norvo/core/sqlite.hpp"
+#include "norvo/base/sqlite.hpp"
 
 #include <sqlite3.h>
 
