@@ -230,6 +230,197 @@ void write_moves(wire::LevellingResult& out, const Schedule& copy, const std::un
                    });
 }
 
+// A project without a data date cannot be re-dated: the scenario of its edits, its loading twice and
+// one unresolved line.
+Result<wire::LevellingResult> without_data_date(const core::PreparedRun& prepared, int64_t project_id,
+                                                const wire::LevelConfig& config, const std::string& base_label,
+                                                const Schedule& copy, const LimitsMap& limits,
+                                                wire::LevellingResult out) {
+  auto scenario = run_scenario(prepared, project_id, config.edits, base_label, "Levelled");
+  if (!scenario) return scenario.take_error();
+  out.result = std::move(*scenario);
+  const ResourceContext context = build_resource_context(copy, project_id);
+  out.before = build_resource_loading(context, prepared.base_result, limits);
+  out.after = out.before;
+  out.unresolved = {"project has no data date"};
+  out.unresolved_count = 1;
+  return out;
+}
+
+// One levelling run on the edited copy: its prepared network, the demand grid kept current while it is
+// re-dated, and what the run has moved and given up on so far.
+class Leveller {
+ public:
+  Leveller(Schedule& copy, int64_t project_id, const cpm::CpmOptions& options, const LimitsMap& limits,
+           const wire::LevelConfig& config)
+      : config_(config),
+        copy_(copy),
+        net_(cpm::prepare_network(copy, project_id, options)),
+        pass_(net_),
+        durations_(net_.durations()),
+        context_(build_resource_context(copy, project_id)),
+        limits_(limits),
+        capacities_(context_, limits, cpm::day_of(net_.options.data_date)),
+        tracker_(context_),
+        hours_(hours_per_day_context(copy, project_id)),
+        filter_(config.resources.begin(), config.resources.end()) {
+    for (size_t i = 0; i < copy.activities.size(); ++i) position_[copy.activities[i].id] = i;
+    for (const Resource& r : copy.resources) short_names_.try_emplace(r.id, r.short_name);
+    for (const auto& code : config.protected_codes) protected_codes_.emplace(trim_white_space(code));
+  }
+
+  // The first pass and the loading before any move.
+  Status start(wire::LevellingResult& out) {
+    if (Status st = redate(); !st) return st;
+    const cpm::CpmResult first = cpm::pass_result(net_, pass_, 0.0);
+    DailyDemand& grid = tracker_.update(first);
+    sync_capacity(grid, capacities_);
+    out.before = resource_loading_from(context_, first, limits_, grid);
+    return ok_status();
+  }
+
+  // Passes until nothing is left that was not given up on or the budget is spent; the passes made.
+  // A pass counts against the budget when it moves an activity or finds nothing left; giving up on a
+  // resource-day is recorded once and costs no pass, since no move was made.
+  Result<uint64_t> level(wire::LevellingResult& out) {
+    const uint64_t budget = config_.max_iterations == 0 ? 1 : std::min(config_.max_iterations, kMostPasses);
+    uint64_t passes = 0;
+    while (passes < budget) {
+      DailyDemand& grid = tracker_.update(net_, pass_);
+      sync_capacity(grid, capacities_);
+      const auto found = earliest_overload(grid, filter_, unresolved_, settled_before_);
+      if (!found) {
+        ++passes;
+        break;
+      }
+      auto moved = relieve(grid, found->first, found->second);
+      if (!moved) return moved.take_error();
+      if (!*moved) {
+        give_up(found->first, found->second, grid, out);
+        continue;
+      }
+      ++passes;
+      settled_before_.clear();
+    }
+    out.unresolved_count = unresolved_.size();
+    return passes;
+  }
+
+  // The loading after the last move and the moves as edits and delay rows.
+  void finish(wire::LevellingResult& out) {
+    const cpm::CpmResult last = cpm::pass_result(net_, pass_, 0.0);
+    DailyDemand& grid = tracker_.update(last);
+    sync_capacity(grid, capacities_);
+    out.after = resource_loading_from(context_, last, limits_, grid);
+    write_moves(out, copy_, position_, moves_);
+  }
+
+ private:
+  // Between passes the dates are read from the pass itself; a result is made only at both ends.
+  Status redate() { return cpm::run_pass(net_, durations_, pass_); }
+
+  std::string name_of(int64_t resource_id) const {
+    auto it = short_names_.find(resource_id);
+    return it == short_names_.end() ? std::string() : it->second;
+  }
+
+  void give_up(int64_t resource_id, int64_t day_index, const DailyDemand& grid, wire::LevellingResult& out) {
+    unresolved_.emplace(resource_id, day_index);
+    if (out.unresolved.size() < kMostMessages)
+      out.unresolved.push_back(name_of(resource_id) + " over-allocated on " + day_text(grid.first_day + day_index) +
+                               " \u2014 no activity can move" + (config_.within_float ? " within its float" : ""));
+  }
+
+  // Moves one activity using the resource that day far enough for its work to fit; false when none can.
+  Result<bool> relieve(const DailyDemand& grid, int64_t resource_id, int64_t day_index) {
+    // An activity whose own demand that day exceeds the capacity keeps the day over-allocated whatever
+    // else moves: only moving it can relieve the day, and with two such activities nothing can.
+    const std::vector<int64_t> using_day = tracker_.activities_using(resource_id, day_index, kUseUnits);
+    const std::vector<int64_t> overloading = overloading_activities(grid, using_day, resource_id, day_index);
+    if (overloading.size() > 1) return false;
+    const std::vector<Candidate> candidates = movable_candidates(copy_, position_, protected_codes_, net_, pass_,
+                                                                 hours_, overloading.empty() ? using_day : overloading);
+    for (const Candidate& c : candidates) {
+      const std::optional<LocalDateTime> new_start = fitting_start(grid, c);
+      if (!new_start) continue;
+      const auto net_at = net_.position_of(c.activity_id);
+      if (!net_at) continue;
+      auto moved = move(*net_at, c, *new_start, resource_id);
+      if (!moved) return moved.take_error();
+      return *moved;
+    }
+    return false;
+  }
+
+  // The start that lets the candidate's work fit, when it is later than its constraint's date and,
+  // levelling within float, within its float.
+  std::optional<LocalDateTime> fitting_start(const DailyDemand& grid, const Candidate& c) const {
+    const auto& spreads = grid.spreads.at(c.activity_id);
+    const Activity& a = copy_.activities[position_.at(c.activity_id)];
+    int64_t f = spreads.front().first_day;
+    for (const auto& s : spreads) f = std::min(f, s.first_day);
+    const int64_t shift = fitting_shift(grid, spreads, filter_);
+    if (shift == 0) return std::nullopt;
+    if (config_.within_float && static_cast<double>(shift) > c.float_days + kOverloadTolerance) return std::nullopt;
+    int64_t start = (grid.first_day + f + shift) * cpm::kMinutesPerDay;
+    const std::optional<int64_t> calendar_id = a.calendar_id ? a.calendar_id : context_.default_calendar_id;
+    if (calendar_id)
+      if (auto cal = context_.calendars.find(*calendar_id); cal != context_.calendars.end())
+        start = cpm::snap_forward_to_work(cal->second, start);
+    const LocalDateTime new_start = cpm::minutes_to_datetime(start);
+    if (a.primary_constraint && a.primary_constraint->date && *a.primary_constraint->date >= new_start)
+      return std::nullopt;
+    return new_start;
+  }
+
+  // Patches the activity's constraint to start on or after `new_start` and re-dates; a move the engine
+  // refuses is undone (false).
+  Result<bool> move(uint32_t at, const Candidate& c, LocalDateTime new_start, int64_t resource_id) {
+    Activity& a = copy_.activities[position_.at(c.activity_id)];
+    const std::optional<Constraint> previous = a.primary_constraint;
+    a.primary_constraint = Constraint{ConstraintKind::StartOnOrAfter, new_start, "CS_MSOA"};
+    // Where the activity started before this move.
+    const std::optional<LocalDateTime> from =
+        net_.scheduled[at] ? std::optional(cpm::minutes_to_datetime(pass_.early(at).start)) : std::nullopt;
+    Status redated = cpm::set_constraints(net_, at, a.primary_constraint, a.secondary_constraint);
+    if (redated) redated = redate();
+    if (!redated) {
+      a.primary_constraint = previous;
+      (void)cpm::set_constraints(net_, at, a.primary_constraint, a.secondary_constraint);
+      if (Status restored = redate(); !restored) return restored.take_error();
+      return false;
+    }
+    auto [entry, fresh] = moves_.try_emplace(c.activity_id);
+    if (fresh) {
+      entry->second.resource = name_of(resource_id);
+      entry->second.from = from;
+      entry->second.float_before_days = c.float_days;
+    }
+    entry->second.to = new_start;
+    return true;
+  }
+
+  const wire::LevelConfig& config_;
+  Schedule& copy_;
+  cpm::CpmNetwork net_;
+  cpm::CpmPass pass_;
+  const std::vector<int64_t> durations_;
+  const ResourceContext context_;
+  const LimitsMap& limits_;
+  CapacityTable capacities_;
+  DemandTracker tracker_;
+  const HoursPerDayContext hours_;
+  const std::set<int64_t> filter_;
+  std::unordered_map<int64_t, size_t> position_;
+  std::unordered_map<int64_t, std::string> short_names_;
+  std::unordered_set<std::string> protected_codes_;
+  std::set<std::pair<int64_t, int64_t>> unresolved_;
+  // Per resource, the grid index before which every over-allocated day is already given up on. Valid
+  // while the demand stands still, so giving up on day after day does not scan the grid again.
+  std::unordered_map<int64_t, int64_t> settled_before_;
+  std::map<int64_t, Move> moves_;
+};
+
 }  // namespace
 
 Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, int64_t project_id,
@@ -240,165 +431,28 @@ Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, i
   Schedule copy = prepared.engine_schedule;
   for (const auto& outcome : apply_edits(copy, project_id, config.edits))
     if (!outcome.ok) out.warnings.push_back("Scenario change not applied: " + outcome.message);
-
   const auto options = cpm::cpm_options_for_project(copy, project_id);
-  if (!options) {
-    auto scenario = run_scenario(prepared, project_id, config.edits, base_label, "Levelled");
-    if (!scenario) return scenario.take_error();
-    out.result = std::move(*scenario);
-    const ResourceContext context = build_resource_context(copy, project_id);
-    out.before = build_resource_loading(context, prepared.base_result, limits);
-    out.after = out.before;
-    out.unresolved = {"project has no data date"};
-    out.unresolved_count = 1;
-    return out;
-  }
+  if (!options) return without_data_date(prepared, project_id, config, base_label, copy, limits, std::move(out));
 
-  cpm::CpmNetwork net = cpm::prepare_network(copy, project_id, *options);
-  cpm::CpmPass pass(net);
-  const std::vector<int64_t> durations = net.durations();
-  // Between passes the dates are read from the pass itself; a result is made only at both ends.
-  auto redate = [&]() { return cpm::run_pass(net, durations, pass); };
-  if (Status st = redate(); !st) return st.take_error();
-  const cpm::CpmResult first = cpm::pass_result(net, pass, 0.0);
-
-  const ResourceContext context = build_resource_context(copy, project_id);
-  const int64_t first_day = cpm::day_of(net.options.data_date);
-  CapacityTable capacities(context, limits, first_day);
-  DemandTracker tracker(context);
-  {
-    DailyDemand& grid = tracker.update(first);
-    sync_capacity(grid, capacities);
-    out.before = resource_loading_from(context, first, limits, grid);
-  }
-
-  std::unordered_map<int64_t, size_t> position;
-  for (size_t i = 0; i < copy.activities.size(); ++i) position[copy.activities[i].id] = i;
-  std::unordered_map<int64_t, std::string> short_names;
-  for (const Resource& r : copy.resources) short_names.try_emplace(r.id, r.short_name);
-  const HoursPerDayContext hours = hours_per_day_context(copy, project_id);
-  const std::set<int64_t> filter(config.resources.begin(), config.resources.end());
-  std::unordered_set<std::string> protected_codes;
-  for (const auto& code : config.protected_codes) protected_codes.emplace(trim_white_space(code));
-  auto name_of = [&](int64_t r) {
-    auto it = short_names.find(r);
-    return it == short_names.end() ? std::string() : it->second;
-  };
-
-  std::set<std::pair<int64_t, int64_t>> unresolved;
-  // Per resource, the grid index before which every over-allocated day is already given up on. Valid
-  // while the demand stands still, so giving up on day after day does not scan the grid again.
-  std::unordered_map<int64_t, int64_t> settled_before;
-  std::map<int64_t, Move> moves;
-  const uint64_t budget = config.max_iterations == 0 ? 1 : std::min(config.max_iterations, kMostPasses);
-  uint64_t passes = 0;
-  auto give_up = [&](int64_t resource_id, int64_t day_index, const DailyDemand& grid) {
-    unresolved.emplace(resource_id, day_index);
-    if (out.unresolved.size() < kMostMessages)
-      out.unresolved.push_back(name_of(resource_id) + " over-allocated on " + day_text(grid.first_day + day_index) +
-                               " \u2014 no activity can move" + (config.within_float ? " within its float" : ""));
-  };
-
-  // A pass counts against the budget when it moves an activity or finds nothing left; giving up on a
-  // resource-day is recorded once and costs no pass, since no move was made.
-  while (passes < budget) {
-    DailyDemand& grid = tracker.update(net, pass);
-    sync_capacity(grid, capacities);
-
-    const auto found = earliest_overload(grid, filter, unresolved, settled_before);
-    if (!found) {
-      ++passes;
-      break;
-    }
-    // Plain names: a lambda below captures them (clang 14 cannot capture structured bindings).
-    const auto resource_id = found->first;
-    const auto day_index = found->second;
-
-    // An activity whose own demand that day exceeds the capacity keeps the day over-allocated whatever
-    // else moves: only moving it can relieve the day, and with two such activities nothing can.
-    const std::vector<int64_t> using_day = tracker.activities_using(resource_id, day_index, kUseUnits);
-    const std::vector<int64_t> overloading = overloading_activities(grid, using_day, resource_id, day_index);
-    if (overloading.size() > 1) {
-      give_up(resource_id, day_index, grid);
-      continue;
-    }
-
-    const std::vector<Candidate> candidates = movable_candidates(copy, position, protected_codes, net, pass, hours,
-                                                                 overloading.empty() ? using_day : overloading);
-
-    bool moved = false;
-    for (const Candidate& c : candidates) {
-      const auto& spreads = grid.spreads.at(c.activity_id);
-      Activity& a = copy.activities[position.at(c.activity_id)];
-      int64_t f = spreads.front().first_day;
-      for (const auto& s : spreads) f = std::min(f, s.first_day);
-      const int64_t shift = fitting_shift(grid, spreads, filter);
-      if (shift == 0) continue;
-      if (config.within_float && static_cast<double>(shift) > c.float_days + kOverloadTolerance) continue;
-      int64_t start = (grid.first_day + f + shift) * cpm::kMinutesPerDay;
-      const std::optional<int64_t> calendar_id = a.calendar_id ? a.calendar_id : context.default_calendar_id;
-      if (calendar_id)
-        if (auto cal = context.calendars.find(*calendar_id); cal != context.calendars.end())
-          start = cpm::snap_forward_to_work(cal->second, start);
-      const LocalDateTime new_start = cpm::minutes_to_datetime(start);
-      if (a.primary_constraint && a.primary_constraint->date && *a.primary_constraint->date >= new_start) continue;
-
-      const auto net_at = net.position_of(c.activity_id);
-      if (!net_at) continue;
-      const uint32_t at = *net_at;
-      const std::optional<Constraint> previous = a.primary_constraint;
-      a.primary_constraint = Constraint{ConstraintKind::StartOnOrAfter, new_start, "CS_MSOA"};
-      // Where the activity started before this move.
-      const std::optional<LocalDateTime> from =
-          net.scheduled[at] ? std::optional(cpm::minutes_to_datetime(pass.early(at).start)) : std::nullopt;
-      Status redated = cpm::set_constraints(net, at, a.primary_constraint, a.secondary_constraint);
-      if (redated) redated = redate();
-      if (!redated) {
-        // The engine refused the move: undo it and give the resource-day up.
-        a.primary_constraint = previous;
-        (void)cpm::set_constraints(net, at, a.primary_constraint, a.secondary_constraint);
-        if (Status restored = redate(); !restored) return restored.take_error();
-        break;
-      }
-      auto [move, fresh] = moves.try_emplace(c.activity_id);
-      if (fresh) {
-        move->second.resource = name_of(resource_id);
-        move->second.from = from;
-        move->second.float_before_days = c.float_days;
-      }
-      move->second.to = new_start;
-      moved = true;
-      break;
-    }
-    if (!moved) {
-      give_up(resource_id, day_index, grid);
-      continue;
-    }
-    ++passes;
-    settled_before.clear();
-  }
-
-  if (passes >= config.max_iterations && config.max_iterations <= kMostPasses)
+  Leveller leveller(copy, project_id, *options, limits, config);
+  if (Status st = leveller.start(out); !st) return st.take_error();
+  const Result<uint64_t> passes = leveller.level(out);
+  if (!passes) return passes.error();
+  if (*passes >= config.max_iterations && config.max_iterations <= kMostPasses)
     out.warnings.push_back("Stopped after " + uint_text(config.max_iterations) +
                            " iterations; some over-allocation may remain");
-  out.unresolved_count = unresolved.size();
-  if (unresolved.size() > kMostMessages)
-    out.warnings.push_back(uint_text(unresolved.size()) +
+  if (out.unresolved_count > kMostMessages)
+    out.warnings.push_back(uint_text(out.unresolved_count) +
                            " over-allocated resource-days could not be resolved; the first " +
                            uint_text(kMostMessages) + " are listed");
-  {
-    const cpm::CpmResult last = cpm::pass_result(net, pass, 0.0);
-    DailyDemand& grid = tracker.update(last);
-    sync_capacity(grid, capacities);
-    out.after = resource_loading_from(context, last, limits, grid);
-  }
-  write_moves(out, copy, position, moves);
+  leveller.finish(out);
+
   std::vector<wire::Edit> all = config.edits;
   all.insert(all.end(), out.edits.begin(), out.edits.end());
   auto scenario = run_scenario(prepared, project_id, all, base_label, "Levelled schedule");
   if (!scenario) return scenario.take_error();
   out.result = std::move(*scenario);
-  out.iterations = passes;
+  out.iterations = *passes;
   out.elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return out;
 }
