@@ -17,9 +17,9 @@ class McCommandTest : public CommandTest {
   // The job's locks nest in the service's order; a violation ends the process.
   void SetUp() override {
     CommandTest::SetUp();
-    core::lock_checks::set_enabled(true);
+    base::lock_checks::set_enabled(true);
   }
-  void TearDown() override { core::lock_checks::set_enabled(false); }
+  void TearDown() override { base::lock_checks::set_enabled(false); }
 
   // A chain of `count` two-day tasks on a 24-hour calendar, stored as a dataset.
   int64_t store_chain(int count) {

@@ -58,8 +58,8 @@ inline Schedule chain_schedule(int count, double days = 2) {
   return s;
 }
 
-inline core::PreparedRun prepared(const Schedule& s) {
-  core::PreparedRun run;
+inline base::PreparedRun prepared(const Schedule& s) {
+  base::PreparedRun run;
   run.stored_schedule = s;
   run.engine_schedule = s;
   return run;
