@@ -4,10 +4,10 @@
 #include <thread>
 
 #include "command_support.hpp"
+#include "mc_fixture.hpp"
 #include "norvo/base/locked.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/service.hpp"
-#include "risk/mc_fixture.hpp"
 
 namespace norvo::commands::testing {
 namespace {

@@ -3,9 +3,9 @@
 #include <unordered_map>
 
 #include "norvo/core/cache.hpp"
-#include "norvo/core/extract.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/cpm/lib.hpp"
+#include "norvo/model/extract.hpp"
 #include "norvo/planning/apply_edits.hpp"
 
 namespace norvo::core {
@@ -50,15 +50,15 @@ Result<std::shared_ptr<const base::PreparedRun>> prepare_run_schedule(Service& s
 
 Result<Schedule> edited_project_schedule(const Schedule& schedule, int64_t project_id,
                                          std::span<const wire::Edit> edits) {
-  Schedule base = extract_project_schedule(schedule, project_id);
-  auto first = base::schedule_dataset_project(base, project_id);
+  Schedule project = extract_project_schedule(schedule, project_id);
+  auto first = base::schedule_dataset_project(project, project_id);
   if (!first) return first.take_error();
-  if (*first) base = std::move((*first)->first);
-  planning::apply_edits(base, project_id, edits);
-  auto second = base::schedule_dataset_project(base, project_id);
+  if (*first) project = std::move((*first)->first);
+  planning::apply_edits(project, project_id, edits);
+  auto second = base::schedule_dataset_project(project, project_id);
   if (!second) return second.take_error();
   if (*second) return std::move((*second)->first);
-  return base;
+  return project;
 }
 
 Result<std::pair<std::shared_ptr<const Schedule>, std::shared_ptr<const base::ReconciledRun>>>

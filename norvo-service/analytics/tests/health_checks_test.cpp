@@ -6,7 +6,7 @@
 #include "analytics_fixture.hpp"
 #include "norvo/analytics/health_catalogue.hpp"
 #include "norvo/analytics/health_checks.hpp"
-#include "norvo/core/prepare.hpp"
+#include "norvo/base/prepared_run.hpp"
 #include "norvo/cpm/lib.hpp"
 
 namespace norvo::analytics {

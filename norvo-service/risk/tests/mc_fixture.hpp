@@ -2,7 +2,7 @@
 // Small schedules for the simulation tests: a continuous calendar, so that days of duration are days of finish.
 #include <string>
 
-#include "norvo/core/prepare.hpp"
+#include "norvo/base/prepared_run.hpp"
 #include "norvo/model/schedule.hpp"
 #include "norvo/wire/mc_config.hpp"
 
