@@ -357,7 +357,7 @@ void write_moves(wire::LevellingResult& out, const Schedule& copy, const std::un
 
 // A project without a data date cannot be re-dated: the scenario of its edits, its loading twice and
 // one unresolved line.
-Result<wire::LevellingResult> without_data_date(const core::PreparedRun& prepared, int64_t project_id,
+Result<wire::LevellingResult> without_data_date(const base::PreparedRun& prepared, int64_t project_id,
                                                 const wire::LevelConfig& config, const std::string& base_label,
                                                 const Schedule& copy, const LimitsMap& limits,
                                                 wire::LevellingResult out) {
@@ -605,7 +605,7 @@ class Leveller {
 
 }  // namespace
 
-Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, int64_t project_id,
+Result<wire::LevellingResult> run_levelling(const base::PreparedRun& prepared, int64_t project_id,
                                             const wire::LevelConfig& config, const std::string& base_label) {
   const auto started = std::chrono::steady_clock::now();
   wire::LevellingResult out;
