@@ -39,7 +39,15 @@ struct BenchFolder {
   std::filesystem::path path;
 };
 
-enum class Filler { WbsNameNul, ActivityNameNul, ActivityNameControlBytes, ActivityNameText, NulLine, WideRow, ShortRows };
+enum class Filler {
+  WbsNameNul,
+  ActivityNameNul,
+  ActivityNameControlBytes,
+  ActivityNameText,
+  NulLine,
+  WideRow,
+  ShortRows
+};
 
 // The place just after the `field`-th tab of the `row`-th row of a table (0-based, counted from the
 // row's "%R").
@@ -170,8 +178,9 @@ void BM_ImportMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportMemory)
     ->ArgsProduct({{static_cast<int>(Filler::WbsNameNul), static_cast<int>(Filler::ActivityNameNul),
-                    static_cast<int>(Filler::ActivityNameControlBytes), static_cast<int>(Filler::ActivityNameText), static_cast<int>(Filler::NulLine),
-                    static_cast<int>(Filler::WideRow), static_cast<int>(Filler::ShortRows)},
+                    static_cast<int>(Filler::ActivityNameControlBytes), static_cast<int>(Filler::ActivityNameText),
+                    static_cast<int>(Filler::NulLine), static_cast<int>(Filler::WideRow),
+                    static_cast<int>(Filler::ShortRows)},
                    {100}})
     ->ArgNames({"filler", "MB"})
     ->Iterations(1)
