@@ -14,6 +14,7 @@
 #include "embedded_files.hpp"
 #include "norvo/wire/json.hpp"
 #include "page_files.hpp"
+#include "reply_frame.hpp"
 
 namespace norvo::app {
 
@@ -44,10 +45,6 @@ bool is_command_name(std::string_view name) {
   for (char c : name)
     if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
   return true;
-}
-
-std::string failure_text(std::string_view error) {
-  return wire::reply_text(nlohmann::json{{"ok", false}, {"error", error}});
 }
 
 }  // namespace
@@ -210,7 +207,7 @@ void PageServer::serve(Connection conn, const RequestHead& head) {
     }
   } catch (const std::exception& e) {
     // Nothing of the reply went out yet when these throw (a failed allocation while it was made).
-    whole = s.reply_json(500, failure_text(std::string("the request failed unexpectedly: ") + e.what()));
+    whole = s.reply_json(500, error_frame(std::string("the request failed unexpectedly: ") + e.what()));
   }
   untrack(fd);
   if (!whole) return reset_connection(fd);
@@ -245,23 +242,23 @@ bool PageServer::serve_command(Served& s, const RequestHead& head, const std::st
     }
   }
   if (!PageCommands::is_page_command(name))
-    return s.reply_json(404, failure_text("unknown page command '" + name + "'"));
+    return s.reply_json(404, error_frame("unknown page command '" + name + "'"));
   nlohmann::json args = nlohmann::json::object();
   if (!body.empty()) {
     // Nesting is limited before the value is built: a deep body would otherwise exhaust the stack.
     auto parsed = wire::parse_json_text(body);
     if (!parsed)
       return s.reply_json(400,
-                          failure_text("the arguments of " + name + " are not valid JSON: " + parsed.error().text()));
+                          error_frame("the arguments of " + name + " are not valid JSON: " + parsed.error().text()));
     args = std::move(parsed).value();
   }
   std::string().swap(body);
   PageReply r = commands_.route_command(name, std::move(args));
-  if (!r.ok) return s.reply_json(200, failure_text(r.error));
+  if (!r.ok) return s.reply_json(200, error_frame(r.error));
   std::string text = wire::reply_text(r.data);
   r.data = nullptr;  // only the text is kept while it goes out
   const bool whole = s.reply(200, {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}},
-                             {R"({"ok":true,"data":)", text, "}"});
+                             {kDataFrameOpen, text, kDataFrameClose});
   if (text.size() >= kLargeReply) {
     std::string().swap(text);
     malloc_trim(0);
@@ -306,7 +303,7 @@ bool PageServer::serve_file(Served& s, const RequestHead& head) {
     return s.reply(200, fields, {f.bytes});
   }
   auto plain = page_file_plain(f);
-  if (!plain) return s.reply_json(500, failure_text(plain.error().text()));
+  if (!plain) return s.reply_json(500, error_frame(plain.error().text()));
   if (!html) return s.reply(200, {{"Content-Type", f.content_type}, {"Vary", "Accept-Encoding"}}, {*plain});
   const std::string page = with_bridge_script(*plain);
   return s.reply(200,

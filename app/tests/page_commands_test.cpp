@@ -48,10 +48,12 @@ class PageCommandsTest : public ::testing::Test {
 
 TEST_F(PageCommandsTest, ServiceCallRepliesWithTheValueOrTheJoinedErrorText) {
   PageCommands pc(config, service, pool, nullptr);
-  EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "echo"}, {"args", {{"a", 1}}}}).to_json(),
-            (json{{"ok", true}, {"data", {{"a", 1}}}}));
-  EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "fail"}, {"args", json::object()}}).to_json(),
-            (json{{"ok", false}, {"error", "dataset 7 not found: store: disk"}}));
+  // The frame's keys in byte order, like every object a command answers with.
+  EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "echo"}, {"args", {{"b", 2}, {"a", 1}}}}).frame(),
+            R"({"data":{"a":1,"b":2},"ok":true})");
+  EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "fail"}, {"args", json::object()}}).frame(),
+            R"({"error":"dataset 7 not found: store: disk","ok":false})");
+  EXPECT_EQ(PageReply::failure("bad \"x\"\n\xFF").frame(), "{\"error\":\"bad \\\"x\\\"\\n\xEF\xBF\xBD\",\"ok\":false}");
   EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "bare"}}).error, "no causes");
   EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "nope"}}).error, "unknown command 'nope'");
   EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "throw"}}).error, "the command failed unexpectedly: boom");
