@@ -132,8 +132,10 @@ TEST_F(ProgramTest, ServiceCallsAnswer) {
   auto [s2, launch] = page_command(inst, "norvo_call", {{"cmd", "launch_context"}});
   EXPECT_EQ(launch["data"]["launchedFromP6"], false);
   EXPECT_EQ(launch["data"].size(), 18u);
+  // One version, the build's: the service, the updater and the page's bridge all say it.
   auto [s3, status_reply] = page_command(inst, "update_status", json::object());
-  EXPECT_EQ(status_reply["data"]["currentVersion"], "0.2.0");
+  EXPECT_EQ(status_reply["data"]["currentVersion"], NORVO_PROGRAM_VERSION);
+  EXPECT_EQ(page_command(inst, "norvo_call", {{"cmd", "app_info"}}).second["data"]["version"], NORVO_PROGRAM_VERSION);
   EXPECT_EQ(status_reply["data"]["enabled"], false);
   auto [s4, dialog] = page_command(inst, "dialog_save", json::object());
   EXPECT_EQ(dialog["ok"], false);
@@ -428,7 +430,9 @@ TEST(ProgramStart, BrowserModeOpensAPrivateForwardingPage) {
   // The page learns that it runs in the browser, without native dialogs.
   auto bridge = c.Get("/__norvo/bridge.js", bearer(*inst));
   ASSERT_TRUE(bridge);
-  EXPECT_NE(bridge->body.find("{\"dialogs\":false,\"mode\":\"browser\",\"version\":\"0.2.0\"}"), std::string::npos);
+  EXPECT_NE(bridge->body.find(std::string("{\"dialogs\":false,\"mode\":\"browser\",\"version\":\"") +
+                              NORVO_PROGRAM_VERSION + "\"}"),
+            std::string::npos);
   EXPECT_EQ(n.stop(), 0);
   EXPECT_FALSE(fs::exists(forward));
 }
