@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -40,6 +41,15 @@ RequestFacts facts_of(const RequestHead& head) {
   return f;
 }
 
+// A worker writes and reads in blocking mode, within the body's and the stalled reader's limits.
+bool blocking_with_timeouts(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
+  const timeval stall{static_cast<time_t>(kStalledReaderLimit.count()), 0};
+  return setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &kBodyReadTimeout, sizeof kBodyReadTimeout) == 0 &&
+         setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &stall, sizeof stall) == 0;
+}
+
 bool is_command_name(std::string_view name) {
   if (name.empty()) return false;
   for (char c : name)
@@ -54,6 +64,19 @@ struct PageServer::Served {
   Connection conn;
   bool keep_alive = true;
   bool head_only = false;  // HEAD: the reply's fields without its body
+  size_t body_unread = 0;  // bytes of the request's body not read yet
+
+  // For an answer given without the body: the body is dropped when it came with the head, else the
+  // answer says the connection closes (and it does, its bytes dropped).
+  void skip_body() {
+    if (body_unread == 0) return;
+    if (conn.pending.size() >= body_unread) {
+      conn.pending.erase(0, body_unread);
+      body_unread = 0;
+    } else {
+      keep_alive = false;
+    }
+  }
 
   bool reply(int status, const Fields& fields, std::vector<std::string_view> body) {
     size_t size = 0;
@@ -77,7 +100,11 @@ Result<int> PageServer::bind(int port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return Error("starting the page server", {std::strerror(errno)});
   int yes = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0) {
+    const int err = errno;
+    close(fd);
+    return Error("starting the page server", {std::strerror(err)});
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -97,9 +124,10 @@ Result<int> PageServer::bind(int port) {
   const std::string marker = "__NORVO_SETTINGS__";
   if (const size_t at = bridge_js_.find(marker); at != std::string::npos)
     bridge_js_.replace(at, marker.size(), settings.dump());
+  auto reader = HeadReader::open(fd, [this](Connection c, RequestHead h) { on_head(std::move(c), std::move(h)); });
+  if (!reader.ok()) return reader.take_error();
+  reader_ = std::move(reader).value();
   workers_ = std::make_unique<BlockingPool>(kPageServerWorkers);
-  reader_ =
-      std::make_unique<HeadReader>(fd, [this](Connection c, RequestHead h) { on_head(std::move(c), std::move(h)); });
   return port_;
 }
 
@@ -181,21 +209,22 @@ void PageServer::serve(Connection conn, const RequestHead& head) {
     close(fd);
     return;
   }
-  const int flags = fcntl(fd, F_GETFL);
-  fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &kBodyReadTimeout, sizeof kBodyReadTimeout);
-  const timeval stall{static_cast<time_t>(kStalledReaderLimit.count()), 0};
-  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &stall, sizeof stall);
+  if (!blocking_with_timeouts(fd)) {
+    untrack(fd);
+    return reset_connection(fd);
+  }
 
-  Served s{std::move(conn), head.keep_alive, head.method == "HEAD"};
+  Served s{std::move(conn), head.keep_alive, head.method == "HEAD", head.content_length.value_or(0)};
   bool whole = false;
   try {
     if (head.method == "POST") {
       static constexpr std::string_view kIpc = "/ipc/";
-      if (head.path.rfind(kIpc, 0) == 0 && is_command_name(std::string_view(head.path).substr(kIpc.size())))
+      if (head.path.rfind(kIpc, 0) == 0 && is_command_name(std::string_view(head.path).substr(kIpc.size()))) {
         whole = serve_command(s, head, head.path.substr(kIpc.size()));
-      else
+      } else {
+        s.skip_body();
         whole = s.reply(404, {{"Content-Type", "text/plain; charset=utf-8"}}, {"not found\n"});
+      }
     } else if (head.path == "/events") {
       whole = serve_events(s);
       s.keep_alive = false;
@@ -207,10 +236,13 @@ void PageServer::serve(Connection conn, const RequestHead& head) {
     }
   } catch (const std::exception& e) {
     // Nothing of the reply went out yet when these throw (a failed allocation while it was made).
+    s.skip_body();
     whole = s.reply_json(500, error_frame(std::string("the request failed unexpectedly: ") + e.what()));
   }
   untrack(fd);
   if (!whole) return reset_connection(fd);
+  // A body left unread would be read as the next request: the connection ends, its bytes dropped.
+  if (s.body_unread > 0) return reader_->linger_close(fd);
   if (!s.keep_alive || stopping_.load()) {
     close(fd);
     return;
@@ -219,8 +251,9 @@ void PageServer::serve(Connection conn, const RequestHead& head) {
 }
 
 bool PageServer::serve_command(Served& s, const RequestHead& head, const std::string& name) {
-  // The body: what came with the head, then the rest from the socket.
-  const size_t length = head.content_length.value_or(0);
+  // The body: what came with the head, then the rest from the socket, the buffer growing as bytes
+  // arrive (never to the announced length before they do).
+  const size_t length = s.body_unread;
   std::string body;
   if (s.conn.pending.size() >= length) {
     body.assign(s.conn.pending, 0, length);
@@ -229,18 +262,18 @@ bool PageServer::serve_command(Served& s, const RequestHead& head, const std::st
     if (head.expect_continue && !write_all(s.conn.fd, {"HTTP/1.1 100 Continue\r\n\r\n"})) return false;
     body = std::move(s.conn.pending);
     s.conn.pending.clear();
-    size_t have = body.size();
-    body.resize(length);
-    while (have < length) {
-      const ssize_t n = recv(s.conn.fd, body.data() + have, length - have, 0);
+    char piece[64 * 1024];
+    while (body.size() < length) {
+      const ssize_t n = recv(s.conn.fd, piece, std::min(sizeof piece, length - body.size()), 0);
       if (n > 0) {
-        have += static_cast<size_t>(n);
+        body.append(piece, static_cast<size_t>(n));
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
       return false;  // the client went away, or stopped sending
     }
   }
+  s.body_unread = 0;
   if (!PageCommands::is_page_command(name))
     return s.reply_json(404, error_frame("unknown page command '" + name + "'"));
   nlohmann::json args = nlohmann::json::object();
