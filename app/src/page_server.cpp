@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 #include "embedded_files.hpp"
@@ -124,6 +123,12 @@ Result<int> PageServer::bind(int port) {
   const std::string marker = "__NORVO_SETTINGS__";
   if (const size_t at = bridge_js_.find(marker); at != std::string::npos)
     bridge_js_.replace(at, marker.size(), settings.dump());
+  auto streams = EventStreams::open(events_, kStalledReaderLimit);
+  if (!streams.ok()) {
+    close(fd);
+    return streams.take_error();
+  }
+  streams_ = std::move(streams).value();
   auto reader = HeadReader::open(fd, [this](Connection c, RequestHead h) { on_head(std::move(c), std::move(h)); });
   if (!reader.ok()) return reader.take_error();
   reader_ = std::move(reader).value();
@@ -142,12 +147,14 @@ std::function<std::string()> PageServer::entry_url_issuer() const {
 }
 
 void PageServer::start() {
+  if (streams_) streams_->start();
   if (reader_) reader_->start();
 }
 
 void PageServer::stop() {
   stopping_.store(true);
   if (reader_) reader_->stop();
+  if (streams_) streams_->stop();
   {
     // Requests blocked on their client (a body that does not come, a reader that does not read) end now.
     std::lock_guard lock(active_lock_);
@@ -192,6 +199,8 @@ void PageServer::on_head(Connection conn, RequestHead head) {
       close(conn.fd);
     return;
   }
+  // An event stream takes no worker: the streams' own thread writes it from now on.
+  if (head.method == "GET" && head.path == "/events") return streams_->add(conn.fd);
   auto shared = std::make_shared<std::pair<Connection, RequestHead>>(std::move(conn), std::move(head));
   const int fd = shared->first.fd;
   bool queued = false;
@@ -226,7 +235,7 @@ void PageServer::serve(Connection conn, const RequestHead& head) {
         whole = s.reply(404, {{"Content-Type", "text/plain; charset=utf-8"}}, {"not found\n"});
       }
     } else if (head.path == "/events") {
-      whole = serve_events(s);
+      whole = serve_events_head(s);
       s.keep_alive = false;
     } else if (head.path == "/__norvo/bridge.js") {
       whole = s.reply(200, {{"Content-Type", "text/javascript; charset=utf-8"}, {"Cache-Control", "no-store"}},
@@ -299,29 +308,7 @@ bool PageServer::serve_command(Served& s, const RequestHead& head, const std::st
   return whole;
 }
 
-bool PageServer::serve_events(Served& s) {
-  using namespace std::chrono_literals;
-  const std::string_view head =
-      "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
-  if (s.head_only) return write_all(s.conn.fd, {head});
-  auto sub = events_.subscribe();
-  bool open = write_all(s.conn.fd, {head, ": connected\nretry: 1000\n\n"});
-  auto last_write = std::chrono::steady_clock::now();
-  while (open && !stopping_.load() && !sub->closed()) {
-    auto e = sub->next(500ms);
-    const auto now = std::chrono::steady_clock::now();
-    if (e) {
-      const std::string frame = sse_frame(*e);
-      open = write_all(s.conn.fd, {frame});
-      last_write = now;
-    } else if (now - last_write >= 15s) {
-      open = write_all(s.conn.fd, {": ping\n\n"});
-      last_write = now;
-    }
-  }
-  events_.unsubscribe(sub);
-  return true;  // the stream ends with its connection
-}
+bool PageServer::serve_events_head(Served& s) { return write_all(s.conn.fd, {kEventStreamHead}); }
 
 bool PageServer::serve_file(Served& s, const RequestHead& head) {
   const PageFile f = lookup_page_file(config_, head.path);

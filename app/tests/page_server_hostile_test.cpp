@@ -296,5 +296,36 @@ TEST_F(HostileClients, EmptyLinesBeforeARequestAreIgnored) {
   EXPECT_EQ(c.read_reply(std::chrono::seconds(10)).rfind("HTTP/1.1 200", 0), 0u);
 }
 
+// Event streams hold no worker: with more of them open than the server has workers, commands answer,
+// every stream hears of an event emitted after it opened, and a stream whose client closed is let go at
+// once rather than at its next ping.
+TEST_F(HostileClients, ManyEventStreamsHoldNoWorker) {
+  const pid_t pid = norvo->process().pid();
+  const size_t before = open_descriptors(pid);
+  std::vector<RawConnection> streams;
+  for (int i = 0; i < 300; ++i) {
+    streams.emplace_back(inst.port);
+    ASSERT_TRUE(streams.back().send_all(request("GET", "/events")));
+  }
+  for (auto& s : streams) ASSERT_TRUE(s.read_until(": connected\n", std::chrono::seconds(10)));
+  EXPECT_EQ(streams.front().received().rfind("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n", 0), 0u);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(answers()) << "call " << i;
+
+  // A later start hands its command line over, and the page hears of it on every stream.
+  Norvo later(home, {"--from-p6", "--module=Monte-Carlo"}, {}, "later");
+  EXPECT_EQ(later.process().wait_exit(std::chrono::seconds(10)), 0) << later.process().stderr_text();
+  for (auto& s : streams) EXPECT_TRUE(s.read_until("event: norvo://launch\ndata: {", std::chrono::seconds(10)));
+
+  streams.clear();
+  // Well within the ping's interval, each closed stream's socket is gone.
+  size_t now = open_descriptors(pid);
+  for (int i = 0; i < 250 && now > before + 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    now = open_descriptors(pid);
+  }
+  EXPECT_LE(now, before + 2) << "descriptors before the streams: " << before;
+  EXPECT_TRUE(answers());
+}
+
 }  // namespace
 }  // namespace norvo::test
