@@ -35,7 +35,9 @@ EventStreams::~EventStreams() {
   close(wake_fd_);
 }
 
-void EventStreams::start() { thread_ = std::thread([this] { run(); }); }
+void EventStreams::start() {
+  thread_ = std::thread([this] { run(); });
+}
 
 void EventStreams::wake() {
   const uint64_t one = 1;

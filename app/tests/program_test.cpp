@@ -227,14 +227,13 @@ TEST_F(ProgramTest, RequestsWithoutTheRightsAreForbiddenAndRunNothing) {
     EXPECT_EQ(entry.path().filename().string().rfind("norvo.db", 0), 0u) << entry.path();
 }
 
+// Each call waits until the other one has arrived too: they meet only when they run at once.
 TEST_F(ProgramTest, TwoSlowCallsOverlap) {
-  const json slow = {{"cmd", "test_sleep"}, {"args", {{"ms", 1000}}}};
-  const auto start = std::chrono::steady_clock::now();
-  auto a = std::async(std::launch::async, [&] { return page_command(inst, "norvo_call", slow); });
-  auto b = std::async(std::launch::async, [&] { return page_command(inst, "norvo_call", slow); });
-  EXPECT_EQ(a.get().second["ok"], true);
-  EXPECT_EQ(b.get().second["ok"], true);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1900ms);
+  const json meet = {{"cmd", "test_meet"}, {"args", {{"party", "two-calls"}, {"count", 2}}}};
+  auto a = std::async(std::launch::async, [&] { return page_command(inst, "norvo_call", meet); });
+  auto b = std::async(std::launch::async, [&] { return page_command(inst, "norvo_call", meet); });
+  EXPECT_EQ(a.get().second, (json{{"data", {{"met", true}}}, {"ok", true}}));
+  EXPECT_EQ(b.get().second, (json{{"data", {{"met", true}}}, {"ok", true}}));
 }
 
 TEST_F(ProgramTest, TermCancelsARunningCallAndExits) {
