@@ -13,9 +13,11 @@
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/commands/service_call.hpp"
 #include "norvo/core/datasets.hpp"
-#include "norvo/core/port_stand_ins.hpp"
+#include "norvo/core/import.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/model/schedule_json.hpp"
+#include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/port_stand_ins.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 #include "norvo/xer/reader.hpp"
 
