@@ -119,4 +119,25 @@ export const timescaleScenarios = {
     writeFileSync(path.join(RESULTS, "timescale-figures.json"), `${JSON.stringify(figures, null, 2)}\n`);
     console.log(`# timescales on ${latest - 1996} years of dates: ${JSON.stringify(figures)}`);
   },
+
+  async "centuries of planned dates at 1100×700: the critical path explorer keeps room for its bars"(page, { open }) {
+    await page.setViewportSize({ width: 1100, height: 700 });
+    await open(page, "#/critical-path");
+    await page.locator(".project-button", { hasText: FAR_PROJECT }).waitFor();
+    const scroll = page.locator(".logic-scroll");
+    await scroll.waitFor({ timeout: 60000 });
+    // The near-critical set: a view of many rows.
+    await page.locator("table.float-paths tr", { hasText: "Near-critical" }).click();
+    await page.locator(".view-title-text", { hasText: "Near-critical activities" }).waitFor();
+    const widths = await scroll.evaluate((el) => ({ view: el.clientWidth, labels: el.querySelector(".logic-labels").width.baseVal.value, rows: el.querySelectorAll(".diagram-label").length }));
+    assert.ok(widths.rows > 10, `${widths.rows} rows`);
+    assert.ok(widths.view - widths.labels >= 300, `${widths.view - widths.labels} px of bars beside a ${widths.labels} px label column`);
+    // Nothing of the path list is cut: its last column ends inside its panel.
+    const table = await page.locator("table.float-paths").evaluate((t) => ({ table: t.getBoundingClientRect().right, panel: t.closest(".panel").getBoundingClientRect().right }));
+    assert.ok(table.table <= table.panel + 0.5, `the path table ends at ${table.table}, its panel at ${table.panel}`);
+    const input = await page.getByLabel("Paths to find").evaluate((el) => ({ right: el.getBoundingClientRect().right, panel: el.closest(".panel").getBoundingClientRect().right }));
+    assert.ok(input.right <= input.panel, "Paths to find lies inside its panel");
+    await keep(page, "critical-path-1100x700");
+    console.log(`# critical path explorer at 1100×700: ${widths.view - widths.labels} px of bars, ${widths.labels} px of labels`);
+  },
 };
