@@ -7,8 +7,11 @@ import { workFile } from "./steps.mjs";
 
 export const FAR_PROJECT = "FAR-4000";
 
-/** Writes the export and answers its path; `tail` is appended, so a copy imports as another dataset. */
-export function farDatesExport({ name = "far-dates-4000.xer", tail = "" } = {}) {
+/**
+ * Writes the export and answers its path. With `slip`, an update: some of the activities after 2030
+ * finish that many days later, and a few of the last century one day later.
+ */
+export function farDatesExport({ name = "far-dates-4000.xer", slip = 0 } = {}) {
   const text = readFileSync(largeExport({ name: `base-${name}` }), "utf8").replaceAll("SCALE-4000", FAR_PROJECT);
   const lines = text.split("\r\n");
   let table = "";
@@ -27,8 +30,18 @@ export function farDatesExport({ name = "far-dates-4000.xer", tail = "" } = {}) 
         lines[i] = cells.join("\t");
         far += 1;
       }
+      const early = 1 + fields.indexOf("early_start_date");
+      const days = cells[early] > "2030" ? slip : cells[early] !== "" && cells[early] < "2000" ? 1 : 0;
+      if (slip && task % 40 === 7 && days > 0) {
+        for (const field of ["early_start_date", "early_end_date"]) {
+          const at = 1 + fields.indexOf(field);
+          const d = new Date(`${cells[at].replace(" ", "T")}:00Z`);
+          cells[at] = new Date(d.getTime() + days * 86_400_000).toISOString().slice(0, 16).replace("T", " ");
+        }
+        lines[i] = cells.join("\t");
+      }
       task += 1;
     }
   }
-  return workFile(name, lines.join("\r\n") + tail);
+  return workFile(name, lines.join("\r\n"));
 }

@@ -140,4 +140,66 @@ export const timescaleScenarios = {
     await keep(page, "critical-path-1100x700");
     console.log(`# critical path explorer at 1100×700: ${widths.view - widths.labels} px of bars, ${widths.labels} px of labels`);
   },
+
+  async "centuries of planned dates at 1100×700: the comparison Gantt opens on the data with its year in view"(page, { open }) {
+    await page.setViewportSize({ width: 1100, height: 700 });
+    await open(page, "#/schedule-comparison");
+    await page.locator(".project-button", { hasText: FAR_PROJECT }).waitFor();
+    // An update of the project in which some late activities slip: the comparison takes the first import
+    // as A and this one as B, and lists the slipped activities first.
+    await importFile(page, farDatesExport({ name: "far-dates-update.xer", slip: 15 }), FAR_PROJECT);
+    await page.locator(".stat-card", { hasText: "Activities" }).getByText(/matched/).waitFor({ timeout: 60000 });
+    await page.getByRole("tab", { name: "Gantt comparison" }).click();
+    const scroll = page.locator(".gantt-scroll");
+    await scroll.locator(".gantt-bar-b").first().waitFor();
+    await page.waitForTimeout(100);
+    const view = await scroll.evaluate((el) => {
+      const box = el.getBoundingClientRect();
+      const chartLeft = box.left + 360;
+      const visible = (r) => r.right > chartLeft && r.left < box.right && r.bottom > box.top && r.top < box.bottom;
+      const years = [...el.querySelectorAll(".gantt-axis text")].filter((t) => Number(t.getAttribute("y")) === 12).map((t) => ({ text: t.textContent, r: t.getBoundingClientRect() })).filter((t) => visible(t.r));
+      const bars = [...el.querySelectorAll(".gantt-bar-b")].filter((b) => visible(b.getBoundingClientRect())).length;
+      const labels = [...el.querySelectorAll(".gantt-label")].filter((l) => l.getBoundingClientRect().left >= box.left - 0.5).length;
+      return { scrollLeft: el.scrollLeft, scrollWidth: el.scrollWidth, chartLeft, years: years.map((y) => ({ text: y.text, left: y.r.left })), bars, labels, axisTexts: el.querySelectorAll(".gantt-axis text").length };
+    });
+    assert.ok(view.scrollLeft > 0, "the chart opened scrolled to its rows' dates");
+    assert.ok(view.bars >= 1, `${view.bars} B bars in view`);
+    assert.ok(view.labels >= 5, "the labels stay on the left");
+    assert.ok(view.years.length > 0 && view.years[0].left >= view.chartLeft - 0.5 && view.years[0].left <= view.chartLeft + 8, `the first year in view: ${JSON.stringify(view.years[0])}`);
+    assert.match(view.years[0].text, /^\d{4}$/);
+    assert.ok(view.axisTexts < 300, `${view.axisTexts} axis labels drawn`);
+    // The finest zoom over the whole range still draws only the stretch in view.
+    await page.locator(".panel", { hasText: "Gantt comparison" }).getByRole("button", { name: "Week", exact: true }).click();
+    await page.waitForTimeout(100);
+    const week = await scroll.evaluate((el) => ({ texts: el.querySelectorAll(".gantt-axis text").length, years: [...el.querySelectorAll(".gantt-axis text")].filter((t) => Number(t.getAttribute("y")) === 12).map((t) => t.textContent) }));
+    assert.ok(week.texts < 300, `${week.texts} axis labels at "Week"`);
+    await keep(page, "comparison-gantt-1100x700");
+  },
+
+  async "centuries of planned dates at 1100×700: with an activity selected the grid and its detail share the window"(page, { open }) {
+    await page.setViewportSize({ width: 1100, height: 700 });
+    await open(page, "#/schedule-explorer");
+    await page.locator(".project-button", { hasText: FAR_PROJECT }).waitFor();
+    await page.locator(".ex-activity").nth(3).waitFor({ timeout: 60000 });
+    await page.locator(".ex-activity").nth(3).click();
+    const panel = page.getByRole("region", { name: "Activity detail" });
+    await panel.getByText("P6 object id").waitFor();
+    const fit = await page.evaluate(() => {
+      const grid = document.querySelector(".ex-scroller").getBoundingClientRect();
+      const rows = [...document.querySelectorAll(".ex-body .ex-row")].filter((r) => {
+        const b = r.getBoundingClientRect();
+        return b.top >= grid.top + 40 - 0.5 && b.bottom <= grid.bottom + 0.5;
+      }).length;
+      const detail = document.querySelector(".detail-panel").getBoundingClientRect();
+      const close = [...document.querySelectorAll(".detail-panel button")].find((b) => b.textContent === "Close").getBoundingClientRect();
+      const version = document.querySelector('.ex-toolbar select[aria-label="Version"]')?.getBoundingClientRect().width ?? 0;
+      return { rows, detailTop: detail.top, detailBottom: detail.bottom, detailHeight: detail.height, closeRight: close.right, closeBottom: close.bottom, version, height: innerHeight, width: innerWidth };
+    });
+    assert.ok(fit.rows >= 7, `${fit.rows} rows in view beside the detail`);
+    assert.ok(fit.detailBottom <= fit.height && fit.detailHeight >= 150, `the detail panel lies at ${fit.detailTop}–${fit.detailBottom} of ${fit.height}`);
+    assert.ok(fit.closeRight <= fit.width && fit.closeBottom <= fit.height, "Close is in view");
+    assert.ok(fit.version <= 240, `the version chooser is ${fit.version} px wide`);
+    await keep(page, "explorer-detail-1100x700");
+    console.log(`# explorer at 1100×700 with an activity selected: ${fit.rows} rows, detail ${Math.round(fit.detailHeight)} px`);
+  },
 };

@@ -292,7 +292,7 @@ export function ScheduleExplorerPage() {
   );
 
   return (
-    <div className="page-stack ex-page">
+    <div className={`page-stack ex-page${selectedActivityId !== null && reply ? " ex-detail-open" : ""}`}>
       {pageHeader}
       <div className="row gap ex-toolbar">
         {filter && (
