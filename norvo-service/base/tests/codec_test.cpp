@@ -10,7 +10,7 @@
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 
-namespace norvo::core {
+namespace norvo::base {
 namespace {
 
 TEST(Codec, Sha256KnownDigests) {
@@ -254,4 +254,4 @@ TEST(TextUtil, LossyUtf8AndStrictIntegers) {
 }
 
 }  // namespace
-}  // namespace norvo::core
+}  // namespace norvo::base

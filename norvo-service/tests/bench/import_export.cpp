@@ -130,7 +130,7 @@ void BM_ImportPhases4k(benchmark::State& state) {
   for (auto _ : state) {
     make_unique(bytes, round++);
     auto t = Clock::now();
-    const std::string digest = core::sha256_hex(bytes);
+    const std::string digest = base::sha256_hex(bytes);
     hash += ms_since(t);
     t = Clock::now();
     auto file = read_xer_tables(bytes);
@@ -149,7 +149,7 @@ void BM_ImportPhases4k(benchmark::State& state) {
     text_mb = static_cast<double>(text.size()) / 1e6;
     // The whole text compressed as one member on one thread.
     t = Clock::now();
-    core::GzipMemberWriter one_thread(1, 1);
+    base::GzipMemberWriter one_thread(1, 1);
     one_thread.take(text);
     auto packed = one_thread.finish();
     gzip += ms_since(t);
@@ -289,7 +289,7 @@ BENCHMARK(BM_CraftedFileMemory)
 
 int main(int argc, char** argv) {
   // As the program does at start-up: the import is measured with the memory reuse it has there.
-  norvo::core::share_allocator_arenas();
+  norvo::base::share_allocator_arenas();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

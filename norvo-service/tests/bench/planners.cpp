@@ -9,10 +9,10 @@
 #include <random>
 
 #include "generated_project.hpp"
-#include "norvo/core/extract.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/cpm/options.hpp"
 #include "norvo/cpm/pass.hpp"
+#include "norvo/model/extract.hpp"
 #include "norvo/planning/compression_network.hpp"
 #include "norvo/planning/compression_run.hpp"
 #include "norvo/planning/productivity_run.hpp"
@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 struct Fixture {
-  core::PreparedRun run;
+  base::PreparedRun run;
   double pass_ms = 0.0;  // the best of five bare re-dating passes of the prepared network
 };
 
@@ -64,7 +64,7 @@ const Fixture& fixture() {
         s.assignments.push_back(as);
       }
     Fixture f;
-    f.run = bench::scheduled_run(core::extract_project_schedule(s, 1), 1);
+    f.run = bench::scheduled_run(extract_project_schedule(s, 1), 1);
     f.pass_ms = bench::time_bare_pass(f.run.engine_schedule, 1, 5).best_s * 1000.0;
     return f;
   }();

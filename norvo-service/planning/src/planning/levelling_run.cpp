@@ -232,7 +232,7 @@ void write_moves(wire::LevellingResult& out, const Schedule& copy, const std::un
 
 }  // namespace
 
-Result<wire::LevellingResult> run_levelling(const core::PreparedRun& prepared, int64_t project_id,
+Result<wire::LevellingResult> run_levelling(const base::PreparedRun& prepared, int64_t project_id,
                                             const wire::LevelConfig& config, const std::string& base_label) {
   const auto started = std::chrono::steady_clock::now();
   wire::LevellingResult out;

@@ -42,7 +42,7 @@ std::vector<std::string> recovery_stop_note(const wire::CompressionResult& compr
   return notes;
 }
 
-Result<wire::RecoveryResult> run_recovery(const core::PreparedRun& prepared, int64_t project_id,
+Result<wire::RecoveryResult> run_recovery(const base::PreparedRun& prepared, int64_t project_id,
                                           const wire::RecoveryConfig& config, const std::string& base_label) {
   const auto started = std::chrono::steady_clock::now();
   const std::vector<wire::Edit>& base_edits = config.compression.edits;

@@ -49,7 +49,7 @@ bool held_in_place(const std::optional<Constraint>& c) {
 
 // Levelling as its rules read: a fresh engine run and a fresh grid in every pass. The one reading it
 // shares with the planner is that all of an activity's spreads of one resource move together.
-SlowLevelling level_slowly(const core::PreparedRun& run, int64_t project, const wire::LevelConfig& config) {
+SlowLevelling level_slowly(const base::PreparedRun& run, int64_t project, const wire::LevelConfig& config) {
   constexpr double kTol = 0.000001, kUse = 0.000000001;
   SlowLevelling out;
   Schedule copy = run.engine_schedule;
@@ -195,7 +195,7 @@ SlowLevelling level_slowly(const core::PreparedRun& run, int64_t project, const 
   return out;
 }
 
-void expect_same_levelling(const core::PreparedRun& run, int64_t project, const wire::LevelConfig& config,
+void expect_same_levelling(const base::PreparedRun& run, int64_t project, const wire::LevelConfig& config,
                            const std::string& what) {
   auto fast = run_levelling(run, project, config, "base");
   ASSERT_TRUE(fast.ok()) << what;
@@ -235,7 +235,7 @@ Schedule generated_with_resources(uint64_t seed, bool loops) {
 TEST(LevellingReference, ManyMovesOnGeneratedProjectsMatchFreshPasses) {
   for (uint64_t seed : {31, 32, 33, 34, 35, 36}) {
     const Schedule s = generated_with_resources(seed, seed % 3 == 0);
-    const core::PreparedRun run = prepare(s, 1);
+    const base::PreparedRun run = prepare(s, 1);
     // Settings by seed: tight or loose limits, within float, a resource filter, protected work, few passes.
     wire::LevelConfig config;
     const double limit = seed % 2 == 0 ? 2.5 : 4.0;
@@ -255,7 +255,7 @@ TEST(LevellingReference, RealExportsUnderTightLimitsMatchFreshPasses) {
     auto s = read_fixture(name);
     if (!s) GTEST_SKIP() << "the P6 fixtures are not here";
     const int64_t project = s->projects.at(0).id;
-    const core::PreparedRun run = prepare(*s, project);
+    const base::PreparedRun run = prepare(*s, project);
     // Limits below each resource's peak yet above the most any one activity needs of it on a day, so
     // that levelling has work it can do.
     const Schedule& engine = run.engine_schedule;
