@@ -78,7 +78,7 @@ function plannerResultText(runType: string, s: Record<string, unknown>): string 
         num(s.daysSaved) !== null && `${formatNumber(num(s.daysSaved), 1)} d saved`,
         finishPart(s),
         num(s.directCost) !== null && `direct cost ${formatAmount(num(s.directCost))}`,
-        num(s.steps) !== null && `${formatNumber(num(s.steps))} steps`,
+        num(s.steps) !== null && counted(num(s.steps), "step", "steps", formatNumber(num(s.steps))),
       ]);
     case "levelling":
       return joined([
