@@ -55,8 +55,8 @@ TEST(ViewTexts, GeneratedProjectsMatchTheirTrees) {
 // Texts a P6 export may hold that need escapes or are not UTF-8 at all, and numbers at their edges.
 TEST(ViewTexts, AwkwardTextsAndNumbersMatchTheirTrees) {
   Schedule s = testing::base_schedule();
-  const char* names[] = {"say \"when\"", "back\\slash", "tab\there", "line\nbreak", "caf\xE9", "\xC3", "Straße 東京",
-                         "\x7F\x01"};
+  const char* names[] = {"say \"when\"", "back\\slash", "tab\there",   "line\nbreak",
+                         "caf\xE9",      "\xC3",        "Straße 東京", "\x7F\x01"};
   const double lags[] = {0.0, -0.0, 1e-7, 1e20, 1.0 / 3.0, -12.5, std::nan("")};
   int64_t id = 1;
   for (const char* n : names) {

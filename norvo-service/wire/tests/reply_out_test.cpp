@@ -80,13 +80,13 @@ TEST(ReplyOut, TextsAsTheTreeWritesThem) {
                                     std::string("nul \0 inside", 12),
                                     "\x01\x1f\x7f",
                                     "Überbau – Straße 東京 😀",
-                                    "\xC3",                  // cut two-byte sequence
-                                    "a\xC3(b",               // a lead byte before ASCII
-                                    "\xE2\x82",              // cut three-byte sequence at the end
-                                    "\xC0\xAF",              // overlong slash
-                                    "\xED\xA0\x80",          // an encoded surrogate
-                                    "\xF4\x90\x80\x80",      // above U+10FFFF
-                                    "\xFF\xFE windows-1252", // bytes that start nothing
+                                    "\xC3",                   // cut two-byte sequence
+                                    "a\xC3(b",                // a lead byte before ASCII
+                                    "\xE2\x82",               // cut three-byte sequence at the end
+                                    "\xC0\xAF",               // overlong slash
+                                    "\xED\xA0\x80",           // an encoded surrogate
+                                    "\xF4\x90\x80\x80",       // above U+10FFFF
+                                    "\xFF\xFE windows-1252",  // bytes that start nothing
                                     "\x80 lone continuation",
                                     "caf\xE9 \"quoted\""};  // invalid and escaped together
   for (int b = 0; b < 256; ++b) texts.push_back(std::string(1, static_cast<char>(b)) + "x");
