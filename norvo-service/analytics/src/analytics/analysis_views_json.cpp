@@ -143,7 +143,11 @@ Json schedule_view_to_json(const ScheduleView& view) { return wire::wire_json(vi
 
 Json activity_detail_to_json(const ActivityDetail& detail) { return wire::wire_json(detail); }
 
-std::string schedule_view_text(const ScheduleView& view) { return wire::reply_text_of(view); }
+std::string schedule_view_text(const ScheduleView& view) {
+  // An activity's row takes about 650 bytes, a link's about 30.
+  return wire::reply_text_of(
+      view, 4096 + view.activities.size() * 700 + view.relationships.size() * 40 + view.wbs.size() * 120);
+}
 
 std::string activity_detail_text(const ActivityDetail& detail) { return wire::reply_text_of(detail); }
 

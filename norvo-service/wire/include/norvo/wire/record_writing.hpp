@@ -293,10 +293,10 @@ void write_reply(ReplyOut& out, const T& value) {
   }
 }
 
-// The whole reply of a record (or a list of them) as text.
+// The whole reply of a record (or a list of them) as text; `expected_bytes` is room taken at once.
 template <class T>
-std::string reply_text_of(const T& value) {
-  ReplyOut out;
+std::string reply_text_of(const T& value, std::size_t expected_bytes = 0) {
+  ReplyOut out(expected_bytes);
   write_reply(out, value);
   return std::move(out).take();
 }

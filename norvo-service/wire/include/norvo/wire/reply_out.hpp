@@ -21,6 +21,8 @@ namespace norvo::wire {
 class ReplyOut {
  public:
   ReplyOut() = default;
+  // Room for about `expected_bytes` taken at once, so that a large reply is not copied as it grows.
+  explicit ReplyOut(std::size_t expected_bytes) { text_.reserve(expected_bytes); }
 
   void begin_object() {
     separate();
