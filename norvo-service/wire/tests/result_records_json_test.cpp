@@ -16,6 +16,7 @@
 #include "norvo/wire/productivity_result.hpp"
 #include "norvo/wire/progress_result.hpp"
 #include "norvo/wire/reconcile_json.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/resource_loading.hpp"
 #include "norvo/wire/scenario_result.hpp"
 #include "norvo/wire/turnaround.hpp"
@@ -83,7 +84,13 @@ struct Case {
   const char* name;
   Json reply;
   std::string text;
+  std::string written = {};  // the reply written as text, where it has a text writer
 };
+
+template <auto TextWriter, class T>
+std::string written_text(const T& value) {
+  return written_reply<TextWriter>(value).text();
+}
 
 std::vector<Case> cases() {
   std::vector<Case> out;
@@ -479,6 +486,7 @@ std::vector<Case> cases() {
        R"(ed":0,"enteredCritical":0,"finishEarlier":0,"finishLater":3,"leftCritical":0,"matched":9,"matchedByG)"
        R"(uid":0,"milestonesSlipped":0,"projectFinishVarDays":2.0,"relationshipsAdded":0,"relationshipsDeleted)"
        R"(":0,"relationshipsModified":4}})"});
+  out.back().written = written_text<&write_compare_result>(cmp);
 
   HealthReport health;
   health.score = 50.0;
@@ -618,6 +626,9 @@ TEST(ResultRecordsJson, RepliesKeepTheirTexts) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(text_of(c.reply), c.text);
     EXPECT_TRUE(keys_in_byte_order(text_of(c.reply)));
+    if (!c.written.empty()) {
+      EXPECT_EQ(c.written, c.text);
+    }
   }
 }
 

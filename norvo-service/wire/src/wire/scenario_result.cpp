@@ -40,7 +40,8 @@ struct Record<wire::ScenarioResult> {
       wire::required<wire::ReplyBy<&wire::edit_outcomes_to_json>>("outcomes", &T::outcomes),
       wire::required("editsApplied", &T::edits_applied), wire::required("editsFailed", &T::edits_failed),
       wire::required("milestones", &T::milestones),
-      wire::required<wire::ReplyBy<&wire::compare_result_to_json>>("comparison", &T::comparison),
+      wire::required<wire::ReplyBy<&wire::compare_result_to_json, &wire::write_compare_result>>("comparison",
+                                                                                                &T::comparison),
       wire::required<wire::ReplyBy<&wire::diagnostics_to_json>>("diagnostics", &T::diagnostics),
       wire::required("elapsedMs", &T::elapsed_ms));
 };

@@ -36,6 +36,7 @@
 #include "norvo/model/schedule.hpp"
 #include "norvo/text/datetime.hpp"
 #include "norvo/wire/json.hpp"
+#include "norvo/wire/reply.hpp"
 #include "norvo/wire/reply_out.hpp"
 #include "norvo/wire/reply_values.hpp"
 
@@ -291,6 +292,14 @@ void write_reply(ReplyOut& out, const T& value) {
     for (const auto& v : value) write_reply(out, v);
     out.end_array();
   }
+}
+
+// A command's reply written by a text writer; `expected_bytes` is room taken at once.
+template <auto TextWriter, class T>
+Reply written_reply(const T& value, std::size_t expected_bytes = 0) {
+  ReplyOut out(expected_bytes);
+  TextWriter(out, value);
+  return Reply::written(std::move(out).take());
 }
 
 // The whole reply of a record (or a list of them) as text; `expected_bytes` is room taken at once.
