@@ -542,6 +542,7 @@ std::vector<Case> cases() {
        R"(beiMin":0.95,"cpliMin":0.95,"criticalPathTestDelayDays":30.0,"fsPct":90.0,"hardConstraintsPct":5.0,")"
        R"(highDurationDays":44.0,"highDurationPct":5.0,"highFloatDays":44.0,"highFloatPct":5.0,"lagsPct":5.0,")"
        R"(leadsMax":0.0,"logicPct":5.0,"longLagDays":22.0,"missedPct":5.0,"resourcesScored":false}})"});
+  out.back().written = written_text<&write_health_report>(health);
 
   ProductivityResult prod;
   prod.groups.push_back({"WELD", "Welders", 90.0, 4, 10.0, 11.0, 100.0, 110.0, ObservedProductivity{3, 85.0}});

@@ -48,7 +48,7 @@ Result<Json> baseline_register(Call& call, const Json& args);
 Result<Json> baseline_import_p6(Call& call, const Json& args);
 
 // Analyses.
-Result<Json> schedule_health(Call& call, const Json& args);
+Result<wire::Reply> schedule_health(Call& call, const Json& args);
 Result<Json> project_overview(Call& call, const Json& args);
 Result<Json> progress_forecast(Call& call, const Json& args);
 Result<Json> critical_paths(Call& call, const Json& args);
