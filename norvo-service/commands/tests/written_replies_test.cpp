@@ -6,10 +6,13 @@
 #include "command_support.hpp"
 #include "norvo/analytics/analysis_views_json.hpp"
 #include "norvo/analytics/compare.hpp"
+#include "norvo/analytics/critical_json.hpp"
 #include "norvo/analytics/schedule_view.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/dataset_project.hpp"
+#include "norvo/core/prepare.hpp"
 #include "norvo/core/project_analyses.hpp"
+#include "norvo/core/settings.hpp"
 #include "norvo/core/version_ref.hpp"
 #include "norvo/wire/compare_json.hpp"
 #include "norvo/wire/health_json.hpp"
@@ -50,6 +53,28 @@ TEST_F(WrittenRepliesTest, EveryProjectOfTheExportsMatchesItsTree) {
       auto health = core::project_health(*service_, args);
       ASSERT_TRUE(health.ok()) << health.error().text();
       EXPECT_EQ(written("schedule_health", args), wire::reply_text(wire::health_report_to_json(*health)));
+
+      auto prepared = core::prepare_critical_schedule(*service_, d, p.id);
+      ASSERT_TRUE(prepared.ok()) << prepared.error().text();
+      const auto& [critical_schedule, run] = *prepared;
+      const double near = core::near_critical_days(*service_);
+      EXPECT_EQ(written("critical_paths", args),
+                wire::reply_text(analytics::critical_path_result_to_json(analytics::find_critical_paths(
+                    *critical_schedule, p.id, run->result, run->report, std::nullopt, 10, near))));
+      for (const Activity& act : (*schedule)->activities) {
+        if (act.project_id != p.id) continue;
+        analytics::TraceRequest request;
+        request.root = act.id;
+        request.driving_only = false;
+        request.near_critical_days = near;
+        Json trace_args = args;
+        trace_args["activityId"] = act.id;
+        trace_args["drivingOnly"] = false;
+        EXPECT_EQ(written("critical_trace", trace_args),
+                  wire::reply_text(analytics::trace_result_to_json(
+                      analytics::trace_logic(*critical_schedule, p.id, run->result, request))));
+        break;
+      }
 
       const std::string ref = "ds:" + std::to_string(d) + ":" + std::to_string(p.id);
       auto a = core::load_with_baseline_ref(*service_, ref);

@@ -51,8 +51,8 @@ Result<Json> baseline_import_p6(Call& call, const Json& args);
 Result<wire::Reply> schedule_health(Call& call, const Json& args);
 Result<Json> project_overview(Call& call, const Json& args);
 Result<Json> progress_forecast(Call& call, const Json& args);
-Result<Json> critical_paths(Call& call, const Json& args);
-Result<Json> critical_trace(Call& call, const Json& args);
+Result<wire::Reply> critical_paths(Call& call, const Json& args);
+Result<wire::Reply> critical_trace(Call& call, const Json& args);
 Result<Json> cpm_reconcile(Call& call, const Json& args);
 Result<Json> delay_analysis(Call& call, const Json& args);
 
