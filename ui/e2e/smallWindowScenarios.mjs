@@ -177,6 +177,23 @@ export const smallWindowScenarios = {
     await keep(page, "monte-carlo-criticality");
   },
 
+  async "at 1100×700 a productivity factor's results and engine notes stay inside the page"(page, { open }) {
+    await page.setViewportSize({ width: 1100, height: 700 });
+    await open(page, "#/productivity-simulator");
+    await page.getByText("Productivity factors (0)").waitFor({ timeout: 30000 });
+    await page.getByRole("button", { name: "Factor", exact: true }).click();
+    await page.getByLabel("Productivity %").fill("80");
+    await page.locator('[data-testid="groups"] tbody tr').first().waitFor({ timeout: 60000 });
+    const notes = page.getByRole("tab", { name: /^Engine notes/ });
+    await notes.scrollIntoViewIfNeeded();
+    await assertNothingClipped(page, "the productivity results");
+    await notes.click();
+    await assertNothingClipped(page, "the engine notes");
+    const s = await screens(page);
+    assert.ok(s <= 5, `the Productivity page is ${s} screens with a factor`);
+    await keep(page, "productivity-engine-notes");
+  },
+
   async "at 1100×700 resource levelling shows its results where the user asked for them"(page, { open }) {
     await page.setViewportSize({ width: 1100, height: 700 });
     await open(page, "#/resource-optimization");
