@@ -7,7 +7,7 @@ import { mkdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { UI_DIR } from "./harness.mjs";
 import { resourcedExport } from "./smallWindowExport.mjs";
-import { commandReply, importFile, invoke } from "./steps.mjs";
+import { commandReply, importFile, invoke, notice } from "./steps.mjs";
 
 const RESULTS = path.join(UI_DIR, "test-results", "small-window");
 const MODULES = [...readFileSync(path.join(UI_DIR, "src", "catalogue", "modules.ts"), "utf8").matchAll(/^\s+id: "([a-z0-9-]+)"/gm)].map((m) => m[1]);
@@ -120,6 +120,15 @@ export const smallWindowScenarios = {
       assert.equal(upper, 0, `${id}: an eyebrow is upper-cased`);
       await keep(page, id);
     }
+
+    // A baseline's row keeps its "Edit" and delete in reach.
+    await open(page, "#/baseline-manager");
+    await page.getByRole("button", { name: "Create baseline from current schedule" }).click();
+    assert.equal(await notice(page), "Baseline created.");
+    const row = page.getByRole("table", { name: "Baselines" }).locator("tbody tr").first();
+    await row.getByRole("button", { name: "Edit" }).waitFor();
+    await assertNothingClipped(page, "the baseline list");
+    await keep(page, "baseline-manager-row");
   },
 
   async "at 1100×700 a comparison of two scenarios keeps all milestones in one box"(page, { open }) {
