@@ -18,6 +18,7 @@ import { powerBiScenarios } from "./powerBiScenarios.mjs";
 import { turnaroundScenarios } from "./turnaroundScenarios.mjs";
 import { planners2Scenarios } from "./planners2Scenarios.mjs";
 import { scaleScenarios } from "./scaleScenarios.mjs";
+import { timescaleScenarios } from "./timescaleScenarios.mjs";
 import { smallWindowScenarios } from "./smallWindowScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
@@ -129,6 +130,7 @@ describe("the page served by norvo", { skip: missing }, () => {
     turnaroundScenarios,
     planners2Scenarios,
     scaleScenarios,
+    timescaleScenarios,
     smallWindowScenarios,
   ];
   // These groups start from an empty store; the others run on what the groups before them left.
