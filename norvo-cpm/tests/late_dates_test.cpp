@@ -30,7 +30,7 @@ Calendar seven_day_calendar(int64_t id) {
 struct BoundCase {
   const char* name;
   RK kind;
-  double lag;                 // hours, on the successor's calendar
+  double lag;  // hours, on the successor's calendar
   int64_t successor_calendar;
   bool through_finish_link;  // the successor's late finish is held by a seven-day finish-to-start successor
   LocalDateTime late_start, late_finish;
