@@ -287,7 +287,8 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
 
 // The early start (from_start) or finish of pr placed on calendar `to`: to.work_of(p.early_start(pr)) or
 // to.work_of(p.early_finish(pr)), a date that positions give going straight from them.
-int64_t early_on(const detail::PassArrays& p, uint32_t pr, bool from_start, const PreparedCalendar::Positions& to) {
+[[gnu::always_inline]] inline int64_t early_on(const detail::PassArrays& p, uint32_t pr, bool from_start,
+                                               const PreparedCalendar::Positions& to) {
   const uint8_t f = p.derived[pr];
   const PreparedCalendar::Positions& from = p.calendars[p.calendar_of[pr]];
   if (from_start) {
@@ -304,7 +305,8 @@ int64_t early_on(const detail::PassArrays& p, uint32_t pr, bool from_start, cons
 
 // Likewise the late finish (from_finish) or start of s: to.work_of(p.late_finish(s)) or
 // to.work_of(p.late_start(s)).
-int64_t late_on(const detail::PassArrays& p, uint32_t s, bool from_finish, const PreparedCalendar::Positions& to) {
+[[gnu::always_inline]] inline int64_t late_on(const detail::PassArrays& p, uint32_t s, bool from_finish,
+                                              const PreparedCalendar::Positions& to) {
   if (!(p.derived[s] & detail::kLateFromPositions)) {
     return to.work_of_in<kUnit>(from_finish ? p.late[s].finish : p.late[s].start, kUnknownWork);
   }
