@@ -2,13 +2,16 @@
 // the two ways of loading a dataset: from the store and from the dataset cache.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <filesystem>
 #include <random>
 
 #include "norvo/core/cache.hpp"
 #include "norvo/core/import.hpp"
-#include "norvo/core/port_stand_ins.hpp"
 #include "norvo/core/service.hpp"
+#include "norvo/test_support/port_stand_ins.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 
 namespace {
@@ -66,6 +69,48 @@ void BM_ImportLargeXer(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
 }
 BENCHMARK(BM_ImportLargeXer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The processor time of the whole process, every thread's: what an import costs the rest of the desktop.
+double process_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// An export of a real project's size: about 4,000 activities and 6,000 links. `cpu_ms` is the processor
+// time of every thread per import, `cpu_per_wall` how many processors it kept busy on average.
+void BM_ImportProjectSizedXer(benchmark::State& state) {
+  BenchFolder folder;
+  auto service = open_service(folder.path);
+  bench::XerSize size;
+  size.tasks = 4000;
+  size.relationships = 6000;
+  size.wbs_nodes = 200;
+  size.calendars = 6;
+  std::string bytes = bench::generate_xer(size);
+  const size_t name_at = bytes.find("PLANT-EXP-2024") + 10;
+  int round = 0;
+  double cpu = 0;
+  double wall = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string digits = std::to_string(1000 + round++ % 9000);
+    bytes.replace(name_at, 4, digits);
+    state.ResumeTiming();
+    const double cpu_before = process_cpu_ms();
+    const auto wall_before = std::chrono::steady_clock::now();
+    auto r = core::import_schedule_file(*service, bytes, "project.xer");
+    wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_before).count();
+    cpu += process_cpu_ms() - cpu_before;
+    if (!r || (*r)["duplicate"] != false) state.SkipWithError("import failed");
+    benchmark::DoNotOptimize(r);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+  state.counters["cpu_ms"] = cpu / n;
+  state.counters["cpu_per_wall"] = wall > 0 ? cpu / wall : 0;
+}
+BENCHMARK(BM_ImportProjectSizedXer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct LoadedStore {
   BenchFolder folder;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 
 namespace norvo {
 
@@ -27,35 +26,19 @@ void WorkerPool::submit(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(task));
-    queued_.store(queue_.size(), std::memory_order_relaxed);
   }
   wake_.notify_one();
 }
 
-namespace {
-
-// How long a thread that has run out of tasks looks for the next one before it sleeps: the steps of one
-// import follow each other within a fraction of a millisecond, and a sleeping thread (on a virtual
-// machine, a halted processor) takes about as long again to wake.
-constexpr auto kLookBeforeSleeping = std::chrono::microseconds(200);
-
-}  // namespace
-
 void WorkerPool::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (queue_.empty() && !stopping_) {
-      lock.unlock();
-      const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
-      while (queued_.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until) {
-      }
-      lock.lock();
-    }
+    // A thread without work sleeps on the condition (a futex wait) until a task or the end is queued:
+    // it takes no processor time from the rest of the desktop while the program is idle.
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
     if (queue_.empty()) return;
     std::function<void()> task = std::move(queue_.front());
     queue_.pop_front();
-    queued_.store(queue_.size(), std::memory_order_relaxed);
     lock.unlock();
     task();
     task = nullptr;  // what it holds goes before the next wait

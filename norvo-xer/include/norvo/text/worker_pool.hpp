@@ -39,7 +39,6 @@ class WorkerPool {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;
-  std::atomic<std::size_t> queued_{0};  // the queue's length, looked at without the lock
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
