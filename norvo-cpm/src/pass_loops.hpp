@@ -728,6 +728,30 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   return 1;
 }
 
+// For late_start_form: whether a start link into i that is not a short lag on one calendar puts the late
+// start of i at position ws (0 < ws) at the end of the period before; 1 when it does, 0 when not, -1 when
+// the stamps must decide.
+[[gnu::noinline]] int other_late_start_form(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                                            const PreparedCalendar::Positions& cal, int64_t ws) {
+  if (l.lag == kNone) return -1;
+  const unsigned kind = static_cast<unsigned>(l.kind);
+  const uint32_t s = l.successor;
+  if ((l.calendars & kLagOnPredecessorCalendar) && l.lag != 0) {
+    // Counted on this calendar from the successor's date placed on it: the sign of the lag gives the form.
+    const int64_t v = shifted_work(cal.total, late_on(p, s, kind & 2, cal), -l.lag);
+    if (v == kUnknownWork) return -1;
+    return v == ws && l.lag < 0;
+  }
+  const int64_t start = cal.start_of(ws);
+  if (cal.end_of(ws) == start) return 0;  // inside a period both forms are one date
+  const DatePair& sw = p.late_work[s];
+  const int64_t base = (kind & 2) ? p.late_finish(s) : p.late_start(s);
+  const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
+  const int64_t bound = shifted(net.calendars[l.lag_calendar], base,
+                                on_succ_cal ? ((kind & 2) ? sw.finish : sw.start) : kUnknownWork, -l.lag);
+  return bound < start;  // before the start of minute ws, it lies at position ws, the earliest
+}
+
 // Whether the late start of i at late position ws (0 <= ws < total), which its start links bind, is the end
 // of working minute ws - 1: a start is kept at the latest working moment at or before its bound, and that is
 // the end of the period before where the earliest start link's date lies before the start of minute ws.
@@ -736,43 +760,29 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
 [[gnu::noinline]] int late_start_form(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
                                       const PreparedCalendar::Positions& cal, int64_t ws) {
   if (ws <= 0) return -1;
-  int64_t start = kNone;  // the start of minute ws, looked up where a stamp is compared with it
   for (uint32_t k = net.back_begin[i]; k < net.back_begin[i + 1]; ++k) {
     const NetworkLink& l = net.back_links[k];
     const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
     if (!(kind & 1)) continue;                            // finish links bound the finish
+    if (!(l.calendars & kLagShortOnOneCalendar)) [[unlikely]] {
+      const int form = other_late_start_form(net, p, l, cal, ws);
+      if (form != 0) return form;
+      continue;
+    }
     const uint32_t s = l.successor;
     const DatePair& sw = p.late_work[s];
-    const int64_t w_base = (kind & 2) ? sw.finish : sw.start;
-    int64_t bound;
-    if (l.calendars & kLagShortOnOneCalendar) {
-      if (shifted_work_short(cal.total, w_base, -l.lag) != ws) continue;
-      if (l.lag > 0) continue;  // taking a lag off ends at the start of a working minute
-      if (l.lag < 0) return 1;  // adding a lead ends at the end of one
-      const uint8_t f = p.derived[s];
-      if (f & detail::kLateFromPositions) {
-        // A late finish is the end of a working minute, and so is a late start with that form.
-        if ((kind & 2) || sw.start >= sw.finish || (f & detail::kLateStartAtPeriodEnd)) return 1;
-        continue;
-      }
-      if (start == kNone && (start = cal.start_of(ws)) == cal.end_of(ws)) return 0;
-      bound = (kind & 2) ? p.late[s].finish : p.late[s].start;
-    } else {
-      if (l.lag == kNone) return -1;
-      if ((l.calendars & kLagOnPredecessorCalendar) && l.lag != 0) {
-        // Counted on this calendar from the successor's date placed on it: the sign of the lag gives the form.
-        const int64_t v = shifted_work(cal.total, late_on(p, s, kind & 2, cal), -l.lag);
-        if (v == kUnknownWork) return -1;
-        if (v != ws || l.lag > 0) continue;
-        return 1;
-      }
-      // Inside a period both forms are one date: no stamps are needed.
-      if (start == kNone && (start = cal.start_of(ws)) == cal.end_of(ws)) return 0;
-      const int64_t base = (kind & 2) ? p.late_finish(s) : p.late_start(s);
-      const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
-      bound = shifted(net.calendars[l.lag_calendar], base, on_succ_cal ? w_base : kUnknownWork, -l.lag);
+    if (shifted_work_short(cal.total, (kind & 2) ? sw.finish : sw.start, -l.lag) != ws) continue;
+    if (l.lag > 0) continue;  // taking a lag off ends at the start of a working minute
+    if (l.lag < 0) return 1;  // adding a lead ends at the end of one
+    const uint8_t f = p.derived[s];
+    if (f & detail::kLateFromPositions) {
+      // A late finish is the end of a working minute, and so is a late start with that form.
+      if ((kind & 2) || sw.start >= sw.finish || (f & detail::kLateStartAtPeriodEnd)) return 1;
+      continue;
     }
-    if (bound < start) return 1;  // it lies at position ws, the earliest, so before its start
+    const int64_t start = cal.start_of(ws);
+    if (cal.end_of(ws) == start) return 0;  // inside a period both forms are one date
+    if (((kind & 2) ? p.late[s].finish : p.late[s].start) < start) return 1;
   }
   return 0;
 }
