@@ -430,7 +430,7 @@ int start_and_run(int argc, char** argv) {
 
 int run_program(int argc, char** argv) {
   // A few allocator arenas for all threads, so freed memory goes back (see the page server's trim).
-  core::share_allocator_arenas();
+  base::share_allocator_arenas();
   // A failure that arrives as an exception (the system refusing a thread or memory) ends the start like
   // any other failure to build or run the program.
   try {

@@ -26,9 +26,9 @@ bool is_inside(const fs::path& path, const fs::path& root) {
 
 Status open_with_desktop(const fs::path& path) {
   // The opener hands the path to the desktop and ends; it is reaped without making the caller wait.
-  core::ChildSpec child;
+  base::ChildSpec child;
   child.argv = {"xdg-open", path.string()};
-  Status started = core::spawn_detached(child);
+  Status started = base::spawn_detached(child);
   if (!started) {
     const Error& e = started.error();
     return opening_error(e.causes.empty() ? e.message : e.causes.front());
@@ -36,8 +36,7 @@ Status open_with_desktop(const fs::path& path) {
   return ok_status();
 }
 
-Result<fs::path> openable_path(std::string_view path, const std::vector<fs::path>& roots,
-                               const std::vector<fs::path>& folders) {
+Result<fs::path> openable_path(std::string_view path, const OpenableRoots& allowed) {
   const std::string shown(path);
   if (path.empty()) return opening_error("no path was given");
   std::error_code ec;
@@ -46,11 +45,17 @@ Result<fs::path> openable_path(std::string_view path, const std::vector<fs::path
   const fs::file_type type = fs::status(target, ec).type();
   if (ec || (type != fs::file_type::regular && type != fs::file_type::directory))
     return opening_error("'" + shown + "' is not a file or folder");
-  for (const fs::path& root : roots) {
+  for (const fs::path& root : allowed.roots) {
     const fs::path r = fs::canonical(root, ec);
     if (!ec && is_inside(target, r)) return target;
   }
-  for (const fs::path& folder : folders) {
+  // A remembered folder counts only while it still resolves to itself: one that became a link, or
+  // under a folder that did, now names somewhere the program never wrote.
+  for (const fs::path& folder : allowed.remembered) {
+    const fs::path now = fs::canonical(folder, ec);
+    if (!ec && now == folder && is_inside(target, folder)) return target;
+  }
+  for (const fs::path& folder : allowed.folders) {
     const fs::path f = fs::canonical(folder, ec);
     if (!ec && type == fs::file_type::directory && f == target) return target;
   }
@@ -65,7 +70,7 @@ Status write_dialog_file(const SaveDialogPaths* allowed, std::string_view path, 
     return Error(std::move(message));
   }
 
-  return core::replace_file(target, content, core::FileAccess::LikeReplaced);
+  return base::replace_file(target, content, base::FileAccess::LikeReplaced);
 }
 
 }  // namespace norvo::commands
