@@ -14,11 +14,11 @@ std::string forward_page_text(const std::string& url) {
 }
 
 Status open_in_browser(const std::filesystem::path& forward_page, const std::string& url, BrowserFailure on_failure) {
-  if (Status w = core::replace_file(forward_page, forward_page_text(url), core::FileAccess::Private); !w)
+  if (Status w = base::replace_file(forward_page, forward_page_text(url), base::FileAccess::Private); !w)
     return Error("opening the browser", {"writing " + forward_page.string() + ": " + w.error().text()});
-  core::ChildSpec child;
+  base::ChildSpec child;
   child.argv = {"xdg-open", forward_page.string()};
-  Status started = core::spawn_detached(child, [on_failure = std::move(on_failure)](int code) {
+  Status started = base::spawn_detached(child, [on_failure = std::move(on_failure)](int code) {
     if (code != 0 && on_failure) on_failure("xdg-open ended with exit code " + std::to_string(code));
   });
   if (!started) return Error("opening the browser", {started.error().text()});

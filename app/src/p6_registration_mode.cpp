@@ -32,7 +32,7 @@ class RegistrationLog {
  public:
   RegistrationLog() {
     const fs::path dir = registration_log_dir();
-    (void)core::make_private_folder(dir);  // a failure leaves the log unopened
+    (void)base::make_private_folder(dir);  // a failure leaves the log unopened
     fd_ = ::open((dir / "p6-registration.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   }
   ~RegistrationLog() {

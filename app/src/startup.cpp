@@ -205,6 +205,8 @@ int start_and_run(int argc, char** argv) {
   const p6::LaunchContext launch = p6::parse_launch_args(args);
 
   std::signal(SIGPIPE, SIG_IGN);
+  // Every connection to the page server holds a descriptor: the server keeps to the limit it gets.
+  raise_descriptor_limit();
   if (!SignalWatch::install()) return fail_running(std::string("watching for signals: ") + std::strerror(errno));
   if (sodium_init() < 0) return fail_running("the system's random number source is not available");
 
@@ -356,7 +358,7 @@ int start_and_run(int argc, char** argv) {
 
 int run_program(int argc, char** argv) {
   // A few allocator arenas for all threads, so freed memory goes back (see the page server's trim).
-  core::share_allocator_arenas();
+  base::share_allocator_arenas();
   // A failure that arrives as an exception (the system refusing a thread or memory) ends the start like
   // any other failure to build or run the program.
   try {

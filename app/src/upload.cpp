@@ -58,7 +58,7 @@ Result<StagedUpload> stage_upload(const Upload& upload, const std::filesystem::p
     remove_staged_upload(staged);
     return e;
   }
-  if (const int err = core::write_all(fd, upload.bytes); err != 0) {
+  if (const int err = base::write_all(fd, upload.bytes); err != 0) {
     Error e = system_error("writing the uploaded file", err);
     ::close(fd);
     remove_staged_upload(staged);

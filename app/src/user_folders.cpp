@@ -61,7 +61,7 @@ Result<std::filesystem::path> private_runtime_folder(const std::string& identifi
 }
 
 Status write_private_file(const std::filesystem::path& file, const std::string& text) {
-  if (Status st = core::replace_file(file, text, core::FileAccess::Private); !st)
+  if (Status st = base::replace_file(file, text, base::FileAccess::Private); !st)
     return Error("writing " + file.string(), {st.error().message});
   return ok_status();
 }

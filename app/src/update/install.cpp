@@ -78,7 +78,7 @@ Result<std::vector<std::string>> running_arguments() {
 
 Status replace_program_file(const fs::path& program, std::string_view bytes) {
   const fs::path folder = program.parent_path();
-  if (auto w = core::replace_file(program, bytes, core::FileAccess::LikeReplaced); !w.ok())
+  if (auto w = base::replace_file(program, bytes, base::FileAccess::LikeReplaced); !w.ok())
     return Error("writing into " + folder.string(), {w.error().text()});
   return sync_folder(folder);
 }

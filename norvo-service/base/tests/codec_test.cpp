@@ -11,7 +11,7 @@
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 
-namespace norvo::core {
+namespace norvo::base {
 namespace {
 
 TEST(Codec, Sha256KnownDigests) {
@@ -292,4 +292,4 @@ TEST(TextUtil, LossyUtf8AndStrictIntegers) {
 }
 
 }  // namespace
-}  // namespace norvo::core
+}  // namespace norvo::base

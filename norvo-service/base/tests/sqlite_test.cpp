@@ -7,7 +7,7 @@
 #include <functional>
 #include <random>
 
-namespace norvo::core {
+namespace norvo::base {
 namespace {
 
 Db memory_db() {
@@ -137,4 +137,4 @@ TEST(Sqlite, AWalCommitHookTakesOverTheCheckpointsAfterCommits) {
 }
 
 }  // namespace
-}  // namespace norvo::core
+}  // namespace norvo::base

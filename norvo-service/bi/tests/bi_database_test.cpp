@@ -21,7 +21,7 @@ struct FileColumn {
   bool primary = false;
 };
 
-std::vector<FileColumn> file_columns(core::Db& db, std::string_view table) {
+std::vector<FileColumn> file_columns(base::Db& db, std::string_view table) {
   auto st = db.prepare("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid");
   EXPECT_TRUE(st.ok());
   EXPECT_TRUE(st->bind(1, table).ok());
@@ -30,7 +30,7 @@ std::vector<FileColumn> file_columns(core::Db& db, std::string_view table) {
   return out;
 }
 
-std::set<std::string> names_of(core::Db& db, const char* type) {
+std::set<std::string> names_of(base::Db& db, const char* type) {
   auto st = db.prepare("SELECT name FROM sqlite_master WHERE type=?1 AND name NOT LIKE 'sqlite_%'");
   EXPECT_TRUE(st->bind(1, type).ok());
   std::set<std::string> out;
@@ -104,7 +104,7 @@ TEST(BiDatabase, AnOlderFileGainsItsMissingColumnsUntypedAndKeepsItsRowsAndExtra
   const auto path = bi_db_path(dir.path());
   std::filesystem::create_directories(path.parent_path());
   {
-    auto db = core::Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    auto db = base::Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     ASSERT_TRUE(db.ok());
     ASSERT_TRUE(db->exec("CREATE TABLE projects (pk TEXT, dataset_id INTEGER, project_code TEXT, legacy TEXT);"
                          "INSERT INTO projects VALUES ('1-2', 1, 'P1', 'old');")
@@ -122,7 +122,7 @@ TEST(BiDatabase, AnOlderFileGainsItsMissingColumnsUntypedAndKeepsItsRowsAndExtra
     ASSERT_TRUE(*row->step());
     EXPECT_EQ(*row->get_text(0), "P1");
     EXPECT_EQ(*row->get_text(1), "old");
-    EXPECT_EQ(row->column_type(2), core::CellType::Null);
+    EXPECT_EQ(row->column_type(2), base::CellType::Null);
   }
   // A second opening finds nothing to add.
   auto db = bi_open_database(path);

@@ -17,13 +17,13 @@
 namespace norvo::bi::testing {
 
 // NULL as "NULL"; integers in decimal, reals in their shortest fixed form (4.0 as "4"), texts as stored.
-inline std::string cell_text(const core::Statement& st, int i) {
+inline std::string cell_text(const base::Statement& st, int i) {
   switch (st.column_type(i)) {
-    case core::CellType::Null:
+    case base::CellType::Null:
       return "NULL";
-    case core::CellType::Integer:
+    case base::CellType::Integer:
       return int_text(st.raw_int(i));
-    case core::CellType::Real:
+    case base::CellType::Real:
       return fixed_number_text(st.raw_real(i));
     default:
       return std::string(st.raw_bytes(i));

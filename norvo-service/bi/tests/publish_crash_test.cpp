@@ -36,7 +36,7 @@ constexpr const char* kOneProject =
   service.ports = core::stand_in::all_ports();
   auto schedule = core::load_dataset(service, dataset);
   if (!schedule) ::_exit(2);
-  const std::string key = core::make_project_key(**schedule, 1);
+  const std::string key = base::make_project_key(**schedule, 1);
   for (int generation = 1;; ++generation) {
     {
       auto store = service.store.lock();

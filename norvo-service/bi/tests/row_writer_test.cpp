@@ -17,7 +17,7 @@ using nlohmann::json;
 
 struct Fixture {
   core::testing::TempDir dir;
-  core::Db db;
+  base::Db db;
   Fixture() {
     auto opened = bi_open_at(dir.path());
     EXPECT_TRUE(opened.ok());

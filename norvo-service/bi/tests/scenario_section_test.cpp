@@ -129,7 +129,7 @@ class BiStorePublishTest : public testing::PublishFixture {
   std::string key_of(int64_t dataset, int64_t project) {
     auto s = core::load_dataset(*service_, dataset);
     EXPECT_TRUE(s.ok());
-    return s ? core::make_project_key(**s, project) : "";
+    return s ? base::make_project_key(**s, project) : "";
   }
   int64_t save(int64_t dataset, int64_t project, const std::string& name, const json& payload) {
     auto store = service_->store.lock();

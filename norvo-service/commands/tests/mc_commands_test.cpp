@@ -4,10 +4,10 @@
 #include <thread>
 
 #include "command_support.hpp"
+#include "mc_fixture.hpp"
 #include "norvo/base/locked.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/service.hpp"
-#include "risk/mc_fixture.hpp"
 
 namespace norvo::commands::testing {
 namespace {
@@ -17,9 +17,9 @@ class McCommandTest : public CommandTest {
   // The job's locks nest in the service's order; a violation ends the process.
   void SetUp() override {
     CommandTest::SetUp();
-    core::lock_checks::set_enabled(true);
+    base::lock_checks::set_enabled(true);
   }
-  void TearDown() override { core::lock_checks::set_enabled(false); }
+  void TearDown() override { base::lock_checks::set_enabled(false); }
 
   // A chain of `count` two-day tasks on a 24-hour calendar, stored as a dataset.
   int64_t store_chain(int count) {

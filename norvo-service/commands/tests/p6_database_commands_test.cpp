@@ -180,7 +180,7 @@ TEST_F(P6DatabaseCommands, ListLoadOpenRefresh) {
   EXPECT_NE(fails("p6_live_open", {{"path", (dir_.path() / "plan.db").string()}, {"projectId", 1}}), "");
 
   {
-    auto w = core::Db::open(db_, SQLITE_OPEN_READWRITE);
+    auto w = base::Db::open(db_, SQLITE_OPEN_READWRITE);
     ASSERT_TRUE(w.ok());
     ASSERT_TRUE(w->exec("INSERT INTO TASK VALUES (101, 1, 10, 'A2', 'second')").ok());
   }

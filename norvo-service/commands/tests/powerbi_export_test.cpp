@@ -35,7 +35,7 @@ class PowerBiExportTest : public CommandTest {
 
   fs::path root() const { return dir_.path() / "pbi"; }
   std::string data_folder(const std::string& key) const {
-    return core::display_to_string(service_->data_dir / "powerbi" / "data" / key);
+    return base::display_to_string(service_->data_dir / "powerbi" / "data" / key);
   }
   // The data folder the written model reads (its expressions name it).
   static bool model_reads(const Json& reply, const std::string& folder) {

@@ -88,7 +88,7 @@ TEST_F(Filing, WhatWasFiledUnderTheProjectRowGuidIsKept) {
   EXPECT_EQ(ok("versions", old_at)["projectKey"], "guid:K4DbcwgvfkKz8ytf+MZzHA");
   service_.reset();
   {
-    auto db = core::Db::open((dir_.path() / "data" / "norvo.db").string(), SQLITE_OPEN_READWRITE);
+    auto db = base::Db::open((dir_.path() / "data" / "norvo.db").string(), SQLITE_OPEN_READWRITE);
     ASSERT_TRUE(db);
     ASSERT_TRUE(db->exec("DROP TABLE project_key_aliases"));
   }

@@ -19,7 +19,7 @@ TEST(ArgInt, ReadsIntegersAndDecimalTexts) {
   for (const Case& c :
        {Case{7, 7}, Case{-7, -7}, Case{"7", 7}, Case{"+7", 7}, Case{"-7", -7},
         Case{json(uint64_t{9223372036854775807ULL}), INT64_MAX}, Case{"-9223372036854775808", INT64_MIN}}) {
-    auto r = arg_int(json{{"projectId", c.value}}, "projectId");
+    auto r = base::arg_int(json{{"projectId", c.value}}, "projectId");
     ASSERT_TRUE(r.ok()) << c.value.dump();
     EXPECT_EQ(*r, c.expected) << c.value.dump();
   }
@@ -28,19 +28,19 @@ TEST(ArgInt, ReadsIntegersAndDecimalTexts) {
 TEST(ArgInt, EverythingElseIsAMissingArgument) {
   for (const json& bad : {json(7.5), json(7.0), json("7.0"), json(" 7"), json(""), json("+"), json(true), json(nullptr),
                           json(uint64_t{9223372036854775808ULL}), json("9223372036854775808"), json::array({7})}) {
-    auto r = arg_int(json{{"projectId", bad}}, "projectId");
+    auto r = base::arg_int(json{{"projectId", bad}}, "projectId");
     ASSERT_FALSE(r.ok()) << bad.dump();
     EXPECT_EQ(r.error().message, "missing argument 'projectId'") << bad.dump();
   }
-  EXPECT_EQ(arg_int(json::object(), "projectId").error().message, "missing argument 'projectId'");
-  EXPECT_EQ(arg_int(json::array({1}), "projectId").error().message, "missing argument 'projectId'");
+  EXPECT_EQ(base::arg_int(json::object(), "projectId").error().message, "missing argument 'projectId'");
+  EXPECT_EQ(base::arg_int(json::array({1}), "projectId").error().message, "missing argument 'projectId'");
 }
 
 TEST(ArgStr, TextOnly) {
-  EXPECT_EQ(*arg_str(json{{"path", ""}}, "path"), "");
-  EXPECT_EQ(*arg_str(json{{"path", " a "}}, "path"), " a ");
-  EXPECT_EQ(arg_str(json{{"path", 5}}, "path").error().message, "missing argument 'path'");
-  EXPECT_EQ(arg_str(json(nullptr), "path").error().message, "missing argument 'path'");
+  EXPECT_EQ(*base::arg_str(json{{"path", ""}}, "path"), "");
+  EXPECT_EQ(*base::arg_str(json{{"path", " a "}}, "path"), " a ");
+  EXPECT_EQ(base::arg_str(json{{"path", 5}}, "path").error().message, "missing argument 'path'");
+  EXPECT_EQ(base::arg_str(json(nullptr), "path").error().message, "missing argument 'path'");
 }
 
 TEST(ProjectKey, NodeGuidThenGuidThenLowerCasedCodeThenId) {
@@ -62,22 +62,22 @@ TEST(ProjectKey, NodeGuidThenGuidThenLowerCasedCodeThenId) {
   s.wbs = {WbsNode{40, 4, std::nullopt, "N", "N", 0, false, "other"},
            WbsNode{41, 4, std::nullopt, "N", "N", 0, true, "L56sQzMw10CHnm54Jbc87A"},
            WbsNode{42, 4, std::nullopt, "N", "N", 0, true, "second"}, WbsNode{10, 1, std::nullopt, "H", "H", 0, true}};
-  EXPECT_EQ(make_project_key(s, 1), "guid:AbC{1}");                                   // a project node without a GUID
-  EXPECT_EQ(make_project_key(s, 2), "code:plant-\xC3\xA4\xC3\xB6 \xCF\x83\xCF\x82");  // final sigma
-  EXPECT_EQ(make_project_key(s, 3), "guid:");
-  EXPECT_EQ(make_project_key(s, 4), "guid:L56sQzMw10CHnm54Jbc87A");
-  EXPECT_EQ(make_project_key(s, 77), "pid:77");
-  EXPECT_EQ(superseded_project_key(s, 4), "guid:K4DbcwgvfkKz8ytf+MZzHA");
-  for (int64_t id : {1, 2, 3, 77}) EXPECT_FALSE(superseded_project_key(s, id)) << id;
+  EXPECT_EQ(base::make_project_key(s, 1), "guid:AbC{1}");  // a project node without a GUID
+  EXPECT_EQ(base::make_project_key(s, 2), "code:plant-\xC3\xA4\xC3\xB6 \xCF\x83\xCF\x82");  // final sigma
+  EXPECT_EQ(base::make_project_key(s, 3), "guid:");
+  EXPECT_EQ(base::make_project_key(s, 4), "guid:L56sQzMw10CHnm54Jbc87A");
+  EXPECT_EQ(base::make_project_key(s, 77), "pid:77");
+  EXPECT_EQ(base::superseded_project_key(s, 4), "guid:K4DbcwgvfkKz8ytf+MZzHA");
+  for (int64_t id : {1, 2, 3, 77}) EXPECT_FALSE(base::superseded_project_key(s, id)) << id;
   s.wbs[1].guid = projects[3].guid;  // one GUID for both: nothing superseded
-  EXPECT_FALSE(superseded_project_key(s, 4));
-  EXPECT_EQ(unicode_lower("\xC4\xB0"), "i\xCC\x87");  // İ has a two-code-point lower case
+  EXPECT_FALSE(base::superseded_project_key(s, 4));
+  EXPECT_EQ(base::unicode_lower("\xC4\xB0"), "i\xCC\x87");  // İ has a two-code-point lower case
 }
 
 TEST(JsonIntList, KeepsOnlySigned64BitIntegers) {
   json list = json::parse("[1, -2, 3.5, \"4\", 18446744073709551615]");
-  EXPECT_EQ(json_int_list(list), (std::vector<int64_t>{1, -2}));
-  EXPECT_TRUE(json_int_list(json::object()).empty());
+  EXPECT_EQ(base::json_int_list(list), (std::vector<int64_t>{1, -2}));
+  EXPECT_TRUE(base::json_int_list(json::object()).empty());
 }
 
 TEST(Labels, DatasetAndRunLabels) {
@@ -111,14 +111,14 @@ TEST(Labels, DatasetAndRunLabels) {
 }
 
 TEST(P6DatabaseMissing, ReasonOrDefault) {
-  EXPECT_EQ(p6_database_missing_error(json{{"reason", "no P6 Professional database was found"}}).message,
+  EXPECT_EQ(base::p6_database_missing_error(json{{"reason", "no P6 Professional database was found"}}).message,
             "no P6 Professional database was found");
-  EXPECT_EQ(p6_database_missing_error(json{{"reason", 5}}).message, "no P6 database configured");
-  EXPECT_EQ(p6_database_missing_error(json(nullptr)).message, "no P6 database configured");
+  EXPECT_EQ(base::p6_database_missing_error(json{{"reason", 5}}).message, "no P6 database configured");
+  EXPECT_EQ(base::p6_database_missing_error(json(nullptr)).message, "no P6 database configured");
 }
 
 TEST(Labels, NowMinuteLabel) {
-  std::string label = now_minute_label();
+  std::string label = base::now_minute_label();
   ASSERT_EQ(label.size(), std::string("Snapshot 2024-03-01 14:05").size());
   EXPECT_EQ(label.substr(0, 9), "Snapshot ");
 }

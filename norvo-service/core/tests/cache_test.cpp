@@ -4,7 +4,7 @@
 
 #include "core/dataset_store.hpp"
 #include "norvo/core/datasets.hpp"
-#include "norvo/core/extract.hpp"
+#include "norvo/model/extract.hpp"
 #include "schedule_fixture.hpp"
 #include "test_support.hpp"
 

@@ -41,7 +41,7 @@ TEST(ChildProcess, StartsCleanInItsFolderWithTheLentStreams) {
   sigaddset(&usr1, SIGUSR1);
   ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &usr1, &old_mask), 0);
 
-  ChildSpec spec;
+  base::ChildSpec spec;
   spec.argv = {
       "/bin/sh", "-c",
       "echo $NORVO_CHILD_TEST; echo sockets $(ls -l /proc/$$/fd | grep -c socket:); readlink /proc/$$/fd/0; pwd; "
@@ -49,7 +49,7 @@ TEST(ChildProcess, StartsCleanInItsFolderWithTheLentStreams) {
   spec.working_folder = dir.path();
   spec.environment = std::vector<std::string>{"NORVO_CHILD_TEST=given"};
   spec.stdout_fd = out[1];
-  auto pid = spawn_child(spec);
+  auto pid = base::spawn_child(spec);
   ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
   ::sigaction(SIGPIPE, &old_pipe, nullptr);
   ::close(out[1]);
@@ -69,23 +69,23 @@ TEST(ChildProcess, StartsCleanInItsFolderWithTheLentStreams) {
 }
 
 TEST(ChildProcess, FailuresNameTheProgram) {
-  ChildSpec missing;
+  base::ChildSpec missing;
   missing.argv = {"norvo-no-such-program"};
-  EXPECT_EQ(spawn_child(missing).error().text(), "starting norvo-no-such-program: No such file or directory");
-  ChildSpec none;
-  EXPECT_EQ(spawn_detached(none).error().text(), "starting a program: no program was named");
-  ChildSpec bad_folder;
+  EXPECT_EQ(base::spawn_child(missing).error().text(), "starting norvo-no-such-program: No such file or directory");
+  base::ChildSpec none;
+  EXPECT_EQ(base::spawn_detached(none).error().text(), "starting a program: no program was named");
+  base::ChildSpec bad_folder;
   bad_folder.argv = {"/bin/true"};
   bad_folder.working_folder = "/nonexistent-norvo-folder";
-  EXPECT_EQ(spawn_child(bad_folder).error().text(), "starting /bin/true: No such file or directory");
+  EXPECT_EQ(base::spawn_child(bad_folder).error().text(), "starting /bin/true: No such file or directory");
 }
 
 TEST(ChildProcess, ADetachedChildIsReapedAndItsEndTold) {
   for (const auto& [script, expected] : {std::pair<const char*, int>{"exit 7", 7}, {"kill -9 $$", 128 + 9}}) {
     std::promise<int> code;
-    ChildSpec spec;
+    base::ChildSpec spec;
     spec.argv = {"sh", "-c", script};
-    ASSERT_TRUE(spawn_detached(spec, [&code](int c) { code.set_value(c); }).ok());
+    ASSERT_TRUE(base::spawn_detached(spec, [&code](int c) { code.set_value(c); }).ok());
     auto f = code.get_future();
     ASSERT_EQ(f.wait_for(std::chrono::seconds(10)), std::future_status::ready) << script;
     EXPECT_EQ(f.get(), expected) << script;

@@ -108,7 +108,7 @@ TEST(CrashSafety, KilledImportsLeaveTheStoreWhole) {
   std::vector<std::string> digests;
   for (int round = 0; round < kMaxRounds && killed < kKills; ++round) {
     const std::string bytes = variant(base, round);
-    digests.push_back(sha256_hex(bytes));
+    digests.push_back(base::sha256_hex(bytes));
     const auto file = tmp.path() / ("round" + std::to_string(round) + ".xer");
     write_file(file, bytes);
     const bool early = round % 3 == 0;

@@ -71,7 +71,7 @@ TEST_F(DatasetsTest, InsertWritesTheDatasetAndOneRowPerProject) {
   ASSERT_TRUE(*q->step());
   auto blob = *q->get_blob(0);
   EXPECT_EQ(static_cast<int64_t>(blob.size()), d.payload_bytes);
-  EXPECT_EQ(*gzip_decompress(blob), write_schedule_json(s));
+  EXPECT_EQ(*base::gzip_decompress(blob), write_schedule_json(s));
   auto loaded = store_load_schedule(store, id);
   ASSERT_TRUE(loaded.ok()) << loaded.error().text();
   EXPECT_EQ(*loaded, s);
@@ -146,9 +146,9 @@ TEST_F(DatasetsTest, LoadFailures) {
                   .ok());
   EXPECT_FALSE(store_load_schedule(store, 7).ok());
   // Valid gzip of something that is not a schedule.
-  auto packed = gzip_compress(std::string_view("{\"source\": 5}"), 1);
+  auto packed = base::gzip_compress(std::string_view("{\"source\": 5}"), 1);
   auto q = store.db.prepare("UPDATE datasets SET payload=?1 WHERE id=7");
-  ASSERT_TRUE(q->bind(1, BlobRef{*packed}).ok());
+  ASSERT_TRUE(q->bind(1, base::BlobRef{*packed}).ok());
   ASSERT_TRUE(q->run().ok());
   EXPECT_FALSE(store_load_schedule(store, 7).ok());
 }
@@ -167,7 +167,7 @@ TEST_F(DatasetsTest, LargePayloadIsStoredInMembersAndEarlierSingleStreamsStillLo
   for (std::size_t i = 0; i + 3 < blob.size(); ++i)
     if (blob[i] == 0x1f && blob[i + 1] == 0x8b && blob[i + 2] == 8 && blob[i + 3] == 0) ++members;
   EXPECT_GT(members, 2u);
-  EXPECT_EQ(*gzip_decompress(blob), write_schedule_json(s));
+  EXPECT_EQ(*base::gzip_decompress(blob), write_schedule_json(s));
   auto loaded = store_load_schedule(store, id);
   ASSERT_TRUE(loaded.ok()) << loaded.error().text();
   EXPECT_EQ(*loaded, s);
@@ -175,16 +175,16 @@ TEST_F(DatasetsTest, LargePayloadIsStoredInMembersAndEarlierSingleStreamsStillLo
   // Payloads compressed by zlib, as earlier versions stored them: one gzip stream of the whole text, and
   // members of its pieces in a row.
   const std::string text = write_schedule_json(s);
-  auto single = gzip_compress(text, 1);
+  auto single = base::gzip_compress(text, 1);
   std::vector<uint8_t> zlib_members;
   for (std::size_t at = 0; at < text.size(); at += 512 << 10) {
-    auto member = gzip_compress(std::string_view(text).substr(at, 512 << 10), 1);
+    auto member = base::gzip_compress(std::string_view(text).substr(at, 512 << 10), 1);
     zlib_members.insert(zlib_members.end(), member->begin(), member->end());
   }
   auto update = store.db.prepare("UPDATE datasets SET payload=?1 WHERE id=?2");
   for (const std::vector<uint8_t>* earlier : {&*single, &zlib_members}) {
     ASSERT_TRUE(update->reset().ok());
-    ASSERT_TRUE(update->bind_all(BlobRef{*earlier}, id).ok());
+    ASSERT_TRUE(update->bind_all(base::BlobRef{*earlier}, id).ok());
     ASSERT_TRUE(update->run().ok());
     loaded = store_load_schedule(store, id);
     ASSERT_TRUE(loaded.ok()) << loaded.error().text();
@@ -194,7 +194,7 @@ TEST_F(DatasetsTest, LargePayloadIsStoredInMembersAndEarlierSingleStreamsStillLo
   // Damage after a good start is the decompressor's error, not the reader's.
   std::vector<uint8_t> cut(single->begin(), single->begin() + static_cast<long>(single->size() / 2));
   ASSERT_TRUE(update->reset().ok());
-  ASSERT_TRUE(update->bind_all(BlobRef{cut}, id).ok());
+  ASSERT_TRUE(update->bind_all(base::BlobRef{cut}, id).ok());
   ASSERT_TRUE(update->run().ok());
   EXPECT_EQ(store_load_schedule(store, id).error().text(), "gzip: unexpected end of compressed data");
 }
@@ -218,7 +218,7 @@ TEST(DatasetPayload, LongListsWrittenOnWorkersGiveTheSameBytesOnAnyNumberOfThrea
     EXPECT_TRUE(calendar.parse_warnings.empty()) << calendar.id;
   }
   auto encode = [&](unsigned threads) {
-    GzipMemberWriter members(1, threads, 64 << 10);
+    base::GzipMemberWriter members(1, threads, 64 << 10);
     std::string buffer;
     append_schedule_json(norvo::json::JsonOut(buffer, members, 64 << 10), schedule);
     return members.finish();
@@ -226,7 +226,7 @@ TEST(DatasetPayload, LongListsWrittenOnWorkersGiveTheSameBytesOnAnyNumberOfThrea
   const auto one = encode(1);
   ASSERT_TRUE(one.ok());
   for (unsigned threads : {2u, 5u, 8u}) EXPECT_EQ(*encode(threads), *one) << threads;
-  EXPECT_EQ(*gzip_decompress(*one), write_schedule_json(schedule));
+  EXPECT_EQ(*base::gzip_decompress(*one), write_schedule_json(schedule));
   auto payload = encode_schedule_payload(schedule);
   ASSERT_TRUE(payload.ok());
   auto back = decode_schedule_payload(*payload);

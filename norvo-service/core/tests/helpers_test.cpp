@@ -7,11 +7,11 @@ namespace norvo::core {
 namespace {
 
 TEST(SqlCells, TextReadings) {
-  Db db = Db::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).value();
-  Statement q = db.prepare(
-                      "SELECT NULL, 42, -2.7, 2.5, '+12', ' 12', 'x', x'41ff', '', 1e300, -1e300, '-', 3.0, "
-                      "'99999999999999999999'")
-                    .value();
+  base::Db db = base::Db::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).value();
+  base::Statement q = db.prepare(
+                            "SELECT NULL, 42, -2.7, 2.5, '+12', ' 12', 'x', x'41ff', '', 1e300, -1e300, '-', 3.0, "
+                            "'99999999999999999999'")
+                          .value();
   ASSERT_TRUE(*q.step());
   EXPECT_EQ(sql_value_text(q, 0), "");
   EXPECT_EQ(sql_value_text(q, 1), "42");

@@ -107,7 +107,7 @@ TEST_F(ImportTest, ImportsAnXerFileAndRecognisesItAgain) {
     ASSERT_TRUE(*q->step());
     blob = *q->get_blob(0);
   }
-  EXPECT_EQ(*gzip_decompress(blob), write_schedule_json(expected));
+  EXPECT_EQ(*base::gzip_decompress(blob), write_schedule_json(expected));
   auto loaded = load_dataset(*service, d.id);
   ASSERT_TRUE(loaded.ok()) << loaded.error().text();
   EXPECT_EQ(**loaded, expected);

@@ -14,8 +14,8 @@ namespace {
 // Turns the lock checks on for one test, whatever the build's default.
 class LockChecksOn {
  public:
-  LockChecksOn() : was_(lock_checks::enabled()) { lock_checks::set_enabled(true); }
-  ~LockChecksOn() { lock_checks::set_enabled(was_); }
+  LockChecksOn() : was_(base::lock_checks::enabled()) { base::lock_checks::set_enabled(true); }
+  ~LockChecksOn() { base::lock_checks::set_enabled(was_); }
 
  private:
   bool was_;
@@ -25,8 +25,8 @@ TEST(LockedDeathTest, ReLockingOnOneThreadEndsTheProcessInsteadOfHanging) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
-        lock_checks::set_enabled(true);
-        Locked<int> store("store", LockRank::Store, 0);
+        base::lock_checks::set_enabled(true);
+        base::Locked<int> store("store", base::LockRank::Store, 0);
         auto held = store.lock();
         auto again = store.lock();
       },
@@ -37,18 +37,18 @@ TEST(LockedDeathTest, TakingALockOutOfOrderEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
-        lock_checks::set_enabled(true);
-        Locked<int> store("store", LockRank::Store, 0);
-        Locked<int> launch("launch record", LockRank::LaunchRecord, 0);
+        base::lock_checks::set_enabled(true);
+        base::Locked<int> store("store", base::LockRank::Store, 0);
+        base::Locked<int> launch("launch record", base::LockRank::LaunchRecord, 0);
         auto held = launch.lock();
         auto next = store.lock();
       },
       "the store \\(rank 50\\) is taken while the launch record \\(rank 70\\) is held");
   EXPECT_DEATH(
       {
-        lock_checks::set_enabled(true);
-        Locked<int> store("store", LockRank::Store, 0);
-        Locked<int> cache("dataset cache", LockRank::DatasetCache, 0);
+        base::lock_checks::set_enabled(true);
+        base::Locked<int> store("store", base::LockRank::Store, 0);
+        base::Locked<int> cache("dataset cache", base::LockRank::DatasetCache, 0);
         auto held = store.lock();
         auto next = cache.lock();
       },
@@ -57,8 +57,8 @@ TEST(LockedDeathTest, TakingALockOutOfOrderEndsTheProcess) {
 
 TEST(Locked, TheLockOrderAndOtherThreadsArePermitted) {
   LockChecksOn on;
-  Locked<int> store("store", LockRank::Store, 0);
-  Locked<int> launch("launch record", LockRank::LaunchRecord, 0);
+  base::Locked<int> store("store", base::LockRank::Store, 0);
+  base::Locked<int> launch("launch record", base::LockRank::LaunchRecord, 0);
   {
     auto s = store.lock();
     auto l = launch.lock();
@@ -75,7 +75,7 @@ TEST(Locked, TheLockOrderAndOtherThreadsArePermitted) {
 }
 
 TEST(Locked, AnExceptionUnderTheGuardBreaksThePart) {
-  Locked<int> part("run memo", LockRank::Memo, 0);
+  base::Locked<int> part("run memo", base::LockRank::Memo, 0);
   try {
     auto g = part.lock();
     throw std::runtime_error("x");

@@ -17,7 +17,7 @@ namespace {
 
 using testing::TempDir;
 
-std::string scalar_text(Db& db, const char* sql) {
+std::string scalar_text(base::Db& db, const char* sql) {
   auto q = db.prepare(sql);
   EXPECT_TRUE(q.ok()) << (q.ok() ? "" : q.error().text());
   auto row = q->step();
@@ -25,7 +25,7 @@ std::string scalar_text(Db& db, const char* sql) {
   return std::string(q->raw_bytes(0).empty() ? std::to_string(q->raw_int(0)) : std::string(q->raw_bytes(0)));
 }
 
-std::set<std::string> names_of(Db& db, const char* type) {
+std::set<std::string> names_of(base::Db& db, const char* type) {
   auto q = db.prepare("SELECT name FROM sqlite_master WHERE type=?1 AND name NOT LIKE 'sqlite_%'");
   EXPECT_TRUE(q->bind(1, type).ok());
   std::set<std::string> out;
@@ -39,7 +39,7 @@ TEST(StoreOpen, FreshFolderGetsTheWholeSchema) {
   auto store = store_open(path);
   ASSERT_TRUE(store.ok()) << store.error().text();
   EXPECT_TRUE(std::filesystem::exists(path));
-  Db& db = store->db;
+  base::Db& db = store->db;
   EXPECT_EQ(names_of(db, "table"),
             (std::set<std::string>{"meta", "datasets", "dataset_projects", "simulation_runs", "settings", "baselines",
                                    "scenarios", "risks", "scenario_versions", "project_key_aliases"}));
@@ -57,7 +57,7 @@ TEST(StoreSchema, ColumnsTypesAndKeys) {
   TempDir tmp;
   auto store = store_open(tmp.path() / "norvo.db");
   ASSERT_TRUE(store.ok()) << store.error().text();
-  Db& db = store->db;
+  base::Db& db = store->db;
   auto columns = [&](const std::string& table) {
     auto q = db.prepare("SELECT name,type,\"notnull\",pk,dflt_value FROM pragma_table_info(?1) ORDER BY cid");
     EXPECT_TRUE(q.ok() && q->bind(1, table).ok());
@@ -66,7 +66,7 @@ TEST(StoreSchema, ColumnsTypesAndKeys) {
       out += *q->get_text(0) + " " + *q->get_text(1);
       if (q->raw_int(2)) out += " NN";
       if (q->raw_int(3)) out += " PK" + std::to_string(q->raw_int(3));
-      if (q->column_type(4) != CellType::Null) out += " =" + *q->get_text(4);
+      if (q->column_type(4) != base::CellType::Null) out += " =" + *q->get_text(4);
       out += ";";
     }
     return out;
@@ -180,7 +180,7 @@ TEST(StoreOpen, OlderStoreGainsTheSourceKeyColumn) {
   TempDir tmp;
   auto path = tmp.path() / "norvo.db";
   {
-    auto db = Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    auto db = base::Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     ASSERT_TRUE(db.ok());
     ASSERT_TRUE(db->exec("CREATE TABLE datasets (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, name TEXT "
                          "NOT NULL, source_kind TEXT NOT NULL, file_name TEXT, sha256 TEXT, imported_at TEXT NOT NULL, "
@@ -202,7 +202,7 @@ TEST(StoreOpen, TheSourceKeyMigrationIsOneStep) {
   TempDir tmp;
   auto path = tmp.path() / "norvo.db";
   auto exec = [&](const char* sql) {
-    auto db = Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    auto db = base::Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     ASSERT_TRUE(db.ok());
     ASSERT_TRUE(db->exec(sql).ok()) << sql;
   };
@@ -213,7 +213,7 @@ TEST(StoreOpen, TheSourceKeyMigrationIsOneStep) {
       "CREATE TABLE ix_datasets_source_key(x);");  // the index's name taken: its creation fails
   ASSERT_FALSE(store_open(path).ok());
   {
-    auto db = Db::open(path.string(), SQLITE_OPEN_READWRITE);
+    auto db = base::Db::open(path.string(), SQLITE_OPEN_READWRITE);
     ASSERT_TRUE(db.ok());
     EXPECT_EQ(scalar_text(*db, "SELECT count(*) FROM pragma_table_info('datasets') WHERE name='source_key'"), "0");
   }
@@ -269,7 +269,7 @@ TEST(StoreText, IntegersAndTimes) {
   EXPECT_EQ(int_to_string(3), "3");
   EXPECT_EQ(int_to_string(-42), "-42");
   EXPECT_EQ(int_to_string(INT64_MAX), "9223372036854775807");
-  std::string now = now_text();
+  std::string now = base::now_text();
   ASSERT_EQ(now.size(), 19u);
   EXPECT_EQ(now[4], '-');
   EXPECT_EQ(now[10], ' ');

@@ -41,10 +41,10 @@ inline double seconds_of(const std::function<void()>& work) {
 
 // The run the service prepares of one project: `stored` kept with P6's dates, and a copy with the base
 // engine run's dates written in, with that run. Throws when the project does not schedule.
-inline core::PreparedRun scheduled_run(Schedule stored, int64_t project_id) {
-  core::PreparedRun run;
+inline base::PreparedRun scheduled_run(Schedule stored, int64_t project_id) {
+  base::PreparedRun run;
   run.stored_schedule = std::move(stored);
-  auto scheduled = core::schedule_dataset_project(run.stored_schedule, project_id);
+  auto scheduled = base::schedule_dataset_project(run.stored_schedule, project_id);
   if (!scheduled || !*scheduled) throw std::runtime_error("the generated project does not schedule");
   run.engine_schedule = std::move((*scheduled)->first);
   run.base_result = std::move((*scheduled)->second);
@@ -53,7 +53,7 @@ inline core::PreparedRun scheduled_run(Schedule stored, int64_t project_id) {
 
 // The generated project, prepared, with the id of its project.
 struct GeneratedRun {
-  core::PreparedRun run;
+  base::PreparedRun run;
   int64_t project_id = 0;
 };
 

@@ -13,9 +13,11 @@
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/commands/service_call.hpp"
 #include "norvo/core/datasets.hpp"
-#include "norvo/core/port_stand_ins.hpp"
+#include "norvo/core/import.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/model/schedule_json.hpp"
+#include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/port_stand_ins.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 #include "norvo/xer/reader.hpp"
 
@@ -126,7 +128,7 @@ void BM_ImportPhases4k(benchmark::State& state) {
   for (auto _ : state) {
     make_unique(bytes, round++);
     auto t = Clock::now();
-    const std::string digest = core::sha256_hex(bytes);
+    const std::string digest = base::sha256_hex(bytes);
     hash += ms_since(t);
     t = Clock::now();
     auto file = read_xer_tables(bytes);
@@ -145,7 +147,7 @@ void BM_ImportPhases4k(benchmark::State& state) {
     text_mb = static_cast<double>(text.size()) / 1e6;
     // The whole text compressed as one member on one thread.
     t = Clock::now();
-    core::GzipMemberWriter one_thread(1, 1);
+    base::GzipMemberWriter one_thread(1, 1);
     one_thread.take(text);
     auto packed = one_thread.finish();
     gzip += ms_since(t);
@@ -182,7 +184,7 @@ BENCHMARK(BM_ImportPhases4k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
   // As the program does at start-up: the import is measured with the memory reuse it has there.
-  norvo::core::share_allocator_arenas();
+  norvo::base::share_allocator_arenas();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

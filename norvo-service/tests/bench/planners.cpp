@@ -9,10 +9,10 @@
 #include <random>
 
 #include "generated_project.hpp"
-#include "norvo/core/extract.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/cpm/options.hpp"
 #include "norvo/cpm/pass.hpp"
+#include "norvo/model/extract.hpp"
 #include "norvo/planning/compression_network.hpp"
 #include "norvo/planning/compression_run.hpp"
 #include "norvo/planning/productivity_run.hpp"
@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 struct Fixture {
-  core::PreparedRun run;
+  base::PreparedRun run;
   double pass_ms = 0.0;  // the best of five bare re-dating passes of the prepared network
 };
 
@@ -64,7 +64,7 @@ const Fixture& fixture() {
         s.assignments.push_back(as);
       }
     Fixture f;
-    f.run = bench::scheduled_run(core::extract_project_schedule(s, 1), 1);
+    f.run = bench::scheduled_run(extract_project_schedule(s, 1), 1);
     f.pass_ms = bench::time_bare_pass(f.run.engine_schedule, 1, 5).best_s * 1000.0;
     return f;
   }();
@@ -175,6 +175,37 @@ void BM_LevellingTightLimits(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LevellingTightLimits)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Levelling where no move can resolve any over-allocation, against the resource loading of the same
+// project measured in the same run: 0, every resource limited below what one activity needs alone; 1,
+// limits as above but every activity protected. Each over-allocated resource-day is given up on once.
+void BM_LevellingNothingMoves(benchmark::State& state) {
+  const Fixture& f = fixture();
+  wire::LevelConfig config;
+  const double limit = state.range(0) == 0 ? 0.5 : 40.0;
+  for (int r = 1; r <= 60; ++r) config.limits[std::to_string(5000 + r)] = limit;
+  if (state.range(0) == 1)
+    for (const Activity& a : f.run.engine_schedule.activities) config.protected_codes.push_back(a.code);
+  double loading_ms = 1e300;
+  for (int k = 0; k < 3; ++k) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(planning::run_resource_loading(f.run, 1, config));
+    loading_ms = std::min(loading_ms, ms_since(t0));
+  }
+  wire::LevellingResult last;
+  const double mean = timed(state, [&] {
+    auto r = planning::run_levelling(f.run, 1, config, "base");
+    if (!r)
+      state.SkipWithError(r.error().text().c_str());
+    else
+      last = std::move(*r);
+  });
+  state.counters["loading_ms"] = loading_ms;
+  state.counters["x_loading"] = mean / loading_ms;
+  state.counters["unresolved"] = static_cast<double>(last.unresolved_count);
+  state.counters["moves"] = static_cast<double>(last.delays.size());
+}
+BENCHMARK(BM_LevellingNothingMoves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Productivity(benchmark::State& state) {
   const Fixture& f = fixture();

@@ -23,12 +23,12 @@
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/import.hpp"
-#include "norvo/core/port_stand_ins.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/risks.hpp"
 #include "norvo/core/runs.hpp"
 #include "norvo/core/scenarios.hpp"
 #include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/port_stand_ins.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 
 namespace {
@@ -92,7 +92,7 @@ Published make_published(size_t count, size_t tasks, bool publish) {
     const int64_t project = (*imported)["projects"][0]["id"].get<int64_t>();
     auto schedule = core::load_dataset(service, ds);
     if (!schedule) throw std::runtime_error(schedule.error().text());
-    const std::string key = core::make_project_key(**schedule, project);
+    const std::string key = base::make_project_key(**schedule, project);
     {
       auto store = service.store.lock();
       if (!store) throw std::runtime_error(store.error().text());
@@ -153,7 +153,7 @@ class LockProbe {
 
  private:
   void run(const std::filesystem::path& data) {
-    auto db = core::Db::open(bi::bi_db_path(data).string(), 0x2 /* SQLITE_OPEN_READWRITE */);
+    auto db = base::Db::open(bi::bi_db_path(data).string(), 0x2 /* SQLITE_OPEN_READWRITE */);
     if (!db) return;
     bool held = false;
     Clock::time_point held_since = Clock::now();
@@ -234,7 +234,7 @@ void BM_PublishScenarios(benchmark::State& state) {
     return;
   }
   auto t = Clock::now();
-  (void)core::schedule_dataset_project((*prepared)->engine_schedule, project);
+  (void)base::schedule_dataset_project((*prepared)->engine_schedule, project);
   const double pass_s = seconds_since(t);
   // The re-runs alone: each scenario's copy, edits, engine run and rows.
   auto schedule = core::load_dataset(*p.service, ds);
@@ -246,7 +246,7 @@ void BM_PublishScenarios(benchmark::State& state) {
   bi::ScenarioSectionRows rows;
   std::vector<std::string> warnings;
   t = Clock::now();
-  (void)bi::gather_scenario_rows(*p.service, ds, project, core::make_project_key(**schedule, project), lookups, rows,
+  (void)bi::gather_scenario_rows(*p.service, ds, project, base::make_project_key(**schedule, project), lookups, rows,
                                  warnings);
   const double rerun_s = seconds_since(t);
   t = Clock::now();

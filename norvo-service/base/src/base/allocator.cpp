@@ -2,7 +2,7 @@
 
 #include <malloc.h>
 
-namespace norvo::core {
+namespace norvo::base {
 
 namespace {
 constexpr int kMallocArenas = 4;
@@ -10,4 +10,4 @@ constexpr int kMallocArenas = 4;
 
 void share_allocator_arenas() { mallopt(M_ARENA_MAX, kMallocArenas); }
 
-}  // namespace norvo::core
+}  // namespace norvo::base

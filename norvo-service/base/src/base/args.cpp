@@ -10,7 +10,7 @@
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 
-namespace norvo::core {
+namespace norvo::base {
 
 using nlohmann::json;
 
@@ -133,4 +133,4 @@ std::string now_minute_label() { return "Snapshot " + now_minute_text(); }
 
 std::string compact_json(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-}  // namespace norvo::core
+}  // namespace norvo::base

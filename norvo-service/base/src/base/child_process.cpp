@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace norvo::core {
+namespace norvo::base {
 
 namespace {
 
@@ -99,4 +99,4 @@ Status spawn_detached(const ChildSpec& spec, std::function<void(int exit_code)> 
   return ok_status();
 }
 
-}  // namespace norvo::core
+}  // namespace norvo::base

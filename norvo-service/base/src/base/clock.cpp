@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-namespace norvo::core {
+namespace norvo::base {
 
 namespace {
 
@@ -20,4 +20,4 @@ std::string local_time_text(const char* format) {
 std::string now_text() { return local_time_text("%Y-%m-%d %H:%M:%S"); }
 std::string now_minute_text() { return local_time_text("%Y-%m-%d %H:%M"); }
 
-}  // namespace norvo::core
+}  // namespace norvo::base

@@ -10,7 +10,7 @@
 #include <exception>
 #include <memory>
 
-namespace norvo::core {
+namespace norvo::base {
 
 std::vector<uint8_t> sha256_digest(std::span<const uint8_t> bytes) {
   std::vector<uint8_t> out(EVP_MAX_MD_SIZE);
@@ -451,4 +451,4 @@ Result<std::vector<uint8_t>> GzipMemberWriter::finish() {
   return std::move(out_);
 }
 
-}  // namespace norvo::core
+}  // namespace norvo::base

@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-namespace norvo::core {
+namespace norvo::base {
 
 namespace fs = std::filesystem;
 
@@ -147,4 +147,4 @@ Status create_private_file(const fs::path& file) {
   return system_error(errno);
 }
 
-}  // namespace norvo::core
+}  // namespace norvo::base

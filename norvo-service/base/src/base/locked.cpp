@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace norvo::core::lock_checks {
+namespace norvo::base::lock_checks {
 
 namespace {
 
@@ -51,4 +51,4 @@ void after_unlock(const void* lock) {
   }
 }
 
-}  // namespace norvo::core::lock_checks
+}  // namespace norvo::base::lock_checks

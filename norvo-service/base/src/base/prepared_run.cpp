@@ -4,7 +4,7 @@
 
 #include "norvo/cpm/lib.hpp"
 
-namespace norvo::core {
+namespace norvo::base {
 
 Result<std::optional<std::pair<Schedule, cpm::CpmResult>>> schedule_dataset_project(const Schedule& schedule,
                                                                                     int64_t project_id) {
@@ -42,4 +42,4 @@ Result<std::optional<std::pair<Schedule, cpm::CpmResult>>> schedule_dataset_proj
   return Answer(std::pair<Schedule, cpm::CpmResult>(std::move(copy), std::move(result).value()));
 }
 
-}  // namespace norvo::core
+}  // namespace norvo::base

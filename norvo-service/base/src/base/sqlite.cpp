@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace norvo::core {
+namespace norvo::base {
 
 const char* cell_type_name(CellType t) {
   switch (t) {
@@ -324,4 +324,4 @@ void Transaction::rollback() {
   }
 }
 
-}  // namespace norvo::core
+}  // namespace norvo::base

@@ -2,8 +2,8 @@
 
 #include "norvo/text/unicode.hpp"
 
-namespace norvo::core {
+namespace norvo::base {
 
 std::string display_to_string(const std::filesystem::path& path) { return decode_utf8_lossy(path.native()); }
 
-}  // namespace norvo::core
+}  // namespace norvo::base

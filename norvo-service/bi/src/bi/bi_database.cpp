@@ -58,7 +58,7 @@ std::string bi_schema_sql() {
 
 namespace {
 
-Status add_missing_columns(core::Db& db, const BiTableDef& table) {
+Status add_missing_columns(base::Db& db, const BiTableDef& table) {
   std::set<std::string> present;
   {
     auto probe = db.prepare("SELECT * FROM " + std::string(table.name) + " LIMIT 0");
@@ -75,13 +75,13 @@ Status add_missing_columns(core::Db& db, const BiTableDef& table) {
 
 }  // namespace
 
-Result<core::Db> bi_open_database(const std::filesystem::path& path) {
+Result<base::Db> bi_open_database(const std::filesystem::path& path) {
   if (path.has_parent_path())
-    if (Status st = core::create_private_folders(path.parent_path()); !st) return st.take_error();
+    if (Status st = base::create_private_folders(path.parent_path()); !st) return st.take_error();
   // Created 0600 before SQLite opens it: its -wal and -shm files take the database's mode.
-  if (Status st = core::create_private_file(path); !st) return st.take_error();
+  if (Status st = base::create_private_file(path); !st) return st.take_error();
   auto db =
-      core::Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+      base::Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
   if (!db) return db.take_error();
   if (auto st = db->set_busy_timeout(5000); !st) return st.take_error();
   if (auto st = db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"); !st) return st.take_error();

@@ -40,18 +40,18 @@ Status bi_replace_csv(const std::filesystem::path& folder, std::string_view tabl
   const auto target = folder / (std::string(table) + ".csv");
   // The writers hold csv_copies_lock(), so a temporary of this copy that exists now was left by a write
   // that never finished.
-  core::remove_stale_temporaries(target);
+  base::remove_stale_temporaries(target);
   constexpr int kTries = 20;
   Status last = ok_status();
   for (int attempt = 0; attempt < kTries; ++attempt) {
     int err = 0;
-    last = core::replace_file(target, content, core::FileAccess::Private, &err);
+    last = base::replace_file(target, content, base::FileAccess::Private, &err);
     if (last) return last;
     if (!csv_error_means_held_open(err))
-      return Error(core::display_to_string(target) + " could not be written: " + last.error().text());
+      return Error(base::display_to_string(target) + " could not be written: " + last.error().text());
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
   }
-  return Error(core::display_to_string(target) + std::string(kCsvInUse) + last.error().text());
+  return Error(base::display_to_string(target) + std::string(kCsvInUse) + last.error().text());
 }
 
 bool csv_copy_failed_for_good(const Error& error) { return error.message.find(kCsvInUse) == std::string::npos; }
@@ -64,13 +64,13 @@ std::string valid_text(std::string_view bytes) {
 
 // One field by the storage class of the cell; in the all-projects copy `position` shifts a
 // relationship key column (integers by position × 10^12, texts as "{position}|{text}").
-void push_field(std::string& line, const core::Statement& row, int i, const BiColumnDef& column,
+void push_field(std::string& line, const base::Statement& row, int i, const BiColumnDef& column,
                 std::optional<int64_t> position, bool relationship_key) {
   switch (row.column_type(i)) {
-    case core::CellType::Null:
-    case core::CellType::Blob:
+    case base::CellType::Null:
+    case base::CellType::Blob:
       return;
-    case core::CellType::Integer: {
+    case base::CellType::Integer: {
       const int64_t v = row.raw_int(i);
       if (column.type == BiColumnType::Boolean) {
         line += v == 0 ? "false" : "true";
@@ -87,10 +87,10 @@ void push_field(std::string& line, const core::Statement& row, int i, const BiCo
       append_int(line, v);
       return;
     }
-    case core::CellType::Real:
+    case base::CellType::Real:
       append_fixed_number(line, row.raw_real(i));
       return;
-    case core::CellType::Text: {
+    case base::CellType::Text: {
       std::string text = valid_text(row.raw_bytes(i));
       if (relationship_key && position) {
         std::string prefixed;
@@ -137,9 +137,9 @@ std::set<std::pair<std::string_view, std::string_view>> relationship_key_columns
 
 }  // namespace
 
-Status bi_write_project_csv(core::Db& db, const BiTableDef& table, const std::string& pk,
+Status bi_write_project_csv(base::Db& db, const BiTableDef& table, const std::string& pk,
                             const std::filesystem::path& folder) {
-  if (Status st = core::create_private_folders(folder); !st) return st;
+  if (Status st = base::create_private_folders(folder); !st) return st;
   const std::string columns = column_list(table, false);
   std::string content = columns + "\r\n";
   auto st = db.prepare("SELECT " + columns + " FROM " + std::string(table.name) + " WHERE pk=?1");
@@ -160,9 +160,9 @@ Status bi_write_project_csv(core::Db& db, const BiTableDef& table, const std::st
   return bi_replace_csv(folder, table.name, content);
 }
 
-Status bi_write_all_csv(core::Db& db, const BiTableDef& table, const std::vector<std::string>& keys,
+Status bi_write_all_csv(base::Db& db, const BiTableDef& table, const std::vector<std::string>& keys,
                         const std::filesystem::path& folder) {
-  if (Status st = core::create_private_folders(folder); !st) return st;
+  if (Status st = base::create_private_folders(folder); !st) return st;
   const auto key_columns = relationship_key_columns();
   std::unordered_map<std::string, int64_t> position;
   for (size_t i = 0; i < keys.size(); ++i) position.emplace(keys[i], static_cast<int64_t>(i + 1));
@@ -201,7 +201,7 @@ Status bi_write_all_csv(core::Db& db, const BiTableDef& table, const std::vector
     for (int i = 0; i < st->column_count(); ++i) {
       if (i) line += ',';
       const BiColumnDef& column = table.columns[static_cast<size_t>(i)];
-      if (i == label_column && st->column_type(i) == core::CellType::Text) {
+      if (i == label_column && st->column_type(i) == base::CellType::Text) {
         std::string label = valid_text(st->raw_bytes(i));
         if (label_count[std::string(st->raw_bytes(i))] >= 2)
           label += " (#" + row_pk->substr(0, row_pk->find('-')) + ")";

@@ -56,7 +56,7 @@ const char* const kDenormalise[][2] = {
 
 }  // namespace
 
-Status bi_denormalise(core::Db& db, const std::string& pk) {
+Status bi_denormalise(base::Db& db, const std::string& pk) {
   for (const auto& entry : kDenormalise) {
     std::string sql = "UPDATE ";
     sql += entry[0];
@@ -76,7 +76,7 @@ Status bi_denormalise(core::Db& db, const std::string& pk) {
 
 namespace {
 
-Status record_published(core::Db& db, const std::string& pk, int64_t dataset_id, int64_t project_id,
+Status record_published(base::Db& db, const std::string& pk, int64_t dataset_id, int64_t project_id,
                         const std::string& code, const std::string& synced_at) {
   auto st = db.prepare(
       "INSERT INTO bi_published(pk,dataset_id,project_id,project_code,synced_at,sections) "
@@ -93,7 +93,7 @@ Status record_published(core::Db& db, const std::string& pk, int64_t dataset_id,
 // BEGIN IMMEDIATE ... COMMIT; rolled back on every other way out.
 class WriteTransaction {
  public:
-  explicit WriteTransaction(core::Db& db) : db_(db) {}
+  explicit WriteTransaction(base::Db& db) : db_(db) {}
   ~WriteTransaction() {
     if (open_) (void)db_.exec("ROLLBACK");
   }
@@ -110,7 +110,7 @@ class WriteTransaction {
   }
 
  private:
-  core::Db& db_;
+  base::Db& db_;
   bool open_ = false;
 };
 
@@ -164,7 +164,7 @@ Result<nlohmann::json> bi_publish_project(core::Service& service, int64_t datase
     schedule_input.health = health ? &*health : nullptr;
     schedule_input.source = std::move(source).value();
     schedule_input.near_critical_days = core::near_critical_days(service);
-    schedule_input.synced_at = parse_xer_datetime(core::now_text()).value_or(LocalDateTime{});
+    schedule_input.synced_at = parse_xer_datetime(base::now_text()).value_or(LocalDateTime{});
     schedule_input.lookups = &lookups;
   }
   SectionSources sources;
@@ -189,7 +189,7 @@ Result<nlohmann::json> bi_publish_project(core::Service& service, int64_t datase
       if (requested(sections, n))
         if (auto st = write_gathered_section(context, n, sources); !st) return st.take_error();
     if (auto st = bi_denormalise(*db, pk); !st) return st.take_error();
-    synced_at = core::now_text();
+    synced_at = base::now_text();
     if (auto st = record_published(*db, pk, dataset_id, project_id, project.short_name, synced_at); !st)
       return st.take_error();
     if (auto st = tx.commit(); !st) return st.take_error();
@@ -224,8 +224,8 @@ Result<nlohmann::json> bi_publish_project(core::Service& service, int64_t datase
   const double elapsed_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return nlohmann::json{{"pk", pk},
-                        {"db", core::display_to_string(bi_db_path(service.data_dir))},
-                        {"dataFolder", core::display_to_string(folder)},
+                        {"db", base::display_to_string(bi_db_path(service.data_dir))},
+                        {"dataFolder", base::display_to_string(folder)},
                         {"rows", wire::json_object_from_value_map(rows)},
                         {"warnings", wire::json_string_array(warnings)},
                         {"syncedAt", synced_at},

@@ -19,7 +19,7 @@ Result<std::vector<core::BiPublished>> bi_published_list(const std::filesystem::
   if (!db) return db.take_error();
   auto st = db->prepare("SELECT pk, dataset_id, project_id FROM bi_published");
   if (!st) return st.take_error();
-  return st->collect_rows([](const core::Statement& row) -> Result<core::BiPublished> {
+  return st->collect_rows([](const base::Statement& row) -> Result<core::BiPublished> {
     core::BiPublished entry;
     if (auto r = row.read_row(entry.pk, entry.dataset_id, entry.project_id); !r) return r.take_error();
     return entry;
@@ -54,7 +54,7 @@ Status bi_unpublish_project(core::Service& service, int64_t dataset_id, int64_t 
   if (!db) return db.take_error();
   const std::string pk = bi_project_key(dataset_id, project_id);
   {
-    auto tx = core::Transaction::begin(*db);
+    auto tx = base::Transaction::begin(*db);
     if (!tx) return tx.take_error();
     auto remove = [&db, &pk](const std::string& table) -> Status {
       auto st = db->prepare("DELETE FROM " + table + " WHERE pk=?1");
@@ -88,7 +88,7 @@ Result<std::string> bi_project_label(core::Service& service, const std::string& 
   std::string label;
   if (auto st = db->prepare("SELECT COALESCE(project_label,'') FROM projects WHERE pk=?1"); st) {
     if (st->bind(1, std::string_view(pk)) && st->step().ok() && st->column_count() > 0 &&
-        st->column_type(0) == core::CellType::Text)
+        st->column_type(0) == base::CellType::Text)
       label = std::string(st->raw_bytes(0));
   }
   auto same = db->prepare("SELECT pk FROM projects WHERE COALESCE(project_label,'')=?1");
@@ -137,7 +137,7 @@ Result<nlohmann::json> bi_publish_all(core::Service& service) {
   }
   auto keys = bi_published_keys(service);
   if (!keys) return keys.take_error();
-  return nlohmann::json{{"folder", core::display_to_string(bi_data_path(service.data_dir, kBiAllFolder))},
+  return nlohmann::json{{"folder", base::display_to_string(bi_data_path(service.data_dir, kBiAllFolder))},
                         {"projects", keys->size()},
                         {"newlySynced", newly},
                         {"warnings", warnings}};

@@ -8,14 +8,14 @@
 
 namespace norvo::bi {
 
-Status bi_bind_value(core::Statement& statement, int index, const BiValue& value) {
+Status bi_bind_value(base::Statement& statement, int index, const BiValue& value) {
   struct Binder {
-    core::Statement& s;
+    base::Statement& s;
     int i;
-    Status operator()(const BiNull&) const { return s.bind(i, core::sql_null); }
+    Status operator()(const BiNull&) const { return s.bind(i, base::sql_null); }
     Status operator()(const std::string& text) const { return s.bind(i, std::string_view(text)); }
     Status operator()(int64_t v) const { return s.bind(i, v); }
-    Status operator()(double v) const { return std::isfinite(v) ? s.bind(i, v) : s.bind(i, core::sql_null); }
+    Status operator()(double v) const { return std::isfinite(v) ? s.bind(i, v) : s.bind(i, base::sql_null); }
     Status operator()(const LocalDateTime& t) const {
       LocalDateTime whole = t;
       whole.nanosecond = 0;
@@ -63,7 +63,7 @@ Status bi_write_table_rows(BiWriteContext& context, std::string_view table_name,
     if (auto st = insert->bind(1, std::string_view(context.pk)); !st) return st;
     for (size_t i = 1; i < n; ++i) {
       const int index = static_cast<int>(i + 1);
-      auto st = i - 1 < row.size() ? bi_bind_value(*insert, index, row[i - 1]) : insert->bind(index, core::sql_null);
+      auto st = i - 1 < row.size() ? bi_bind_value(*insert, index, row[i - 1]) : insert->bind(index, base::sql_null);
       if (!st) return st;
     }
     if (auto st = insert->run(); !st) return st;

@@ -178,7 +178,7 @@ std::vector<BiRow> resource_loading_rows(const nlohmann::json& result) {
 Status gather_section_sources(core::Service& service, const SectionRequest& request, const std::vector<int>& sections,
                               SectionSources& sources, std::vector<std::string>& warnings) {
   const nlohmann::json ids = {{"datasetId", request.dataset_id}, {"projectId", request.project_id}};
-  auto resolved_key = core::resolve_project_key(service, core::make_project_key(*request.schedule, request.project_id));
+  auto resolved_key = core::resolve_project_key(service, base::make_project_key(*request.schedule, request.project_id));
   if (!resolved_key) return resolved_key.take_error();
   const std::string project_key = std::move(*resolved_key);
   if (requested(sections, 2)) {
@@ -281,7 +281,7 @@ Status gather_section_sources(core::Service& service, const SectionRequest& requ
       input.dataset = record ? &*record : nullptr;
       input.short_name = request.project->short_name;
       input.project_id = request.project_id;
-      input.now = parse_xer_datetime(core::now_text()).value_or(LocalDateTime{});
+      input.now = parse_xer_datetime(base::now_text()).value_or(LocalDateTime{});
       sources.overview = overview_section_rows(input);
     }
   }

@@ -8,11 +8,11 @@
 #include "norvo/core/cache.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/datasets.hpp"
-#include "norvo/core/extract.hpp"
 #include "norvo/core/labels.hpp"
 #include "norvo/core/p6_database.hpp"
 #include "norvo/core/replies.hpp"
 #include "norvo/core/service.hpp"
+#include "norvo/model/extract.hpp"
 #include "norvo/model/schedule_queries.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/wire/record_reading.hpp"
@@ -94,16 +94,16 @@ Result<Json> baseline_create(Call& call, const Json& args) {
   auto project_key_text = core::project_key(service, *project);
   if (!project_key_text) return project_key_text.take_error();
   const std::string key = std::move(*project_key_text);
-  const Schedule snapshot = core::extract_project_schedule(*project->schedule, project_id);
+  const Schedule snapshot = extract_project_schedule(*project->schedule, project_id);
   const auto given = opt_str(args, "name");
-  const std::string name = given && !trim_white_space(*given).empty() ? *given : core::now_minute_label();
+  const std::string name = given && !trim_white_space(*given).empty() ? *given : base::now_minute_label();
   auto label = core::dataset_label(service, project->dataset_id, project_id);
   if (!label) return label.take_error();
 
   // Snapshot, registration and approval stand or fall together.
   auto store = service.store.lock();
   if (!store) return store.take_error();
-  auto tx = core::Transaction::begin((*store)->db);
+  auto tx = base::Transaction::begin((*store)->db);
   if (!tx) return tx.take_error();
   auto snapshot_id = core::store_insert_dataset(**store, "baseline", name, snapshot, std::nullopt);
   if (!snapshot_id) return snapshot_id.take_error();

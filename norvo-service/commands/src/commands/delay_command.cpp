@@ -59,7 +59,7 @@ Json delay_summary(const planning::DelayAnalysisResult& r) {
                                       .by_party = r.by_party,
                                       .finish = r.combined_finish,
                                       .delta_days = r.combined_days,
-                                      .ran_at = core::now_text()});
+                                      .ran_at = base::now_text()});
 }
 
 }  // namespace

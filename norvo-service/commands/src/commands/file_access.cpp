@@ -26,9 +26,9 @@ bool is_inside(const fs::path& path, const fs::path& root) {
 
 Status open_with_desktop(const fs::path& path) {
   // The opener hands the path to the desktop and ends; it is reaped without making the caller wait.
-  core::ChildSpec child;
+  base::ChildSpec child;
   child.argv = {"xdg-open", path.string()};
-  Status started = core::spawn_detached(child);
+  Status started = base::spawn_detached(child);
   if (!started) {
     const Error& e = started.error();
     return opening_error(e.causes.empty() ? e.message : e.causes.front());
@@ -70,7 +70,7 @@ Status write_dialog_file(const SaveDialogPaths* allowed, std::string_view path, 
     return Error(std::move(message));
   }
 
-  return core::replace_file(target, content, core::FileAccess::LikeReplaced);
+  return base::replace_file(target, content, base::FileAccess::LikeReplaced);
 }
 
 }  // namespace norvo::commands

@@ -12,7 +12,8 @@ namespace norvo::commands::handlers {
 
 namespace {
 
-constexpr const char* kProgramVersion = "0.2.0";
+// The build's version of the program.
+constexpr const char* kProgramVersion = NORVO_PROGRAM_VERSION;
 
 struct AppInfo {
   std::string version;
@@ -60,9 +61,9 @@ Result<Json> app_info(Call& call, const Json&) {
   return wire::wire_json(
       AppInfo{.version = kProgramVersion,
               .engine_version = std::string(core::kEngineVersion),
-              .data_dir = core::display_to_string(s.data_dir),
+              .data_dir = base::display_to_string(s.data_dir),
               .platform = platform_name(),
-              .exe_path = s.exe_path ? std::optional(core::display_to_string(*s.exe_path)) : std::nullopt});
+              .exe_path = s.exe_path ? std::optional(base::display_to_string(*s.exe_path)) : std::nullopt});
 }
 
 Result<Json> launch_context(Call& call, const Json&) {

@@ -110,7 +110,7 @@ Result<Json> p6_db_load(Call& call, const Json& args) {
   auto path = opt_str(args, "path");
   if (!path) return Error("missing argument 'path'");
   std::vector<int64_t> ids;
-  if (args.contains("projectIds") && args["projectIds"].is_array()) ids = core::json_int_list(args["projectIds"]);
+  if (args.contains("projectIds") && args["projectIds"].is_array()) ids = base::json_int_list(args["projectIds"]);
   auto schedule = connectors::p6db_load_projects(*path, ids);
   if (!schedule) return schedule.take_error();
   // Every project asked for must be there; a read that found none of them would store an empty dataset.
@@ -172,7 +172,7 @@ Result<Json> p6_live_tree(Call& call, const Json& args) {
 Result<Json> p6_live_open(Call& call, const Json& args) {
   auto source = core::resolve_p6_database(call.service, opt_str(args, "path"));
   if (!source) return source.take_error();
-  if (!(*source)["path"].is_string()) return core::p6_database_missing_error(*source);
+  if (!(*source)["path"].is_string()) return base::p6_database_missing_error(*source);
   const bool refresh = flag(args, "refresh");
   auto project_id = arg_int(args, "projectId");
   if (!project_id) return project_id.take_error();

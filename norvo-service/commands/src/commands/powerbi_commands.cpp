@@ -52,8 +52,8 @@ namespace {
 Result<Json> status_reply(core::Service& service) {
   auto published = service.ports.bi_published_list(service);
   if (!published) return published.take_error();
-  return wire::wire_json(PublishStatus{.db_path = core::display_to_string(bi::bi_db_path(service.data_dir)),
-                                       .root = core::display_to_string(core::pbi_output_root(service)),
+  return wire::wire_json(PublishStatus{.db_path = base::display_to_string(bi::bi_db_path(service.data_dir)),
+                                       .root = base::display_to_string(core::pbi_output_root(service)),
                                        .published = std::move(*published)});
 }
 

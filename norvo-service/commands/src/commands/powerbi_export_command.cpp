@@ -120,7 +120,7 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
     if (!all) return all.take_error();
     auto label = service.ports.bi_project_label(service, bi::bi_project_key(dataset_id, project_id));
     if (!label) return label.take_error();
-    const std::string folder = core::display_to_string(bi::bi_data_path(service.data_dir, "_all"));
+    const std::string folder = base::display_to_string(bi::bi_data_path(service.data_dir, "_all"));
     written = pbip::pbip_write_master(root, *label, folder, rebuild);
     master = MasterExport{.all_projects = std::move(*all), .default_project = *label};
   } else {
@@ -133,7 +133,7 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
         break;
       }
     const std::string folder =
-        core::display_to_string(bi::bi_data_path(service.data_dir, bi::bi_project_key(dataset_id, project_id)));
+        base::display_to_string(bi::bi_data_path(service.data_dir, bi::bi_project_key(dataset_id, project_id)));
     written = pbip::pbip_write_module(root, label, module ? std::optional<std::string_view>(*module) : std::nullopt,
                                       folder, rebuild);
   }
@@ -142,8 +142,8 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
   (void)core::pbip_remember_folder(service, written->folder);
 
   // Power BI Desktop is a Windows program: here the project folder is handed to the desktop.
-  ExportedProject exported{.pbip = core::display_to_string(written->pbip_file),
-                           .folder = core::display_to_string(written->folder),
+  ExportedProject exported{.pbip = base::display_to_string(written->pbip_file),
+                           .folder = base::display_to_string(written->folder),
                            .created = written->created,
                            .pages = written->pages,
                            .opened = false,

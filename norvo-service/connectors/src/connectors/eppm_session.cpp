@@ -69,7 +69,7 @@ Result<std::shared_ptr<EppmSession>> eppm_sign_in_trusting(const wire::EppmConfi
   session->base_url = *base;
   session->database = present(config.database);
   session->username = present(config.username);
-  session->connected_at = core::now_text();
+  session->connected_at = base::now_text();
 
   if (wire::uses_token(config)) {
     const std::string_view token = trim_white_space(secret);
@@ -96,8 +96,8 @@ Result<std::shared_ptr<EppmSession>> eppm_sign_in_trusting(const wire::EppmConfi
     if (!outcome.answer) return Error(eppm_error_text(outcome.failure, "Sign-in"));
     if (auto failure = status_failure(*outcome.answer)) return Error(eppm_error_text(*failure, "Sign-in"));
   }
-  session->agent = std::make_unique<core::Locked<std::unique_ptr<EppmAgent>>>(
-      "P6 EPPM requests", core::LockRank::P6Session, std::move(agent).value());
+  session->agent = std::make_unique<base::Locked<std::unique_ptr<EppmAgent>>>(
+      "P6 EPPM requests", base::LockRank::P6Session, std::move(agent).value());
 
   auto probe = eppm_read(*session, "project", {"ObjectId"}, std::string("ObjectId :lt: 0"));
   if (!probe) return probe.take_error();

@@ -208,7 +208,7 @@ Status install_class_file(const fs::path& file) {
   }
   // Written beside and renamed over the old file, readable by this user alone.
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (Status st = core::replace_file(file, text, core::FileAccess::Private); !st)
+  if (Status st = base::replace_file(file, text, base::FileAccess::Private); !st)
     return Error("writing " + file.string(), {st.error().text()});
   return ok_status();
 }
@@ -404,13 +404,13 @@ Result<std::unique_ptr<BridgeSession>> bridge_start(const wire::JavaConfig& conf
   for (Pipe* p : {&in, &out, &err})
     if (auto st = open_pipe(*p); !st) return Error("starting Java (" + java + ")", {st.error().text()});
 
-  core::ChildSpec spec;
+  base::ChildSpec spec;
   spec.argv = {java, "-Dprimavera.bootstrap.home=" + home, "-Dfile.encoding=UTF-8", "-cp", class_path, "NorvoP6Bridge"};
   spec.working_folder = !home.empty() && is_dir(home) ? fs::path(home) : bridge_dir;
   spec.stdin_fd = in.read;
   spec.stdout_fd = out.write;
   spec.stderr_fd = err.write;
-  auto pid = core::spawn_child(spec);
+  auto pid = base::spawn_child(spec);
   if (!pid)
     return Error("starting Java (" + java + ")",
                  {pid.error().causes.empty() ? pid.error().message : pid.error().causes.front()});
@@ -422,7 +422,7 @@ Result<std::unique_ptr<BridgeSession>> bridge_start(const wire::JavaConfig& conf
   session->error_tail = std::make_shared<BridgeErrorTail>();
   session->deadlines = deadlines;
   session->username = *config.username;
-  session->connected_at = core::now_text();
+  session->connected_at = base::now_text();
   close_fd(in.read);
   close_fd(out.write);
   close_fd(err.write);

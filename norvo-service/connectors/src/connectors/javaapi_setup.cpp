@@ -29,10 +29,10 @@ Result<std::string> run_version(const std::string& java, std::chrono::millisecon
   if (auto st = check_java_exe(java); !st) return st.take_error();
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return Error(std::generic_category().message(errno));
-  core::ChildSpec spec;
+  base::ChildSpec spec;
   spec.argv = {java, "-version"};
   spec.stderr_fd = fds[1];
-  auto pid = core::spawn_child(spec);
+  auto pid = base::spawn_child(spec);
   ::close(fds[1]);
   if (!pid) {
     ::close(fds[0]);

@@ -36,34 +36,34 @@ std::string fill(std::string_view pattern, const std::vector<std::string>& value
   return out;
 }
 
-std::optional<std::string> opt_text(const core::Statement& st, int column) {
+std::optional<std::string> opt_text(const base::Statement& st, int column) {
   std::string t = sql_value_text(st, column);
   if (t.empty()) return std::nullopt;
   return t;
 }
 
-Error conversion_error(const core::Statement& st, int column, const char* wanted) {
+Error conversion_error(const base::Statement& st, int column, const char* wanted) {
   return Error("column " + st.column_name(column) + " holds " + cell_type_name(st.column_type(column)) + ", not " +
                wanted);
 }
 
-Result<int64_t> required_int(const core::Statement& st, int column) {
-  if (st.column_type(column) != core::CellType::Integer) return conversion_error(st, column, "an integer");
+Result<int64_t> required_int(const base::Statement& st, int column) {
+  if (st.column_type(column) != base::CellType::Integer) return conversion_error(st, column, "an integer");
   return st.raw_int(column);
 }
 
-std::optional<int64_t> priority_value(const core::Statement& st, int column) {
+std::optional<int64_t> priority_value(const base::Statement& st, int column) {
   switch (st.column_type(column)) {
-    case core::CellType::Integer:
+    case base::CellType::Integer:
       return st.raw_int(column);
-    case core::CellType::Real: {
+    case base::CellType::Real: {
       const double v = st.raw_real(column);
       if (std::isnan(v)) return 0;
       if (v >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
       if (v <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
       return static_cast<int64_t>(std::trunc(v));
     }
-    case core::CellType::Text:
+    case base::CellType::Text:
       return parse_decimal_int(st.raw_bytes(column));
     default:
       return std::nullopt;
@@ -72,11 +72,11 @@ std::optional<int64_t> priority_value(const core::Statement& st, int column) {
 
 }  // namespace
 
-Result<core::Db> open_p6_standalone_db(const std::string& path) {
+Result<base::Db> open_p6_standalone_db(const std::string& path) {
   struct stat st {};
   if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0)
     return Error("P6 database file not found: " + path);
-  auto db = core::Db::open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+  auto db = base::Db::open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
   if (!db) return db.take_error();
   // A user's file is outside input: no extension, no trust in its schema's functions, no writes through
   // crafted schema entries.
@@ -87,7 +87,7 @@ Result<core::Db> open_p6_standalone_db(const std::string& path) {
   return db;
 }
 
-std::string p6db_undeleted_filter(core::Db& db, std::string_view table) {
+std::string p6db_undeleted_filter(base::Db& db, std::string_view table) {
   auto st = db.prepare("SELECT * FROM \"" + std::string(table) + "\" LIMIT 0");
   if (!st) return {};
   for (int i = 0; i < st->column_count(); ++i)
@@ -95,19 +95,19 @@ std::string p6db_undeleted_filter(core::Db& db, std::string_view table) {
   return {};
 }
 
-std::string sql_value_text(const core::Statement& st, int column) {
+std::string sql_value_text(const base::Statement& st, int column) {
   switch (st.column_type(column)) {
-    case core::CellType::Null:
+    case base::CellType::Null:
       return {};
-    case core::CellType::Integer:
+    case base::CellType::Integer:
       return int_text(st.raw_int(column));
-    case core::CellType::Real: {
+    case base::CellType::Real: {
       std::string out;
       append_fixed_number(out, st.raw_real(column));
       return out;
     }
-    case core::CellType::Text:
-    case core::CellType::Blob:
+    case base::CellType::Text:
+    case base::CellType::Blob:
       break;
   }
   return decode_utf8_lossy(st.raw_bytes(column));
@@ -122,14 +122,14 @@ Result<std::vector<P6DbProject>> p6db_list_projects(const std::string& path) {
            "w.proj_node_flag='Y' LIMIT 1) FROM PROJECT p WHERE p.project_flag='Y'{} ORDER BY p.proj_short_name",
            {filter}));
   if (!st) return st.take_error();
-  return st->collect_rows([](const core::Statement& s) -> Result<P6DbProject> {
+  return st->collect_rows([](const base::Statement& s) -> Result<P6DbProject> {
     P6DbProject p;
     auto id = required_int(s, 0);
     if (!id) return id.take_error();
     p.id = *id;
-    if (s.column_type(1) != core::CellType::Text) return conversion_error(s, 1, "text");
+    if (s.column_type(1) != base::CellType::Text) return conversion_error(s, 1, "text");
     p.short_name = decode_utf8_lossy(s.raw_bytes(1));
-    if (s.column_type(2) == core::CellType::Text && is_valid_utf8(s.raw_bytes(2))) p.name = std::string(s.raw_bytes(2));
+    if (s.column_type(2) == base::CellType::Text && is_valid_utf8(s.raw_bytes(2))) p.name = std::string(s.raw_bytes(2));
     return p;
   });
 }
@@ -150,27 +150,27 @@ Result<std::vector<P6DbTreeNode>> p6db_project_tree(const std::string& path) {
       "         WHERE (p.orig_proj_id IS NULL OR p.project_flag = 'N'){}{}",
       {task, project, wbs}));
   if (!st) return st.take_error();
-  return st->collect_rows([](const core::Statement& s) -> Result<P6DbTreeNode> {
+  return st->collect_rows([](const base::Statement& s) -> Result<P6DbTreeNode> {
     P6DbTreeNode n;
     auto wbs_id = required_int(s, 0);
     if (!wbs_id) return wbs_id.take_error();
     n.wbs_id = *wbs_id;
-    if (s.column_type(1) == core::CellType::Integer) {
+    if (s.column_type(1) == base::CellType::Integer) {
       n.parent_wbs_id = s.raw_int(1);
-    } else if (s.column_type(1) != core::CellType::Null) {
+    } else if (s.column_type(1) != base::CellType::Null) {
       return conversion_error(s, 1, "an integer");
     }
     const auto flag = s.column_type(2);
-    if (flag == core::CellType::Integer || flag == core::CellType::Real) return conversion_error(s, 2, "text");
-    n.kind = flag == core::CellType::Text && s.raw_bytes(2) == "Y" ? "project" : "eps";
+    if (flag == base::CellType::Integer || flag == base::CellType::Real) return conversion_error(s, 2, "text");
+    n.kind = flag == base::CellType::Text && s.raw_bytes(2) == "Y" ? "project" : "eps";
     auto pid = required_int(s, 3);
     if (!pid) return pid.take_error();
     n.project_id = *pid;
     n.code = opt_text(s, 4);
     n.name = opt_text(s, 5);
-    if (s.column_type(6) == core::CellType::Integer) {
+    if (s.column_type(6) == base::CellType::Integer) {
       n.seq = s.raw_int(6);
-    } else if (s.column_type(6) != core::CellType::Null) {
+    } else if (s.column_type(6) != base::CellType::Null) {
       return conversion_error(s, 6, "an integer");
     }
     auto count = required_int(s, 7);
@@ -207,7 +207,7 @@ Result<std::vector<P6DbBaseline>> p6db_list_baselines(const std::string& path, i
       {base_type, filter}));
   if (!st) return st.take_error();
   if (auto b = st->bind(1, project_id); !b) return b.take_error();
-  return st->collect_rows([](const core::Statement& s) -> Result<P6DbBaseline> {
+  return st->collect_rows([](const base::Statement& s) -> Result<P6DbBaseline> {
     P6DbBaseline b;
     auto id = required_int(s, 0);
     if (!id) return id.take_error();
@@ -220,7 +220,7 @@ Result<std::vector<P6DbBaseline>> p6db_list_baselines(const std::string& path, i
     auto count = required_int(s, 6);
     if (!count) return count.take_error();
     b.activities = *count;
-    b.is_project_baseline = s.column_type(7) == core::CellType::Integer && s.raw_int(7) != 0;
+    b.is_project_baseline = s.column_type(7) == base::CellType::Integer && s.raw_int(7) != 0;
     return b;
   });
 }

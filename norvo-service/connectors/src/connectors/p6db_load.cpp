@@ -53,7 +53,7 @@ std::string with_ids(std::string_view pattern, const std::string& ids) {
 }
 
 // The scheduling options kept in PROJPROP's 'scheduling' rows: "(0||(key|value|key|value))".
-std::optional<XerTable> options_from_properties(core::Db& db, const std::string& ids) {
+std::optional<XerTable> options_from_properties(base::Db& db, const std::string& ids) {
   auto read = p6db_read_table(db, "PROJPROP", " AND proj_id IN (" + ids + ") AND lower(prop_name) = 'scheduling'");
   if (!read || !*read) return std::nullopt;
   const XerTable& props = **read;
@@ -97,7 +97,7 @@ std::optional<XerTable> options_from_properties(core::Db& db, const std::string&
 
 }  // namespace
 
-Result<std::optional<XerTable>> p6db_read_table(core::Db& db, std::string_view table, const std::string& filter) {
+Result<std::optional<XerTable>> p6db_read_table(base::Db& db, std::string_view table, const std::string& filter) {
   auto probe = db.prepare("SELECT count(*) FROM sqlite_master WHERE type='table' AND upper(name)=upper(?1)");
   if (!probe) return probe.take_error();
   if (auto b = probe->bind(1, table); !b) return b.take_error();

@@ -25,7 +25,7 @@ Result<std::vector<BaselineRecord>> store_baseline_rows(Store& store, const std:
       "             WHERE b.project_key=?1 ORDER BY b.version DESC\n");
   if (!stmt) return stmt.take_error();
   if (Status st = stmt->bind(1, project_key); !st) return st.take_error();
-  return stmt->collect_rows([](const Statement& row) -> Result<BaselineRecord> {
+  return stmt->collect_rows([](const base::Statement& row) -> Result<BaselineRecord> {
     BaselineRecord b;
     int64_t approved = 0;
     if (Status st = row.read_row(b.id, b.dataset_id, b.project_id, b.name, b.version, approved, b.origin, b.notes,
@@ -41,7 +41,7 @@ Result<int64_t> store_insert_baseline(Store& store, const std::string& project_k
                                       int64_t project_id, const std::string& name, const std::string& origin,
                                       const std::optional<std::string>& notes,
                                       const std::optional<std::string>& created_by, const std::string& source_label) {
-  auto tx = Transaction::begin(store.db);
+  auto tx = base::Transaction::begin(store.db);
   if (!tx) return tx.take_error();
   auto next = store.db.prepare("SELECT COALESCE(MAX(version),0)+1 FROM baselines WHERE project_key=?1");
   if (!next) return next.take_error();
@@ -54,7 +54,7 @@ Result<int64_t> store_insert_baseline(Store& store, const std::string& project_k
       "INSERT INTO baselines(project_key,dataset_id,project_id,name,version,approved,origin,notes,created_at,"
       "created_by,source_label) VALUES(?1,?2,?3,?4,?5,0,?6,?7,?8,?9,?10)");
   if (!ins) return ins.take_error();
-  if (Status st = ins->bind_all(project_key, dataset_id, project_id, name, *version, origin, notes, now_text(),
+  if (Status st = ins->bind_all(project_key, dataset_id, project_id, name, *version, origin, notes, base::now_text(),
                                 created_by, source_label);
       !st)
     return st.take_error();
@@ -78,7 +78,7 @@ Result<BaselineRef> store_baseline_ref(Store& store, int64_t id) {
 
 Status store_update_baseline(Store& store, int64_t id, const std::optional<std::string>& name,
                              const std::optional<std::string>& notes, std::optional<bool> approved) {
-  auto tx = Transaction::begin(store.db);
+  auto tx = base::Transaction::begin(store.db);
   if (!tx) return tx.take_error();
   if (name)
     if (Status st = run_with(store, "UPDATE baselines SET name=?2 WHERE id=?1", id, *name); !st) return st;
@@ -99,7 +99,7 @@ Status store_update_baseline(Store& store, int64_t id, const std::optional<std::
 }
 
 Result<BaselineRef> store_delete_baseline(Store& store, int64_t id) {
-  auto tx = Transaction::begin(store.db);
+  auto tx = base::Transaction::begin(store.db);
   if (!tx) return tx.take_error();
   auto ref = store_baseline_ref(store, id);
   if (!ref) return ref.take_error();
@@ -107,7 +107,7 @@ Result<BaselineRef> store_delete_baseline(Store& store, int64_t id) {
   if (!del) return del.take_error();
   if (Status st = del->bind(1, id); !st) return st.take_error();
   if (Status st = del->run(); !st) return st.take_error();
-  auto left = query_int(store.db, "SELECT count(*) FROM baselines WHERE dataset_id=?1", ref->dataset_id);
+  auto left = base::query_int(store.db, "SELECT count(*) FROM baselines WHERE dataset_id=?1", ref->dataset_id);
   if (!left) return left.take_error();
   auto kind = store.db.prepare("SELECT kind FROM datasets WHERE id=?1");
   if (!kind) return kind.take_error();
@@ -120,7 +120,7 @@ Result<BaselineRef> store_delete_baseline(Store& store, int64_t id) {
     if (!text) return text.take_error();
     dataset_kind = *text;
   }
-  kind = Statement();
+  kind = base::Statement();
   if (*left == 0 && dataset_kind == "baseline")
     if (Status st = store_delete_dataset(store, ref->dataset_id); !st) return st.take_error();
   if (Status st = tx->commit(); !st) return st.take_error();

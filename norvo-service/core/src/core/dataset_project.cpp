@@ -7,9 +7,9 @@
 namespace norvo::core {
 
 Result<DatasetProjectIds> arg_dataset_project_ids(const nlohmann::json& args) {
-  auto dataset_id = arg_int(args, "datasetId");
+  auto dataset_id = base::arg_int(args, "datasetId");
   if (!dataset_id) return dataset_id.take_error();
-  auto project_id = arg_int(args, "projectId");
+  auto project_id = base::arg_int(args, "projectId");
   if (!project_id) return project_id.take_error();
   return DatasetProjectIds{*dataset_id, *project_id};
 }
@@ -23,13 +23,13 @@ Result<DatasetProject> load_dataset_project(Service& service, const nlohmann::js
 }
 
 Result<std::string> project_key(Service& service, const DatasetProject& project) {
-  return resolve_project_key(service, make_project_key(*project.schedule, project.project_id));
+  return resolve_project_key(service, base::make_project_key(*project.schedule, project.project_id));
 }
 
 Result<std::string> load_project_key(Service& service, int64_t dataset_id, int64_t project_id) {
   auto schedule = load_dataset(service, dataset_id);
   if (!schedule) return schedule.take_error();
-  return resolve_project_key(service, make_project_key(**schedule, project_id));
+  return resolve_project_key(service, base::make_project_key(**schedule, project_id));
 }
 
 }  // namespace norvo::core

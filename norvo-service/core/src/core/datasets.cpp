@@ -42,7 +42,7 @@ namespace norvo::core {
 namespace {
 
 // The integer in the first column of the first row, or none when there is no row.
-Result<std::optional<int64_t>> first_row_id(Statement& stmt) {
+Result<std::optional<int64_t>> first_row_id(base::Statement& stmt) {
   auto row = stmt.step();
   if (!row) return row.take_error();
   if (!*row) return std::optional<int64_t>{};
@@ -69,7 +69,7 @@ constexpr std::size_t kPayloadPiece = std::size_t{512} << 10;
 
 Result<std::vector<uint8_t>> encode_schedule_payload(const Schedule& schedule) {
   // Long lists are written on the compressing threads too, in runs whose bounds depend on the lists alone.
-  GzipMemberWriter members(1, 0, kPayloadPiece);
+  base::GzipMemberWriter members(1, 0, kPayloadPiece);
   std::string buffer;
   buffer.reserve(kPayloadPiece + (std::size_t{64} << 10));
   append_schedule_json(json::JsonOut(buffer, members, kPayloadPiece), schedule);
@@ -78,7 +78,7 @@ Result<std::vector<uint8_t>> encode_schedule_payload(const Schedule& schedule) {
 
 Result<Schedule> decode_schedule_payload(std::span<const uint8_t> payload) {
   // Read as it is decompressed: the whole text never stands in memory.
-  GzipTextSource text(payload);
+  base::GzipTextSource text(payload);
   auto schedule = schedule_from_json(text);
   // A damaged stream is the decompressor's error, wherever the text read up to it went wrong.
   if (!schedule) text.drain();
@@ -122,23 +122,23 @@ Status insert_project_rows(Store& store, int64_t dataset_id, const Schedule& sch
 Result<int64_t> store_insert_dataset_encoded(Store& store, std::string_view kind, std::string_view name,
                                              const Schedule& schedule, std::span<const uint8_t> payload,
                                              std::optional<int64_t> parent_dataset_id) {
-  auto tx = Transaction::begin(store.db);
+  auto tx = base::Transaction::begin(store.db);
   if (!tx) return tx.take_error();
-  std::string now = now_text();
+  std::string now = base::now_text();
   auto stmt = store.db.prepare(
       "INSERT INTO datasets(kind,name,source_kind,file_name,sha256,imported_at,p6_version,parent_dataset_id,payload) "
       "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)");
   if (!stmt) return stmt.take_error();
   const SourceInfo& src = schedule.source;
   if (Status st = stmt->bind_all(kind, name, src.kind, src.file_name, src.sha256, now, src.p6_version,
-                                 parent_dataset_id, LentBlobRef{payload});
+                                 parent_dataset_id, base::LentBlobRef{payload});
       !st)
     return st.take_error();
   if (Status st = stmt->run(); !st) return st.take_error();
   int64_t id = store.db.last_insert_rowid();
   if (Status st = insert_project_rows(store, id, schedule); !st) return st.take_error();
   if (Status st = store_note_project_key_aliases(store, schedule); !st) return st.take_error();
-  if (Status st = commit_tx(*tx); !st) return st.take_error();
+  if (Status st = base::commit_tx(*tx); !st) return st.take_error();
   store.note_dataset_written(id);
   return id;
 }
@@ -152,13 +152,14 @@ Result<int64_t> store_insert_dataset(Store& store, std::string_view kind, std::s
 
 Status store_replace_dataset_encoded(Store& store, int64_t dataset_id, const Schedule& schedule,
                                      std::span<const uint8_t> payload) {
-  auto tx = Transaction::begin(store.db);
+  auto tx = base::Transaction::begin(store.db);
   if (!tx) return tx.take_error();
-  std::string now = now_text();
+  std::string now = base::now_text();
   {
     auto stmt = store.db.prepare("UPDATE datasets SET payload=?2, imported_at=?3, p6_version=?4 WHERE id=?1");
     if (!stmt) return stmt.take_error();
-    if (Status st = stmt->bind_all(dataset_id, LentBlobRef{payload}, now, schedule.source.p6_version); !st) return st;
+    if (Status st = stmt->bind_all(dataset_id, base::LentBlobRef{payload}, now, schedule.source.p6_version); !st)
+      return st;
     if (Status st = stmt->run(); !st) return st;
     if (store.db.changes() == 0) return Error("dataset " + int_text(dataset_id) + " not found");
   }
@@ -170,7 +171,7 @@ Status store_replace_dataset_encoded(Store& store, int64_t dataset_id, const Sch
   }
   if (Status st = insert_project_rows(store, dataset_id, schedule); !st) return st;
   if (Status st = store_note_project_key_aliases(store, schedule); !st) return st;
-  if (Status st = commit_tx(*tx); !st) return st;
+  if (Status st = base::commit_tx(*tx); !st) return st;
   store.note_dataset_written(dataset_id);
   return ok_status();
 }
@@ -203,7 +204,7 @@ Result<std::optional<int64_t>> store_dataset_by_source_key(Store& store, std::st
 
 namespace {
 
-Result<DatasetRecord> read_dataset_row(const Statement& s) {
+Result<DatasetRecord> read_dataset_row(const base::Statement& s) {
   DatasetRecord r;
   if (Status st = s.read_row(r.id, r.kind, r.name, r.source_kind, r.file_name, r.sha256, r.imported_at, r.p6_version,
                              r.parent_dataset_id, r.payload_bytes, r.source_key);
@@ -212,7 +213,7 @@ Result<DatasetRecord> read_dataset_row(const Statement& s) {
   return r;
 }
 
-Result<DatasetProjectRow> read_project_row(const Statement& s) {
+Result<DatasetProjectRow> read_project_row(const base::Statement& s) {
   DatasetProjectRow p;
   if (Status st = s.read_row(p.project_id, p.short_name, p.name, p.activity_count, p.data_date); !st)
     return st.take_error();
@@ -253,8 +254,8 @@ Result<Schedule> store_load_schedule(Store& store, int64_t dataset_id) {
   auto row = stmt->step();
   if (!row) return row.take_error();
   if (!*row) return Error("dataset " + int_text(dataset_id) + " not found");
-  CellType t = stmt->column_type(0);
-  if (t != CellType::Blob && t != CellType::Text) {
+  base::CellType t = stmt->column_type(0);
+  if (t != base::CellType::Blob && t != base::CellType::Text) {
     auto bad = stmt->get_blob(0);
     return bad.take_error();
   }
@@ -264,11 +265,11 @@ Result<Schedule> store_load_schedule(Store& store, int64_t dataset_id) {
 }
 
 Status store_delete_dataset(Store& store, int64_t dataset_id) {
-  auto dependents = query_int(store.db, "SELECT count(*) FROM datasets WHERE parent_dataset_id=?1", dataset_id);
+  auto dependents = base::query_int(store.db, "SELECT count(*) FROM datasets WHERE parent_dataset_id=?1", dataset_id);
   if (!dependents) return dependents.take_error();
   if (*dependents > 0)
     return Error("dataset " + int_text(dataset_id) + " has dependent baselines/scenarios; delete those first");
-  auto scenarios = query_int(store.db, "SELECT count(*) FROM scenarios WHERE dataset_id=?1", dataset_id);
+  auto scenarios = base::query_int(store.db, "SELECT count(*) FROM scenarios WHERE dataset_id=?1", dataset_id);
   if (!scenarios) return scenarios.take_error();
   if (*scenarios > 0)
     return Error("this schedule is the base of " + int_text(*scenarios) +
@@ -294,7 +295,7 @@ Result<nlohmann::json> list_datasets(Service& service) {
 }
 
 Result<nlohmann::json> delete_dataset(Service& service, const nlohmann::json& args) {
-  auto id = arg_int(args, "datasetId");
+  auto id = base::arg_int(args, "datasetId");
   if (!id) return id.take_error();
   {
     auto store = service.store.lock();

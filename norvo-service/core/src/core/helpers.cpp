@@ -41,16 +41,16 @@ std::string shortest_real(double v) { return std::isnan(v) ? "NaN" : plain_numbe
 
 }  // namespace
 
-std::string sql_value_text(const Statement& row, int index) {
+std::string sql_value_text(const base::Statement& row, int index) {
   switch (row.column_type(index)) {
-    case CellType::Null:
+    case base::CellType::Null:
       return std::string();
-    case CellType::Integer:
+    case base::CellType::Integer:
       return std::to_string(row.raw_int(index));
-    case CellType::Real:
+    case base::CellType::Real:
       return shortest_real(row.raw_real(index));
-    case CellType::Text:
-    case CellType::Blob:
+    case base::CellType::Text:
+    case base::CellType::Blob:
       return decode_utf8_lossy(row.raw_bytes(index));
   }
   return std::string();

@@ -161,7 +161,7 @@ Result<json> import_bytes(Service& service, std::string_view bytes, std::string*
   Schedule schedule;
   std::string digest;
   if (is_p6xml_file(bytes, file_name)) {
-    digest = sha256_hex(bytes);
+    digest = base::sha256_hex(bytes);
     auto found = stored_original(service, digest);
     if (!found) return found.take_error();
     if (*found) return duplicate_answer(**found);
@@ -175,12 +175,12 @@ Result<json> import_bytes(Service& service, std::string_view bytes, std::string*
     std::atomic<bool> hashed{false};
     PoolTasks hashing;
     hashing.submit([&] {
-      digest = sha256_hex(bytes);
+      digest = base::sha256_hex(bytes);
       hashed.store(true, std::memory_order_release);
     });
     auto take_digest = [&] {
       (void)hashing.close();
-      if (!hashed.load(std::memory_order_acquire)) digest = sha256_hex(bytes);
+      if (!hashed.load(std::memory_order_acquire)) digest = base::sha256_hex(bytes);
     };
     auto file = read_xer_tables(bytes);
     bool checked = false;

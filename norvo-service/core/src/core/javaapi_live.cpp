@@ -54,7 +54,7 @@ double elapsed_ms(std::chrono::steady_clock::time_point began) {
 
 }  // namespace
 
-std::string java_source_prefix(std::string_view database) { return "javaapi:" + unicode_lower(database) + "|"; }
+std::string java_source_prefix(std::string_view database) { return "javaapi:" + base::unicode_lower(database) + "|"; }
 
 json java_status_json(Service& service) {
   auto slot = service.bridge.lock();

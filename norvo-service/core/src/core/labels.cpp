@@ -13,7 +13,7 @@ std::string source_part(const DatasetRecord& d) {
   if (d.kind == "baseline") return d.name;
   if (!d.source_key) {
     if (d.source_kind == "p6xml") return "P6 XML";
-    return unicode_upper(d.source_kind);
+    return base::unicode_upper(d.source_kind);
   }
   std::string_view key = *d.source_key;
   if (key.starts_with("eppm:")) return "P6 EPPM";

@@ -111,7 +111,7 @@ Result<BuiltMcConfig> build_mc_config(Service& service, int64_t dataset_id, int6
   const json* use_register = member(config, "useRegister");
   if (!(use_register && use_register->is_boolean() && !use_register->get<bool>())) {
     std::optional<std::vector<int64_t>> filter;
-    if (const json* ids = member(config, "riskIds"); ids && ids->is_array()) filter = json_int_list(*ids);
+    if (const json* ids = member(config, "riskIds"); ids && ids->is_array()) filter = base::json_int_list(*ids);
     std::vector<RiskRecord> rows;
     {
       auto store = service.store.lock();

@@ -254,7 +254,7 @@ Result<Json> open_p6db_project(Service& service, const std::string& path, int64_
     auto again = store_dataset_by_source_key(**store, key);
     if (!again) return again.take_error();
     if (*again) return reuse(**again);
-    auto tx = Transaction::begin((*store)->db);
+    auto tx = base::Transaction::begin((*store)->db);
     if (!tx) return tx.take_error();
     auto inserted = store_insert_dataset_encoded(**store, "original", "P6 · " + schedule->projects.front().short_name,
                                                  *schedule, *payload, std::nullopt);
@@ -341,7 +341,7 @@ Result<P6BaselineDataset> import_p6_baseline(Service& service, int64_t dataset_i
   auto again = store_dataset_by_source_key(**store, key);
   if (!again) return again.take_error();
   if (*again) return P6BaselineDataset{**again, baseline_project_id};
-  auto tx = Transaction::begin((*store)->db);
+  auto tx = base::Transaction::begin((*store)->db);
   if (!tx) return tx.take_error();
   auto inserted = store_insert_dataset_encoded(**store, "baseline", name, *schedule, *payload, std::nullopt);
   if (!inserted) return inserted.take_error();

@@ -51,7 +51,7 @@ Result<fs::path> pbi_check_output_root(std::string_view text, const std::optiona
   const fs::path home_resolved = home ? resolved(*home) : fs::path();
   auto refuse = [&](std::string reason) {
     return Error("the Power BI projects folder must be a folder inside your home folder (" +
-                     (home ? display_to_string(*home) : std::string("none is known")) + ")",
+                     (home ? base::display_to_string(*home) : std::string("none is known")) + ")",
                  {std::move(reason)});
   };
   if (!home) return refuse("'" + shown + "' cannot be checked");

@@ -3,9 +3,9 @@
 #include <unordered_map>
 
 #include "norvo/core/cache.hpp"
-#include "norvo/core/extract.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/cpm/lib.hpp"
+#include "norvo/model/extract.hpp"
 #include "norvo/planning/apply_edits.hpp"
 
 namespace norvo::core {
@@ -19,8 +19,8 @@ bool memo_matches(const std::optional<ScheduleMemo<V>>& memo, int64_t d, int64_t
 
 }  // namespace
 
-Result<std::shared_ptr<const PreparedRun>> prepare_run_schedule(Service& service, int64_t dataset_id,
-                                                                int64_t project_id) {
+Result<std::shared_ptr<const base::PreparedRun>> prepare_run_schedule(Service& service, int64_t dataset_id,
+                                                                      int64_t project_id) {
   // A memo made from the payload the store holds now is reused. (A broken store lock is
   // reported by the load below.)
   if (auto revision = current_dataset_revision(service, dataset_id)) {
@@ -32,38 +32,38 @@ Result<std::shared_ptr<const PreparedRun>> prepare_run_schedule(Service& service
   if (!loaded) return loaded.take_error();
   const Schedule& schedule = *loaded->schedule;
   Schedule extract = extract_project_schedule(schedule, project_id);
-  auto scheduled = schedule_dataset_project(extract, project_id);
+  auto scheduled = base::schedule_dataset_project(extract, project_id);
   if (!scheduled) return scheduled.take_error();
   if (!*scheduled) return Error("project has no data date; it cannot be scheduled");
-  auto run = std::make_shared<PreparedRun>();
+  auto run = std::make_shared<base::PreparedRun>();
   run->stored_schedule = std::move(extract);
   run->engine_schedule = std::move((*scheduled)->first);
   run->base_result = std::move((*scheduled)->second);
-  std::shared_ptr<const PreparedRun> shared = std::move(run);
+  std::shared_ptr<const base::PreparedRun> shared = std::move(run);
   {
     auto memo = service.run_memo.lock();
     if (!memo) return memo.take_error();
-    **memo = ScheduleMemo<PreparedRun>{dataset_id, project_id, loaded->revision, shared};
+    **memo = ScheduleMemo<base::PreparedRun>{dataset_id, project_id, loaded->revision, shared};
   }
   return shared;
 }
 
 Result<Schedule> edited_project_schedule(const Schedule& schedule, int64_t project_id,
                                          std::span<const wire::Edit> edits) {
-  Schedule base = extract_project_schedule(schedule, project_id);
-  auto first = schedule_dataset_project(base, project_id);
+  Schedule project = extract_project_schedule(schedule, project_id);
+  auto first = base::schedule_dataset_project(project, project_id);
   if (!first) return first.take_error();
-  if (*first) base = std::move((*first)->first);
-  planning::apply_edits(base, project_id, edits);
-  auto second = schedule_dataset_project(base, project_id);
+  if (*first) project = std::move((*first)->first);
+  planning::apply_edits(project, project_id, edits);
+  auto second = base::schedule_dataset_project(project, project_id);
   if (!second) return second.take_error();
   if (*second) return std::move((*second)->first);
-  return base;
+  return project;
 }
 
-Result<std::pair<std::shared_ptr<const Schedule>, std::shared_ptr<const ReconciledRun>>> prepare_critical_schedule(
-    Service& service, int64_t dataset_id, int64_t project_id) {
-  using Answer = std::pair<std::shared_ptr<const Schedule>, std::shared_ptr<const ReconciledRun>>;
+Result<std::pair<std::shared_ptr<const Schedule>, std::shared_ptr<const base::ReconciledRun>>>
+prepare_critical_schedule(Service& service, int64_t dataset_id, int64_t project_id) {
+  using Answer = std::pair<std::shared_ptr<const Schedule>, std::shared_ptr<const base::ReconciledRun>>;
   auto loaded = load_dataset_revision(service, dataset_id);
   if (!loaded) return loaded.take_error();
   auto revision = current_dataset_revision(service, dataset_id);
@@ -78,14 +78,14 @@ Result<std::pair<std::shared_ptr<const Schedule>, std::shared_ptr<const Reconcil
   auto outcome = cpm::reconcile_project(*loaded->schedule, project_id);
   if (!outcome) return outcome.take_error();
   if (!*outcome) return Error("project has no data date");
-  auto run = std::make_shared<ReconciledRun>();
+  auto run = std::make_shared<base::ReconciledRun>();
   run->result = std::move((*outcome)->result);
   run->report = std::move((*outcome)->report);
-  std::shared_ptr<const ReconciledRun> shared = std::move(run);
+  std::shared_ptr<const base::ReconciledRun> shared = std::move(run);
   {
     auto memo = service.critical_memo.lock();
     if (!memo) return memo.take_error();
-    **memo = ScheduleMemo<ReconciledRun>{dataset_id, project_id, loaded->revision, shared};
+    **memo = ScheduleMemo<base::ReconciledRun>{dataset_id, project_id, loaded->revision, shared};
   }
   return Answer(loaded->schedule, shared);
 }

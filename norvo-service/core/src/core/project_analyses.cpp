@@ -70,7 +70,7 @@ Result<wire::ProjectOverview> project_overview(Service& service, const json& arg
 Result<wire::ProgressForecast> project_progress(Service& service, const json& args, const std::stop_token& stop) {
   auto current = load_dataset_project(service, args);
   if (!current) return current.take_error();
-  auto reference = arg_str(args, "baselineRef");
+  auto reference = base::arg_str(args, "baselineRef");
   if (!reference) return reference.take_error();
   auto baseline = load_with_baseline_ref(service, *reference);
   if (!baseline) return baseline.take_error();

@@ -21,9 +21,9 @@ Status run_with(Store& store, const char* sql, std::string_view alias, std::stri
 Status store_note_project_key_aliases(Store& store, const Schedule& schedule) {
   bool settings_changed = false;
   for (const Project& p : schedule.projects) {
-    const auto alias = superseded_project_key(schedule, p.id);
+    const auto alias = base::superseded_project_key(schedule, p.id);
     if (!alias) continue;
-    const std::string key = make_project_key(schedule, p.id);
+    const std::string key = base::make_project_key(schedule, p.id);
     static constexpr const char* kRefile[] = {
         "INSERT OR REPLACE INTO project_key_aliases(alias,project_key) VALUES(?1,?2)",
         "UPDATE baselines SET project_key=?2 WHERE project_key=?1",

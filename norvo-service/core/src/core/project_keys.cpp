@@ -39,7 +39,7 @@ Result<ProjectKeys> dataset_project_keys(Service& service, int64_t dataset_id) {
   if (!loaded) return loaded.take_error();
   ProjectKeys keys;
   for (const Project& p : loaded->schedule->projects)
-    keys.emplace_back(p.id, make_project_key(*loaded->schedule, p.id));
+    keys.emplace_back(p.id, base::make_project_key(*loaded->schedule, p.id));
   {
     auto memo = service.project_keys.lock();
     if (!memo) return memo.take_error();

@@ -44,7 +44,7 @@ Result<std::vector<RiskRecord>> store_risk_rows(Store& store, std::string_view p
       "SELECT id,payload,created_at,updated_at,created_by FROM risks WHERE project_key=?1 ORDER BY id");
   if (!stmt) return stmt.take_error();
   if (Status st = stmt->bind(1, project_key); !st) return st.take_error();
-  return stmt->collect_rows([](const Statement& row) -> Result<RiskRecord> {
+  return stmt->collect_rows([](const base::Statement& row) -> Result<RiskRecord> {
     int64_t id = 0;
     std::string payload, created, updated;
     std::optional<std::string> by;
@@ -65,8 +65,8 @@ Result<int64_t> store_save_risk(Store& store, std::optional<int64_t> risk_id, st
   json copy = risk;
   if (copy.is_object())
     for (const char* k : {"id", "createdAt", "updatedAt", "createdBy"}) copy.erase(k);
-  std::string now = now_text();
-  std::string text = compact_json(copy);
+  std::string now = base::now_text();
+  std::string text = base::compact_json(copy);
   if (!risk_id) {
     auto stmt = store.db.prepare(
         "INSERT INTO risks(project_key,payload,created_at,updated_at,created_by) VALUES(?1,?2,?3,?3,?4)");
@@ -197,7 +197,7 @@ Result<json> risk_save(Service& service, const json& args) {
 Result<json> risk_delete(Service& service, const json& args) {
   auto store = service.store.lock();
   if (!store) return store.take_error();
-  auto id = arg_int(args, "id");
+  auto id = base::arg_int(args, "id");
   if (!id) return id.take_error();
   if (Status st = store_delete_risk(**store, *id); !st) return st.take_error();
   return done_reply();

@@ -61,13 +61,13 @@ json parse_or_null(std::string_view text) {
 Result<int64_t> store_insert_run(Store& store, std::string_view run_type, int64_t dataset_id, int64_t project_id,
                                  const std::optional<std::string>& user, std::string_view engine_version,
                                  double elapsed_ms, const json& params, const json& summary) {
-  std::string now = now_text();
+  std::string now = base::now_text();
   auto stmt = store.db.prepare(
       "INSERT INTO simulation_runs(run_type,dataset_id,project_id,created_at,user,engine_version,elapsed_ms,params,"
       "summary) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)");
   if (!stmt) return stmt.take_error();
   if (Status st = stmt->bind_all(run_type, dataset_id, project_id, now, user, engine_version, elapsed_ms,
-                                 compact_json(params), compact_json(summary));
+                                 base::compact_json(params), base::compact_json(summary));
       !st)
     return st.take_error();
   if (Status st = stmt->run(); !st) return st.take_error();
@@ -79,16 +79,16 @@ Result<int64_t> store_insert_mc_run(Store& store, std::string_view run_type, int
                                     double elapsed_ms, const json& params, const json& summary,
                                     std::optional<uint64_t> seed, std::optional<uint64_t> iterations,
                                     const json& result) {
-  auto packed = gzip_compress(compact_json(result), 6);
+  auto packed = base::gzip_compress(base::compact_json(result), 6);
   if (!packed) return packed.take_error();
-  std::string now = now_text();
+  std::string now = base::now_text();
   auto stmt = store.db.prepare(
       "INSERT INTO simulation_runs(run_type,dataset_id,project_id,created_at,user,engine_version,seed,iterations,"
       "elapsed_ms,params,summary,results) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12)");
   if (!stmt) return stmt.take_error();
   if (Status st = stmt->bind_all(run_type, dataset_id, project_id, now, user, engine_version, as_stored(seed),
-                                 as_stored(iterations), elapsed_ms, compact_json(params), compact_json(summary),
-                                 BlobRef{*packed});
+                                 as_stored(iterations), elapsed_ms, base::compact_json(params),
+                                 base::compact_json(summary), base::BlobRef{*packed});
       !st)
     return st.take_error();
   if (Status st = stmt->run(); !st) return st.take_error();
@@ -104,11 +104,11 @@ Result<std::pair<json, json>> store_load_run(Store& store, int64_t run_id) {
   if (!*row) return Error("run " + int_text(run_id) + " not found");
   json results = nullptr;
   switch (stmt->column_type(1)) {
-    case CellType::Null:
+    case base::CellType::Null:
       break;
-    case CellType::Blob: {
+    case base::CellType::Blob: {
       std::string_view b = stmt->raw_bytes(1);
-      auto text = gzip_decompress(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(b.data()), b.size()));
+      auto text = base::gzip_decompress(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(b.data()), b.size()));
       if (!text) return text.take_error();
       try {
         results = json::parse(*text);
@@ -136,7 +136,7 @@ Status store_set_run_scenario(Store& store, int64_t run_id, int64_t scenario_id)
   return stmt->run();
 }
 
-Result<RunRecord> read_run_row(const Statement& s) {
+Result<RunRecord> read_run_row(const base::Statement& s) {
   RunRecord r;
   std::optional<int64_t> seed, iterations;
   std::string summary;
@@ -199,7 +199,7 @@ Result<json> mc_runs(Service& service, const json& args) {
 Result<json> mc_run_result(Service& service, const json& args) {
   auto store = service.store.lock();
   if (!store) return store.take_error();
-  auto run_id = arg_int(args, "runId");
+  auto run_id = base::arg_int(args, "runId");
   if (!run_id) return run_id.take_error();
   auto loaded = store_load_run(**store, *run_id);
   if (!loaded) return loaded.take_error();

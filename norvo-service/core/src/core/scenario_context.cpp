@@ -375,7 +375,7 @@ Result<Json> scenario_editor_context(Service& service, int64_t dataset_id, int64
   const Project* stored_project = find_project(stored, project_id);
 
   EditorContext context;
-  auto key = resolve_project_key(service, make_project_key(stored, project_id));
+  auto key = resolve_project_key(service, base::make_project_key(stored, project_id));
   if (!key) return key.take_error();
   context.project_key = *key;
   context.data_date = project ? project->data_date : std::nullopt;

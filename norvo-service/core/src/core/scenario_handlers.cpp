@@ -155,7 +155,7 @@ wire::Json scenario_run_summary(const wire::ScenarioResult& r) {
                                             .critical = r.scenario_critical,
                                             .applied = r.edits_applied,
                                             .failed = r.edits_failed,
-                                            .ran_at = now_text()});
+                                            .ran_at = base::now_text()});
 }
 
 Result<std::vector<wire::Edit>> run_scenario_meta(Service& service, const wire::Json& config) {

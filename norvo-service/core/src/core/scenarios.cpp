@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kScenarioColumns =
     "id,project_key,dataset_id,project_id,kind,name,description,version,created_at,updated_at,created_by,last_summary";
 
-Result<SavedScenario> read_scenario_row(const Statement& row) {
+Result<SavedScenario> read_scenario_row(const base::Statement& row) {
   SavedScenario s;
   std::optional<std::string> summary;
   if (Status st = row.read_row(s.id, s.project_key, s.dataset_id, s.project_id, s.kind, s.name, s.description,
@@ -30,9 +30,9 @@ Result<std::pair<int64_t, int64_t>> store_save_scenario(
     Store& store, std::optional<int64_t> id, const std::string& project_key, int64_t dataset_id, int64_t project_id,
     const std::string& kind, const std::string& name, const std::optional<std::string>& description,
     const wire::Json& payload, const std::optional<std::string>& created_by) {
-  const std::string now = now_text();
-  const std::string text = compact_json(payload);
-  auto tx = Transaction::begin(store.db);
+  const std::string now = base::now_text();
+  const std::string text = base::compact_json(payload);
+  auto tx = base::Transaction::begin(store.db);
   if (!tx) return tx.take_error();
   int64_t version = 1;
   int64_t scenario_id = 0;
@@ -118,7 +118,7 @@ Result<std::vector<ScenarioVersionRow>> store_scenario_versions(Store& store, in
       "DESC");
   if (!stmt) return stmt.take_error();
   if (Status st = stmt->bind(1, scenario_id); !st) return st.take_error();
-  return stmt->collect_rows([](const Statement& row) -> Result<ScenarioVersionRow> {
+  return stmt->collect_rows([](const base::Statement& row) -> Result<ScenarioVersionRow> {
     ScenarioVersionRow v;
     std::string payload;
     if (Status st = row.read_row(v.version, v.saved_at, v.saved_by, v.name, payload); !st) return st.take_error();
@@ -130,7 +130,7 @@ Result<std::vector<ScenarioVersionRow>> store_scenario_versions(Store& store, in
 Status store_set_scenario_summary(Store& store, int64_t id, const wire::Json& summary) {
   auto stmt = store.db.prepare("UPDATE scenarios SET last_summary=?2 WHERE id=?1");
   if (!stmt) return stmt.take_error();
-  if (Status st = stmt->bind_all(id, compact_json(summary)); !st) return st;
+  if (Status st = stmt->bind_all(id, base::compact_json(summary)); !st) return st;
   return stmt->run();
 }
 

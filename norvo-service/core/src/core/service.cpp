@@ -13,8 +13,8 @@ Service::Service(std::filesystem::path dir, Store opened_store, p6::LaunchContex
     : data_dir(std::move(dir)),
       dataset_revisions(opened_store.revisions),
       settings_revision(opened_store.settings_revision),
-      store("store", LockRank::Store, std::move(opened_store)),
-      launch("launch record", LockRank::LaunchRecord, std::move(launch_record)) {}
+      store("store", base::LockRank::Store, std::move(opened_store)),
+      launch("launch record", base::LockRank::LaunchRecord, std::move(launch_record)) {}
 
 Service::~Service() { join_mc_jobs(*this); }
 
@@ -37,7 +37,7 @@ std::optional<std::string> env_text(const char* name) {
 
 Result<std::shared_ptr<Service>> service_open(const std::filesystem::path& data_dir, p6::LaunchContext launch) {
   // The user's data alone: the folder is 0700 from its creation, and made so when older versions left it open.
-  if (Status st = make_private_folder(data_dir); !st) return st.take_error();
+  if (Status st = base::make_private_folder(data_dir); !st) return st.take_error();
   auto store = store_open(data_dir / "norvo.db");
   if (!store) return store.take_error();
   auto service = std::make_shared<Service>(data_dir, std::move(store).value(), std::move(launch));

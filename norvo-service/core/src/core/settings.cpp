@@ -53,7 +53,7 @@ Status store_setting_put(Store& store, std::string_view key, const json& value) 
   auto stmt = store.db.prepare("INSERT OR REPLACE INTO settings(key,value) VALUES(?1,?2)");
   if (!stmt) return stmt.take_error();
   // The replacing form: this runs under the store's lock, where nothing may throw.
-  if (Status st = stmt->bind_all(key, compact_json(value)); !st) return st;
+  if (Status st = stmt->bind_all(key, base::compact_json(value)); !st) return st;
   Status done = stmt->run();
   store.settings_revision->fetch_add(1);
   return done;

@@ -121,8 +121,8 @@ constexpr int kCheckpointPages = 1000;
 
 // The column and its index come in one transaction: a crash between them cannot leave the column
 // without its index (the column's presence is what says the migration is done).
-Status migrate_source_key(Db& db) {
-  auto tx = Transaction::begin(db);
+Status migrate_source_key(base::Db& db) {
+  auto tx = base::Transaction::begin(db);
   if (!tx) return tx.take_error();
   bool has_column = false;
   {
@@ -138,7 +138,7 @@ Status migrate_source_key(Db& db) {
   return tx->commit();
 }
 
-Status mark_schema_version(Db& db) {
+Status mark_schema_version(base::Db& db) {
   auto stmt = db.prepare("INSERT OR REPLACE INTO meta(key,value) VALUES('schema_version', ?1)");
   if (!stmt) return stmt.take_error();
   if (Status st = stmt->bind(1, kSchemaVersion); !st) return st;
@@ -151,14 +151,14 @@ Result<Store> store_open(const std::filesystem::path& path) {
   const std::string text = path.string();
   const bool on_disk = text != ":memory:" && !text.starts_with("file:");
   if (on_disk) {
-    if (path.has_parent_path()) (void)create_private_folders(path.parent_path());  // a failure shows when opening
+    if (path.has_parent_path()) (void)base::create_private_folders(path.parent_path());  // a failure shows when opening
     // Created 0600 before SQLite opens it: its -wal and -shm files take the database's mode.
-    (void)create_private_file(path);
+    (void)base::create_private_file(path);
   }
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-  auto db = Db::open(path.string(), flags);
+  auto db = base::Db::open(path.string(), flags);
   if (!db) {
-    Error e("opening " + display_to_string(path));
+    Error e("opening " + base::display_to_string(path));
     e.causes.push_back(db.error().text());
     return e;
   }

@@ -5,7 +5,7 @@
 namespace norvo::core {
 
 std::shared_ptr<WalCheckpoints> WalCheckpoints::start(const std::string& path) {
-  auto db = Db::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+  auto db = base::Db::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
   if (!db) return nullptr;
   if (Status st = db->set_busy_timeout(5000); !st) return nullptr;
   // A connection learns that the database is in WAL mode when it first reads it; before, a checkpoint
@@ -16,7 +16,7 @@ std::shared_ptr<WalCheckpoints> WalCheckpoints::start(const std::string& path) {
   return checkpoints;
 }
 
-WalCheckpoints::WalCheckpoints(Db db) : db_(std::move(db)) {}
+WalCheckpoints::WalCheckpoints(base::Db db) : db_(std::move(db)) {}
 
 WalCheckpoints::~WalCheckpoints() {
   {
@@ -27,7 +27,7 @@ WalCheckpoints::~WalCheckpoints() {
   if (thread_.joinable()) thread_.join();
 }
 
-void WalCheckpoints::take_checkpoints_of(const std::shared_ptr<WalCheckpoints>& checkpoints, Db& db,
+void WalCheckpoints::take_checkpoints_of(const std::shared_ptr<WalCheckpoints>& checkpoints, base::Db& db,
                                          int pages_at_least) {
   db.set_wal_commit_hook([weak = std::weak_ptr<WalCheckpoints>(checkpoints), pages_at_least](int pages) {
     if (pages < pages_at_least) return;

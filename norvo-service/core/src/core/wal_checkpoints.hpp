@@ -23,17 +23,17 @@ class WalCheckpoints {
 
   // Lets `db` hand its checkpoints to the thread of `checkpoints`: one is asked for after a commit that
   // leaves the log at `pages_at_least` pages or more, while the thread is there.
-  static void take_checkpoints_of(const std::shared_ptr<WalCheckpoints>& checkpoints, Db& db, int pages_at_least);
+  static void take_checkpoints_of(const std::shared_ptr<WalCheckpoints>& checkpoints, base::Db& db, int pages_at_least);
   // Asks for one checkpoint; one asked for while another waits is the same one.
   void request();
   // The checkpoints done so far (for tests).
   int done() const;
 
  private:
-  explicit WalCheckpoints(Db db);
+  explicit WalCheckpoints(base::Db db);
   void run();
 
-  Db db_;  // used on the thread only, once it runs
+  base::Db db_;  // used on the thread only, once it runs
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   bool wanted_ = false;

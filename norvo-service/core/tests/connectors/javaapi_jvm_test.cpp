@@ -138,8 +138,8 @@ TEST(JavaApiJvm, SignsInListsLoadsAndSignsOutOnTheRealJvm) {
   EXPECT_EQ(from_bridge->code_assignments.size(), 1u);
   EXPECT_EQ(schedule_content(*from_bridge), schedule_content(*from_xml));
   // One key for the project from either source, the text its XER export gives.
-  EXPECT_EQ(core::make_project_key(*from_bridge, 10), "guid:L56sQzMw10CHnm54Jbc87A");
-  EXPECT_EQ(core::make_project_key(*from_xml, 10), "guid:L56sQzMw10CHnm54Jbc87A");
+  EXPECT_EQ(base::make_project_key(*from_bridge, 10), "guid:L56sQzMw10CHnm54Jbc87A");
+  EXPECT_EQ(base::make_project_key(*from_xml, 10), "guid:L56sQzMw10CHnm54Jbc87A");
 
   auto hidden = bridge_load_project(session, 11);
   ASSERT_FALSE(hidden.ok());

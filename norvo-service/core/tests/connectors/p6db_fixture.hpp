@@ -12,7 +12,7 @@ namespace norvo::connectors::testing {
 
 // Runs the script into a new database file.
 inline Status make_db(const std::filesystem::path& path, const std::string& script) {
-  auto db = core::Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  auto db = base::Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   if (!db) return db.take_error();
   return db->exec(script);
 }
@@ -29,7 +29,7 @@ inline bool numeric_column(std::string_view name) {
 inline Status write_xer_as_sqlite(std::string_view xer_bytes, const std::filesystem::path& path) {
   auto file = read_xer_tables(xer_bytes);
   if (!file) return file.take_error();
-  auto db = core::Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  auto db = base::Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   if (!db) return db.take_error();
   if (auto s = db->exec("BEGIN"); !s) return s;
   for (const XerTable& t : file->tables) {
@@ -46,7 +46,7 @@ inline Status write_xer_as_sqlite(std::string_view xer_bytes, const std::filesys
     for (const auto& row : t.rows()) {
       for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::string_view v = xer_row_field(row, fields[i]);
-        auto b = v.empty() ? st->bind(static_cast<int>(i + 1), core::sql_null) : st->bind(static_cast<int>(i + 1), v);
+        auto b = v.empty() ? st->bind(static_cast<int>(i + 1), base::sql_null) : st->bind(static_cast<int>(i + 1), v);
         if (!b) return b;
       }
       if (auto s = st->run(); !s) return s;

@@ -65,7 +65,7 @@ class P6Db : public ::testing::Test {
 };
 
 TEST_F(P6Db, CellsAsText) {
-  auto db = core::Db::open(":memory:", SQLITE_OPEN_READWRITE);
+  auto db = base::Db::open(":memory:", SQLITE_OPEN_READWRITE);
   ASSERT_TRUE(db.ok());
   auto st = db->prepare("SELECT NULL, -5, 2.0, 0.1, X'FF41', 1e21, -0.0, 'é'");
   ASSERT_TRUE(st.ok());
@@ -166,7 +166,7 @@ TEST_F(P6Db, FailuresAndOddShapes) {
 
 TEST_F(P6Db, ReadsWhileP6HoldsAWriteTransaction) {
   const std::string path = build(kTreeScript);
-  auto writer = core::Db::open(path, SQLITE_OPEN_READWRITE);
+  auto writer = base::Db::open(path, SQLITE_OPEN_READWRITE);
   ASSERT_TRUE(writer.ok());
   ASSERT_TRUE(writer->exec("BEGIN IMMEDIATE; INSERT INTO TASK VALUES (9, 2, NULL);").ok());
   auto projects = p6db_list_projects(path);

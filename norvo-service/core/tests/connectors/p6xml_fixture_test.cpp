@@ -50,10 +50,10 @@ TEST(P6XmlFixture, RatesXmlAgreesWithRatesXer) {
   ASSERT_EQ(xer.projects.size(), 1u);
   EXPECT_EQ(xml.projects[0].guid, "L56sQzMw10CHnm54Jbc87A");
   EXPECT_EQ(xer.projects[0].guid, "K4DbcwgvfkKz8ytf+MZzHA");
-  EXPECT_EQ(core::make_project_key(xer, 368), "guid:L56sQzMw10CHnm54Jbc87A");
-  EXPECT_EQ(core::make_project_key(xml, 368), core::make_project_key(xer, 368));
-  EXPECT_EQ(core::superseded_project_key(xer, 368), "guid:K4DbcwgvfkKz8ytf+MZzHA");
-  EXPECT_FALSE(core::superseded_project_key(xml, 368));
+  EXPECT_EQ(base::make_project_key(xer, 368), "guid:L56sQzMw10CHnm54Jbc87A");
+  EXPECT_EQ(base::make_project_key(xml, 368), base::make_project_key(xer, 368));
+  EXPECT_EQ(base::superseded_project_key(xer, 368), "guid:K4DbcwgvfkKz8ytf+MZzHA");
+  EXPECT_FALSE(base::superseded_project_key(xml, 368));
   ASSERT_EQ(xml.activities.size(), 1u);
   ASSERT_EQ(xer.activities.size(), 1u);
   EXPECT_EQ(xml.activities[0].guid, "Srku3cUgVU2awGSJDttRVQ");

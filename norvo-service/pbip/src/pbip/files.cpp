@@ -115,10 +115,10 @@ Status pbip_write_file(const fs::path& path, std::string_view bytes) {
   if (Status st = pbip_check_no_links(path); !st) return st;
   const fs::path parent = path.parent_path();
   if (!parent.empty())
-    if (Status st = core::create_private_folders(parent); !st) return st;
+    if (Status st = base::create_private_folders(parent); !st) return st;
   // Beside the target and renamed over it: a reader, or a writer stopped half-way, never leaves a torn file.
   // Flushed to disk as one batch by the project writer, before the .pbip file that vouches for them.
-  if (Status st = core::replace_file(path, bytes, core::FileAccess::Private, nullptr, core::FileSync::Batched); !st)
+  if (Status st = base::replace_file(path, bytes, base::FileAccess::Private, nullptr, base::FileSync::Batched); !st)
     return Error("writing " + shown, {st.error().message});
   return ok_status();
 }

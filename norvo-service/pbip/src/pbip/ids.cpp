@@ -5,7 +5,7 @@
 namespace norvo::pbip {
 
 std::string pbi_lineage_tag(std::string_view key) {
-  const std::string h = core::sha256_hex(key);
+  const std::string h = base::sha256_hex(key);
   std::string tag;
   tag.reserve(36);
   tag.append(h, 0, 8).append("-").append(h, 8, 4).append("-4").append(h, 13, 3);
@@ -13,7 +13,7 @@ std::string pbi_lineage_tag(std::string_view key) {
   return tag;
 }
 
-std::string pbi_object_id(std::string_view key) { return core::sha256_hex(key).substr(0, 20); }
+std::string pbi_object_id(std::string_view key) { return base::sha256_hex(key).substr(0, 20); }
 
 std::string tmdl_name(std::string_view name) {
   auto plain = [](char c) {

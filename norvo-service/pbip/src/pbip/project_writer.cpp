@@ -102,7 +102,7 @@ Result<PbipProject> write_or_keep(const ProjectPlan& plan, std::string_view data
     if (!model_reads_folder(model, data_folder)) {
       if (Status st = withdraw_marker(out.pbip_file); !st) return st.take_error();
       if (Status st = pbip_write_semantic_model(model, data_folder, plan.master); !st) return st.take_error();
-      if (Status st = core::sync_file_system(plan.folder); !st)
+      if (Status st = base::sync_file_system(plan.folder); !st)
         return Error("writing " + plan.folder.string(), {st.error().message});
       if (!pbip_file_exists(out.pbip_file))
         if (Status st = pbip_write_json(out.pbip_file, pbip_file_json(plan.name)); !st) return st.take_error();
@@ -123,7 +123,7 @@ Result<PbipProject> write_or_keep(const ProjectPlan& plan, std::string_view data
   if (Status st = pbip_write_json(report / ".platform", pbip_platform_json("Report", plan.name)); !st)
     return st.take_error();
   if (Status st = pbip_write_file(plan.folder / ".gitignore", kPbipGitignore); !st) return st.take_error();
-  if (Status st = core::sync_file_system(plan.folder); !st)
+  if (Status st = base::sync_file_system(plan.folder); !st)
     return Error("writing " + plan.folder.string(), {st.error().message});
   if (Status st = pbip_write_json(out.pbip_file, pbip_file_json(plan.name)); !st) return st.take_error();
   out.created = true;

@@ -75,12 +75,12 @@ std::vector<wire::ScenarioMilestone> milestone_rows(const Schedule& base, const 
 
 }  // namespace
 
-Result<EditedRun> reschedule_with_edits(const core::PreparedRun& prepared, int64_t project_id,
+Result<EditedRun> reschedule_with_edits(const base::PreparedRun& prepared, int64_t project_id,
                                         std::span<const wire::Edit> edits) {
   EditedRun out;
   out.schedule = prepared.engine_schedule;
   out.outcomes = apply_edits(out.schedule, project_id, edits);
-  auto scheduled = core::schedule_dataset_project(out.schedule, project_id);
+  auto scheduled = base::schedule_dataset_project(out.schedule, project_id);
   if (!scheduled) return scheduled.take_error();
   if (*scheduled) {
     out.schedule = std::move((*scheduled)->first);
@@ -90,7 +90,7 @@ Result<EditedRun> reschedule_with_edits(const core::PreparedRun& prepared, int64
   return out;
 }
 
-Result<wire::ScenarioResult> run_scenario(const core::PreparedRun& prepared, int64_t project_id,
+Result<wire::ScenarioResult> run_scenario(const base::PreparedRun& prepared, int64_t project_id,
                                           std::span<const wire::Edit> edits, const std::string& base_label,
                                           const std::string& scenario_label) {
   const auto start = std::chrono::steady_clock::now();

@@ -109,72 +109,49 @@ void sort_total_order(std::vector<double>& values) {
   });
 }
 
-Result<wire::McResult> mc_statistics(StatisticsInput in) {
-  const McPlan& plan = in.plan;
-  const McArrays& arrays = in.arrays;
-  const int64_t dd = plan.data_date;
+namespace {
 
-  std::vector<uint64_t> valid;
-  for (uint64_t i = 0; i < arrays.finish.size(); ++i)
-    if (std::isfinite(arrays.finish[i])) valid.push_back(i);
-  const std::size_t n = valid.size();
-  if (n < 2) {
-    if (in.cancelled) return Error("simulation cancelled before any results");
-    return Error("no iteration produced a finish date");
-  }
-  const double nd = static_cast<double>(n);
+using ActivitiesById = std::unordered_map<int64_t, const Activity*>;
 
-  wire::McResult r;
-  r.iterations = n;
-  r.seed = in.seed;
-  r.threads = in.threads;
-  r.cancelled = in.cancelled;
-  r.data_date = cpm::minutes_to_datetime(dd);
-  r.deterministic_finish = in.deterministic.project_finish;
-  r.target = in.config.target;
-
-  std::vector<double> v;
-  v.reserve(n);
-  for (uint64_t i : valid) v.push_back(arrays.finish[i]);
-  std::vector<double> s = v;
-  std::sort(s.begin(), s.end());
-
-  // The finish distribution.
+// The finish distribution of the valid iterations' finishes v (s: the same, ascending).
+void finish_distribution(const std::vector<double>& v, const std::vector<double>& s, int64_t dd, wire::McResult& r) {
   const double mean = mean_of(v);
   double ss = 0.0;
   for (double x : v) ss += (x - mean) * (x - mean);
   r.finish.mean_days = mean;
-  r.finish.stdev_days = std::sqrt(ss / (nd - 1.0));
+  r.finish.stdev_days = std::sqrt(ss / (static_cast<double>(v.size()) - 1.0));
   for (int p = 0; p <= 100; ++p)
     r.finish.percentiles.push_back(offset_datetime(dd, percentile_of_sorted(s, p / 100.0)));
   r.finish.mean = offset_datetime(dd, mean);
   r.finish.min = offset_datetime(dd, s.front());
   r.finish.max = offset_datetime(dd, s.back());
   r.histogram = finish_histogram(s, dd);
+}
 
-  // Milestones.
+// Each milestone's spread over the valid iterations and its chance of meeting its deterministic date.
+std::vector<wire::MilestoneStats> milestone_stats(const StatisticsInput& in, const std::vector<uint64_t>& valid,
+                                                  const ActivitiesById& by_id) {
+  const McPlan& plan = in.plan;
+  const int64_t dd = plan.data_date;
+  std::vector<wire::MilestoneStats> out;
   std::vector<double> values;
   for (std::size_t k = 0; k < plan.milestone_positions.size(); ++k) {
-    const uint32_t pos = plan.milestone_positions[k];
-    const cpm::CpmActivityResult& det = in.deterministic.activities[pos];
+    const cpm::CpmActivityResult& det = in.deterministic.activities[plan.milestone_positions[k]];
+    const std::vector<double>& finishes = in.arrays.milestones[k];
     values.clear();
     for (uint64_t i : valid)
-      if (std::isfinite(arrays.milestones[k][i])) values.push_back(arrays.milestones[k][i]);
+      if (std::isfinite(finishes[i])) values.push_back(finishes[i]);
     // The mean and the share before the percentiles, which reorder the values.
     const double milestone_mean = mean_of(values);
-    std::size_t on_time = 0;
     wire::MilestoneStats m;
-    if (const Activity* a = nullptr; true) {
-      for (const Activity& act : in.working.activities)
-        if (act.id == det.activity_id && act.project_id == plan.project_id) a = &act;
-      if (a) {
-        m.code = a->code;
-        m.name = a->name;
-      }
+    if (const auto it = by_id.find(det.activity_id); it != by_id.end()) {
+      m.code = it->second->code;
+      m.name = it->second->name;
     }
     m.deterministic = det.early_finish;
     if (m.deterministic) {
       const double bound = days_of(*m.deterministic, dd) + kTolerance;
+      std::size_t on_time = 0;
       for (double x : values) on_time += x <= bound ? 1 : 0;
       if (!values.empty()) m.confidence_pct = static_cast<double>(on_time) / static_cast<double>(values.size()) * 100.0;
     } else {
@@ -185,48 +162,62 @@ Result<wire::McResult> mc_statistics(StatisticsInput in) {
     m.p80 = offset_datetime(dd, select_percentile(values, 0.8));
     m.p90 = offset_datetime(dd, select_percentile(values, 0.9));
     m.mean = offset_datetime(dd, milestone_mean);
-    r.milestones.push_back(std::move(m));
+    out.push_back(std::move(m));
   }
+  return out;
+}
 
-  // Criticality and sensitivity.
+// One activity's criticality, its mean duration and, when uncertain, its correlation with the finish.
+struct FinishMoments {
+  double sum = 0.0;
+  double variance = 0.0;
+};
+
+wire::ActivityStats activity_row(const StatisticsInput& in, const Activity& a, std::size_t p, double nd,
+                                 const FinishMoments& finish, const std::unordered_map<int64_t, std::size_t>& sens_of) {
+  wire::ActivityStats row;
+  row.code = a.code;
+  row.name = a.name;
+  const uint32_t c = p < in.totals.criticality.size() ? in.totals.criticality[p] : 0;
+  row.criticality_pct = static_cast<double>(c) / nd * 100.0;
+  const double h = in.hours_per_day(a);
+  row.base_days = a.remaining_duration_hrs / h;
+  row.mean_days = row.base_days;
+  const auto q = sens_of.find(a.id);
+  if (q == sens_of.end()) return row;
+  row.uncertain = true;
+  const double mean_x = in.totals.sums.sum[q->second] / nd;
+  const double var_x = in.totals.sums.sum_sq[q->second] / nd - mean_x * mean_x;
+  row.mean_days = mean_x / h;
+  if (var_x > 1e-12 && finish.variance > 1e-12) {
+    const double corr = (in.totals.sums.sum_product[q->second] / nd - mean_x * finish.sum / nd) /
+                        (std::sqrt(finish.variance) * std::sqrt(var_x));
+    if (std::isfinite(corr)) {
+      row.correlation = corr;
+      row.cruciality = row.criticality_pct * corr / 100.0;
+    }
+  }
+  return row;
+}
+
+// Criticality and sensitivity: the most critical activities (then the most correlated), with the
+// strongest drivers added when they are not among them.
+std::vector<wire::ActivityStats> activity_stats(const StatisticsInput& in, const std::vector<double>& v,
+                                                const ActivitiesById& by_id) {
+  const double nd = static_cast<double>(v.size());
   double s_f = 0.0, s_ff = 0.0;
   for (double x : v) {
     s_f += x;
     s_ff += x * x;
   }
-  const double var_f = s_ff / nd - (s_f / nd) * (s_f / nd);
-  std::unordered_map<int64_t, const Activity*> by_id;
-  for (const Activity& a : in.working.activities)
-    if (a.project_id == plan.project_id) by_id[a.id] = &a;
+  const FinishMoments finish{s_f, s_ff / nd - (s_f / nd) * (s_f / nd)};
   std::unordered_map<int64_t, std::size_t> sens_of;
-  for (std::size_t q = 0; q < plan.sensitivity_ids.size(); ++q) sens_of.emplace(plan.sensitivity_ids[q], q);
+  for (std::size_t q = 0; q < in.plan.sensitivity_ids.size(); ++q) sens_of.emplace(in.plan.sensitivity_ids[q], q);
   std::vector<wire::ActivityStats> candidates;
   for (std::size_t p = 0; p < in.deterministic.activities.size(); ++p) {
     const auto it = by_id.find(in.deterministic.activities[p].activity_id);
     if (it == by_id.end()) continue;
-    const Activity& a = *it->second;
-    wire::ActivityStats row;
-    row.code = a.code;
-    row.name = a.name;
-    const uint32_t c = p < in.totals.criticality.size() ? in.totals.criticality[p] : 0;
-    row.criticality_pct = static_cast<double>(c) / nd * 100.0;
-    const double h = in.hours_per_day(a);
-    row.base_days = a.remaining_duration_hrs / h;
-    row.mean_days = row.base_days;
-    if (const auto q = sens_of.find(a.id); q != sens_of.end()) {
-      row.uncertain = true;
-      const double mean_x = in.totals.sums.sum[q->second] / nd;
-      const double var_x = in.totals.sums.sum_sq[q->second] / nd - mean_x * mean_x;
-      row.mean_days = mean_x / h;
-      if (var_x > 1e-12 && var_f > 1e-12) {
-        const double corr =
-            (in.totals.sums.sum_product[q->second] / nd - mean_x * s_f / nd) / (std::sqrt(var_f) * std::sqrt(var_x));
-        if (std::isfinite(corr)) {
-          row.correlation = corr;
-          row.cruciality = row.criticality_pct * corr / 100.0;
-        }
-      }
-    }
+    wire::ActivityStats row = activity_row(in, *it->second, p, nd, finish, sens_of);
     if (row.correlation || row.criticality_pct > 0.0) candidates.push_back(std::move(row));
   }
   const auto abs_corr = [](const wire::ActivityStats& a) { return a.correlation ? std::fabs(*a.correlation) : 0.0; };
@@ -246,19 +237,24 @@ Result<wire::McResult> mc_statistics(StatisticsInput in) {
         std::any_of(ordered.begin(), ordered.end(), [&](const auto& o) { return o.code == drivers[i].code; });
     if (!listed) ordered.push_back(drivers[i]);
   }
-  r.activities = std::move(ordered);
+  return ordered;
+}
 
-  // Risk events.
-  for (std::size_t k = 0; k < plan.risks.size(); ++k) {
+// Each risk event: how often it occurred and the mean finish with and without it.
+std::vector<wire::RiskImpact> risk_impacts(const StatisticsInput& in, const std::vector<uint64_t>& valid) {
+  const int64_t dd = in.plan.data_date;
+  const double nd = static_cast<double>(valid.size());
+  std::vector<wire::RiskImpact> out;
+  for (std::size_t k = 0; k < in.plan.risks.size(); ++k) {
     const wire::RiskInput& input = in.config.risks[k];
     double c1 = 0, f1 = 0, c0 = 0, f0 = 0;
     for (uint64_t i : valid) {
-      if (arrays.occurred[k][i]) {
+      if (in.arrays.occurred[k][i]) {
         c1 += 1;
-        f1 += arrays.finish[i];
+        f1 += in.arrays.finish[i];
       } else {
         c0 += 1;
-        f0 += arrays.finish[i];
+        f0 += in.arrays.finish[i];
       }
     }
     wire::RiskImpact row;
@@ -273,10 +269,14 @@ Result<wire::McResult> mc_statistics(StatisticsInput in) {
       row.mean_impact_days = f1 / c1 - f0 / c0;
       row.expected_days = *row.mean_impact_days * input.probability;
     }
-    r.risks.push_back(std::move(row));
+    out.push_back(std::move(row));
   }
+  return out;
+}
 
-  // Convergence.
+// Convergence: the run has converged when its P80 and mean moved little over the last fifth of it.
+void convergence(const std::vector<double>& v, wire::McResult& r, std::vector<std::string>& warnings) {
+  const std::size_t n = v.size();
   r.convergence = convergence_points(v);
   const std::size_t reference_at = 4 * n / 5;
   const wire::ConvergencePoint* reference = &r.convergence.back();
@@ -289,9 +289,50 @@ Result<wire::McResult> mc_statistics(StatisticsInput in) {
   const double d_mean = std::fabs(r.convergence.back().mean_days - reference->mean_days);
   r.converged = n >= 200 && d_p80 <= 0.5 && d_mean <= 0.25;
   if (!r.converged)
-    in.warnings.push_back("Results have not converged (P80 moved " + fixed_decimals_text(d_p80, 1) +
-                          " days over the last 20% of iterations) — run more iterations");
+    warnings.push_back("Results have not converged (P80 moved " + fixed_decimals_text(d_p80, 1) +
+                       " days over the last 20% of iterations) — run more iterations");
+}
 
+}  // namespace
+
+Result<wire::McResult> mc_statistics(StatisticsInput in) {
+  const McPlan& plan = in.plan;
+  const McArrays& arrays = in.arrays;
+  const int64_t dd = plan.data_date;
+
+  std::vector<uint64_t> valid;
+  for (uint64_t i = 0; i < arrays.finish.size(); ++i)
+    if (std::isfinite(arrays.finish[i])) valid.push_back(i);
+  const std::size_t n = valid.size();
+  if (n < 2) {
+    if (in.cancelled) return Error("simulation cancelled before any results");
+    return Error("no iteration produced a finish date");
+  }
+
+  wire::McResult r;
+  r.iterations = n;
+  r.seed = in.seed;
+  r.threads = in.threads;
+  r.cancelled = in.cancelled;
+  r.data_date = cpm::minutes_to_datetime(dd);
+  r.deterministic_finish = in.deterministic.project_finish;
+  r.target = in.config.target;
+
+  std::vector<double> v;
+  v.reserve(n);
+  for (uint64_t i : valid) v.push_back(arrays.finish[i]);
+  std::vector<double> s = v;
+  std::sort(s.begin(), s.end());
+  // The project's activities by id, the later of equal ids.
+  ActivitiesById by_id;
+  for (const Activity& a : in.working.activities)
+    if (a.project_id == plan.project_id) by_id[a.id] = &a;
+
+  finish_distribution(v, s, dd, r);
+  r.milestones = milestone_stats(in, valid, by_id);
+  r.activities = activity_stats(in, v, by_id);
+  r.risks = risk_impacts(in, valid);
+  convergence(v, r, in.warnings);
   if (in.config.cost) r.cost = mc_cost_statistics(plan, arrays, valid, in.config, in.deterministic, in.warnings);
 
   if (in.deterministic.project_finish)

@@ -73,10 +73,10 @@ class CodeIndex {
   CodeIndex(const Schedule& schedule, int64_t project_id) : schedule_(schedule) {
     for (std::size_t i = 0; i < schedule.activities.size(); ++i)
       if (schedule.activities[i].project_id == project_id)
-        by_code_[core::unicode_lower(schedule.activities[i].code)] = i;
+        by_code_[base::unicode_lower(schedule.activities[i].code)] = i;
   }
   const Activity* find(const std::string& text) const {
-    auto it = by_code_.find(core::unicode_lower(trim_white_space(text)));
+    auto it = by_code_.find(base::unicode_lower(trim_white_space(text)));
     return it == by_code_.end() ? nullptr : &schedule_.activities[it->second];
   }
 
@@ -289,7 +289,7 @@ bool is_abnormal_end(const Error& error) {
 
 uint64_t clamp_iterations(uint64_t configured) { return std::clamp(configured, kMinIterations, kMaxIterations); }
 
-Result<wire::McResult> run_monte_carlo(const core::PreparedRun& prepared, int64_t project_id,
+Result<wire::McResult> run_monte_carlo(const base::PreparedRun& prepared, int64_t project_id,
                                        const wire::McConfig& config, std::atomic<uint64_t>& progress,
                                        const std::atomic<bool>& cancel, const McRunOptions& options) {
   const auto started = std::chrono::steady_clock::now();

@@ -1,7 +1,7 @@
 #pragma once
 // The allocator setting the program makes at start-up, before any thread runs.
 
-namespace norvo::core {
+namespace norvo::base {
 
 // Every thread that allocates would otherwise get an allocator arena of its own and keep what the largest
 // reply it made needed: a burst of large replies on many threads would hold its memory for good. A few
@@ -9,4 +9,4 @@ namespace norvo::core {
 // import with the memory reuse the program has.
 void share_allocator_arenas();
 
-}  // namespace norvo::core
+}  // namespace norvo::base

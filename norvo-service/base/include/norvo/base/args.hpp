@@ -13,7 +13,7 @@
 #include "norvo/model/schedule.hpp"
 #include "norvo/text/result.hpp"
 
-namespace norvo::core {
+namespace norvo::base {
 
 // A required integer argument: a JSON integer in the signed 64-bit range, or a text of an
 // optional "+" or "-" and decimal digits in that range. Anything else fails with
@@ -49,4 +49,4 @@ std::string now_minute_label();
 // A JSON value as compact text; text that is not valid UTF-8 is written with replacement characters.
 std::string compact_json(const nlohmann::json& value);
 
-}  // namespace norvo::core
+}  // namespace norvo::base

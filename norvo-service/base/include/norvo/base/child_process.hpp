@@ -16,7 +16,7 @@
 
 #include "norvo/text/result.hpp"
 
-namespace norvo::core {
+namespace norvo::base {
 
 struct ChildSpec {
   // The program and its arguments; a program name without '/' is searched in PATH.
@@ -41,4 +41,4 @@ Result<pid_t> spawn_child(const ChildSpec& spec);
 // thread, possibly after the caller has returned: it may only use what it owns.
 Status spawn_detached(const ChildSpec& spec, std::function<void(int exit_code)> on_exit = {});
 
-}  // namespace norvo::core
+}  // namespace norvo::base

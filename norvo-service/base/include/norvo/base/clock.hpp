@@ -2,11 +2,11 @@
 // The local wall clock as the store writes it.
 #include <string>
 
-namespace norvo::core {
+namespace norvo::base {
 
 // The current local time as "%Y-%m-%d %H:%M:%S".
 std::string now_text();
 // The current local time as "%Y-%m-%d %H:%M".
 std::string now_minute_text();
 
-}  // namespace norvo::core
+}  // namespace norvo::base

@@ -20,7 +20,7 @@
 
 struct z_stream_s;
 
-namespace norvo::core {
+namespace norvo::base {
 
 // SHA-256 (FIPS 180-4) of the bytes as 64 lower-case hexadecimal digits.
 std::string sha256_hex(std::span<const uint8_t> bytes);
@@ -139,4 +139,4 @@ class GzipMemberWriter final : public json::TextSink {
   PoolTasks loops_;  // closed in the destructor, before the members above go
 };
 
-}  // namespace norvo::core
+}  // namespace norvo::base

@@ -6,7 +6,7 @@
 
 #include "norvo/text/result.hpp"
 
-namespace norvo::core {
+namespace norvo::base {
 
 // Writes all of `bytes` to an open descriptor, retrying interrupted writes: 0, or the failure's errno.
 int write_all(int fd, std::string_view bytes);
@@ -51,4 +51,4 @@ Status make_private_folder(const std::filesystem::path& folder);
 // is left as it is; a failure is the system's text.
 Status create_private_file(const std::filesystem::path& file);
 
-}  // namespace norvo::core
+}  // namespace norvo::base

@@ -34,7 +34,7 @@
 #endif
 #endif
 
-namespace norvo::core {
+namespace norvo::base {
 
 // The service's lock order, first taken first.
 enum class LockRank : int {
@@ -121,4 +121,4 @@ class Locked {
   T value_;
 };
 
-}  // namespace norvo::core
+}  // namespace norvo::base

@@ -10,7 +10,7 @@
 #include "norvo/model/schedule.hpp"
 #include "norvo/text/result.hpp"
 
-namespace norvo::core {
+namespace norvo::base {
 
 // A project prepared for the analyses, shared read-only.
 struct PreparedRun {
@@ -30,4 +30,4 @@ struct ReconciledRun {
 Result<std::optional<std::pair<Schedule, cpm::CpmResult>>> schedule_dataset_project(const Schedule& schedule,
                                                                                     int64_t project_id);
 
-}  // namespace norvo::core
+}  // namespace norvo::base

@@ -20,7 +20,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace norvo::core {
+namespace norvo::base {
 
 // The explicit SQL NULL for bind().
 struct SqlNull {};
@@ -230,4 +230,4 @@ class Transaction {
 // The commit helper shared by every store that writes several rows as one unit.
 inline Status commit_tx(Transaction& tx) { return tx.commit(); }
 
-}  // namespace norvo::core
+}  // namespace norvo::base

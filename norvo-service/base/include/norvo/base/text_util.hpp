@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-namespace norvo::core {
+namespace norvo::base {
 
 // A path as display text; parts that are not valid Unicode show as U+FFFD.
 std::string display_to_string(const std::filesystem::path& path);
 
-}  // namespace norvo::core
+}  // namespace norvo::base

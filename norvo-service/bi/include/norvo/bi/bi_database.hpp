@@ -34,8 +34,8 @@ std::string bi_schema_sql();
 // Opens or creates the database, WAL journal, 5000 ms busy time-out, and brings it up to the
 // catalogue: missing tables and indexes are created and missing columns added (untyped). Nothing is
 // dropped or changed otherwise.
-Result<core::Db> bi_open_database(const std::filesystem::path& path);
-inline Result<core::Db> bi_open_at(const std::filesystem::path& data_dir) {
+Result<base::Db> bi_open_database(const std::filesystem::path& path);
+inline Result<base::Db> bi_open_at(const std::filesystem::path& data_dir) {
   return bi_open_database(bi_db_path(data_dir));
 }
 

@@ -38,9 +38,9 @@ bool csv_copy_failed_for_good(const Error& error);
 // (no permission, a read-only or full disk) ends it at once: "{path} could not be written: {cause}".
 Status bi_replace_csv(const std::filesystem::path& folder, std::string_view table, std::string_view content);
 
-Status bi_write_project_csv(core::Db& db, const BiTableDef& table, const std::string& pk,
+Status bi_write_project_csv(base::Db& db, const BiTableDef& table, const std::string& pk,
                             const std::filesystem::path& folder);
-Status bi_write_all_csv(core::Db& db, const BiTableDef& table, const std::vector<std::string>& keys,
+Status bi_write_all_csv(base::Db& db, const BiTableDef& table, const std::vector<std::string>& keys,
                         const std::filesystem::path& folder);
 // The all-projects copies of the listed sections' tables and of projects; per-table failures are warnings.
 Result<std::vector<std::string>> bi_rebuild_all_csv(core::Service& service, const std::vector<int>& sections);

@@ -40,7 +40,7 @@ bool in_publish_all();
 // Fills Activity ID and name (and for baseline_activities the top WBS and current finish) of the
 // project's health_flags, baseline_activities, scenario_activities and mc_activities rows from its
 // activities rows: four set-based updates, inside the caller's transaction.
-Status bi_denormalise(core::Db& db, const std::string& pk);
+Status bi_denormalise(base::Db& db, const std::string& pk);
 
 // The plain display of an error in a warning: its own message without its causes.
 std::string warning_text(const Error& error);

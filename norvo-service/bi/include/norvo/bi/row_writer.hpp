@@ -29,7 +29,7 @@ using BiRow = std::vector<BiValue>;
 // What the writer works in during one publish.
 struct BiWriteContext {
   std::string pk;
-  core::Db* db = nullptr;                      // inside the publish's open transaction
+  base::Db* db = nullptr;                      // inside the publish's open transaction
   std::map<std::string, uint64_t> row_counts;  // rows written by the last write of each table
 };
 
@@ -39,6 +39,6 @@ struct BiWriteContext {
 Status bi_write_table_rows(BiWriteContext& context, std::string_view table, std::vector<BiRow> rows);
 
 // Binds one cell to a statement parameter as the writer stores it.
-Status bi_bind_value(core::Statement& statement, int index, const BiValue& value);
+Status bi_bind_value(base::Statement& statement, int index, const BiValue& value);
 
 }  // namespace norvo::bi

@@ -19,9 +19,9 @@ namespace norvo::commands {
 
 // A JSON integer in the signed 64-bit range (positive ones arrive as unsigned), or a text of an
 // optional single "+" or "-" and one or more decimal digits in that range. Floats are refused.
-using core::arg_int;
+using base::arg_int;
 // A JSON text, unchanged (not trimmed, may be empty).
-using core::arg_str;
+using base::arg_str;
 
 // The member under the key; nullptr when absent or when the arguments are not an object.
 const nlohmann::json* arg_member(const nlohmann::json& args, std::string_view key);

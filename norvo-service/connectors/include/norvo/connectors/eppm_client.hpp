@@ -47,7 +47,7 @@ struct EppmSession {
   std::optional<std::string> username;
   std::optional<std::string> token;  // only a token session holds a secret
   // Requests of the session run one at a time under this lock; `ended` aborts a running one.
-  std::unique_ptr<core::Locked<std::unique_ptr<EppmAgent>>> agent;
+  std::unique_ptr<base::Locked<std::unique_ptr<EppmAgent>>> agent;
   std::atomic<bool> ended{false};
   EppmSession();
   ~EppmSession();

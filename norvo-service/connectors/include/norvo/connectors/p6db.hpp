@@ -53,14 +53,14 @@ struct P6DbBaseline {
 
 // A read-only connection: no mutex, a 5 s busy time-out, defensive, untrusted schema, no extensions.
 // A path whose metadata cannot be read fails with "P6 database file not found: {path}".
-Result<core::Db> open_p6_standalone_db(const std::string& path);
+Result<base::Db> open_p6_standalone_db(const std::string& path);
 
 // " AND delete_session_id IS NULL" when the table has that column (any case), else empty.
-std::string p6db_undeleted_filter(core::Db& db, std::string_view table);
+std::string p6db_undeleted_filter(base::Db& db, std::string_view table);
 
 // One cell as text: NULL empty, integers in decimal, reals in the shortest plain form, text and blobs
 // as UTF-8 with invalid sequences replaced.
-std::string sql_value_text(const core::Statement& statement, int column);
+std::string sql_value_text(const base::Statement& statement, int column);
 
 Result<std::vector<P6DbProject>> p6db_list_projects(const std::string& path);
 Result<std::vector<P6DbTreeNode>> p6db_project_tree(const std::string& path);
@@ -68,7 +68,7 @@ Result<std::vector<P6DbBaseline>> p6db_list_baselines(const std::string& path, i
 
 // One table with the extra filter (appended to "WHERE 1=1" after the undeleted filter); none when the
 // database has no such table.
-Result<std::optional<XerTable>> p6db_read_table(core::Db& db, std::string_view table, const std::string& filter);
+Result<std::optional<XerTable>> p6db_read_table(base::Db& db, std::string_view table, const std::string& filter);
 
 // The chosen projects as a schedule, through the same builder as an XER file.
 Result<Schedule> p6db_load_projects(const std::string& path, const std::vector<int64_t>& project_ids);

@@ -18,7 +18,7 @@ namespace norvo::core {
 
 // One cell as text: NULL gives "", an integer its digits, a real its shortest decimal form,
 // text or blob their bytes read as UTF-8 with replacement characters.
-std::string sql_value_text(const Statement& row, int index);
+std::string sql_value_text(const base::Statement& row, int index);
 
 // The datasets whose source key starts with the prefix, in list order, as pairs of the rest of
 // the key and {"datasetId", "loadedAt"}.

@@ -41,8 +41,8 @@ struct McJob {
   uint64_t total = 0;  // the iterations the run makes
   std::atomic<uint64_t> progress{0};
   std::atomic<bool> cancel{false};
-  Locked<std::optional<McOutcome>> outcome{"simulation outcome", LockRank::McJobOutcome};
-  Locked<std::optional<int64_t>> run_id{"simulation record", LockRank::McJobRecord};
+  base::Locked<std::optional<McOutcome>> outcome{"simulation outcome", base::LockRank::McJobOutcome};
+  base::Locked<std::optional<int64_t>> run_id{"simulation record", base::LockRank::McJobRecord};
   // Failed, or its result recorded: nothing more to keep it for.
   std::atomic<bool> settled{false};
   // Set last by the job's thread, after which it touches nothing of the service.

@@ -19,8 +19,8 @@ namespace norvo::core {
 struct Service;
 
 // The prepared run of a project; fails with "project has no data date; it cannot be scheduled".
-Result<std::shared_ptr<const PreparedRun>> prepare_run_schedule(Service& service, int64_t dataset_id,
-                                                                int64_t project_id);
+Result<std::shared_ptr<const base::PreparedRun>> prepare_run_schedule(Service& service, int64_t dataset_id,
+                                                                      int64_t project_id);
 
 // One project after a list of edits, rescheduled: the project extracted and scheduled, the
 // edits applied, scheduled again (each scheduling step keeps its input when the project yields
@@ -31,7 +31,7 @@ Result<Schedule> edited_project_schedule(const Schedule& schedule, int64_t proje
 
 // The dataset's whole schedule with the reconciled engine run of a project; fails with
 // "project has no data date".
-Result<std::pair<std::shared_ptr<const Schedule>, std::shared_ptr<const ReconciledRun>>> prepare_critical_schedule(
-    Service& service, int64_t dataset_id, int64_t project_id);
+Result<std::pair<std::shared_ptr<const Schedule>, std::shared_ptr<const base::ReconciledRun>>>
+prepare_critical_schedule(Service& service, int64_t dataset_id, int64_t project_id);
 
 }  // namespace norvo::core

@@ -46,7 +46,7 @@ Result<std::vector<RunRecord>> store_run_rows(Store& store, int64_t limit);
 Result<std::vector<RunRecord>> store_project_runs(Store& store, std::string_view run_type, int64_t dataset_id,
                                                   int64_t project_id, int64_t limit);
 // One row of the store_run_rows query.
-Result<RunRecord> read_run_row(const Statement& row);
+Result<RunRecord> read_run_row(const base::Statement& row);
 
 // The runs of one dataset and project, in their order.
 std::vector<RunRecord> filter_project_runs(std::vector<RunRecord> runs, int64_t dataset_id, int64_t project_id);

@@ -34,11 +34,14 @@ struct EppmSession;
 struct BridgeSession;
 }  // namespace norvo::connectors
 
+namespace norvo::base {
+struct PreparedRun;    // see prepared_run.hpp
+struct ReconciledRun;  // see prepared_run.hpp
+}  // namespace norvo::base
+
 namespace norvo::core {
 
-struct McJob;          // a background Monte Carlo job
-struct PreparedRun;    // see prepare.hpp
-struct ReconciledRun;  // see prepare.hpp
+struct McJob;  // a background Monte Carlo job
 
 // The last prepared project of one kind. Its key is the dataset, the project and the store's
 // write revision of the payload it was computed from (see Store::dataset_revision; unlike the
@@ -93,16 +96,18 @@ struct Service {
   // The subsystems above the core (ports.hpp): bound by the program before the first call.
   Ports ports;
   std::optional<std::filesystem::path> exe_path;
-  Locked<std::optional<ScheduleMemo<PreparedRun>>> run_memo{"run memo", LockRank::Memo};
-  Locked<std::optional<ScheduleMemo<ReconciledRun>>> critical_memo{"critical-path memo", LockRank::Memo};
-  Locked<ProjectKeyMemo> project_keys{"project-key memo", LockRank::Memo};
-  Locked<SettingsMemo> settings_memo{"settings memo", LockRank::Memo};
-  Locked<JobMap> jobs{"job map", LockRank::JobMap};
-  Locked<Store> store;
-  Locked<DatasetCache> dataset_cache{"dataset cache", LockRank::DatasetCache};
-  Locked<p6::LaunchContext> launch;
-  Locked<std::shared_ptr<connectors::EppmSession>> eppm{"P6 EPPM session", LockRank::P6SessionSlot};
-  Locked<std::shared_ptr<connectors::BridgeSession>> bridge{"P6 Integration API session", LockRank::P6SessionSlot};
+  base::Locked<std::optional<ScheduleMemo<base::PreparedRun>>> run_memo{"run memo", base::LockRank::Memo};
+  base::Locked<std::optional<ScheduleMemo<base::ReconciledRun>>> critical_memo{"critical-path memo",
+                                                                               base::LockRank::Memo};
+  base::Locked<ProjectKeyMemo> project_keys{"project-key memo", base::LockRank::Memo};
+  base::Locked<SettingsMemo> settings_memo{"settings memo", base::LockRank::Memo};
+  base::Locked<JobMap> jobs{"job map", base::LockRank::JobMap};
+  base::Locked<Store> store;
+  base::Locked<DatasetCache> dataset_cache{"dataset cache", base::LockRank::DatasetCache};
+  base::Locked<p6::LaunchContext> launch;
+  base::Locked<std::shared_ptr<connectors::EppmSession>> eppm{"P6 EPPM session", base::LockRank::P6SessionSlot};
+  base::Locked<std::shared_ptr<connectors::BridgeSession>> bridge{"P6 Integration API session",
+                                                                  base::LockRank::P6SessionSlot};
 };
 
 // Creates the data folder, opens norvo.db in it and builds the service around it.

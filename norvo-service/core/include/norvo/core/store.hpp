@@ -41,7 +41,7 @@ struct Store {
   // Copies the log into the database file on a thread of its own, so that a commit waits for its own
   // log pages only (none for a store in memory). Declared before the connection, which closes first.
   std::shared_ptr<WalCheckpoints> checkpoints;
-  Db db;
+  base::Db db;
   std::shared_ptr<DatasetRevisions> revisions = std::make_shared<DatasetRevisions>();
   // Counts writes of the settings table (store_setting_put), so that readers of the settings keep
   // the merged document until it changes; read without the store's lock.

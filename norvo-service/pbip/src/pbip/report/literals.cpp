@@ -53,7 +53,7 @@ json pbi_hidden_container_objects() {
 std::string letter_spaced_caps(std::string_view text) {
   static constexpr std::string_view kThinSpace = "\u2009";
   static constexpr std::string_view kWordGap = "\u00A0\u00A0\u00A0";
-  const std::string upper = core::unicode_upper(text);
+  const std::string upper = base::unicode_upper(text);
   std::string out;
   out.reserve(upper.size() * 4);
   bool word_start = true;

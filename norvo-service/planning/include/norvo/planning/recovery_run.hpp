@@ -14,7 +14,7 @@ namespace norvo::planning {
 std::vector<std::string> recovery_stop_note(const wire::CompressionResult& compression);
 
 // Strategies come in rank order. Fails only when a scenario run fails, with the engine's message.
-Result<wire::RecoveryResult> run_recovery(const core::PreparedRun& prepared, int64_t project_id,
+Result<wire::RecoveryResult> run_recovery(const base::PreparedRun& prepared, int64_t project_id,
                                           const wire::RecoveryConfig& config, const std::string& base_label);
 
 }  // namespace norvo::planning

@@ -24,7 +24,7 @@ struct EditedRun {
   std::vector<wire::EditOutcome> outcomes;
   bool scheduled = false;
 };
-Result<EditedRun> reschedule_with_edits(const core::PreparedRun& prepared, int64_t project_id,
+Result<EditedRun> reschedule_with_edits(const base::PreparedRun& prepared, int64_t project_id,
                                         std::span<const wire::Edit> edits);
 
 // Copies the prepared engine schedule, applies the edits (failed edits are outcomes, never errors),
@@ -32,7 +32,7 @@ Result<EditedRun> reschedule_with_edits(const core::PreparedRun& prepared, int64
 // edited project cannot be scheduled at all it is shown with the base engine result. Fails only when
 // the engine fails on the edited copy (a date beyond the representable range, say), with the
 // engine's message. The prepared run is only read.
-Result<wire::ScenarioResult> run_scenario(const core::PreparedRun& prepared, int64_t project_id,
+Result<wire::ScenarioResult> run_scenario(const base::PreparedRun& prepared, int64_t project_id,
                                           std::span<const wire::Edit> edits, const std::string& base_label,
                                           const std::string& scenario_label);
 

@@ -34,7 +34,7 @@ struct McRunOptions {
   bool one_shot_reference = false;
 };
 
-Result<wire::McResult> run_monte_carlo(const core::PreparedRun& prepared, int64_t project_id,
+Result<wire::McResult> run_monte_carlo(const base::PreparedRun& prepared, int64_t project_id,
                                        const wire::McConfig& config, std::atomic<uint64_t>& progress,
                                        const std::atomic<bool>& cancel, const McRunOptions& options = {});
 

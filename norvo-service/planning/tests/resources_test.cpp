@@ -11,7 +11,7 @@ namespace {
 using namespace testing;
 
 cpm::CpmResult scheduled(const Schedule& s) {
-  auto run = core::schedule_dataset_project(s, 1);
+  auto run = base::schedule_dataset_project(s, 1);
   if (!run || !*run) throw std::runtime_error("does not schedule");
   return (*run)->second;
 }
@@ -115,7 +115,7 @@ Schedule two_resource_project() {
 
 TEST(Levelling, DelaysTheFloatingTaskAndGivesUpOnWorkLargerThanItsResource) {
   const Schedule s = two_resource_project();
-  const core::PreparedRun run = prepare(s, 1);
+  const base::PreparedRun run = prepare(s, 1);
   wire::LevelConfig config;
   config.limits = {{"1", 8.0}, {"2", 5.0}};
   auto levelled = run_levelling(run, 1, config, "base");
@@ -153,7 +153,7 @@ TEST(Levelling, DelaysTheFloatingTaskAndGivesUpOnWorkLargerThanItsResource) {
 
 TEST(Levelling, PassBudgetProtectionAndFilters) {
   const Schedule s = two_resource_project();
-  const core::PreparedRun run = prepare(s, 1);
+  const base::PreparedRun run = prepare(s, 1);
   struct Case {
     const char* what;
     uint64_t max_iterations;
@@ -204,7 +204,7 @@ TEST(Levelling, DaysNoMoveCanRelieveCostNoPass) {
   assign(s, 1002, 2, 8);
   link(s, 20001, kChain, 1001);
   link(s, 20002, kChain, 1002);
-  const core::PreparedRun run = prepare(s, 1);
+  const base::PreparedRun run = prepare(s, 1);
   wire::LevelConfig config;
   config.limits = {{"1", 8.0}, {"2", 8.0}};
   auto levelled = run_levelling(run, 1, config, "base");
@@ -224,7 +224,7 @@ TEST(Levelling, DaysNoMoveCanRelieveCostNoPass) {
 
 TEST(Levelling, NoOverAllocationMeansOnePassAndNoEdits) {
   const Schedule s = two_resource_project();
-  const core::PreparedRun run = prepare(s, 1);
+  const base::PreparedRun run = prepare(s, 1);
   wire::LevelConfig config;  // no limits, no rates: no capacity anywhere
   auto levelled = run_levelling(run, 1, config, "base");
   ASSERT_TRUE(levelled.ok());

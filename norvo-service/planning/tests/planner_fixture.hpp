@@ -8,17 +8,17 @@
 #include <string>
 
 #include "edit_fixture.hpp"
+#include "norvo/base/prepared_run.hpp"
 #include "norvo/build/schedule_builder.hpp"
-#include "norvo/core/extract.hpp"
-#include "norvo/core/prepare.hpp"
+#include "norvo/model/extract.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace norvo::planning::testing {
 
-inline core::PreparedRun prepare(const Schedule& whole, int64_t project_id) {
-  core::PreparedRun run;
-  run.stored_schedule = core::extract_project_schedule(whole, project_id);
-  auto scheduled = core::schedule_dataset_project(run.stored_schedule, project_id);
+inline base::PreparedRun prepare(const Schedule& whole, int64_t project_id) {
+  base::PreparedRun run;
+  run.stored_schedule = extract_project_schedule(whole, project_id);
+  auto scheduled = base::schedule_dataset_project(run.stored_schedule, project_id);
   if (!scheduled || !*scheduled) throw std::runtime_error("the project does not schedule");
   run.engine_schedule = std::move((*scheduled)->first);
   run.base_result = std::move((*scheduled)->second);

@@ -4,7 +4,7 @@
 
 #include "norvo/model/schedule.hpp"
 
-namespace norvo::core {
+namespace norvo {
 
 // Keeps the project, its options, WBS and activities, the relationships that touch those
 // activities, their assignments with the resources and rates these use, their code
@@ -12,4 +12,4 @@ namespace norvo::core {
 // no warnings. Lists keep their order.
 Schedule extract_project_schedule(const Schedule& schedule, int64_t project_id);
 
-}  // namespace norvo::core
+}  // namespace norvo

@@ -47,7 +47,7 @@ Schedule with_resources(uint64_t seed) {
 TEST(DemandTracker, FollowsMovedActivitiesExactlyAsAFreshGrid) {
   for (uint64_t seed : {21, 22}) {
     const Schedule base = with_resources(seed);
-    const core::PreparedRun run = prepare(base, 1);
+    const base::PreparedRun run = prepare(base, 1);
     Schedule edited = run.engine_schedule;
     const ResourceContext context = build_resource_context(edited, 1);
     const auto options = cpm::cpm_options_for_project(edited, 1);

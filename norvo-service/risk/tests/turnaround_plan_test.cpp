@@ -8,7 +8,7 @@
 #include "norvo/risk/turnaround_plan.hpp"
 #include "norvo/risk/turnaround_risk.hpp"
 #include "norvo/risk/turnaround_shifts.hpp"
-#include "planning/planner_fixture.hpp"
+#include "planner_fixture.hpp"
 
 namespace norvo::risk {
 namespace {

@@ -1,8 +1,8 @@
-#include "norvo/core/extract.hpp"
+#include "norvo/model/extract.hpp"
 
 #include <unordered_set>
 
-namespace norvo::core {
+namespace norvo {
 
 namespace {
 
@@ -48,4 +48,4 @@ Schedule extract_project_schedule(const Schedule& s, int64_t p) {
   return out;
 }
 
-}  // namespace norvo::core
+}  // namespace norvo

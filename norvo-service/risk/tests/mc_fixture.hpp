@@ -2,7 +2,7 @@
 // Small schedules for the simulation tests: a continuous calendar, so that days of duration are days of finish.
 #include <string>
 
-#include "norvo/core/prepare.hpp"
+#include "norvo/base/prepared_run.hpp"
 #include "norvo/model/schedule.hpp"
 #include "norvo/wire/mc_config.hpp"
 
@@ -58,8 +58,8 @@ inline Schedule chain_schedule(int count, double days = 2) {
   return s;
 }
 
-inline core::PreparedRun prepared(const Schedule& s) {
-  core::PreparedRun run;
+inline base::PreparedRun prepared(const Schedule& s) {
+  base::PreparedRun run;
   run.stored_schedule = s;
   run.engine_schedule = s;
   return run;
