@@ -1,6 +1,7 @@
 #include "page_commands.hpp"
 
 #include "norvo/wire/json.hpp"
+#include "reply_frame.hpp"
 #include "upload.hpp"
 #include "user_folders.hpp"
 
@@ -26,15 +27,7 @@ std::string describe_exception(std::exception_ptr ep) {
 
 }  // namespace
 
-nlohmann::json PageReply::to_json() && {
-  nlohmann::json out = nlohmann::json::object();
-  out["ok"] = ok;
-  if (ok)
-    out["data"] = std::move(data);
-  else
-    out["error"] = std::move(error);
-  return out;
-}
+std::string PageReply::frame() const { return ok ? data_frame(wire::reply_text(data)) : error_frame(error); }
 
 PageCommands::PageCommands(const AppConfig& config, ServicePort& service, BlockingPool& pool, DialogService* dialogs,
                            Updater* updater)

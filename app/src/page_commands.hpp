@@ -23,8 +23,8 @@ struct PageReply {
 
   static PageReply value(nlohmann::json v) { return PageReply{true, std::move(v), {}}; }
   static PageReply failure(std::string text) { return PageReply{false, nullptr, std::move(text)}; }
-  // {"ok":true,"data":…} or {"ok":false,"error":"…"}; the reply is moved into it, not copied.
-  nlohmann::json to_json() &&;
+  // The answer's frame as it goes to the page: {"data":…,"ok":true} or {"error":"…","ok":false}.
+  std::string frame() const;
 };
 
 class PageCommands {

@@ -205,6 +205,8 @@ int start_and_run(int argc, char** argv) {
   const p6::LaunchContext launch = p6::parse_launch_args(args);
 
   std::signal(SIGPIPE, SIG_IGN);
+  // Every connection to the page server holds a descriptor: the server keeps to the limit it gets.
+  raise_descriptor_limit();
   if (!SignalWatch::install()) return fail_running(std::string("watching for signals: ") + std::strerror(errno));
   if (sodium_init() < 0) return fail_running("the system's random number source is not available");
 

@@ -51,16 +51,6 @@ struct Record<analytics::ViewActivityRow> {
 };
 
 template <>
-struct Record<analytics::ViewWbsRow> {
-  using T = analytics::ViewWbsRow;
-  static constexpr std::string_view name = "ViewWbsRow";
-  static constexpr auto fields =
-      std::make_tuple(wire::required("id", &T::id), wire::optional("parentId", &T::parent_id),
-                      wire::required("code", &T::code), wire::required("name", &T::name),
-                      wire::required("seq", &T::seq), wire::required("isProjectNode", &T::is_project_node));
-};
-
-template <>
 struct Record<analytics::ViewCalendarRow> {
   using T = analytics::ViewCalendarRow;
   static constexpr std::string_view name = "ViewCalendarRow";

@@ -142,12 +142,12 @@ export default function ProductivityPage() {
   if (state || !context) return state;
 
   return (
-    <div className="page">
+    <div className="page-stack">
       {header}
       {error && <ErrorBox error={error} />}
-      <div className="sc-layout" style={{ display: "grid", gridTemplateColumns: "minmax(320px, 420px) 1fr", gap: 16 }}>
-        <div>
-          <div style={{ marginBottom: 12 }}>
+      <div className="sc-columns">
+        <div className="sc-column">
+          <div>
             Simulate on <BaseScenarioSelect value={baseScenario} onChange={setBaseScenario} />
           </div>
           <Panel
@@ -229,7 +229,7 @@ export default function ProductivityPage() {
             <Note>Achieved = planned (original) duration ÷ actual working time of completed activities. Below 100% means work took longer than planned.</Note>
           </Panel>
         </div>
-        <div>
+        <div className="sc-column">
           {!reply ? (
             factors.length ? (
               <Loading label="Recalculating…" />

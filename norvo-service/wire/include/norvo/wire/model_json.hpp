@@ -100,7 +100,4 @@ Json model_container_to_json(const std::map<LocalDate, V>& map) {
 inline std::string_view activity_kind_name(ActivityKind kind) { return spelling(kind); }
 inline std::string_view activity_status_name(ActivityStatus status) { return spelling(status); }
 
-// A relationship type under the key `kind`: "FS", "SS", "FF" or "SF".
-void json_field_relationship_kind(Json& obj, RelationshipKind kind);
-
 }  // namespace norvo::wire
