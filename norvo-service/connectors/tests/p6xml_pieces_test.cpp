@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,7 +55,8 @@ std::string rich_document() {
          "</ObjectId><PredecessorActivityObjectId>100</PredecessorActivityObjectId></Relationship>";
     d += "\n    <ResourceAssignment><ObjectId>" + std::to_string(400 + i) + "</ObjectId></ResourceAssignment>";
   }
-  d += "\n    <ActivityExpense><ObjectId>600</ObjectId></ActivityExpense>\n    <Name>Second name</Name>\n  </Project>\n";
+  d +=
+      "\n    <ActivityExpense><ObjectId>600</ObjectId></ActivityExpense>\n    <Name>Second name</Name>\n  </Project>\n";
   d += "  <Project><Name>No id</Name>" + activity(700, false) + "\n  </Project>\n";
   d += "  <OBS><Name>Enterprise</Name></OBS>\n</APIBusinessObjects>\n<!-- end -->\n";
   return d;
@@ -99,6 +101,44 @@ TEST(P6XmlPieces, WhatThePiecesDoNotReadIsLeftToTheWalk) {
   }
   // The comment is only refused when a cut falls inside it; a whole piece around it reads.
   EXPECT_TRUE(p6xml::read_in_pieces(refused.back(), refused.back().size()).has_value());
+}
+
+TEST(P6XmlPieces, ADamagedExportIsNeverReadDifferently) {
+  // Bytes or lines of the export dropped, lines doubled, markup put in anywhere: whenever the pieces still read the
+  // text, they read what the walk reads.
+  const std::string doc = rich_document();
+  const std::vector<std::string_view> inserts = {"<",    ">",   "</Project>", "<Project>",         "<Activity>",
+                                                 "<!--", "]]>", "\"",         "<BaselineProject>", "</BaselineProject>",
+                                                 "&",    "/"};
+  std::mt19937 random(7);
+  int read = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string d = doc;
+    const std::size_t at = random() % d.size();
+    const std::size_t line = d.rfind('\n', at) + 1;
+    switch (random() % 4) {
+      case 0:
+        d.erase(at, 1 + random() % 12);
+        break;
+      case 1:  // a whole line twice: mostly an object or a field more
+        d.insert(line, d.substr(line, d.find('\n', at) - line + 1));
+        break;
+      case 2:  // a line less
+        d.erase(line, d.find('\n', at) - line + 1);
+        break;
+      default:
+        d.insert(at, inserts[random() % inserts.size()]);
+    }
+    const auto whole = p6xml_read_objects(d);
+    for (std::size_t piece : {std::size_t{1}, std::size_t{97}}) {
+      const auto pieces = p6xml::read_in_pieces(d, piece);
+      if (!pieces) continue;
+      ++read;
+      ASSERT_TRUE(whole.ok()) << d;
+      ASSERT_EQ(*pieces, *whole) << d;
+    }
+  }
+  EXPECT_GT(read, 100);
 }
 
 TEST(P6XmlPieces, ALargeExportIsReadInPiecesWithTheWalksResultAndErrors) {
