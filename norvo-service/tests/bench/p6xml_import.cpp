@@ -2,12 +2,13 @@
 // XML: 4,000 activities, about 7 MB, and 28,000, about 50 MB).
 //
 // BM_ReadObjects: p6xml_read_objects alone. BM_MapAndBuild: p6_objects_to_schedule of a set already
-// read; cpu_ms is the processor time of every thread per run. BM_ReadMapBuild: the whole import road, bytes to
-// schedule, at both sizes. bytes_per_second is XML bytes per second. Counters: file_MB; for the whole road, which runs
-// first so that nothing freed earlier hides its memory, peak_extra_MB (the peak resident memory during the run less
-// what was resident before it) and peak_per_file (that against the file size); vs_xer and cpu_vs_xer (the elapsed time,
-// and the processor time of every thread, of one XML import against reading and building the same project from its XER,
-// each iteration timing one of each).
+// read; for both, cpu_ms is the processor time of every thread per run. BM_ReadMapBuild: the whole
+// import road, bytes to schedule, at both sizes. bytes_per_second is XML bytes per second. Counters:
+// file_MB; for the whole road, which runs first so that nothing freed earlier hides its memory,
+// peak_extra_MB (the peak resident memory during the run less what was resident before it) and
+// peak_per_file (that against the file size); vs_xer and cpu_vs_xer (the elapsed time, and the
+// processor time of every thread, of one XML import against reading and building the same project
+// from its XER, each iteration timing one of each).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
