@@ -16,6 +16,9 @@
 #include "norvo/core/version_ref.hpp"
 #include "norvo/wire/compare_json.hpp"
 #include "norvo/wire/health_json.hpp"
+#include "norvo/wire/overview_result.hpp"
+#include "norvo/wire/progress_result.hpp"
+#include "norvo/wire/resource_loading.hpp"
 
 namespace norvo::commands {
 namespace {
@@ -54,6 +57,20 @@ TEST_F(WrittenRepliesTest, EveryProjectOfTheExportsMatchesItsTree) {
       ASSERT_TRUE(health.ok()) << health.error().text();
       EXPECT_EQ(written("schedule_health", args), wire::reply_text(wire::health_report_to_json(*health)));
 
+      auto overview = core::project_overview(*service_, args);
+      ASSERT_TRUE(overview.ok()) << overview.error().text();
+      EXPECT_EQ(written("project_overview", args), wire::reply_text(wire::project_overview_to_json(*overview)));
+      const std::string ref = "ds:" + std::to_string(d) + ":" + std::to_string(p.id);
+      Json progress_args = args;
+      progress_args["baselineRef"] = ref;
+      auto progress = core::project_progress(*service_, progress_args, {});
+      ASSERT_TRUE(progress.ok()) << progress.error().text();
+      EXPECT_EQ(written("progress_forecast", progress_args),
+                wire::reply_text(wire::progress_forecast_to_json(*progress)));
+      auto loading = core::project_resource_loading(*service_, args);
+      ASSERT_TRUE(loading.ok()) << loading.error().text();
+      EXPECT_EQ(written("resource_loading", args), wire::reply_text(wire::resource_loading_to_json(*loading)));
+
       auto prepared = core::prepare_critical_schedule(*service_, d, p.id);
       ASSERT_TRUE(prepared.ok()) << prepared.error().text();
       const auto& [critical_schedule, run] = *prepared;
@@ -76,7 +93,6 @@ TEST_F(WrittenRepliesTest, EveryProjectOfTheExportsMatchesItsTree) {
         break;
       }
 
-      const std::string ref = "ds:" + std::to_string(d) + ":" + std::to_string(p.id);
       auto a = core::load_with_baseline_ref(*service_, ref);
       ASSERT_TRUE(a.ok());
       const wire::CompareResult same =

@@ -114,6 +114,7 @@ std::vector<Case> cases() {
        R"("],"resources":[{"activities":5,"capacity":[80.0,null],"code":"WELD","demand":[40.0,null],"excessUni)"
        R"(ts":8.5,"id":7,"kind":"labor","limitPerDay":16.0,"name":"Welders","overloadedDays":2,"p6LimitPerDay")"
        R"(:null,"peakDate":"2024-03-05","peakPerDay":24.0,"remainingUnits":120.0}]})"});
+  out.back().written = written_text<&write_resource_loading>(loading());
 
   LevellingResult lev;
   lev.before = loading();
@@ -390,6 +391,7 @@ std::vector<Case> cases() {
        R"(":90.0,"finishVarianceDays":2.0,"forecastErrorDays":-1.0,"forecastFinish":"2024-03-09T17:00:00","inP)"
        R"(rogress":2,"isCurrent":true,"label":"Update 3","observedProductivityPct":null,"percentComplete":45.0)"
        R"(,"percentPlanned":50.0,"pv":100.0,"spi":0.9,"spiT":0.92}],"vac":null})"});
+  out.back().written = written_text<&write_progress_forecast>(forecast);
 
   ProjectOverview ov;
   ov.project.id = 12;
@@ -439,6 +441,7 @@ std::vector<Case> cases() {
        R"(24-03-08T17:00:00","totalFloatDays":0.0,"varianceDays":1.0}],"wbsBreakdown":[{"activities":6,"code":)"
        R"("W1","completed":2,"critical":2,"finish":"2024-03-09T17:00:00","id":3,"inProgress":1,"name":"Shutdow)"
        R"(n","percentComplete":40.0,"start":"2024-03-01T08:00:00"}]})"});
+  out.back().written = written_text<&write_project_overview>(ov);
 
   CompareResult cmp;
   cmp.a = {"A", 12, "P-1", at(1, 8), at(9, 17), 10};

@@ -49,8 +49,8 @@ Result<Json> baseline_import_p6(Call& call, const Json& args);
 
 // Analyses.
 Result<wire::Reply> schedule_health(Call& call, const Json& args);
-Result<Json> project_overview(Call& call, const Json& args);
-Result<Json> progress_forecast(Call& call, const Json& args);
+Result<wire::Reply> project_overview(Call& call, const Json& args);
+Result<wire::Reply> progress_forecast(Call& call, const Json& args);
 Result<wire::Reply> critical_paths(Call& call, const Json& args);
 Result<wire::Reply> critical_trace(Call& call, const Json& args);
 Result<Json> cpm_reconcile(Call& call, const Json& args);
@@ -71,7 +71,7 @@ Result<wire::Reply> schedule_view(Call& call, const Json& args);
 Result<wire::Reply> activity_detail(Call& call, const Json& args);
 
 // Planners.
-Result<Json> resource_loading(Call& call, const Json& args);
+Result<wire::Reply> resource_loading(Call& call, const Json& args);
 Result<Json> resource_level(Call& call, const Json& args);
 Result<Json> productivity_run(Call& call, const Json& args);
 Result<Json> compression_run(Call& call, const Json& args);
