@@ -107,6 +107,7 @@ std::vector<Case> cases() {
        R"(ones":[{"base":"2024-03-04T17:00:00","baseFloatDays":null,"code":"M1","deltaDays":1.5,"name":"Mechan)"
        R"(ical complete","scenario":null,"scenarioFloatDays":-2.0}],"outcomes":[],"p6Finish":null,"scenarioCri)"
        R"(tical":4,"scenarioFinish":"2024-03-05T17:00:00"})"});
+  out.back().written = written_text<&write_scenario_result>(scenario_result());
 
   out.push_back(
       {"loading", resource_loading_to_json(loading()),

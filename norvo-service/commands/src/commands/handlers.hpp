@@ -54,7 +54,7 @@ Result<wire::Reply> progress_forecast(Call& call, const Json& args);
 Result<wire::Reply> critical_paths(Call& call, const Json& args);
 Result<wire::Reply> critical_trace(Call& call, const Json& args);
 Result<Json> cpm_reconcile(Call& call, const Json& args);
-Result<Json> delay_analysis(Call& call, const Json& args);
+Result<wire::Reply> delay_analysis(Call& call, const Json& args);
 
 // Scenarios.
 Result<Json> scenario_save(Call& call, const Json& args);
@@ -63,7 +63,7 @@ Result<Json> scenario_get(Call& call, const Json& args);
 Result<Json> scenario_delete(Call& call, const Json& args);
 Result<Json> scenario_duplicate(Call& call, const Json& args);
 Result<Json> scenario_restore(Call& call, const Json& args);
-Result<Json> scenario_run(Call& call, const Json& args);
+Result<wire::Reply> scenario_run(Call& call, const Json& args);
 Result<Json> scenario_compare(Call& call, const Json& args);
 Result<Json> scenario_context(Call& call, const Json& args);
 Result<wire::Reply> compare_versions(Call& call, const Json& args);

@@ -54,4 +54,6 @@ Json scenario_milestone_to_json(const ScenarioMilestone& m) { return wire_json(m
 
 Json scenario_result_to_json(const ScenarioResult& r) { return wire_json(r); }
 
+void write_scenario_result(ReplyOut& out, const ScenarioResult& r) { write_reply(out, r); }
+
 }  // namespace norvo::wire
