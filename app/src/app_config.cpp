@@ -9,7 +9,7 @@ Result<AppConfig> build_app_context() {
   AppConfig c;
   c.product_name = "Norvo Project Simulator";
   c.main_binary_name = "norvo";
-  c.version = "0.2.0";
+  c.version = NORVO_PROGRAM_VERSION;  // the build's
   c.identifier = "com.brantel.norvo";
   c.description = "Norvo Project Simulator \xE2\x80\x94 Primavera P6 external tools suite (desktop shell)";
   c.window.title = c.product_name;

@@ -18,8 +18,9 @@ bool EventHub::Subscription::closed() const {
   return closed_;
 }
 
-std::shared_ptr<EventHub::Subscription> EventHub::subscribe() {
+std::shared_ptr<EventHub::Subscription> EventHub::subscribe(std::function<void()> notify) {
   auto sub = std::make_shared<Subscription>();
+  sub->notify_ = std::move(notify);
   std::lock_guard lock(lock_);
   if (closed_)
     sub->closed_ = true;
@@ -42,6 +43,7 @@ void EventHub::emit(std::string name, std::string payload_json) {
       s->queue_.push_back(PageEvent{name, payload_json});
     }
     s->ready_.notify_all();
+    if (s->notify_) s->notify_();
   }
 }
 
@@ -54,6 +56,7 @@ void EventHub::close() {
       s->closed_ = true;
     }
     s->ready_.notify_all();
+    if (s->notify_) s->notify_();
   }
   subs_.clear();
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,13 +27,16 @@ class EventHub {
 
    private:
     friend class EventHub;
+    std::function<void()> notify_;  // set once at subscribe, called after each event and at close
     mutable std::mutex lock_;
     std::condition_variable ready_;
     std::deque<PageEvent> queue_;
     bool closed_ = false;
   };
 
-  std::shared_ptr<Subscription> subscribe();
+  // notify (may be empty) runs after each event is queued for this subscription and when the hub
+  // closes, on the emitting thread, until unsubscribe() returns; it must not call into the hub.
+  std::shared_ptr<Subscription> subscribe(std::function<void()> notify = {});
   void unsubscribe(const std::shared_ptr<Subscription>& sub);
   // Delivers the event to every current subscriber; with none it is dropped. A listener that falls
   // more than 1000 events behind loses the oldest.

@@ -1,6 +1,7 @@
 #include "page_commands.hpp"
 
 #include "norvo/wire/json.hpp"
+#include "reply_frame.hpp"
 #include "upload.hpp"
 #include "user_folders.hpp"
 
@@ -26,14 +27,16 @@ std::string describe_exception(std::exception_ptr ep) {
 
 }  // namespace
 
-nlohmann::json PageReply::to_json() && {
-  nlohmann::json out = nlohmann::json::object();
-  out["ok"] = ok;
-  if (ok)
-    out["data"] = std::move(data);
-  else
-    out["error"] = std::move(error);
-  return out;
+std::string PageReply::frame() const {
+  if (!ok) return error_frame(error);
+  return data_frame(data_text ? *data_text : wire::reply_text(data));
+}
+
+std::string PageReply::take_data_text() {
+  std::string text = data_text ? std::move(*data_text) : wire::reply_text(data);
+  data = nullptr;
+  data_text.reset();
+  return text;
 }
 
 PageCommands::PageCommands(const AppConfig& config, ServicePort& service, BlockingPool& pool, DialogService* dialogs,
@@ -97,8 +100,13 @@ PageReply PageCommands::run_service_call(const std::string& cmd, nlohmann::json 
   // The arguments travel to the pool's thread once, by pointer: the task itself is copyable.
   auto call_args = std::make_shared<const nlohmann::json>(std::move(args));
   const bool queued = pool_.submit(
-      [done, call = &service_.call, cmd, call_args] {
+      [done, call = &service_.call, reply = &service_.reply, cmd, call_args] {
         try {
+          if (*reply) {
+            auto r = (*reply)(cmd, *call_args);
+            done->set_value(r.ok() ? PageReply::value(std::move(r).value()) : PageReply::failure(r.error().text()));
+            return;
+          }
           auto r = (*call)(cmd, *call_args);
           done->set_value(r.ok() ? PageReply::value(std::move(r).value()) : PageReply::failure(r.error().text()));
         } catch (...) {

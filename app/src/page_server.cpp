@@ -7,13 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 #include "embedded_files.hpp"
 #include "norvo/wire/json.hpp"
 #include "page_files.hpp"
+#include "reply_frame.hpp"
 
 namespace norvo::app {
 
@@ -39,15 +40,20 @@ RequestFacts facts_of(const RequestHead& head) {
   return f;
 }
 
+// A worker writes and reads in blocking mode, within the body's and the stalled reader's limits.
+bool blocking_with_timeouts(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
+  const timeval stall{static_cast<time_t>(kStalledReaderLimit.count()), 0};
+  return setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &kBodyReadTimeout, sizeof kBodyReadTimeout) == 0 &&
+         setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &stall, sizeof stall) == 0;
+}
+
 bool is_command_name(std::string_view name) {
   if (name.empty()) return false;
   for (char c : name)
     if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
   return true;
-}
-
-std::string failure_text(std::string_view error) {
-  return wire::reply_text(nlohmann::json{{"ok", false}, {"error", error}});
 }
 
 }  // namespace
@@ -57,6 +63,19 @@ struct PageServer::Served {
   Connection conn;
   bool keep_alive = true;
   bool head_only = false;  // HEAD: the reply's fields without its body
+  size_t body_unread = 0;  // bytes of the request's body not read yet
+
+  // For an answer given without the body: the body is dropped when it came with the head, else the
+  // answer says the connection closes (and it does, its bytes dropped).
+  void skip_body() {
+    if (body_unread == 0) return;
+    if (conn.pending.size() >= body_unread) {
+      conn.pending.erase(0, body_unread);
+      body_unread = 0;
+    } else {
+      keep_alive = false;
+    }
+  }
 
   bool reply(int status, const Fields& fields, std::vector<std::string_view> body) {
     size_t size = 0;
@@ -80,7 +99,11 @@ Result<int> PageServer::bind(int port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return Error("starting the page server", {std::strerror(errno)});
   int yes = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0) {
+    const int err = errno;
+    close(fd);
+    return Error("starting the page server", {std::strerror(err)});
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -100,9 +123,16 @@ Result<int> PageServer::bind(int port) {
   const std::string marker = "__NORVO_SETTINGS__";
   if (const size_t at = bridge_js_.find(marker); at != std::string::npos)
     bridge_js_.replace(at, marker.size(), settings.dump());
+  auto streams = EventStreams::open(events_, kStalledReaderLimit);
+  if (!streams.ok()) {
+    close(fd);
+    return streams.take_error();
+  }
+  streams_ = std::move(streams).value();
+  auto reader = HeadReader::open(fd, [this](Connection c, RequestHead h) { on_head(std::move(c), std::move(h)); });
+  if (!reader.ok()) return reader.take_error();
+  reader_ = std::move(reader).value();
   workers_ = std::make_unique<BlockingPool>(kPageServerWorkers);
-  reader_ =
-      std::make_unique<HeadReader>(fd, [this](Connection c, RequestHead h) { on_head(std::move(c), std::move(h)); });
   return port_;
 }
 
@@ -117,12 +147,14 @@ std::function<std::string()> PageServer::entry_url_issuer() const {
 }
 
 void PageServer::start() {
+  if (streams_) streams_->start();
   if (reader_) reader_->start();
 }
 
 void PageServer::stop() {
   stopping_.store(true);
   if (reader_) reader_->stop();
+  if (streams_) streams_->stop();
   {
     // Requests blocked on their client (a body that does not come, a reader that does not read) end now.
     std::lock_guard lock(active_lock_);
@@ -167,6 +199,8 @@ void PageServer::on_head(Connection conn, RequestHead head) {
       close(conn.fd);
     return;
   }
+  // An event stream takes no worker: the streams' own thread writes it from now on.
+  if (head.method == "GET" && head.path == "/events") return streams_->add(conn.fd);
   auto shared = std::make_shared<std::pair<Connection, RequestHead>>(std::move(conn), std::move(head));
   const int fd = shared->first.fd;
   bool queued = false;
@@ -184,23 +218,24 @@ void PageServer::serve(Connection conn, const RequestHead& head) {
     close(fd);
     return;
   }
-  const int flags = fcntl(fd, F_GETFL);
-  fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &kBodyReadTimeout, sizeof kBodyReadTimeout);
-  const timeval stall{static_cast<time_t>(kStalledReaderLimit.count()), 0};
-  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &stall, sizeof stall);
+  if (!blocking_with_timeouts(fd)) {
+    untrack(fd);
+    return reset_connection(fd);
+  }
 
-  Served s{std::move(conn), head.keep_alive, head.method == "HEAD"};
+  Served s{std::move(conn), head.keep_alive, head.method == "HEAD", head.content_length.value_or(0)};
   bool whole = false;
   try {
     if (head.method == "POST") {
       static constexpr std::string_view kIpc = "/ipc/";
-      if (head.path.rfind(kIpc, 0) == 0 && is_command_name(std::string_view(head.path).substr(kIpc.size())))
+      if (head.path.rfind(kIpc, 0) == 0 && is_command_name(std::string_view(head.path).substr(kIpc.size()))) {
         whole = serve_command(s, head, head.path.substr(kIpc.size()));
-      else
+      } else {
+        s.skip_body();
         whole = s.reply(404, {{"Content-Type", "text/plain; charset=utf-8"}}, {"not found\n"});
+      }
     } else if (head.path == "/events") {
-      whole = serve_events(s);
+      whole = serve_events_head(s);
       s.keep_alive = false;
     } else if (head.path == "/__norvo/bridge.js") {
       whole = s.reply(200, {{"Content-Type", "text/javascript; charset=utf-8"}, {"Cache-Control", "no-store"}},
@@ -210,10 +245,13 @@ void PageServer::serve(Connection conn, const RequestHead& head) {
     }
   } catch (const std::exception& e) {
     // Nothing of the reply went out yet when these throw (a failed allocation while it was made).
-    whole = s.reply_json(500, failure_text(std::string("the request failed unexpectedly: ") + e.what()));
+    s.skip_body();
+    whole = s.reply_json(500, error_frame(std::string("the request failed unexpectedly: ") + e.what()));
   }
   untrack(fd);
   if (!whole) return reset_connection(fd);
+  // A body left unread would be read as the next request: the connection ends, its bytes dropped.
+  if (s.body_unread > 0) return reader_->linger_close(fd);
   if (!s.keep_alive || stopping_.load()) {
     close(fd);
     return;
@@ -222,8 +260,9 @@ void PageServer::serve(Connection conn, const RequestHead& head) {
 }
 
 bool PageServer::serve_command(Served& s, const RequestHead& head, const std::string& name) {
-  // The body: what came with the head, then the rest from the socket.
-  const size_t length = head.content_length.value_or(0);
+  // The body: what came with the head, then the rest from the socket, the buffer growing as bytes
+  // arrive (never to the announced length before they do).
+  const size_t length = s.body_unread;
   std::string body;
   if (s.conn.pending.size() >= length) {
     body.assign(s.conn.pending, 0, length);
@@ -232,66 +271,45 @@ bool PageServer::serve_command(Served& s, const RequestHead& head, const std::st
     if (head.expect_continue && !write_all(s.conn.fd, {"HTTP/1.1 100 Continue\r\n\r\n"})) return false;
     body = std::move(s.conn.pending);
     s.conn.pending.clear();
-    size_t have = body.size();
-    body.resize(length);
-    while (have < length) {
-      const ssize_t n = recv(s.conn.fd, body.data() + have, length - have, 0);
+    char piece[64 * 1024];
+    while (body.size() < length) {
+      const ssize_t n = recv(s.conn.fd, piece, std::min(sizeof piece, length - body.size()), 0);
       if (n > 0) {
-        have += static_cast<size_t>(n);
+        body.append(piece, static_cast<size_t>(n));
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
       return false;  // the client went away, or stopped sending
     }
   }
+  s.body_unread = 0;
   if (!PageCommands::is_page_command(name))
-    return s.reply_json(404, failure_text("unknown page command '" + name + "'"));
+    return s.reply_json(404, error_frame("unknown page command '" + name + "'"));
   nlohmann::json args = nlohmann::json::object();
   if (!body.empty()) {
     // Nesting is limited before the value is built: a deep body would otherwise exhaust the stack.
     auto parsed = wire::parse_json_text(body);
     if (!parsed)
       return s.reply_json(400,
-                          failure_text("the arguments of " + name + " are not valid JSON: " + parsed.error().text()));
+                          error_frame("the arguments of " + name + " are not valid JSON: " + parsed.error().text()));
     args = std::move(parsed).value();
   }
   std::string().swap(body);
   PageReply r = commands_.route_command(name, std::move(args));
-  if (!r.ok) return s.reply_json(200, failure_text(r.error));
-  std::string text = wire::reply_text(r.data);
-  r.data = nullptr;  // only the text is kept while it goes out
+  if (!r.ok) return s.reply_json(200, error_frame(r.error));
+  // A reply written as text built no tree: nothing of one is left to hand back.
+  const bool tree = !r.data_text.has_value();
+  std::string text = r.take_data_text();  // only the text is kept while it goes out
   const bool whole = s.reply(200, {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}},
-                             {R"({"ok":true,"data":)", text, "}"});
-  if (text.size() >= kLargeReply) {
+                             {kDataFrameOpen, text, kDataFrameClose});
+  if (tree && text.size() >= kLargeReply) {
     std::string().swap(text);
     malloc_trim(0);
   }
   return whole;
 }
 
-bool PageServer::serve_events(Served& s) {
-  using namespace std::chrono_literals;
-  const std::string_view head =
-      "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
-  if (s.head_only) return write_all(s.conn.fd, {head});
-  auto sub = events_.subscribe();
-  bool open = write_all(s.conn.fd, {head, ": connected\nretry: 1000\n\n"});
-  auto last_write = std::chrono::steady_clock::now();
-  while (open && !stopping_.load() && !sub->closed()) {
-    auto e = sub->next(500ms);
-    const auto now = std::chrono::steady_clock::now();
-    if (e) {
-      const std::string frame = sse_frame(*e);
-      open = write_all(s.conn.fd, {frame});
-      last_write = now;
-    } else if (now - last_write >= 15s) {
-      open = write_all(s.conn.fd, {": ping\n\n"});
-      last_write = now;
-    }
-  }
-  events_.unsubscribe(sub);
-  return true;  // the stream ends with its connection
-}
+bool PageServer::serve_events_head(Served& s) { return write_all(s.conn.fd, {kEventStreamHead}); }
 
 bool PageServer::serve_file(Served& s, const RequestHead& head) {
   const PageFile f = lookup_page_file(config_, head.path);
@@ -306,7 +324,7 @@ bool PageServer::serve_file(Served& s, const RequestHead& head) {
     return s.reply(200, fields, {f.bytes});
   }
   auto plain = page_file_plain(f);
-  if (!plain) return s.reply_json(500, failure_text(plain.error().text()));
+  if (!plain) return s.reply_json(500, error_frame(plain.error().text()));
   if (!html) return s.reply(200, {{"Content-Type", f.content_type}, {"Vary", "Accept-Encoding"}}, {*plain});
   const std::string page = with_bridge_script(*plain);
   return s.reply(200,

@@ -2,7 +2,8 @@
 // The local server of the page: page files, page commands and events on 127.0.0.1.
 //
 // One thread reads every connection's request head (HeadReader), within a deadline and the head's
-// limits, and checks it at the gate; only a request that passed takes a thread of its own. A reply
+// limits, and checks it at the gate; only a request that passed takes a thread of its own, and an
+// event stream not even that (EventStreams writes every stream from one thread). A reply
 // goes out as it is made, uncompressed (the connection is the loopback), whole or not at all; the
 // page's files go out as they were stored at build time.
 #include <atomic>
@@ -14,6 +15,7 @@
 
 #include "app_config.hpp"
 #include "event_hub.hpp"
+#include "event_streams.hpp"
 #include "page_commands.hpp"
 #include "page_server_connections.hpp"
 #include "request_gate.hpp"
@@ -59,7 +61,7 @@ class PageServer {
   // On a worker: the request's body, its reply, and the connection kept or closed.
   void serve(Connection conn, const RequestHead& head);
   bool serve_command(Served& s, const RequestHead& head, const std::string& name);
-  bool serve_events(Served& s);
+  bool serve_events_head(Served& s);
   bool serve_file(Served& s, const RequestHead& head);
   bool track(int fd);
   void untrack(int fd);
@@ -70,6 +72,7 @@ class PageServer {
   BridgeSettings bridge_;
   std::shared_ptr<RequestGate> gate_;
   std::unique_ptr<HeadReader> reader_;
+  std::unique_ptr<EventStreams> streams_;
   std::unique_ptr<BlockingPool> workers_;
   std::string bridge_js_;
   std::string csp_;

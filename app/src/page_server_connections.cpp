@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace norvo::app {
 
@@ -92,19 +94,41 @@ bool write_all(int fd, std::vector<std::string_view> pieces) {
 
 void reset_connection(int fd) {
   linger l{1, 0};
-  setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+  // Should the system refuse the reset, the close still ends the connection: its reader then finds the
+  // reply shorter than its Content-Length.
+  if (setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l) != 0) shutdown(fd, SHUT_RDWR);
   close(fd);
 }
+
+void raise_descriptor_limit() {
+  rlimit r{};
+  if (getrlimit(RLIMIT_NOFILE, &r) != 0) return;
+  const rlim_t want = std::min<rlim_t>(r.rlim_max, 65536);
+  if (r.rlim_cur >= want) return;
+  r.rlim_cur = want;
+  (void)setrlimit(RLIMIT_NOFILE, &r);  // refused: the server keeps to the limit it has
+}
+
+size_t descriptor_limit() {
+  rlimit r{};
+  if (getrlimit(RLIMIT_NOFILE, &r) != 0 || r.rlim_cur == RLIM_INFINITY) return 1024;
+  return static_cast<size_t>(r.rlim_cur);
+}
+
+size_t ungated_connection_cap(size_t limit) { return std::clamp<size_t>(limit / 4, 16, 1024); }
 
 void HeadReader::refuse(int fd, int status, std::string_view text) {
   std::string all = reply_head(status, {{"Content-Type", "text/plain; charset=utf-8"}, {"Cache-Control", "no-store"}},
                                text.size() + 1, false);
   all.append(text).push_back('\n');
   (void)send(fd, all.data(), all.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  linger_close(fd);
+}
+
+void HeadReader::linger_close(int fd) {
+  // A close with unread bytes would reset the connection, and the client could lose the reply. The
+  // bytes are read with MSG_DONTWAIT, whatever the socket's mode.
   shutdown(fd, SHUT_WR);
-  // A close with unread bytes would reset the connection, and the client could lose the refusal.
-  const int flags = fcntl(fd, F_GETFL);
-  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   {
     std::lock_guard lock(lock_);
     if (!stopping_) {
@@ -130,9 +154,21 @@ bool HeadReader::drain(const Closing& c) {
   return true;  // more to come: the next round reads on, until the linger ends
 }
 
-HeadReader::HeadReader(int listen_fd, HeadHandler handler) : listen_fd_(listen_fd), handler_(std::move(handler)) {
-  wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+Result<std::unique_ptr<HeadReader>> HeadReader::open(int listen_fd, HeadHandler handler, size_t max_ungated) {
+  const int wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wake_fd < 0) {
+    const int err = errno;
+    close(listen_fd);
+    return Error("starting the page server", {std::strerror(err)});
+  }
+  return std::unique_ptr<HeadReader>(new HeadReader(listen_fd, wake_fd, std::move(handler), max_ungated));
 }
+
+HeadReader::HeadReader(int listen_fd, int wake_fd, HeadHandler handler, size_t max_ungated)
+    : listen_fd_(listen_fd),
+      wake_fd_(wake_fd),
+      handler_(std::move(handler)),
+      max_ungated_(std::max<size_t>(max_ungated, 1)) {}
 
 HeadReader::~HeadReader() {
   stop();
@@ -190,7 +226,7 @@ void HeadReader::wake() {
 }
 
 bool HeadReader::take_head(Waiting& w) {
-  const HeadEnd end = find_head_end(w.bytes);
+  const HeadEnd end = w.scanner.scan(w.bytes);
   if (end.scan == HeadScan::Incomplete) return true;
   if (end.scan == HeadScan::TooLarge) {
     refuse(w.fd, 431, "the request head is too large");
@@ -241,7 +277,7 @@ void HeadReader::run() {
     }
     const auto now = Clock::now();
     for (auto& c : returned) {
-      Waiting w{c.fd, std::move(c.pending), now + kIdleLimit, Clock::time_point::max()};
+      Waiting w{c.fd, std::move(c.pending), now + kIdleLimit, Clock::time_point::max(), true};
       if (!w.bytes.empty()) {
         w.head_until = now + kHeadDeadline;  // a next request sent along with the last one
         if (!take_head(w)) continue;
@@ -303,21 +339,57 @@ void HeadReader::run() {
       kept.push_back(std::move(w));
     }
     waiting_.swap(kept);
-    if (fds[1].revents) {
-      while (true) {
-        const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-          if (errno == EINTR || errno == ECONNABORTED) continue;
-          // Out of descriptors: stop accepting for a moment rather than spin on the listening socket.
-          if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
-            accept_paused_until = Clock::now() + std::chrono::milliseconds(100);
-          break;
-        }
-        const auto t = Clock::now();
-        waiting_.push_back(Waiting{fd, {}, t + kIdleLimit, Clock::time_point::max()});
-      }
-    }
+    if (fds[1].revents) accept_new(accept_paused_until);
   }
+}
+
+void HeadReader::accept_new(Clock::time_point& paused_until) {
+  for (size_t taken = 0; taken < kAcceptsPerRound;) {
+    const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      // Out of descriptors: the connections that need no answer make room, else accepting pauses for a
+      // moment rather than spin on the listening socket.
+      if (errno == EMFILE || errno == ENFILE) {
+        if (evict(kEvictedWhenOut) > 0) continue;
+        paused_until = Clock::now() + std::chrono::milliseconds(100);
+      } else if (errno == ENOBUFS || errno == ENOMEM) {
+        paused_until = Clock::now() + std::chrono::milliseconds(100);
+      }
+      break;
+    }
+    ++taken;
+    const auto t = Clock::now();
+    waiting_.push_back(Waiting{fd, {}, t + kIdleLimit, Clock::time_point::max(), false});
+  }
+  const size_t cap = std::min(max_ungated_, ungated_connection_cap(descriptor_limit()));
+  const size_t ungated =
+      static_cast<size_t>(std::count_if(waiting_.begin(), waiting_.end(), [](const Waiting& w) { return !w.gated; }));
+  if (ungated > cap) {
+    size_t over = ungated - cap;
+    std::erase_if(waiting_, [&](const Waiting& w) {
+      if (over == 0 || w.gated) return false;
+      --over;
+      close(w.fd);
+      return true;
+    });
+  }
+}
+
+size_t HeadReader::evict(size_t count) {
+  size_t closed = 0;
+  // The list keeps the order the connections came in, so the first ones are the oldest.
+  const size_t refused = std::min(count, closing_.size());
+  for (size_t i = 0; i < refused; ++i) close(closing_[i].fd);
+  closing_.erase(closing_.begin(), closing_.begin() + static_cast<std::ptrdiff_t>(refused));
+  closed += refused;
+  std::erase_if(waiting_, [&](const Waiting& w) {
+    if (closed == count || w.gated) return false;
+    ++closed;
+    close(w.fd);
+    return true;
+  });
+  return closed;
 }
 
 }  // namespace norvo::app

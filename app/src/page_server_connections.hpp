@@ -4,12 +4,14 @@
 // client that trickles its head, sends too much of it or sends nothing holds a socket, never a thread.
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "norvo/text/result.hpp"
 #include "page_server_head.hpp"
 
 namespace norvo::app {
@@ -20,6 +22,20 @@ inline constexpr std::chrono::seconds kHeadDeadline{10};
 inline constexpr std::chrono::seconds kIdleLimit{30};
 // A reply whose reader takes nothing for this long is given up: the connection is reset, never left short.
 inline constexpr std::chrono::seconds kStalledReaderLimit{60};
+// New connections taken from the listening socket in one round of the head reader: a flood of them
+// does not keep it from reading the connections it has.
+inline constexpr size_t kAcceptsPerRound = 256;
+// Descriptors freed at once when the process has none left.
+inline constexpr size_t kEvictedWhenOut = 16;
+
+// The soft limit of open descriptors, raised toward the hard one (at most 65,536) at start.
+void raise_descriptor_limit();
+// The process's soft limit of open descriptors now.
+size_t descriptor_limit();
+// How many connections that have not passed the gate are kept at once under a descriptor limit: a
+// quarter of it, from 16 to 1,024. Past that the oldest of them is closed. The head reader reads the
+// limit as it accepts, so a limit lowered while it runs is kept to as well.
+size_t ungated_connection_cap(size_t descriptor_limit);
 
 // One accepted connection while one of its requests is served.
 struct Connection {
@@ -31,10 +47,16 @@ struct Connection {
 // its next request.
 using HeadHandler = std::function<void(Connection, RequestHead)>;
 
+// Connections wait here for their heads. Those that have not passed the gate yet (new connections) are
+// kept up to a cap, and when the cap is reached or the process runs out of descriptors the oldest of
+// them is closed: a client without the secret can hold sockets, but never keep the page from a new one.
+// Connections given back after a request that passed the gate are never closed for that.
 class HeadReader {
  public:
-  // listen_fd: a listening socket; closed by the reader when it stops.
-  HeadReader(int listen_fd, HeadHandler handler);
+  // listen_fd: a listening socket; closed by the reader when it stops (also when opening fails).
+  // max_ungated: connections that have not passed the gate kept at once, at most (the descriptor limit's
+  // cap may be lower).
+  static Result<std::unique_ptr<HeadReader>> open(int listen_fd, HeadHandler handler, size_t max_ungated = 1024);
   ~HeadReader();
   HeadReader(const HeadReader&) = delete;
   HeadReader& operator=(const HeadReader&) = delete;
@@ -47,13 +69,19 @@ class HeadReader {
   // Answers with a short refusal and closes. Whatever the client still sends is read and dropped for a
   // moment first, so that it reads the refusal rather than a reset. Safe from any thread.
   void refuse(int fd, int status, std::string_view text);
+  // Closes a connection whose reply went out whole while the client may still be sending (a body left
+  // unread): what it sends is read and dropped for kRefusalLinger first. Safe from any thread.
+  void linger_close(int fd);
 
  private:
+  HeadReader(int listen_fd, int wake_fd, HeadHandler handler, size_t max_ungated);
   struct Waiting {
     int fd;
     std::string bytes;
     std::chrono::steady_clock::time_point idle_until;
     std::chrono::steady_clock::time_point head_until;  // max() until the first byte
+    bool gated = false;                                // its last request passed the gate
+    HeadScanner scanner{};                             // where the scan of bytes stopped
   };
   struct Closing {
     int fd;
@@ -67,10 +95,16 @@ class HeadReader {
   bool read_from(Waiting& w);
   // Hands a whole head on or refuses it; false when the connection left the list.
   bool take_head(Waiting& w);
+  // Takes new connections; past the cap, or out of descriptors, the oldest ungated ones go.
+  void accept_new(std::chrono::steady_clock::time_point& paused_until);
+  // Closes up to `count` connections that need no answer: refused ones first, then the oldest that
+  // have not passed the gate. Gives how many it closed.
+  size_t evict(size_t count);
 
   int listen_fd_;
   int wake_fd_ = -1;
   HeadHandler handler_;
+  size_t max_ungated_;
   std::thread thread_;
   std::mutex lock_;
   bool stopping_ = false;

@@ -1,5 +1,7 @@
 #include "page_server_head.hpp"
 
+#include <cstring>
+
 #include "norvo/text/ascii.hpp"
 
 namespace norvo::app {
@@ -84,22 +86,31 @@ std::optional<std::string> RequestHead::field(std::string_view name) const {
   return std::nullopt;
 }
 
-HeadEnd find_head_end(std::string_view bytes) {
-  size_t lines = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != '\n') continue;
-    // A line break closes a line; an empty line (only "\r" or nothing before it) ends the head.
-    const bool empty_line =
-        (i >= 1 && bytes[i - 1] == '\n') || (i >= 2 && bytes[i - 1] == '\r' && bytes[i - 2] == '\n');
-    if (empty_line && lines > 0) {
+HeadEnd HeadScanner::scan(std::string_view bytes) {
+  while (scanned_ < bytes.size()) {
+    const void* nl = std::memchr(bytes.data() + scanned_, '\n', bytes.size() - scanned_);
+    if (nl == nullptr) {
+      scanned_ = bytes.size();
+      break;
+    }
+    const size_t i = static_cast<size_t>(static_cast<const char*>(nl) - bytes.data());
+    scanned_ = i + 1;
+    // A line break closes a line; an empty line (only "\r" or nothing) ends the head, or is passed
+    // over when it comes before the request line.
+    const size_t length = i - line_start_;
+    const bool empty_line = length == 0 || (length == 1 && bytes[line_start_] == '\r');
+    line_start_ = i + 1;
+    if (empty_line && lines_ > 0) {
       if (i + 1 > kMaxHeadBytes) return {HeadScan::TooLarge, 0};
       return {HeadScan::Complete, i + 1};
     }
-    if (++lines > kMaxHeaderFields + 1) return {HeadScan::TooLarge, 0};
+    if (!empty_line && ++lines_ > kMaxHeaderFields + 1) return {HeadScan::TooLarge, 0};
   }
   if (bytes.size() >= kMaxHeadBytes) return {HeadScan::TooLarge, 0};
   return {HeadScan::Incomplete, 0};
 }
+
+HeadEnd find_head_end(std::string_view bytes) { return HeadScanner{}.scan(bytes); }
 
 HeadParse parse_request_head(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -112,6 +123,10 @@ HeadParse parse_request_head(std::string_view text) {
     text.remove_prefix(nl + 1);
   }
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  // Empty lines before the request line are passed over, as HTTP/1.1 asks of a server.
+  size_t first = 0;
+  while (first < lines.size() && lines[first].empty()) ++first;
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
   if (lines.empty()) return refuse(400, "empty request");
   if (lines.size() > kMaxHeaderFields + 1) return refuse(431, "too many header fields");
 

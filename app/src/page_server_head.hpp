@@ -41,6 +41,20 @@ struct HeadEnd {
   size_t size = 0;  // bytes of the head with its blank line, when Complete
 };
 
+// Where a head ends, found as its bytes come: each call looks only at the bytes that came since the
+// last one, so a head that arrives a byte at a time costs no more than one that arrives whole. Empty
+// lines before the request line are passed over (they count toward the byte limit).
+class HeadScanner {
+ public:
+  // bytes: every byte read so far, the earlier ones as they were at the last call.
+  HeadEnd scan(std::string_view bytes);
+
+ private:
+  size_t scanned_ = 0;     // bytes looked at
+  size_t line_start_ = 0;  // where the line being read begins
+  size_t lines_ = 0;       // lines closed, the empty ones before the request line not counted
+};
+
 // Where the head ends in the bytes read so far, or that it can no longer fit its limits.
 HeadEnd find_head_end(std::string_view bytes);
 

@@ -1,11 +1,15 @@
 // The program's service: norvo.db in the data folder and the command entry over it.
-// With NORVO_TEST_COMMANDS=1 in the environment the port also offers test_sleep {ms, ignoreStop}, a
-// command that only waits (ignoreStop: true makes it deaf to the shutdown's stop, like a call stuck in
-// the system); the program's own tests use it to show that calls overlap and how the exit treats them.
-// It is off by default.
+// With NORVO_TEST_COMMANDS=1 in the environment the port also offers two commands that only wait:
+// test_sleep {ms, ignoreStop} (ignoreStop: true makes it deaf to the shutdown's stop, like a call stuck
+// in the system) and test_meet {party, count}, which waits until `count` calls of the party have arrived
+// (at most ten seconds) and answers {"met": true} when they did. The program's own tests use them to
+// show that calls overlap and how the exit treats them. They are off by default.
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <stop_token>
 #include <thread>
 
@@ -24,6 +28,9 @@ struct PortState {
   // Requested at shutdown; every call's shell context carries its token.
   std::stop_source stop;
   bool test_commands = false;
+  std::mutex meet_lock;
+  std::condition_variable meet_arrived;
+  std::map<std::string, uint64_t> meet_arrivals;  // test_meet: calls arrived per party
 };
 
 Result<nlohmann::json> test_sleep(const PortState& s, const nlohmann::json& args) {
@@ -37,6 +44,21 @@ Result<nlohmann::json> test_sleep(const PortState& s, const nlohmann::json& args
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return nlohmann::json{{"slept", ms}};
+}
+
+Result<nlohmann::json> test_meet(PortState& s, const nlohmann::json& args) {
+  if (!args.is_object() || !args.contains("party") || !args["party"].is_string())
+    return Error("missing argument 'party'");
+  if (!args.contains("count") || !args["count"].is_number_unsigned()) return Error("missing argument 'count'");
+  const std::string party = args["party"].get<std::string>();
+  const auto count = args["count"].get<uint64_t>();
+  std::unique_lock lock(s.meet_lock);
+  ++s.meet_arrivals[party];
+  s.meet_arrived.notify_all();
+  const bool met = s.meet_arrived.wait_for(lock, std::chrono::seconds(10), [&] {
+    return s.meet_arrivals[party] >= count || s.stop.stop_requested();
+  }) && s.meet_arrivals[party] >= count;
+  return nlohmann::json{{"met", met}};
 }
 
 }  // namespace
@@ -55,12 +77,22 @@ Result<ServicePort> open_service_port(const std::filesystem::path& data_folder, 
 
   ServicePort port;
   port.saved_paths = state->saved_paths;
-  port.call = [state](const std::string& cmd, const nlohmann::json& args) -> Result<nlohmann::json> {
-    if (state->test_commands && cmd == "test_sleep") return test_sleep(*state, args);
+  port.reply = [state](const std::string& cmd, const nlohmann::json& args) -> Result<wire::Reply> {
+    auto tree = [](Result<nlohmann::json> r) -> Result<wire::Reply> {
+      if (!r) return r.take_error();
+      return wire::Reply(std::move(*r));
+    };
+    if (state->test_commands && cmd == "test_sleep") return tree(test_sleep(*state, args));
+    if (state->test_commands && cmd == "test_meet") return tree(test_meet(*state, args));
     commands::ShellContext shell;
     shell.save_dialog_paths = state->saved_paths.get();
     shell.stop = state->stop.get_token();
-    return commands::service_call(*state->service, shell, cmd, args);
+    return commands::service_reply(*state->service, shell, cmd, args);
+  };
+  port.call = [reply = port.reply](const std::string& cmd, const nlohmann::json& args) -> Result<nlohmann::json> {
+    Result<wire::Reply> r = reply(cmd, args);
+    if (!r) return r.take_error();
+    return std::move(*r).value();
   };
   port.set_launch_context = [state](const p6::LaunchContext& ctx) {
     (void)core::set_launch_context(*state->service, p6::clone_launch_context(ctx));

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -46,12 +48,29 @@ class PageCommandsTest : public ::testing::Test {
   json settings = json::object();
 };
 
+TEST_F(PageCommandsTest, WrittenRepliesPassAsTheirText) {
+  service.reply = [](const std::string& cmd, const json&) -> Result<wire::Reply> {
+    if (cmd == "view") return wire::Reply::written(R"({"a":[1,2.5],"b":"x"})");
+    if (cmd == "tree") return wire::Reply(json{{"b", 2}, {"a", 1}});
+    return Error("not here");
+  };
+  PageCommands pc(config, service, pool, nullptr);
+  PageReply view = pc.route_command("norvo_call", {{"cmd", "view"}});
+  EXPECT_EQ(view.frame(), R"({"data":{"a":[1,2.5],"b":"x"},"ok":true})");
+  EXPECT_EQ(view.take_data_text(), R"({"a":[1,2.5],"b":"x"})");
+  EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "tree"}}).frame(), R"({"data":{"a":1,"b":2},"ok":true})");
+  EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "gone"}}).error, "not here");
+  EXPECT_TRUE(calls.empty());  // the page's entry took every call
+}
+
 TEST_F(PageCommandsTest, ServiceCallRepliesWithTheValueOrTheJoinedErrorText) {
   PageCommands pc(config, service, pool, nullptr);
-  EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "echo"}, {"args", {{"a", 1}}}}).to_json(),
-            (json{{"ok", true}, {"data", {{"a", 1}}}}));
-  EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "fail"}, {"args", json::object()}}).to_json(),
-            (json{{"ok", false}, {"error", "dataset 7 not found: store: disk"}}));
+  // The frame's keys in byte order, like every object a command answers with.
+  EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "echo"}, {"args", {{"b", 2}, {"a", 1}}}}).frame(),
+            R"({"data":{"a":1,"b":2},"ok":true})");
+  EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "fail"}, {"args", json::object()}}).frame(),
+            R"({"error":"dataset 7 not found: store: disk","ok":false})");
+  EXPECT_EQ(PageReply::failure("bad \"x\"\n\xFF").frame(), "{\"error\":\"bad \\\"x\\\"\\n\xEF\xBF\xBD\",\"ok\":false}");
   EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "bare"}}).error, "no causes");
   EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "nope"}}).error, "unknown command 'nope'");
   EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "throw"}}).error, "the command failed unexpectedly: boom");
@@ -70,23 +89,22 @@ TEST_F(PageCommandsTest, IllTypedArgumentsAreRefusedByTheShell) {
   EXPECT_TRUE(calls.empty());
 }
 
+// Each call waits until the other one has arrived too: they meet only when they run at once.
 TEST_F(PageCommandsTest, TwoSlowCallsOverlap) {
-  std::atomic<int> running{0}, peak{0};
+  std::mutex lock;
+  std::condition_variable arrived;
+  int arrivals = 0;
   service.call = [&](const std::string&, const json&) -> Result<json> {
-    const int now = ++running;
-    int p = peak.load();
-    while (now > p && !peak.compare_exchange_weak(p, now)) {
-    }
-    std::this_thread::sleep_for(200ms);
-    --running;
-    return json(true);
+    std::unique_lock l(lock);
+    ++arrivals;
+    arrived.notify_all();
+    return json(arrived.wait_for(l, 10s, [&] { return arrivals == 2; }));
   };
   PageCommands pc(config, service, pool, nullptr);
   auto a = std::async(std::launch::async, [&] { return pc.route_command("norvo_call", {{"cmd", "x"}}); });
   auto b = std::async(std::launch::async, [&] { return pc.route_command("norvo_call", {{"cmd", "y"}}); });
-  EXPECT_TRUE(a.get().ok);
-  EXPECT_TRUE(b.get().ok);
-  EXPECT_EQ(peak.load(), 2);
+  EXPECT_EQ(a.get().data, true);
+  EXPECT_EQ(b.get().data, true);
 }
 
 TEST_F(PageCommandsTest, UpdateStatusReadsTheSettingsAndTheReason) {

@@ -60,7 +60,7 @@ TEST(BuildAppContext, HoldsTheIdentityAndThePage) {
   ASSERT_TRUE(c.ok());
   EXPECT_EQ(c->product_name, "Norvo Project Simulator");
   EXPECT_EQ(c->identifier, "com.brantel.norvo");
-  EXPECT_EQ(c->version, "0.2.0");
+  EXPECT_EQ(c->version, NORVO_PROGRAM_VERSION);
   EXPECT_EQ(c->window.width, 1500);
   EXPECT_EQ(c->window.min_height, 700);
   EXPECT_TRUE(c->files.contains("/index.html"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "page_server_head.hpp"
@@ -28,6 +29,48 @@ TEST(RequestHeadEnd, StopsAtTheBlankLineOrAtTheLimits) {
   EXPECT_EQ(find_head_end("GET / HTTP/1.1\r\nX-Long: " + std::string(kMaxHeadBytes, 'a')).scan, HeadScan::TooLarge);
   EXPECT_EQ(find_head_end("GET / HTTP/1.1\r\nX-Long: " + std::string(kMaxHeadBytes, 'a') + "\r\n\r\n").scan,
             HeadScan::TooLarge);
+}
+
+// A head that comes in pieces ends where it ends when it comes whole, whatever the pieces.
+TEST(RequestHeadEnd, AScanResumedPieceByPieceEndsWhereAWholeScanEnds) {
+  const std::string heads[] = {
+      "GET / HTTP/1.1\r\nHost: a\r\n\r\n{\"body\":1}",
+      "GET / HTTP/1.1\nHost: a\n\nGET / HTTP/1.1\n\n",
+      "\r\n\r\nGET / HTTP/1.1\r\nHost: a\r\n\r\n",
+      "\n\nGET / HTTP/1.1\r\n\r\n",
+      "GET / HTTP/1.1\r\nX: \r\r\n\r\n",
+      head_with_fields(kMaxHeaderFields) + "\r\n",
+      head_with_fields(kMaxHeaderFields + 1),
+      "GET / HTTP/1.1\r\nX-Long: " + std::string(kMaxHeadBytes, 'a'),
+      std::string(kMaxHeadBytes + 4, '\n'),
+      "GET / HTTP/1.1\r\nHost: a\r\n",
+  };
+  for (const auto& bytes : heads) {
+    const HeadEnd whole = find_head_end(bytes);
+    for (size_t piece : {size_t{1}, size_t{2}, size_t{7}, size_t{1000}}) {
+      HeadScanner scanner;
+      HeadEnd end;
+      for (size_t have = std::min(piece, bytes.size());; have = std::min(have + piece, bytes.size())) {
+        end = scanner.scan(std::string_view(bytes).substr(0, have));
+        if (end.scan != HeadScan::Incomplete || have == bytes.size()) break;
+      }
+      EXPECT_EQ(end.scan, whole.scan) << bytes.substr(0, 40) << " in pieces of " << piece;
+      EXPECT_EQ(end.size, whole.size) << bytes.substr(0, 40) << " in pieces of " << piece;
+    }
+  }
+  // Empty lines before the request line are passed over, never taken for the end of a head.
+  EXPECT_EQ(find_head_end("\r\n\r\n").scan, HeadScan::Incomplete);
+  EXPECT_EQ(find_head_end("\r\nGET / HTTP/1.1\r\n\r\n").size, 20u);
+  EXPECT_EQ(find_head_end(std::string(kMaxHeadBytes, '\n')).scan, HeadScan::TooLarge);
+}
+
+TEST(RequestHead, PassesOverEmptyLinesBeforeTheRequestLine) {
+  for (const std::string head : {"\r\nGET /a HTTP/1.1\r\n\r\n", "\n\r\n\nGET /a HTTP/1.1\r\n\r\n"}) {
+    const HeadParse p = parse_request_head(head);
+    ASSERT_EQ(p.refusal_status, 0) << p.refusal;
+    EXPECT_EQ(p.head.path, "/a");
+  }
+  EXPECT_EQ(parse_request_head("\r\n\r\n").refusal_status, 400);
 }
 
 TEST(RequestHead, ReadsTheRequestLineAndFields) {

@@ -1,7 +1,11 @@
-// The real program under hostile clients on its own machine: deep bodies, slow and flooding heads.
+// The real program under hostile clients on its own machine: deep bodies, slow and flooding heads,
+// idle sockets past the descriptor limit, bodies announced large, bodies left unread.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -35,6 +39,14 @@ class HostileClients : public ::testing::Test {
     auto r = c.Post("/ipc/norvo_call", bearer(inst), body, "application/json");
     if (!r) return {0, nullptr};
     return {r->status, json::parse(r->body, nullptr, false)};
+  }
+  // A whole request with the start's secret.
+  std::string request(const std::string& method, const std::string& path, const std::string& body = "") const {
+    std::string r =
+        method + " " + path + " HTTP/1.1\r\nHost: " + host() + "\r\nAuthorization: Bearer " + inst.token + "\r\n";
+    if (method == "POST")
+      r += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    return r + "\r\n" + body;
   }
   bool answers() const {
     auto [status, reply] = page_command(inst, "norvo_call", {{"cmd", "app_info"}});
@@ -137,6 +149,182 @@ TEST_F(HostileClients, ASecondHostIsRefused) {
     EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << reply.substr(0, 80);
     EXPECT_NE(reply.find("more than one Host"), std::string::npos);
   }
+}
+
+// A number of the program's /proc status, in kB.
+long status_kb(pid_t pid, const std::string& key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
+  return -1;
+}
+
+size_t open_descriptors(pid_t pid) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) ++n;
+  return n;
+}
+
+// A client without the secret that keeps more idle sockets open than the program may hold: the oldest of
+// them go, whether the cap of ungated connections or the descriptor limit itself is reached first, and
+// the page is always answered.
+TEST_F(HostileClients, IdleSocketsPastTheDescriptorLimitDoNotStallThePage) {
+  const pid_t pid = norvo->process().pid();
+  rlimit started{};
+  ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &started), 0);
+  // The soft limit only: the hard one could not be raised again.
+  const auto limit_to = [&](rlim_t n) {
+    const rlimit r{n, started.rlim_max};
+    return prlimit(pid, RLIMIT_NOFILE, &r, nullptr) == 0;
+  };
+  // The cap: a quarter of 256 descriptors.
+  ASSERT_TRUE(limit_to(256));
+  {
+    std::vector<RawConnection> idle;
+    for (int i = 0; i < 300; ++i) {
+      idle.emplace_back(inst.port);
+      ASSERT_TRUE(idle.back().ok());
+    }
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(answers()) << "call " << i;
+  }
+  // The limit itself: a few descriptors more than the program holds now, fewer than the cap would keep.
+  for (int i = 0; i < 100 && open_descriptors(pid) > 40; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(limit_to(open_descriptors(pid) + 12));
+  {
+    std::vector<RawConnection> idle;
+    for (int i = 0; i < 300; ++i) {
+      idle.emplace_back(inst.port);
+      ASSERT_TRUE(idle.back().ok());
+    }
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(answers()) << "call " << i;
+  }
+  EXPECT_TRUE(limit_to(started.rlim_cur));
+}
+
+// Heads that never end, a byte at a time, cost the program only the bytes that come: the page is
+// answered meanwhile, and a long head that arrives in small pieces is read whole.
+TEST_F(HostileClients, UnfinishedLongHeadsDoNotHoldThePage) {
+  std::vector<RawConnection> slow;
+  for (int i = 0; i < 100; ++i) {
+    slow.emplace_back(inst.port);
+    ASSERT_TRUE(slow.back().ok());
+    ASSERT_TRUE(slow.back().send_all("GET / HTTP/1.1\r\nX-Long: " + std::string(15800, 'a')));
+  }
+  std::atomic<bool> done{false};
+  std::thread trickle([&] {
+    while (!done.load()) {
+      for (auto& c : slow) (void)c.send_all("a");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(answers()) << "call " << i;
+  RawConnection c(inst.port);
+  const std::string head = request("GET", "/__norvo/bridge.js");
+  const std::string padded = head.substr(0, head.size() - 2) + "X-Pad: " + std::string(14000, 'p') + "\r\n\r\n";
+  for (size_t at = 0; at < padded.size(); at += 100) ASSERT_TRUE(c.send_all(padded.substr(at, 100)));
+  EXPECT_EQ(c.read_reply(std::chrono::seconds(10)).rfind("HTTP/1.1 200", 0), 0u);
+  done.store(true);
+  trickle.join();
+}
+
+// A command answered before its body was read leaves nothing behind: a request hidden in the body never
+// runs, whether the body came with the head or after the answer.
+TEST_F(HostileClients, ABodyLeftUnreadIsNeverReadAsARequest) {
+  const json change = {{"cmd", "settings_set"}, {"args", {{"settings", {{"schedule", {{"nearCriticalDays", 99}}}}}}}};
+  const std::string hidden = request("POST", "/ipc/norvo_call", change.dump());
+  for (const std::string path : {"/ipc/bad1", "/ipc/norvo_call/", "/ipc/shell_exec"}) {
+    RawConnection with(inst.port);
+    ASSERT_TRUE(with.send_all(request("POST", path, hidden) + request("GET", "/__norvo/bridge.js")));
+    EXPECT_EQ(with.read_reply(std::chrono::seconds(10)).rfind("HTTP/1.1 404", 0), 0u) << path;
+    // The body was dropped whole, so the request after it is the next one.
+    const std::string next = with.read_reply(std::chrono::seconds(10));
+    EXPECT_EQ(next.rfind("HTTP/1.1 200", 0), 0u) << path;
+    EXPECT_NE(next.find("text/javascript"), std::string::npos) << path;
+    if (path == "/ipc/shell_exec") continue;  // a well-formed name: its body is read before the answer
+
+    RawConnection after(inst.port);
+    std::string head = request("POST", path, hidden);
+    head.resize(head.size() - hidden.size());
+    ASSERT_TRUE(after.send_all(head));
+    const std::string reply = after.read_reply(std::chrono::seconds(10));
+    EXPECT_EQ(reply.rfind("HTTP/1.1 404", 0), 0u) << path;
+    EXPECT_NE(reply.find("Connection: close"), std::string::npos) << path;
+    (void)after.send_all(hidden);
+    EXPECT_EQ(after.read_to_end(std::chrono::seconds(5)), "") << path;
+  }
+  auto [status, settings] = page_command(inst, "norvo_call", {{"cmd", "settings_get"}});
+  ASSERT_EQ(status, 200);
+  EXPECT_NE(settings["data"]["schedule"]["nearCriticalDays"], 99);
+}
+
+// Bodies announced at the limit and sent a byte at a time hold only the bytes that came.
+TEST_F(HostileClients, AnnouncedBodiesTakeMemoryOnlyAsTheyArrive) {
+  const pid_t pid = norvo->process().pid();
+  const long before = status_kb(pid, "VmRSS");
+  ASSERT_GT(before, 0);
+  {
+    std::vector<RawConnection> large;
+    for (int i = 0; i < 8; ++i) {
+      large.emplace_back(inst.port);
+      std::string head = request("POST", "/ipc/norvo_call", "");
+      head.replace(head.find("Content-Length: 0"), 17, "Content-Length: " + std::to_string(64u << 20));
+      ASSERT_TRUE(large.back().send_all(head + "{"));
+    }
+    // Each is being read by now (an answer comes after the heads that came first).
+    EXPECT_TRUE(answers());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const long during = status_kb(pid, "VmRSS");
+    EXPECT_LT(during - before, 64 * 1024) << "kB held for eight bodies of one byte each";
+  }
+  EXPECT_TRUE(answers());
+}
+
+// Empty lines before a request line are passed over: at the start of a connection, and after a body as
+// some clients send them.
+TEST_F(HostileClients, EmptyLinesBeforeARequestAreIgnored) {
+  RawConnection c(inst.port);
+  ASSERT_TRUE(c.send_all("\r\n" + request("GET", "/__norvo/bridge.js")));
+  EXPECT_EQ(c.read_reply(std::chrono::seconds(10)).rfind("HTTP/1.1 200", 0), 0u);
+  const json info = {{"cmd", "app_info"}};
+  ASSERT_TRUE(
+      c.send_all(request("POST", "/ipc/norvo_call", info.dump()) + "\r\n" + request("GET", "/__norvo/bridge.js")));
+  const std::string first = c.read_reply(std::chrono::seconds(10));
+  ASSERT_EQ(first.rfind("HTTP/1.1 200", 0), 0u) << first;
+  EXPECT_EQ(reply_body(first).substr(0, 8), R"({"data":)");
+  EXPECT_TRUE(reply_body(first).ends_with(R"(,"ok":true})"));
+  EXPECT_EQ(c.read_reply(std::chrono::seconds(10)).rfind("HTTP/1.1 200", 0), 0u);
+}
+
+// Event streams hold no worker: with more of them open than the server has workers, commands answer,
+// every stream hears of an event emitted after it opened, and a stream whose client closed is let go at
+// once rather than at its next ping.
+TEST_F(HostileClients, ManyEventStreamsHoldNoWorker) {
+  const pid_t pid = norvo->process().pid();
+  const size_t before = open_descriptors(pid);
+  std::vector<RawConnection> streams;
+  for (int i = 0; i < 300; ++i) {
+    streams.emplace_back(inst.port);
+    ASSERT_TRUE(streams.back().send_all(request("GET", "/events")));
+  }
+  for (auto& s : streams) ASSERT_TRUE(s.read_until(": connected\n", std::chrono::seconds(10)));
+  EXPECT_EQ(streams.front().received().rfind("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n", 0), 0u);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(answers()) << "call " << i;
+
+  // A later start hands its command line over, and the page hears of it on every stream.
+  Norvo later(home, {"--from-p6", "--module=Monte-Carlo"}, {}, "later");
+  EXPECT_EQ(later.process().wait_exit(std::chrono::seconds(10)), 0) << later.process().stderr_text();
+  for (auto& s : streams) EXPECT_TRUE(s.read_until("event: norvo://launch\ndata: {", std::chrono::seconds(10)));
+
+  streams.clear();
+  // Well within the ping's interval, each closed stream's socket is gone.
+  size_t now = open_descriptors(pid);
+  for (int i = 0; i < 250 && now > before + 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    now = open_descriptors(pid);
+  }
+  EXPECT_LE(now, before + 2) << "descriptors before the streams: " << before;
+  EXPECT_TRUE(answers());
 }
 
 }  // namespace

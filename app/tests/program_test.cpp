@@ -132,8 +132,10 @@ TEST_F(ProgramTest, ServiceCallsAnswer) {
   auto [s2, launch] = page_command(inst, "norvo_call", {{"cmd", "launch_context"}});
   EXPECT_EQ(launch["data"]["launchedFromP6"], false);
   EXPECT_EQ(launch["data"].size(), 18u);
+  // One version, the build's: the service, the updater and the page's bridge all say it.
   auto [s3, status_reply] = page_command(inst, "update_status", json::object());
-  EXPECT_EQ(status_reply["data"]["currentVersion"], "0.2.0");
+  EXPECT_EQ(status_reply["data"]["currentVersion"], NORVO_PROGRAM_VERSION);
+  EXPECT_EQ(page_command(inst, "norvo_call", {{"cmd", "app_info"}}).second["data"]["version"], NORVO_PROGRAM_VERSION);
   EXPECT_EQ(status_reply["data"]["enabled"], false);
   auto [s4, dialog] = page_command(inst, "dialog_save", json::object());
   EXPECT_EQ(dialog["ok"], false);
@@ -225,14 +227,13 @@ TEST_F(ProgramTest, RequestsWithoutTheRightsAreForbiddenAndRunNothing) {
     EXPECT_EQ(entry.path().filename().string().rfind("norvo.db", 0), 0u) << entry.path();
 }
 
+// Each call waits until the other one has arrived too: they meet only when they run at once.
 TEST_F(ProgramTest, TwoSlowCallsOverlap) {
-  const json slow = {{"cmd", "test_sleep"}, {"args", {{"ms", 1000}}}};
-  const auto start = std::chrono::steady_clock::now();
-  auto a = std::async(std::launch::async, [&] { return page_command(inst, "norvo_call", slow); });
-  auto b = std::async(std::launch::async, [&] { return page_command(inst, "norvo_call", slow); });
-  EXPECT_EQ(a.get().second["ok"], true);
-  EXPECT_EQ(b.get().second["ok"], true);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1900ms);
+  const json meet = {{"cmd", "test_meet"}, {"args", {{"party", "two-calls"}, {"count", 2}}}};
+  auto a = std::async(std::launch::async, [&] { return page_command(inst, "norvo_call", meet); });
+  auto b = std::async(std::launch::async, [&] { return page_command(inst, "norvo_call", meet); });
+  EXPECT_EQ(a.get().second, (json{{"data", {{"met", true}}}, {"ok", true}}));
+  EXPECT_EQ(b.get().second, (json{{"data", {{"met", true}}}, {"ok", true}}));
 }
 
 TEST_F(ProgramTest, TermCancelsARunningCallAndExits) {
@@ -428,7 +429,9 @@ TEST(ProgramStart, BrowserModeOpensAPrivateForwardingPage) {
   // The page learns that it runs in the browser, without native dialogs.
   auto bridge = c.Get("/__norvo/bridge.js", bearer(*inst));
   ASSERT_TRUE(bridge);
-  EXPECT_NE(bridge->body.find("{\"dialogs\":false,\"mode\":\"browser\",\"version\":\"0.2.0\"}"), std::string::npos);
+  EXPECT_NE(bridge->body.find(std::string("{\"dialogs\":false,\"mode\":\"browser\",\"version\":\"") +
+                              NORVO_PROGRAM_VERSION + "\"}"),
+            std::string::npos);
   EXPECT_EQ(n.stop(), 0);
   EXPECT_FALSE(fs::exists(forward));
 }

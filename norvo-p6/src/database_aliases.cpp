@@ -1,7 +1,5 @@
 // The database aliases of P6's bootstrap file PrmBootStrapV2.xml. Only alias names, driver names and
 // standalone database paths are read; anything named like a password or a key is never looked at.
-#include <functional>
-
 #include "norvo/p6/environment.hpp"
 #include "norvo/text/ascii.hpp"
 #include "norvo/text/unicode.hpp"
@@ -11,20 +9,9 @@ namespace norvo::p6 {
 
 namespace {
 
+using xml::each_element;
 using xml::Element;
-
-void each_element(const Element& e, const std::function<void(const Element&, const Element*)>& f,
-                  const Element* parent = nullptr) {
-  f(e, parent);
-  for (const Element& c : e.child_elements()) each_element(c, f, &e);
-}
-
-const Element* first_named(const Element& e, std::string_view local) {
-  if (e.local_name() == local) return &e;
-  for (const Element& c : e.child_elements())
-    if (const Element* hit = first_named(c, local)) return hit;
-  return nullptr;
-}
+using xml::first_named;
 
 std::optional<std::string> trimmed_first_text(const Element& e) {
   auto t = e.first_text();

@@ -2,7 +2,6 @@
 #include "norvo/p6/tools_menu.hpp"
 
 #include <algorithm>
-#include <functional>
 
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
@@ -11,22 +10,11 @@ namespace norvo::p6 {
 
 namespace {
 
+using xml::each_element;
 using xml::Element;
+using xml::first_named;
 
 constexpr std::string_view kSections[] = {"P6Professional", "P6EPPM"};
-
-void each_element(const Element& e, const std::function<void(const Element&, const Element*)>& f,
-                  const Element* parent = nullptr) {
-  f(e, parent);
-  for (const Element& c : e.child_elements()) each_element(c, f, &e);
-}
-
-const Element* first_named(const Element& e, std::string_view local) {
-  if (e.local_name() == local) return &e;
-  for (const Element& c : e.child_elements())
-    if (const Element* hit = first_named(c, local)) return hit;
-  return nullptr;
-}
 
 bool is_own(const Element& entry) { return entry.local_name().substr(0, 6) == "Norvo_"; }
 

@@ -127,6 +127,40 @@ TEST(XerTable, TabsAreFoundAtEveryPlace) {
   }
 }
 
+TEST(XerTable, ARowOfManyValuesReadsBackEachOfThem) {
+  // Past the first thousand values a row keeps only a mark every few values: each value still reads
+  // back, empty or not, at every place between two marks, also after its rows are taken by another
+  // table with wide rows of its own, or by an empty one, and in a copy.
+  std::vector<std::string> values;
+  std::string line;
+  for (int i = 0; i < 5000; ++i) {
+    values.push_back(i % 7 == 3 ? std::string()
+                                : std::string(static_cast<std::size_t>(i % 5), 'a') + std::to_string(i));
+    if (i > 0) line.push_back('\t');
+    line += values.back();
+  }
+  XerTable from("F");
+  from.append_tab_separated_row("1");
+  from.append_tab_separated_row(line, 6000);
+  XerTable with_wide("W");
+  with_wide.append_tab_separated_row(std::string(70000, 'w') + "\tend");
+  with_wide.take_rows(XerTable(from));
+  XerTable empty("E");
+  empty.take_rows(XerTable(from));
+  const XerTable copy = with_wide;
+  for (const XerRow row : {from.row(1), with_wide.row(2), empty.row(1), copy.row(2)}) {
+    ASSERT_EQ(row.size(), 6000u);
+    std::vector<std::string> expected = values;
+    expected.resize(6000);
+    EXPECT_EQ(row.values(), expected);
+    for (const std::size_t i :
+         {std::size_t{1023}, std::size_t{1024}, std::size_t{1087}, std::size_t{1088}, std::size_t{4999}})
+      EXPECT_EQ(row[i], values[i]) << i;
+    EXPECT_EQ(row[5000], "");
+  }
+  EXPECT_EQ(with_wide.row(0)[1], "end");
+}
+
 TEST(XerTable, CopiesAreIndependent) {
   XerTable a = xer_table_from_rows("T", {"a"}, {{"1"}});
   XerTable b = a;

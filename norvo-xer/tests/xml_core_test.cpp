@@ -50,6 +50,20 @@ TEST(XmlCore, TreeKeepsNamesAttributesAndChildrenInOrder) {
   EXPECT_FALSE(root.child("Second")->first_text());
 }
 
+TEST(XmlCore, EveryElementInDocumentOrderAndTheFirstOfAName) {
+  const Element root = parse_ok("<r><a><p:b xmlns:p=\"urn:x\">x</p:b></a><b/><c><b/></c></r>");
+  std::vector<std::string> seen;
+  each_element(root, [&](const Element& e, const Element* parent) {
+    seen.push_back(e.name + "<" + (parent ? parent->name : std::string("-")));
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"r<-", "a<r", "p:b<a", "b<r", "c<r", "b<c"}));
+  const Element* b = first_named(root, "b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->name, "p:b");  // by local name, the first in document order
+  EXPECT_EQ(first_named(root, "r"), &root);
+  EXPECT_EQ(first_named(root, "p:b"), nullptr);
+}
+
 TEST(XmlCore, ByteRangesCoverWholeElements) {
   const std::string text = "<a>\n  <b x=\"1\">t</b><c/>\n  <d></d>\n</a>";
   const Element root = parse_ok(text);

@@ -18,6 +18,8 @@ import { powerBiScenarios } from "./powerBiScenarios.mjs";
 import { turnaroundScenarios } from "./turnaroundScenarios.mjs";
 import { planners2Scenarios } from "./planners2Scenarios.mjs";
 import { scaleScenarios } from "./scaleScenarios.mjs";
+import { timescaleScenarios } from "./timescaleScenarios.mjs";
+import { smallWindowScenarios } from "./smallWindowScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
 const missing = existsSync(NORVO) ? false : `the program is not built yet (${NORVO} does not exist)`;
@@ -128,6 +130,8 @@ describe("the page served by norvo", { skip: missing }, () => {
     turnaroundScenarios,
     planners2Scenarios,
     scaleScenarios,
+    timescaleScenarios,
+    smallWindowScenarios,
   ];
   // These groups start from an empty store; the others run on what the groups before them left.
   const firstOfGroup = new Set([analysisScenarios, overviewScenarios, powerBiScenarios].map((g) => Object.keys(g)[0]));

@@ -8,7 +8,7 @@ import {
   explorerSelection,
   filterChanges,
 } from "../src/shared/versions/comparisonView";
-import { comparisonRange, bar, timeX, visibleWindow } from "../src/shared/versions/ganttGeometry";
+import { comparisonRange, bar, drawnBar, openingX, timeX, visibleWindow } from "../src/shared/versions/ganttGeometry";
 import { defaultCompareRef, hasComparable, versionGroups } from "../src/shared/versions/versions";
 import type { CompareChange, CompareReply, CompareRow, VersionList } from "../src/engine/versionTypes";
 import { toCsv } from "../src/components/csv";
@@ -210,4 +210,22 @@ describe("the comparison Gantt", () => {
     expect(visibleWindow(26_000, 520, 26, 10_000, 5)).toEqual({ first: 995, last: 1025 });
     expect(visibleWindow(0, 520, 26, 3, 5)).toEqual({ first: 0, last: 3 });
   });
+
+  it("opens on the first rows' data and draws bars in the stretch of the chart in view", () => {
+    // Decades of dates: the first rows lie forty years after the range's start.
+    const old = row({ code: "OLD", aStart: "1986-01-06T08:00:00", aFinish: "1986-02-06T17:00:00", bStart: "1986-01-06T08:00:00", bFinish: "1986-02-06T17:00:00" });
+    const late = [
+      row({ code: "L1", aStart: "2026-03-09T08:00:00", aFinish: "2026-03-20T17:00:00", bStart: "2026-03-10T08:00:00", bFinish: "2026-03-25T17:00:00" }),
+      row({ code: "L2", aStart: null, aFinish: null, bStart: null, bFinish: null }),
+    ];
+    const range = comparisonRange([...late, old]);
+    expect(openingX(late, range, 2)).toBe(timeX(Date.UTC(2026, 2, 9, 8), range, 2));
+    expect(openingX([row({ aStart: null, aFinish: null, bStart: null, bFinish: null })], range, 2)).toBeNull();
+    const from = timeX(Date.UTC(2026, 1, 1), range, 2);
+    const b = drawnBar(late[0].bStart, late[0].bFinish, range, 2, from, 1_000);
+    expect(b?.x).toBeCloseTo((37 + 8 / 24) * 2, 6);
+    expect(b?.width).toBeCloseTo((15 + 9 / 24) * 2, 6);
+    expect(drawnBar(old.aStart, old.aFinish, range, 2, from, 1_000)).toBeNull();
+  });
 });
+

@@ -3,6 +3,7 @@ import {
   clampPaths,
   criticalCsvRows,
   diagramScale,
+  labelLayout,
   linkPoints,
   linkTooltip,
   monthLines,
@@ -81,6 +82,16 @@ describe("logic diagram", () => {
     expect(s.height).toBe(34 + 22 * 3 + 10);
     const empty = diagramScale([], 14, 0, Date.UTC(2024, 0, 1));
     expect(empty.x(Date.UTC(2024, 0, 1))).toBe(10 + 7 * 14);
+  });
+  it.each([
+    // The whole 420 px column where the diagram has room; the floats keep the right-hand end.
+    [1300, { width: 420, codeMax: 18, nameX: 148, nameMax: 26, tfX: 318, p6X: 378 }],
+    // 38 % at 1440 px of window; at 1100 px the column is 200 px and leaves the name to the tooltip.
+    [778, { width: 296, codeMax: 11, nameX: 101, nameMax: 14, tfX: 194, p6X: 254 }],
+    [518, { width: 200, codeMax: 11, nameX: null, nameMax: 0, tfX: 98, p6X: 158 }],
+  ])("gives the label column its share of a %d px diagram", (width, layout) => {
+    expect(labelLayout(width)).toEqual(layout);
+    expect(width - labelLayout(width).width).toBeGreaterThanOrEqual(300);
   });
   it("draws month lines, quarters only when zoomed out", () => {
     const rows = [act(1, "2024-01-10T08:00:00", "2024-12-20T16:00:00")];

@@ -23,8 +23,10 @@ describe("simulation history", () => {
       "pass · EF exact 98.3%",
     );
     expect(runResultText(run({ summary: { label: "pre-mitigation", p80: "2026-03-04T17:00:00", iterations: 2000 } }))).toBe(
-      "pre-mitigation · P80 2026-03-04 · 2000 iterations",
+      "pre-mitigation · P80 04-Mar-26 · 2000 iterations",
     );
+    expect(runResultText(run({ summary: { p80: "2026-03-04T17:00:00", iterations: 1 } }))).toBe("P80 04-Mar-26 · 1 iteration");
+    expect(runResultText(run({ summary: { p80: "2026-03-04T17:00:00" } }))).toBe("P80 04-Mar-26");
     expect(runResultText(run({ runType: "scenario" }))).toBe("");
   });
 });

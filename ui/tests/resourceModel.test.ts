@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
-  axisLabel,
   histogram,
+  histogramGrid,
   levelConfig,
   limitInForce,
   limitsToSend,
@@ -65,8 +65,10 @@ describe("resource optimisation", () => {
     ]);
     expect(h.max).toBe(80);
     expect(histogram({ ...crew, capacity: [null, null] }, null).capacity).toBeNull();
-    expect(axisLabel(2.345)).toBe("2.3");
-    expect(axisLabel(24.6)).toBe("25");
+    // the y grid: round steps from 0 to the first round value at or above the peak
+    expect(histogramGrid(80)).toEqual([0, 20, 40, 60, 80]);
+    expect(histogramGrid(86705)).toEqual([0, 25000, 50000, 75000, 100000]);
+    expect(histogramGrid(0)).toEqual([0, 0.25, 0.5, 0.75, 1]);
   });
 
   it("writes one CSV row per resource and week", () => {

@@ -69,6 +69,24 @@ class RawConnection {
     return out;
   }
 
+  // Reads on until the text has come (true), the peer closes or the time is up. What came is kept in
+  // received(), from the last call of read_until or read_reply on.
+  bool read_until(std::string_view text, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    char buf[16 * 1024];
+    while (carry_.find(text) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+      const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) return false;
+      carry_.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+  }
+  const std::string& received() const { return carry_; }
+
   // One reply read by its Content-Length (the connection may stay open); "" on failure. Bytes of a next
   // reply read along with it are kept for the next call.
   std::string read_reply(std::chrono::milliseconds limit) {

@@ -28,6 +28,7 @@ ScheduleView schedule_view() {
   v.project.data_date = at(2024, 3, 1, 8);
   v.data_date = at(2024, 3, 1, 8);
   v.baseline_source = "P6 planned dates";
+  v.wbs.push_back(ViewWbsRow{10, std::nullopt, "P1", "Plant", 0, true});
   v.wbs.push_back(ViewWbsRow{11, 10, "A", "Area", 2, false});
   ViewActivityRow a;
   a.id = 7;
@@ -155,7 +156,8 @@ TEST(AnalysisReplies, RepliesKeepTheirTexts) {
        R"(e":"2024-03-01T08:00:00","project":{"baselineProjectId":null,"criticalFloatHrs":null,"criticalPathType":)"
        R"(null,"dataDate":"2024-03-01T08:00:00","defaultCalendarId":1,"guid":null,"id":1,"mustFinishBy":null,"name)"
        R"(":"Plant","planEnd":null,"planStart":null,"scheduledEnd":null,"shortName":"P1"},"relationships":[[6,7,"S)"
-       R"(S",1.5]],"wbs":[{"code":"A","id":11,"isProjectNode":false,"name":"Area","parentId":10,"seq":2}]})"},
+       R"(S",1.5]],"wbs":[{"code":"P1","id":10,"isProjectNode":true,"name":"Plant","parentId":null,"seq":0},{"code")"
+       R"(:"A","id":11,"isProjectNode":false,"name":"Area","parentId":10,"seq":2}]})"},
       {"activity detail", activity_detail_to_json(activity_detail()),
        R"({"activity":{"actualFinish":null,"actualStart":null,"calendarId":1,"code":"A7","drivingPath":false,"dura)"
        R"(tionType":null,"earlyFinish":"2024-03-06T17:00:00","earlyStart":"2024-03-05T08:00:00","expectedFinish":n)"
@@ -195,6 +197,9 @@ TEST(AnalysisReplies, RepliesKeepTheirTexts) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(wire::reply_text(c.reply), c.text);
   }
+  // The views written as text, without their trees, give the same bytes.
+  EXPECT_EQ(schedule_view_text(schedule_view()), cases[0].text);
+  EXPECT_EQ(activity_detail_text(activity_detail()), cases[1].text);
 }
 
 }  // namespace

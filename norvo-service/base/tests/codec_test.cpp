@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <random>
 #include <thread>
@@ -187,6 +188,43 @@ TEST(Codec, PartsAreHandedOverWithoutTheCallingThreadWritingThem) {
   EXPECT_EQ(written_while_handing_over, 0);
   EXPECT_EQ(*write(1), *two);
   EXPECT_EQ(gzip_decompress(*two)->size(), 40u * 20000u);
+}
+
+TEST(Codec, APartWhoseTurnHasNotComeHoldsOnlyAFewMembers) {
+  // A long part behind a slow one waits after a few members rather than keeping all of them until the
+  // slow one ends; the bytes are those of one thread all the same.
+  constexpr std::size_t kPiece = 4096;
+  std::atomic<int> handed_over{0};
+  std::atomic<bool> seen_waiting{false};
+  auto write = [&](unsigned threads, bool slow_first) {
+    handed_over = 0;
+    GzipMemberWriter writer(1, threads, kPiece);
+    std::string buffer;
+    norvo::json::JsonOut out(buffer, writer, kPiece);
+    out.write_part([&, slow_first](norvo::json::JsonOut part) {
+      // Gives the part behind it time to run ahead, were nothing to hold it back.
+      for (int i = 0; slow_first && i < 300 && handed_over < 40; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (slow_first) seen_waiting = handed_over < 40;
+      part.append("first");
+    });
+    out.write_part([&](norvo::json::JsonOut part) {
+      for (int i = 0; i < 40; ++i) {
+        part.append(std::string(kPiece, static_cast<char>('a' + i % 26)));
+        part.piece_boundary();
+        ++handed_over;
+      }
+    });
+    out.flush();
+    return writer.finish();
+  };
+  const auto alone = write(1, false);
+  ASSERT_TRUE(alone.ok());
+  const auto held = write(2, true);
+  ASSERT_TRUE(held.ok());
+  EXPECT_TRUE(seen_waiting);
+  EXPECT_EQ(*held, *alone);
+  EXPECT_EQ(gzip_decompress(*held)->size(), 5u + 40u * kPiece);
 }
 
 TEST(Codec, MemberWriterFinishesAloneWhenEveryPoolThreadIsBusy) {

@@ -68,6 +68,34 @@ TEST_F(CommandTest, OpenPathOpensOnlyWhatTheProgramWrote) {
   EXPECT_EQ(opened_.size(), 5u);
 }
 
+// A remembered project folder is the folder as it was when the export wrote it: one replaced by a link,
+// or under a folder replaced by one, opens nothing, wherever the link points.
+TEST_F(CommandTest, ARememberedFolderThatBecameALinkOpensNothing) {
+  const HomeIs home(dir_.path());
+  const fs::path pbi = dir_.path() / "pbi";
+  fs::create_directories(pbi / "Master");
+  fs::create_directories(pbi / "Other");
+  ok("settings_set", {{"settings", {{"powerbi", {{"root", pbi.string()}}}}}});
+  ASSERT_TRUE(core::pbip_remember_folder(*service_, pbi / "Master"));
+  ASSERT_TRUE(core::pbip_remember_folder(*service_, pbi / "Other"));
+  const fs::path secret = write_file("secret.txt", "x");
+  const fs::path elsewhere = dir_.path() / "elsewhere";
+  fs::create_directories(elsewhere / "Other");
+  write_file("elsewhere/Other/inside.txt", "x");
+  write_file("pbi/Master/Master.pbip", "{}");
+  ok("open_path", {{"path", (pbi / "Master" / "Master.pbip").string()}});
+
+  fs::remove_all(pbi / "Master");
+  fs::create_directory_symlink(dir_.path(), pbi / "Master");
+  fs::rename(pbi, dir_.path() / "pbi-old");
+  fs::create_directory_symlink(elsewhere, pbi);  // the projects folder itself now leads elsewhere
+  const std::string refused = "' is not a Power BI project that Norvo wrote, nor the data folder";
+  for (const fs::path& p :
+       {dir_.path() / "pbi-old" / "Master" / "secret.txt", secret, pbi / "Other" / "inside.txt", elsewhere / "Other"})
+    EXPECT_EQ(fails("open_path", {{"path", p.string()}}), "opening the project: '" + p.string() + refused);
+  EXPECT_EQ(opened_.size(), 1u);
+}
+
 // A projects folder outside the home folder, or not absolute, is refused when set; one that an older
 // version stored is refused by the export and opens nothing.
 TEST_F(CommandTest, AProjectsFolderOutsideTheHomeFolderIsRefused) {

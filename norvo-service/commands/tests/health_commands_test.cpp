@@ -170,12 +170,48 @@ TEST_F(HealthCommandTest, CriticalTraceArguments) {
   EXPECT_EQ(capped["truncated"], all["activities"].size() > 5);
 
   EXPECT_EQ(fails("critical_trace", args_), "missing argument 'activityId'");
-  // A start that names no activity of the project is not an empty trace.
+  // A start that names no activity of the project gives an empty trace.
   for (const int64_t nothing : {int64_t{-1}, int64_t{999999999}})
-    EXPECT_EQ(fails("critical_trace", with({{"activityId", nothing}})), "activity not found") << nothing;
+    EXPECT_EQ(
+        ok("critical_trace", with({{"activityId", nothing}})),
+        Json(
+            {{"activities", Json::array()}, {"relationships", Json::array()}, {"root", nothing}, {"truncated", false}}))
+        << nothing;
   // The preparation fails first.
   EXPECT_EQ(fails("critical_trace", {{"datasetId", args_["datasetId"]}, {"projectId", 999999}}),
             "project has no data date");
+}
+
+// Project A (A1 then A2) with a data date beside project C (C1, linked to nothing).
+constexpr const char* kTraceXer =
+    "ERMHDR\t8.2\t2024-01-01\tProject\tadmin\tadmin\tdb\tProject Management\tUSD\n"
+    "%T\tPROJECT\n%F\tproj_id\tproj_short_name\tlast_recalc_date\tplan_start_date\n"
+    "%R\t1\tA\t2024-02-01 08:00\t2024-02-01 08:00\n%R\t3\tC\t2024-02-01 08:00\t2024-02-01 08:00\n"
+    "%T\tTASK\n%F\ttask_id\tproj_id\ttask_code\ttask_name\ttarget_drtn_hr_cnt\n"
+    "%R\t11\t1\tA1\tone\t8\n%R\t12\t1\tA2\ttwo\t8\n%R\t31\t3\tC1\tthree\t8\n"
+    "%T\tTASKPRED\n%F\ttask_pred_id\ttask_id\tpred_task_id\tproj_id\tpred_proj_id\tpred_type\tlag_hr_cnt\n"
+    "%R\t1\t12\t11\t1\t1\tPR_FS\t0\n%E\n";
+
+// A trace from an activity of another project, or from an id that names none, is empty: the root as
+// asked and nothing reached.
+TEST_F(ExportCommandTest, ATraceFromOutsideTheProjectIsEmpty) {
+  const Json imported = ok("import_xer_path", {{"path", write_file("trace.xer", kTraceXer).string()}});
+  const Json args = {{"datasetId", imported["datasetId"]}, {"projectId", 1}};
+  auto trace = [&](int64_t root) {
+    Json a = args;
+    a["activityId"] = root;
+    return ok("critical_trace", a);
+  };
+  const Json from_a1 = trace(11);
+  ASSERT_EQ(from_a1["activities"].size(), 2u);
+  EXPECT_EQ(from_a1["activities"][1]["id"], 12);
+  EXPECT_EQ(from_a1["relationships"].size(), 1u);
+  for (const int64_t outside : {int64_t{31}, int64_t{0}, int64_t{-4}})
+    EXPECT_EQ(
+        trace(outside),
+        Json(
+            {{"activities", Json::array()}, {"relationships", Json::array()}, {"root", outside}, {"truncated", false}}))
+        << outside;
 }
 
 }  // namespace

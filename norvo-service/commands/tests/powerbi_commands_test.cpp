@@ -49,10 +49,11 @@ TEST_F(PowerBiCommandTest, SyncStatusAndUnpublish) {
 
   Json after = ok("powerbi_unpublish", {{"datasetId", ds}, {"projectId", 1}});
   EXPECT_EQ(after["published"], Json::array());
-  // A stored project that is not published is answered as unpublished; ids that name nothing are not found.
+  // A pair that was never published, stored or not, has nothing to remove: the answer is the status.
   EXPECT_EQ(ok("powerbi_unpublish", {{"datasetId", ds}, {"projectId", 1}}), after);
-  EXPECT_EQ(fails("powerbi_unpublish", {{"datasetId", -1}, {"projectId", 1}}), "dataset -1 not found");
-  EXPECT_EQ(fails("powerbi_unpublish", {{"datasetId", ds}, {"projectId", -1}}), "project not found");
+  EXPECT_EQ(ok("powerbi_unpublish", {{"datasetId", -1}, {"projectId", 1}}), after);
+  EXPECT_EQ(ok("powerbi_unpublish", {{"datasetId", ds}, {"projectId", -1}}), after);
+  EXPECT_EQ(fails("powerbi_unpublish", {{"datasetId", ds}}), "missing argument 'projectId'");
 }
 
 TEST_F(PowerBiCommandTest, ARiskSaveRepublishesTheRiskRegisterOfItsProjectOnly) {

@@ -4,8 +4,8 @@
 
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/import.hpp"
-#include "norvo/core/port_stand_ins.hpp"
 #include "norvo/core/service.hpp"
+#include "norvo/test_support/port_stand_ins.hpp"
 #include "test_support.hpp"
 
 namespace norvo::core {

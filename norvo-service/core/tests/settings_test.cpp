@@ -4,8 +4,8 @@
 
 #include <future>
 
-#include "norvo/core/port_stand_ins.hpp"
 #include "norvo/core/powerbi_root.hpp"
+#include "norvo/test_support/port_stand_ins.hpp"
 #include "test_support.hpp"
 
 namespace norvo::core {

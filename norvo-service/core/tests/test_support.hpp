@@ -12,8 +12,8 @@
 #include <string>
 
 #include "norvo/core/datasets.hpp"
-#include "norvo/core/port_stand_ins.hpp"
 #include "norvo/core/service.hpp"
+#include "norvo/test_support/port_stand_ins.hpp"
 
 namespace norvo::core::testing {
 

@@ -250,6 +250,49 @@ TEST(LevellingReference, ManyMovesOnGeneratedProjectsMatchFreshPasses) {
   }
 }
 
+// Where no move can relieve any day, every over-allocated resource-day of the unlevelled grid is given
+// up on exactly once and nothing moves: limits below what any one activity needs alone (each such day is
+// held by its own activities), every activity protected, and a resource filter over protected work.
+TEST(LevellingReference, NothingCanMoveGivesUpOnEveryOverAllocatedDayOnce) {
+  const Schedule s = generated_with_resources(41, false);
+  const base::PreparedRun run = prepare(s, 1);
+  struct Case {
+    const char* what;
+    double limit;
+    bool protect_all;
+    std::vector<int64_t> resources;
+  };
+  for (const Case& c : {Case{"limits below one activity", 0.25, false, {}}, Case{"all protected", 3.0, true, {}},
+                        Case{"all protected, filtered", 1.0, true, {702, 706}}}) {
+    wire::LevelConfig config;
+    for (int64_t r = 701; r <= 708; ++r) config.limits[std::to_string(r)] = c.limit;
+    config.resources = c.resources;
+    if (c.protect_all)
+      for (const Activity& a : s.activities) config.protected_codes.push_back(a.code);
+    config.max_iterations = 5;
+    const std::set<int64_t> filter(c.resources.begin(), c.resources.end());
+    const DailyDemand grid = daily_resource_demand(build_resource_context(run.engine_schedule, 1), run.base_result,
+                                                   limits_by_resource(config.limits));
+    uint64_t over = 0;
+    for (const auto& [r, line] : grid.demand) {
+      auto cap = grid.capacity.find(r);
+      if (cap == grid.capacity.end() || (!filter.empty() && !filter.count(r))) continue;
+      for (size_t d = 0; d < line.size(); ++d) over += line[d] > cap->second[d] + kOverloadTolerance;
+    }
+    ASSERT_GT(over, 50u) << c.what;
+    auto levelled = run_levelling(run, 1, config, "base");
+    ASSERT_TRUE(levelled.ok()) << c.what;
+    EXPECT_TRUE(levelled->delays.empty()) << c.what;
+    EXPECT_EQ(levelled->iterations, 1u) << c.what;
+    EXPECT_EQ(levelled->unresolved_count, over) << c.what;
+    EXPECT_EQ(levelled->unresolved.size(), 50u) << c.what;
+    EXPECT_EQ(wire::resource_loading_to_json(levelled->after).dump(),
+              wire::resource_loading_to_json(levelled->before).dump())
+        << c.what;
+    expect_same_levelling(run, 1, config, c.what);
+  }
+}
+
 TEST(LevellingReference, RealExportsUnderTightLimitsMatchFreshPasses) {
   for (const char* name : {"wk2.xer", "takt.xer"}) {
     auto s = read_fixture(name);

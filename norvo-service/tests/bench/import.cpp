@@ -10,8 +10,8 @@
 
 #include "norvo/core/cache.hpp"
 #include "norvo/core/import.hpp"
-#include "norvo/core/port_stand_ins.hpp"
 #include "norvo/core/service.hpp"
+#include "norvo/test_support/port_stand_ins.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 
 namespace {

@@ -1,7 +1,6 @@
 // The import of an export the size of a real one (4,000 activities), end to end through the command,
-// against a plain read of the same file in the same run; the phases of that import one by one; and the
-// memory that an import and a load of the stored dataset add for large crafted files, against the
-// file's size.
+// against a plain read of the same file in the same run, and the phases of that import one by one (the
+// memory of imports of large crafted files is import_memory.cpp's).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,13 +12,12 @@
 #include "norvo/base/codec.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/commands/service_call.hpp"
-#include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/import.hpp"
-#include "norvo/core/port_stand_ins.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/port_stand_ins.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 #include "norvo/xer/reader.hpp"
 
@@ -181,109 +179,6 @@ void BM_ImportPhases4k(benchmark::State& state) {
   state.counters["payload_MB"] = payload_mb;
 }
 BENCHMARK(BM_ImportPhases4k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Crafted large files: the head of an export, then bytes that no export holds.
-enum class Crafted { NulPaddedValue, ControlBytesValue, NulLine, ShortRows };
-
-std::string crafted_file(Crafted kind, std::size_t target) {
-  bench::XerSize size;
-  size.tasks = 50;
-  size.relationships = 60;
-  size.wbs_nodes = 5;
-  std::string head = bench::generate_xer(size);
-  std::string bytes;
-  bytes.reserve(target + 64);
-  switch (kind) {
-    case Crafted::NulPaddedValue:
-    case Crafted::ControlBytesValue: {
-      // Cut inside the first activity's name (its 11th value): the padding continues it.
-      std::size_t at = head.find("\r\n%R\t", head.find("%T\tTASK\r\n")) + 5;
-      for (int tab = 0; tab < 10; ++tab) at = head.find('\t', at) + 1;
-      bytes.assign(head, 0, at);
-      bytes += "Pump ";
-      // Control bytes other than tab, line feed and carriage return, which would end the value.
-      std::size_t i = 0;
-      while (bytes.size() < target) {
-        char c = static_cast<char>(1 + i++ % 31);
-        if (c == '\t' || c == '\n' || c == '\r') continue;
-        bytes.push_back(kind == Crafted::NulPaddedValue ? '\0' : c);
-      }
-      break;
-    }
-    case Crafted::NulLine:
-      bytes.assign(head, 0, head.rfind("%E"));
-      bytes.resize(target, '\0');
-      break;
-    case Crafted::ShortRows: {
-      bytes.assign(head, 0, head.rfind("%E"));
-      bytes += "%T\tNOTEBOOK\r\n%F\tid\tnote\r\n";
-      for (std::size_t i = 0; bytes.size() < target; ++i) {
-        bytes += "%R\t";
-        bytes += std::to_string(i % 1000);
-        bytes += "\r\n";
-      }
-      bytes += "%E\r\n";
-      break;
-    }
-  }
-  return bytes;
-}
-
-// The memory an import and then a load of the stored dataset add, as multiples of the file's size.
-void BM_CraftedFileMemory(benchmark::State& state) {
-  const auto kind = static_cast<Crafted>(state.range(0));
-  const std::size_t target = static_cast<std::size_t>(state.range(1)) << 20;
-  BenchFolder folder;
-  auto service = open_service(folder.path);
-  const std::filesystem::path path = folder.path / "crafted.xer";
-  write_file(path, crafted_file(kind, target));
-  const double file_mb = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
-  double import_extra = 0, load_extra = 0, import_ms = 0, load_ms = 0;
-  for (auto _ : state) {
-    bench::MemoryProbe import_probe;
-    auto start = Clock::now();
-    auto r = core::import_file_path(*service, path.string());
-    import_ms = ms_since(start);
-    const long import_peak = bench::peak_rss_kb();
-    if (!r) {
-      state.SkipWithError(r.error().text().c_str());
-      break;
-    }
-    const int64_t id = (*r)["datasetId"];
-    r = Result<nlohmann::json>(nlohmann::json());
-    bench::MemoryProbe load_probe;
-    start = Clock::now();
-    {
-      core::remove_cached_dataset(*service, id);
-      auto schedule = core::load_dataset(*service, id);
-      if (!schedule) {
-        state.SkipWithError(schedule.error().text().c_str());
-        break;
-      }
-      load_ms = ms_since(start);
-      core::remove_cached_dataset(*service, id);
-    }
-    const long load_peak = bench::peak_rss_kb();
-    import_extra = static_cast<double>(import_probe.extra_kb(import_peak).value_or(-1024)) / 1024;
-    load_extra = static_cast<double>(load_probe.extra_kb(load_peak).value_or(-1024)) / 1024;
-    auto lock = service->store.lock();
-    (void)core::store_delete_dataset(**lock, id);
-  }
-  state.counters["file_MB"] = file_mb;
-  state.counters["import_ms"] = import_ms;
-  state.counters["load_ms"] = load_ms;
-  state.counters["import_extra_MB"] = import_extra;
-  state.counters["load_extra_MB"] = load_extra;
-  state.counters["import_over_file"] = import_extra / file_mb;
-  state.counters["load_over_file"] = load_extra / file_mb;
-}
-BENCHMARK(BM_CraftedFileMemory)
-    ->ArgsProduct({{static_cast<int>(Crafted::NulPaddedValue), static_cast<int>(Crafted::ControlBytesValue),
-                    static_cast<int>(Crafted::NulLine), static_cast<int>(Crafted::ShortRows)},
-                   {128}})
-    ->ArgNames({"kind", "MB"})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

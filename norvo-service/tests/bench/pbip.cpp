@@ -12,10 +12,10 @@
 #include "norvo/bi/published.hpp"
 #include "norvo/commands/service_call.hpp"
 #include "norvo/core/import.hpp"
-#include "norvo/core/port_stand_ins.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/pbip/names.hpp"
 #include "norvo/pbip/project_writer.hpp"
+#include "norvo/test_support/port_stand_ins.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 
 namespace {

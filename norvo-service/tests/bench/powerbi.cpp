@@ -23,12 +23,12 @@
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/import.hpp"
-#include "norvo/core/port_stand_ins.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/risks.hpp"
 #include "norvo/core/runs.hpp"
 #include "norvo/core/scenarios.hpp"
 #include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/port_stand_ins.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 
 namespace {

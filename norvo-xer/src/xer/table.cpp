@@ -124,11 +124,54 @@ void XerTable::push_slot(Slot slot) {
 void XerTable::append_wide(std::string_view text, const std::vector<std::size_t>& ends, std::size_t size) {
   const uint64_t text_pos = store_text(text);
   const uint64_t first = wide_.size();
-  wide_.push_back(ends.size());
-  wide_.push_back(std::max(size, ends.size()));
-  wide_.push_back(text_pos);
+  wide_.insert(wide_.end(), {ends.size(), std::max(size, ends.size()), text_pos, text.size(), ends.size()});
   wide_.insert(wide_.end(), ends.begin(), ends.end());
   push_slot(first | kWide);
+}
+
+std::size_t XerTable::append_wide_tab_separated(std::string_view text, std::size_t min_size) {
+  const uint64_t text_pos = store_text(text);
+  const std::size_t first = wide_.size();
+  wide_.insert(wide_.end(), {0, 0, text_pos, text.size(), 0});
+  // The ends of the first kKeptEnds values, then the beginning of every kMarkStride-th value.
+  std::size_t count = 0;
+  std::size_t begin = 0;
+  for (;;) {
+    const void* tab = std::memchr(text.data() + begin, '\t', text.size() - begin);
+    const std::size_t end = tab ? static_cast<std::size_t>(static_cast<const char*>(tab) - text.data()) : text.size();
+    if (count < kKeptEnds)
+      wide_.push_back(end);
+    else if ((count - kKeptEnds) % kMarkStride == 0)
+      wide_.push_back(begin);
+    ++count;
+    if (tab == nullptr) break;
+    begin = end + 1;
+  }
+  wide_[first] = count;
+  wide_[first + 1] = std::max(min_size, count);
+  wide_[first + 4] = std::min(count, kKeptEnds);
+  push_slot(first | kWide);
+  return count;
+}
+
+std::size_t XerTable::wide_entry_length(std::size_t at) const {
+  const auto count = static_cast<std::size_t>(wide_[at]);
+  const auto kept = static_cast<std::size_t>(wide_[at + 4]);
+  return kWideHeader + kept + (count - kept + kMarkStride - 1) / kMarkStride;
+}
+
+std::string_view XerRow::marked_value(std::size_t i) const {
+  const uint64_t* e = table_->wide_.data() + wide_ends_;
+  const auto text_size = static_cast<std::size_t>(e[-2]);
+  const auto kept = static_cast<std::size_t>(e[-1]);
+  std::size_t begin = static_cast<std::size_t>(e[kept + (i - kept) / XerTable::kMarkStride]);
+  for (std::size_t skip = (i - kept) % XerTable::kMarkStride; skip > 0; --skip)
+    begin = static_cast<std::size_t>(static_cast<const char*>(std::memchr(text_ + begin, '\t', text_size - begin)) -
+                                     text_) +
+            1;
+  const void* tab = std::memchr(text_ + begin, '\t', text_size - begin);
+  const std::size_t end = tab ? static_cast<std::size_t>(static_cast<const char*>(tab) - text_) : text_size;
+  return std::string_view(text_ + begin, end - begin);
 }
 
 void XerTable::append_row(std::span<const std::string_view> values) {
@@ -215,14 +258,7 @@ bool XerTable::append_tab_separated_row(std::string_view text, std::size_t min_s
       return count < min_size;
     }
   }
-  std::vector<std::size_t> ends;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\t') ends.push_back(i);
-  }
-  ends.push_back(text.size());
-  const bool padded = ends.size() < min_size;
-  append_wide(text, ends, min_size);
-  return padded;
+  return append_wide_tab_separated(text, min_size) < min_size;
 }
 
 void XerTable::take_rows(XerTable&& from) {
@@ -237,16 +273,13 @@ void XerTable::take_rows(XerTable&& from) {
     text_blocks_.reserve(text_blocks_.size() + from.text_blocks_.size());
     for (TextBlock& b : from.text_blocks_) text_blocks_.push_back(std::move(b));
   }
-  wide_.reserve(wide_.size() + from.wide_.size());
-  for (std::size_t i = 0; i < from.wide_.size();) {
-    const auto count = static_cast<std::size_t>(from.wide_[i]);
-    wide_.push_back(from.wide_[i]);
-    wide_.push_back(from.wide_[i + 1]);
-    wide_.push_back(from.wide_[i + 2] + block_shift);
-    wide_.insert(wide_.end(), from.wide_.begin() + static_cast<std::ptrdiff_t>(i + 3),
-                 from.wide_.begin() + static_cast<std::ptrdiff_t>(i + 3 + count));
-    i += 3 + count;
-  }
+  // Each text place moves by the blocks; the entries then go behind this table's own (taken over whole
+  // when it has none, so that a long entry is never held twice).
+  for (std::size_t i = 0; i < from.wide_.size(); i += from.wide_entry_length(i)) from.wide_[i + 2] += block_shift;
+  if (wide_.empty())
+    wide_ = std::move(from.wide_);
+  else
+    wide_.insert(wide_.end(), from.wide_.begin(), from.wide_.end());
   for (std::vector<Slot>& block : from.slot_blocks_) {
     for (Slot& s : block) s = (s & kWide) ? (s + wide_base) : (s + block_shift);
   }

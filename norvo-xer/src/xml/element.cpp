@@ -31,4 +31,25 @@ std::optional<std::string_view> Element::attribute(std::string_view attribute_na
   return std::nullopt;
 }
 
+namespace {
+
+void each_element_in(const Element& e, const Element* parent,
+                     const std::function<void(const Element&, const Element*)>& f) {
+  f(e, parent);
+  for (const Element& c : e.child_elements()) each_element_in(c, &e, f);
+}
+
+}  // namespace
+
+void each_element(const Element& root, const std::function<void(const Element&, const Element*)>& f) {
+  each_element_in(root, nullptr, f);
+}
+
+const Element* first_named(const Element& root, std::string_view local) {
+  if (root.local_name() == local) return &root;
+  for (const Element& c : root.child_elements())
+    if (const Element* hit = first_named(c, local)) return hit;
+  return nullptr;
+}
+
 }  // namespace norvo::xml

@@ -1,4 +1,5 @@
 import type { ReactNode } from "react";
+import { isDateText } from "./format";
 
 export type Tone = "ok" | "warn" | "bad" | "accent";
 
@@ -6,7 +7,7 @@ export function StatCard({ label, value, sub, tone, tooltip }: { label: ReactNod
   return (
     <div className="stat-card" title={tooltip}>
       <div className="eyebrow">{label}</div>
-      <div className="stat-value" style={{ color: tone ? `var(--${tone})` : "var(--text)" }}>
+      <div className={`stat-value${typeof value === "string" && isDateText(value) ? " date" : ""}`} style={{ color: tone ? `var(--${tone})` : "var(--text)" }}>
         {value}
       </div>
       {sub && <div className="stat-sub">{sub}</div>}

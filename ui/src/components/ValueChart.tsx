@@ -1,5 +1,6 @@
 // A line-and-bar chart of values over x, with markers.
-import { CHART_MARGIN, chartScale, gridValues, xLabelValues } from "./valueChart";
+import { CHART_MARGIN, chartScale, gridValues } from "./valueChart";
+import { placeLabel, ticksDecimals, ticksWithin, timeTicks } from "./axisTicks";
 import type { ChartBars, ChartMarker, ChartSeries } from "./valueChart";
 import { formatNumber } from "./format";
 
@@ -7,8 +8,9 @@ export function ValueChart({
   series,
   bars = [],
   markers = [],
-  xFormat = (x: number) => String(x),
-  yFormat = (y: number) => formatNumber(y, 0),
+  xFormat,
+  yFormat,
+  xTime,
   width = 780,
   height = 230,
 }: {
@@ -17,6 +19,8 @@ export function ValueChart({
   markers?: ChartMarker[];
   xFormat?: (x: number) => string;
   yFormat?: (y: number) => string;
+  /** The x values are instants (milliseconds): the labels fall on round calendar steps, whole days for labels of dates only. */
+  xTime?: "days" | "hours";
   width?: number;
   height?: number;
 }) {
@@ -24,21 +28,30 @@ export function ValueChart({
   if (!scale) return null;
   const { sx, sy } = scale;
   const bottom = height - CHART_MARGIN.bottom;
+  const yTicks = gridValues(scale);
+  const xTicks = xTime ? timeTicks(scale.x0, scale.x1, 7, xTime === "days").values : ticksWithin(scale.x0, scale.x1);
+  // Without a format of the page's own, values show grouped with the decimals their steps need.
+  const xText = xFormat ?? ((x: number) => formatNumber(x, ticksDecimals(xTicks)));
+  const yText = yFormat ?? ((y: number) => formatNumber(y, ticksDecimals(yTicks)));
   return (
     <svg className="value-chart" viewBox={`0 0 ${width} ${height}`} width="100%" role="img">
-      {gridValues(scale).map((v, i) => (
+      {yTicks.map((v, i) => (
         <g key={`g${i}`}>
           <line x1={CHART_MARGIN.left} x2={width - CHART_MARGIN.right} y1={sy(v)} y2={sy(v)} stroke="var(--grid, #ddd)" strokeWidth={0.5} />
           <text x={CHART_MARGIN.left - 6} y={sy(v) + 3} textAnchor="end" fontSize={10} fill="var(--muted)">
-            {yFormat(v)}
+            {yText(v)}
           </text>
         </g>
       ))}
-      {xLabelValues(scale).map((x, i) => (
-        <text key={`x${i}`} x={sx(x)} y={height - 10} textAnchor="middle" fontSize={10} fill="var(--muted)">
-          {xFormat(x)}
-        </text>
-      ))}
+      {xTicks.map((x, i) => {
+        const text = xText(x);
+        const at = placeLabel(sx(x), text, 2, width - 2);
+        return (
+          <text key={`x${i}`} x={at.x} y={height - 10} textAnchor={at.anchor} fontSize={10} fill="var(--muted)">
+            {text}
+          </text>
+        );
+      })}
       {bars.map((b, bi) =>
         b.pts.map(([x, y], i) => {
           const w = Math.max(1, sx(x + b.width) - sx(x) - 1);

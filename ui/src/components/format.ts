@@ -30,6 +30,9 @@ export function formatDate(text: string | null | undefined, withTime = false): s
   return withTime ? `${base} ${two(d.getUTCHours())}:${two(d.getUTCMinutes())}` : base;
 }
 
+/** The text is a date in the page's form ("05-Mar-26", "05-Mar-26 17:00"). */
+export const isDateText = (text: string) => /^\d{2}-[A-Z][a-z]{2}-\d{2}( \d{2}:\d{2})?$/.test(text);
+
 const missing = (n: number | null | undefined): n is null | undefined =>
   n === null || n === undefined || typeof n !== "number" || Number.isNaN(n);
 

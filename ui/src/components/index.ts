@@ -27,3 +27,4 @@ export { saveEditsAsScenario } from "./saveEditsAsScenario";
 export type { ChartBars, ChartMarker, ChartSeries } from "./valueChart";
 export { formatAmount, formatMoney, timeValue, formatTimeValue, daysBetween } from "./amounts";
 export { VirtualTable } from "./VirtualTable";
+export { counted, plural } from "./words";

@@ -96,8 +96,3 @@ export function chartScale(
 export function gridValues(scale: ChartScale): number[] {
   return scale.ticks;
 }
-
-/** Six x label positions, evenly spaced over the x range. */
-export function xLabelValues(scale: ChartScale): number[] {
-  return [0, 1, 2, 3, 4, 5].map((i) => scale.x0 + (i / 5) * (scale.x1 - scale.x0));
-}

@@ -240,170 +240,219 @@ std::optional<CriticalActivityRow> build_activity_row(const CriticalIndex& index
   return row;
 }
 
-CriticalPathResult find_critical_paths(const Schedule& schedule, int64_t project_id, const cpm::CpmResult& result,
-                                       const cpm::ReconcileReport& report, std::optional<int64_t> target_id,
-                                       uint64_t max_paths, double near_critical_days) {
-  const CriticalIndex index = build_critical_index(schedule, project_id, result.activities, near_critical_days);
-  const size_t count = index.activities.size();
-  const std::optional<uint32_t> target = target_id ? index.position_of(*target_id) : std::nullopt;
-  CriticalPathResult out;
+namespace {
 
-  // One pass over the engine's answers: the scheduled activities that are not completed, each id once in
-  // the engine's order, with their counts, their near-critical flags and, to the finish, their floats.
-  // The milestones are gathered on the way when the answers stand in schedule order.
-  constexpr uint8_t kIncomplete = 1, kNearCritical = 2;
-  std::vector<uint8_t> state(count, 0);
-  std::vector<uint32_t> incomplete;
+// What the pass over the engine's answers gathers per position.
+constexpr uint8_t kIncomplete = 1, kNearCritical = 2;
+
+struct AnswerPass {
+  std::vector<uint8_t> state;        // kIncomplete, kNearCritical
+  std::vector<uint32_t> incomplete;  // positions, in the engine's order
   std::vector<uint32_t> milestones;  // positions, in schedule order
-  Floats floats{std::vector<double>(count, 0.0), std::vector<uint8_t>(count, 0)};
+  Floats floats;
   std::vector<Seed> seeds;
-  const bool to_finish = !target_id;
-  incomplete.reserve(result.activities.size());
-  if (to_finish) seeds.reserve(result.activities.size());
+};
+
+// Asks for the fields the answer pass reads of answer i, kReadAhead answers before it gets there.
+void read_ahead_answer(const CriticalIndex& index, const std::vector<cpm::CpmActivityResult>& answers, size_t i) {
+  if (i + kReadAhead >= answers.size()) return;
+  const cpm::CpmActivityResult& ahead = answers[i + kReadAhead];
+  read_ahead(&ahead.total_float_hrs);
+  read_ahead(&ahead.scheduled);
+  if (index.results_aligned) {
+    read_ahead(&index.activities[i + kReadAhead]->kind);
+    read_ahead(&index.activities[i + kReadAhead]->total_float_hrs);
+  }
+}
+
+void count_agreement(const RowFlags& flags, PathAgreement& agreement) {
+  if (flags.critical && flags.p6_critical)
+    ++agreement.both;
+  else if (flags.critical)
+    ++agreement.norvo_only;
+  else if (flags.p6_critical)
+    ++agreement.p6_only;
+  else
+    ++agreement.neither;
+}
+
+// One pass over the engine's answers: the scheduled activities that are not completed, each id once in
+// the engine's order, with their counts, their near-critical flags and, to the finish, their floats.
+// The milestones are gathered on the way when the answers stand in schedule order.
+AnswerPass pass_over_answers(const CriticalIndex& index, const cpm::CpmResult& result, bool to_finish,
+                             CriticalPathResult& out) {
+  const size_t count = index.activities.size();
+  const std::vector<cpm::CpmActivityResult>& answers = result.activities;
+  AnswerPass pass{
+      std::vector<uint8_t>(count, 0), {}, {}, {std::vector<double>(count, 0.0), std::vector<uint8_t>(count, 0)}, {}};
+  pass.incomplete.reserve(answers.size());
+  if (to_finish) pass.seeds.reserve(answers.size());
   if (!index.results_aligned)
     for (uint32_t p = 0; p < count; ++p)
-      if (is_milestone(index.activities[p]->kind)) milestones.push_back(p);
-  for (size_t i = 0; i < result.activities.size(); ++i) {
-    if (i + kReadAhead < result.activities.size()) {
-      const cpm::CpmActivityResult& ahead = result.activities[i + kReadAhead];
-      read_ahead(&ahead.total_float_hrs);
-      read_ahead(&ahead.scheduled);
-      if (index.results_aligned) {
-        read_ahead(&index.activities[i + kReadAhead]->kind);
-        read_ahead(&index.activities[i + kReadAhead]->total_float_hrs);
-      }
-    }
-    const cpm::CpmActivityResult& answer = result.activities[i];
+      if (is_milestone(index.activities[p]->kind)) pass.milestones.push_back(p);
+  for (size_t i = 0; i < answers.size(); ++i) {
+    read_ahead_answer(index, answers, i);
+    const cpm::CpmActivityResult& answer = answers[i];
     if (index.results_aligned && is_milestone(index.activities[i]->kind))
-      milestones.push_back(static_cast<uint32_t>(i));
+      pass.milestones.push_back(static_cast<uint32_t>(i));
     if (!answer.scheduled) continue;
     const std::optional<uint32_t> at = index.position_of(index.results_aligned ? index.ids[i] : answer.activity_id);
-    if (!at || state[*at]) continue;
+    if (!at || pass.state[*at]) continue;
     const uint32_t p = *at;
     const Activity& a = *index.activities[p];
     if (a.status == ActivityStatus::Completed) continue;
-    state[p] = kIncomplete;
-    incomplete.push_back(p);
+    pass.state[p] = kIncomplete;
+    pass.incomplete.push_back(p);
     const cpm::CpmActivityResult* r = index.result_at(p);
     const RowFlags flags = row_flags(index, a, r, index.hours_per_day[p]);
     out.critical_count += flags.critical;
     if (flags.near_critical) {
       ++out.near_critical_count;
-      state[p] |= kNearCritical;
+      pass.state[p] |= kNearCritical;
     }
-    if (flags.critical && flags.p6_critical)
-      ++out.agreement.both;
-    else if (flags.critical)
-      ++out.agreement.norvo_only;
-    else if (flags.p6_critical)
-      ++out.agreement.p6_only;
-    else
-      ++out.agreement.neither;
+    count_agreement(flags, out.agreement);
     if (to_finish && r && r->total_float_hrs && std::isfinite(*r->total_float_hrs)) {
-      floats.value[p] = *r->total_float_hrs;
-      floats.known[p] = 1;
-      seeds.push_back({*r->total_float_hrs, index.ids[p], p});
+      pass.floats.value[p] = *r->total_float_hrs;
+      pass.floats.known[p] = 1;
+      pass.seeds.push_back({*r->total_float_hrs, index.ids[p], p});
     }
   }
-  out.incomplete_count = incomplete.size();
+  out.incomplete_count = pass.incomplete.size();
+  return pass;
+}
 
-  // The links between two of them, by successor and by predecessor, with the positions of both ends.
-  const std::vector<cpm::CpmLinkResult>& links = result.links;
-  std::vector<uint32_t> predecessor(links.size()), successor(links.size());
+// The engine's links with the positions of both ends, and those between two incomplete activities
+// grouped by successor and by predecessor.
+struct LinkEnds {
+  std::vector<uint32_t> predecessor, successor;
+  LinkGroups incoming, outgoing;
+};
+
+LinkEnds links_between_incomplete(const CriticalIndex& index, const std::vector<cpm::CpmLinkResult>& links,
+                                  const std::vector<uint8_t>& state) {
+  const size_t count = index.activities.size();
+  LinkEnds ends;
+  ends.predecessor.resize(links.size());
+  ends.successor.resize(links.size());
   std::vector<uint8_t> between(links.size(), 0);
   for (size_t i = 0; i < links.size(); ++i) {
     const uint32_t p = index.position_of(links[i].predecessor_id).value_or(kNoPosition);
     const uint32_t s = index.position_of(links[i].successor_id).value_or(kNoPosition);
-    predecessor[i] = p;
-    successor[i] = s;
+    ends.predecessor[i] = p;
+    ends.successor[i] = s;
     between[i] = p != kNoPosition && s != kNoPosition && (state[p] & kIncomplete) && (state[s] & kIncomplete);
   }
-  const LinkGroups incoming =
-      group_links(links.size(), count, [&](size_t i) { return between[i] ? successor[i] : kNoPosition; });
-  const LinkGroups outgoing =
-      group_links(links.size(), count, [&](size_t i) { return between[i] ? predecessor[i] : kNoPosition; });
+  ends.incoming =
+      group_links(links.size(), count, [&](size_t i) { return between[i] ? ends.successor[i] : kNoPosition; });
+  ends.outgoing =
+      group_links(links.size(), count, [&](size_t i) { return between[i] ? ends.predecessor[i] : kNoPosition; });
+  return ends;
+}
 
-  if (target) {
-    float_to_target(*target, incoming, links, predecessor, floats);
-    for (uint32_t p = 0; p < count; ++p)
-      if (floats.known[p]) seeds.push_back({floats.value[p], index.ids[p], p});
-  } else if (target_id) {
-    // A target that is not an activity of the project keeps its id: it has no links, so its one path
-    // holds it alone at float 0, while the target record names the project finish.
-    seeds.push_back({0.0, *target_id, kNoPosition});
-  }
-
-  // The rows: every activity on a path and every near-critical one, by id, each once.
+// The paths and who is on them: path_of[p] is the path of position p (0: on no path), row_ids the ids
+// of every member with its position, the target outside the project at kNoPosition.
+struct PathWalk {
+  std::vector<uint32_t> path_of;
   std::vector<std::pair<int64_t, uint32_t>> row_ids;
-  std::vector<uint32_t> path_of(count, 0);  // 0: on no path
+};
+
+// The path of a target that is not an activity of the project: the target alone, at its float.
+CriticalPath outside_target_path(const CriticalIndex& index, const Seed& seed, uint64_t number) {
+  CriticalPath path;
+  path.index = number;
+  path.activity_ids.push_back(seed.id);
+  if (const cpm::CpmActivityResult* r = index.result_of(seed.id)) {
+    path.start = r->early_start;
+    path.finish = r->early_finish;
+  }
+  path.float_days = seed.value / 8.0;
+  return path;
+}
+
+// Members of the path grown from a seed: the neighbours over driving links at the seed's float,
+// breadth first, in the order reached.
+void grow_path(const Seed& seed, uint32_t number, const std::vector<cpm::CpmLinkResult>& links, const LinkEnds& ends,
+               const Floats& floats, std::vector<uint32_t>& path_of, std::vector<uint32_t>& members) {
+  path_of[seed.position] = number;
+  members.assign(1, seed.position);
+  auto consider = [&](uint32_t neighbour, const cpm::CpmLinkResult& link) {
+    if (path_of[neighbour] || !link.driving) return;
+    if (!floats.known[neighbour] || !(std::fabs(floats.value[neighbour] - seed.value) < 0.05)) return;
+    path_of[neighbour] = number;
+    members.push_back(neighbour);
+  };
+  for (size_t head = 0; head < members.size(); ++head) {
+    const uint32_t a = members[head];
+    for (const uint32_t link : ends.incoming.of(a)) consider(ends.predecessor[link], links[link]);
+    for (const uint32_t link : ends.outgoing.of(a)) consider(ends.successor[link], links[link]);
+  }
+}
+
+// A path's span and its members by early start (none first), then id.
+void order_members(const CriticalIndex& index, const std::vector<uint32_t>& members, CriticalPath& path,
+                   std::vector<std::pair<int64_t, uint32_t>>& row_ids) {
+  struct Member {
+    std::optional<LocalDateTime> start;
+    int64_t id;
+  };
+  std::vector<Member> sorted;
+  sorted.reserve(members.size());
+  for (const uint32_t p : members) {
+    row_ids.emplace_back(index.ids[p], p);
+    const cpm::CpmActivityResult* r = index.result_at(p);
+    sorted.push_back({r ? r->early_start : std::nullopt, index.ids[p]});
+    if (!r) continue;
+    if (r->early_start && (!path.start || *r->early_start < *path.start)) path.start = r->early_start;
+    if (r->early_finish && (!path.finish || *r->early_finish > *path.finish)) path.finish = r->early_finish;
+  }
+  std::sort(sorted.begin(), sorted.end(), [](const Member& x, const Member& y) {
+    if (x.start != y.start) return x.start < y.start;
+    return x.id < y.id;
+  });
+  path.activity_ids.reserve(sorted.size());
+  for (const Member& m : sorted) path.activity_ids.push_back(m.id);
+}
+
+// The paths by ascending seed float, up to max_paths: a seed already on a path starts none.
+PathWalk walk_paths(const CriticalIndex& index, const std::vector<cpm::CpmLinkResult>& links, const LinkEnds& ends,
+                    const Floats& floats, std::vector<Seed> seeds, uint64_t max_paths, CriticalPathResult& out) {
+  PathWalk walk{std::vector<uint32_t>(index.activities.size(), 0), {}};
   std::vector<uint32_t> members;
   SeedOrder order(std::move(seeds));
   while (out.paths.size() < max_paths) {
     const Seed* seed = order.next();
     if (!seed) break;
-    CriticalPath path;
-    path.index = out.paths.size() + 1;
+    const uint64_t number = out.paths.size() + 1;
     if (seed->position == kNoPosition) {
-      path.activity_ids.push_back(seed->id);
-      if (const cpm::CpmActivityResult* r = index.result_of(seed->id)) {
-        path.start = r->early_start;
-        path.finish = r->early_finish;
-      }
-      path.float_days = seed->value / 8.0;
-      out.paths.push_back(std::move(path));
-      row_ids.emplace_back(seed->id, kNoPosition);
+      out.paths.push_back(outside_target_path(index, *seed, number));
+      walk.row_ids.emplace_back(seed->id, kNoPosition);
       continue;
     }
-    if (path_of[seed->position]) continue;
-    path_of[seed->position] = static_cast<uint32_t>(path.index);
-    members.assign(1, seed->position);
-    const double seed_float = seed->value;
-    auto consider = [&](uint32_t neighbour, const cpm::CpmLinkResult& link) {
-      if (path_of[neighbour] || !link.driving) return;
-      if (!floats.known[neighbour] || !(std::fabs(floats.value[neighbour] - seed_float) < 0.05)) return;
-      path_of[neighbour] = static_cast<uint32_t>(path.index);
-      members.push_back(neighbour);
-    };
-    // Breadth first: the members in the order reached.
-    for (size_t head = 0; head < members.size(); ++head) {
-      const uint32_t a = members[head];
-      for (const uint32_t link : incoming.of(a)) consider(predecessor[link], links[link]);
-      for (const uint32_t link : outgoing.of(a)) consider(successor[link], links[link]);
-    }
-    // By early start (none first), then id.
-    struct Member {
-      std::optional<LocalDateTime> start;
-      int64_t id;
-    };
-    std::vector<Member> sorted;
-    sorted.reserve(members.size());
-    for (const uint32_t p : members) {
-      row_ids.emplace_back(index.ids[p], p);
-      const cpm::CpmActivityResult* r = index.result_at(p);
-      sorted.push_back({r ? r->early_start : std::nullopt, index.ids[p]});
-      if (!r) continue;
-      if (r->early_start && (!path.start || *r->early_start < *path.start)) path.start = r->early_start;
-      if (r->early_finish && (!path.finish || *r->early_finish > *path.finish)) path.finish = r->early_finish;
-    }
-    std::sort(sorted.begin(), sorted.end(), [](const Member& x, const Member& y) {
-      if (x.start != y.start) return x.start < y.start;
-      return x.id < y.id;
-    });
-    path.activity_ids.reserve(sorted.size());
-    for (const Member& m : sorted) path.activity_ids.push_back(m.id);
-    path.float_days = seed_float / index.hours_per_day[seed->position];
+    if (walk.path_of[seed->position]) continue;
+    CriticalPath path;
+    path.index = number;
+    grow_path(*seed, static_cast<uint32_t>(number), links, ends, floats, walk.path_of, members);
+    order_members(index, members, path, walk.row_ids);
+    path.float_days = seed->value / index.hours_per_day[seed->position];
     out.paths.push_back(std::move(path));
   }
-  for (const uint32_t p : incomplete)
-    if ((state[p] & kNearCritical) && !path_of[p]) row_ids.emplace_back(index.ids[p], p);
-  // The ids are distinct: the lowest ones are kept.
+  return walk;
+}
+
+// The rows (every activity on a path and every near-critical one, by id, each once; the lowest ids
+// when there are too many) and the links between two of them.
+void collect_rows(const CriticalIndex& index, const std::vector<cpm::CpmLinkResult>& links, const LinkEnds& ends,
+                  const AnswerPass& pass, PathWalk& walk, std::optional<int64_t> target_id, CriticalPathResult& out) {
+  std::vector<std::pair<int64_t, uint32_t>>& row_ids = walk.row_ids;
+  for (const uint32_t p : pass.incomplete)
+    if ((pass.state[p] & kNearCritical) && !walk.path_of[p]) row_ids.emplace_back(index.ids[p], p);
   if (row_ids.size() > kMaxCriticalRows) {
     out.truncated = true;
     std::nth_element(row_ids.begin(), row_ids.begin() + kMaxCriticalRows, row_ids.end());
     row_ids.resize(kMaxCriticalRows);
   }
   std::sort(row_ids.begin(), row_ids.end());
-  std::vector<uint8_t> kept(count, 0);
+  std::vector<uint8_t> kept(index.activities.size(), 0);
   bool target_kept = false;
   out.activities.reserve(row_ids.size());
   for (const auto& [id, p] : row_ids) {
@@ -413,30 +462,62 @@ CriticalPathResult find_critical_paths(const Schedule& schedule, int64_t project
     }
     kept[p] = 1;
     std::optional<double> to_target;
-    if (floats.known[p]) to_target = floats.value[p];
+    if (pass.floats.known[p]) to_target = pass.floats.value[p];
     std::optional<uint64_t> path;
-    if (path_of[p]) path = path_of[p];
+    if (walk.path_of[p]) path = walk.path_of[p];
     if (auto row = build_activity_row(index, id, to_target, path)) out.activities.push_back(std::move(*row));
   }
   auto is_kept = [&](uint32_t p, int64_t id) {
     return p != kNoPosition ? kept[p] != 0 : target_kept && id == *target_id;
   };
   for (size_t i = 0; i < links.size(); ++i)
-    if (is_kept(predecessor[i], links[i].predecessor_id) && is_kept(successor[i], links[i].successor_id))
+    if (is_kept(ends.predecessor[i], links[i].predecessor_id) && is_kept(ends.successor[i], links[i].successor_id))
       out.relationships.push_back(links[i]);
+}
 
-  // Open milestones with their engine early finish: by date (none first), then by code.
-  for (const uint32_t p : milestones) {
+// Open milestones with their engine early finish: by date (none first), then by code.
+std::vector<CriticalTarget> open_milestones(const CriticalIndex& index, const AnswerPass& pass) {
+  std::vector<CriticalTarget> targets;
+  for (const uint32_t p : pass.milestones) {
     const uint32_t named = *index.position_of(index.ids[p]);
-    if (!(state[named] & kIncomplete)) continue;
+    if (!(pass.state[named] & kIncomplete)) continue;
     const Activity& a = *index.activities[p];
     const cpm::CpmActivityResult* r = index.result_at(named);
-    out.targets.push_back({index.ids[p], a.code, a.name, r ? r->early_finish : std::nullopt});
+    targets.push_back({index.ids[p], a.code, a.name, r ? r->early_finish : std::nullopt});
   }
-  std::stable_sort(out.targets.begin(), out.targets.end(), [](const CriticalTarget& x, const CriticalTarget& y) {
+  std::stable_sort(targets.begin(), targets.end(), [](const CriticalTarget& x, const CriticalTarget& y) {
     if (x.date != y.date) return x.date < y.date;
     return x.code < y.code;
   });
+  return targets;
+}
+
+}  // namespace
+
+CriticalPathResult find_critical_paths(const Schedule& schedule, int64_t project_id, const cpm::CpmResult& result,
+                                       const cpm::ReconcileReport& report, std::optional<int64_t> target_id,
+                                       uint64_t max_paths, double near_critical_days) {
+  const CriticalIndex index = build_critical_index(schedule, project_id, result.activities, near_critical_days);
+  const std::optional<uint32_t> target = target_id ? index.position_of(*target_id) : std::nullopt;
+  CriticalPathResult out;
+  AnswerPass pass = pass_over_answers(index, result, !target_id, out);
+  const LinkEnds ends = links_between_incomplete(index, result.links, pass.state);
+
+  // The seeds: to the finish, every incomplete activity at its float (gathered above); to a target,
+  // every activity that reaches it at its float to the target.
+  if (target) {
+    float_to_target(*target, ends.incoming, result.links, ends.predecessor, pass.floats);
+    for (uint32_t p = 0; p < index.activities.size(); ++p)
+      if (pass.floats.known[p]) pass.seeds.push_back({pass.floats.value[p], index.ids[p], p});
+  } else if (target_id) {
+    // A target that is not an activity of the project keeps its id: it has no links, so its one path
+    // holds it alone at float 0, while the target record names the project finish.
+    pass.seeds.push_back({0.0, *target_id, kNoPosition});
+  }
+
+  PathWalk walk = walk_paths(index, result.links, ends, pass.floats, std::move(pass.seeds), max_paths, out);
+  collect_rows(index, result.links, ends, pass, walk, target_id, out);
+  out.targets = open_milestones(index, pass);
 
   if (target) {
     const Activity& t = *index.activities[*target];

@@ -128,9 +128,7 @@ std::optional<ScheduleView> build_schedule_view(const Schedule& schedule, int64_
     view.activities.push_back(std::move(row));
   }
 
-  for (const WbsNode& w : schedule.wbs)
-    if (w.project_id == project_id)
-      view.wbs.push_back(ViewWbsRow{w.id, w.parent_id, w.code, w.name, w.seq, w.is_project_node});
+  view.wbs = view_wbs_rows(schedule, project_id);
 
   for (const Calendar& c : schedule.calendars) {
     ViewCalendarRow row{c.id, c.name, c.kind, c.hours_per_day.value_or(8.0), {}, c.exceptions.size()};
@@ -177,6 +175,14 @@ void overlay_baseline(ScheduleView& view, const Schedule& current, int64_t curre
     row.baseline_finish = p6_finish(*match);
   }
   view.baseline_source = std::move(label);
+}
+
+std::vector<ViewWbsRow> view_wbs_rows(const Schedule& schedule, int64_t project_id) {
+  std::vector<ViewWbsRow> rows;
+  for (const WbsNode& w : schedule.wbs)
+    if (w.project_id == project_id)
+      rows.push_back(ViewWbsRow{w.id, w.parent_id, w.code, w.name, w.seq, w.is_project_node});
+  return rows;
 }
 
 }  // namespace norvo::analytics

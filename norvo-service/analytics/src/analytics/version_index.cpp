@@ -80,9 +80,6 @@ double VersionIndex::units_of(int64_t activity_id) const {
 std::span<const LabelUnits> VersionIndex::resource_units_of(int64_t activity_id) const {
   return group_of(resource_begin, resource_units, slot(activity_id));
 }
-std::span<const CodeValue> VersionIndex::code_values_of(int64_t activity_id) const {
-  return group_of(code_begin, code_values, slot(activity_id));
-}
 std::span<const LabelUnits> VersionIndex::resource_units_at(uint32_t slot) const {
   return group_of(resource_begin, resource_units, std::optional<uint32_t>(slot));
 }

@@ -70,19 +70,19 @@ class GzipDeflater {
   GzipDeflater(const GzipDeflater&) = delete;
   GzipDeflater& operator=(const GzipDeflater&) = delete;
 
-  // Appends one whole gzip member of `bytes` to `out`.
+  // Appends one whole gzip member of `bytes` to `out`. The member is made in a buffer of the deflater's
+  // own, sized for the worst case, and only its bytes are copied out: a member held until its turn
+  // takes what it compressed to, never the room its text might have needed.
   Status member(std::span<const uint8_t> bytes, std::vector<uint8_t>& out) {
     if (compressor_ == nullptr) return *error_;
-    const std::size_t start = out.size();
-    out.resize(start + libdeflate_gzip_compress_bound(compressor_, bytes.size()));
+    const std::size_t bound = libdeflate_gzip_compress_bound(compressor_, bytes.size());
+    if (scratch_.size() < bound) scratch_.resize(bound);
     const std::size_t written =
-        libdeflate_gzip_compress(compressor_, bytes.data(), bytes.size(), out.data() + start, out.size() - start);
-    if (written == 0) {
-      // The bound holds for any input; no room is a fault of the library.
-      out.resize(start);
-      return Error("gzip: the compressed member did not fit its bound");
-    }
-    out.resize(start + written);
+        libdeflate_gzip_compress(compressor_, bytes.data(), bytes.size(), scratch_.data(), scratch_.size());
+    // The bound holds for any input; no room is a fault of the library.
+    if (written == 0) return Error("gzip: the compressed member did not fit its bound");
+    if (out.empty()) out.reserve(written);
+    out.insert(out.end(), scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(written));
     return ok_status();
   }
   Status member(std::string_view text, std::vector<uint8_t>& out) {
@@ -92,6 +92,7 @@ class GzipDeflater {
  private:
   libdeflate_compressor* compressor_;
   std::optional<Error> error_;
+  std::vector<uint8_t> scratch_;
 };
 
 Result<std::vector<uint8_t>> gzip_compress(std::span<const uint8_t> bytes, int level) {
@@ -229,6 +230,7 @@ GzipMemberWriter::~GzipMemberWriter() {
     no_more_seen_.store(true, std::memory_order_relaxed);
   }
   wake_.notify_all();
+  done_.notify_all();
   (void)loops_.close();  // the loops catch what they meet
 }
 
@@ -247,7 +249,10 @@ GzipDeflater& GzipMemberWriter::own_deflater() {
 }
 
 // The sink of a part being written: its pieces are numbered in order, and each is compressed at once on
-// the thread that wrote it, while its text is still in that thread's cache.
+// the thread that wrote it, while its text is still in that thread's cache. A member whose turn has come
+// is joined to the output at once; a part whose turn has not come waits once it holds a few members, so
+// that a part with a huge value (a name of a hundred megabytes) never keeps its members apart until the
+// parts before it end. The first part not yet joined never waits, so the wait always ends.
 class GzipMemberWriter::PartSink final : public json::TextSink {
  public:
   PartSink(GzipMemberWriter& writer, GzipDeflater& deflater, std::size_t index)
@@ -255,12 +260,17 @@ class GzipMemberWriter::PartSink final : public json::TextSink {
   void take(std::string& piece) override {
     Done done = writer_.compress(deflater_, piece);
     piece.clear();
-    std::lock_guard lock(writer_.mutex_);
+    std::unique_lock lock(writer_.mutex_);
     writer_.finished_.emplace(std::pair{index_, pieces_++}, std::move(done));
+    writer_.collect_ready();
+    writer_.done_.wait(lock,
+                       [&] { return index_ <= writer_.next_out_ || pieces_ < kMembersAhead || writer_.stopping_; });
   }
   std::size_t pieces() const { return pieces_; }
 
  private:
+  // The members a part whose turn has not come holds before it waits.
+  static constexpr std::size_t kMembersAhead = 4;
   GzipMemberWriter& writer_;
   GzipDeflater& deflater_;
   std::size_t index_;
@@ -315,6 +325,8 @@ void GzipMemberWriter::run_next(GzipDeflater& deflater, std::unique_lock<std::mu
   }
   --in_flight_;
   if (!task.part) --texts_in_flight_;
+  // Joined here, so that a part waiting for its turn (PartSink) learns of it from whoever ends the task.
+  collect_ready();
   tasks_done_.fetch_add(1, std::memory_order_relaxed);
   done_.notify_all();
 }

@@ -13,6 +13,7 @@
 #include "norvo/core/replies.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/model/extract.hpp"
+#include "norvo/model/schedule_queries.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
@@ -88,6 +89,8 @@ Result<Json> baseline_create(Call& call, const Json& args) {
   auto project = core::load_dataset_project(service, args);
   if (!project) return project.take_error();
   const int64_t project_id = project->project_id;
+  // A snapshot of a project the dataset does not hold would store an empty baseline.
+  if (!find_project(*project->schedule, project_id)) return Error("project not found");
   auto project_key_text = core::project_key(service, *project);
   if (!project_key_text) return project_key_text.take_error();
   const std::string key = std::move(*project_key_text);

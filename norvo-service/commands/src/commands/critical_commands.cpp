@@ -43,10 +43,6 @@ Result<Json> critical_trace(Call& call, const Json& args) {
   if (auto asked = opt_u64(args, "maxNodes")) request.max_nodes = std::clamp<uint64_t>(*asked, 5, 1000);
   auto root = arg_int(args, "activityId");
   if (!root) return root.take_error();
-  const auto& activities = schedule->activities;
-  if (std::none_of(activities.begin(), activities.end(),
-                   [&](const Activity& a) { return a.id == *root && a.project_id == ids->project_id; }))
-    return Error("activity not found");
   request.root = *root;
   request.near_critical_days = core::near_critical_days(call.service);
   return analytics::trace_result_to_json(analytics::trace_logic(*schedule, ids->project_id, run->result, request));

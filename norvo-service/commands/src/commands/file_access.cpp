@@ -36,8 +36,7 @@ Status open_with_desktop(const fs::path& path) {
   return ok_status();
 }
 
-Result<fs::path> openable_path(std::string_view path, const std::vector<fs::path>& roots,
-                               const std::vector<fs::path>& folders) {
+Result<fs::path> openable_path(std::string_view path, const OpenableRoots& allowed) {
   const std::string shown(path);
   if (path.empty()) return opening_error("no path was given");
   std::error_code ec;
@@ -46,11 +45,17 @@ Result<fs::path> openable_path(std::string_view path, const std::vector<fs::path
   const fs::file_type type = fs::status(target, ec).type();
   if (ec || (type != fs::file_type::regular && type != fs::file_type::directory))
     return opening_error("'" + shown + "' is not a file or folder");
-  for (const fs::path& root : roots) {
+  for (const fs::path& root : allowed.roots) {
     const fs::path r = fs::canonical(root, ec);
     if (!ec && is_inside(target, r)) return target;
   }
-  for (const fs::path& folder : folders) {
+  // A remembered folder counts only while it still resolves to itself: one that became a link, or
+  // under a folder that did, now names somewhere the program never wrote.
+  for (const fs::path& folder : allowed.remembered) {
+    const fs::path now = fs::canonical(folder, ec);
+    if (!ec && now == folder && is_inside(target, folder)) return target;
+  }
+  for (const fs::path& folder : allowed.folders) {
     const fs::path f = fs::canonical(folder, ec);
     if (!ec && type == fs::file_type::directory && f == target) return target;
   }

@@ -35,12 +35,11 @@ Result<Json> open_path(Call& call, const Json& args) {
   if (!path) return path.take_error();
   // Only what the program itself wrote may be opened: the data folder, the project folders that exports
   // wrote, and the projects folder itself (as a folder, not what else lies in it).
-  std::vector<std::filesystem::path> roots{call.service.data_dir};
-  if (auto written = core::pbip_remembered_folders(call.service))
-    roots.insert(roots.end(), written->begin(), written->end());
-  std::vector<std::filesystem::path> folders;
-  if (auto root = core::pbi_checked_output_root(call.service)) folders.push_back(*root);
-  auto target = openable_path(*path, roots, folders);
+  OpenableRoots allowed;
+  allowed.roots.push_back(call.service.data_dir);
+  if (auto written = core::pbip_remembered_folders(call.service)) allowed.remembered = std::move(*written);
+  if (auto root = core::pbi_checked_output_root(call.service)) allowed.folders.push_back(*root);
+  auto target = openable_path(*path, allowed);
   if (!target) return target.take_error();
   Status opened = call.shell.open_path ? call.shell.open_path(*target) : open_with_desktop(*target);
   if (!opened) return opened.take_error();

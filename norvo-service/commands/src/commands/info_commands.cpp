@@ -12,7 +12,8 @@ namespace norvo::commands::handlers {
 
 namespace {
 
-constexpr const char* kProgramVersion = "0.2.0";
+// The build's version of the program.
+constexpr const char* kProgramVersion = NORVO_PROGRAM_VERSION;
 
 struct AppInfo {
   std::string version;

@@ -1,13 +1,10 @@
 // The Power BI commands: publish one project, the published list with the folders, and unpublish.
 // Publishing itself lives behind the service's ports.
-#include <algorithm>
-
 #include "handlers.hpp"
 #include "norvo/base/args.hpp"
 #include "norvo/base/text_util.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/commands/args.hpp"
-#include "norvo/core/cache.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/settings.hpp"
@@ -74,20 +71,7 @@ Result<Json> powerbi_status(Call& call, const Json&) { return status_reply(call.
 Result<Json> powerbi_unpublish(Call& call, const Json& args) {
   auto ids = core::arg_dataset_project_ids(args);
   if (!ids) return ids.take_error();
-  // Ids that name neither a published project nor a stored one are not found; a published project
-  // is taken out also when its dataset is gone.
-  auto published = call.service.ports.bi_published_list(call.service);
-  if (!published) return published.take_error();
-  const bool listed = std::any_of(published->begin(), published->end(), [&](const auto& entry) {
-    return entry.dataset_id == ids->dataset_id && entry.project_id == ids->project_id;
-  });
-  if (!listed) {
-    auto schedule = core::load_dataset(call.service, ids->dataset_id);
-    if (!schedule) return schedule.take_error();
-    const auto& projects = (*schedule)->projects;
-    if (std::none_of(projects.begin(), projects.end(), [&](const Project& p) { return p.id == ids->project_id; }))
-      return Error("project not found");
-  }
+  // A pair that was never published has nothing to remove: the answer is the status all the same.
   if (auto st = call.service.ports.bi_unpublish_project(call.service, ids->dataset_id, ids->project_id); !st)
     return st.take_error();
   return status_reply(call.service);

@@ -126,10 +126,22 @@ bool is_p6xml_file(std::string_view bytes, std::string_view file_name) {
   return false;
 }
 
+namespace {
+
+Result<json> import_bytes(Service& service, std::string_view bytes, std::string* owned, const std::string& file_name,
+                          std::stop_token stop);
+
+}  // namespace
+
 Result<json> import_file_path(Service& service, std::string_view path, std::stop_token stop) {
   auto bytes = read_whole_file(std::string(path), stop);
   if (!bytes) return bytes.take_error();
-  return import_schedule_file(service, *bytes, import_file_name(path), stop);
+  return import_bytes(service, *bytes, &*bytes, import_file_name(path), stop);
+}
+
+Result<json> import_schedule_file(Service& service, std::string_view bytes, const std::string& file_name,
+                                  std::stop_token stop) {
+  return import_bytes(service, bytes, nullptr, file_name, stop);
 }
 
 namespace {
@@ -141,10 +153,10 @@ Result<std::optional<int64_t>> stored_original(Service& service, const std::stri
   return store_find_original_by_sha256(**store, digest);
 }
 
-}  // namespace
-
-Result<json> import_schedule_file(Service& service, std::string_view bytes, const std::string& file_name,
-                                  std::stop_token stop) {
+// Imports the bytes; `owned`, when given, holds them and is emptied once the schedule is built, so that
+// the file's bytes and its compressed payload never stand in memory together.
+Result<json> import_bytes(Service& service, std::string_view bytes, std::string* owned, const std::string& file_name,
+                          std::stop_token stop) {
   const auto start = std::chrono::steady_clock::now();
   Schedule schedule;
   std::string digest;
@@ -188,6 +200,7 @@ Result<json> import_schedule_file(Service& service, std::string_view bytes, cons
       if (*found) return duplicate_answer(**found);
     }
   }
+  if (owned) std::string().swap(*owned);
   schedule.source.sha256 = digest;
   const auto elapsed = std::chrono::steady_clock::now() - start;
   double parse_ms = elapsed.count() < 0 ? 0.0 : std::chrono::duration<double, std::milli>(elapsed).count();
@@ -223,5 +236,7 @@ Result<json> import_schedule_file(Service& service, std::string_view bytes, cons
   WorkerPool::shared().submit([doomed = std::make_shared<Schedule>(std::move(schedule))] {});
   return wire::wire_json(answer);
 }
+
+}  // namespace
 
 }  // namespace norvo::core

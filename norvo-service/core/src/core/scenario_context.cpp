@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "norvo/analytics/hours_per_day.hpp"
+#include "norvo/analytics/view_wbs_row.hpp"
 #include "norvo/base/args.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/project_key_aliases.hpp"
@@ -77,15 +78,6 @@ struct EditorCalendar {
   std::vector<EditorException> upcoming_exceptions;
 };
 
-struct EditorWbs {
-  int64_t id = 0;
-  std::optional<int64_t> parent_id;
-  std::string code;
-  std::string name;
-  int64_t seq = 0;
-  bool is_project_node = false;
-};
-
 struct EditorResource {
   int64_t id = 0;
   std::string code;
@@ -107,7 +99,7 @@ struct EditorContext {
   std::optional<LocalDateTime> base_finish;
   std::optional<LocalDateTime> p6_finish;
   std::vector<EditorCalendar> calendars;
-  std::vector<EditorWbs> wbs;
+  std::vector<analytics::ViewWbsRow> wbs;
   std::vector<EditorCodeType> code_types;
   std::vector<EditorResource> resources;
   EditorCosts costs;
@@ -179,16 +171,6 @@ struct Record<core::EditorCalendar> {
       wire::required<wire::ReplyBy<&wire::work_week_to_json>>("week", &T::week),
       wire::required("exceptionCount", &T::exception_count),
       wire::required("upcomingExceptions", &T::upcoming_exceptions));
-};
-
-template <>
-struct Record<core::EditorWbs> {
-  using T = core::EditorWbs;
-  static constexpr std::string_view name = "EditorWbs";
-  static constexpr auto fields =
-      std::make_tuple(wire::required("id", &T::id), wire::required("parentId", &T::parent_id),
-                      wire::required("code", &T::code), wire::required("name", &T::name),
-                      wire::required("seq", &T::seq), wire::required("isProjectNode", &T::is_project_node));
 };
 
 template <>
@@ -350,20 +332,6 @@ std::vector<EditorCalendar> editor_calendars(const EditorProject& ep, const Proj
   return calendars;
 }
 
-std::vector<EditorWbs> editor_wbs(const Schedule& s, int64_t project_id) {
-  std::vector<EditorWbs> wbs;
-  for (const WbsNode& n : s.wbs) {
-    if (n.project_id != project_id) continue;
-    wbs.push_back({.id = n.id,
-                   .parent_id = n.parent_id,
-                   .code = n.code,
-                   .name = n.name,
-                   .seq = n.seq,
-                   .is_project_node = n.is_project_node});
-  }
-  return wbs;
-}
-
 // Resources assigned in the project, by code (bytes compared, a prefix first), with how many of its
 // assignments name each.
 std::vector<EditorResource> editor_resources(const EditorProject& ep) {
@@ -418,7 +386,7 @@ Result<Json> scenario_editor_context(Service& service, int64_t dataset_id, int64
   context.relationships = editor_relationships(ep);
   context.code_types = editor_code_types(ep);
   context.calendars = editor_calendars(ep, project);
-  context.wbs = editor_wbs(s, project_id);
+  context.wbs = analytics::view_wbs_rows(s, project_id);
   context.resources = editor_resources(ep);
   context.costs = editor_costs(s, project_id, stored.source.currency);
   return wire::wire_json(context);

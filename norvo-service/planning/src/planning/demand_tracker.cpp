@@ -132,4 +132,63 @@ std::vector<int64_t> DemandTracker::activities_using(int64_t resource_id, int64_
   return out;
 }
 
+DemandTracker::Usage DemandTracker::usage_by_day(int64_t resource_id, double min_units) const {
+  struct Use {
+    int64_t activity_id;
+    double units;
+    bool over;
+  };
+  const size_t days = static_cast<size_t>(std::max<int64_t>(grid_.days, 0));
+  Usage usage;
+  usage.begin.assign(days + 1, 0);
+  auto sources = by_resource_.find(resource_id);
+  if (sources == by_resource_.end()) return usage;
+  // Each spread's grid days, counted and then filed by day in source order.
+  auto each_day = [&](auto&& visit) {
+    for (size_t i : sources->second) {
+      const auto& spread = spreads_[i];
+      if (!spread) continue;
+      const int64_t from = std::max<int64_t>(spread->first_day, 0);
+      const int64_t to = std::min<int64_t>(spread->first_day + static_cast<int64_t>(spread->units.size()), grid_.days);
+      for (int64_t d = from; d < to; ++d)
+        visit(static_cast<size_t>(d),
+              Use{sources_[i].activity_id, spread->units[static_cast<size_t>(d - spread->first_day)], false});
+    }
+  };
+  std::vector<uint32_t> start(days + 1, 0);
+  each_day([&](size_t d, const Use&) { ++start[d + 1]; });
+  for (size_t d = 0; d < days; ++d) start[d + 1] += start[d];
+  std::vector<Use> uses(start[days]);
+  std::vector<uint32_t> next(start.begin(), start.end() - 1);
+  each_day([&](size_t d, Use use) {
+    use.over = use.units > min_units;
+    uses[next[d]++] = use;
+  });
+  // Per day by activity, each activity's spreads in source order, so that its units sum as a walk over
+  // its spreads sums them.
+  for (size_t d = 0; d < days; ++d) {
+    const auto first = uses.begin() + start[d], last = uses.begin() + start[d + 1];
+    // A day holds few entries: sorted in place, equal ids keeping their order.
+    for (auto k = first + (first != last); k < last; ++k)
+      for (auto j = k; j != first && (j - 1)->activity_id > j->activity_id; --j) std::iter_swap(j - 1, j);
+    usage.begin[d] = static_cast<uint32_t>(usage.activities.size());
+    for (auto k = first; k != last;) {
+      double units = 0.0;
+      bool over = false;
+      auto end = k;
+      for (; end != last && end->activity_id == k->activity_id; ++end) {
+        units += end->units;
+        over = over || end->over;
+      }
+      if (over) {
+        usage.activities.push_back(k->activity_id);
+        usage.units.push_back(units);
+      }
+      k = end;
+    }
+  }
+  usage.begin[days] = static_cast<uint32_t>(usage.activities.size());
+  return usage;
+}
+
 }  // namespace norvo::planning

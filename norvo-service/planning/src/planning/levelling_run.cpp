@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <set>
+#include <span>
 #include <unordered_set>
 
 #include "norvo/analytics/hours_per_day.hpp"
@@ -61,8 +62,10 @@ class CapacityTable {
       : context_(context), limits_(limits), first_day_(first_day) {}
   const std::vector<double>* get(int64_t resource_id, int64_t days) {
     auto it = table_.find(resource_id);
-    if (it == table_.end() || (it->second && static_cast<int64_t>(it->second->size()) < days)) {
-      const int64_t length = std::min<int64_t>(std::max<int64_t>(days, 64) * 2, kMaxGridDays);
+    const bool missing = it == table_.end();
+    if (missing || (it->second && static_cast<int64_t>(it->second->size()) < days)) {
+      // The grid's own length at first; room to grow once it has grown.
+      const int64_t length = missing ? days : std::min<int64_t>(std::max<int64_t>(days, 64) * 2, kMaxGridDays);
       it = table_
                .insert_or_assign(resource_id,
                                  resource_capacity(context_, limits_, resource_id, first_day_, std::max(length, days)))
@@ -96,32 +99,87 @@ bool in_filter(const std::set<int64_t>& filter, int64_t resource_id) {
   return filter.empty() || filter.count(resource_id) > 0;
 }
 
-// The earliest over-allocated resource-day not given up on; on one day, the lowest resource id.
-// `settled_before` moves on past the days given up on, per resource.
-std::optional<std::pair<int64_t, int64_t>> earliest_overload(const DailyDemand& grid, const std::set<int64_t>& filter,
-                                                             const std::set<std::pair<int64_t, int64_t>>& unresolved,
-                                                             std::unordered_map<int64_t, int64_t>& settled_before) {
-  std::optional<std::pair<int64_t, int64_t>> found;
-  for (const auto& demand_entry : grid.demand) {
-    const int64_t r = demand_entry.first;
-    if (!in_filter(filter, r)) continue;
-    auto cap = grid.capacity.find(r);
-    if (cap == grid.capacity.end()) continue;
-    const std::vector<double>& line = demand_entry.second;
-    const int64_t end = found ? found->second : grid.days;  // a later day can no longer win
-    int64_t& settled = settled_before[r];
-    int64_t d = settled;
-    for (; d < end; ++d) {
-      const auto i = static_cast<size_t>(d);
-      if (!(line[i] > cap->second[i] + kOverloadTolerance)) continue;
-      if (unresolved.count({r, d})) continue;
-      found = std::pair{r, d};
-      break;
-    }
-    settled = std::max(settled, d);
+// The resource-days given up on, by resource and grid day (the grid's first day is the data date's,
+// whatever its length).
+class GivenUp {
+ public:
+  bool has(int64_t resource_id, int64_t day) const {
+    auto it = days_.find(resource_id);
+    return it != days_.end() && day < static_cast<int64_t>(it->second.size()) && it->second[static_cast<size_t>(day)];
   }
-  return found;
-}
+  void add(int64_t resource_id, int64_t day) {
+    std::vector<uint8_t>& line = days_[resource_id];
+    if (static_cast<int64_t>(line.size()) <= day) line.resize(static_cast<size_t>(day) + 1, 0);
+    count_ += line[static_cast<size_t>(day)] == 0;
+    line[static_cast<size_t>(day)] = 1;
+  }
+  size_t count() const { return count_; }
+
+ private:
+  std::unordered_map<int64_t, std::vector<uint8_t>> days_;
+  size_t count_ = 0;
+};
+
+// The earliest over-allocated resource-day not given up on; on one day, the lowest resource id. Each
+// filtered resource with demand and capacity keeps its next such day, found by scanning on from the
+// last; the grid must stand still between `rebuild`s.
+class OverloadQueue {
+ public:
+  void rebuild(const DailyDemand& grid, const std::set<int64_t>& filter, const GivenUp& given_up) {
+    lines_.clear();
+    order_.clear();
+    days_ = grid.days;
+    for (const auto& [r, demand] : grid.demand) {
+      if (!in_filter(filter, r)) continue;
+      auto cap = grid.capacity.find(r);
+      if (cap == grid.capacity.end()) continue;
+      lines_.push_back({r, &demand, &cap->second});
+      place(lines_.size() - 1, 0, given_up);
+    }
+  }
+
+  // (resource, grid day)
+  std::optional<std::pair<int64_t, int64_t>> earliest() const {
+    if (order_.empty()) return std::nullopt;
+    return std::pair{lines_[order_.front().line].resource_id, order_.front().day};
+  }
+
+  // Moves the resource of the earliest day on past it, the day just given up on.
+  void skip_earliest(const GivenUp& given_up) {
+    const Next next = order_.front();
+    std::pop_heap(order_.begin(), order_.end(), later);
+    order_.pop_back();
+    place(next.line, next.day + 1, given_up);
+  }
+
+ private:
+  struct Line {
+    int64_t resource_id = 0;
+    const std::vector<double>* demand = nullptr;
+    const std::vector<double>* capacity = nullptr;
+  };
+  struct Next {
+    int64_t day;
+    size_t line;  // lines are in ascending resource id
+  };
+  static bool later(const Next& x, const Next& y) { return x.day != y.day ? x.day > y.day : x.line > y.line; }
+
+  void place(size_t k, int64_t from, const GivenUp& given_up) {
+    const Line& line = lines_[k];
+    for (int64_t d = from; d < days_; ++d) {
+      const auto i = static_cast<size_t>(d);
+      if (!((*line.demand)[i] > (*line.capacity)[i] + kOverloadTolerance)) continue;
+      if (given_up.has(line.resource_id, d)) continue;
+      order_.push_back({d, k});
+      std::push_heap(order_.begin(), order_.end(), later);
+      return;
+    }
+  }
+
+  int64_t days_ = 0;
+  std::vector<Line> lines_;
+  std::vector<Next> order_;  // a heap, earliest first: each resource's next day
+};
 
 // Of the activities using the resource that day, those whose own demand alone exceeds its capacity.
 std::vector<int64_t> overloading_activities(const DailyDemand& grid, const std::vector<int64_t>& using_day,
@@ -141,52 +199,120 @@ std::vector<int64_t> overloading_activities(const DailyDemand& grid, const std::
   return overloading;
 }
 
+// Each resource's highest capacity on the grid, found when first asked while the grid stands still.
+class CapacityPeaks {
+ public:
+  double of(int64_t resource_id, const std::vector<double>& capacity) {
+    auto [it, fresh] = peaks_.try_emplace(resource_id, 0.0);
+    if (fresh && !capacity.empty()) it->second = *std::max_element(capacity.begin(), capacity.end());
+    return it->second;
+  }
+  void clear() { peaks_.clear(); }
+
+ private:
+  std::unordered_map<int64_t, double> peaks_;
+};
+
+// The activity's own units of one resource, all its spreads of that resource together, per grid day
+// from `first` on.
+struct OwnLine {
+  int64_t first = 0;
+  std::vector<double> units;
+  const std::vector<double>* demand = nullptr;  // the resource's line, none without demand
+  const std::vector<double>* capacity = nullptr;
+
+  double at(int64_t day) const {
+    const int64_t k = day - first;
+    return k >= 0 && k < static_cast<int64_t>(units.size()) ? units[static_cast<size_t>(k)] : 0.0;
+  }
+};
+
+// One day of the activity's work that must fit: its line and the day.
+struct OwnDay {
+  const OwnLine* line;
+  int64_t day;
+  double units;
+};
+
+// Whether one day of work fits when moved `shift` days later: on a grid day, beside the others' demand
+// there; past the grid, within the resource's last capacity.
+bool day_fits(const OwnDay& d, int64_t shift, int64_t grid_days) {
+  const int64_t target = d.day + shift;
+  if (target >= grid_days) return d.units <= d.line->capacity->back() + kOverloadTolerance;
+  const auto t = static_cast<size_t>(target);
+  const double demand = d.line->demand ? (*d.line->demand)[t] : 0.0;
+  return demand - d.line->at(target) + d.units <= (*d.line->capacity)[t] + kOverloadTolerance;
+}
+
 // The fewest whole days the activity's work can move later so that all of it fits every filtered
 // resource's capacity; 0 when no shift within the grid and its margin does.
 int64_t fitting_shift(const DailyDemand& grid, const std::vector<AssignmentSpread>& spreads,
-                      const std::set<int64_t>& filter) {
-  // The activity's own units per resource and grid index, all its spreads of that resource together.
-  std::map<int64_t, std::map<int64_t, double>> own;
-  for (const auto& s : spreads)
-    for (size_t k = 0; k < s.units.size(); ++k) own[s.resource_id][s.first_day + static_cast<int64_t>(k)] += s.units[k];
+                      const std::set<int64_t>& filter, CapacityPeaks& peaks) {
+  std::map<int64_t, OwnLine> lines;
+  for (const auto& s : spreads) {
+    if (!in_filter(filter, s.resource_id) || s.units.empty()) continue;
+    auto cap = grid.capacity.find(s.resource_id);
+    if (cap == grid.capacity.end()) continue;
+    OwnLine& line = lines[s.resource_id];
+    const int64_t last = s.first_day + static_cast<int64_t>(s.units.size());
+    if (line.units.empty()) {
+      line.first = s.first_day;
+      line.capacity = &cap->second;
+      if (auto dem = grid.demand.find(s.resource_id); dem != grid.demand.end()) line.demand = &dem->second;
+    } else if (s.first_day < line.first) {
+      line.units.insert(line.units.begin(), static_cast<size_t>(line.first - s.first_day), 0.0);
+      line.first = s.first_day;
+    }
+    if (static_cast<int64_t>(line.units.size()) < last - line.first)
+      line.units.resize(static_cast<size_t>(last - line.first), 0.0);
+    for (size_t k = 0; k < s.units.size(); ++k)
+      line.units[static_cast<size_t>(s.first_day - line.first) + k] += s.units[k];
+  }
+  // Demand is a sum of non-negative units in an order that holds the activity's own units in theirs,
+  // so it is never below them: a day of work fits nowhere when it exceeds the resource's highest capacity.
+  std::vector<OwnDay> days;
+  int64_t earliest = grid.days;
+  for (const auto& [r, line] : lines) {
+    const double peak = peaks.of(r, *line.capacity) + kOverloadTolerance;
+    for (size_t k = 0; k < line.units.size(); ++k)
+      if (line.units[k] > kUseUnits) {
+        if (line.units[k] > peak) return 0;
+        days.push_back({&line, line.first + static_cast<int64_t>(k), line.units[k]});
+        earliest = std::min(earliest, days.back().day);
+      }
+  }
+  if (days.empty()) return 1;
+  // Whether a shift fits is the same for every shift that moves all the work past the grid: the scan
+  // stops at the first of them. The day that failed last is tried first, as it fails again most often.
+  const int64_t past_grid = std::max<int64_t>(grid.days - earliest, 1);
+  size_t failed = 0;
   auto fits = [&](int64_t shift) {
-    for (const auto& [r, days] : own) {
-      if (!in_filter(filter, r)) continue;
-      auto cap = grid.capacity.find(r);
-      if (cap == grid.capacity.end()) continue;
-      auto dem = grid.demand.find(r);
-      for (const auto& [at, units] : days) {
-        if (!(units > kUseUnits)) continue;
-        const int64_t target = at + shift;
-        if (target < grid.days) {
-          const auto t = static_cast<size_t>(target);
-          double before = 0.0;
-          if (auto o = days.find(target); o != days.end()) before = o->second;
-          const double demand = dem == grid.demand.end() ? 0.0 : dem->second[t];
-          if (!(demand - before + units <= cap->second[t] + kOverloadTolerance)) return false;
-        } else if (!(units <= cap->second.back() + kOverloadTolerance)) {
-          return false;
-        }
+    for (size_t i = 0; i < days.size(); ++i) {
+      const size_t k = (failed + i) % days.size();
+      if (!day_fits(days[k], shift, grid.days)) {
+        failed = k;
+        return false;
       }
     }
     return true;
   };
-  for (int64_t s = 1; s <= grid.days + kExtraShiftDays; ++s)
+  for (int64_t s = 1; s <= std::min(past_grid, grid.days + kExtraShiftDays); ++s)
     if (fits(s)) return s;
   return 0;
 }
 
 // The activities that may move, least float first and, among equals, the latest early start first.
 std::vector<Candidate> movable_candidates(const Schedule& copy, const std::unordered_map<int64_t, size_t>& position,
-                                          const std::unordered_set<std::string>& protected_codes,
-                                          const cpm::CpmNetwork& net, const cpm::CpmPass& pass,
-                                          const HoursPerDayContext& hours, const std::vector<int64_t>& activity_ids) {
+                                          const std::vector<uint8_t>& may_move, const cpm::CpmNetwork& net,
+                                          const cpm::CpmPass& pass, const HoursPerDayContext& hours,
+                                          std::span<const int64_t> activity_ids) {
   std::vector<Candidate> candidates;
+  candidates.reserve(activity_ids.size());
   for (const int64_t activity_id : activity_ids) {
     auto pos = position.find(activity_id);
     if (pos == position.end()) continue;
+    if (!may_move[pos->second]) continue;
     const Activity& a = copy.activities[pos->second];
-    if (a.actual_start || protected_codes.count(a.code) || keeps_in_place(a.primary_constraint)) continue;
     Candidate c{activity_id, 0.0, 0};
     if (const auto at = net.position_of(activity_id); at && net.scheduled[*at]) {
       if (!net.activities[*at].completed)
@@ -195,6 +321,7 @@ std::vector<Candidate> movable_candidates(const Schedule& copy, const std::unord
     }
     candidates.push_back(c);
   }
+  if (candidates.size() < 2) return candidates;
   std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
     if (finite_first_less(x.float_days, y.float_days, true)) return true;
     if (finite_first_less(y.float_days, x.float_days, true)) return false;
@@ -230,6 +357,254 @@ void write_moves(wire::LevellingResult& out, const Schedule& copy, const std::un
                    });
 }
 
+// A project without a data date cannot be re-dated: the scenario of its edits, its loading twice and
+// one unresolved line.
+Result<wire::LevellingResult> without_data_date(const base::PreparedRun& prepared, int64_t project_id,
+                                                const wire::LevelConfig& config, const std::string& base_label,
+                                                const Schedule& copy, const LimitsMap& limits,
+                                                wire::LevellingResult out) {
+  auto scenario = run_scenario(prepared, project_id, config.edits, base_label, "Levelled");
+  if (!scenario) return scenario.take_error();
+  out.result = std::move(*scenario);
+  const ResourceContext context = build_resource_context(copy, project_id);
+  out.before = build_resource_loading(context, prepared.base_result, limits);
+  out.after = out.before;
+  out.unresolved = {"project has no data date"};
+  out.unresolved_count = 1;
+  return out;
+}
+
+// One levelling run on the edited copy: its prepared network, the demand grid kept current while it is
+// re-dated, and what the run has moved and given up on so far.
+class Leveller {
+ public:
+  Leveller(Schedule& copy, int64_t project_id, const cpm::CpmOptions& options, const LimitsMap& limits,
+           const wire::LevelConfig& config)
+      : config_(config),
+        copy_(copy),
+        net_(cpm::prepare_network(copy, project_id, options)),
+        pass_(net_),
+        durations_(net_.durations()),
+        context_(build_resource_context(copy, project_id)),
+        limits_(limits),
+        capacities_(context_, limits, cpm::day_of(net_.options.data_date)),
+        tracker_(context_),
+        hours_(hours_per_day_context(copy, project_id)),
+        filter_(config.resources.begin(), config.resources.end()) {
+    for (size_t i = 0; i < copy.activities.size(); ++i) position_[copy.activities[i].id] = i;
+    for (const Resource& r : copy.resources) short_names_.try_emplace(r.id, r.short_name);
+    std::unordered_set<std::string> protected_codes;
+    for (const auto& code : config.protected_codes) protected_codes.emplace(trim_white_space(code));
+    // What may move stays so: a move gives an activity that could move a constraint that still lets it.
+    may_move_.reserve(copy.activities.size());
+    for (const Activity& a : copy.activities)
+      may_move_.push_back(!a.actual_start && !protected_codes.count(a.code) && !keeps_in_place(a.primary_constraint));
+  }
+
+  // The first pass and the loading before any move.
+  Status start(wire::LevellingResult& out) {
+    if (Status st = redate(); !st) return st;
+    const cpm::CpmResult first = cpm::pass_result(net_, pass_, 0.0);
+    DailyDemand& grid = tracker_.update(first);
+    sync_capacity(grid, capacities_);
+    out.before = resource_loading_from(context_, first, limits_, grid);
+    return ok_status();
+  }
+
+  // Passes until nothing is left that was not given up on or the budget is spent; the passes made.
+  // A pass counts against the budget when it moves an activity or finds nothing left; giving up on a
+  // resource-day is recorded once and costs no pass, since no move was made.
+  Result<uint64_t> level(wire::LevellingResult& out) {
+    const uint64_t budget = config_.max_iterations == 0 ? 1 : std::min(config_.max_iterations, kMostPasses);
+    uint64_t passes = 0;
+    // The grid stands still while resource-days are given up on: it is brought up to date only after
+    // the network was re-dated.
+    bool redated = true;
+    while (passes < budget) {
+      DailyDemand& grid = redated ? tracker_.update(net_, pass_) : tracker_.grid();
+      if (redated) {
+        sync_capacity(grid, capacities_);
+        starts_.clear();
+        using_.clear();
+        peaks_.clear();
+        overloads_.rebuild(grid, filter_, unresolved_);
+      }
+      redated = false;
+      const auto found = overloads_.earliest();
+      if (!found) {
+        ++passes;
+        break;
+      }
+      auto moved = relieve(grid, found->first, found->second, redated);
+      if (!moved) return moved.take_error();
+      if (!*moved) {
+        give_up(found->first, found->second, grid, out);
+        continue;
+      }
+      ++passes;
+    }
+    out.unresolved_count = unresolved_.count();
+    return passes;
+  }
+
+  // The loading after the last move and the moves as edits and delay rows.
+  void finish(wire::LevellingResult& out) {
+    write_moves(out, copy_, position_, moves_);
+    // A network never changed has the loading it started with.
+    if (!changed_) {
+      out.after = out.before;
+      return;
+    }
+    const cpm::CpmResult last = cpm::pass_result(net_, pass_, 0.0);
+    DailyDemand& grid = tracker_.update(last);
+    sync_capacity(grid, capacities_);
+    out.after = resource_loading_from(context_, last, limits_, grid);
+  }
+
+ private:
+  // Between passes the dates are read from the pass itself; a result is made only at both ends.
+  Status redate() { return cpm::run_pass(net_, durations_, pass_); }
+
+  std::string name_of(int64_t resource_id) const {
+    auto it = short_names_.find(resource_id);
+    return it == short_names_.end() ? std::string() : it->second;
+  }
+
+  void give_up(int64_t resource_id, int64_t day_index, const DailyDemand& grid, wire::LevellingResult& out) {
+    unresolved_.add(resource_id, day_index);
+    overloads_.skip_earliest(unresolved_);
+    if (out.unresolved.size() < kMostMessages)
+      out.unresolved.push_back(name_of(resource_id) + " over-allocated on " + day_text(grid.first_day + day_index) +
+                               " \u2014 no activity can move" + (config_.within_float ? " within its float" : ""));
+  }
+
+  // Moves one activity using the resource that day far enough for its work to fit; false when none can.
+  // `redated` is set when the network was re-dated, whether the move stood or was undone.
+  Result<bool> relieve(const DailyDemand& grid, int64_t resource_id, int64_t day_index, bool& redated) {
+    // An activity whose own demand that day exceeds the capacity keeps the day over-allocated whatever
+    // else moves: only moving it can relieve the day, and with two such activities nothing can.
+    const DayUse use = day_use(grid, resource_id, day_index);
+    if (use.overloading.size() > 1) return false;
+    const std::vector<Candidate> candidates = movable_candidates(
+        copy_, position_, may_move_, net_, pass_, hours_, use.overloading.empty() ? use.using_day : use.overloading);
+    for (const Candidate& c : candidates) {
+      // An activity's fitting start stands while the grid does: over-allocated days given up on one
+      // after another ask it again and again.
+      auto [known, fresh] = starts_.try_emplace(c.activity_id);
+      if (fresh) known->second = fitting_start(grid, c);
+      const std::optional<LocalDateTime> new_start = known->second;
+      if (!new_start) continue;
+      const auto net_at = net_.position_of(c.activity_id);
+      if (!net_at) continue;
+      redated = true;
+      auto moved = move(*net_at, c, *new_start, resource_id);
+      if (!moved) return moved.take_error();
+      return *moved;
+    }
+    return false;
+  }
+
+  // The activities using a resource on a grid day and, of them, those whose own demand alone exceeds
+  // its capacity. A resource asked about again while the grid stands still has its days indexed at once:
+  // days given up on one after another ask for each in turn.
+  struct DayUse {
+    std::span<const int64_t> using_day;
+    std::vector<int64_t> overloading;
+  };
+  DayUse day_use(const DailyDemand& grid, int64_t resource_id, int64_t day_index) {
+    Using& known = using_[resource_id];
+    if (++known.asked < 2) {
+      first_ask_ = tracker_.activities_using(resource_id, day_index, kUseUnits);
+      return {first_ask_, overloading_activities(grid, first_ask_, resource_id, day_index)};
+    }
+    if (known.asked == 2) known.by_day = tracker_.usage_by_day(resource_id, kUseUnits);
+    const DemandTracker::Usage& usage = known.by_day;
+    const uint32_t first = usage.begin[static_cast<size_t>(day_index)];
+    const uint32_t last = usage.begin[static_cast<size_t>(day_index) + 1];
+    DayUse use{std::span<const int64_t>(usage.activities.data() + first, last - first), {}};
+    const double capacity = grid.capacity.at(resource_id)[static_cast<size_t>(day_index)];
+    for (uint32_t k = first; k < last; ++k)
+      if (usage.units[k] > capacity + kOverloadTolerance) use.overloading.push_back(usage.activities[k]);
+    return use;
+  }
+
+  // The start that lets the candidate's work fit, when it is later than its constraint's date and,
+  // levelling within float, within its float.
+  std::optional<LocalDateTime> fitting_start(const DailyDemand& grid, const Candidate& c) {
+    const auto& spreads = grid.spreads.at(c.activity_id);
+    const Activity& a = copy_.activities[position_.at(c.activity_id)];
+    int64_t f = spreads.front().first_day;
+    for (const auto& s : spreads) f = std::min(f, s.first_day);
+    const int64_t shift = fitting_shift(grid, spreads, filter_, peaks_);
+    if (shift == 0) return std::nullopt;
+    if (config_.within_float && static_cast<double>(shift) > c.float_days + kOverloadTolerance) return std::nullopt;
+    int64_t start = (grid.first_day + f + shift) * cpm::kMinutesPerDay;
+    const std::optional<int64_t> calendar_id = a.calendar_id ? a.calendar_id : context_.default_calendar_id;
+    if (calendar_id)
+      if (auto cal = context_.calendars.find(*calendar_id); cal != context_.calendars.end())
+        start = cpm::snap_forward_to_work(cal->second, start);
+    const LocalDateTime new_start = cpm::minutes_to_datetime(start);
+    if (a.primary_constraint && a.primary_constraint->date && *a.primary_constraint->date >= new_start)
+      return std::nullopt;
+    return new_start;
+  }
+
+  // Patches the activity's constraint to start on or after `new_start` and re-dates; a move the engine
+  // refuses is undone (false).
+  Result<bool> move(uint32_t at, const Candidate& c, LocalDateTime new_start, int64_t resource_id) {
+    Activity& a = copy_.activities[position_.at(c.activity_id)];
+    const std::optional<Constraint> previous = a.primary_constraint;
+    a.primary_constraint = Constraint{ConstraintKind::StartOnOrAfter, new_start, "CS_MSOA"};
+    changed_ = true;
+    // Where the activity started before this move.
+    const std::optional<LocalDateTime> from =
+        net_.scheduled[at] ? std::optional(cpm::minutes_to_datetime(pass_.early(at).start)) : std::nullopt;
+    Status redated = cpm::set_constraints(net_, at, a.primary_constraint, a.secondary_constraint);
+    if (redated) redated = redate();
+    if (!redated) {
+      a.primary_constraint = previous;
+      (void)cpm::set_constraints(net_, at, a.primary_constraint, a.secondary_constraint);
+      if (Status restored = redate(); !restored) return restored.take_error();
+      return false;
+    }
+    auto [entry, fresh] = moves_.try_emplace(c.activity_id);
+    if (fresh) {
+      entry->second.resource = name_of(resource_id);
+      entry->second.from = from;
+      entry->second.float_before_days = c.float_days;
+    }
+    entry->second.to = new_start;
+    return true;
+  }
+
+  const wire::LevelConfig& config_;
+  Schedule& copy_;
+  cpm::CpmNetwork net_;
+  cpm::CpmPass pass_;
+  const std::vector<int64_t> durations_;
+  const ResourceContext context_;
+  const LimitsMap& limits_;
+  CapacityTable capacities_;
+  DemandTracker tracker_;
+  const HoursPerDayContext hours_;
+  const std::set<int64_t> filter_;
+  std::unordered_map<int64_t, size_t> position_;
+  std::unordered_map<int64_t, std::string> short_names_;
+  std::vector<uint8_t> may_move_;  // by place in the copy: not started, not protected, not held by its constraint
+  GivenUp unresolved_;
+  OverloadQueue overloads_;
+  bool changed_ = false;  // a constraint was patched, whether the move stood or not
+  std::map<int64_t, Move> moves_;
+  std::unordered_map<int64_t, std::optional<LocalDateTime>> starts_;  // by activity, since the last re-dating
+  struct Using {
+    uint64_t asked = 0;
+    DemandTracker::Usage by_day;
+  };
+  std::unordered_map<int64_t, Using> using_;  // by resource, since the last re-dating
+  std::vector<int64_t> first_ask_;
+  CapacityPeaks peaks_;
+};
+
 }  // namespace
 
 Result<wire::LevellingResult> run_levelling(const base::PreparedRun& prepared, int64_t project_id,
@@ -240,165 +615,28 @@ Result<wire::LevellingResult> run_levelling(const base::PreparedRun& prepared, i
   Schedule copy = prepared.engine_schedule;
   for (const auto& outcome : apply_edits(copy, project_id, config.edits))
     if (!outcome.ok) out.warnings.push_back("Scenario change not applied: " + outcome.message);
-
   const auto options = cpm::cpm_options_for_project(copy, project_id);
-  if (!options) {
-    auto scenario = run_scenario(prepared, project_id, config.edits, base_label, "Levelled");
-    if (!scenario) return scenario.take_error();
-    out.result = std::move(*scenario);
-    const ResourceContext context = build_resource_context(copy, project_id);
-    out.before = build_resource_loading(context, prepared.base_result, limits);
-    out.after = out.before;
-    out.unresolved = {"project has no data date"};
-    out.unresolved_count = 1;
-    return out;
-  }
+  if (!options) return without_data_date(prepared, project_id, config, base_label, copy, limits, std::move(out));
 
-  cpm::CpmNetwork net = cpm::prepare_network(copy, project_id, *options);
-  cpm::CpmPass pass(net);
-  const std::vector<int64_t> durations = net.durations();
-  // Between passes the dates are read from the pass itself; a result is made only at both ends.
-  auto redate = [&]() { return cpm::run_pass(net, durations, pass); };
-  if (Status st = redate(); !st) return st.take_error();
-  const cpm::CpmResult first = cpm::pass_result(net, pass, 0.0);
-
-  const ResourceContext context = build_resource_context(copy, project_id);
-  const int64_t first_day = cpm::day_of(net.options.data_date);
-  CapacityTable capacities(context, limits, first_day);
-  DemandTracker tracker(context);
-  {
-    DailyDemand& grid = tracker.update(first);
-    sync_capacity(grid, capacities);
-    out.before = resource_loading_from(context, first, limits, grid);
-  }
-
-  std::unordered_map<int64_t, size_t> position;
-  for (size_t i = 0; i < copy.activities.size(); ++i) position[copy.activities[i].id] = i;
-  std::unordered_map<int64_t, std::string> short_names;
-  for (const Resource& r : copy.resources) short_names.try_emplace(r.id, r.short_name);
-  const HoursPerDayContext hours = hours_per_day_context(copy, project_id);
-  const std::set<int64_t> filter(config.resources.begin(), config.resources.end());
-  std::unordered_set<std::string> protected_codes;
-  for (const auto& code : config.protected_codes) protected_codes.emplace(trim_white_space(code));
-  auto name_of = [&](int64_t r) {
-    auto it = short_names.find(r);
-    return it == short_names.end() ? std::string() : it->second;
-  };
-
-  std::set<std::pair<int64_t, int64_t>> unresolved;
-  // Per resource, the grid index before which every over-allocated day is already given up on. Valid
-  // while the demand stands still, so giving up on day after day does not scan the grid again.
-  std::unordered_map<int64_t, int64_t> settled_before;
-  std::map<int64_t, Move> moves;
-  const uint64_t budget = config.max_iterations == 0 ? 1 : std::min(config.max_iterations, kMostPasses);
-  uint64_t passes = 0;
-  auto give_up = [&](int64_t resource_id, int64_t day_index, const DailyDemand& grid) {
-    unresolved.emplace(resource_id, day_index);
-    if (out.unresolved.size() < kMostMessages)
-      out.unresolved.push_back(name_of(resource_id) + " over-allocated on " + day_text(grid.first_day + day_index) +
-                               " \u2014 no activity can move" + (config.within_float ? " within its float" : ""));
-  };
-
-  // A pass counts against the budget when it moves an activity or finds nothing left; giving up on a
-  // resource-day is recorded once and costs no pass, since no move was made.
-  while (passes < budget) {
-    DailyDemand& grid = tracker.update(net, pass);
-    sync_capacity(grid, capacities);
-
-    const auto found = earliest_overload(grid, filter, unresolved, settled_before);
-    if (!found) {
-      ++passes;
-      break;
-    }
-    // Plain names: a lambda below captures them (clang 14 cannot capture structured bindings).
-    const auto resource_id = found->first;
-    const auto day_index = found->second;
-
-    // An activity whose own demand that day exceeds the capacity keeps the day over-allocated whatever
-    // else moves: only moving it can relieve the day, and with two such activities nothing can.
-    const std::vector<int64_t> using_day = tracker.activities_using(resource_id, day_index, kUseUnits);
-    const std::vector<int64_t> overloading = overloading_activities(grid, using_day, resource_id, day_index);
-    if (overloading.size() > 1) {
-      give_up(resource_id, day_index, grid);
-      continue;
-    }
-
-    const std::vector<Candidate> candidates = movable_candidates(copy, position, protected_codes, net, pass, hours,
-                                                                 overloading.empty() ? using_day : overloading);
-
-    bool moved = false;
-    for (const Candidate& c : candidates) {
-      const auto& spreads = grid.spreads.at(c.activity_id);
-      Activity& a = copy.activities[position.at(c.activity_id)];
-      int64_t f = spreads.front().first_day;
-      for (const auto& s : spreads) f = std::min(f, s.first_day);
-      const int64_t shift = fitting_shift(grid, spreads, filter);
-      if (shift == 0) continue;
-      if (config.within_float && static_cast<double>(shift) > c.float_days + kOverloadTolerance) continue;
-      int64_t start = (grid.first_day + f + shift) * cpm::kMinutesPerDay;
-      const std::optional<int64_t> calendar_id = a.calendar_id ? a.calendar_id : context.default_calendar_id;
-      if (calendar_id)
-        if (auto cal = context.calendars.find(*calendar_id); cal != context.calendars.end())
-          start = cpm::snap_forward_to_work(cal->second, start);
-      const LocalDateTime new_start = cpm::minutes_to_datetime(start);
-      if (a.primary_constraint && a.primary_constraint->date && *a.primary_constraint->date >= new_start) continue;
-
-      const auto net_at = net.position_of(c.activity_id);
-      if (!net_at) continue;
-      const uint32_t at = *net_at;
-      const std::optional<Constraint> previous = a.primary_constraint;
-      a.primary_constraint = Constraint{ConstraintKind::StartOnOrAfter, new_start, "CS_MSOA"};
-      // Where the activity started before this move.
-      const std::optional<LocalDateTime> from =
-          net.scheduled[at] ? std::optional(cpm::minutes_to_datetime(pass.early(at).start)) : std::nullopt;
-      Status redated = cpm::set_constraints(net, at, a.primary_constraint, a.secondary_constraint);
-      if (redated) redated = redate();
-      if (!redated) {
-        // The engine refused the move: undo it and give the resource-day up.
-        a.primary_constraint = previous;
-        (void)cpm::set_constraints(net, at, a.primary_constraint, a.secondary_constraint);
-        if (Status restored = redate(); !restored) return restored.take_error();
-        break;
-      }
-      auto [move, fresh] = moves.try_emplace(c.activity_id);
-      if (fresh) {
-        move->second.resource = name_of(resource_id);
-        move->second.from = from;
-        move->second.float_before_days = c.float_days;
-      }
-      move->second.to = new_start;
-      moved = true;
-      break;
-    }
-    if (!moved) {
-      give_up(resource_id, day_index, grid);
-      continue;
-    }
-    ++passes;
-    settled_before.clear();
-  }
-
-  if (passes >= config.max_iterations && config.max_iterations <= kMostPasses)
+  Leveller leveller(copy, project_id, *options, limits, config);
+  if (Status st = leveller.start(out); !st) return st.take_error();
+  const Result<uint64_t> passes = leveller.level(out);
+  if (!passes) return passes.error();
+  if (*passes >= config.max_iterations && config.max_iterations <= kMostPasses)
     out.warnings.push_back("Stopped after " + uint_text(config.max_iterations) +
                            " iterations; some over-allocation may remain");
-  out.unresolved_count = unresolved.size();
-  if (unresolved.size() > kMostMessages)
-    out.warnings.push_back(uint_text(unresolved.size()) +
+  if (out.unresolved_count > kMostMessages)
+    out.warnings.push_back(uint_text(out.unresolved_count) +
                            " over-allocated resource-days could not be resolved; the first " +
                            uint_text(kMostMessages) + " are listed");
-  {
-    const cpm::CpmResult last = cpm::pass_result(net, pass, 0.0);
-    DailyDemand& grid = tracker.update(last);
-    sync_capacity(grid, capacities);
-    out.after = resource_loading_from(context, last, limits, grid);
-  }
-  write_moves(out, copy, position, moves);
+  leveller.finish(out);
+
   std::vector<wire::Edit> all = config.edits;
   all.insert(all.end(), out.edits.begin(), out.edits.end());
   auto scenario = run_scenario(prepared, project_id, all, base_label, "Levelled schedule");
   if (!scenario) return scenario.take_error();
   out.result = std::move(*scenario);
-  out.iterations = passes;
+  out.iterations = *passes;
   out.elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return out;
 }

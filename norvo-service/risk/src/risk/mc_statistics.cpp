@@ -7,6 +7,7 @@
 
 #include "norvo/cpm/calendar.hpp"
 #include "norvo/text/number.hpp"
+#include "norvo/text/worker_pool.hpp"
 
 namespace norvo::risk {
 
@@ -47,20 +48,23 @@ std::vector<wire::FinishBin> finish_histogram(const std::vector<double>& sorted,
 }
 
 // Mean and P80 of the first c iterations, for growing c. Each point selects its P80 in linear time and the
-// mean comes from a running sum, so the points cost far less than the iterations they summarise.
-std::vector<wire::ConvergencePoint> convergence_points(const std::vector<double>& v) {
+// mean comes from a running sum, so the points cost far less than the iterations they summarise; the
+// points' selections run on up to `helpers` pool threads besides the caller.
+std::vector<wire::ConvergencePoint> convergence_points(const std::vector<double>& v, unsigned helpers) {
   const std::size_t n = v.size();
   const std::size_t k_max = std::min(n, kMaxConvergencePoints);
   std::vector<wire::ConvergencePoint> points;
-  std::vector<double> prefix;
   double sum = 0.0;
   std::size_t summed = 0;
   for (std::size_t k = 1; k <= k_max; ++k) {
     const std::size_t c = std::max<std::size_t>(n * k / k_max, 2);
     for (; summed < c; ++summed) sum += v[summed];
-    prefix.assign(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(c));
-    points.push_back({c, sum / static_cast<double>(c), select_percentile(prefix, 0.8)});
+    points.push_back({c, sum / static_cast<double>(c), 0.0});
   }
+  for_each_index_on_pool(points.size(), helpers, [&](std::size_t k) {
+    std::vector<double> prefix(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(points[k].iteration));
+    points[k].p80_days = select_percentile(prefix, 0.8);
+  });
   return points;
 }
 
@@ -109,6 +113,205 @@ void sort_total_order(std::vector<double>& values) {
   });
 }
 
+namespace {
+
+using ActivitiesById = std::unordered_map<int64_t, const Activity*>;
+
+// The finish distribution of the valid iterations' finishes v (s: the same, ascending).
+void finish_distribution(const std::vector<double>& v, const std::vector<double>& s, int64_t dd, wire::McResult& r) {
+  const double mean = mean_of(v);
+  double ss = 0.0;
+  for (double x : v) ss += (x - mean) * (x - mean);
+  r.finish.mean_days = mean;
+  r.finish.stdev_days = std::sqrt(ss / (static_cast<double>(v.size()) - 1.0));
+  for (int p = 0; p <= 100; ++p)
+    r.finish.percentiles.push_back(offset_datetime(dd, percentile_of_sorted(s, p / 100.0)));
+  r.finish.mean = offset_datetime(dd, mean);
+  r.finish.min = offset_datetime(dd, s.front());
+  r.finish.max = offset_datetime(dd, s.back());
+  r.histogram = finish_histogram(s, dd);
+}
+
+// One milestone's spread over the valid iterations and its chance of meeting its deterministic date.
+wire::MilestoneStats milestone_row(const StatisticsInput& in, const std::vector<uint64_t>& valid,
+                                   const ActivitiesById& by_id, std::size_t k) {
+  const int64_t dd = in.plan.data_date;
+  const cpm::CpmActivityResult& det = in.deterministic.activities[in.plan.milestone_positions[k]];
+  const std::vector<double>& finishes = in.arrays.milestones[k];
+  std::vector<double> values;
+  values.reserve(valid.size());
+  for (uint64_t i : valid)
+    if (std::isfinite(finishes[i])) values.push_back(finishes[i]);
+  // The mean and the share before the percentiles, which reorder the values.
+  const double milestone_mean = mean_of(values);
+  wire::MilestoneStats m;
+  if (const auto it = by_id.find(det.activity_id); it != by_id.end()) {
+    m.code = it->second->code;
+    m.name = it->second->name;
+  }
+  m.deterministic = det.early_finish;
+  if (m.deterministic) {
+    const double bound = days_of(*m.deterministic, dd) + kTolerance;
+    std::size_t on_time = 0;
+    for (double x : values) on_time += x <= bound ? 1 : 0;
+    if (!values.empty()) m.confidence_pct = static_cast<double>(on_time) / static_cast<double>(values.size()) * 100.0;
+  } else {
+    m.confidence_pct = 0.0;
+  }
+  m.p10 = offset_datetime(dd, select_percentile(values, 0.1));
+  m.p50 = offset_datetime(dd, select_percentile(values, 0.5));
+  m.p80 = offset_datetime(dd, select_percentile(values, 0.8));
+  m.p90 = offset_datetime(dd, select_percentile(values, 0.9));
+  m.mean = offset_datetime(dd, milestone_mean);
+  return m;
+}
+
+// Every milestone's row, each made apart, on up to `helpers` pool threads besides the caller.
+std::vector<wire::MilestoneStats> milestone_stats(const StatisticsInput& in, const std::vector<uint64_t>& valid,
+                                                  const ActivitiesById& by_id, unsigned helpers) {
+  std::vector<wire::MilestoneStats> out(in.plan.milestone_positions.size());
+  for_each_index_on_pool(out.size(), helpers, [&](std::size_t k) { out[k] = milestone_row(in, valid, by_id, k); });
+  return out;
+}
+
+// One activity's criticality, its mean duration and, when uncertain, its correlation with the finish.
+struct FinishMoments {
+  double sum = 0.0;
+  double variance = 0.0;
+};
+
+wire::ActivityStats activity_row(const StatisticsInput& in, const Activity& a, std::size_t p, double nd,
+                                 const FinishMoments& finish, const std::unordered_map<int64_t, std::size_t>& sens_of) {
+  wire::ActivityStats row;
+  row.code = a.code;
+  row.name = a.name;
+  const uint32_t c = p < in.totals.criticality.size() ? in.totals.criticality[p] : 0;
+  row.criticality_pct = static_cast<double>(c) / nd * 100.0;
+  const double h = in.hours_per_day(a);
+  row.base_days = a.remaining_duration_hrs / h;
+  row.mean_days = row.base_days;
+  const auto q = sens_of.find(a.id);
+  if (q == sens_of.end()) return row;
+  row.uncertain = true;
+  const double mean_x = in.totals.sums.sum[q->second] / nd;
+  const double var_x = in.totals.sums.sum_sq[q->second] / nd - mean_x * mean_x;
+  row.mean_days = mean_x / h;
+  if (var_x > 1e-12 && finish.variance > 1e-12) {
+    const double corr = (in.totals.sums.sum_product[q->second] / nd - mean_x * finish.sum / nd) /
+                        (std::sqrt(finish.variance) * std::sqrt(var_x));
+    if (std::isfinite(corr)) {
+      row.correlation = corr;
+      row.cruciality = row.criticality_pct * corr / 100.0;
+    }
+  }
+  return row;
+}
+
+// Criticality and sensitivity: the most critical activities (then the most correlated), with the
+// strongest drivers added when they are not among them.
+std::vector<wire::ActivityStats> activity_stats(const StatisticsInput& in, const std::vector<double>& v,
+                                                const ActivitiesById& by_id) {
+  const double nd = static_cast<double>(v.size());
+  double s_f = 0.0, s_ff = 0.0;
+  for (double x : v) {
+    s_f += x;
+    s_ff += x * x;
+  }
+  const FinishMoments finish{s_f, s_ff / nd - (s_f / nd) * (s_f / nd)};
+  std::unordered_map<int64_t, std::size_t> sens_of;
+  for (std::size_t q = 0; q < in.plan.sensitivity_ids.size(); ++q) sens_of.emplace(in.plan.sensitivity_ids[q], q);
+  std::vector<wire::ActivityStats> candidates;
+  for (std::size_t p = 0; p < in.deterministic.activities.size(); ++p) {
+    const auto it = by_id.find(in.deterministic.activities[p].activity_id);
+    if (it == by_id.end()) continue;
+    wire::ActivityStats row = activity_row(in, *it->second, p, nd, finish, sens_of);
+    if (row.correlation || row.criticality_pct > 0.0) candidates.push_back(std::move(row));
+  }
+  // Orders of the candidates by place, the records copied only into the rows kept.
+  const auto abs_corr = [&](std::size_t k) {
+    return candidates[k].correlation ? std::fabs(*candidates[k].correlation) : 0.0;
+  };
+  std::vector<std::size_t> ordered(candidates.size());
+  for (std::size_t k = 0; k < ordered.size(); ++k) ordered[k] = k;
+  std::stable_sort(ordered.begin(), ordered.end(), [&](std::size_t a, std::size_t b) {
+    if (candidates[a].criticality_pct != candidates[b].criticality_pct)
+      return candidates[a].criticality_pct > candidates[b].criticality_pct;
+    return abs_corr(a) > abs_corr(b);
+  });
+  if (ordered.size() > kMaxActivityRows) ordered.resize(kMaxActivityRows);
+  std::vector<std::size_t> drivers;
+  for (std::size_t k = 0; k < candidates.size(); ++k)
+    if (candidates[k].correlation) drivers.push_back(k);
+  std::stable_sort(drivers.begin(), drivers.end(),
+                   [&](std::size_t a, std::size_t b) { return abs_corr(a) > abs_corr(b); });
+  for (std::size_t i = 0; i < drivers.size() && i < kMaxDriverRows; ++i) {
+    const std::string& code = candidates[drivers[i]].code;
+    const bool listed =
+        std::any_of(ordered.begin(), ordered.end(), [&](std::size_t o) { return candidates[o].code == code; });
+    if (!listed) ordered.push_back(drivers[i]);
+  }
+  std::vector<wire::ActivityStats> rows;
+  rows.reserve(ordered.size());
+  for (const std::size_t k : ordered) rows.push_back(candidates[k]);
+  return rows;
+}
+
+// Each risk event: how often it occurred and the mean finish with and without it.
+std::vector<wire::RiskImpact> risk_impacts(const StatisticsInput& in, const std::vector<uint64_t>& valid) {
+  const int64_t dd = in.plan.data_date;
+  const double nd = static_cast<double>(valid.size());
+  std::vector<wire::RiskImpact> out;
+  for (std::size_t k = 0; k < in.plan.risks.size(); ++k) {
+    const wire::RiskInput& input = in.config.risks[k];
+    double c1 = 0, f1 = 0, c0 = 0, f0 = 0;
+    for (uint64_t i : valid) {
+      if (in.arrays.occurred[k][i]) {
+        c1 += 1;
+        f1 += in.arrays.finish[i];
+      } else {
+        c0 += 1;
+        f0 += in.arrays.finish[i];
+      }
+    }
+    wire::RiskImpact row;
+    row.id = input.id;
+    row.code = input.code;
+    row.title = input.title;
+    row.probability_pct = input.probability * 100.0;
+    row.occurred_pct = c1 / nd * 100.0;
+    if (c1 > 0) row.mean_finish_with = offset_datetime(dd, f1 / c1);
+    if (c0 > 0) row.mean_finish_without = offset_datetime(dd, f0 / c0);
+    if (c1 > 0 && c0 > 0) {
+      row.mean_impact_days = f1 / c1 - f0 / c0;
+      row.expected_days = *row.mean_impact_days * input.probability;
+    }
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+// Convergence: the run has converged when its P80 and mean moved little over the last fifth of it.
+void convergence(const std::vector<double>& v, unsigned helpers, wire::McResult& r,
+                 std::vector<std::string>& warnings) {
+  const std::size_t n = v.size();
+  r.convergence = convergence_points(v, helpers);
+  const std::size_t reference_at = 4 * n / 5;
+  const wire::ConvergencePoint* reference = &r.convergence.back();
+  for (const auto& p : r.convergence)
+    if (p.iteration >= reference_at) {
+      reference = &p;
+      break;
+    }
+  const double d_p80 = std::fabs(r.convergence.back().p80_days - reference->p80_days);
+  const double d_mean = std::fabs(r.convergence.back().mean_days - reference->mean_days);
+  r.converged = n >= 200 && d_p80 <= 0.5 && d_mean <= 0.25;
+  if (!r.converged)
+    warnings.push_back("Results have not converged (P80 moved " + fixed_decimals_text(d_p80, 1) +
+                       " days over the last 20% of iterations) — run more iterations");
+}
+
+}  // namespace
+
 Result<wire::McResult> mc_statistics(StatisticsInput in) {
   const McPlan& plan = in.plan;
   const McArrays& arrays = in.arrays;
@@ -122,7 +325,6 @@ Result<wire::McResult> mc_statistics(StatisticsInput in) {
     if (in.cancelled) return Error("simulation cancelled before any results");
     return Error("no iteration produced a finish date");
   }
-  const double nd = static_cast<double>(n);
 
   wire::McResult r;
   r.iterations = n;
@@ -138,160 +340,18 @@ Result<wire::McResult> mc_statistics(StatisticsInput in) {
   for (uint64_t i : valid) v.push_back(arrays.finish[i]);
   std::vector<double> s = v;
   std::sort(s.begin(), s.end());
-
-  // The finish distribution.
-  const double mean = mean_of(v);
-  double ss = 0.0;
-  for (double x : v) ss += (x - mean) * (x - mean);
-  r.finish.mean_days = mean;
-  r.finish.stdev_days = std::sqrt(ss / (nd - 1.0));
-  for (int p = 0; p <= 100; ++p)
-    r.finish.percentiles.push_back(offset_datetime(dd, percentile_of_sorted(s, p / 100.0)));
-  r.finish.mean = offset_datetime(dd, mean);
-  r.finish.min = offset_datetime(dd, s.front());
-  r.finish.max = offset_datetime(dd, s.back());
-  r.histogram = finish_histogram(s, dd);
-
-  // Milestones.
-  std::vector<double> values;
-  for (std::size_t k = 0; k < plan.milestone_positions.size(); ++k) {
-    const uint32_t pos = plan.milestone_positions[k];
-    const cpm::CpmActivityResult& det = in.deterministic.activities[pos];
-    values.clear();
-    for (uint64_t i : valid)
-      if (std::isfinite(arrays.milestones[k][i])) values.push_back(arrays.milestones[k][i]);
-    // The mean and the share before the percentiles, which reorder the values.
-    const double milestone_mean = mean_of(values);
-    std::size_t on_time = 0;
-    wire::MilestoneStats m;
-    if (const Activity* a = nullptr; true) {
-      for (const Activity& act : in.working.activities)
-        if (act.id == det.activity_id && act.project_id == plan.project_id) a = &act;
-      if (a) {
-        m.code = a->code;
-        m.name = a->name;
-      }
-    }
-    m.deterministic = det.early_finish;
-    if (m.deterministic) {
-      const double bound = days_of(*m.deterministic, dd) + kTolerance;
-      for (double x : values) on_time += x <= bound ? 1 : 0;
-      if (!values.empty()) m.confidence_pct = static_cast<double>(on_time) / static_cast<double>(values.size()) * 100.0;
-    } else {
-      m.confidence_pct = 0.0;
-    }
-    m.p10 = offset_datetime(dd, select_percentile(values, 0.1));
-    m.p50 = offset_datetime(dd, select_percentile(values, 0.5));
-    m.p80 = offset_datetime(dd, select_percentile(values, 0.8));
-    m.p90 = offset_datetime(dd, select_percentile(values, 0.9));
-    m.mean = offset_datetime(dd, milestone_mean);
-    r.milestones.push_back(std::move(m));
-  }
-
-  // Criticality and sensitivity.
-  double s_f = 0.0, s_ff = 0.0;
-  for (double x : v) {
-    s_f += x;
-    s_ff += x * x;
-  }
-  const double var_f = s_ff / nd - (s_f / nd) * (s_f / nd);
-  std::unordered_map<int64_t, const Activity*> by_id;
+  // The project's activities by id, the later of equal ids.
+  ActivitiesById by_id;
   for (const Activity& a : in.working.activities)
     if (a.project_id == plan.project_id) by_id[a.id] = &a;
-  std::unordered_map<int64_t, std::size_t> sens_of;
-  for (std::size_t q = 0; q < plan.sensitivity_ids.size(); ++q) sens_of.emplace(plan.sensitivity_ids[q], q);
-  std::vector<wire::ActivityStats> candidates;
-  for (std::size_t p = 0; p < in.deterministic.activities.size(); ++p) {
-    const auto it = by_id.find(in.deterministic.activities[p].activity_id);
-    if (it == by_id.end()) continue;
-    const Activity& a = *it->second;
-    wire::ActivityStats row;
-    row.code = a.code;
-    row.name = a.name;
-    const uint32_t c = p < in.totals.criticality.size() ? in.totals.criticality[p] : 0;
-    row.criticality_pct = static_cast<double>(c) / nd * 100.0;
-    const double h = in.hours_per_day(a);
-    row.base_days = a.remaining_duration_hrs / h;
-    row.mean_days = row.base_days;
-    if (const auto q = sens_of.find(a.id); q != sens_of.end()) {
-      row.uncertain = true;
-      const double mean_x = in.totals.sums.sum[q->second] / nd;
-      const double var_x = in.totals.sums.sum_sq[q->second] / nd - mean_x * mean_x;
-      row.mean_days = mean_x / h;
-      if (var_x > 1e-12 && var_f > 1e-12) {
-        const double corr =
-            (in.totals.sums.sum_product[q->second] / nd - mean_x * s_f / nd) / (std::sqrt(var_f) * std::sqrt(var_x));
-        if (std::isfinite(corr)) {
-          row.correlation = corr;
-          row.cruciality = row.criticality_pct * corr / 100.0;
-        }
-      }
-    }
-    if (row.correlation || row.criticality_pct > 0.0) candidates.push_back(std::move(row));
-  }
-  const auto abs_corr = [](const wire::ActivityStats& a) { return a.correlation ? std::fabs(*a.correlation) : 0.0; };
-  std::vector<wire::ActivityStats> ordered = candidates;
-  std::stable_sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
-    if (a.criticality_pct != b.criticality_pct) return a.criticality_pct > b.criticality_pct;
-    return abs_corr(a) > abs_corr(b);
-  });
-  if (ordered.size() > kMaxActivityRows) ordered.resize(kMaxActivityRows);
-  std::vector<wire::ActivityStats> drivers;
-  for (const auto& c : candidates)
-    if (c.correlation) drivers.push_back(c);
-  std::stable_sort(drivers.begin(), drivers.end(),
-                   [&](const auto& a, const auto& b) { return abs_corr(a) > abs_corr(b); });
-  for (std::size_t i = 0; i < drivers.size() && i < kMaxDriverRows; ++i) {
-    const bool listed =
-        std::any_of(ordered.begin(), ordered.end(), [&](const auto& o) { return o.code == drivers[i].code; });
-    if (!listed) ordered.push_back(drivers[i]);
-  }
-  r.activities = std::move(ordered);
 
-  // Risk events.
-  for (std::size_t k = 0; k < plan.risks.size(); ++k) {
-    const wire::RiskInput& input = in.config.risks[k];
-    double c1 = 0, f1 = 0, c0 = 0, f0 = 0;
-    for (uint64_t i : valid) {
-      if (arrays.occurred[k][i]) {
-        c1 += 1;
-        f1 += arrays.finish[i];
-      } else {
-        c0 += 1;
-        f0 += arrays.finish[i];
-      }
-    }
-    wire::RiskImpact row;
-    row.id = input.id;
-    row.code = input.code;
-    row.title = input.title;
-    row.probability_pct = input.probability * 100.0;
-    row.occurred_pct = c1 / nd * 100.0;
-    if (c1 > 0) row.mean_finish_with = offset_datetime(dd, f1 / c1);
-    if (c0 > 0) row.mean_finish_without = offset_datetime(dd, f0 / c0);
-    if (c1 > 0 && c0 > 0) {
-      row.mean_impact_days = f1 / c1 - f0 / c0;
-      row.expected_days = *row.mean_impact_days * input.probability;
-    }
-    r.risks.push_back(std::move(row));
-  }
-
-  // Convergence.
-  r.convergence = convergence_points(v);
-  const std::size_t reference_at = 4 * n / 5;
-  const wire::ConvergencePoint* reference = &r.convergence.back();
-  for (const auto& p : r.convergence)
-    if (p.iteration >= reference_at) {
-      reference = &p;
-      break;
-    }
-  const double d_p80 = std::fabs(r.convergence.back().p80_days - reference->p80_days);
-  const double d_mean = std::fabs(r.convergence.back().mean_days - reference->mean_days);
-  r.converged = n >= 200 && d_p80 <= 0.5 && d_mean <= 0.25;
-  if (!r.converged)
-    in.warnings.push_back("Results have not converged (P80 moved " + fixed_decimals_text(d_p80, 1) +
-                          " days over the last 20% of iterations) — run more iterations");
-
+  // The run's threads: the statistics made apart from each other use as many.
+  const auto helpers = static_cast<unsigned>(std::min<uint64_t>(in.threads > 0 ? in.threads - 1 : 0, 64));
+  finish_distribution(v, s, dd, r);
+  r.milestones = milestone_stats(in, valid, by_id, helpers);
+  r.activities = activity_stats(in, v, by_id);
+  r.risks = risk_impacts(in, valid);
+  convergence(v, helpers, r, in.warnings);
   if (in.config.cost) r.cost = mc_cost_statistics(plan, arrays, valid, in.config, in.deterministic, in.warnings);
 
   if (in.deterministic.project_finish)

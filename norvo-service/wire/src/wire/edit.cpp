@@ -106,7 +106,7 @@ Json edit_to_json(const Edit& edit) {
   json_field_bool(o, "enabled", edit.enabled);
   json_field_opt_string(o, "event", edit.event);
   json_field_opt_string(o, "note", edit.note);
-  json_field_string(o, "op", edit_op_name(edit.op));
+  json_field_string(o, "op", kEditOpNames[edit.op.index()]);
   std::visit([&o](const auto& op) { write_wire_fields(o, op); }, edit.op);
   return o;
 }

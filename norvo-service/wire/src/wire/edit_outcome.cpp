@@ -14,8 +14,6 @@ struct norvo::records::Record<norvo::wire::EditOutcome> {
 
 namespace norvo::wire {
 
-Json edit_outcome_to_json(const EditOutcome& outcome) { return wire_json(outcome); }
-
 Json edit_outcomes_to_json(const std::vector<EditOutcome>& outcomes) { return wire_json(outcomes); }
 
 }  // namespace norvo::wire

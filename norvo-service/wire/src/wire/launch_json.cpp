@@ -72,8 +72,6 @@ Result<std::string> path_text(const std::filesystem::path& path) {
   return bytes;
 }
 
-Json database_alias_to_json(const DatabaseAlias& a) { return wire_json(a); }
-
 Result<Json> p6_environment_report_to_json(const P6EnvironmentReport& r) { return wire_json(r); }
 
 Result<Json> p6_environment_report_to_json(const std::vector<P6EnvironmentReport>& reports) {

@@ -140,8 +140,6 @@ struct Record<wire::McResult> {
 
 namespace norvo::wire {
 
-Json cost_breakdown_to_json(const CostBreakdown& b) { return wire_json(b); }
-
 Json mc_result_to_json(const McResult& r) { return wire_json(r); }
 
 }  // namespace norvo::wire

@@ -41,8 +41,6 @@ struct Record<wire::ProgressForecast> {
 
 namespace norvo::wire {
 
-Json progress_period_to_json(const ProgressPeriod& period) { return wire_json(period); }
-
 Json progress_forecast_to_json(const ProgressForecast& forecast) { return wire_json(forecast); }
 
 }  // namespace norvo::wire

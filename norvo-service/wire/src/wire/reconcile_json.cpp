@@ -56,10 +56,6 @@ struct Record<cpm::ReconcileReport> {
 
 namespace norvo::wire {
 
-Json match_counts_to_json(const cpm::ReconcileMeasure& counts) { return wire_json(counts); }
-
-Json reconcile_mismatch_to_json(const cpm::ReconcileMismatch& mismatch) { return wire_json(mismatch); }
-
 Json reconcile_report_to_json(const cpm::ReconcileReport& report) { return wire_json(report); }
 
 namespace {

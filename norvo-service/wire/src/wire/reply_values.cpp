@@ -85,9 +85,6 @@ void json_field_opt_i64(Json& obj, std::string_view key, const std::optional<int
   slot(obj, key) = json_opt_i64(value);
 }
 void json_field_u64(Json& obj, std::string_view key, uint64_t value) { slot(obj, key) = value; }
-void json_field_opt_u64(Json& obj, std::string_view key, const std::optional<uint64_t>& value) {
-  slot(obj, key) = value ? Json(*value) : Json(nullptr);
-}
 void json_field_f64(Json& obj, std::string_view key, double value) { slot(obj, key) = json_number(value); }
 void json_field_opt_f64(Json& obj, std::string_view key, const std::optional<double>& value) {
   slot(obj, key) = json_opt_number(value);
@@ -107,9 +104,6 @@ void json_field_opt_datetime(Json& obj, std::string_view key, const std::optiona
   slot(obj, key) = json_opt_datetime(value);
 }
 void json_field_date(Json& obj, std::string_view key, const LocalDate& value) { slot(obj, key) = json_date(value); }
-void json_field_opt_date(Json& obj, std::string_view key, const std::optional<LocalDate>& value) {
-  slot(obj, key) = json_opt_date(value);
-}
 void json_field_string_list(Json& obj, std::string_view key, const std::vector<std::string>& values) {
   slot(obj, key) = json_string_array(values);
 }
@@ -121,9 +115,6 @@ void json_field_f64_list(Json& obj, std::string_view key, const std::vector<doub
 }
 void json_field_date_list(Json& obj, std::string_view key, const std::vector<LocalDate>& values) {
   slot(obj, key) = json_date_array(values);
-}
-void json_field_datetime_list(Json& obj, std::string_view key, const std::vector<LocalDateTime>& values) {
-  slot(obj, key) = json_datetime_array(values);
 }
 void json_field_value(Json& obj, std::string_view key, Json value) { slot(obj, key) = std::move(value); }
 

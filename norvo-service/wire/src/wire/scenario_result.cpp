@@ -53,8 +53,4 @@ Json scenario_milestone_to_json(const ScenarioMilestone& m) { return wire_json(m
 
 Json scenario_result_to_json(const ScenarioResult& r) { return wire_json(r); }
 
-void json_field_scenario_result(Json& obj, std::string_view key, const ScenarioResult& result) {
-  json_field_value(obj, key, scenario_result_to_json(result));
-}
-
 }  // namespace norvo::wire

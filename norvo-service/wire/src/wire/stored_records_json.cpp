@@ -80,8 +80,6 @@ struct Record<wire::ScenarioVersionRow> {
 
 namespace norvo::wire {
 
-Json dataset_project_row_to_json(const DatasetProjectRow& row) { return wire_json(row); }
-
 Json dataset_record_to_json(const DatasetRecord& record) { return wire_json(record); }
 
 Json dataset_record_to_json(const std::vector<DatasetRecord>& records) { return wire_json(records); }

@@ -66,6 +66,9 @@ class XerRow {
   std::vector<std::string> values() const;
 
  private:
+  // A wide row's value past those whose ends are kept, found from the nearest mark before it.
+  std::string_view marked_value(std::size_t i) const;
+
   const XerTable* table_;
   std::size_t index_;
   const char* text_ = nullptr;    // the row's text: its values joined by tabs
@@ -194,14 +197,20 @@ class XerTable {
   // (its values joined by tabs): [count, end..., size if filled up, text], the numbers as 16-bit
   // values, each end relative to the text; its slot is that place (block << kBlockShift | offset)
   // with kPadded when it was filled up. Any other row keeps its entry in wide_ in 64-bit form:
-  // [count, size, text place, end...], and its slot is kWide | its index in wide_. Values beyond
-  // those stored are empty.
+  // [count, size, text place, text size, kept, end of each of the first `kept` values, mark...], and
+  // its slot is kWide | its index in wide_. A row read from tab-separated text keeps the ends of its
+  // first kKeptEnds values only; past them, one mark every kMarkStride values holds where that value
+  // begins, and a value is found from the mark before it, so that a row of millions of values takes
+  // a few bytes per value stored, not eight. Values beyond those stored are empty.
   using Slot = uint64_t;
   static constexpr unsigned kBlockShift = 40;
   static constexpr uint64_t kWide = uint64_t{1} << 63;
   static constexpr uint64_t kPadded = uint64_t{1} << 62;
   static constexpr uint64_t kPlaceMask = kPadded - 1;
   static constexpr unsigned kSlotBlockShift = 12;  // 4096 slots per block
+  static constexpr std::size_t kWideHeader = 5;
+  static constexpr std::size_t kKeptEnds = 1024;  // more than any table has fields
+  static constexpr std::size_t kMarkStride = 64;
 
   const char* place(uint64_t at) const {
     return text_blocks_[at >> kBlockShift].bytes.get() + (at & ((uint64_t{1} << kBlockShift) - 1));
@@ -212,6 +221,10 @@ class XerTable {
   uint64_t store_text(std::string_view text);
   void push_slot(Slot slot);
   void append_wide(std::string_view text, const std::vector<std::size_t>& ends, std::size_t size);
+  // A wide row of tab-separated text; its value count.
+  std::size_t append_wide_tab_separated(std::string_view text, std::size_t min_size);
+  // The length of the wide entry at `at`.
+  std::size_t wide_entry_length(std::size_t at) const;
 
   std::vector<std::string> fields_;
   XerFieldIndex field_index_;
@@ -272,7 +285,7 @@ inline XerRow::XerRow(const XerTable& table, std::size_t index) : table_(&table)
     count_ = static_cast<std::size_t>(e[0]);
     size_ = static_cast<std::size_t>(e[1]);
     text_ = table.place(e[2]);
-    wide_ends_ = at + 3;
+    wide_ends_ = at + XerTable::kWideHeader;
   } else {
     const char* e = table.place(s & XerTable::kPlaceMask);
     count_ = detail::read_end16(e);
@@ -296,6 +309,7 @@ inline std::string_view XerRow::operator[](std::size_t i) const {
     begin = i == 0 ? 0 : detail::read_end16(ends16_ + 2 * (i - 1)) + 1;
   } else {
     const uint64_t* e = table_->wide_.data() + wide_ends_;
+    if (i >= e[-1]) return marked_value(i);
     end = static_cast<std::size_t>(e[i]);
     begin = i == 0 ? 0 : static_cast<std::size_t>(e[i - 1]) + 1;
   }

@@ -10,6 +10,7 @@
 // UTF-8: the encoding a document declares is overridden.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,6 +122,13 @@ class Element::ChildElements {
 inline Element::ChildElements Element::child_elements() const {
   return ChildElements(children.data(), children.data() + children.size());
 }
+
+// Calls `f` with every element of the tree under `root` in document order, the root first, and with
+// the element it lies in (none for the root).
+void each_element(const Element& root, const std::function<void(const Element&, const Element*)>& f);
+// The first element of the tree under `root` in document order, the root included, with this exact
+// local name; none when no element has it.
+const Element* first_named(const Element& root, std::string_view local);
 
 // The start of an element being walked or skipped: its name, attributes and where it begins.
 struct ElementHead {

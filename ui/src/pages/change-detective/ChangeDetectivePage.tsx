@@ -100,7 +100,7 @@ export function ChangeDetectivePage() {
                         </td>
                         <td>{c.category}</td>
                         <td>
-                          <b>{c.activityCode}</b>
+                          <b className="nowrap">{c.activityCode}</b>
                           <div className="muted small">{c.activityName}</div>
                         </td>
                         <td>{c.field}</td>

@@ -10,6 +10,7 @@ import { ErrorBox, Loading, Note, PageHeader, Panel, StatCard, formatDate, forma
 import { LogicDiagram } from "./LogicDiagram";
 import { TRACE_LIMITS, clampPaths, criticalCsvRows, dateRange, matchingTargets, traceTitle, viewContent } from "./criticalModel";
 import type { CriticalPathReply, View } from "./criticalModel";
+import "./critical.css";
 
 const MODULE = moduleById("critical-path");
 
@@ -149,9 +150,9 @@ export default function CriticalPathPage() {
               tone={reply.engineVerdict === "pass" ? "ok" : "warn"}
             />
           </div>
-          <div style={{ display: "grid", gridTemplateColumns: "320px minmax(0, 1fr)", gap: 12 }}>
+          <div className="cp-columns">
             <div className="page-stack">
-              <Panel title="Target" eyebrow="Trace float paths to">
+              <Panel title="Target" eyebrow="Trace float paths to" className="cp-target">
                 <input type="search" placeholder="Search milestones…" value={search} onChange={(e) => setSearch(e.target.value)} style={{ width: "100%" }} />
                 <select
                   aria-label="Target"

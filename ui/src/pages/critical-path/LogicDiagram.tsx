@@ -1,15 +1,15 @@
 // The logic diagram of one view: a Gantt of its activities with the relationships drawn as orthogonal
 // links, hand-drawn in SVG, with a fixed label column and four zooms.
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { formatDate, formatNumber, parseDate } from "../../components/format";
 import {
   HEAD_H,
-  LABEL_W,
   ROW_H,
   ZOOMS,
   barColour,
   cut,
   diagramScale,
+  labelLayout,
   linkPoints,
   linkTooltip,
   monthLines,
@@ -33,6 +33,19 @@ const float2 = (n: number | null) => (n === null ? "—" : formatNumber(n, 2));
 export function LogicDiagram({ activities, relationships, drivingOnly, root, selected, dataDate, onSelect }: Props) {
   const [zoom, setZoom] = useState(2);
   const scroller = useRef<HTMLDivElement>(null);
+  // The label column shares the diagram's width, which is measured on resizing.
+  const [diagramW, setDiagramW] = useState(1200);
+  useLayoutEffect(() => {
+    const el = scroller.current;
+    if (!el) return;
+    const measure = () => setDiagramW(el.clientWidth || 1200);
+    measure();
+    if (typeof ResizeObserver === "undefined") return;
+    const ro = new ResizeObserver(measure);
+    ro.observe(el);
+    return () => ro.disconnect();
+  }, []);
+  const label = labelLayout(diagramW);
   const rows = useMemo(() => orderForDiagram(activities), [activities]);
   const scale = useMemo(() => diagramScale(rows, ZOOMS[zoom].pxPerDay, rows.length), [rows, zoom]);
   const boxes = useMemo(() => {
@@ -55,7 +68,8 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
     const focus = (root !== null ? boxes.get(root) : undefined) ?? (rows[0] ? boxes.get(rows[0].id) : undefined);
     if (!el || !focus) return;
     el.scrollTop = Math.max(0, focus.y - el.clientHeight / 2);
-    el.scrollLeft = Math.max(0, focus.x0 - (el.clientWidth - LABEL_W) / 3);
+    el.scrollLeft = Math.max(0, focus.x0 - (el.clientWidth - label.width) / 3);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [boxes, root, rows]);
 
   const dd = parseDate(dataDate);
@@ -74,30 +88,32 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
           ))}
         </span>
       </div>
-      <div ref={scroller} style={{ display: "flex", overflow: "auto", maxHeight: 560, border: "1px solid var(--panel-border)" }}>
-        <svg width={LABEL_W} height={scale.height} style={{ position: "sticky", left: 0, zIndex: 1, background: "var(--panel-bg)", flex: "none" }}>
+      <div ref={scroller} className="logic-scroll" style={{ display: "flex", overflow: "auto", maxHeight: 560, border: "1px solid var(--panel-border)" }}>
+        <svg className="logic-labels" width={label.width} height={scale.height} style={{ position: "sticky", left: 0, zIndex: 1, background: "var(--panel-bg)", flex: "none" }}>
           <text x={8} y={22} fontSize={11} fontWeight={700} fill="var(--text)">Activity</text>
-          <text x={318} y={22} fontSize={11} fontWeight={700} fill="var(--text)">TF Norvo</text>
-          <text x={378} y={22} fontSize={11} fontWeight={700} fill="var(--text)">TF P6</text>
+          <text x={label.tfX} y={22} fontSize={11} fontWeight={700} fill="var(--text)">TF Norvo</text>
+          <text x={label.p6X} y={22} fontSize={11} fontWeight={700} fill="var(--text)">TF P6</text>
           {rows.map((a, i) => {
             const y = HEAD_H + i * ROW_H;
             const done = a.status === "Completed";
             return (
               <g key={a.id} className="diagram-label" data-activity={a.id} style={{ cursor: "pointer" }} onClick={() => onSelect(a.id)}>
                 <title>{`${a.code} ${a.name}`}</title>
-                <rect x={0} y={y} width={LABEL_W} height={ROW_H} fill={a.id === selected ? "var(--accent-bg)" : i % 2 ? "var(--row-alt)" : "transparent"} />
+                <rect x={0} y={y} width={label.width} height={ROW_H} fill={a.id === selected ? "var(--accent-bg)" : i % 2 ? "var(--row-alt)" : "transparent"} />
                 {a.id === root && <rect x={0} y={y} width={4} height={ROW_H} fill="var(--accent)" />}
                 <text x={8} y={y + 15} fontSize={11} fontWeight={700} fill={a.critical ? "var(--bar-critical)" : "var(--text)"}>
-                  {cut(a.code, 17)}
+                  {cut(a.code, label.codeMax)}
                 </text>
-                <text x={148} y={y + 15} fontSize={11} fill="var(--text)">
-                  {cut(a.name, 25)}
-                </text>
-                <text x={318} y={y + 15} fontSize={11} fill={a.totalFloatDays !== null && a.totalFloatDays < 0 ? "var(--bad)" : "var(--text)"}>
+                {label.nameX !== null && (
+                  <text x={label.nameX} y={y + 15} fontSize={11} fill="var(--text)">
+                    {cut(a.name, label.nameMax)}
+                  </text>
+                )}
+                <text x={label.tfX} y={y + 15} fontSize={11} fill={a.totalFloatDays !== null && a.totalFloatDays < 0 ? "var(--bad)" : "var(--text)"}>
                   {done ? "" : float1(a.totalFloatDays)}
                 </text>
                 <text
-                  x={378}
+                  x={label.p6X}
                   y={y + 15}
                   fontSize={11}
                   className={a.critical !== a.p6Critical ? "p6-disagrees" : undefined}

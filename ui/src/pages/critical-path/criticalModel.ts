@@ -3,6 +3,7 @@
 import type { CsvCell } from "../../components/csv";
 import { DAY_MS, formatDate, formatNumber, parseDate } from "../../components/format";
 import type { CriticalPathReply, LogicLink, PathActivity, PathTarget, TraceReply } from "../../engine/criticalPathTypes";
+import { MONTHS } from "../../shared/timeline";
 export type { CriticalPath, CriticalPathReply, LogicLink, PathActivity, PathTarget, TraceReply } from "../../engine/criticalPathTypes";
 
 /** "Paths to find": kept within 1 to 50; an empty or non-numeric entry gives 1. */
@@ -61,6 +62,35 @@ export function traceTitle(driving: boolean, direction: "pred" | "succ", code: s
 export const ROW_H = 22;
 export const HEAD_H = 34;
 export const LABEL_W = 420;
+export const MIN_LABEL_W = 200;
+
+/** Where the label column's texts stand, and how many characters each holds before it is cut. */
+export interface LabelLayout {
+  width: number;
+  codeMax: number;
+  /** The name's x, or null when the column is too narrow for it (the row's tooltip holds it). */
+  nameX: number | null;
+  nameMax: number;
+  tfX: number;
+  p6X: number;
+}
+
+/**
+ * The label column of a diagram `diagramWidth` px wide: 420 px where the diagram has room, else 38 %
+ * of it but at least 200 px, so that the bars keep most of a small window. The two floats keep their
+ * place on the right; the code and the name share what is left, the name giving way first.
+ */
+export function labelLayout(diagramWidth: number): LabelLayout {
+  const width = Math.round(Math.min(LABEL_W, Math.max(MIN_LABEL_W, diagramWidth * 0.38)));
+  const tfX = width - 102;
+  const p6X = width - 42;
+  if (width >= LABEL_W) return { width, codeMax: 18, nameX: 148, nameMax: 26, tfX, p6X };
+  const room = tfX - 8;
+  const codeW = Math.min(140, Math.max(90, Math.round(room * 0.5)));
+  const nameW = room - codeW;
+  if (nameW < 60) return { width, codeMax: Math.floor(room / 7.8), nameX: null, nameMax: 0, tfX, p6X };
+  return { width, codeMax: Math.floor(codeW / 7.8), nameX: 8 + codeW, nameMax: Math.floor(nameW / 6.6), tfX, p6X };
+}
 export const ZOOMS = [
   { label: "Year", pxPerDay: 0.35 },
   { label: "Quarter", pxPerDay: 1 },
@@ -105,7 +135,6 @@ export function diagramScale(activities: readonly PathActivity[], pxPerDay: numb
   return { from, to, pxPerDay, x, width: Math.max(600, x(to) + 40), height: HEAD_H + ROW_H * rows + 10 };
 }
 
-const MONTH_NAMES = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"];
 
 export interface MonthLine {
   x: number;
@@ -123,7 +152,7 @@ export function monthLines(scale: Scale): MonthLine[] {
     const ms = Date.UTC(y, m, 1);
     if (ms > scale.to) break;
     if (scale.pxPerDay >= 1 || m % 3 === 0) {
-      lines.push({ x: scale.x(ms), label: m === 0 ? `Jan ${y}` : MONTH_NAMES[m], year: m === 0 });
+      lines.push({ x: scale.x(ms), label: m === 0 ? `Jan ${y}` : MONTHS[m], year: m === 0 });
     }
     m += 1;
     if (m === 12) {

@@ -5,6 +5,7 @@ import { X } from "lucide-react";
 import { useActions, useApp, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
+  counted,
   EmptyState,
   ErrorBox,
   Loading,
@@ -351,7 +352,7 @@ function DelayResult({
           />
           <div className="row gap pad">
             <input className="form-control" aria-label="Cost per day of delay" placeholder="optional" value={cost} onChange={(e) => setCost(e.target.value)} />
-            <span className="muted small">{`${reply.runs} recalculations in ${formatNumber(reply.elapsedMs, 0)} ms`}</span>
+            <span className="muted small">{`${counted(reply.runs, "recalculation")} in ${formatNumber(reply.elapsedMs, 0)} ms`}</span>
           </div>
         </div>
         {tab === "events" && (

@@ -5,7 +5,7 @@ import { Link, useNavigate } from "react-router-dom";
 import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
-import { EmptyState, ErrorBox, Loading, Note, PageHeader, Panel, StatCard, formatDate, formatNumber, formatSigned, saveTextFile, toCsv, pageState } from "../../components";
+import { EmptyState, ErrorBox, Loading, Note, PageHeader, Panel, StatCard, counted, formatDate, formatNumber, formatSigned, saveTextFile, toCsv, pageState } from "../../components";
 import { baseScenarioChoices } from "../../shared/scenario/BaseScenarioSelect";
 import { ScopePicker } from "../../shared/scenario/ScopePicker";
 import { useScenarioContext, useScenarioList } from "../../shared/scenario/scenarioHooks";
@@ -361,17 +361,17 @@ function ResultView({ result }: { result: McResult }) {
           tone={confidenceTone(result.deterministicConfidencePct)}
         />
         <StatCard label="P50" value={formatDate(p(50))} sub={`${formatSigned(daysBetween(det, p(50)))} d vs deterministic`} />
-        <StatCard label="P80" value={<span data-testid="mc-p80">{formatDate(p(80))}</span>} sub={`contingency ${formatSigned(daysBetween(det, p(80)))} d`} tone="warn" />
+        <StatCard label="P80" value={<span className="date" data-testid="mc-p80">{formatDate(p(80))}</span>} sub={`contingency ${formatSigned(daysBetween(det, p(80)))} d`} tone="warn" />
         <StatCard label="P90" value={formatDate(p(90))} sub={`range ${formatDate(p(0))} – ${formatDate(p(100))}`} />
         {result.target ? (
           <StatCard label="Target date" value={`${formatNumber(result.targetConfidencePct, 0)}%`} sub={`chance of finishing by ${formatDate(result.target)}`} />
         ) : (
-          <StatCard label={MEAN_SIGMA} value={formatDate(result.finish.mean)} sub={`σ ${formatNumber(result.finish.stdevDays, 1)} days · ${result.iterations} iterations`} />
+          <StatCard label={MEAN_SIGMA} value={formatDate(result.finish.mean)} sub={`σ ${formatNumber(result.finish.stdevDays, 1)} days · ${counted(result.iterations, "iteration")}`} />
         )}
       </div>
       <Panel
         title="Finish date distribution"
-        eyebrow={`${result.iterations} iterations · seed ${result.seed} · ${result.threads} threads · ${formatNumber(result.elapsedMs / 1000, 1)} s · ${result.uncertainActivities} uncertain of ${result.networkActivities} activities`}
+        eyebrow={`${counted(result.iterations, "iteration")} · seed ${result.seed} · ${counted(result.threads, "thread")} · ${formatNumber(result.elapsedMs / 1000, 1)} s · ${result.uncertainActivities} uncertain of ${counted(result.networkActivities, "activity", "activities")}`}
       >
         <FinishDistributionChart
           results={[result]}

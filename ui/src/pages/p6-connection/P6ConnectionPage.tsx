@@ -112,7 +112,7 @@ export default function P6ConnectionPage() {
   );
   if (!status)
     return (
-      <div className="page">
+      <div className="page-stack">
         {header}
         {error && <ErrorBox error={`Error: ${error}`} />}
       </div>
@@ -121,10 +121,10 @@ export default function P6ConnectionPage() {
   const rows = installationRows(status.installations);
   const blocked = !desktop || busy !== null;
   return (
-    <div className="page" data-testid="p6-connection">
+    <div className="page-stack" data-testid="p6-connection">
       {header}
       {error && <ErrorBox error={`Error: ${error}`} />}
-      <div className="stat-cards" style={{ display: "grid", gridTemplateColumns: "repeat(6, 1fr)", gap: 10, margin: "12px 0" }}>
+      <div className="stat-cards" style={{ display: "grid", gridTemplateColumns: "repeat(auto-fit, minmax(150px, 1fr))", gap: 10 }}>
         {kpis(status, desktop, datasets.length).map((k) => (
           <StatCard key={k.label} label={k.label} value={k.value} sub={k.sub} tone={k.tone} />
         ))}

@@ -13,6 +13,7 @@ import {
   Panel,
   SaveAsScenario,
   StatCard,
+  VirtualTable,
   deltaTone,
   formatNumber,
   formatSigned,
@@ -142,12 +143,12 @@ export default function ProductivityPage() {
   if (state || !context) return state;
 
   return (
-    <div className="page">
+    <div className="page-stack">
       {header}
       {error && <ErrorBox error={error} />}
-      <div className="sc-layout" style={{ display: "grid", gridTemplateColumns: "minmax(320px, 420px) 1fr", gap: 16 }}>
-        <div>
-          <div style={{ marginBottom: 12 }}>
+      <div className="sc-columns">
+        <div className="sc-column">
+          <div>
             Simulate on <BaseScenarioSelect value={baseScenario} onChange={setBaseScenario} />
           </div>
           <Panel
@@ -197,19 +198,22 @@ export default function ProductivityPage() {
             ) : insights.length === 0 ? (
               <p className="muted">Not enough completed work to measure (needs at least three completed activities with actual dates per group).</p>
             ) : (
-              <table className="table" data-testid="insights">
-                <thead>
+              <VirtualTable
+                testId="insights"
+                rows={insights}
+                rowHeight={32}
+                maxHeight={320}
+                head={
                   <tr>
                     <th>Group</th>
                     <th className="num">Done</th>
                     <th className="num">Achieved</th>
                     <th />
                   </tr>
-                </thead>
-                <tbody>
-                  {insights.map((row) => (
+                }
+                renderRow={(row) => (
                     <tr key={`${row.group}:${row.label}`}>
-                      <td>
+                      <td title={`${row.group}: ${row.label}`}>
                         <span className="muted">{row.group}:</span> {row.label}
                       </td>
                       <td className="num">{row.observed.completed}</td>
@@ -222,14 +226,13 @@ export default function ProductivityPage() {
                         </button>
                       </td>
                     </tr>
-                  ))}
-                </tbody>
-              </table>
+                )}
+              />
             )}
             <Note>Achieved = planned (original) duration ÷ actual working time of completed activities. Below 100% means work took longer than planned.</Note>
           </Panel>
         </div>
-        <div>
+        <div className="sc-column">
           {!reply ? (
             factors.length ? (
               <Loading label="Recalculating…" />

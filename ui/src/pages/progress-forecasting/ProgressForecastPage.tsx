@@ -213,6 +213,7 @@ function ProgressCurve({ reply }: { reply: ProgressReply }) {
         ]}
         markers={Number.isNaN(s.marker) ? [] : [{ x: s.marker, label: "Data date", color: "var(--bad)" }]}
         xFormat={formatTimeValue}
+        xTime="days"
         yFormat={(y) => `${y.toFixed(0)}%`}
       />
       <ChartLegend

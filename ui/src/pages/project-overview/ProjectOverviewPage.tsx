@@ -4,6 +4,7 @@ import { useSession, useSelection } from "../../app/AppContext";
 import { sourceLabel } from "../../app/sourceLabel";
 import { moduleById } from "../../catalogue/modules";
 import {
+  counted,
   EmptyState,
   ErrorBox,
   Loading,
@@ -187,7 +188,7 @@ export default function ProjectOverviewPage() {
             <StatCard label="Data source" value={source?.label ?? "—"} sub={sourceLines?.sub} tooltip={sourceLines?.tooltip} />
           </div>
           <div className="stat-row">
-            <StatCard label="Activities" value={formatNumber(o.totalActivities)} sub={`${o.milestones} milestones · ${o.loeAndSummary} LOE/summary`} />
+            <StatCard label="Activities" value={formatNumber(o.totalActivities)} sub={`${counted(o.milestones, "milestone")} · ${o.loeAndSummary} LOE/summary`} />
             <StatCard label="Completed" value={formatNumber(o.completed)} tone="ok" />
             <StatCard label="In progress" value={formatNumber(o.inProgress)} />
             <StatCard label="Not started" value={formatNumber(o.notStarted)} />
@@ -251,7 +252,7 @@ export default function ProjectOverviewPage() {
               ))}
             </div>
             <Note>
-              {`${o.relationshipCount} relationships · ${o.resourceAssignmentCount} resource assignments · cost data ${o.hasCostData ? "present" : "not present"}`}
+              {`${counted(o.relationshipCount, "relationship")} · ${counted(o.resourceAssignmentCount, "resource assignment")} · cost data ${o.hasCostData ? "present" : "not present"}`}
             </Note>
           </Panel>
           <Panel

@@ -250,6 +250,14 @@ export default function RecoveryPlanPage() {
                       rows={plan.milestones}
                       rowHeight={28}
                       maxHeight={360}
+                      head={
+                        <tr>
+                          <th>Milestone</th>
+                          <th className="date">Base date</th>
+                          <th className="date">Plan date</th>
+                          <th className="num">Change (d)</th>
+                        </tr>
+                      }
                       renderRow={(m) => (
                         <tr key={m.code}>
                           <td title={`${m.code} ${m.name}`}>

@@ -12,6 +12,7 @@ import {
   Panel,
   SaveAsScenario,
   StatCard,
+  VirtualTable,
   formatDate,
   formatNumber,
   formatSigned,
@@ -22,9 +23,10 @@ import { BaseScenarioSelect } from "../../shared/scenario/BaseScenarioSelect";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
 import "../../shared/scenario/scenario.css";
+import { placeLabel, ticksDecimals } from "../../components/axisTicks";
 import {
-  axisLabel,
   histogram,
+  histogramGrid,
   kindLabel,
   levelConfig,
   limitInForce,
@@ -40,20 +42,23 @@ const MODULE = moduleById("resource-optimization");
 
 function Histogram({ resource, after, periods }: { resource: ResourceProfile; after: ResourceProfile | null; periods: string[] }) {
   const h = histogram(resource, after);
-  const W = 720, H = 220, L = 48, B = 28;
+  const W = 720, H = 220, L = 56, B = 28;
   const n = Math.max(1, periods.length);
+  const grid = histogramGrid(h.max);
+  const top = grid[grid.length - 1];
+  const decimals = ticksDecimals(grid);
   const sx = (x: number) => L + (x / n) * (W - L - 8);
-  const sy = (y: number) => H - B - (y / h.max) * (H - B - 10);
+  const sy = (y: number) => H - B - (y / top) * (H - B - 10);
   const line = (pts: [number, number][]) => pts.map(([x, y], i) => `${i ? "L" : "M"}${sx(x).toFixed(1)},${sy(y).toFixed(1)}`).join(" ");
   const every = Math.max(1, Math.ceil(n / 8));
   return (
     <div>
       <svg viewBox={`0 0 ${W} ${H}`} width="100%" role="img" aria-label="Resource histogram">
-        {[0, 0.5, 1].map((t) => (
-          <g key={t}>
-            <line x1={L} x2={W - 8} y1={sy(h.max * t)} y2={sy(h.max * t)} stroke="var(--border)" />
-            <text x={L - 6} y={sy(h.max * t) + 4} textAnchor="end" fontSize="11" fill="var(--muted)">
-              {axisLabel(h.max * t)}
+        {grid.map((v) => (
+          <g key={v}>
+            <line x1={L} x2={W - 8} y1={sy(v)} y2={sy(v)} stroke="var(--border)" />
+            <text x={L - 6} y={sy(v) + 4} textAnchor="end" fontSize="11" fill="var(--muted)">
+              {formatNumber(v, decimals)}
             </text>
           </g>
         ))}
@@ -64,13 +69,16 @@ function Histogram({ resource, after, periods }: { resource: ResourceProfile; af
         ))}
         {h.capacity && <path d={line(h.capacity)} fill="none" stroke="var(--bad)" strokeDasharray="5 4" strokeWidth="2" />}
         {h.after && <path d={line(h.after)} fill="none" stroke="var(--ok)" strokeWidth="2" />}
-        {periods.map((p, i) =>
-          i % every === 0 ? (
-            <text key={p} x={sx(i)} y={H - 8} fontSize="11" fill="var(--muted)">
-              {formatDate(p)}
+        {periods.map((p, i) => {
+          if (i % every !== 0) return null;
+          const text = formatDate(p);
+          const at = placeLabel(sx(i), text, 2, W - 2, 11);
+          return (
+            <text key={p} x={at.x} y={H - 8} textAnchor={at.anchor} fontSize="11" fill="var(--muted)">
+              {text}
             </text>
-          ) : null,
-        )}
+          );
+        })}
       </svg>
       <div className="muted small">
         ■ Demand per week (units){h.capacity ? " · - - Capacity per week" : ""}
@@ -96,6 +104,7 @@ export default function ResourceOptimizationPage() {
   const [running, setRunning] = useState(false);
   const [tab, setTab] = useState<"delays" | "impact">("delays");
   const latest = useRef(0);
+  const results = useRef<HTMLElement>(null);
   // Only the answer to the newest levelling of the current project counts.
   const latestLevel = useRef(0);
   const saveCsv = useCsvExport();
@@ -145,6 +154,11 @@ export default function ResourceOptimizationPage() {
     },
     [],
   );
+
+  // A new levelling result comes into view: the button that asked for it is at the top of the page.
+  useEffect(() => {
+    if (reply) results.current?.scrollIntoView?.({ block: "start", behavior: "smooth" });
+  }, [reply]);
 
   const sent = limitsToSend(limits);
   const anyLimit = (loading?.resources ?? []).some((r) => limitInForce(r, sent) !== null);
@@ -204,7 +218,7 @@ export default function ResourceOptimizationPage() {
   const afterOver = overloadedTotal(reply?.after);
 
   return (
-    <div className="page">
+    <div className="page-stack">
       {header}
       {error && <ErrorBox error={error} />}
       {!loading ? (
@@ -217,8 +231,12 @@ export default function ResourceOptimizationPage() {
       ) : (
         <>
           <Panel title="Resources" eyebrow="Bottlenecks first — click a row for its histogram">
-            <table className="table" data-testid="resource-table">
-              <thead>
+            <VirtualTable
+              testId="resource-table"
+              rows={loading.resources}
+              rowHeight={34}
+              maxHeight={360}
+              head={
                 <tr>
                   <th title="Level this resource">Level</th>
                   <th>Resource</th>
@@ -229,9 +247,8 @@ export default function ResourceOptimizationPage() {
                   <th className="num">Peak / day</th>
                   <th className="num">Over-allocated days</th>
                 </tr>
-              </thead>
-              <tbody>
-                {loading.resources.map((r) => (
+              }
+              renderRow={(r) => (
                   <tr key={r.id} className={r.id === selected ? "selected" : undefined} onClick={() => setSelected(r.id)}>
                     <td onClick={(e) => e.stopPropagation()}>
                       <input
@@ -249,9 +266,8 @@ export default function ResourceOptimizationPage() {
                         }
                       />
                     </td>
-                    <td>
-                      <b>{r.code}</b> {r.name}
-                      <div className="muted small">{kindLabel(r.kind)}</div>
+                    <td title={`${r.code} ${r.name}`}>
+                      <b>{r.code}</b> {r.name} <span className="muted small">{kindLabel(r.kind)}</span>
                     </td>
                     <td className="num">{r.activities}</td>
                     <td className="num">{formatNumber(r.remainingUnits, 0)}</td>
@@ -271,9 +287,8 @@ export default function ResourceOptimizationPage() {
                       {r.overloadedDays}
                     </td>
                   </tr>
-                ))}
-              </tbody>
-            </table>
+              )}
+            />
           </Panel>
           <Panel title="Levelling options">
             <div>
@@ -306,7 +321,7 @@ export default function ResourceOptimizationPage() {
             </Panel>
           )}
           {reply && (
-            <>
+            <section className="page-stack" ref={results} data-testid="levelling-results">
               <EngineBaseWarning result={reply.result} />
               <div className="sc-cards">
                 <StatCard
@@ -339,21 +354,24 @@ export default function ResourceOptimizationPage() {
               </div>
               {tab === "delays" ? (
                 <Panel>
-                  <table className="table" data-testid="delay-table">
-                    <thead>
+                  <VirtualTable
+                    testId="delay-table"
+                    rows={reply.delays}
+                    rowHeight={28}
+                    maxHeight={360}
+                    head={
                       <tr>
                         <th>Activity</th>
                         <th>Resource</th>
-                        <th>Was starting</th>
-                        <th>Now starts</th>
+                        <th className="date">Was starting</th>
+                        <th className="date">Now starts</th>
                         <th className="num">Delay (d)</th>
                         <th className="num">Float before (d)</th>
                       </tr>
-                    </thead>
-                    <tbody>
-                      {reply.delays.map((d) => (
+                    }
+                    renderRow={(d) => (
                         <tr key={d.code}>
-                          <td>
+                          <td title={`${d.code} ${d.name}`}>
                             <b>{d.code}</b> {d.name}
                           </td>
                           <td>{d.resource}</td>
@@ -362,9 +380,8 @@ export default function ResourceOptimizationPage() {
                           <td className="num">{formatNumber(d.delayDays, 1)}</td>
                           <td className="num">{formatNumber(d.floatBeforeDays, 1)}</td>
                         </tr>
-                      ))}
-                    </tbody>
-                  </table>
+                    )}
+                  />
                   {reply.unresolved.map((u) => (
                     <div key={u} style={{ color: "var(--warn)" }}>
                       ⚠ {u}
@@ -377,7 +394,7 @@ export default function ResourceOptimizationPage() {
                   <ScenarioResultTabs result={reply.result} />
                 </>
               )}
-            </>
+            </section>
           )}
           <Note>
             Levelling is a priority heuristic (most float moves first) at daily resolution; it is not P6’s leveller and results can differ. Nothing is

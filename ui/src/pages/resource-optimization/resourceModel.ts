@@ -1,5 +1,6 @@
 // The resource optimisation page's logic: what it sends, the rows, the histogram's geometry and the CSV.
 import type { CsvCell } from "../../components";
+import { niceTicks } from "../../components/valueChart";
 import type { LevelConfigSent, LevellingReply, ResourceLoading, ResourceProfile } from "../../engine/levellingTypes";
 export type { LevelConfigSent, LevellingDelay, LevellingReply, ResourceLoading, ResourceProfile } from "../../engine/levellingTypes";
 
@@ -77,7 +78,8 @@ export function histogram(r: ResourceProfile, after: ResourceProfile | null): Hi
   return { bars, capacity, after: afterLine, max: Math.max(1, ...values) };
 }
 
-export const axisLabel = (v: number) => (v < 10 ? v.toFixed(1) : v.toFixed(0));
+/** The histogram's y grid: round values from 0 to at or above the highest value. */
+export const histogramGrid = (max: number) => niceTicks(0, max > 0 ? max : 1);
 
 export function loadingCsv(loading: ResourceLoading, reply: LevellingReply | null): CsvCell[][] {
   const rows: CsvCell[][] = [["Resource", "Name", "Week", "Demand", "Capacity"]];

@@ -5,7 +5,7 @@ import { useNavigate } from "react-router-dom";
 import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
-import { EmptyState, ErrorBox, Loading, Note, PageHeader, Panel, StatCard, formatNumber, saveTextFile, toCsv, pageState } from "../../components";
+import { EmptyState, ErrorBox, Loading, Note, PageHeader, Panel, StatCard, counted, formatNumber, saveTextFile, toCsv, pageState } from "../../components";
 import { DISTRIBUTIONS } from "../../shared/simulation/mcModel";
 import type { Distribution } from "../../shared/simulation/mcModel";
 import "../../shared/simulation/montecarlo.css";
@@ -105,7 +105,7 @@ export default function RiskRegisterPage() {
         <>
           {cards && (
             <div className="mc-cards">
-              <StatCard label="Open risks" value={cards.open} sub={`${cards.threats} threats · ${cards.opportunities} opportunities`} />
+              <StatCard label="Open risks" value={cards.open} sub={`${counted(cards.threats, "threat")} · ${counted(cards.opportunities, "opportunity", "opportunities")}`} />
               <StatCard label="High rated" value={cards.high} sub={`after response: ${cards.highAfter}`} tone={cards.high > 0 ? "bad" : undefined} />
               <StatCard
                 label="Probability-weighted delay"
@@ -142,7 +142,7 @@ export default function RiskRegisterPage() {
                   <option value="All">All</option>
                 </select>
                 {cell && <button className="btn" onClick={() => setCell(null)}>Clear matrix filter</button>}
-                <span>{`${rows.length} risks`}</span>
+                <span>{counted(rows.length, "risk")}</span>
               </div>
               <table className="grid" data-testid="risk-table">
                 <thead>

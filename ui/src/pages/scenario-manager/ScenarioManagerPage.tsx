@@ -11,6 +11,7 @@ import {
   Note,
   PageHeader,
   Panel,
+  VirtualTable,
   deltaTone,
   formatDate,
   formatSigned,
@@ -202,13 +203,13 @@ export default function ScenarioManagerPage() {
                     {!s.sameBase && <div style={{ color: "var(--warn)" }}>other version</div>}
                   </td>
                   <td>v{s.version}</td>
-                  <td>{s.updatedAt.slice(0, 16)}</td>
+                  <td className="date">{formatDate(s.updatedAt, true)}</td>
                   <td className="num" style={{ color: deltaTone(s.lastSummary?.deltaDays) }}>
                     {s.lastSummary?.deltaDays === undefined ? "—" : formatSigned(s.lastSummary?.deltaDays)}
                   </td>
-                  <td>{s.lastSummary?.ranAt ? s.lastSummary.ranAt.slice(0, 16) : "not run"}</td>
+                  <td className="date">{s.lastSummary?.ranAt ? formatDate(s.lastSummary.ranAt, true) : "not run"}</td>
                   <td>
-                    <div className="row gap-s">
+                    <div className="row gap-s wrap">
                       <button type="button" className="btn small" onClick={() => open(s)}>
                         Open
                       </button>
@@ -323,7 +324,9 @@ export default function ScenarioManagerPage() {
                 <td>Project finish</td>
                 <td className="date">{formatDate(comparison.baseFinish)}</td>
                 {comparison.scenarios.map((s) => (
-                  <td key={s.id}>{formatDate(s.finish)}</td>
+                  <td key={s.id} className="date">
+                    {formatDate(s.finish)}
+                  </td>
                 ))}
               </tr>
               <tr>
@@ -359,30 +362,46 @@ export default function ScenarioManagerPage() {
                   ))}
                 </tr>
               ))}
-              {comparison.milestones.length > 0 && (
-                <tr>
-                  <td colSpan={2 + comparison.scenarios.length}>
-                    <b>Milestones</b>
-                  </td>
-                </tr>
-              )}
-              {comparison.milestones.map((m) => (
-                <tr key={m.code}>
-                  <td>{`${m.code} ${m.name}`}</td>
-                  <td className="date">{formatDate(m.base)}</td>
-                  {comparison.scenarios.map((s) => {
-                    const cell = m.scenarios[String(s.id)];
-                    return (
-                      <td key={s.id} style={{ color: deltaTone(cell?.deltaDays) }}>
-                        {formatDate(cell?.date)}
-                        {cell?.deltaDays ? ` (${formatSigned(cell.deltaDays)})` : ""}
-                      </td>
-                    );
-                  })}
-                </tr>
-              ))}
             </tbody>
           </table>
+          {comparison.milestones.length > 0 && (
+            <>
+              <h3 className="sub-heading">{`Milestones (${comparison.milestones.length})`}</h3>
+              <VirtualTable
+                className="sc-table"
+                testId="scenario-milestones"
+                rows={comparison.milestones}
+                rowHeight={28}
+                maxHeight={400}
+                head={
+                  <tr>
+                    <th>Milestone</th>
+                    <th className="date">Base (engine)</th>
+                    {comparison.scenarios.map((s) => (
+                      <th key={s.id}>{s.name}</th>
+                    ))}
+                  </tr>
+                }
+                renderRow={(m) => (
+                  <tr key={m.code}>
+                    <td title={`${m.code} ${m.name}`}>
+                      <b>{m.code}</b> {m.name}
+                    </td>
+                    <td className="date">{formatDate(m.base)}</td>
+                    {comparison.scenarios.map((s) => {
+                      const cell = m.scenarios[String(s.id)];
+                      return (
+                        <td key={s.id} className="date" style={{ color: deltaTone(cell?.deltaDays) }}>
+                          {formatDate(cell?.date)}
+                          {cell?.deltaDays ? ` (${formatSigned(cell.deltaDays)})` : ""}
+                        </td>
+                      );
+                    })}
+                  </tr>
+                )}
+              />
+            </>
+          )}
         </Panel>
       )}
       <Note>

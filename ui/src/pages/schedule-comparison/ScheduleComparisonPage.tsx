@@ -71,7 +71,7 @@ function RowsTable({ rows, tab }: { rows: CompareRow[]; tab: CompareTab }) {
             {shown.map((r, i) => (
               <tr key={`${r.key}-${i}`}>
                 <td>
-                  <b>{r.code}</b>
+                  <b className="nowrap">{r.code}</b>
                   <div className="muted small">{r.name}</div>
                 </td>
                 <td>

@@ -1,6 +1,7 @@
 // The compression's time–cost curve: direct cost against days saved, and the cost net of indirect
 // savings when there are any, with its lowest point marked.
 import { formatNumber } from "../../components";
+import { placeLabel, ticksDecimals, ticksWithin } from "../../components/axisTicks";
 import { CURVE_HEIGHT, CURVE_MARGIN, CURVE_WIDTH, curveCaption, curveGeometry } from "../../shared/planner/compressionModel";
 import type { CurvePoint } from "../../shared/planner/compressionModel";
 
@@ -14,7 +15,8 @@ export function TimeCostCurve({ curve }: { curve: CurvePoint[] }) {
     curve.map((p, i) => `${i === 0 ? "M" : "L"}${g.x(p.daysSaved).toFixed(1)},${g.y(value(p)).toFixed(1)}`).join(" ");
   const right = CURVE_WIDTH - CURVE_MARGIN.right;
   const bottom = CURVE_HEIGHT - CURVE_MARGIN.bottom;
-  const xTicks = [0, 1, 2, 3, 4, 5].map((i) => (g.xMax * i) / 5);
+  const xTicks = ticksWithin(0, g.xMax);
+  const xDecimals = ticksDecimals(xTicks);
   return (
     <div>
       <svg viewBox={`0 0 ${CURVE_WIDTH} ${CURVE_HEIGHT}`} width="100%" role="img" aria-label="Time–cost curve">
@@ -27,11 +29,15 @@ export function TimeCostCurve({ curve }: { curve: CurvePoint[] }) {
           </g>
         ))}
         {g.zeroLine && <line x1={CURVE_MARGIN.left} x2={right} y1={g.y(0)} y2={g.y(0)} stroke="var(--text, #111)" strokeWidth={1} />}
-        {xTicks.map((d) => (
-          <text key={d} x={g.x(d)} y={bottom + 18} textAnchor="middle" fontSize={11} fill="var(--muted)">
-            {Number.isInteger(d) ? d : d.toFixed(1)}
-          </text>
-        ))}
+        {xTicks.map((d) => {
+          const text = formatNumber(d, xDecimals);
+          const at = placeLabel(g.x(d), text, 2, CURVE_WIDTH - 2, 11);
+          return (
+            <text key={d} x={at.x} y={bottom + 18} textAnchor={at.anchor} fontSize={11} fill="var(--muted)">
+              {text}
+            </text>
+          );
+        })}
         <path d={path((p) => p.directCost)} fill="none" stroke={CRITICAL} strokeWidth={2} data-testid="direct-line" />
         {curve.map((p, i) => (
           <circle key={i} cx={g.x(p.daysSaved)} cy={g.y(p.directCost)} r={3} fill={CRITICAL} />

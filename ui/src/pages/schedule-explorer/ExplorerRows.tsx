@@ -5,7 +5,7 @@ import type { ReactNode } from "react";
 import { formatDate, parseDate } from "../../components/format";
 import { ROW_HEIGHT, actualSpan, isMilestone, xOf } from "./explorerModel";
 import type { ColumnKey, ExplorerRow, TimeRange } from "./explorerModel";
-import { cellText, columnWidth } from "./explorerLayout";
+import { cellText, clipBar, columnWidth } from "./explorerLayout";
 import type { FixedColumn } from "./explorerLayout";
 import type { ViewActivity } from "../../engine/explorerTypes";
 
@@ -94,7 +94,8 @@ export const BarRow = memo(function BarRow({
   index,
   range,
   px,
-  chartW,
+  from,
+  width: drawn,
   baseline,
   criticalColour,
   selected,
@@ -105,7 +106,9 @@ export const BarRow = memo(function BarRow({
   index: number;
   range: TimeRange;
   px: number;
-  chartW: number;
+  /** The drawn stretch of the chart: its left edge in px of the chart, and its width. */
+  from: number;
+  width: number;
   baseline: boolean;
   criticalColour: boolean;
   selected: boolean;
@@ -113,11 +116,12 @@ export const BarRow = memo(function BarRow({
   onSelect: (id: number) => void;
 }) {
   const y = index * ROW_HEIGHT;
-  const at = (t: number) => xOf(t, range, px);
-  const width = (from: number, to: number) => Math.max(2, at(to) - at(from));
+  const at = (t: number) => xOf(t, range, px) - from;
+  const span = (t0: number, t1: number) => clipBar(at(t0), at(t1), drawn);
   if (row.kind === "wbs") {
     if (row.start === null || row.finish === null) return null;
-    return <rect x={at(row.start)} y={y + 9} width={width(row.start, row.finish)} height={6} fill="var(--wbs-bar)" />;
+    const b = span(row.start, row.finish);
+    return b && <rect x={b.x} y={y + 9} width={b.width} height={6} fill="var(--wbs-bar)" />;
   }
   const a = row.activity;
   const s = parseDate(a.start)?.getTime();
@@ -128,22 +132,26 @@ export const BarRow = memo(function BarRow({
   const actual = actualSpan(a, dataDate);
   const milestoneAt = a.kind === "StartMilestone" ? s : f;
   const tip = `${a.code}: ${formatDate(a.start)} – ${formatDate(a.finish)}`;
+  const base = baseline && bs !== undefined && bf !== undefined ? span(bs, bf) : null;
+  const main = !isMilestone(a) && s !== undefined && f !== undefined ? span(s, f) : null;
+  const done = !isMilestone(a) && actual ? span(actual.from, actual.to) : null;
+  const diamond = isMilestone(a) && milestoneAt !== undefined ? at(milestoneAt) : null;
   return (
     <g className="ex-bar-row" onClick={() => onSelect(a.id)}>
-      <rect x={0} y={y} width={chartW} height={ROW_HEIGHT} fill={selected ? "var(--accent-bg)" : "transparent"} />
-      {baseline && bs !== undefined && bf !== undefined && (
-        <rect x={at(bs)} y={y + 19} width={width(bs, bf)} height={4} fill="var(--baseline-bar)">
+      <rect x={0} y={y} width={drawn} height={ROW_HEIGHT} fill={selected ? "var(--accent-bg)" : "transparent"} />
+      {base && (
+        <rect x={base.x} y={y + 19} width={base.width} height={4} fill="var(--baseline-bar)">
           <title>{`Baseline ${formatDate(a.baselineStart)} – ${formatDate(a.baselineFinish)}`}</title>
         </rect>
       )}
-      {!isMilestone(a) && s !== undefined && f !== undefined && (
-        <rect className="ex-bar" x={at(s)} y={y + 6} width={width(s, f)} height={10} fill={colour}>
+      {main && (
+        <rect className="ex-bar" x={main.x} y={y + 6} width={main.width} height={10} fill={colour}>
           <title>{tip}</title>
         </rect>
       )}
-      {!isMilestone(a) && actual && <rect x={at(actual.from)} y={y + 6} width={width(actual.from, actual.to)} height={10} fill="var(--actual-bar)" />}
-      {isMilestone(a) && milestoneAt !== undefined && (
-        <path className="ex-bar" d={`M ${at(milestoneAt)} ${y + 6} l 6 6 l -6 6 l -6 -6 z`} fill={a.status === "Completed" ? "var(--actual-bar)" : colour}>
+      {done && <rect x={done.x} y={y + 6} width={done.width} height={10} fill="var(--actual-bar)" />}
+      {diamond !== null && diamond > -8 && diamond < drawn + 8 && (
+        <path className="ex-bar" d={`M ${diamond} ${y + 6} l 6 6 l -6 6 l -6 -6 z`} fill={a.status === "Completed" ? "var(--actual-bar)" : colour}>
           <title>{tip}</title>
         </path>
       )}

@@ -36,12 +36,27 @@ import {
   shownActivities,
   xOf,
 } from "./explorerModel";
-import { bandOf, bandWindow, clampSplit, columnWidth, defaultSplit, fitColumnWidths, fittedTableWidth, thinTicks } from "./explorerLayout";
+import {
+  bandOf,
+  bandWindow,
+  clampSplit,
+  columnWidth,
+  defaultSplit,
+  drawnSpan,
+  fitColumnWidths,
+  fittedTableWidth,
+  spanTimes,
+  stickyLabelXs,
+  thinTicks,
+} from "./explorerLayout";
 import type { ColumnKey, Timescale } from "./explorerModel";
 import type { ActivityDetailReply, ViewActivity } from "../../engine/explorerTypes";
 import "./explorer.css";
 
 const HEADER = 40;
+// The estimated advance of a header label's characters on its upper (bold) and lower line.
+const UPPER_CHAR_PX = 6.6;
+const LOWER_CHAR_PX = 5.8;
 
 function storedText(key: string): string | null {
   try {
@@ -213,30 +228,40 @@ export function ScheduleExplorerPage() {
   const { first, last } = bandWindow(band, box.height, rows.length);
   const bodyHeight = rows.length * ROW_HEIGHT;
 
-  // The timescale header: two lines of labels, each thinned to those that fit side by side.
-  const headerSvg = useMemo(() => {
-    const all = headerTicks(range, label);
-    const x = (t: number) => xOf(t, range, px);
-    const upper = thinTicks(all.upper, x, 6.6);
-    const lower = thinTicks(all.lower, x, 5.8);
-    return (
-      <svg className="ex-timescale" width={chartW} height={HEADER}>
-        {upper.map((t) => (
-          <text key={`u${t.t}`} x={x(t.t) + 2} y={14} fontSize={10} fontWeight={700} fill="var(--header-text)">
+  // Only a stretch of the chart around the view is drawn: the header's labels and lines and the bars
+  // are laid out in px of that stretch, which moves a step at a time as the chart scrolls sideways.
+  const span = drawnSpan(chartX, chartPaneW, chartW);
+  const spanW = span.to - span.from;
+  const header = useMemo(() => {
+    const all = headerTicks(range, label, spanTimes(span, range.start, px));
+    const x = (t: number) => xOf(t, range, px) - span.from;
+    return { x, upper: thinTicks(all.upper, x, UPPER_CHAR_PX), lower: thinTicks(all.lower, x, LOWER_CHAR_PX) };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [range, label, px, span.from, span.to]);
+  const lowerSvg = useMemo(
+    () =>
+      header.lower.map((t) => (
+        <g key={`l${t.t}`}>
+          <line x1={header.x(t.t)} x2={header.x(t.t)} y1={20} y2={HEADER} stroke="var(--grid-border)" />
+          <text x={header.x(t.t) + 2} y={34} fontSize={9} fill="var(--header-text)">
             {t.text}
           </text>
-        ))}
-        {lower.map((t) => (
-          <g key={`l${t.t}`}>
-            <line x1={x(t.t)} x2={x(t.t)} y1={20} y2={HEADER} stroke="var(--grid-border)" />
-            <text x={x(t.t) + 2} y={34} fontSize={9} fill="var(--header-text)">
-              {t.text}
-            </text>
-          </g>
-        ))}
-      </svg>
-    );
-  }, [range, label, px, chartW]);
+        </g>
+      )),
+    [header],
+  );
+  // The upper line's label of the period at the view's left edge stays in view.
+  const upperXs = stickyLabelXs(header.upper, header.x, chartX - span.from, UPPER_CHAR_PX);
+  const headerSvg = (
+    <svg className="ex-timescale" width={Math.max(1, spanW)} height={HEADER}>
+      {header.upper.map((t, i) => (
+        <text key={`u${t.t}`} x={upperXs[i] + 2} y={14} fontSize={10} fontWeight={700} fill="var(--header-text)">
+          {t.text}
+        </text>
+      ))}
+      {lowerSvg}
+    </svg>
+  );
 
   // Stable handlers, so that a row is drawn again only when its own values change.
   const selectRef = useRef(setSelectedActivityId);
@@ -254,20 +279,21 @@ export function ScheduleExplorerPage() {
   );
   const columnKeys = useMemo(() => shownCols.map((c) => c.key), [shownCols]);
   const bandRows = rows.slice(first, last);
+  const dataDateX = dataDateMs === null ? null : xOf(dataDateMs, range, px) - span.from;
   const dataDateText = reply?.dataDate ?? null;
 
-  const header = <PageHeader module={module} />;
-  if (!selection) return pageState(header, { selection });
+  const pageHeader = <PageHeader module={module} />;
+  if (!selection) return pageState(pageHeader, { selection });
 
   const shiftTable = { transform: `translateX(${-tableX}px)` };
-  const shiftChart = { transform: `translateX(${-chartX}px)` };
+  const shiftChart = { transform: `translateX(${span.from - chartX}px)` };
   const splitter = (
     <div className="ex-splitter" role="separator" aria-orientation="vertical" aria-label="Table and chart" title="Drag to share the width" onPointerDown={startDrag} />
   );
 
   return (
-    <div className="page-stack ex-page">
-      {header}
+    <div className={`page-stack ex-page${selectedActivityId !== null && reply ? " ex-detail-open" : ""}`}>
+      {pageHeader}
       <div className="row gap ex-toolbar">
         {filter && (
           <span className="chip" style={{ color: "var(--warn)", borderColor: "var(--warn)" }}>
@@ -353,7 +379,7 @@ export function ScheduleExplorerPage() {
                 </div>
                 {splitter}
                 <div className="ex-pane ex-chart-pane">
-                  <div className="ex-shift" style={{ width: chartW, height: HEADER, ...shiftChart }}>
+                  <div className="ex-shift" style={{ width: spanW, height: HEADER, ...shiftChart }}>
                     {headerSvg}
                   </div>
                 </div>
@@ -381,8 +407,8 @@ export function ScheduleExplorerPage() {
                 </div>
                 {splitter}
                 <div className="ex-pane ex-chart-pane">
-                  <div className="ex-shift" style={{ width: chartW, height: bodyHeight, ...shiftChart }}>
-                    <svg className="ex-bars" width={chartW} height={Math.max(1, bodyHeight)}>
+                  <div className="ex-shift" style={{ width: spanW, height: bodyHeight, ...shiftChart }}>
+                    <svg className="ex-bars" width={Math.max(1, spanW)} height={Math.max(1, bodyHeight)}>
                       {bandRows.map((r, k) => (
                         <BarRow
                           key={r.kind === "wbs" ? `w${r.id}` : `a${r.activity.id}`}
@@ -390,7 +416,8 @@ export function ScheduleExplorerPage() {
                           index={first + k}
                           range={range}
                           px={px}
-                          chartW={chartW}
+                          from={span.from}
+                          width={spanW}
                           baseline={baseline}
                           criticalColour={criticalColour}
                           selected={r.kind === "activity" && r.activity.id === selectedActivityId}
@@ -399,8 +426,8 @@ export function ScheduleExplorerPage() {
                         />
                       ))}
                     </svg>
-                    {dataDateMs !== null && (
-                      <div className="ex-datadate" style={{ left: xOf(dataDateMs, range, px), height: bodyHeight }} title={`Data date ${formatDate(reply.dataDate, true)}`} />
+                    {dataDateX !== null && dataDateX >= 0 && dataDateX <= spanW && (
+                      <div className="ex-datadate" style={{ left: dataDateX, height: bodyHeight }} title={`Data date ${formatDate(reply.dataDate, true)}`} />
                     )}
                   </div>
                 </div>

@@ -176,7 +176,7 @@ export default function ScheduleRiskPage() {
                       <input type="checkbox" aria-label={`Compare run ${r.id}`} checked={on} disabled={!on && ticked.length >= MAX_TICKED} onChange={() => setTicked((t) => toggleTick(t, r.id))} />
                     </td>
                     <td><strong>{`#${r.id}`}</strong> {r.summary?.label}</td>
-                    <td>{r.createdAt.slice(0, 16)}</td>
+                    <td className="date">{formatDate(r.createdAt, true)}</td>
                     <td>{formatNumber(r.iterations, 0)}</td>
                     <td className="date">{formatDate(r.summary?.deterministic)}</td>
                     <td>{`${formatNumber(r.summary?.confidence, 0)}%`}</td>

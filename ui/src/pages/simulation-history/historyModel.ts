@@ -2,6 +2,7 @@
 import type { DatasetRecord } from "../../app/types";
 import { formatAmount } from "../../components/amounts";
 import { formatDate, formatNumber, formatPct, formatSigned } from "../../components/format";
+import { counted } from "../../components/words";
 
 export interface RunRecord {
   id: number;
@@ -77,7 +78,7 @@ function plannerResultText(runType: string, s: Record<string, unknown>): string 
         num(s.daysSaved) !== null && `${formatNumber(num(s.daysSaved), 1)} d saved`,
         finishPart(s),
         num(s.directCost) !== null && `direct cost ${formatAmount(num(s.directCost))}`,
-        num(s.steps) !== null && `${formatNumber(num(s.steps))} steps`,
+        num(s.steps) !== null && counted(num(s.steps), "step", "steps", formatNumber(num(s.steps))),
       ]);
     case "levelling":
       return joined([
@@ -120,7 +121,8 @@ export function runResultText(run: RunRecord): string {
     return `${s.verdict} · EF exact ${formatPct(typeof s.earlyFinishExactPct === "number" ? s.earlyFinishExactPct : null)}`;
   if (run.runType === "monte-carlo" && typeof s.p80 === "string") {
     const label = typeof s.label === "string" ? `${s.label} · ` : "";
-    return `${label}P80 ${s.p80.slice(0, 10)} · ${String(s.iterations ?? "")} iterations`;
+    const iterations = typeof s.iterations === "number" ? ` · ${counted(s.iterations, "iteration")}` : "";
+    return `${label}P80 ${formatDate(s.p80)}${iterations}`;
   }
   return plannerResultText(run.runType, s);
 }

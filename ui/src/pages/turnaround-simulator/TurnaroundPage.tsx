@@ -164,7 +164,7 @@ function Result({ reply, tab, onTab }: { reply: TurnaroundReply; tab: Turnaround
       {reply.risked && (
         <Panel title="Chance of finishing by" eyebrow={curveEyebrow(reply.risked)}>
           <div data-testid="finish-curve">
-            <ValueChart series={[finishCurve(reply.risked)]} markers={curveMarkers(reply)} xFormat={curveXLabel} yFormat={curveYLabel} />
+            <ValueChart series={[finishCurve(reply.risked)]} markers={curveMarkers(reply)} xFormat={curveXLabel} yFormat={curveYLabel} xTime="hours" />
           </div>
         </Panel>
       )}

@@ -1,6 +1,6 @@
 // The schedule compression and recovery plan pages' logic: the shared settings, what each page sends,
 // the texts of their results, the time–cost curve's geometry and the CSV exports.
-import { daysBetween, formatMoney, formatNumber } from "../../components";
+import { counted, daysBetween, formatMoney, formatNumber } from "../../components";
 import type { CsvCell } from "../../components";
 import { niceTicks, stepDecimals } from "../../components/valueChart";
 import { scopeProblem } from "../scenario/scenarioModel";
@@ -122,7 +122,7 @@ export function compressionSaveName(reply: CompressionReply): string {
 }
 
 export function compressionSaveDescription(reply: CompressionReply): string {
-  return `Schedule Compression: ${reply.actions.length} changes, direct cost ${formatNumber(reply.directCost, 0)}`;
+  return `Schedule Compression: ${counted(reply.actions.length, "change")}, direct cost ${formatNumber(reply.directCost, 0)}`;
 }
 
 export function labourCostText(labourRemaining: number | null | undefined, currency: string | null | undefined): string {
@@ -157,7 +157,7 @@ export function stopWarning(reply: CompressionReply): string | null {
 }
 
 export function curveEyebrow(reply: CompressionReply): string {
-  return `${reply.steps.length} steps · ${reply.evaluations} network recalculations · ${formatNumber(reply.elapsedMs, 0)} ms`;
+  return `${counted(reply.steps.length, "step")} · ${counted(reply.evaluations, "network recalculation")} · ${formatNumber(reply.elapsedMs, 0)} ms`;
 }
 
 /** The "Target" cell of a plan: met, or short by the days from the target to its finish. */

@@ -1,5 +1,6 @@
 // The finish S-curve through the 101 percentile dates over the finish histogram, with date markers.
-import { formatDate } from "../../components";
+import { counted, formatDate } from "../../components";
+import { placeLabel, timeTicks } from "../../components/axisTicks";
 import { RUN_COLOURS, chartRange, curvePoints, histogramBars, markerX } from "./mcModel";
 import type { McResult } from "./mcModel";
 
@@ -16,7 +17,7 @@ export function FinishDistributionChart({ results, markers, width = 760, height 
   const bottom = 24;
   const w = width - left - 8;
   const h = height - bottom - 8;
-  const ticks = Array.from({ length: 7 }, (_, i) => range.from + ((range.to - range.from) * i) / 6);
+  const ticks = timeTicks(range.from, range.to, 6, true).values;
   return (
     <svg className="mc-chart" viewBox={`0 0 ${width} ${height}`} width="100%" role="img" aria-label="Finish date distribution">
       <g transform={`translate(${left},8)`}>
@@ -28,7 +29,7 @@ export function FinishDistributionChart({ results, markers, width = 760, height 
         ))}
         {histogramBars(results[0], range, w, h).map((b, i) => (
           <rect key={i} x={b.x} y={b.y} width={b.w} height={b.h} fill="var(--accent)" opacity={0.18}>
-            <title>{`${b.count} iterations`}</title>
+            <title>{counted(b.count, "iteration")}</title>
           </rect>
         ))}
         {results.map((r, i) => (
@@ -44,11 +45,15 @@ export function FinishDistributionChart({ results, markers, width = 760, height 
             </g>
           );
         })}
-        {ticks.map((t) => (
-          <text key={t} x={((t - range.from) / (range.to - range.from)) * w} y={h + 16} textAnchor="middle" fontSize={10} fill="var(--muted)">
-            {formatDate(new Date(t).toISOString().slice(0, 16))}
-          </text>
-        ))}
+        {ticks.map((t) => {
+          const text = formatDate(new Date(t).toISOString().slice(0, 16));
+          const at = placeLabel(((t - range.from) / (range.to - range.from || 1)) * w, text, 2 - left, w + 6);
+          return (
+            <text key={t} x={at.x} y={h + 16} textAnchor={at.anchor} fontSize={10} fill="var(--muted)">
+              {text}
+            </text>
+          );
+        })}
       </g>
     </svg>
   );

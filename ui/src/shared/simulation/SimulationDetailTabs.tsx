@@ -1,7 +1,7 @@
 // The details of one simulation result: milestones, criticality index, the sensitivity tornado, the risk
 // ranking, convergence and the engine's notes, one tab each.
 import { useState } from "react";
-import { Note, TabBar, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
+import { Note, TabBar, VirtualTable, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
 import { confidenceTone, convergenceLines, daysBetween, riskRanking, tornadoRows } from "./mcModel";
 import type { McActivity, McResult } from "./mcModel";
 
@@ -42,40 +42,43 @@ export function SimulationDetailTabs({ result }: { result: McResult }) {
 function MilestoneTable({ result }: { result: McResult }) {
   if (result.milestones.length === 0) return <Note>No open milestones in this project.</Note>;
   return (
-    <table className="grid" data-testid="mc-milestones">
-      <thead>
+    <VirtualTable
+      testId="mc-milestones"
+      rows={result.milestones}
+      rowHeight={28}
+      maxHeight={400}
+      head={
         <tr>
-          <th>Milestone</th><th>Deterministic</th><th>Confidence</th><th>P10</th><th>P50</th><th>P80</th><th>P90</th><th>P80 − det. (d)</th>
+          <th>Milestone</th><th className="date">Deterministic</th><th>Confidence</th><th className="date">P10</th><th className="date">P50</th><th className="date">P80</th><th className="date">P90</th><th>P80 − det. (d)</th>
         </tr>
-      </thead>
-      <tbody>
-        {result.milestones.map((m) => {
-          const d = daysBetween(m.deterministic, m.p80);
-          return (
-            <tr key={m.code}>
-              <td><strong>{m.code}</strong> {m.name}</td>
-              <td className="date">{formatDate(m.deterministic)}</td>
-              <td style={{ color: `var(--${confidenceTone(m.confidencePct)})` }}>{`${formatNumber(m.confidencePct, 0)}%`}</td>
-              <td className="date">{formatDate(m.p10)}</td><td className="date">{formatDate(m.p50)}</td><td><strong>{formatDate(m.p80)}</strong></td><td className="date">{formatDate(m.p90)}</td>
-              <td style={{ color: deltaTone(d) }}>{formatSigned(d)}</td>
-            </tr>
-          );
-        })}
-      </tbody>
-    </table>
+      }
+      renderRow={(m) => {
+        const d = daysBetween(m.deterministic, m.p80);
+        return (
+          <tr key={m.code}>
+            <td title={`${m.code} ${m.name}`}><strong>{m.code}</strong> {m.name}</td>
+            <td className="date">{formatDate(m.deterministic)}</td>
+            <td style={{ color: `var(--${confidenceTone(m.confidencePct)})` }}>{`${formatNumber(m.confidencePct, 0)}%`}</td>
+            <td className="date">{formatDate(m.p10)}</td><td className="date">{formatDate(m.p50)}</td><td className="date"><strong>{formatDate(m.p80)}</strong></td><td className="date">{formatDate(m.p90)}</td>
+            <td style={{ color: deltaTone(d) }}>{formatSigned(d)}</td>
+          </tr>
+        );
+      }}
+    />
   );
 }
 
 function CriticalityTable({ activities }: { activities: McActivity[] }) {
   return (
-    <table className="grid" data-testid="mc-criticality">
-      <thead>
-        <tr><th>Activity</th><th>Criticality</th><th>Sensitivity</th><th>Cruciality</th><th>Remaining (d)</th><th>Mean simulated (d)</th></tr>
-      </thead>
-      <tbody>
-        {activities.slice(0, 400).map((a) => (
+    <VirtualTable
+      testId="mc-criticality"
+      rows={activities.slice(0, 400)}
+      rowHeight={28}
+      maxHeight={400}
+      head={<tr><th>Activity</th><th>Criticality</th><th>Sensitivity</th><th>Cruciality</th><th>Remaining (d)</th><th>Mean simulated (d)</th></tr>}
+      renderRow={(a) => (
           <tr key={a.code}>
-            <td><strong>{a.code}</strong> {a.name}</td>
+            <td title={`${a.code} ${a.name}`}><strong>{a.code}</strong> {a.name}</td>
             <td>
               <span className="bar" style={{ display: "inline-block", width: `${a.criticalityPct * 0.6}px`, height: 8, background: "var(--bad)", marginRight: 6 }} />
               {`${formatNumber(a.criticalityPct, 0)}%`}
@@ -83,9 +86,8 @@ function CriticalityTable({ activities }: { activities: McActivity[] }) {
             <td>{formatNumber(a.correlation, 2)}</td><td>{formatNumber(a.cruciality, 2)}</td>
             <td>{formatNumber(a.baseDays, 1)}</td><td>{formatNumber(a.meanDays, 1)}</td>
           </tr>
-        ))}
-      </tbody>
-    </table>
+      )}
+    />
   );
 }
 

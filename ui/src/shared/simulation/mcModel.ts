@@ -2,6 +2,7 @@
 // service, the job's progress text, the result's cards, the tornado and the finish chart's geometry. The
 // pages never compute a simulated value, only differences of the values they receive.
 import { parseDate } from "../../components/format";
+import { counted } from "../../components/words";
 import type { Scope } from "../../engine/scenarioTypes";
 import type { JobProgressInfo, McActivity, McResult, McRisk } from "../../engine/jobTypes";
 export type { FinishBin, JobProgressInfo, JobStatus, McActivity, McMilestone, McResult, McRisk } from "../../engine/jobTypes";
@@ -95,7 +96,7 @@ export { daysBetween } from "../../components/amounts";
 export const RUN_COLOURS = ["var(--accent)", "#d97706", "#16a34a", "#9333ea"];
 
 export function progressText(p: JobProgressInfo): string {
-  let text = `${p.done} / ${p.total} iterations`;
+  let text = `${p.done} / ${counted(p.total, "iteration")}`;
   if (p.done > 0) text += ` · about ${Math.round(((p.elapsedMs / p.done) * (p.total - p.done)) / 1000)} s left`;
   return text;
 }

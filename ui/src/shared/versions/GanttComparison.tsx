@@ -1,5 +1,7 @@
 // Two bars per activity: A thin and muted above, B thicker below, drawn by hand in SVG under a date axis.
-import { useMemo, useState } from "react";
+// The label column stays on the left while the chart scrolls sideways, and only the stretch of the
+// chart around the view is drawn, so a comparison over centuries draws as fast as one over a year.
+import { useLayoutEffect, useMemo, useRef, useState } from "react";
 import { Panel } from "../../components/Panel";
 import { deltaTone, formatDate, formatSigned, parseDate } from "../../components/format";
 import {
@@ -7,16 +9,21 @@ import {
   GANTT_ROW_HEIGHT,
   GANTT_ZOOMS,
   bBarColour,
-  bar,
   chartWidth,
   comparisonRange,
+  drawnBar,
+  openingX,
   timeX,
   visibleWindow,
 } from "./ganttGeometry";
 import type { CompareRow } from "../../engine/versionTypes";
-import { headerTicks, thinTicks } from "../timeline";
+import { drawnSpan, headerTicks, spanTimes, stickyLabelXs, thinTicks } from "../timeline";
 
 const AXIS_HEIGHT = 32;
+const UPPER_CHAR_PX = 6.6;
+const LOWER_CHAR_PX = 5.8;
+// The rows looked at for where the chart opens: those a first screen shows.
+const OPENING_ROWS = 20;
 
 export function GanttComparison({
   rows,
@@ -30,17 +37,46 @@ export function GanttComparison({
   labelB: string;
 }) {
   const [zoom, setZoom] = useState(2);
-  const [scroll, setScroll] = useState({ top: 0, height: 520 });
+  const [scroll, setScroll] = useState({ top: 0, left: 0, height: 520, width: 1000 });
+  const scroller = useRef<HTMLDivElement>(null);
   const range = useMemo(() => comparisonRange(rows), [rows]);
   const width = chartWidth(range, zoom);
   const { first, last } = visibleWindow(scroll.top, scroll.height, GANTT_ROW_HEIGHT, rows.length, 5);
   const data = parseDate(dataDate);
+  // Only a stretch of the chart around the view is drawn, in px of that stretch.
+  const viewW = Math.max(1, scroll.width - GANTT_LABEL_WIDTH);
+  const span = drawnSpan(scroll.left, viewW, width);
+  const spanW = Math.max(1, span.to - span.from);
+  const at = (t: number) => timeX(t, range, zoom) - span.from;
   const axis = useMemo(() => {
-    const all = headerTicks(range, zoom < 1 ? "Quarter" : zoom < 4 ? "Month" : "Week");
-    const x = (t: number) => timeX(t, range, zoom);
-    return { upper: thinTicks(all.upper, x, 6.6), lower: thinTicks(all.lower, x, 5.8) };
-  }, [range, zoom]);
+    const all = headerTicks(range, zoom < 1 ? "Quarter" : zoom < 4 ? "Month" : "Week", spanTimes(span, range.start, zoom, 8));
+    const x = (t: number) => timeX(t, range, zoom) - span.from;
+    return { x, upper: thinTicks(all.upper, x, UPPER_CHAR_PX), lower: thinTicks(all.lower, x, LOWER_CHAR_PX) };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [range, zoom, span.from, span.to]);
+  // The year (or month) at the view's left edge stays in view.
+  const upperXs = stickyLabelXs(axis.upper, axis.x, scroll.left - span.from, UPPER_CHAR_PX);
+
+  const measure = (el: HTMLDivElement) => setScroll({ top: el.scrollTop, left: el.scrollLeft, height: el.clientHeight, width: el.clientWidth });
+  useLayoutEffect(() => {
+    const el = scroller.current;
+    if (!el || typeof ResizeObserver === "undefined") return;
+    const ro = new ResizeObserver(() => measure(el));
+    ro.observe(el);
+    return () => ro.disconnect();
+  }, []);
+  // Opens on the data: the earliest bar of the first rows stands a little right of the labels.
+  useLayoutEffect(() => {
+    const el = scroller.current;
+    if (!el) return;
+    const x = openingX(rows.slice(0, OPENING_ROWS), range, zoom);
+    el.scrollLeft = x === null ? 0 : Math.max(0, x - 40);
+    measure(el);
+  }, [rows, range, zoom]);
+
   const height = rows.length * GANTT_ROW_HEIGHT;
+  const dataX = data ? at(data.getTime()) : null;
+  const stretch = { position: "absolute" as const, left: GANTT_LABEL_WIDTH + span.from };
   return (
     <Panel
       title="Gantt comparison"
@@ -66,36 +102,41 @@ export function GanttComparison({
       }
       padding={0}
     >
-      <div
-        className="gantt-scroll"
-        style={{ maxHeight: 520, overflow: "auto" }}
-        onScroll={(e) => setScroll({ top: e.currentTarget.scrollTop, height: e.currentTarget.clientHeight })}
-      >
+      <div ref={scroller} className="gantt-scroll" style={{ maxHeight: 520, overflow: "auto" }} onScroll={(e) => measure(e.currentTarget)}>
         <div className="gantt-axis" style={{ width: GANTT_LABEL_WIDTH + width, height: AXIS_HEIGHT }}>
-          <svg width={width} height={AXIS_HEIGHT} style={{ position: "absolute", left: GANTT_LABEL_WIDTH }}>
-            {axis.upper.map((t) => (
-              <text key={`u${t.t}`} x={timeX(t.t, range, zoom) + 2} y={12} fontSize={10} fontWeight={700} fill="var(--header-text)">
+          <svg width={spanW} height={AXIS_HEIGHT} style={stretch}>
+            {axis.upper.map((t, i) => (
+              <text key={`u${t.t}`} x={upperXs[i] + 2} y={12} fontSize={10} fontWeight={700} fill="var(--header-text)">
                 {t.text}
               </text>
             ))}
             {axis.lower.map((t) => (
               <g key={`l${t.t}`}>
-                <line x1={timeX(t.t, range, zoom)} x2={timeX(t.t, range, zoom)} y1={16} y2={AXIS_HEIGHT} stroke="var(--grid-border)" />
-                <text x={timeX(t.t, range, zoom) + 2} y={27} fontSize={9} fill="var(--header-text)">
+                <line x1={axis.x(t.t)} x2={axis.x(t.t)} y1={16} y2={AXIS_HEIGHT} stroke="var(--grid-border)" />
+                <text x={axis.x(t.t) + 2} y={27} fontSize={9} fill="var(--header-text)">
                   {t.text}
                 </text>
               </g>
             ))}
           </svg>
+          <div className="gantt-corner" style={{ width: GANTT_LABEL_WIDTH, height: AXIS_HEIGHT }} />
         </div>
         <div style={{ position: "relative", height, width: GANTT_LABEL_WIDTH + width }}>
           {rows.slice(first, last).map((r, k) => {
             const i = first + k;
-            const a = bar(r.aStart, r.aFinish, range, zoom);
-            const b = bar(r.bStart, r.bFinish, range, zoom);
+            const a = drawnBar(r.aStart, r.aFinish, range, zoom, span.from, spanW);
+            const b = drawnBar(r.bStart, r.bFinish, range, zoom, span.from, spanW);
             const right = r.state === "matched" ? formatSigned(r.finishVarDays) : r.state;
             return (
               <div key={`${r.key}-${i}`} className="gantt-row" style={{ top: i * GANTT_ROW_HEIGHT, height: GANTT_ROW_HEIGHT }}>
+                <svg width={spanW} height={GANTT_ROW_HEIGHT} style={{ ...stretch, top: 0 }}>
+                  {a && <rect className="gantt-bar-a" x={a.x} y={3} width={a.width} height={5} fill="var(--muted)" opacity={0.8} />}
+                  {b && (
+                    <rect className="gantt-bar-b" x={b.x} y={10} width={b.width} height={10} fill={bBarColour(r)}>
+                      <title>{`${r.code}: ${formatDate(r.bStart)} – ${formatDate(r.bFinish)}`}</title>
+                    </rect>
+                  )}
+                </svg>
                 <div className="gantt-label" style={{ width: GANTT_LABEL_WIDTH }}>
                   <b className="gantt-code" title={r.code}>
                     {r.code}
@@ -105,32 +146,12 @@ export function GanttComparison({
                   </span>
                   <span style={{ color: deltaTone(r.state === "matched" ? r.finishVarDays : null) }}>{right}</span>
                 </div>
-                <svg width={width} height={GANTT_ROW_HEIGHT} style={{ position: "absolute", left: GANTT_LABEL_WIDTH }}>
-                  {a && <rect x={a.x} y={3} width={a.width} height={5} fill="var(--muted)" opacity={0.8} />}
-                  {b && (
-                    <rect x={b.x} y={10} width={b.width} height={10} fill={bBarColour(r)}>
-                      <title>{`${r.code}: ${formatDate(r.bStart)} – ${formatDate(r.bFinish)}`}</title>
-                    </rect>
-                  )}
-                </svg>
               </div>
             );
           })}
-          {data && (
-            <svg
-              width={width}
-              height={height}
-              style={{ position: "absolute", left: GANTT_LABEL_WIDTH, top: 0, pointerEvents: "none" }}
-            >
-              <line
-                x1={timeX(data.getTime(), range, zoom)}
-                x2={timeX(data.getTime(), range, zoom)}
-                y1={0}
-                y2={height}
-                stroke="var(--bad)"
-                strokeDasharray="4 3"
-                opacity={0.5}
-              />
+          {dataX !== null && dataX >= 0 && dataX <= spanW && (
+            <svg width={spanW} height={height} style={{ ...stretch, top: 0, pointerEvents: "none" }}>
+              <line x1={dataX} x2={dataX} y1={0} y2={height} stroke="var(--bad)" strokeDasharray="4 3" opacity={0.5} />
             </svg>
           )}
         </div>

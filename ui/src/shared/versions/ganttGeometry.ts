@@ -2,6 +2,7 @@
 // zone-less and drawn in UTC.
 import { DAY_MS, parseDate } from "../../components/format";
 import type { CompareRow } from "../../engine/versionTypes";
+import { clipBar } from "../timeline";
 
 export const GANTT_ROW_HEIGHT = 26;
 export const GANTT_LABEL_WIDTH = 360;
@@ -48,6 +49,22 @@ export function bar(start: string | null, finish: string | null, range: GanttRan
   if (!s || !f) return null;
   const x = timeX(s.getTime(), range, pxPerDay);
   return { x, width: Math.max(2, timeX(f.getTime(), range, pxPerDay) - x) };
+}
+
+/** A bar drawn in a stretch of the chart starting `from` px in and `width` px wide; null when outside it. */
+export function drawnBar(start: string | null, finish: string | null, range: GanttRange, pxPerDay: number, from: number, width: number) {
+  const b = bar(start, finish, range, pxPerDay);
+  return b && clipBar(b.x - from, b.x - from + b.width, width);
+}
+
+/** Where the chart opens: the x of the earliest start of these rows (A or B), null when none is dated. */
+export function openingX(rows: readonly CompareRow[], range: GanttRange, pxPerDay: number): number | null {
+  let lo = Infinity;
+  for (const r of rows) for (const t of [r.aStart, r.bStart, r.aFinish, r.bFinish]) {
+    const d = parseDate(t);
+    if (d) lo = Math.min(lo, d.getTime());
+  }
+  return lo === Infinity ? null : timeX(lo, range, pxPerDay);
 }
 
 /** The colour of a row's B bar. */

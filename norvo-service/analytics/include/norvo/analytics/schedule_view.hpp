@@ -9,18 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "norvo/analytics/view_wbs_row.hpp"
 #include "norvo/model/schedule.hpp"
 
 namespace norvo::analytics {
-
-struct ViewWbsRow {
-  int64_t id = 0;
-  std::optional<int64_t> parent_id;
-  std::string code;
-  std::string name;
-  int64_t seq = 0;
-  bool is_project_node = false;
-};
 
 struct ViewActivityRow {
   int64_t id = 0;

@@ -59,7 +59,6 @@ struct VersionIndex {
   double cost_of(int64_t activity_id) const;
   double units_of(int64_t activity_id) const;
   std::span<const LabelUnits> resource_units_of(int64_t activity_id) const;
-  std::span<const CodeValue> code_values_of(int64_t activity_id) const;
   // The same by the position that holds them (a `slots` entry).
   std::span<const LabelUnits> resource_units_at(uint32_t slot) const;
   std::span<const CodeValue> code_values_at(uint32_t slot) const;

@@ -15,10 +15,18 @@ namespace norvo::commands {
 // text as cause.
 Status open_with_desktop(const std::filesystem::path& path);
 
-// The path to open when it names an existing file or folder inside one of the roots, or is one of the
-// folders itself (after resolving links and ".."); otherwise "opening the project" with the reason as cause.
-Result<std::filesystem::path> openable_path(std::string_view path, const std::vector<std::filesystem::path>& roots,
-                                            const std::vector<std::filesystem::path>& folders = {});
+// What open_path may open: anything inside a root (resolved at each call), anything inside a remembered
+// folder (compared as it was resolved when the folder was written, and only while it still resolves so),
+// and each of the folders themselves (not what lies in them).
+struct OpenableRoots {
+  std::vector<std::filesystem::path> roots;
+  std::vector<std::filesystem::path> remembered;
+  std::vector<std::filesystem::path> folders;
+};
+
+// The path to open when it names an existing file or folder that `allowed` admits (after resolving links
+// and ".."); otherwise "opening the project" with the reason as cause.
+Result<std::filesystem::path> openable_path(std::string_view path, const OpenableRoots& allowed);
 
 // Writes the bytes to the path through a temporary file in the same folder, renamed over the
 // target. The path must be one the save dialog returned; the folder must exist. An

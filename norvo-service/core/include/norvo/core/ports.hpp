@@ -8,7 +8,7 @@
 //   The program fills `Service::ports` once, at start-up, before the first call, in
 //   app/src/port_bindings.cpp: one line per port. `check_ports_bound` names every port left empty,
 //   and the program refuses to start with one. Tests bind what the program binds, or the stand-ins
-//   of norvo/core/port_stand_ins.hpp (nothing published) where publishing is not what they test.
+//   of norvo/test_support/port_stand_ins.hpp (nothing published) where publishing is not what they test.
 //
 // Ports are read by any number of calls at once and never changed once the first call has begun.
 // A port is called without any of the service's locks held.

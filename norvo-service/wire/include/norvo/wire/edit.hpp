@@ -131,8 +131,6 @@ struct Edit {
   bool operator==(const Edit&) const = default;
 };
 
-inline std::string_view edit_op_name(const EditOp& op) { return kEditOpNames[op.index()]; }
-
 // One edit from a JSON object ("struct Edit" for anything else).
 Result<Edit> deserialize_one_edit(const Json& value);
 // A list of edits from a JSON array ("a sequence"); the first failing element's error, unprefixed.

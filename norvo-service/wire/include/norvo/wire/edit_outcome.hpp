@@ -17,7 +17,6 @@ struct EditOutcome {
 };
 
 // {"affected", "id", "message", "ok"}.
-Json edit_outcome_to_json(const EditOutcome& outcome);
 Json edit_outcomes_to_json(const std::vector<EditOutcome>& outcomes);
 
 }  // namespace norvo::wire

@@ -28,7 +28,6 @@ inline constexpr const char* kPathNotUtf8 = "path contains invalid UTF-8 charact
 // The 18 keys of the launch record; absent texts null, lists [] when empty.
 Json launch_context_to_json(const p6::LaunchContext& launch);
 
-Json database_alias_to_json(const DatabaseAlias& alias);
 Result<Json> p6_environment_report_to_json(const P6EnvironmentReport& report);
 // The list in the order given (the survey sorts it).
 Result<Json> p6_environment_report_to_json(const std::vector<P6EnvironmentReport>& reports);

@@ -119,7 +119,6 @@ struct McResult {
   std::optional<CostStats> cost;
 };
 
-Json cost_breakdown_to_json(const CostBreakdown& b);
 Json mc_result_to_json(const McResult& result);
 
 }  // namespace norvo::wire

@@ -57,7 +57,6 @@ struct ProgressForecast {
 };
 
 // All 20 keys (each period with its 19); absent and non-finite values are null.
-Json progress_period_to_json(const ProgressPeriod& period);
 Json progress_forecast_to_json(const ProgressForecast& forecast);
 
 }  // namespace norvo::wire

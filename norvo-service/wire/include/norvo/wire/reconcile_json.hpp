@@ -11,10 +11,6 @@ namespace norvo::wire {
 
 // The 15 keys; `worst` and `criteria` ([text, met] pairs) keep the reconciliation's order.
 Json reconcile_report_to_json(const cpm::ReconcileReport& report);
-// {compared, exact, within1h, within1d}
-Json match_counts_to_json(const cpm::ReconcileMeasure& counts);
-// The 9 keys of one differing value; absent dates and values as null.
-Json reconcile_mismatch_to_json(const cpm::ReconcileMismatch& row);
 
 // "CpmOptions { data_date: D, project_start: None, retained_logic: true, ... }" on one line.
 std::string engine_options_text(const cpm::CpmOptions& options);

@@ -41,13 +41,11 @@ Json json_object_from_f64_map(const std::map<std::string, double>& entries);  //
 // A list of work periods as [[start, end], ...]; a calendar week (Sunday first) as one such list per day.
 Json work_periods_to_json(const std::vector<WorkPeriod>& periods);
 Json work_week_to_json(std::span<const std::vector<WorkPeriod>> week);
-inline Json week_to_json(std::span<const std::vector<WorkPeriod>> week) { return work_week_to_json(week); }
 
 // Field adders: obj[key] = the field's form.
 void json_field_i64(Json& obj, std::string_view key, int64_t value);
 void json_field_opt_i64(Json& obj, std::string_view key, const std::optional<int64_t>& value);
 void json_field_u64(Json& obj, std::string_view key, uint64_t value);
-void json_field_opt_u64(Json& obj, std::string_view key, const std::optional<uint64_t>& value);
 void json_field_f64(Json& obj, std::string_view key, double value);
 void json_field_opt_f64(Json& obj, std::string_view key, const std::optional<double>& value);
 void json_field_bool(Json& obj, std::string_view key, bool value);
@@ -57,12 +55,10 @@ void json_field_opt_string(Json& obj, std::string_view key, const std::optional<
 void json_field_datetime(Json& obj, std::string_view key, const LocalDateTime& value);
 void json_field_opt_datetime(Json& obj, std::string_view key, const std::optional<LocalDateTime>& value);
 void json_field_date(Json& obj, std::string_view key, const LocalDate& value);
-void json_field_opt_date(Json& obj, std::string_view key, const std::optional<LocalDate>& value);
 void json_field_string_list(Json& obj, std::string_view key, const std::vector<std::string>& values);
 void json_field_i64_list(Json& obj, std::string_view key, const std::vector<int64_t>& values);
 void json_field_f64_list(Json& obj, std::string_view key, const std::vector<double>& values);
 void json_field_date_list(Json& obj, std::string_view key, const std::vector<LocalDate>& values);
-void json_field_datetime_list(Json& obj, std::string_view key, const std::vector<LocalDateTime>& values);
 // A nested value (a record's object, a list of records, a stored JSON value passed through).
 void json_field_value(Json& obj, std::string_view key, Json value);
 

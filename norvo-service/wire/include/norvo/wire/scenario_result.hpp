@@ -42,7 +42,5 @@ struct ScenarioResult {
 Json scenario_milestone_to_json(const ScenarioMilestone& milestone);
 // The fifteen keys; missing dates and figures null, lists never null.
 Json scenario_result_to_json(const ScenarioResult& result);
-// obj[key] = the written result.
-void json_field_scenario_result(Json& obj, std::string_view key, const ScenarioResult& result);
 
 }  // namespace norvo::wire

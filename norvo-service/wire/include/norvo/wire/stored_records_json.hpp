@@ -12,7 +12,6 @@
 
 namespace norvo::wire {
 
-Json dataset_project_row_to_json(const DatasetProjectRow& row);
 Json dataset_record_to_json(const DatasetRecord& record);
 Json dataset_record_to_json(const std::vector<DatasetRecord>& records);  // the list_datasets answer
 

@@ -1,0 +1,199 @@
+// The memory an import of a large crafted export takes, and a load of the dataset it stored, as
+// multiples of the file's size, wherever the bulk of the file sits: a run of NUL bytes in a WBS name or an
+// activity name (both in lists long enough to be written on the compressing threads), control bytes or
+// text that hardly compresses in an activity name, one huge line, one row of millions of values,
+// millions of short rows.
+//
+// Counters: file_MB; import_peak_MB and load_peak_MB (the peak resident memory during the step less
+// what was resident before it); import_over_file and load_over_file (those against the file's size).
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "norvo/base/allocator.hpp"
+#include "norvo/core/cache.hpp"
+#include "norvo/core/datasets.hpp"
+#include "norvo/core/import.hpp"
+#include "norvo/core/service.hpp"
+#include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/port_stand_ins.hpp"
+#include "norvo/test_support/xer_generator.hpp"
+
+namespace {
+
+using namespace norvo;
+
+struct BenchFolder {
+  BenchFolder() {
+    std::random_device rd;
+    path = std::filesystem::temp_directory_path() / ("norvo-bench-" + std::to_string(rd()));
+    std::filesystem::create_directories(path);
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::filesystem::path path;
+};
+
+enum class Filler {
+  WbsNameNul,
+  ActivityNameNul,
+  ActivityNameControlBytes,
+  ActivityNameText,
+  NulLine,
+  WideRow,
+  ShortRows
+};
+
+// The place just after the `field`-th tab of the `row`-th row of a table (0-based, counted from the
+// row's "%R").
+std::size_t value_start(const std::string& head, std::string_view table, std::size_t row, int field) {
+  std::size_t at = head.find(std::string("%T\t").append(table).append("\r\n"));
+  for (std::size_t r = 0; r <= row; ++r) at = head.find("\r\n%R\t", at + 1);
+  at += 2;
+  for (int tab = 0; tab < field; ++tab) at = head.find('\t', at) + 1;
+  return at;
+}
+
+// The head of a generated export (more than one run of WBS nodes and of activities), then the filler up
+// to `target` bytes: inside a value, the file ends there.
+std::string crafted_file(Filler kind, std::size_t target) {
+  bench::XerSize size;
+  size.tasks = 600;
+  size.relationships = 700;
+  size.wbs_nodes = 400;
+  const std::string head = bench::generate_xer(size);
+  std::string bytes;
+  bytes.reserve(target + 64);
+  auto cut_at = [&](std::size_t at) { bytes.assign(head, 0, at); };
+  switch (kind) {
+    case Filler::WbsNameNul:
+      cut_at(value_start(head, "PROJWBS", size.wbs_nodes - 1, 9));  // the last node's wbs_name
+      bytes += "Area ";
+      bytes.resize(target, '\0');
+      break;
+    case Filler::ActivityNameNul:
+      cut_at(value_start(head, "TASK", size.tasks - 1, 11));  // the last activity's task_name
+      bytes += "Pump ";
+      bytes.resize(target, '\0');
+      break;
+    case Filler::ActivityNameControlBytes:
+      // Control bytes other than tab, line feed and carriage return, which would end the value.
+      cut_at(value_start(head, "TASK", size.tasks - 1, 11));
+      for (std::size_t i = 0; bytes.size() < target; ++i) {
+        const char c = static_cast<char>(1 + i % 31);
+        if (c != '\t' && c != '\n' && c != '\r') bytes.push_back(c);
+      }
+      break;
+    case Filler::ActivityNameText: {
+      cut_at(value_start(head, "TASK", size.tasks - 1, 11));
+      std::mt19937_64 rng(7);
+      while (bytes.size() < target) {
+        const uint64_t r = rng();
+        for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<char>(' ' + ((r >> (8 * i)) & 0xff) % 95));
+      }
+      break;
+    }
+    case Filler::NulLine:
+      cut_at(head.rfind("%E"));
+      bytes.resize(target, '\0');
+      break;
+    case Filler::WideRow:
+      // One activity row with millions of values past the table's fields.
+      cut_at(value_start(head, "TASK", size.tasks - 1, 11));
+      while (bytes.size() < target) bytes += "x\t";
+      break;
+    case Filler::ShortRows:
+      cut_at(head.rfind("%E"));
+      bytes += "%T\tNOTEBOOK\r\n%F\tid\tnote\r\n";
+      for (std::size_t i = 0; bytes.size() < target; ++i) {
+        bytes += "%R\t";
+        bytes += std::to_string(i % 1000);
+        bytes += "\r\n";
+      }
+      bytes += "%E\r\n";
+      break;
+  }
+  return bytes;
+}
+
+void BM_ImportMemory(benchmark::State& state) {
+  const auto kind = static_cast<Filler>(state.range(0));
+  const std::size_t target = static_cast<std::size_t>(state.range(1)) << 20;
+  BenchFolder folder;
+  auto opened = core::service_open(folder.path / "store", {});
+  if (!opened) {
+    state.SkipWithError(opened.error().text().c_str());
+    return;
+  }
+  std::shared_ptr<core::Service> service = *opened;
+  service->ports = core::stand_in::all_ports();
+  const std::filesystem::path path = folder.path / "crafted.xer";
+  {
+    const std::string bytes = crafted_file(kind, target);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  const double file_mb = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
+  double import_mb = 0, load_mb = 0;
+  for (auto _ : state) {
+    int64_t id = 0;
+    {
+      // What earlier steps freed goes back first, so that the probe's starting figure is what is in use.
+      ::malloc_trim(0);
+      bench::MemoryProbe probe;
+      auto r = core::import_file_path(*service, path.string());
+      const long peak = bench::peak_rss_kb();
+      if (!r) {
+        state.SkipWithError(r.error().text().c_str());
+        break;
+      }
+      id = (*r)["datasetId"];
+      import_mb = static_cast<double>(probe.extra_kb(peak).value_or(-1024)) / 1024;
+    }
+    {
+      core::remove_cached_dataset(*service, id);
+      ::malloc_trim(0);
+      bench::MemoryProbe probe;
+      auto schedule = core::load_dataset(*service, id);
+      const long peak = bench::peak_rss_kb();
+      if (!schedule) {
+        state.SkipWithError(schedule.error().text().c_str());
+        break;
+      }
+      load_mb = static_cast<double>(probe.extra_kb(peak).value_or(-1024)) / 1024;
+      core::remove_cached_dataset(*service, id);
+    }
+    auto lock = service->store.lock();
+    (void)core::store_delete_dataset(**lock, id);
+  }
+  state.counters["file_MB"] = file_mb;
+  state.counters["import_peak_MB"] = import_mb;
+  state.counters["load_peak_MB"] = load_mb;
+  state.counters["import_over_file"] = import_mb / file_mb;
+  state.counters["load_over_file"] = load_mb / file_mb;
+}
+BENCHMARK(BM_ImportMemory)
+    ->ArgsProduct({{static_cast<int>(Filler::WbsNameNul), static_cast<int>(Filler::ActivityNameNul),
+                    static_cast<int>(Filler::ActivityNameControlBytes), static_cast<int>(Filler::ActivityNameText),
+                    static_cast<int>(Filler::NulLine), static_cast<int>(Filler::WideRow),
+                    static_cast<int>(Filler::ShortRows)},
+                   {100}})
+    ->ArgNames({"filler", "MB"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // As the program does at start-up: the import is measured with the memory reuse it has there.
+  norvo::base::share_allocator_arenas();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
