@@ -22,7 +22,6 @@
 
 namespace {
 
-
 struct Server : norvo::test::InProcessServer {
   std::atomic<uint64_t> calls{0};
 
@@ -49,7 +48,7 @@ void replace_all(std::string& s, std::string_view what, const std::string& with)
 }
 
 // Sends every byte while reading what comes back, then reads to the end. False when the connection
-// ended in an error (a reset), so that what came may be cut short.
+// ended in an error (a reset) or did not end in time, so that what came may be cut short.
 bool exchange(int port, const std::string& request, std::string& reply) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) std::abort();
@@ -59,7 +58,7 @@ bool exchange(int port, const std::string& request, std::string& reply) {
   a.sin_port = htons(static_cast<uint16_t>(port));
   if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
   size_t sent = 0;
-  bool write_open = true, clean = true;
+  bool write_open = true, clean = false;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
   char buf[64 * 1024];
   while (std::chrono::steady_clock::now() < until) {
@@ -82,11 +81,11 @@ bool exchange(int port, const std::string& request, std::string& reply) {
         reply.append(buf, static_cast<size_t>(n));
         continue;
       }
-      if (n == 0) break;
-      if (errno != EAGAIN && errno != EINTR) {
-        clean = false;
+      if (n == 0) {
+        clean = true;
         break;
       }
+      if (errno != EAGAIN && errno != EINTR) break;
     }
   }
   close(fd);
