@@ -110,7 +110,7 @@ export const mcScenarios = {
     // The runs appear in the simulation history.
     await open(page, "#/simulation-history");
     await page.getByTestId("run-log").locator("tbody tr", { hasText: "monte-carlo" }).first().waitFor();
-    await page.getByTestId("run-log").getByText(/P80 \d{4}-\d{2}-\d{2} · 2000 iterations/).first().waitFor();
+    await page.getByTestId("run-log").getByText(/P80 \d{2}-[A-Z][a-z]{2}-\d{2} · 2000 iterations/).first().waitFor();
   },
 
   async "runs the integrated cost and schedule simulation on takt.xer"(page, { open, skip, program }) {

@@ -58,7 +58,8 @@ export const overviewScenarios = {
 
     assert.equal(await page.locator(".risk-line").count(), 5);
     assert.equal((await page.locator(".risk-line b").first().textContent()).trim(), "Negative float");
-    await page.getByText(`${reply.relationshipCount} relationships · ${reply.resourceAssignmentCount} resource assignments · cost data not present`).waitFor();
+    const assignments = `${reply.resourceAssignmentCount} resource assignment${reply.resourceAssignmentCount === 1 ? "" : "s"}`;
+    await page.getByText(`${reply.relationshipCount} relationships · ${assignments} · cost data not present`).waitFor();
 
     const rows = page.locator(".wbs-table tbody tr");
     assert.equal(await rows.count(), reply.wbsBreakdown.length);

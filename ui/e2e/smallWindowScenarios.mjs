@@ -7,7 +7,7 @@ import { mkdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { UI_DIR } from "./harness.mjs";
 import { resourcedExport } from "./smallWindowExport.mjs";
-import { commandReply, importFile, invoke } from "./steps.mjs";
+import { commandReply, importFile, invoke, notice } from "./steps.mjs";
 
 const RESULTS = path.join(UI_DIR, "test-results", "small-window");
 const MODULES = [...readFileSync(path.join(UI_DIR, "src", "catalogue", "modules.ts"), "utf8").matchAll(/^\s+id: "([a-z0-9-]+)"/gm)].map((m) => m[1]);
@@ -120,6 +120,15 @@ export const smallWindowScenarios = {
       assert.equal(upper, 0, `${id}: an eyebrow is upper-cased`);
       await keep(page, id);
     }
+
+    // A baseline's row keeps its "Edit" and delete in reach.
+    await open(page, "#/baseline-manager");
+    await page.getByRole("button", { name: "Create baseline from current schedule" }).click();
+    assert.equal(await notice(page), "Baseline created.");
+    const row = page.getByRole("table", { name: "Baselines" }).locator("tbody tr").first();
+    await row.getByRole("button", { name: "Edit" }).waitFor();
+    await assertNothingClipped(page, "the baseline list");
+    await keep(page, "baseline-manager-row");
   },
 
   async "at 1100×700 a comparison of two scenarios keeps all milestones in one box"(page, { open }) {
@@ -175,6 +184,23 @@ export const smallWindowScenarios = {
     await assertNothingClipped(page, "Monte Carlo");
     await critical.scrollIntoViewIfNeeded();
     await keep(page, "monte-carlo-criticality");
+  },
+
+  async "at 1100×700 a productivity factor's results and engine notes stay inside the page"(page, { open }) {
+    await page.setViewportSize({ width: 1100, height: 700 });
+    await open(page, "#/productivity-simulator");
+    await page.getByText("Productivity factors (0)").waitFor({ timeout: 30000 });
+    await page.getByRole("button", { name: "Factor", exact: true }).click();
+    await page.getByLabel("Productivity %").fill("80");
+    await page.locator('[data-testid="groups"] tbody tr').first().waitFor({ timeout: 60000 });
+    const notes = page.getByRole("tab", { name: /^Engine notes/ });
+    await notes.scrollIntoViewIfNeeded();
+    await assertNothingClipped(page, "the productivity results");
+    await notes.click();
+    await assertNothingClipped(page, "the engine notes");
+    const s = await screens(page);
+    assert.ok(s <= 5, `the Productivity page is ${s} screens with a factor`);
+    await keep(page, "productivity-engine-notes");
   },
 
   async "at 1100×700 resource levelling shows its results where the user asked for them"(page, { open }) {

@@ -86,7 +86,10 @@ export const turnaroundScenarios = {
     assert.equal(await curve.locator("path").count(), 1);
     const labels = await curve.locator("text").allTextContents();
     assert.deepEqual(labels.slice(0, 5), ["0%", "25%", "50%", "75%", "100%"]);
-    for (const x of labels.slice(5, 11)) assert.match(x, /^\d{2}-[A-Z][a-z]{2}-\d{2} \d{2}:\d{2}$/);
+    // The x labels, on round steps of the clock or the calendar, sit on the chart's foot line.
+    const xLabels = await curve.locator(":scope > text").evaluateAll((ts) => ts.filter((t) => t.getAttribute("y") === "220").map((t) => t.textContent));
+    assert.ok(xLabels.length >= 3, `${xLabels.length} x labels`);
+    for (const x of xLabels) assert.match(x, /^\d{2}-[A-Z][a-z]{2}-\d{2} \d{2}:\d{2}$/);
     assert.deepEqual(await curve.locator(".chart-marker text").allTextContents(), ["Breaker-out", "Plan"]);
 
     // Shift by shift first, then the phases and milestones; the plan as a scenario run.

@@ -190,7 +190,7 @@ BENCHMARK(BM_ImportMemory)
 
 int main(int argc, char** argv) {
   // As the program does at start-up: the import is measured with the memory reuse it has there.
-  norvo::core::share_allocator_arenas();
+  norvo::base::share_allocator_arenas();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -35,17 +35,13 @@ bool requested(const std::vector<int>& sections, int n) {
 
 // The dataset's label for the projects row: its label, else its name; none when it is not listed.
 Result<std::optional<std::string>> dataset_source(core::Service& service, int64_t dataset_id, int64_t project_id) {
+  auto list = core::stored_datasets(service);
+  if (!list) return list.take_error();
   std::optional<std::string> name;
-  {
-    auto store = service.store.lock();
-    if (!store) return store.take_error();
-    auto list = core::store_list_datasets(**store);
-    if (!list) return list.take_error();
-    for (const auto& record : *list)
-      if (record.id == dataset_id) name = record.name;
-  }
+  for (const auto& record : *list)
+    if (record.id == dataset_id) name = record.name;
   if (!name) return std::optional<std::string>();
-  auto label = core::dataset_label(service, dataset_id, project_id);
+  auto label = core::dataset_label(*list, dataset_id, project_id);
   return std::optional<std::string>(label ? *label : *name);
 }
 

@@ -267,18 +267,14 @@ Status gather_section_sources(core::Service& service, const SectionRequest& requ
     if (!r) {
       warnings.push_back("overview: " + warning_text(r.error()));
     } else {
+      auto list = core::stored_datasets(service);
+      if (!list) return list.take_error();
       std::optional<wire::DatasetRecord> record;
-      {
-        auto store = service.store.lock();
-        if (!store) return store.take_error();
-        auto list = core::store_list_datasets(**store);
-        if (!list) return list.take_error();
-        for (auto& d : *list)
-          if (d.id == request.dataset_id) {
-            record = std::move(d);
-            break;
-          }
-      }
+      for (auto& d : *list)
+        if (d.id == request.dataset_id) {
+          record = std::move(d);
+          break;
+        }
       const nlohmann::json overview = wire::project_overview_to_json(*r);
       OverviewInput input;
       input.overview = &overview;

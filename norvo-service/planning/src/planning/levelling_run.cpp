@@ -307,6 +307,7 @@ std::vector<Candidate> movable_candidates(const Schedule& copy, const std::unord
                                           const cpm::CpmPass& pass, const HoursPerDayContext& hours,
                                           std::span<const int64_t> activity_ids) {
   std::vector<Candidate> candidates;
+  candidates.reserve(activity_ids.size());
   for (const int64_t activity_id : activity_ids) {
     auto pos = position.find(activity_id);
     if (pos == position.end()) continue;
@@ -320,6 +321,7 @@ std::vector<Candidate> movable_candidates(const Schedule& copy, const std::unord
     }
     candidates.push_back(c);
   }
+  if (candidates.size() < 2) return candidates;
   std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
     if (finite_first_less(x.float_days, y.float_days, true)) return true;
     if (finite_first_less(y.float_days, x.float_days, true)) return false;

@@ -233,16 +233,15 @@ Result<std::vector<WorkerOutcome>> run_workers(const McPlan& plan, uint64_t n, u
                                                std::atomic<uint64_t>& progress, const std::atomic<bool>& cancel) {
   std::vector<WorkerOutcome> outcomes(threads);
   bool spawn_failed = false;
+  std::atomic<uint32_t> next_block{0};
   {
     std::vector<std::jthread> workers;
     workers.reserve(threads);
     for (uint64_t t = 0; t < threads; ++t) {
-      const auto first = static_cast<uint32_t>(kAccumulationBlocks * t / threads);
-      const auto end = static_cast<uint32_t>(kAccumulationBlocks * (t + 1) / threads);
       try {
-        workers.emplace_back([&, t, first, end] {
+        workers.emplace_back([&, t] {
           try {
-            outcomes[t].totals = run_iteration_block(plan, n, first, end, arrays, block_sums, progress, cancel);
+            outcomes[t].totals = run_iteration_blocks(plan, n, next_block, arrays, block_sums, progress, cancel);
           } catch (...) {
             outcomes[t].failed = true;
           }

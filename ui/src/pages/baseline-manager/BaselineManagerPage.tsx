@@ -109,8 +109,8 @@ export default function BaselineManagerPage() {
                       {sourceText(b.baseline.origin)}
                       {b.baseline.sourceLabel && <div className="muted small">{b.baseline.sourceLabel}</div>}
                     </td>
-                    <td>
-                      {b.baseline.createdAt}
+                    <td className="date">
+                      {formatDate(b.baseline.createdAt, true)}
                       {b.baseline.createdBy && <div className="muted small">{b.baseline.createdBy}</div>}
                     </td>
                     <td className="date">{formatDate(b.baseline.dataDate)}</td>
@@ -119,7 +119,7 @@ export default function BaselineManagerPage() {
                       {delta === null ? "—" : `${formatSigned(delta, 0)} d`}
                     </td>
                     <td>
-                      <div className="row gap-s">
+                      <div className="row gap-s wrap">
                         <button type="button" className="btn small" onClick={() => go("schedule-comparison", b.ref)}>
                           Compare
                         </button>

@@ -13,6 +13,7 @@ import {
   Panel,
   SaveAsScenario,
   StatCard,
+  VirtualTable,
   deltaTone,
   formatNumber,
   formatSigned,
@@ -197,19 +198,22 @@ export default function ProductivityPage() {
             ) : insights.length === 0 ? (
               <p className="muted">Not enough completed work to measure (needs at least three completed activities with actual dates per group).</p>
             ) : (
-              <table className="table" data-testid="insights">
-                <thead>
+              <VirtualTable
+                testId="insights"
+                rows={insights}
+                rowHeight={32}
+                maxHeight={320}
+                head={
                   <tr>
                     <th>Group</th>
                     <th className="num">Done</th>
                     <th className="num">Achieved</th>
                     <th />
                   </tr>
-                </thead>
-                <tbody>
-                  {insights.map((row) => (
+                }
+                renderRow={(row) => (
                     <tr key={`${row.group}:${row.label}`}>
-                      <td>
+                      <td title={`${row.group}: ${row.label}`}>
                         <span className="muted">{row.group}:</span> {row.label}
                       </td>
                       <td className="num">{row.observed.completed}</td>
@@ -222,9 +226,8 @@ export default function ProductivityPage() {
                         </button>
                       </td>
                     </tr>
-                  ))}
-                </tbody>
-              </table>
+                )}
+              />
             )}
             <Note>Achieved = planned (original) duration ÷ actual working time of completed activities. Below 100% means work took longer than planned.</Note>
           </Panel>

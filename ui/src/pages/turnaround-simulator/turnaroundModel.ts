@@ -188,8 +188,8 @@ export function curveMarkers(reply: TurnaroundReply): ChartMarker[] {
   return markers;
 }
 
-/** An x label of the curve: the instant's date, with its time unless at midnight, read back without any zone shift. */
-export const curveXLabel = (ms: number) => (Number.isFinite(ms) ? formatDate(new Date(ms).toISOString(), ms % 86_400_000 !== 0) : "—");
+/** An x label of the curve: the instant's date and time, read back without any zone shift. */
+export const curveXLabel = (ms: number) => (Number.isFinite(ms) ? formatDate(new Date(ms).toISOString(), true) : "—");
 export const curveYLabel = (y: number) => `${y.toFixed(0)}%`;
 
 export interface ShiftTableRow extends ShiftRow {
