@@ -1,6 +1,6 @@
 // The pure decisions of the start-up sequence and of launch handling.
 import { formatNumber } from "../components/format";
-import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, Selection, Theme } from "./types";
+import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, Selection, Theme } from "../state/types";
 
 export function isSelection(v: unknown): v is Selection {
   if (typeof v !== "object" || v === null) return false;

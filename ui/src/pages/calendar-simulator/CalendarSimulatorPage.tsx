@@ -2,7 +2,7 @@
 // activities to another calendar, each an ordinary scenario change re-run a quarter of a second after the
 // last one.
 import { useEffect, useMemo, useState } from "react";
-import { useSelection } from "../../app/AppContext";
+import { useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { ErrorBox, Loading, Note, PageHeader, Panel, formatDate, formatNumber, pageState, useCsvExport, VirtualTable } from "../../components";
 import { EditList } from "../../shared/scenario/EditList";

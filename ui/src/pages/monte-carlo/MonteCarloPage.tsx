@@ -2,7 +2,7 @@
 // Stop, and the finish distribution with its cards, milestones, criticality, tornado, risks and notes.
 import { useEffect, useRef, useState } from "react";
 import { Link, useNavigate } from "react-router-dom";
-import { useActions, useSelection } from "../../app/AppContext";
+import { useActions, useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { EmptyState, ErrorBox, Loading, Note, PageHeader, Panel, StatCard, counted, formatDate, formatNumber, formatSigned, saveTextFile, toCsv, pageState } from "../../components";
@@ -28,7 +28,7 @@ import {
 } from "../../shared/simulation/mcModel";
 import { UNCERTAINTY_PRESETS, addEstimate, mcCsvRows, settingsProblem, toggleRiskId } from "./monteCarloModel";
 import type { Distribution, McResult, SimulationSettings, UncertaintyRule } from "../../shared/simulation/mcModel";
-import { useModuleLink } from "../../app/useModuleLink";
+import { useModuleLink } from "../../state/useModuleLink";
 
 const MODULE = moduleById("monte-carlo");
 

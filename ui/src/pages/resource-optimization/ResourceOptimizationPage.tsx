@@ -1,7 +1,7 @@
 // Resource Optimization: weekly demand against capacity per resource, own limits, and levelling or
 // smoothing by delaying activities; the delays can be saved as a scenario.
 import { useEffect, useRef, useState } from "react";
-import { useSelection } from "../../app/AppContext";
+import { useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
   EmptyState,

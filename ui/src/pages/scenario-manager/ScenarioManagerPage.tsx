@@ -2,7 +2,7 @@
 import { useState } from "react";
 import { Link, useNavigate } from "react-router-dom";
 import { Copy, History, Trash2 } from "lucide-react";
-import { useActions, useSelection } from "../../app/AppContext";
+import { useActions, useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
   EmptyState,
@@ -24,7 +24,7 @@ import { scenarioPageFor } from "../../shared/scenario/scenarioModel";
 import type { SavedScenario, SavedScenarioRow, ScenarioCompareReply } from "../../engine/scenarioTypes";
 import { comparisonCsvRows, kindLabel } from "./scenarioManagerModel";
 import "../../shared/scenario/scenario.css";
-import { useModuleLink } from "../../app/useModuleLink";
+import { useModuleLink } from "../../state/useModuleLink";
 
 const MODULE = moduleById("scenario-manager");
 

@@ -3,8 +3,8 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { Check, Circle, X } from "lucide-react";
-import { useActions, useSelection } from "../../app/AppContext";
-import { useModuleLink } from "../../app/useModuleLink";
+import { useActions, useSelection } from "../../state/AppContext";
+import { useModuleLink } from "../../state/useModuleLink";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { ErrorBox, Loading, Note, PageHeader, Panel, StatCard, formatDate, formatNumber, pageState, useCsvExport, VirtualTable } from "../../components";

@@ -1,27 +1,17 @@
-// The application context, in three parts so that a component re-renders only for what it reads:
-//   - the session (`useSession`): start-up state, datasets, selection, launch record, settings, theme;
-//   - the chrome (`useChrome`): the notice, the picker, import and live-load progress, read by the
-//     layout's bars; a notice or the picker opening does not re-render the current page;
-//   - the actions (`useActions`): operations whose identity never changes.
-// What one page hands to another lives in the address (`useHandOff`), not here.
-//
-// Actions notify, they never reject: a failing action shows its failure as an error notice and resolves
-// to null, so callers only check for null and never wrap an action in a catch. The one refinement:
-// `openLiveProject` takes an optional `report`; a caller that shows the failure in a place of its own
-// (the picker's red line, the launch's info notice) passes it and receives the message instead.
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState } from "react";
-import type { ReactNode } from "react";
+// The state behind the application's context: the start-up sequence, the shell's listeners and the
+// actions (see `state/AppContext` for what they promise), kept for `AppProvider` to hand out.
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { findModule } from "../catalogue/modules";
 import type { ModuleId } from "../catalogue/modules";
 import { callEngine, hasNativeDialogs, listenShell, rejectionText } from "../engine/bridge";
 import { SCHEDULE_ACCEPT, chooseSchedulePath, pickFile, uploadSchedule } from "../engine/files";
 import { formatNumber } from "../components/format";
-import { SELECTION_KEY, THEME_KEY, readJson, writeJson } from "./storage";
-import { hasHandOff, moduleLink, withoutHandOff } from "./handOff";
-import { useCurrentAddress } from "./currentAddress";
-import { useHandOff } from "./useHandOff";
-import type { HandOffState } from "./useHandOff";
+import type { AppActions, ChromeState, SessionState } from "../state/AppContext";
+import { SELECTION_KEY, THEME_KEY, readJson, writeJson } from "../state/storage";
+import { hasHandOff, moduleLink, withoutHandOff } from "../state/handOff";
+import { useCurrentAddress } from "../state/currentAddress";
+import type { DatasetRecord, ImportReply, LaunchRecord, Notice, Selection, SettingsDocument, Theme } from "../state/types";
 import {
   chooseSelection,
   droppedSchedule,
@@ -32,70 +22,21 @@ import {
   liveOpenNotice,
   matchLaunch,
 } from "./startup";
-import type {
-  DatasetRecord,
-  ImportReply,
-  LaunchRecord,
-  LiveOpenReply,
-  Notice,
-  Selection,
-  SettingsDocument,
-  Theme,
-} from "./types";
 
-export type { ExplorerFilter } from "./handOff";
-
-export interface SessionState {
-  /** false until the start-up sequence has finished (successfully or not) */
-  ready: boolean;
-  /** the start-up failure text; when set, every route shows it */
-  engineError: string | null;
-  datasets: DatasetRecord[];
-  selection: Selection | null;
-  launch: LaunchRecord | null;
-  theme: Theme;
-  settings: SettingsDocument | null;
+export interface AppState {
+  session: SessionState;
+  chrome: ChromeState;
+  actions: AppActions;
 }
 
-export interface ChromeState {
-  notice: Notice | null;
-  pickerOpen: boolean;
-  /** true while an import runs */
-  importing: boolean;
-  /** progress text while a live project is being read */
-  loadingLive: string | null;
-}
-
-export interface AppActions {
-  /** sets the selection, stores it and clears the address's hand-off */
-  setSelection: (s: Selection | null) => void;
-  setTheme: (t: Theme) => void;
-  /** sends `settings_set` with the changed part and keeps the reply */
-  saveSettings: (part: SettingsDocument) => Promise<SettingsDocument | null>;
-  /** sends `list_datasets`, keeps and returns the list */
-  refreshDatasets: () => Promise<DatasetRecord[] | null>;
-  importSchedule: (file?: File) => Promise<ImportReply | null>;
-  setNotice: (n: Notice | null) => void;
-  openLiveProject: (projectId: number, refresh?: boolean, report?: (message: string) => void) => Promise<LiveOpenReply | null>;
-  openRemoteProject: (kind: "eppm" | "java", projectObjectId: number, refresh?: boolean) => Promise<LiveOpenReply | null>;
-  refreshDataset: (datasetId: number) => Promise<LiveOpenReply | null>;
-  setPickerOpen: (open: boolean) => void;
-}
-
-/** Everything at once, for components that need most of it; pages prefer the narrow hooks. */
-export type AppContextValue = SessionState & ChromeState & AppActions & HandOffState;
-
-const SessionContext = createContext<SessionState | null>(null);
-const ChromeContext = createContext<ChromeState | null>(null);
-const ActionsContext = createContext<AppActions | null>(null);
-
-export function applyTheme(theme: Theme): void {
+function applyTheme(theme: Theme): void {
   if (typeof document !== "undefined") document.documentElement.setAttribute("data-theme", theme);
 }
 
 const errorNotice = (text: string): Notice => ({ kind: "error", text });
 
-export function AppProvider({ children }: { children: ReactNode }) {
+/** The session, the chrome and the actions, with the start-up sequence and the shell's listeners. */
+export function useAppState(): AppState {
   const navigate = useNavigate();
   // The latest router values, for actions whose identity must not change with the address.
   const address = useCurrentAddress();
@@ -395,40 +336,5 @@ export function AppProvider({ children }: { children: ReactNode }) {
     [setSelection, setTheme, saveSettings, refreshDatasets, importSchedule, openLiveProject, openRemoteProject, refreshDataset],
   );
 
-  return (
-    <ActionsContext.Provider value={actions}>
-      <SessionContext.Provider value={session}>
-        <ChromeContext.Provider value={chrome}>{children}</ChromeContext.Provider>
-      </SessionContext.Provider>
-    </ActionsContext.Provider>
-  );
-}
-
-function required<T>(value: T | null): T {
-  if (value === null) throw new Error("useApp outside provider");
-  return value;
-}
-
-export function useSession(): SessionState {
-  return required(useContext(SessionContext));
-}
-
-export function useChrome(): ChromeState {
-  return required(useContext(ChromeContext));
-}
-
-export function useActions(): AppActions {
-  return required(useContext(ActionsContext));
-}
-
-/** The whole context: session, chrome, actions and the address's hand-off. */
-export function useApp(): AppContextValue {
-  return { ...useSession(), ...useChrome(), ...useActions(), ...useHandOff() };
-}
-
-export function useSelection() {
-  const { datasets, selection } = useSession();
-  const dataset = selection ? (datasets.find((d) => d.id === selection.datasetId) ?? null) : null;
-  const project = dataset && selection ? (dataset.projects.find((p) => p.projectId === selection.projectId) ?? null) : null;
-  return { dataset, project, selection };
+  return { session, chrome, actions };
 }
