@@ -1,27 +1,27 @@
-// The state behind the application's context: the start-up sequence, the shell's listeners and the
-// actions (see `state/AppContext` for what they promise), kept for `AppProvider` to hand out.
+// The state behind the application's context: the session, the chrome and the actions (see
+// `state/AppContext` for what they promise), filled first by the start-up sequence (`useStartUp`) and
+// kept for `AppProvider` to hand out.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
-import { findModule } from "../catalogue/modules";
-import type { ModuleId } from "../catalogue/modules";
-import { callEngine, hasNativeDialogs, listenShell, rejectionText } from "../engine/bridge";
+import { callEngine, hasNativeDialogs, rejectionText } from "../engine/bridge";
 import { SCHEDULE_ACCEPT, chooseSchedulePath, pickFile, uploadSchedule } from "../engine/files";
 import { formatNumber } from "../components/format";
 import type { AppActions, ChromeState, SessionState } from "../state/AppContext";
 import { SELECTION_KEY, THEME_KEY, readJson, writeJson } from "../state/storage";
-import { hasHandOff, moduleLink, withoutHandOff } from "../state/handOff";
+import { hasHandOff, withoutHandOff } from "../state/handOff";
 import { useCurrentAddress } from "../state/currentAddress";
-import type { DatasetRecord, ImportReply, LaunchRecord, Notice, Selection, SettingsDocument, Theme } from "../state/types";
-import {
-  chooseSelection,
-  droppedSchedule,
-  firstProjectOf,
-  importNotice,
-  isTheme,
-  launchProjectId,
-  liveOpenNotice,
-  matchLaunch,
-} from "./startup";
+import type {
+  DatasetRecord,
+  ImportReply,
+  LaunchRecord,
+  Notice,
+  Selection,
+  SettingsDocument,
+  Theme,
+} from "../state/types";
+import { errorNotice, firstProjectOf, importNotice, isTheme, liveOpenNotice } from "./startup";
+import { applyTheme } from "./theme";
+import { useStartUp } from "./useStartUp";
 
 export interface AppState {
   session: SessionState;
@@ -29,13 +29,7 @@ export interface AppState {
   actions: AppActions;
 }
 
-function applyTheme(theme: Theme): void {
-  if (typeof document !== "undefined") document.documentElement.setAttribute("data-theme", theme);
-}
-
-const errorNotice = (text: string): Notice => ({ kind: "error", text });
-
-/** The session, the chrome and the actions, with the start-up sequence and the shell's listeners. */
+/** The session, the chrome and the actions, after the start-up sequence. */
 export function useAppState(): AppState {
   const navigate = useNavigate();
   // The latest router values, for actions whose identity must not change with the address.
@@ -221,104 +215,10 @@ export function useAppState(): AppState {
     [listDatasets, setSelection],
   );
 
-  const handleLaunch = useCallback(
-    async (record: LaunchRecord, list: DatasetRecord[]) => {
-      setLaunch(record);
-      if (record.openFile) {
-        try {
-          await importPath(record.openFile);
-        } catch (e) {
-          setNotice(errorNotice(`Error: ${rejectionText(e)}`));
-        }
-      } else if (record.launchedFromP6) {
-        let opened = false;
-        const id = launchProjectId(record);
-        if (id !== null) {
-          try {
-            await openLive(id, true);
-            opened = true;
-          } catch (e) {
-            setNotice({
-              kind: "info",
-              text: `Could not read project ${id} from the P6 database (${rejectionText(e)}). Choose a project or import an XER.`,
-            });
-          }
-        }
-        if (!opened) {
-          const match = matchLaunch(record, list);
-          if (match) setSelection(match);
-          else setPickerOpen(true);
-        }
-      }
-      if (record.module && findModule(record.module)) {
-        router.current.navigate(moduleLink(record.module as ModuleId, { from: router.current.address().search }));
-      } else if (record.module) router.current.navigate(`/${record.module}`);
-    },
-    [importPath, openLive, setSelection],
-  );
-
-  // The latest handlers, for the listeners registered once at start-up.
-  const handlers = useRef({ handleLaunch, importPath });
-  handlers.current = { handleLaunch, importPath };
-
-  useEffect(() => {
-    let disposed = false;
-    const unlisten: (() => void)[] = [];
-    (async () => {
-      try {
-        const [list, record, doc] = await Promise.all([
-          callEngine("list_datasets"),
-          callEngine("launch_context"),
-          callEngine("settings_get"),
-        ]);
-        if (disposed) return;
-        setDatasets(list);
-        setSettings(doc);
-        const appearance = (doc as { appearance?: { theme?: unknown } })?.appearance;
-        if (!isTheme(storedTheme.current) && isTheme(appearance?.theme)) {
-          setThemeState(appearance.theme);
-          applyTheme(appearance.theme);
-        }
-        setSelectionState(chooseSelection(readJson(SELECTION_KEY), list));
-        await handlers.current.handleLaunch(record, list);
-        if (disposed) return;
-        unlisten.push(
-          listenShell("norvo://launch", (payload) => {
-            void (async () => {
-              try {
-                const fresh = await callEngine("list_datasets");
-                setDatasets(fresh);
-                await handlers.current.handleLaunch(payload as LaunchRecord, fresh);
-              } catch (e) {
-                setNotice(errorNotice(`Error: ${rejectionText(e)}`));
-              }
-            })();
-          }),
-        );
-        unlisten.push(
-          listenShell("norvo://file-drop", (payload) => {
-            const paths = ((payload as { paths?: unknown })?.paths ?? []) as string[];
-            const path = droppedSchedule(Array.isArray(paths) ? paths : []);
-            if (path === null) {
-              setNotice(errorNotice("Drop a Primavera .xer or P6 .xml file to import it."));
-              return;
-            }
-            handlers.current.importPath(path).catch((e: unknown) => {
-              setNotice(errorNotice(`Error: ${rejectionText(e)}`));
-            });
-          }),
-        );
-      } catch (e) {
-        if (!disposed) setEngineError(rejectionText(e));
-      } finally {
-        if (!disposed) setReady(true);
-      }
-    })();
-    return () => {
-      disposed = true;
-      unlisten.forEach((u) => u());
-    };
-  }, []);
+  useStartUp({
+    router, storedTheme, setReady, setEngineError, setDatasets, setSelectionState, setSelection, setLaunch, setThemeState,
+    setSettings, setNotice, setPickerOpen, importPath, openLive,
+  });
 
   const session = useMemo<SessionState>(
     () => ({ ready, engineError, datasets, selection, launch, theme, settings }),
