@@ -27,7 +27,17 @@ std::string describe_exception(std::exception_ptr ep) {
 
 }  // namespace
 
-std::string PageReply::frame() const { return ok ? data_frame(wire::reply_text(data)) : error_frame(error); }
+std::string PageReply::frame() const {
+  if (!ok) return error_frame(error);
+  return data_frame(data_text ? *data_text : wire::reply_text(data));
+}
+
+std::string PageReply::take_data_text() {
+  std::string text = data_text ? std::move(*data_text) : wire::reply_text(data);
+  data = nullptr;
+  data_text.reset();
+  return text;
+}
 
 PageCommands::PageCommands(const AppConfig& config, ServicePort& service, BlockingPool& pool, DialogService* dialogs,
                            Updater* updater)
@@ -90,8 +100,13 @@ PageReply PageCommands::run_service_call(const std::string& cmd, nlohmann::json 
   // The arguments travel to the pool's thread once, by pointer: the task itself is copyable.
   auto call_args = std::make_shared<const nlohmann::json>(std::move(args));
   const bool queued = pool_.submit(
-      [done, call = &service_.call, cmd, call_args] {
+      [done, call = &service_.call, reply = &service_.reply, cmd, call_args] {
         try {
+          if (*reply) {
+            auto r = (*reply)(cmd, *call_args);
+            done->set_value(r.ok() ? PageReply::value(std::move(r).value()) : PageReply::failure(r.error().text()));
+            return;
+          }
           auto r = (*call)(cmd, *call_args);
           done->set_value(r.ok() ? PageReply::value(std::move(r).value()) : PageReply::failure(r.error().text()));
         } catch (...) {

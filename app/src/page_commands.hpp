@@ -20,9 +20,17 @@ struct PageReply {
   bool ok = true;
   nlohmann::json data;
   std::string error;
+  // The value's compact text when the command wrote it so (then `data` is null).
+  std::optional<std::string> data_text;
 
-  static PageReply value(nlohmann::json v) { return PageReply{true, std::move(v), {}}; }
-  static PageReply failure(std::string text) { return PageReply{false, nullptr, std::move(text)}; }
+  static PageReply value(nlohmann::json v) { return PageReply{true, std::move(v), {}, {}}; }
+  static PageReply value(wire::Reply v) {
+    if (!v.is_written()) return value(std::move(v).value());
+    return PageReply{true, nullptr, {}, std::move(v).text()};
+  }
+  static PageReply failure(std::string text) { return PageReply{false, nullptr, std::move(text), {}}; }
+  // The value's compact text, taken out of the answer.
+  std::string take_data_text();
   // The answer's frame as it goes to the page: {"data":…,"ok":true} or {"error":"…","ok":false}.
   std::string frame() const;
 };

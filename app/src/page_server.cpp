@@ -297,11 +297,12 @@ bool PageServer::serve_command(Served& s, const RequestHead& head, const std::st
   std::string().swap(body);
   PageReply r = commands_.route_command(name, std::move(args));
   if (!r.ok) return s.reply_json(200, error_frame(r.error));
-  std::string text = wire::reply_text(r.data);
-  r.data = nullptr;  // only the text is kept while it goes out
+  // A reply written as text built no tree: nothing of one is left to hand back.
+  const bool tree = !r.data_text.has_value();
+  std::string text = r.take_data_text();  // only the text is kept while it goes out
   const bool whole = s.reply(200, {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}},
                              {kDataFrameOpen, text, kDataFrameClose});
-  if (text.size() >= kLargeReply) {
+  if (tree && text.size() >= kLargeReply) {
     std::string().swap(text);
     malloc_trim(0);
   }

@@ -77,13 +77,22 @@ Result<ServicePort> open_service_port(const std::filesystem::path& data_folder, 
 
   ServicePort port;
   port.saved_paths = state->saved_paths;
-  port.call = [state](const std::string& cmd, const nlohmann::json& args) -> Result<nlohmann::json> {
-    if (state->test_commands && cmd == "test_sleep") return test_sleep(*state, args);
-    if (state->test_commands && cmd == "test_meet") return test_meet(*state, args);
+  port.reply = [state](const std::string& cmd, const nlohmann::json& args) -> Result<wire::Reply> {
+    auto tree = [](Result<nlohmann::json> r) -> Result<wire::Reply> {
+      if (!r) return r.take_error();
+      return wire::Reply(std::move(*r));
+    };
+    if (state->test_commands && cmd == "test_sleep") return tree(test_sleep(*state, args));
+    if (state->test_commands && cmd == "test_meet") return tree(test_meet(*state, args));
     commands::ShellContext shell;
     shell.save_dialog_paths = state->saved_paths.get();
     shell.stop = state->stop.get_token();
-    return commands::service_call(*state->service, shell, cmd, args);
+    return commands::service_reply(*state->service, shell, cmd, args);
+  };
+  port.call = [reply = port.reply](const std::string& cmd, const nlohmann::json& args) -> Result<nlohmann::json> {
+    Result<wire::Reply> r = reply(cmd, args);
+    if (!r) return r.take_error();
+    return std::move(*r).value();
   };
   port.set_launch_context = [state](const p6::LaunchContext& ctx) {
     (void)core::set_launch_context(*state->service, p6::clone_launch_context(ctx));

@@ -10,15 +10,20 @@
 #include "norvo/commands/save_dialog_paths.hpp"
 #include "norvo/p6/launch.hpp"
 #include "norvo/text/result.hpp"
+#include "norvo/wire/reply.hpp"
 
 namespace norvo::app {
 
 // The command entry: a service command name and its JSON arguments give the command's JSON value or an
 // error whose text() is the message followed by each cause after ": ". Called from many threads at once.
 using ServiceCall = std::function<Result<nlohmann::json>(const std::string& cmd, const nlohmann::json& args)>;
+// The same entry answering with the reply as the command made it: a value, or its text already written.
+using ServiceReplyCall = std::function<Result<wire::Reply>(const std::string& cmd, const nlohmann::json& args)>;
 
 struct ServicePort {
   ServiceCall call;
+  // The page's entry, which passes a written reply on as text; when empty the page uses `call`.
+  ServiceReplyCall reply;
   // Replaces the service's launch record whole.
   std::function<void(const p6::LaunchContext&)> set_launch_context;
   // Requests the stop of every running call and background job (their stop tokens); called once, before

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <variant>
 
 #include <sodium.h>
 
@@ -188,6 +189,171 @@ std::string current_folder() {
   return ec ? std::string() : p.string();
 }
 
+// What the start learned before anything runs: the configuration, how the page is shown, the port.
+struct StartSettings {
+  AppConfig config;
+  UiMode mode = UiMode::Browser;
+  int port = 0;
+};
+
+// A step of the start that either gives its value or ends the start with an exit code.
+template <typename T>
+using Step = std::variant<T, int>;
+
+// The process itself: stop signals watched, the random source ready, descriptors raised.
+std::optional<int> prepare_process() {
+  std::signal(SIGPIPE, SIG_IGN);
+  if (!SignalWatch::install()) return fail_running(std::string("watching for signals: ") + std::strerror(errno));
+  if (sodium_init() < 0) return fail_running("the system's random number source is not available");
+  // Every connection to the page server holds a descriptor: the server keeps to the limit it gets.
+  raise_descriptor_limit();
+  return std::nullopt;
+}
+
+// The application context, on a thread with an 8 MiB stack, then the mode and the port.
+Step<StartSettings> read_start_settings() {
+  auto config_r = build_context_on_big_stack();
+  if (!config_r.ok()) {
+    if (config_r.error().message == "unable to create thread with 8MiB stack") {
+      std::cerr << config_r.error().text() << "\n";
+      return kFailureExit;
+    }
+    std::cerr << "the application context failed during creation: " << config_r.error().text() << "\n";
+    return kFailureExit;
+  }
+  auto mode_r = choose_ui_mode();
+  if (!mode_r.ok()) return fail_running(mode_r.error().text());
+  auto port_r = configured_port();
+  if (!port_r.ok()) return fail_running(port_r.error().text());
+  return StartSettings{std::move(config_r).value(), *mode_r, *port_r};
+}
+
+// The single-instance guard: a later start hands its command line over and ends (exit code 0).
+Step<std::unique_ptr<InstanceGuard>> take_instance_guard(const std::filesystem::path& runtime, int argc, char** argv) {
+  std::vector<std::string> full_args;
+  for (int i = 0; i < argc; ++i) full_args.emplace_back(argv[i]);
+  bool forwarded = false;
+  // A start after an update waits for the program it replaces rather than handing over to it.
+  const std::optional<pid_t> replaces = take_restart_marker();
+  auto guard_r = replaces ? acquire_instance_guard_after(runtime, *replaces, std::chrono::seconds(30))
+                          : acquire_instance_guard(runtime, ForwardedStart{full_args, current_folder()}, &forwarded);
+  if (!guard_r.ok()) return fail_running(guard_r.error().text());
+  if (forwarded) return 0;
+  return std::move(guard_r).value();
+}
+
+// The loop of the main thread, with the window and the dialogs in window mode.
+struct MainThread {
+  std::unique_ptr<MainLoop> loop;
+  DialogService* dialogs = nullptr;
+  std::function<void()> raise_window = [] {};
+#ifdef NORVO_HAVE_WEBKIT
+  GtkShell* gtk = nullptr;
+#endif
+};
+
+Step<MainThread> make_main_thread(UiMode mode) {
+  MainThread m;
+#ifdef NORVO_HAVE_WEBKIT
+  if (mode == UiMode::Window) {
+    auto shell = GtkShell::create();
+    if (!shell.ok()) return fail_running(shell.error().text());
+    GtkShell* gtk = shell->get();
+    m.gtk = gtk;
+    m.dialogs = gtk;
+    m.raise_window = [gtk] { gtk->present(); };
+    m.loop = std::move(shell).value();
+  }
+#else
+  (void)mode;
+#endif
+  if (!m.loop) m.loop = make_queue_loop();
+  return m;
+}
+
+// The page's side of a run: the call threads (as many as the server has connections, so no call waits
+// for another one's thread), its events, the updater, the page commands and the server.
+struct PageSide {
+  BlockingPool pool{kPageServerThreads};
+  EventHub events;
+  Updater updater;
+  PageCommands commands;
+  PageServer server;
+
+  PageSide(const AppConfig& config, ServicePort& service, MainThread& main, UiMode mode)
+      : updater(config,
+                program_updater_hooks(
+                    config, service.call,
+                    [this](std::string name, std::string payload) { events.emit(std::move(name), std::move(payload)); },
+                    [loop = main.loop.get()] { loop->quit(); })),
+        commands(config, service, pool, main.dialogs, &updater),
+        server(config, commands, events,
+               BridgeSettings{mode == UiMode::Window ? "window" : "browser", main.dialogs != nullptr}) {}
+};
+
+// Where a later start finds this run: its process, port, secret and an entry address, readable by the
+// user alone.
+void write_instance_file(const std::filesystem::path& file, PageServer& server) {
+  const nlohmann::json instance = {{"pid", static_cast<long long>(getpid())},
+                                   {"port", server.port()},
+                                   {"token", server.secret()},
+                                   {"url", server.new_entry_url()}};
+  if (auto w = write_private_file(file, instance.dump(2) + "\n"); !w.ok())
+    std::cerr << "norvo: " << w.error().text() << "\n";
+}
+
+// Later starts: a new launch record for the service and the page, and the window comes forward.
+void listen_for_later_starts(InstanceGuard& guard, MainThread& main, ServicePort& service, EventHub& events) {
+  guard.listen([&main, &service, &events](ForwardedStart start) {
+    main.loop->post([&main, &service, &events, start = std::move(start)] {
+      const std::vector<std::string> rest(start.args.empty() ? start.args.begin() : start.args.begin() + 1,
+                                          start.args.end());
+      const p6::LaunchContext next = p6::parse_launch_args(rest);
+      if (service.set_launch_context) service.set_launch_context(p6::clone_launch_context(next));
+      events.emit("norvo://launch",
+                  wire::launch_context_to_json(next).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+      main.raise_window();
+    });
+  });
+}
+
+// Shows the page: in the window, or in the browser through a private forwarding page.
+void show_page(const StartSettings& settings, MainThread& main, PageSide& page,
+               const std::filesystem::path& forward_page) {
+#ifdef NORVO_HAVE_WEBKIT
+  if (main.gtk) {
+    main.gtk->open_window(
+        settings.config.window, page.server.new_entry_url(), [&events = page.events](std::vector<std::string> paths) {
+          events.emit("norvo://file-drop",
+                      nlohmann::json{{"paths", paths}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        });
+  }
+#else
+  (void)main;
+#endif
+  if (settings.mode != UiMode::Browser) return;
+  // Where no browser opens (a machine without a desktop), the user gets a fresh address to open by hand.
+  auto tell = [issue = page.server.entry_url_issuer()](const std::string& why) {
+    const std::string url = issue();
+    if (url.empty()) return;
+    std::cerr << "norvo: no browser could be opened (" << why
+              << "). Open this address in a browser within a minute; it lets one page in, once:\n  " << url << "\n";
+  };
+  if (auto opened = open_in_browser(forward_page, page.server.new_entry_url(), tell); !opened.ok())
+    tell(opened.error().text());
+}
+
+// Exit: refuse new calls and later starts, request the stop of the running calls, drop the queued ones
+// and join the rest, then close everything.
+void stop_serving(PageSide& page, InstanceGuard& guard, ServicePort& service) {
+  page.commands.stop_accepting();
+  guard.stop_listening();
+  if (service.shutdown) service.shutdown();
+  page.pool.shutdown();
+  page.events.close();
+  page.server.stop();
+}
+
 int start_and_run(int argc, char** argv) {
   // 1. The arguments, without the program path.
   std::vector<std::string> args;
@@ -203,154 +369,60 @@ int start_and_run(int argc, char** argv) {
 
   // 3. The launch record.
   const p6::LaunchContext launch = p6::parse_launch_args(args);
+  if (auto failed = prepare_process()) return *failed;
 
-  std::signal(SIGPIPE, SIG_IGN);
-  // Every connection to the page server holds a descriptor: the server keeps to the limit it gets.
-  raise_descriptor_limit();
-  if (!SignalWatch::install()) return fail_running(std::string("watching for signals: ") + std::strerror(errno));
-  if (sodium_init() < 0) return fail_running("the system's random number source is not available");
-
-  // 4. The application context, on a thread with an 8 MiB stack.
-  auto config_r = build_context_on_big_stack();
-  if (!config_r.ok()) {
-    if (config_r.error().message == "unable to create thread with 8MiB stack") {
-      std::cerr << config_r.error().text() << "\n";
-      return kFailureExit;
-    }
-    std::cerr << "the application context failed during creation: " << config_r.error().text() << "\n";
-    return kFailureExit;
-  }
-  const AppConfig config = std::move(config_r).value();
-
-  auto mode_r = choose_ui_mode();
-  if (!mode_r.ok()) return fail_running(mode_r.error().text());
-  const UiMode mode = *mode_r;
-  auto port_r = configured_port();
-  if (!port_r.ok()) return fail_running(port_r.error().text());
+  // 4. The application context, the mode and the port.
+  auto settings_s = read_start_settings();
+  if (auto* code = std::get_if<int>(&settings_s)) return *code;
+  const StartSettings settings = std::move(std::get<StartSettings>(settings_s));
 
   // 5. The single-instance guard comes first: a later start hands its command line over and ends.
-  auto runtime = private_runtime_folder(config.identifier);
+  auto runtime = private_runtime_folder(settings.config.identifier);
   if (!runtime.ok()) return fail_running(runtime.error().text());
-  std::vector<std::string> full_args;
-  for (int i = 0; i < argc; ++i) full_args.emplace_back(argv[i]);
-  bool forwarded = false;
-  // A start after an update waits for the program it replaces rather than handing over to it.
-  const std::optional<pid_t> replaces = take_restart_marker();
-  auto guard_r = replaces ? acquire_instance_guard_after(*runtime, *replaces, std::chrono::seconds(30))
-                          : acquire_instance_guard(*runtime, ForwardedStart{full_args, current_folder()}, &forwarded);
-  if (!guard_r.ok()) return fail_running(guard_r.error().text());
-  if (forwarded) return 0;
-  std::unique_ptr<InstanceGuard> guard = std::move(guard_r).value();
+  auto guard_s = take_instance_guard(*runtime, argc, argv);
+  if (auto* code = std::get_if<int>(&guard_s)) return *code;
+  std::unique_ptr<InstanceGuard> guard = std::move(std::get<std::unique_ptr<InstanceGuard>>(guard_s));
 
   // 6. The loop of the main thread, with the window and the dialogs in window mode.
-  std::unique_ptr<MainLoop> loop;
-  DialogService* dialogs = nullptr;
-  std::function<void()> raise_window = [] {};
-#ifdef NORVO_HAVE_WEBKIT
-  GtkShell* gtk = nullptr;
-  if (mode == UiMode::Window) {
-    auto shell = GtkShell::create();
-    if (!shell.ok()) return fail_running(shell.error().text());
-    gtk = shell->get();
-    dialogs = gtk;
-    raise_window = [gtk] { gtk->present(); };
-    loop = std::move(shell).value();
-  }
-#endif
-  if (!loop) loop = make_queue_loop();
+  auto main_s = make_main_thread(settings.mode);
+  if (auto* code = std::get_if<int>(&main_s)) return *code;
+  MainThread main = std::move(std::get<MainThread>(main_s));
 
   // 7. Set-up: the service in the user's data folder, with a copy of the launch record.
-  auto folder = data_folder(config.identifier);
+  auto folder = data_folder(settings.config.identifier);
   if (!folder.ok()) return fail_running("Failed to setup app: " + folder.error().text());
   auto service_r = open_service_port(*folder, p6::clone_launch_context(launch));
   if (!service_r.ok()) return fail_running("Failed to setup app: " + service_r.error().text());
   ServicePort service = std::move(service_r).value();
 
-  // 8. The page server.
-  // As many call threads as the server has connections: no call waits for another one's thread.
-  BlockingPool pool(kPageServerThreads);
-  EventHub events;
-  MainLoop& loop_ref = *loop;
-  Updater updater(config, program_updater_hooks(
-                              config, service.call,
-                              [&events](std::string name, std::string payload) {
-                                events.emit(std::move(name), std::move(payload));
-                              },
-                              [&loop_ref] { loop_ref.quit(); }));
-  PageCommands commands(config, service, pool, dialogs, &updater);
-  PageServer server(config, commands, events,
-                    BridgeSettings{mode == UiMode::Window ? "window" : "browser", dialogs != nullptr});
-  auto bound = server.bind(*port_r);
+  // 8. The page server, and the instance file that names it.
+  auto page = std::make_unique<PageSide>(settings.config, service, main, settings.mode);
+  auto bound = page->server.bind(settings.port);
   if (!bound.ok()) return fail_running(bound.error().text());
-  server.start();
-
+  page->server.start();
   const auto instance_file = *runtime / "instance.json";
-  const nlohmann::json instance = {{"pid", static_cast<long long>(getpid())},
-                                   {"port", server.port()},
-                                   {"token", server.secret()},
-                                   {"url", server.new_entry_url()}};
-  if (auto w = write_private_file(instance_file, instance.dump(2) + "\n"); !w.ok())
-    std::cerr << "norvo: " << w.error().text() << "\n";
+  write_instance_file(instance_file, page->server);
 
-  // 9. Later starts: a new launch record for the service and the page, and the window comes forward.
-  MainLoop& main_loop = *loop;
-  guard->listen([&main_loop, &service, &events, &raise_window](ForwardedStart start) {
-    main_loop.post([&service, &events, &raise_window, start = std::move(start)] {
-      const std::vector<std::string> rest(start.args.empty() ? start.args.begin() : start.args.begin() + 1,
-                                          start.args.end());
-      const p6::LaunchContext next = p6::parse_launch_args(rest);
-      if (service.set_launch_context) service.set_launch_context(p6::clone_launch_context(next));
-      events.emit("norvo://launch",
-                  wire::launch_context_to_json(next).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-      raise_window();
-    });
-  });
-
-  // 10. Show the page.
-#ifdef NORVO_HAVE_WEBKIT
-  if (gtk) {
-    gtk->open_window(config.window, server.new_entry_url(), [&events](std::vector<std::string> paths) {
-      events.emit("norvo://file-drop",
-                  nlohmann::json{{"paths", paths}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    });
-  }
-#endif
+  // 9. Later starts. 10. The page.
+  listen_for_later_starts(*guard, main, service, page->events);
   const auto forward_page = *runtime / "entry.html";
-  if (mode == UiMode::Browser) {
-    // Where no browser opens (a machine without a desktop), the user gets a fresh address to open by hand.
-    auto tell = [issue = server.entry_url_issuer()](const std::string& why) {
-      const std::string url = issue();
-      if (url.empty()) return;
-      std::cerr << "norvo: no browser could be opened (" << why
-                << "). Open this address in a browser within a minute; it lets one page in, once:\n  " << url << "\n";
-    };
-    if (auto opened = open_in_browser(forward_page, server.new_entry_url(), tell); !opened.ok())
-      tell(opened.error().text());
-  }
+  show_page(settings, main, *page, forward_page);
 
   // The instance file is this run's until the exit removes it; a forced exit removes it too.
   std::atomic<bool> instance_file_ours{true};
-  SignalWatch signals(*loop, [&instance_file_ours, &instance_file] {
+  SignalWatch signals(*main.loop, [&instance_file_ours, &instance_file] {
     if (instance_file_ours.exchange(false)) unlink(instance_file.c_str());
   });
-  loop->run();
+  main.loop->run();
   signals.exiting();
 
-  // 11. Exit: refuse new calls and later starts, request the stop of the running calls, drop the queued
-  // ones and join the rest, then close everything. The lock goes last: the next start waits until this
-  // run has removed its instance file.
-  commands.stop_accepting();
-  guard->stop_listening();
-  if (service.shutdown) service.shutdown();
-  pool.shutdown();
-  events.close();
-  server.stop();
+  // 11. Exit. The lock goes last: a start waiting for it (the restart after an update) finds the store
+  // closed, the port free and its own instance file left alone.
+  stop_serving(*page, *guard, service);
   if (instance_file_ours.exchange(false)) unlink(instance_file.c_str());
   unlink(forward_page.c_str());
-  // The lock goes last: a start waiting for it (the restart after an update) finds the store closed,
-  // the port free and its own instance file left alone.
   guard->release();
-  loop.reset();
+  main.loop.reset();
   return 0;
 }
 

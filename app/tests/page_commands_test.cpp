@@ -48,6 +48,21 @@ class PageCommandsTest : public ::testing::Test {
   json settings = json::object();
 };
 
+TEST_F(PageCommandsTest, WrittenRepliesPassAsTheirText) {
+  service.reply = [](const std::string& cmd, const json&) -> Result<wire::Reply> {
+    if (cmd == "view") return wire::Reply::written(R"({"a":[1,2.5],"b":"x"})");
+    if (cmd == "tree") return wire::Reply(json{{"b", 2}, {"a", 1}});
+    return Error("not here");
+  };
+  PageCommands pc(config, service, pool, nullptr);
+  PageReply view = pc.route_command("norvo_call", {{"cmd", "view"}});
+  EXPECT_EQ(view.frame(), R"({"data":{"a":[1,2.5],"b":"x"},"ok":true})");
+  EXPECT_EQ(view.take_data_text(), R"({"a":[1,2.5],"b":"x"})");
+  EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "tree"}}).frame(), R"({"data":{"a":1,"b":2},"ok":true})");
+  EXPECT_EQ(pc.route_command("norvo_call", {{"cmd", "gone"}}).error, "not here");
+  EXPECT_TRUE(calls.empty());  // the page's entry took every call
+}
+
 TEST_F(PageCommandsTest, ServiceCallRepliesWithTheValueOrTheJoinedErrorText) {
   PageCommands pc(config, service, pool, nullptr);
   // The frame's keys in byte order, like every object a command answers with.

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 #include "page_server.hpp"
+#include "support/in_process_server.hpp"
 #include "support/raw_http.hpp"
 
 namespace norvo::app {
@@ -42,28 +43,14 @@ TEST(PageServerStop, StopRightAfterStartAlwaysEndsTheServer) {
 }
 
 // A page server in this process over a stand-in service whose every call answers a large value.
-struct LargeReplies {
-  AppConfig config;
-  ServicePort service;
-  BlockingPool pool{64};
-  EventHub events;
-  std::unique_ptr<PageCommands> commands;
-  std::unique_ptr<PageServer> server;
+struct LargeReplies : test::InProcessServer {
   nlohmann::json value;
 
-  explicit LargeReplies(size_t rows) {
-    config.files = {{"/index.html", "<html><head></head></html>"}};
+  explicit LargeReplies(size_t rows)
+      : InProcessServer([this](const std::string&, const nlohmann::json&) -> Result<nlohmann::json> { return value; },
+                        64) {
     for (size_t i = 0; i < rows; ++i)
       value.push_back({{"id", i}, {"name", std::string(40, static_cast<char>('a' + i % 26))}, {"float", i * 0.5}});
-    service.call = [this](const std::string&, const nlohmann::json&) -> Result<nlohmann::json> { return value; };
-    commands = std::make_unique<PageCommands>(config, service, pool, nullptr);
-    server = std::make_unique<PageServer>(config, *commands, events, BridgeSettings{"browser", false});
-    if (!server->bind(0).ok()) throw std::runtime_error("no port");
-    server->start();
-  }
-  ~LargeReplies() {
-    server->stop();
-    pool.shutdown();
   }
   std::string request(const char* accept_encoding) const {
     const std::string body = R"({"cmd":"schedule_view","args":{}})";

@@ -250,45 +250,50 @@ int64_t CpmNetwork::duration_minutes(uint32_t position, double hours) const {
   return duration_from_hours(activities[position].kind, hours);
 }
 
-CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const CpmOptions& options,
-                           const DurationOverrides* duration_overrides) {
-  CpmNetwork net;
-  net.project_id = project_id;
-  net.options = options;
-  Notes notes;
+namespace {
 
-  // Calendars by id (of two equal ids the later wins); the continuous fallback comes last.
-  std::unordered_map<int64_t, uint32_t> calendar_index;
-  calendar_index.reserve(schedule.calendars.size());
-  for (size_t i = 0; i < schedule.calendars.size(); ++i) {
-    calendar_index.insert_or_assign(schedule.calendars[i].id, static_cast<uint32_t>(i));
+// Calendars by id (of two equal ids the later wins); the continuous fallback comes last.
+struct CalendarLookup {
+  std::unordered_map<int64_t, uint32_t> index;
+  uint32_t fallback = 0;
+
+  explicit CalendarLookup(const Schedule& schedule) : fallback(static_cast<uint32_t>(schedule.calendars.size())) {
+    index.reserve(schedule.calendars.size());
+    for (size_t i = 0; i < schedule.calendars.size(); ++i) {
+      index.insert_or_assign(schedule.calendars[i].id, static_cast<uint32_t>(i));
+    }
   }
-  const uint32_t fallback = static_cast<uint32_t>(schedule.calendars.size());
-  auto find_calendar = [&calendar_index](std::optional<int64_t> id) -> std::optional<uint32_t> {
+  std::optional<uint32_t> find(std::optional<int64_t> id) const {
     if (!id) return std::nullopt;
-    auto it = calendar_index.find(*id);
-    if (it == calendar_index.end()) return std::nullopt;
+    auto it = index.find(*id);
+    if (it == index.end()) return std::nullopt;
     return it->second;
-  };
+  }
+};
 
+// The project's default calendar, else the fallback with its warning.
+void take_project_calendar(const Schedule& schedule, const CalendarLookup& calendars, CpmNetwork& net) {
   const Project* project = nullptr;
   for (const Project& p : schedule.projects) {
-    if (p.id == project_id) {
+    if (p.id == net.project_id) {
       project = &p;
       break;
     }
   }
-  std::optional<uint32_t> project_calendar = project ? find_calendar(project->default_calendar_id) : std::nullopt;
-  net.project_calendar = project_calendar.value_or(fallback);
+  std::optional<uint32_t> project_calendar = project ? calendars.find(project->default_calendar_id) : std::nullopt;
+  net.project_calendar = project_calendar.value_or(calendars.fallback);
   if (!project_calendar) push_once(net.warnings, kNoProjectCalendar, std::string(kNoProjectCalendar.message));
+}
 
+// The project's activities that the passes date, with their calendars, durations, constraints and actual dates.
+void take_activities(const Schedule& schedule, const CalendarLookup& calendars,
+                     const DurationOverrides* duration_overrides, CpmNetwork& net, Notes& notes) {
   std::unordered_map<int64_t, int64_t> resource_calendar;
   for (const Resource& r : schedule.resources) {
     if (r.calendar_id) resource_calendar.insert_or_assign(r.id, *r.calendar_id);
   }
-
   for (const Activity& a : schedule.activities) {
-    if (a.project_id != project_id) continue;
+    if (a.project_id != net.project_id) continue;
     if (a.kind == ActivityKind::LevelOfEffort || a.kind == ActivityKind::WbsSummary) {
       notes.loe_wbs.push_back(a.id);
       continue;
@@ -297,12 +302,12 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
     if (a.kind == ActivityKind::ResourceDependent) {
       if (a.primary_resource_id) {
         auto it = resource_calendar.find(*a.primary_resource_id);
-        if (it != resource_calendar.end()) calendar = find_calendar(it->second);
+        if (it != resource_calendar.end()) calendar = calendars.find(it->second);
       }
       if (!calendar) notes.rsrc_calendar.push_back(a.id);
     }
     if (!calendar) {
-      calendar = find_calendar(a.calendar_id);
+      calendar = calendars.find(a.calendar_id);
       if (!calendar) {
         calendar = net.project_calendar;
         notes.missing_calendar.push_back(a.id);
@@ -333,112 +338,127 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
     net.activities.push_back(n);
     net.calendar_of.push_back(n.calendar);
   }
-  net.positions.build(net.activities);
-  push(net.warnings, kLoeWbsSummary, notes.loe_wbs);
-  push(net.warnings, kRsrcDependentActivityCalendar, notes.rsrc_calendar);
-  push(net.warnings, kMissingCalendar, notes.missing_calendar);
-  push(net.warnings, kAlap, detail::alap_ids(net));
-  push(net.warnings, kUnknownConstraint, detail::unknown_constraint_ids(net));
-  push(net.warnings, kSuspendResume, notes.suspend);
+}
 
-  // Kept relationships: the first of each (predecessor, successor, kind).
-  const size_t n = net.activities.size();
-  if (n > 0) {
-    struct Candidate {
-      uint32_t relationship, predecessor, successor;
-      RelationshipKind kind;
-    };
-    std::vector<Candidate> candidates;
-    candidates.reserve(schedule.relationships.size());
-    std::unordered_set<int64_t> all_ids;
-    bool have_all_ids = false;
-    for (size_t k = 0; k < schedule.relationships.size(); ++k) {
-      const Relationship& r = schedule.relationships[k];
-      const std::optional<uint32_t> pred = net.positions.find(r.predecessor_id);
-      const std::optional<uint32_t> succ = net.positions.find(r.successor_id);
-      if (pred && succ) {
-        candidates.push_back(Candidate{static_cast<uint32_t>(k), *pred, *succ, r.kind});
-      } else if (pred.has_value() != succ.has_value()) {
-        if (r.project_id != r.predecessor_project_id) {
-          notes.external.push_back(r.successor_id);
-          continue;
-        }
-        // Within the project: an end that is an activity of the schedule but not of the network (a level of
-        // effort or WBS summary) is dropped silently; an end that exists nowhere is external.
-        if (!have_all_ids) {
-          all_ids.reserve(schedule.activities.size());
-          for (const Activity& a : schedule.activities) all_ids.insert(a.id);
-          have_all_ids = true;
-        }
-        const int64_t missing = pred ? r.successor_id : r.predecessor_id;
-        if (!all_ids.contains(missing)) notes.external.push_back(r.successor_id);
+// A relationship between two activities of the network, by position.
+struct Candidate {
+  uint32_t relationship, predecessor, successor;
+  RelationshipKind kind;
+};
+
+// The relationships between activities of the network; those with one end outside it are noted as external,
+// unless that end is an activity of the project the network leaves out (a level of effort or WBS summary).
+std::vector<Candidate> relationship_candidates(const Schedule& schedule, const CpmNetwork& net, Notes& notes) {
+  std::vector<Candidate> candidates;
+  candidates.reserve(schedule.relationships.size());
+  std::unordered_set<int64_t> all_ids;
+  bool have_all_ids = false;
+  for (size_t k = 0; k < schedule.relationships.size(); ++k) {
+    const Relationship& r = schedule.relationships[k];
+    const std::optional<uint32_t> pred = net.positions.find(r.predecessor_id);
+    const std::optional<uint32_t> succ = net.positions.find(r.successor_id);
+    if (pred && succ) {
+      candidates.push_back(Candidate{static_cast<uint32_t>(k), *pred, *succ, r.kind});
+    } else if (pred.has_value() != succ.has_value()) {
+      if (r.project_id != r.predecessor_project_id) {
+        notes.external.push_back(r.successor_id);
+        continue;
       }
-    }
-    // The candidates grouped by predecessor, each group in relationship order; within a group, a mark per
-    // successor finds the group's earlier links to it.
-    std::vector<uint32_t> group(n + 1, 0);
-    for (const Candidate& c : candidates) ++group[c.predecessor + 1];
-    for (size_t i = 0; i < n; ++i) group[i + 1] += group[i];
-    std::vector<uint32_t> grouped(candidates.size());
-    {
-      std::vector<uint32_t> fill(group.begin(), group.end() - 1);
-      for (uint32_t c = 0; c < candidates.size(); ++c) grouped[fill[candidates[c].predecessor]++] = c;
-    }
-    std::vector<uint32_t> pair_of(candidates.size(), UINT32_MAX);  // per candidate kept, its pair
-    std::vector<uint32_t> mark(n, UINT32_MAX), mark_pair(n, 0);
-    std::vector<uint8_t> pair_kinds;
-    for (uint32_t pr = 0; pr < n; ++pr) {
-      for (uint32_t g = group[pr]; g < group[pr + 1]; ++g) {
-        const uint32_t c = grouped[g];
-        const uint32_t su = candidates[c].successor;
-        if (mark[su] != pr) {
-          mark[su] = pr;
-          mark_pair[su] = net.pair_count++;
-          pair_kinds.push_back(0);
-        }
-        const uint32_t pair = mark_pair[su];
-        const uint8_t bit = static_cast<uint8_t>(1u << static_cast<unsigned>(candidates[c].kind));
-        if (pair_kinds[pair] & bit) continue;
-        pair_kinds[pair] |= bit;
-        pair_of[c] = pair;
+      // Within the project: an end that is an activity of the schedule but not of the network (a level of
+      // effort or WBS summary) is dropped silently; an end that exists nowhere is external.
+      if (!have_all_ids) {
+        all_ids.reserve(schedule.activities.size());
+        for (const Activity& a : schedule.activities) all_ids.insert(a.id);
+        have_all_ids = true;
       }
-    }
-    size_t kept = 0;
-    for (uint32_t pair : pair_of) kept += pair != UINT32_MAX;
-    net.links.reserve(kept);
-    net.link_lag_hrs.reserve(kept);
-    for (uint32_t c = 0; c < candidates.size(); ++c) {
-      if (pair_of[c] == UINT32_MAX) continue;
-      const Relationship& r = schedule.relationships[candidates[c].relationship];
-      NetworkLink l;
-      l.predecessor = candidates[c].predecessor;
-      l.successor = candidates[c].successor;
-      l.kind = r.kind;
-      l.lag = hours_to_minutes(r.lag_hrs);
-      l.pair = pair_of[c];
-      l.index = static_cast<uint32_t>(net.links.size());
-      switch (options.lag_calendar) {
-        case LagCalendar::Predecessor:
-          l.lag_calendar = net.calendar_of[l.predecessor];
-          break;
-        case LagCalendar::Successor:
-          l.lag_calendar = net.calendar_of[l.successor];
-          break;
-        case LagCalendar::TwentyFourHour:
-          l.lag_calendar = fallback;
-          break;
-        case LagCalendar::ProjectDefault:
-          l.lag_calendar = net.project_calendar;
-          break;
-      }
-      l.calendars = detail::link_calendar_flags(net, l);
-      net.links.push_back(l);
-      net.link_lag_hrs.push_back(r.lag_hrs);
+      const int64_t missing = pred ? r.successor_id : r.predecessor_id;
+      if (!all_ids.contains(missing)) notes.external.push_back(r.successor_id);
     }
   }
-  push(net.warnings, kExternalRelationships, notes.external);
+  return candidates;
+}
 
-  // Predecessor and successor lists in relationship order.
+// Per candidate, its (predecessor, successor) pair, numbered in the order of the predecessors, or UINT32_MAX
+// for a repeat of an earlier candidate's kind in its pair. Sets net.pair_count.
+std::vector<uint32_t> pair_candidates(const std::vector<Candidate>& candidates, CpmNetwork& net) {
+  const size_t n = net.activities.size();
+  // The candidates grouped by predecessor, each group in relationship order; within a group, a mark per
+  // successor finds the group's earlier links to it.
+  std::vector<uint32_t> group(n + 1, 0);
+  for (const Candidate& c : candidates) ++group[c.predecessor + 1];
+  for (size_t i = 0; i < n; ++i) group[i + 1] += group[i];
+  std::vector<uint32_t> grouped(candidates.size());
+  {
+    std::vector<uint32_t> fill(group.begin(), group.end() - 1);
+    for (uint32_t c = 0; c < candidates.size(); ++c) grouped[fill[candidates[c].predecessor]++] = c;
+  }
+  std::vector<uint32_t> pair_of(candidates.size(), UINT32_MAX);
+  std::vector<uint32_t> mark(n, UINT32_MAX), mark_pair(n, 0);
+  std::vector<uint8_t> pair_kinds;
+  for (uint32_t pr = 0; pr < n; ++pr) {
+    for (uint32_t g = group[pr]; g < group[pr + 1]; ++g) {
+      const uint32_t c = grouped[g];
+      const uint32_t su = candidates[c].successor;
+      if (mark[su] != pr) {
+        mark[su] = pr;
+        mark_pair[su] = net.pair_count++;
+        pair_kinds.push_back(0);
+      }
+      const uint32_t pair = mark_pair[su];
+      const uint8_t bit = static_cast<uint8_t>(1u << static_cast<unsigned>(candidates[c].kind));
+      if (pair_kinds[pair] & bit) continue;
+      pair_kinds[pair] |= bit;
+      pair_of[c] = pair;
+    }
+  }
+  return pair_of;
+}
+
+// The calendar a link's lag is counted on.
+uint32_t lag_calendar_of(const CpmNetwork& net, const NetworkLink& l, uint32_t fallback) {
+  switch (net.options.lag_calendar) {
+    case LagCalendar::Predecessor:
+      return net.calendar_of[l.predecessor];
+    case LagCalendar::Successor:
+      return net.calendar_of[l.successor];
+    case LagCalendar::TwentyFourHour:
+      return fallback;
+    case LagCalendar::ProjectDefault:
+      return net.project_calendar;
+  }
+  return fallback;
+}
+
+// Kept relationships: the first of each (predecessor, successor, kind).
+void keep_links(const Schedule& schedule, uint32_t fallback, CpmNetwork& net, Notes& notes) {
+  if (net.activities.empty()) return;
+  const std::vector<Candidate> candidates = relationship_candidates(schedule, net, notes);
+  const std::vector<uint32_t> pair_of = pair_candidates(candidates, net);
+  size_t kept = 0;
+  for (uint32_t pair : pair_of) kept += pair != UINT32_MAX;
+  net.links.reserve(kept);
+  net.link_lag_hrs.reserve(kept);
+  for (uint32_t c = 0; c < candidates.size(); ++c) {
+    if (pair_of[c] == UINT32_MAX) continue;
+    const Relationship& r = schedule.relationships[candidates[c].relationship];
+    NetworkLink l;
+    l.predecessor = candidates[c].predecessor;
+    l.successor = candidates[c].successor;
+    l.kind = r.kind;
+    l.lag = hours_to_minutes(r.lag_hrs);
+    l.pair = pair_of[c];
+    l.index = static_cast<uint32_t>(net.links.size());
+    l.lag_calendar = lag_calendar_of(net, l, fallback);
+    l.calendars = detail::link_calendar_flags(net, l);
+    net.links.push_back(l);
+    net.link_lag_hrs.push_back(r.lag_hrs);
+  }
+}
+
+// Predecessor and successor lists in relationship order, the pairs renumbered in the order of the successor
+// lists.
+void group_links(CpmNetwork& net) {
+  const size_t n = net.activities.size();
   net.pred_begin.assign(n + 1, 0);
   net.succ_begin.assign(n + 1, 0);
   for (const NetworkLink& l : net.links) {
@@ -451,69 +471,81 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
   }
   net.in_links.resize(net.links.size());
   net.out_links.resize(net.links.size());
-  {
-    std::vector<uint32_t> pred_fill(net.pred_begin.begin(), net.pred_begin.end() - 1);
-    std::vector<uint32_t> succ_fill(net.succ_begin.begin(), net.succ_begin.end() - 1);
-    for (const NetworkLink& l : net.links) net.out_links[succ_fill[l.predecessor]++] = l;
-    // Pairs renumbered in the order of the successor lists.
-    std::vector<uint32_t> renumbered(net.pair_count, UINT32_MAX);
-    uint32_t next = 0;
-    for (NetworkLink& l : net.out_links) {
-      if (renumbered[l.pair] == UINT32_MAX) renumbered[l.pair] = next++;
-      l.pair = renumbered[l.pair];
-    }
-    for (NetworkLink& l : net.links) {
-      l.pair = renumbered[l.pair];
-      net.in_links[pred_fill[l.successor]++] = l;
-    }
+  std::vector<uint32_t> pred_fill(net.pred_begin.begin(), net.pred_begin.end() - 1);
+  std::vector<uint32_t> succ_fill(net.succ_begin.begin(), net.succ_begin.end() - 1);
+  for (const NetworkLink& l : net.links) net.out_links[succ_fill[l.predecessor]++] = l;
+  std::vector<uint32_t> renumbered(net.pair_count, UINT32_MAX);
+  uint32_t next = 0;
+  for (NetworkLink& l : net.out_links) {
+    if (renumbered[l.pair] == UINT32_MAX) renumbered[l.pair] = next++;
+    l.pair = renumbered[l.pair];
   }
+  for (NetworkLink& l : net.links) {
+    l.pair = renumbered[l.pair];
+    net.in_links[pred_fill[l.successor]++] = l;
+  }
+}
 
-  // Visiting order: the lowest position among the activities whose predecessors are all visited. A cursor
-  // walks the positions; an activity made ready behind it waits in a heap, lowest first.
-  {
-    std::vector<uint32_t> open(n);
-    for (size_t i = 0; i < n; ++i) open[i] = net.pred_begin[i + 1] - net.pred_begin[i];
-    std::vector<uint32_t> behind;
-    net.order.reserve(n);
-    auto visit = [&net, &open, &behind](uint32_t i, uint32_t cursor) {
-      net.order.push_back(i);
-      for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
-        const uint32_t s = net.out_links[k].successor;
-        if (--open[s] == 0 && s < cursor) {
-          behind.push_back(s);
-          std::push_heap(behind.begin(), behind.end(), std::greater<>());
-        }
-      }
-    };
-    for (uint32_t cursor = 0; cursor < n; ++cursor) {
-      if (open[cursor] == 0) visit(cursor, cursor + 1);
-      while (!behind.empty()) {
-        std::pop_heap(behind.begin(), behind.end(), std::greater<>());
-        const uint32_t i = behind.back();
-        behind.pop_back();
-        visit(i, cursor + 1);
+// Per activity, how many predecessors it has.
+std::vector<uint32_t> predecessor_counts(const CpmNetwork& net) {
+  const size_t n = net.activities.size();
+  std::vector<uint32_t> open(n);
+  for (size_t i = 0; i < n; ++i) open[i] = net.pred_begin[i + 1] - net.pred_begin[i];
+  return open;
+}
+
+// Visiting order: the lowest position among the activities whose predecessors are all visited. A cursor
+// walks the positions; an activity made ready behind it waits in a heap, lowest first.
+void visiting_order(CpmNetwork& net) {
+  const uint32_t n = static_cast<uint32_t>(net.activities.size());
+  std::vector<uint32_t> open = predecessor_counts(net);
+  std::vector<uint32_t> behind;
+  net.order.reserve(n);
+  auto visit = [&net, &open, &behind](uint32_t i, uint32_t cursor) {
+    net.order.push_back(i);
+    for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
+      const uint32_t s = net.out_links[k].successor;
+      if (--open[s] == 0 && s < cursor) {
+        behind.push_back(s);
+        std::push_heap(behind.begin(), behind.end(), std::greater<>());
       }
     }
+  };
+  for (uint32_t cursor = 0; cursor < n; ++cursor) {
+    if (open[cursor] == 0) visit(cursor, cursor + 1);
+    while (!behind.empty()) {
+      std::pop_heap(behind.begin(), behind.end(), std::greater<>());
+      const uint32_t i = behind.back();
+      behind.pop_back();
+      visit(i, cursor + 1);
+    }
   }
-  // The order of first visits by levels, for the listing rank and the result's links.
+}
+
+// The order of first visits by levels, for the listing rank (set here) and the result's links.
+std::vector<uint32_t> level_order(CpmNetwork& net) {
+  const uint32_t n = static_cast<uint32_t>(net.activities.size());
+  std::vector<uint32_t> open = predecessor_counts(net);
   std::vector<uint32_t> levels;
-  {
-    std::vector<uint32_t> open(n);
-    for (size_t i = 0; i < n; ++i) open[i] = net.pred_begin[i + 1] - net.pred_begin[i];
-    levels.reserve(net.order.size());
-    for (uint32_t i = 0; i < n; ++i) {
-      if (open[i] == 0) levels.push_back(i);
-    }
-    for (size_t head = 0; head < levels.size(); ++head) {
-      const uint32_t i = levels[head];
-      for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
-        const uint32_t s = net.out_links[k].successor;
-        if (--open[s] == 0) levels.push_back(s);
-      }
-    }
-    net.listing_rank.assign(n, UINT32_MAX);
-    for (uint32_t r = 0; r < levels.size(); ++r) net.listing_rank[levels[r]] = r;
+  levels.reserve(net.order.size());
+  for (uint32_t i = 0; i < n; ++i) {
+    if (open[i] == 0) levels.push_back(i);
   }
+  for (size_t head = 0; head < levels.size(); ++head) {
+    const uint32_t i = levels[head];
+    for (uint32_t k = net.succ_begin[i]; k < net.succ_begin[i + 1]; ++k) {
+      const uint32_t s = net.out_links[k].successor;
+      if (--open[s] == 0) levels.push_back(s);
+    }
+  }
+  net.listing_rank.assign(n, UINT32_MAX);
+  for (uint32_t r = 0; r < levels.size(); ++r) net.listing_rank[levels[r]] = r;
+  return levels;
+}
+
+// The activities a loop excludes and every activity's state flags, work held in logic among them.
+void activity_states(CpmNetwork& net, Notes& notes) {
+  const size_t n = net.activities.size();
   net.scheduled.assign(n, 0);
   for (uint32_t i : net.order) net.scheduled[i] = 1;
   net.state.resize(n);
@@ -526,7 +558,7 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
                              (a.kind == ActivityKind::StartMilestone ? kStateStartMilestone : 0) |
                              (a.kind == ActivityKind::FinishMilestone ? kStateFinishMilestone : 0));
   }
-  if (options.retained_logic && !options.progress_override) {
+  if (net.options.retained_logic && !net.options.progress_override) {
     for (uint32_t i : net.order) {
       if (!(net.state[i] & kStateCompleted)) continue;
       for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
@@ -540,13 +572,11 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
   for (size_t i = 0; i < n; ++i) {
     if (!net.scheduled[i]) notes.circular.push_back(net.activities[i].id);
   }
-  push(net.warnings, kCircularLogic, notes.circular);
+}
 
-  push(net.warnings, kOutOfSequence, detail::out_of_sequence_ids(net), detail::out_of_sequence_message(options));
-  if (options.float_type != FloatType::Finish) {
-    push_once(net.warnings, kFloatType, fill_warning_message(kFloatType.message, spelling(options.float_type)));
-  }
-
+// The successor lists the backward pass reads, and the links a result lists in its order.
+void pass_and_result_links(CpmNetwork& net, const std::vector<uint32_t>& levels) {
+  const size_t n = net.activities.size();
   net.back_begin.assign(n + 1, 0);
   for (size_t i = 0; i < n; ++i) {
     net.back_begin[i] = static_cast<uint32_t>(net.back_links.size());
@@ -558,27 +588,29 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
     }
   }
   net.back_begin[n] = static_cast<uint32_t>(net.back_links.size());
-  {
-    std::vector<uint32_t> in_place(net.links.size());
-    for (uint32_t k = 0; k < net.in_links.size(); ++k) in_place[net.in_links[k].index] = k;
-    for (uint32_t p : levels) {
-      for (uint32_t k = net.succ_begin[p]; k < net.succ_begin[p + 1]; ++k) {
-        const NetworkLink& l = net.out_links[k];
-        if ((net.state[l.successor] & (kStateScheduled | kStateCompleted)) == kStateScheduled) {
-          net.result_links.push_back(in_place[l.index]);
-        }
+  std::vector<uint32_t> in_place(net.links.size());
+  for (uint32_t k = 0; k < net.in_links.size(); ++k) in_place[net.in_links[k].index] = k;
+  for (uint32_t p : levels) {
+    for (uint32_t k = net.succ_begin[p]; k < net.succ_begin[p + 1]; ++k) {
+      const NetworkLink& l = net.out_links[k];
+      if ((net.state[l.successor] & (kStateScheduled | kStateCompleted)) == kStateScheduled) {
+        net.result_links.push_back(in_place[l.index]);
       }
     }
   }
+}
 
-  // Work calendars: those the network uses, tabulated over the days it can reach.
+// Work calendars: those the network uses, tabulated over the days it can reach. The tables of one network
+// step alike, so that a pass looks them all up in one unit: when one of them has too many patterns of weeks
+// to step by the week, they all step by the day.
+void prepare_calendars(const Schedule& schedule, uint32_t fallback, CpmNetwork& net) {
   std::vector<uint8_t> used(schedule.calendars.size() + 1, 0);
   for (const NetworkActivity& a : net.activities) used[a.calendar] = 1;
   for (const NetworkLink& l : net.links) used[l.lag_calendar] = 1;
   used[fallback] = 1;
   std::vector<WorkCalendar> work(schedule.calendars.size() + 1);
   for (size_t c = 0; c < schedule.calendars.size(); ++c) {
-    if (used[c]) work[c] = work_calendar_from(schedule.calendars[c], options.ignore_calendar_exceptions);
+    if (used[c]) work[c] = work_calendar_from(schedule.calendars[c], net.options.ignore_calendar_exceptions);
   }
   work[fallback] = continuous_calendar();
   share_calendars(net, work, used);
@@ -587,8 +619,6 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
   for (size_t c = 0; c < work.size(); ++c) {
     net.calendars.emplace_back(std::move(work[c]), used[c] ? first_day : 1, used[c] ? last_day : 0);
   }
-  // The tables of one network step alike, so that a pass looks them all up in one unit: when one of them
-  // has too many patterns of weeks to step by the week, they all step by the day.
   bool by_day = false, by_week = false;
   for (const PreparedCalendar& cal : net.calendars) {
     by_day |= cal.tabulated() && !cal.by_week();
@@ -600,6 +630,12 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
     }
   }
   net.by_week = by_week && !by_day;
+}
+
+// The dates the passes read in working positions (the data date, the project start, the constraints) and
+// the longest amounts they may count so.
+void working_positions(CpmNetwork& net) {
+  const CpmOptions& options = net.options;
   net.work_data_date.resize(net.calendars.size());
   net.work_project_start.resize(net.calendars.size());
   for (size_t c = 0; c < net.calendars.size(); ++c) {
@@ -613,6 +649,44 @@ CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const C
     if (cal.tabulated() && cal.direct()) net.position_reach = std::min(net.position_reach, cal.reach());
   }
   for (const NetworkLink& l : net.links) net.longest_lag = std::max(net.longest_lag, detail::lag_size(l.lag));
+}
+
+}  // namespace
+
+CpmNetwork prepare_network(const Schedule& schedule, int64_t project_id, const CpmOptions& options,
+                           const DurationOverrides* duration_overrides) {
+  CpmNetwork net;
+  net.project_id = project_id;
+  net.options = options;
+  Notes notes;
+  const CalendarLookup calendars(schedule);
+
+  take_project_calendar(schedule, calendars, net);
+  take_activities(schedule, calendars, duration_overrides, net, notes);
+  net.positions.build(net.activities);
+  push(net.warnings, kLoeWbsSummary, notes.loe_wbs);
+  push(net.warnings, kRsrcDependentActivityCalendar, notes.rsrc_calendar);
+  push(net.warnings, kMissingCalendar, notes.missing_calendar);
+  push(net.warnings, kAlap, detail::alap_ids(net));
+  push(net.warnings, kUnknownConstraint, detail::unknown_constraint_ids(net));
+  push(net.warnings, kSuspendResume, notes.suspend);
+
+  keep_links(schedule, calendars.fallback, net, notes);
+  push(net.warnings, kExternalRelationships, notes.external);
+  group_links(net);
+
+  visiting_order(net);
+  const std::vector<uint32_t> levels = level_order(net);
+  activity_states(net, notes);
+  push(net.warnings, kCircularLogic, notes.circular);
+  push(net.warnings, kOutOfSequence, detail::out_of_sequence_ids(net), detail::out_of_sequence_message(options));
+  if (options.float_type != FloatType::Finish) {
+    push_once(net.warnings, kFloatType, fill_warning_message(kFloatType.message, spelling(options.float_type)));
+  }
+  pass_and_result_links(net, levels);
+
+  prepare_calendars(schedule, calendars.fallback, net);
+  working_positions(net);
   return net;
 }
 

@@ -287,7 +287,8 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
 
 // The early start (from_start) or finish of pr placed on calendar `to`: to.work_of(p.early_start(pr)) or
 // to.work_of(p.early_finish(pr)), a date that positions give going straight from them.
-int64_t early_on(const detail::PassArrays& p, uint32_t pr, bool from_start, const PreparedCalendar::Positions& to) {
+[[gnu::always_inline]] inline int64_t early_on(const detail::PassArrays& p, uint32_t pr, bool from_start,
+                                               const PreparedCalendar::Positions& to) {
   const uint8_t f = p.derived[pr];
   const PreparedCalendar::Positions& from = p.calendars[p.calendar_of[pr]];
   if (from_start) {
@@ -304,14 +305,18 @@ int64_t early_on(const detail::PassArrays& p, uint32_t pr, bool from_start, cons
 
 // Likewise the late finish (from_finish) or start of s: to.work_of(p.late_finish(s)) or
 // to.work_of(p.late_start(s)).
-int64_t late_on(const detail::PassArrays& p, uint32_t s, bool from_finish, const PreparedCalendar::Positions& to) {
+[[gnu::always_inline]] inline int64_t late_on(const detail::PassArrays& p, uint32_t s, bool from_finish,
+                                              const PreparedCalendar::Positions& to) {
   if (!(p.derived[s] & detail::kLateFromPositions)) {
     return to.work_of_in<kUnit>(from_finish ? p.late[s].finish : p.late[s].start, kUnknownWork);
   }
   const PreparedCalendar::Positions& from = p.calendars[p.calendar_of[s]];
   const DatePair w = p.late_work[s];
-  if (!from_finish && w.start < w.finish) return from.work_on_in<kUnit>(to, w.start, false, kUnknownWork);
-  return from.work_on_in<kUnit>(to, w.finish, true, kUnknownWork);
+  const bool from_start = !from_finish && w.start < w.finish;
+  if (from_start && !(p.derived[s] & detail::kLateStartAtPeriodEnd)) {
+    return from.work_on_in<kUnit>(to, w.start, false, kUnknownWork);
+  }
+  return from.work_on_in<kUnit>(to, from_start ? w.start : w.finish, true, kUnknownWork);
 }
 
 // The imposed position of a link into work on calendar cal that is not a short lag on one calendar.
@@ -526,6 +531,12 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
   return checked;
 }
 
+// The latest working moment at or before t: t itself inside a period or at its start or end, else the end
+// of the period before.
+int64_t latest_at_or_before(const PreparedCalendar& cal, int64_t t) {
+  return cal.snap_forward(t) == t ? t : cal.snap_backward(t);
+}
+
 // The late dates of work that is not completed that working positions alone cannot give.
 void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start, detail::PassArrays& p) {
   const uint8_t state = net.state[i];
@@ -595,6 +606,9 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
     p.late_work[i].finish = p.late_work[i].start = pos.work_of_in<kUnit>(lf, kUnknownWork);
   } else {
     finish_and_start(cal, pos, lf, d, p.late[i].finish, p.late[i].start, p.late_work[i].finish, p.late_work[i].start);
+    // A start its start links bound is kept at the latest working moment at or before their bound (the end
+    // of the period before, where the bound falls outside working time), not at the next period's start.
+    if (d > 0 && has_start_bound) p.late[i].start = std::min(p.late[i].start, latest_at_or_before(cal, start_bound));
   }
 }
 
@@ -714,12 +728,71 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   return 1;
 }
 
+// For late_start_form: whether a start link into i that is not a short lag on one calendar puts the late
+// start of i at position ws (0 < ws) at the end of the period before; 1 when it does, 0 when not, -1 when
+// the stamps must decide.
+[[gnu::noinline]] int other_late_start_form(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                                            const PreparedCalendar::Positions& cal, int64_t ws) {
+  if (l.lag == kNone) return -1;
+  const unsigned kind = static_cast<unsigned>(l.kind);
+  const uint32_t s = l.successor;
+  if ((l.calendars & kLagOnPredecessorCalendar) && l.lag != 0) {
+    // Counted on this calendar from the successor's date placed on it: the sign of the lag gives the form.
+    const int64_t v = shifted_work(cal.total, late_on(p, s, kind & 2, cal), -l.lag);
+    if (v == kUnknownWork) return -1;
+    return v == ws && l.lag < 0;
+  }
+  const int64_t start = cal.start_of(ws);
+  if (cal.end_of(ws) == start) return 0;  // inside a period both forms are one date
+  const DatePair& sw = p.late_work[s];
+  const int64_t base = (kind & 2) ? p.late_finish(s) : p.late_start(s);
+  const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
+  const int64_t bound = shifted(net.calendars[l.lag_calendar], base,
+                                on_succ_cal ? ((kind & 2) ? sw.finish : sw.start) : kUnknownWork, -l.lag);
+  return bound < start;  // before the start of minute ws, it lies at position ws, the earliest
+}
+
+// Whether the late start of i at late position ws (0 <= ws < total), which its start links bind, is the end
+// of working minute ws - 1: a start is kept at the latest working moment at or before its bound, and that is
+// the end of the period before where the earliest start link's date lies before the start of minute ws.
+// 1 when it is, 0 when it is the start of minute ws, -1 when the stamps must decide. Inside a period both
+// forms are one date, so where a link's own form says the end, that is the answer without a lookup.
+[[gnu::noinline]] int late_start_form(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
+                                      const PreparedCalendar::Positions& cal, int64_t ws) {
+  if (ws <= 0) return -1;
+  for (uint32_t k = net.back_begin[i]; k < net.back_begin[i + 1]; ++k) {
+    const NetworkLink& l = net.back_links[k];
+    const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+    if (!(kind & 1)) continue;                            // finish links bound the finish
+    if (!(l.calendars & kLagShortOnOneCalendar)) [[unlikely]] {
+      const int form = other_late_start_form(net, p, l, cal, ws);
+      if (form != 0) return form;
+      continue;
+    }
+    const uint32_t s = l.successor;
+    const DatePair& sw = p.late_work[s];
+    if (shifted_work_short(cal.total, (kind & 2) ? sw.finish : sw.start, -l.lag) != ws) continue;
+    if (l.lag > 0) continue;  // taking a lag off ends at the start of a working minute
+    if (l.lag < 0) return 1;  // adding a lead ends at the end of one
+    const uint8_t f = p.derived[s];
+    if (f & detail::kLateFromPositions) {
+      // A late finish is the end of a working minute, and so is a late start with that form.
+      if ((kind & 2) || sw.start >= sw.finish || (f & detail::kLateStartAtPeriodEnd)) return 1;
+      continue;
+    }
+    const int64_t start = cal.start_of(ws);
+    if (cal.end_of(ws) == start) return 0;  // inside a period both forms are one date
+    if (((kind & 2) ? p.late[s].finish : p.late[s].start) < start) return 1;
+  }
+  return 0;
+}
+
 // The late dates (unless positions gave them: late_known) and floats of work that is not completed that
 // positions alone cannot give. Gives false when its late dates are out of range.
 [[gnu::noinline]] bool backward_by_stamps(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start,
                                           int64_t threshold, bool late_known, detail::PassArrays& p) {
   if (!late_known) {
-    p.derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
+    p.derived[i] &= static_cast<uint8_t>(~(detail::kLateFromPositions | detail::kLateStartAtPeriodEnd));
     slow_late_dates(net, d, i, backward_start, p);
     if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) [[unlikely]]
       return false;
@@ -816,6 +889,15 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
       if (late_known) [[likely]] {
         late_work[i] = DatePair{wf - d, wf};
         derived[i] |= detail::kLateFromPositions;
+        // A start that its start links bind may be the end of the period before (late_start_form).
+        if (d > 0 && ws == wf - d) [[unlikely]] {
+          const int form = late_start_form(net, p, i, p.calendars[c], ws);
+          if (form < 0) {
+            late_known = false;
+          } else if (form > 0) {
+            derived[i] |= detail::kLateStartAtPeriodEnd;
+          }
+        }
         // A start milestone stays at the start of working minute wf where its bounds all reach it.
         if (state & kStateStartMilestone) [[unlikely]] {
           const int form = d == 0 && wf < total

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/cpm/reconcile.hpp"
@@ -63,6 +64,30 @@ TEST_P(P6Export, ReconcilesWithP6sOwnDates) {
 
   EXPECT_EQ(r.verdict, "pass");
   for (const ReconcileCriterion& c : r.criteria) EXPECT_TRUE(c.passed) << c.text;
+}
+
+// Every late date the engine gives an activity that is not completed is the one P6 stored.
+TEST_P(P6Export, LateDatesAreP6s) {
+  if (!std::filesystem::exists(NORVO_FIXTURES_DIR))
+    GTEST_SKIP() << "P6 fixtures folder not present: " NORVO_FIXTURES_DIR;
+  const std::optional<Schedule> schedule = load_fixture(GetParam());
+  ASSERT_TRUE(schedule) << GetParam();
+  const int64_t project = schedule->projects.front().id;
+  auto outcome = reconcile_project(*schedule, project);
+  ASSERT_TRUE(outcome.ok() && outcome->has_value());
+  const CpmResult& result = (*outcome)->result;
+  std::unordered_map<int64_t, const Activity*> p6;
+  for (const Activity& a : schedule->activities) p6.emplace(a.id, &a);
+  size_t compared = 0;
+  for (const CpmActivityResult& r : result.activities) {
+    const Activity& a = *p6.at(r.activity_id);
+    if (!r.scheduled || a.status == ActivityStatus::Completed) continue;
+    if (!a.late_start || !a.late_finish) continue;
+    ++compared;
+    EXPECT_EQ(r.late_start, a.late_start) << a.code << " late start";
+    EXPECT_EQ(r.late_finish, a.late_finish) << a.code << " late finish";
+  }
+  EXPECT_GT(compared, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, P6Export, ::testing::Values("takt.xer", "wk2.xer"), [](const auto& info) {

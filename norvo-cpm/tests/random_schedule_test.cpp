@@ -205,6 +205,33 @@ TEST(RandomSchedules, AnExportShapedProjectEqualsThePlainTranscription) {
   }
 }
 
+// The constraint-heavy export shape (a third of the activities constrained, a quarter progressed, a third of
+// the links across calendars), one-shot and re-dated with other durations, equals the plain transcription.
+TEST(RandomSchedules, AConstraintHeavyExportEqualsThePlainTranscriptionWhenRedated) {
+  std::mt19937_64 rng(31);
+  for (uint64_t seed = 1; seed <= 3; ++seed) {
+    const Schedule s = test::generate_constrained_export(seed, 1'500, 2'300);
+    const CpmOptions o = varied_options(s, rng);
+    const CpmNetwork net = prepare_network(s, 1, o);
+    CpmPass pass(net);
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
+      DurationOverrides overrides;
+      std::vector<int64_t> durations = net.durations();
+      for (const Activity& a : s.activities) {
+        if (round == 0 || rng() % 2 != 0) continue;
+        const double hours = static_cast<double>(rng() % 160);
+        overrides[a.id] = hours;
+        const uint32_t at = *net.position_of(a.id);
+        durations[at] = net.duration_minutes(at, hours);
+      }
+      ASSERT_TRUE(run_pass(net, durations, pass).ok());
+      const CpmResult want = test::reference_pass(s, 1, o, &overrides);
+      ASSERT_NO_FATAL_FAILURE(test::expect_as_reference(pass_result(net, pass, 0.0), want));
+    }
+  }
+}
+
 // Copies of a calendar under other ids, as exports carry them, are dated through the calendar they copy:
 // the results equal the plain transcription's, which dates each copy on its own, and re-dating the network
 // equals the one-shot pass. A calendar that differs from its original by one exception stays apart.

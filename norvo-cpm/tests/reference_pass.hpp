@@ -280,6 +280,10 @@ inline CpmResult reference_pass(const Schedule& s, int64_t project_id, const Cpm
       lf = snap_backward_to_work(c, lf);
     a.lf = lf;
     a.ls = d > 0 ? subtract_working_minutes(c, lf, d) : lf;
+    // A start bound holds the start at the latest working moment at or before it.
+    if (d > 0 && lsb) {
+      a.ls = std::min(a.ls, snap_forward_to_work(c, *lsb) == *lsb ? *lsb : snap_backward_to_work(c, *lsb));
+    }
   }
 
   std::map<std::pair<size_t, size_t>, int64_t> pair_slack;

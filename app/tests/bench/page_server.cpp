@@ -10,7 +10,7 @@
 #include <httplib.h>
 
 #include "norvo/test_support/memory_probe.hpp"
-#include "page_server.hpp"
+#include "support/in_process_server.hpp"
 
 namespace {
 
@@ -41,27 +41,11 @@ nlohmann::json large_reply(int rows) {
   return nlohmann::json{{"activities", std::move(list)}, {"count", rows}};
 }
 
-struct Fixture {
-  AppConfig config;
-  ServicePort service;
-  BlockingPool pool{16};
-  EventHub events;
-  std::unique_ptr<PageCommands> commands;
-  std::unique_ptr<PageServer> server;
-  explicit Fixture(int rows) {
-    config.files = {{"/index.html", "<html><head></head><body></body></html>"}};
-    service.call = [rows](const std::string&, const nlohmann::json&) -> norvo::Result<nlohmann::json> {
-      return large_reply(rows);
-    };
-    commands = std::make_unique<PageCommands>(config, service, pool, nullptr);
-    server = std::make_unique<PageServer>(config, *commands, events, BridgeSettings{"browser", false});
-    if (!server->bind(0).ok()) std::abort();
-    server->start();
-  }
-  ~Fixture() {
-    server->stop();
-    pool.shutdown();
-  }
+struct Fixture : norvo::test::InProcessServer {
+  explicit Fixture(int rows)
+      : InProcessServer([rows](const std::string&, const nlohmann::json&) -> norvo::Result<nlohmann::json> {
+          return large_reply(rows);
+        }) {}
   // One large reply; gives its bytes on the wire, 0 on failure.
   size_t call(bool browser) const {
     httplib::Client c("127.0.0.1", server->port());

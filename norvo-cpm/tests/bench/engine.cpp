@@ -1,8 +1,9 @@
 // The engine on a generated project of 10,000 activities and 15,000 relationships over three calendars
 // with holidays: the one-shot pass, re-dating a prepared network (what a Monte Carlo iteration costs), and
 // as the floor a bare integer longest-path pass over the same visiting order without calendars. Then the
-// re-dating pass measured against that floor in one run, on that project and on three shaped like a real
-// export (the second with longer areas of work on one calendar, the third with copies of its calendars),
+// re-dating pass measured against that floor in one run, on that project and on four shaped like a real
+// export (the second with longer areas of work on one calendar, the third with a third of its activities
+// constrained and a quarter progressed, the fourth with copies of its calendars),
 // what the floor run just before a pass costs that pass, how preparing, re-dating and the result grow from
 // 10,000 to 100,000 activities, and the one-shot pass of a small project, as is and with one outlying date
 // of the kind real exports carry.
@@ -286,6 +287,17 @@ void BM_RedateAgainstFloor_ExportShapedAcross(benchmark::State& state) {
   redate_against_floor(state, export_shaped_across());
 }
 BENCHMARK(BM_RedateAgainstFloor_ExportShapedAcross)->Unit(benchmark::kMicrosecond);
+
+// The export shape as a constraint-heavy export has it: a third of the activities constrained, 13 %
+// complete and 10 % in progress, a third of the links across calendars.
+const Schedule& constrained_export() {
+  static const Schedule s = test::generate_constrained_export(2017);
+  return s;
+}
+void BM_RedateAgainstFloor_ConstraintHeavy(benchmark::State& state) {
+  redate_against_floor(state, constrained_export());
+}
+BENCHMARK(BM_RedateAgainstFloor_ConstraintHeavy)->Unit(benchmark::kMicrosecond);
 
 // The export shape where every calendar also comes as a copy under another id, half the activities on the
 // copies, as exports that bring each project's own copy of the company calendars carry them.

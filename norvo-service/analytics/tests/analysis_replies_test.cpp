@@ -197,6 +197,9 @@ TEST(AnalysisReplies, RepliesKeepTheirTexts) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(wire::reply_text(c.reply), c.text);
   }
+  // The views written as text, without their trees, give the same bytes.
+  EXPECT_EQ(schedule_view_text(schedule_view()), cases[0].text);
+  EXPECT_EQ(activity_detail_text(activity_detail()), cases[1].text);
 }
 
 }  // namespace

@@ -51,13 +51,21 @@ class CommandTest : public ::testing::Test {
     };
   }
 
-  // Runs a command through the entry; a reply must hold its keys in byte order at every depth.
+  // Runs a command through the entry; a reply must hold its keys in byte order at every depth. A reply
+  // written as text must be exactly the text of its own value.
   Result<Json> call(std::string_view cmd, const Json& args = Json::object()) {
-    Result<Json> r = service_call(*service_, shell_, cmd, args);
-    if (r) {
-      EXPECT_TRUE(wire::testing::value_keys_in_byte_order(*r)) << cmd;
+    Result<wire::Reply> r = service_reply(*service_, shell_, cmd, args);
+    if (!r) return r.take_error();
+    if (!r->is_written()) {
+      Json value = std::move(*r).value();
+      EXPECT_TRUE(wire::testing::value_keys_in_byte_order(value)) << cmd;
+      return value;
     }
-    return r;
+    const std::string text = std::move(*r).text();
+    EXPECT_TRUE(wire::testing::keys_in_byte_order(text)) << cmd;
+    Json value = Json::parse(text);
+    EXPECT_EQ(wire::reply_text(value), text) << cmd;
+    return value;
   }
   // The reply of a command that must succeed.
   Json ok(std::string_view cmd, const Json& args = Json::object()) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -476,6 +477,48 @@ TEST(P6Mapper, CodesAndExpenses) {
             (Texts{"1", "100", "7", "Crane hire", "1,200.50", "3", "4"}));
   EXPECT_EQ(column(file, "PROJCOST", "proj_id"), (Texts{"7", "8", ""}));
   EXPECT_EQ(column(file, "PROJCOST", "cost_name"), (Texts{"Crane hire", "Permit", ""}));
+}
+
+TEST(P6Mapper, LongListsKeepTheirOrderRepeatsAndGivenIds) {
+  // Lists long enough to be mapped in chunks: rows stay in list order, the first of repeated links is
+  // kept and links without an ObjectId are numbered -1, -2, ... in list order, repeats included.
+  P6ObjectSet set = one_project();
+  constexpr int kActivities = 5000;
+  for (int i = 0; i < kActivities; ++i) {
+    const std::string id = std::to_string(1000 + i);
+    set.activities.push_back(row(
+        {{"ObjectId", id}, {"ProjectObjectId", i % 997 == 5 ? "8" : "7"}, {"Id", "A" + id}, {"Status", "Completed"}}));
+    set.resource_assignments.push_back(row({{"ObjectId", std::to_string(90000 + i)}, {"ActivityObjectId", id}}));
+  }
+  Texts task_ids, link_ids, link_projects;
+  int64_t given = 0;
+  std::set<std::string> seen;
+  for (int i = 0; i < 7000; ++i) {
+    const int pred = 1000 + (i % 10 == 9 ? (i - 1) % kActivities : i % kActivities);
+    const int succ = 1000 + ((i % 10 == 9 ? i - 1 : i) + 1) % kActivities;
+    const bool named = i % 3 != 0;
+    std::string id = named ? std::to_string(500000 + i) : std::string();
+    set.relationships.push_back(row({{"ObjectId", id},
+                                     {"PredecessorActivityObjectId", std::to_string(pred)},
+                                     {"SuccessorActivityObjectId", std::to_string(succ)},
+                                     {"Type", "Finish to Start"}}));
+    if (!named) id = std::to_string(--given);
+    const std::string key = std::to_string(pred) + ">" + std::to_string(succ);
+    if (!seen.insert(key).second) continue;
+    link_ids.push_back(id);
+    // An activity of a project the set does not hold is not mapped, nor is its project known.
+    link_projects.push_back(((succ - 1000) % 997 == 5) ? "" : "7");
+  }
+  for (int i = 0; i < kActivities; ++i)
+    if (i % 997 != 5) task_ids.push_back(std::to_string(1000 + i));
+  const XerFile file = p6_objects_to_tables(set, "p6xml");
+  EXPECT_EQ(column(file, "TASK", "task_id"), task_ids);
+  EXPECT_EQ(column(file, "TASK", "status_code"), Texts(task_ids.size(), "TK_Complete"));
+  EXPECT_EQ(column(file, "TASKPRED", "task_pred_id"), link_ids);
+  EXPECT_EQ(column(file, "TASKPRED", "proj_id"), link_projects);
+  const Texts assignment_projects = column(file, "TASKRSRC", "proj_id");
+  ASSERT_EQ(assignment_projects.size(), std::size_t{kActivities});
+  for (int i = 0; i < kActivities; ++i) EXPECT_EQ(assignment_projects[i], i % 997 == 5 ? "" : "7") << i;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "mc_fixture.hpp"
 #include "norvo/risk/mc_statistics.hpp"
+#include "norvo/test_support/generate.hpp"
 #include "norvo/wire/mc_result.hpp"
 
 namespace norvo::risk {
@@ -117,6 +118,53 @@ TEST(MonteCarlo, SeededRunIsIdenticalForAnyThreadCountAndEqualsOneShotPasses) {
 // Every way a duration is drawn in one seeded run: rules of each kind, two correlated groups, a degenerate
 // estimate, a delay and an opportunity with costs, every cost category. The figures are those this seed has
 // always given; a change to how the draws are made must leave them alone.
+// On a project shaped like a constraint-heavy export (a third constrained, six calendars with links across
+// them, progress and many milestones), the workers take blocks as they come free and the statistics run on
+// several threads: every figure is still the same for any thread count.
+TEST(MonteCarlo, ExportShapedRunIsIdenticalForAnyThreadCount) {
+  const Schedule s = cpm::test::generate_constrained_export(23, 800, 1'200);
+  const auto p = prepared(s);
+  wire::McConfig c;
+  c.iterations = 1500;
+  c.seed = 9;
+  wire::UncertaintyRule rule;
+  rule.scope.kind = "all";
+  rule.dist = Distribution::Triangular;
+  rule.min_pct = -10;
+  rule.max_pct = 30;
+  rule.correlation = 0.4;
+  c.rules.push_back(rule);
+  for (int i = 0; i < 5; ++i) {
+    const Activity& a = s.activities[static_cast<std::size_t>(100 + 97 * i)];
+    c.risks.push_back(wire::RiskInput{std::to_string(i),
+                                      "R-" + std::to_string(i),
+                                      "risk",
+                                      0.2 + 0.1 * i,
+                                      Distribution::Triangular,
+                                      1,
+                                      2,
+                                      6,
+                                      {a.code},
+                                      false,
+                                      100,
+                                      200,
+                                      400});
+  }
+  c.cost = wire::CostConfig{{{"", "labour", Distribution::Uniform, 0, 5, 10}}, true, 50, 3, std::nullopt};
+  std::optional<nlohmann::json> first;
+  for (uint64_t threads : {1, 2, 5, 8}) {
+    c.threads = threads;
+    auto r = run(p, c);
+    ASSERT_TRUE(r) << r.error().text();
+    ASSERT_GT(r->milestones.size(), 10u);
+    if (!first) {
+      first = comparable(*r);
+      continue;
+    }
+    EXPECT_EQ(comparable(*r), *first) << threads;
+  }
+}
+
 TEST(MonteCarlo, SeededFiguresStayTheSame) {
   // B1 on a branch from A1, so that it and the chain are each critical in some iterations.
   Schedule s = chain_with_branch(6, 12);

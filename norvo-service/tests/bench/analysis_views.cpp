@@ -1,7 +1,7 @@
-// The schedule view with its reply text, the activity detail, and the version comparison of a perturbed
-// copy, on generated projects of 10,000 and 100,000 activities. Each reports its reply size and the
-// peak memory beyond what was resident before; BM_TenfoldStep times both sizes in one run and reports
-// how much the tenfold step costs (about 10 for linear work).
+// The schedule view with its reply text (and against its own build), the activity detail, and the version comparison of
+// a perturbed copy, on generated projects of 10,000 and 100,000 activities. Each reports its reply size and the peak
+// memory beyond what was resident before; BM_TenfoldStep times both sizes in one run and reports how much the tenfold
+// step costs (about 10 for linear work).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -66,13 +66,22 @@ void report_memory(benchmark::State& state, const bench::MemoryProbe& probe) {
   if (auto kb = probe.extra_kb(bench::peak_rss_kb())) state.counters["peak_extra_kb"] = static_cast<double>(*kb);
 }
 
+// The replies as the commands write them: text straight from the records.
 std::size_t view_reply(const Versions& v) {
   const auto view = analytics::build_schedule_view(v.a, v.project_id);
-  return wire::reply_text(analytics::schedule_view_to_json(*view)).size();
+  return analytics::schedule_view_text(*view).size();
 }
 std::size_t detail_reply(const Versions& v) {
   const auto detail = analytics::build_activity_detail(v.a, v.middle_activity);
-  return wire::reply_text(analytics::activity_detail_to_json(*detail)).size();
+  return analytics::activity_detail_text(*detail).size();
+}
+// The view alone, and the view's reply through a tree built, dumped and freed (the way before text).
+std::size_t view_only(const Versions& v) {
+  return analytics::build_schedule_view(v.a, v.project_id)->activities.size();
+}
+std::size_t view_tree_reply(const Versions& v) {
+  const auto view = analytics::build_schedule_view(v.a, v.project_id);
+  return wire::reply_text(analytics::schedule_view_to_json(*view)).size();
 }
 std::size_t compare_changes(const Versions& v) {
   return analytics::compare_schedules("A", v.a, v.project_id, "B", v.b, v.project_id).changes.size();
@@ -132,10 +141,26 @@ void BM_TenfoldStep(benchmark::State& state) {
   }
 }
 
+// What the reply adds to the view's own build at 100,000 activities: `text_vs_build` is the view with its
+// reply written as text against the view alone, `tree_vs_build` the same through a tree, and `tree_vs_text`
+// how much the text saves.
+void BM_ScheduleViewAgainstBuild(benchmark::State& state) {
+  const Versions& large = versions(100'000);
+  for (auto _ : state) {
+    const double build = best_seconds([&] { return view_only(large); }, 5);
+    const double text = best_seconds([&] { return view_reply(large); }, 5);
+    const double tree = best_seconds([&] { return view_tree_reply(large); }, 3);
+    state.counters["text_vs_build"] = text / build;
+    state.counters["tree_vs_build"] = tree / build;
+    state.counters["tree_vs_text"] = tree / text;
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ScheduleView)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActivityDetail)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompareSchedules)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScheduleViewAgainstBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenfoldStep)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -19,6 +19,7 @@
 
 #include "generated_project.hpp"
 #include "norvo/risk/monte_carlo.hpp"
+#include "norvo/test_support/generate.hpp"
 #include "norvo/test_support/memory_probe.hpp"
 
 namespace {
@@ -29,9 +30,11 @@ struct Fixture : bench::GeneratedRun {
   wire::McConfig config;
 };
 
-const Fixture& fixture() {
-  static const Fixture f = [] {
-    Fixture out{bench::generated_run(), {}};
+// The simulation settings on a prepared project: rules over every activity and one part of it, 20
+// three-point estimates, 30 risks, a cost model and an expense on every seventh activity.
+Fixture with_settings(bench::GeneratedRun generated) {
+  Fixture out{std::move(generated), {}};
+  {
     Schedule& s = out.run.engine_schedule;
     for (std::size_t i = 0; i < s.activities.size(); i += 7)
       s.expenses.push_back(Expense{static_cast<int64_t>(i), s.activities[i].id, out.project_id, "cost", 1000, 0, 1000});
@@ -68,7 +71,22 @@ const Fixture& fixture() {
       c.risks.push_back(r);
     }
     c.cost = wire::CostConfig{{{"", "labour", wire::Distribution::Pert, -5, 0, 15}}, true, 2000, 3, std::nullopt};
-    return out;
+  }
+  return out;
+}
+
+const Fixture& fixture() {
+  static const Fixture f = with_settings(bench::generated_run());
+  return f;
+}
+
+// A project shaped like a constraint-heavy real export: a third of the activities constrained, progress
+// at the front, six five- and seven-day calendars with a third of the links across two of them.
+const Fixture& export_shaped_fixture() {
+  static const Fixture f = [] {
+    Schedule s = cpm::test::generate_constrained_export(2017);
+    const int64_t project_id = s.projects.at(0).id;
+    return with_settings(bench::GeneratedRun{bench::scheduled_run(std::move(s), project_id), project_id});
   }();
   return f;
 }
@@ -80,8 +98,7 @@ double process_cpu_seconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-wire::McResult run(uint64_t iterations, uint64_t threads) {
-  const Fixture& f = fixture();
+wire::McResult run(uint64_t iterations, uint64_t threads, const Fixture& f = fixture()) {
   wire::McConfig c = f.config;
   c.iterations = iterations;
   c.threads = threads;
@@ -161,6 +178,27 @@ void BM_MonteCarloRatios(benchmark::State& state) {
   }
 }
 
+// 10,000 iterations at 1 and at 8 threads on the export-shaped project: the time at 8 threads, the
+// speed-up, the processor time of 8 threads over 1 and the machine's load average while it ran.
+void BM_MonteCarloExportShaped(benchmark::State& state) {
+  constexpr uint64_t kIterations = 10000;
+  const Fixture& f = export_shaped_fixture();
+  for (auto _ : state) {
+    const double cpu0 = process_cpu_seconds();
+    const double one = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 1, f)); });
+    const double cpu1 = process_cpu_seconds();
+    const double eight = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 8, f)); });
+    const double cpu8 = process_cpu_seconds();
+    double load[1] = {0.0};
+    if (getloadavg(load, 1) == 1) state.counters["load_average"] = load[0];
+    state.counters["activities"] = static_cast<double>(f.run.engine_schedule.activities.size());
+    state.counters["threads1_s"] = one;
+    state.counters["threads8_s"] = eight;              // goal: at most 0.5
+    state.counters["speedup_8_over_1"] = one / eight;  // goal: at least 7
+    state.counters["cpu_8_over_1"] = (cpu8 - cpu1) / (cpu1 - cpu0);
+  }
+}
+
 void BM_MonteCarloMemory(benchmark::State& state) {
   fixture();
   for (auto _ : state) {
@@ -176,5 +214,6 @@ void BM_MonteCarloMemory(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_MonteCarloRatios)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonteCarloExportShaped)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonteCarloMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

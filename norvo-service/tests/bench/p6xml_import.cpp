@@ -1,16 +1,20 @@
-// Reading, mapping and building a large generated P6 XML export (the XER generator's project written
-// as P6 XML, about 50 MB).
+// Reading, mapping and building a generated P6 XML export (the XER generator's project written as P6
+// XML: 4,000 activities, about 7 MB, and 28,000, about 50 MB).
 //
 // BM_ReadObjects: p6xml_read_objects alone. BM_MapAndBuild: p6_objects_to_schedule of a set already
-// read. BM_ReadMapBuild: the whole import road, bytes to schedule. bytes_per_second is XML bytes per
-// second. Counters: file_MB; for the whole road, which runs first so that nothing freed earlier hides
-// its memory, peak_extra_MB (the peak resident memory during the run less what was resident before
-// it) and peak_per_file (that against the file size); vs_xer (the time of one
-// XML import against the time of reading and building the same project from its XER, measured in
-// this run).
+// read; for both, cpu_ms is the processor time of every thread per run. BM_ReadMapBuild: the whole
+// import road, bytes to schedule, at both sizes. bytes_per_second is XML bytes per second. Counters:
+// file_MB; for the whole road, which runs first so that nothing freed earlier hides its memory,
+// peak_extra_MB (the peak resident memory during the run less what was resident before it) and
+// peak_per_file (that against the file size); vs_xer and cpu_vs_xer (the elapsed time, and the
+// processor time of every thread, of one XML import against reading and building the same project
+// from its XER, each iteration timing one of each).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
+#include <map>
 #include <string>
 
 #include "bench/p6xml_writer.hpp"
@@ -26,36 +30,48 @@ namespace {
 
 using namespace norvo;
 constexpr double kMB = 1024.0 * 1024.0;
+constexpr int64_t kLarge = 28000;
 
-const std::string& xer_bytes() {
-  static const std::string bytes = [] {
+struct Export {
+  std::string xer;
+  std::string xml;
+};
+
+const Export& export_of(int64_t tasks) {
+  static std::map<int64_t, Export> made;
+  auto it = made.find(tasks);
+  if (it == made.end()) {
     bench::XerSize size;
-    size.tasks = 28000;
-    size.relationships = 56000;
-    size.wbs_nodes = 560;
-    return bench::generate_xer(size);
-  }();
-  return bytes;
+    size.tasks = static_cast<std::size_t>(tasks);
+    size.relationships = static_cast<std::size_t>(2 * tasks);
+    size.wbs_nodes = static_cast<std::size_t>(tasks / 50);
+    Export e;
+    e.xer = bench::generate_xer(size);
+    auto file = read_xer_tables(e.xer);
+    e.xml = bench::p6xml_text(build_schedule(*file));
+    it = made.emplace(tasks, std::move(e)).first;
+  }
+  return it->second;
 }
 
-const std::string& xml_bytes() {
-  static const std::string bytes = [] {
-    auto file = read_xer_tables(xer_bytes());
-    return bench::p6xml_text(build_schedule(*file));
-  }();
-  return bytes;
-}
+// The elapsed and the processor seconds of every thread of the process.
+struct Clocks {
+  std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+  double cpu = process_cpu_seconds();
+  static double process_cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  }
+  std::pair<double, double> since() const {
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(),
+            process_cpu_seconds() - cpu};
+  }
+};
 
-double seconds_of_xer_import() {
-  const auto start = std::chrono::steady_clock::now();
-  auto file = read_xer_tables(xer_bytes());
-  benchmark::DoNotOptimize(build_schedule(*file));
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void report(benchmark::State& state, const bench::MemoryProbe* probe) {
-  const double file_mb = static_cast<double>(xml_bytes().size()) / kMB;
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(xml_bytes().size()));
+void report(benchmark::State& state, const std::string& xml, const bench::MemoryProbe* probe) {
+  const double file_mb = static_cast<double>(xml.size()) / kMB;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(xml.size()));
   state.counters["file_MB"] = file_mb;
   if (probe == nullptr) return;
   if (const auto extra = probe->extra_kb(bench::peak_rss_kb())) {
@@ -65,42 +81,58 @@ void report(benchmark::State& state, const bench::MemoryProbe* probe) {
 }
 
 void BM_ReadMapBuild(benchmark::State& state) {
-  const std::string& bytes = xml_bytes();
-  const double xer_seconds = seconds_of_xer_import();
+  const Export& e = export_of(state.range(0));
   const bench::MemoryProbe probe;
-  double xml_seconds = 0.0;
+  double xml_wall = 0.0, xml_cpu = 0.0, xer_wall = 0.0, xer_cpu = 0.0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    auto s = connectors::read_p6xml_schedule(bytes, "bench.xml");
-    xml_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    {
+      const Clocks xer;
+      auto file = read_xer_tables(e.xer);
+      benchmark::DoNotOptimize(build_schedule(*file));
+      const auto [wall, cpu] = xer.since();
+      xer_wall += wall;
+      xer_cpu += cpu;
+    }
+    state.ResumeTiming();
+    const Clocks xml;
+    auto s = connectors::read_p6xml_schedule(e.xml, "bench.xml");
     if (!s.ok()) state.SkipWithError(s.error().text().c_str());
     benchmark::DoNotOptimize(s);
+    const auto [wall, cpu] = xml.since();
+    xml_wall += wall;
+    xml_cpu += cpu;
   }
-  report(state, &probe);
-  if (state.iterations() > 0 && xer_seconds > 0)
-    state.counters["vs_xer"] = xml_seconds / static_cast<double>(state.iterations()) / xer_seconds;
+  report(state, e.xml, state.range(0) == kLarge ? &probe : nullptr);
+  if (xer_wall > 0) state.counters["vs_xer"] = xml_wall / xer_wall;
+  if (xer_cpu > 0) state.counters["cpu_vs_xer"] = xml_cpu / xer_cpu;
 }
-BENCHMARK(BM_ReadMapBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMapBuild)->Arg(kLarge)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadObjects(benchmark::State& state) {
-  const std::string& bytes = xml_bytes();
+  const std::string& bytes = export_of(kLarge).xml;
+  const Clocks clocks;
   for (auto _ : state) {
     auto set = connectors::p6xml_read_objects(bytes);
     if (!set.ok()) state.SkipWithError(set.error().text().c_str());
     benchmark::DoNotOptimize(set);
   }
-  report(state, nullptr);
+  report(state, bytes, nullptr);
+  state.counters["cpu_ms"] = clocks.since().second * 1e3 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ReadObjects)->Unit(benchmark::kMillisecond);
 
 void BM_MapAndBuild(benchmark::State& state) {
-  auto set = connectors::p6xml_read_objects(xml_bytes());
+  const std::string& bytes = export_of(kLarge).xml;
+  auto set = connectors::p6xml_read_objects(bytes);
+  const Clocks clocks;
   for (auto _ : state) {
     auto s = connectors::p6_objects_to_schedule(*set, {"p6xml", "bench.xml", "P6 XML export"},
                                                 connectors::PercentForm::Fractions);
     benchmark::DoNotOptimize(s);
   }
-  report(state, nullptr);
+  report(state, bytes, nullptr);
+  state.counters["cpu_ms"] = clocks.since().second * 1e3 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MapAndBuild)->Unit(benchmark::kMillisecond);
 

@@ -179,6 +179,7 @@ BENCHMARK(BM_LevellingTightLimits)->Arg(100)->Unit(benchmark::kMillisecond)->Ite
 // Levelling where no move can resolve any over-allocation, against the resource loading of the same
 // project measured in the same run: 0, every resource limited below what one activity needs alone; 1,
 // limits as above but every activity protected. Each over-allocated resource-day is given up on once.
+// Each iteration times the loading and then the levelling; the ratio is of the best of each.
 void BM_LevellingNothingMoves(benchmark::State& state) {
   const Fixture& f = fixture();
   wire::LevelConfig config;
@@ -186,26 +187,28 @@ void BM_LevellingNothingMoves(benchmark::State& state) {
   for (int r = 1; r <= 60; ++r) config.limits[std::to_string(5000 + r)] = limit;
   if (state.range(0) == 1)
     for (const Activity& a : f.run.engine_schedule.activities) config.protected_codes.push_back(a.code);
-  double loading_ms = 1e300;
-  for (int k = 0; k < 3; ++k) {
-    const auto t0 = Clock::now();
+  double loading_ms = 1e300, levelling_ms = 1e300;
+  wire::LevellingResult last;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
     benchmark::DoNotOptimize(planning::run_resource_loading(f.run, 1, config));
     loading_ms = std::min(loading_ms, ms_since(t0));
-  }
-  wire::LevellingResult last;
-  const double mean = timed(state, [&] {
+    t0 = Clock::now();
     auto r = planning::run_levelling(f.run, 1, config, "base");
+    levelling_ms = std::min(levelling_ms, ms_since(t0));
     if (!r)
       state.SkipWithError(r.error().text().c_str());
     else
       last = std::move(*r);
-  });
+  }
   state.counters["loading_ms"] = loading_ms;
-  state.counters["x_loading"] = mean / loading_ms;
+  state.counters["levelling_ms"] = levelling_ms;
+  state.counters["x_loading"] = levelling_ms / loading_ms;
+  state.counters["x_pass"] = levelling_ms / f.pass_ms;
   state.counters["unresolved"] = static_cast<double>(last.unresolved_count);
   state.counters["moves"] = static_cast<double>(last.delays.size());
 }
-BENCHMARK(BM_LevellingNothingMoves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LevellingNothingMoves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Productivity(benchmark::State& state) {
   const Fixture& f = fixture();

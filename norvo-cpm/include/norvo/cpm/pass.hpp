@@ -43,12 +43,13 @@ struct DatePair {
 namespace detail {
 // Per activity, which dates stand only as working positions (set by the pass that dated them).
 enum DerivedDates : uint8_t {
-  kStartFromPosition = 1,     // the early start is the start of working minute early_work.start ...
-  kStartAtPeriodEnd = 2,      // ... or, for a finish milestone, the end of the minute before it
-  kLateFromPositions = 4,     // the late dates are the end of minute late_work.finish - 1 and the start of
-                              // minute late_work.start (the late finish when both positions are one)
-  kFinishFromPosition = 8,    // the early finish is the end of working minute early_work.finish - 1 ...
-  kFinishAtPeriodStart = 16,  // ... or the start of minute early_work.finish
+  kStartFromPosition = 1,      // the early start is the start of working minute early_work.start ...
+  kStartAtPeriodEnd = 2,       // ... or, for a finish milestone, the end of the minute before it
+  kLateFromPositions = 4,      // the late dates are the end of minute late_work.finish - 1 and the start of
+                               // minute late_work.start (the late finish when both positions are one)
+  kFinishFromPosition = 8,     // the early finish is the end of working minute early_work.finish - 1 ...
+  kFinishAtPeriodStart = 16,   // ... or the start of minute early_work.finish
+  kLateStartAtPeriodEnd = 32,  // with kLateFromPositions: the late start is the end of minute late_work.start - 1
 };
 
 // The arrays of one pass; only the pass itself writes them. Dates that working positions give are turned
@@ -86,14 +87,16 @@ struct PassArrays {
     if (!(derived[i] & kLateFromPositions)) return late[i].start;
     const DatePair w = late_work[i];
     const PreparedCalendar::Positions& cal = calendars[calendar_of[i]];
-    return w.start < w.finish ? cal.start_of(w.start) : cal.end_of(w.finish);
+    if (w.start >= w.finish) return cal.end_of(w.finish);
+    return (derived[i] & kLateStartAtPeriodEnd) ? cal.end_of(w.start) : cal.start_of(w.start);
   }
   DatePair late_dates(uint32_t i) const {
     if (!(derived[i] & kLateFromPositions)) return late[i];
     const PreparedCalendar::Positions& cal = calendars[calendar_of[i]];
     const DatePair w = late_work[i];
     const int64_t lf = cal.end_of(w.finish);
-    return DatePair{w.start < w.finish ? cal.start_of(w.start) : lf, lf};
+    if (w.start >= w.finish) return DatePair{lf, lf};
+    return DatePair{(derived[i] & kLateStartAtPeriodEnd) ? cal.end_of(w.start) : cal.start_of(w.start), lf};
   }
 };
 }  // namespace detail

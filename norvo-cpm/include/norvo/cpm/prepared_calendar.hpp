@@ -196,7 +196,7 @@ class PreparedCalendar {
     // of kUnit minutes: the unit and the minute in it come from this table's step and minute lists and go
     // straight into the other table, without the stamp's division into units.
     template <int64_t kUnit>
-    int64_t work_on_in(const Positions& to, int64_t w, bool at_end, int64_t unknown) const {
+    [[gnu::always_inline]] int64_t work_on_in(const Positions& to, int64_t w, bool at_end, int64_t unknown) const {
       const int64_t v = w - at_end;
       if (!to.direct || to.lo_stamp != lo_stamp || to.hi_stamp != hi_stamp) [[unlikely]] {
         return to.work_of_in<kUnit>(start_of(v) + at_end, unknown);

@@ -11,16 +11,40 @@ namespace {
 Json constraint_label_json(const std::optional<std::string_view>& label) {
   return label ? Json(std::string(*label)) : Json(nullptr);
 }
+void write_constraint_label(wire::ReplyOut& out, const std::optional<std::string_view>& label) {
+  if (label)
+    out.string(*label);
+  else
+    out.null_value();
+}
 
 // A relationship row as [predecessor id, successor id, kind, lag days].
 Json view_relationship_to_json(const ViewRelationshipRow& r) {
   return Json::array({r.predecessor_id, r.successor_id, std::string(spelling(r.kind)), wire::json_number(r.lag_days)});
+}
+void write_view_relationship(wire::ReplyOut& out, const ViewRelationshipRow& r) {
+  out.begin_array();
+  out.i64(r.predecessor_id);
+  out.i64(r.successor_id);
+  out.string(spelling(r.kind));
+  out.number(r.lag_days);
+  out.end_array();
 }
 
 // Activity codes and user-defined fields as lists of texts.
 template <std::size_t N>
 Json text_rows_to_json(const std::vector<std::array<std::string, N>>& rows) {
   return Json(rows);
+}
+template <std::size_t N>
+void write_text_rows(wire::ReplyOut& out, const std::vector<std::array<std::string, N>>& rows) {
+  out.begin_array();
+  for (const auto& row : rows) {
+    out.begin_array();
+    for (const std::string& text : row) out.string(text);
+    out.end_array();
+  }
+  out.end_array();
 }
 
 }  // namespace
@@ -45,7 +69,8 @@ struct Record<analytics::ViewActivityRow> {
       wire::optional("totalFloatDays", &T::total_float_days), wire::optional("freeFloatDays", &T::free_float_days),
       wire::required("percentComplete", &T::percent_complete), wire::required("critical", &T::critical),
       wire::optional("calendarId", &T::calendar_id),
-      wire::optional<wire::ReplyBy<&analytics::constraint_label_json>>("constraint", &T::constraint),
+      wire::optional<wire::ReplyBy<&analytics::constraint_label_json, &analytics::write_constraint_label>>(
+          "constraint", &T::constraint),
       wire::optional("constraintDate", &T::constraint_date), wire::required("predecessorCount", &T::predecessor_count),
       wire::required("successorCount", &T::successor_count));
 };
@@ -65,12 +90,13 @@ struct Record<analytics::ScheduleView> {
   using T = analytics::ScheduleView;
   static constexpr std::string_view name = "ScheduleView";
   static constexpr auto fields = std::make_tuple(
-      wire::required<wire::ReplyBy<&wire::model_record_to_json<Project>>>("project", &T::project),
-      wire::optional("dataDate", &T::data_date), wire::required("baselineSource", &T::baseline_source),
-      wire::required("wbs", &T::wbs), wire::required("activities", &T::activities),
-      wire::required<wire::ListReplyBy<&analytics::view_relationship_to_json>>("relationships", &T::relationships),
+      wire::required<wire::ModelReply<Project>>("project", &T::project), wire::optional("dataDate", &T::data_date),
+      wire::required("baselineSource", &T::baseline_source), wire::required("wbs", &T::wbs),
+      wire::required("activities", &T::activities),
+      wire::required<wire::ListReplyBy<&analytics::view_relationship_to_json, &analytics::write_view_relationship>>(
+          "relationships", &T::relationships),
       wire::required("calendars", &T::calendars),
-      wire::required<wire::ListReplyBy<&wire::model_record_to_json<ActivityCodeType>>>("codeTypes", &T::code_types));
+      wire::required<wire::ModelListReply<ActivityCodeType>>("codeTypes", &T::code_types));
 };
 
 template <>
@@ -99,13 +125,14 @@ template <>
 struct Record<analytics::ActivityDetail> {
   using T = analytics::ActivityDetail;
   static constexpr std::string_view name = "ActivityDetail";
-  static constexpr auto fields =
-      std::make_tuple(wire::required<wire::ReplyBy<&wire::model_record_to_json<Activity>>>("activity", &T::activity),
-                      wire::optional("calendar", &T::calendar), wire::required("wbsPath", &T::wbs_path),
-                      wire::required("predecessors", &T::predecessors), wire::required("successors", &T::successors),
-                      wire::required("assignments", &T::assignments),
-                      wire::required<wire::ReplyBy<&analytics::text_rows_to_json<3>>>("codes", &T::codes),
-                      wire::required<wire::ReplyBy<&analytics::text_rows_to_json<2>>>("udfs", &T::udfs));
+  static constexpr auto fields = std::make_tuple(
+      wire::required<wire::ModelReply<Activity>>("activity", &T::activity), wire::optional("calendar", &T::calendar),
+      wire::required("wbsPath", &T::wbs_path), wire::required("predecessors", &T::predecessors),
+      wire::required("successors", &T::successors), wire::required("assignments", &T::assignments),
+      wire::required<wire::ReplyBy<&analytics::text_rows_to_json<3>, &analytics::write_text_rows<3>>>("codes",
+                                                                                                      &T::codes),
+      wire::required<wire::ReplyBy<&analytics::text_rows_to_json<2>, &analytics::write_text_rows<2>>>("udfs",
+                                                                                                      &T::udfs));
 };
 
 }  // namespace norvo::records
@@ -115,5 +142,13 @@ namespace norvo::analytics {
 Json schedule_view_to_json(const ScheduleView& view) { return wire::wire_json(view); }
 
 Json activity_detail_to_json(const ActivityDetail& detail) { return wire::wire_json(detail); }
+
+std::string schedule_view_text(const ScheduleView& view) {
+  // An activity's row takes about 650 bytes, a link's about 30.
+  return wire::reply_text_of(
+      view, 4096 + view.activities.size() * 700 + view.relationships.size() * 40 + view.wbs.size() * 120);
+}
+
+std::string activity_detail_text(const ActivityDetail& detail) { return wire::reply_text_of(detail); }
 
 }  // namespace norvo::analytics

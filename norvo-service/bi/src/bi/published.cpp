@@ -30,16 +30,6 @@ Result<std::vector<core::BiPublished>> bi_published_port(core::Service& service)
   return bi_published_list(service.data_dir);
 }
 
-namespace {
-
-Result<std::vector<core::DatasetRecord>> stored_datasets(core::Service& service) {
-  auto store = service.store.lock();
-  if (!store) return store.take_error();
-  return core::store_list_datasets(**store);
-}
-
-}  // namespace
-
 Result<std::vector<std::string>> bi_published_keys(core::Service& service) {
   auto entries = bi_published_list(service.data_dir);
   if (!entries) return entries.take_error();
@@ -47,7 +37,7 @@ Result<std::vector<std::string>> bi_published_keys(core::Service& service) {
   for (const auto& e : *entries) published.insert(e.pk);
   std::vector<std::string> keys;
   if (published.empty()) return keys;
-  auto datasets = stored_datasets(service);
+  auto datasets = core::stored_datasets(service);
   if (!datasets) return datasets.take_error();
   for (const auto& d : *datasets) {
     if (d.kind != "original") continue;

@@ -12,7 +12,7 @@
 
 namespace norvo::commands::handlers {
 
-Result<Json> schedule_view(Call& call, const Json& args) {
+Result<wire::Reply> schedule_view(Call& call, const Json& args) {
   auto project = core::load_dataset_project(call.service, args);
   if (!project) return project.take_error();
   const Schedule& schedule = *project->schedule;
@@ -24,10 +24,10 @@ Result<Json> schedule_view(Call& call, const Json& args) {
     analytics::overlay_baseline(*view, schedule, project->project_id, *baseline->schedule, baseline->project_id,
                                 std::move(baseline->label));
   }
-  return analytics::schedule_view_to_json(*view);
+  return wire::Reply::written(analytics::schedule_view_text(*view));
 }
 
-Result<Json> activity_detail(Call& call, const Json& args) {
+Result<wire::Reply> activity_detail(Call& call, const Json& args) {
   auto dataset_id = arg_int(args, "datasetId");
   if (!dataset_id) return dataset_id.take_error();
   auto schedule = core::load_dataset(call.service, *dataset_id);
@@ -36,7 +36,7 @@ Result<Json> activity_detail(Call& call, const Json& args) {
   if (!activity_id) return activity_id.take_error();
   const std::optional<analytics::ActivityDetail> detail = analytics::build_activity_detail(**schedule, *activity_id);
   if (!detail) return Error("activity not found");
-  return analytics::activity_detail_to_json(*detail);
+  return wire::Reply::written(analytics::activity_detail_text(*detail));
 }
 
 Result<Json> compare_versions(Call& call, const Json& args) {

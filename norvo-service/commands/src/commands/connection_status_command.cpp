@@ -128,14 +128,10 @@ Result<Json> connection_status(Call& call, const Json&) {
     launch = p6::clone_launch_context(**held);
   }
 
+  auto datasets = core::stored_datasets(call.service);
+  if (!datasets) return datasets.take_error();
   std::optional<std::string> last_sync;
-  {
-    auto store = call.service.store.lock();
-    if (!store) return store.take_error();
-    auto datasets = core::store_list_datasets(**store);
-    if (!datasets) return datasets.take_error();
-    if (!datasets->empty()) last_sync = datasets->front().imported_at;
-  }
+  if (!datasets->empty()) last_sync = datasets->front().imported_at;
 
   std::vector<p6::P6EnvironmentReport> installations;
   if (auto folders = p6::p6_settings_folders())

@@ -9,9 +9,15 @@ namespace norvo::commands {
 
 namespace {
 
+// A command's handler, of either kind.
 struct Entry {
   std::string_view name;
-  Handler handler;
+  Handler handler = nullptr;
+  ReplyHandler reply_handler = nullptr;
+
+  constexpr Entry() = default;
+  constexpr Entry(std::string_view n, Handler h) : name(n), handler(h) {}
+  constexpr Entry(std::string_view n, ReplyHandler h) : name(n), reply_handler(h) {}
 };
 
 namespace h = handlers;
@@ -147,12 +153,15 @@ const std::array<std::string_view, kCommandCount>& command_names() { return kNam
 
 bool is_command_name(std::string_view name) { return find_entry(name) != nullptr; }
 
-Result<Json> dispatch_command(core::Service& service, const ShellContext& shell, std::string_view cmd,
-                              const Json& args) {
+Result<wire::Reply> dispatch_command(core::Service& service, const ShellContext& shell, std::string_view cmd,
+                                     const Json& args) {
   const Entry* entry = find_entry(cmd);
   if (!entry) return Error("unknown command '" + std::string(cmd) + "'");
   Call call{service, shell};
-  return entry->handler(call, args);
+  if (entry->reply_handler) return entry->reply_handler(call, args);
+  Result<Json> reply = entry->handler(call, args);
+  if (!reply) return reply.take_error();
+  return wire::Reply(std::move(*reply));
 }
 
 }  // namespace norvo::commands

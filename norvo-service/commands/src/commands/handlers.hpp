@@ -67,8 +67,8 @@ Result<Json> scenario_run(Call& call, const Json& args);
 Result<Json> scenario_compare(Call& call, const Json& args);
 Result<Json> scenario_context(Call& call, const Json& args);
 Result<Json> compare_versions(Call& call, const Json& args);
-Result<Json> schedule_view(Call& call, const Json& args);
-Result<Json> activity_detail(Call& call, const Json& args);
+Result<wire::Reply> schedule_view(Call& call, const Json& args);
+Result<wire::Reply> activity_detail(Call& call, const Json& args);
 
 // Planners.
 Result<Json> resource_loading(Call& call, const Json& args);

@@ -97,15 +97,11 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
   if (!checked_root) return checked_root.take_error();
   const std::filesystem::path root = std::move(checked_root).value();
 
+  auto list = core::stored_datasets(service);
+  if (!list) return list.take_error();
   bool live = false;
-  {
-    auto store = service.store.lock();
-    if (!store) return store.take_error();
-    auto list = core::store_list_datasets(**store);
-    if (!list) return list.take_error();
-    for (const auto& d : *list)
-      if (d.id == dataset_id && d.source_key) live = true;
-  }
+  for (const auto& d : *list)
+    if (d.id == dataset_id && d.source_key) live = true;
 
   Json source_refresh = nullptr;
   if (live && refresh_source) {

@@ -54,6 +54,12 @@ bool meets(Condition condition, const json& reply) {
 
 }  // namespace
 
+bool republishes(std::string_view cmd) {
+  for (const Rule& r : rules())
+    if (r.cmd == cmd) return true;
+  return false;
+}
+
 std::optional<std::vector<int>> republish_sections(std::string_view cmd, const json& reply) {
   for (const Rule& r : rules())
     if (r.cmd == cmd) return meets(r.condition, reply) ? std::optional(r.sections) : std::nullopt;

@@ -122,7 +122,6 @@ Result<Json> scenario_list(Call& call, const Json& args) {
   if (!project_key_text) return project_key_text.take_error();
   const std::string key = std::move(*project_key_text);
   std::vector<core::SavedScenario> rows;
-  std::vector<wire::DatasetRecord> datasets;
   {
     auto store = service.store.lock();
     if (!store) return store.take_error();
@@ -130,15 +129,10 @@ Result<Json> scenario_list(Call& call, const Json& args) {
     if (!listed) return listed.take_error();
     rows = std::move(*listed);
   }
-  {
-    auto store = service.store.lock();
-    if (!store) return store.take_error();
-    auto listed = core::store_list_datasets(**store);
-    if (!listed) return listed.take_error();
-    datasets = std::move(*listed);
-  }
+  auto datasets = core::stored_datasets(service);
+  if (!datasets) return datasets.take_error();
   return wire::json_array_from_values(
-      core::scenario_list_rows(std::move(rows), datasets, project->dataset_id, project->project_id));
+      core::scenario_list_rows(std::move(rows), *datasets, project->dataset_id, project->project_id));
 }
 
 Result<Json> scenario_get(Call& call, const Json& args) {

@@ -26,22 +26,31 @@ void republish(core::Service& service, std::string_view cmd, const Json& args, c
 
 }  // namespace
 
-Result<Json> service_call(core::Service& service, const ShellContext& shell, std::string_view cmd, const Json& args) {
-  Result<Json> reply = [&]() -> Result<Json> {
+Result<wire::Reply> service_reply(core::Service& service, const ShellContext& shell, std::string_view cmd,
+                                  const Json& args) {
+  Result<wire::Reply> reply = [&]() -> Result<wire::Reply> {
     try {
       return dispatch_command(service, shell, cmd, args);
     } catch (const std::exception& e) {
       return Error("internal error in command '" + std::string(cmd) + "'", {e.what()});
     }
   }();
-  if (!reply) return reply;
+  if (!reply || !republishes(cmd)) return reply;
   // At shutdown the refresh waits for the next start: an explicit Power BI sync brings it up to date.
   if (shell.stop.stop_requested()) return reply;
   try {
-    republish(service, cmd, args, *reply);
+    // Planning reads the reply's values: a written one is read back first (no large view republishes).
+    if (reply->is_written()) reply = wire::Reply(std::move(*reply).value());
+    republish(service, cmd, args, reply->tree());
   } catch (const std::exception&) {
   }
   return reply;
+}
+
+Result<Json> service_call(core::Service& service, const ShellContext& shell, std::string_view cmd, const Json& args) {
+  Result<wire::Reply> reply = service_reply(service, shell, cmd, args);
+  if (!reply) return reply.take_error();
+  return std::move(*reply).value();
 }
 
 Result<Json> service_call(core::Service& service, std::string_view cmd, const Json& args) {

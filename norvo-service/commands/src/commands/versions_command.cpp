@@ -167,7 +167,6 @@ Result<Json> versions(Call& call, const Json& args) {
   const std::string key = std::move(*project_key_text);
 
   std::vector<Baseline> baselines;
-  std::vector<core::DatasetRecord> datasets;
   {
     auto store = service.store.lock();
     if (!store) return store.take_error();
@@ -175,13 +174,10 @@ Result<Json> versions(Call& call, const Json& args) {
     if (!rows) return rows.take_error();
     baselines = std::move(*rows);
   }
-  {
-    auto store = service.store.lock();
-    if (!store) return store.take_error();
-    auto rows = core::store_list_datasets(**store);
-    if (!rows) return rows.take_error();
-    datasets = std::move(*rows);
-  }
+  // One listing gives the other versions and every label of the answer.
+  auto listed = core::stored_datasets(service);
+  if (!listed) return listed.take_error();
+  const std::vector<core::DatasetRecord>& datasets = *listed;
 
   // Other dataset projects; those of the same project (same key) first, then by label.
   std::vector<OtherVersion> others;
@@ -197,7 +193,7 @@ Result<Json> versions(Call& call, const Json& args) {
       bool same = false;
       if (auto keys = core::dataset_project_keys(service, d.id))
         for (const auto& [id, other] : *keys) same = same || (id == p.project_id && other == key);
-      auto label = core::dataset_label(service, d.id, p.project_id);
+      auto label = core::dataset_label(datasets, d.id, p.project_id);
       if (!label) return label.take_error();
       others.push_back({.ref = ref("ds", d.id, p.project_id),
                         .label = std::move(*label),
@@ -215,7 +211,7 @@ Result<Json> versions(Call& call, const Json& args) {
 
   auto [p6_baselines, p6_note] = core::p6_baselines_listing(service, dataset_id, project_id, current_source_key);
 
-  auto current_label = core::dataset_label(service, dataset_id, project_id);
+  auto current_label = core::dataset_label(datasets, dataset_id, project_id);
   if (!current_label) return current_label.take_error();
 
   ProjectVersions out;

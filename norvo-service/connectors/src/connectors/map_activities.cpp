@@ -13,8 +13,8 @@ std::optional<double> percent_value(const P6Row& a) {
   return parse_decimal_number(field(a, "PhysicalPercentComplete"));
 }
 
-std::string percent_text(const P6Row& a, bool scale) {
-  auto v = percent_value(a);
+std::string percent_text(std::string_view text, bool scale) {
+  auto v = parse_decimal_number(text);
   if (!v) return {};
   if (std::isnan(*v)) return "NaN";
   const double value = scale ? *v * 100.0 : *v;
@@ -44,61 +44,153 @@ void percent_prepass(Run& run, PercentForm form) {
   }
 }
 
-void map_activities(Run& run) {
-  for (const P6Row& a : run.objects.activities) {
-    const std::string_view pid = field(a, "ProjectObjectId");
-    const auto root = run.project_roots.find(std::string(pid));
-    if (root == run.project_roots.end()) continue;
-    const std::string_view w = field(a, "WBSObjectId");
-    const bool own_wbs = !w.empty() && w != pid && run.wbs_ids.contains(std::string(w));
-    const std::string_view id = field(a, "ObjectId");
-    run.activity_projects.insert_or_assign(std::string(id), std::string(pid));
+// The fields of an activity the TASK row reads, by their places in kActivityFields.
+enum ActivityField : std::size_t {
+  kProject,
+  kWbs,
+  kObjectId,
+  kCalendar,
+  kPrimaryResource,
+  kId,
+  kName,
+  kType,
+  kStatus,
+  kDurationType,
+  kPercentType,
+  kPlannedDuration,
+  kRemainingDuration,
+  kPercent,
+  kActualStart,
+  kActualFinish,
+  kEarlyStart,
+  kEarlyFinish,
+  kLateStart,
+  kLateFinish,
+  kPlannedStart,
+  kPlannedFinish,
+  kRemainingStart,
+  kRemainingFinish,
+  kExpectedFinish,
+  kSuspend,
+  kResume,
+  kTotalFloat,
+  kFreeFloat,
+  kConstraint,
+  kConstraintDate,
+  kConstraint2,
+  kConstraintDate2,
+  kDrivingPath,
+  kFloatPath,
+  kFloatPathOrder,
+  kPriority,
+  kGuid,
+  kActivityFieldCount
+};
 
-    auto text = [&](std::string_view key) { return std::string(field(a, key)); };
-    auto date = [&](std::string_view key) { return xer_date(field(a, key)); };
-    auto code = [&](std::string_view key, CodeTable table) { return xer_code(field(a, key), table); };
+const FieldPicker& activity_fields() {
+  static const FieldPicker picker({"ProjectObjectId",
+                                   "WBSObjectId",
+                                   "ObjectId",
+                                   "CalendarObjectId",
+                                   "PrimaryResourceObjectId",
+                                   "Id",
+                                   "Name",
+                                   "Type",
+                                   "Status",
+                                   "DurationType",
+                                   "PercentCompleteType",
+                                   "PlannedDuration",
+                                   "RemainingDuration",
+                                   "PhysicalPercentComplete",
+                                   "ActualStartDate",
+                                   "ActualFinishDate",
+                                   "EarlyStartDate",
+                                   "EarlyFinishDate",
+                                   "LateStartDate",
+                                   "LateFinishDate",
+                                   "PlannedStartDate",
+                                   "PlannedFinishDate",
+                                   "RemainingEarlyStartDate",
+                                   "RemainingEarlyFinishDate",
+                                   "ExpectedFinishDate",
+                                   "SuspendDate",
+                                   "ResumeDate",
+                                   "TotalFloat",
+                                   "FreeFloat",
+                                   "PrimaryConstraintType",
+                                   "PrimaryConstraintDate",
+                                   "SecondaryConstraintType",
+                                   "SecondaryConstraintDate",
+                                   "DrivingPathFlag",
+                                   "FloatPath",
+                                   "FloatPathOrder",
+                                   "LevelingPriority",
+                                   "GUID"});
+  return picker;
+}
+
+void map_activities(Run& run) {
+  const std::vector<P6Row>& activities = run.objects.activities;
+  for (const P6Row& a : activities) {
+    const std::string_view pid = field(a, "ProjectObjectId");
+    if (!run.project_roots.contains(std::string(pid))) continue;
+    run.activity_projects.insert_or_assign(std::string(field(a, "ObjectId")), std::string(pid));
+  }
+  const FieldPicker& picker = activity_fields();
+  map_rows(activities.size(), run.task, [&](std::size_t i, TableDraft& task) {
+    std::array<std::string_view, kActivityFieldCount> f;
+    picker.pick(activities[i], f);
+    const std::string_view pid = f[kProject];
+    const auto root = run.project_roots.find(std::string(pid));
+    if (root == run.project_roots.end()) return;
+    const std::string_view w = f[kWbs];
+    const bool own_wbs = !w.empty() && w != pid && run.wbs_ids.contains(std::string(w));
+
+    auto text = [&](ActivityField k) { return std::string(f[k]); };
+    auto date = [&](ActivityField k) { return xer_date(f[k]); };
+    auto code = [&](ActivityField k, CodeTable table) { return xer_code(f[k], table); };
     const std::array<std::string, 38> row = {
-        std::string(id),
+        text(kObjectId),
         std::string(pid),
         own_wbs ? std::string(w) : root->second,
-        text("CalendarObjectId"),
-        text("PrimaryResourceObjectId"),
-        text("Id"),
-        text("Name"),
-        code("Type", kTaskTypes),
-        code("Status", kStatuses),
-        code("DurationType", kDurationTypes),
-        code("PercentCompleteType", kPercentCompleteTypes),
-        text("PlannedDuration"),
-        text("RemainingDuration"),
-        percent_text(a, run.scale_percent),
-        date("ActualStartDate"),
-        date("ActualFinishDate"),
-        date("EarlyStartDate"),
-        date("EarlyFinishDate"),
-        date("LateStartDate"),
-        date("LateFinishDate"),
-        date("PlannedStartDate"),
-        date("PlannedFinishDate"),
-        date("RemainingEarlyStartDate"),
-        date("RemainingEarlyFinishDate"),
-        date("ExpectedFinishDate"),
-        date("SuspendDate"),
-        date("ResumeDate"),
-        text("TotalFloat"),
-        text("FreeFloat"),
-        code("PrimaryConstraintType", kConstraintTypes),
-        date("PrimaryConstraintDate"),
-        code("SecondaryConstraintType", kConstraintTypes),
-        date("SecondaryConstraintDate"),
-        std::string(xer_flag(field(a, "DrivingPathFlag"))),
-        text("FloatPath"),
-        text("FloatPathOrder"),
-        code("LevelingPriority", kPriorities),
-        xer_guid(field(a, "GUID")),
+        text(kCalendar),
+        text(kPrimaryResource),
+        text(kId),
+        text(kName),
+        code(kType, kTaskTypes),
+        code(kStatus, kStatuses),
+        code(kDurationType, kDurationTypes),
+        code(kPercentType, kPercentCompleteTypes),
+        text(kPlannedDuration),
+        text(kRemainingDuration),
+        percent_text(f[kPercent], run.scale_percent),
+        date(kActualStart),
+        date(kActualFinish),
+        date(kEarlyStart),
+        date(kEarlyFinish),
+        date(kLateStart),
+        date(kLateFinish),
+        date(kPlannedStart),
+        date(kPlannedFinish),
+        date(kRemainingStart),
+        date(kRemainingFinish),
+        date(kExpectedFinish),
+        date(kSuspend),
+        date(kResume),
+        text(kTotalFloat),
+        text(kFreeFloat),
+        code(kConstraint, kConstraintTypes),
+        date(kConstraintDate),
+        code(kConstraint2, kConstraintTypes),
+        date(kConstraintDate2),
+        std::string(xer_flag(f[kDrivingPath])),
+        text(kFloatPath),
+        text(kFloatPathOrder),
+        code(kPriority, kPriorities),
+        xer_guid(f[kGuid]),
     };
-    run.task.append(row);
-  }
+    task.append(row);
+  });
 }
 
 }  // namespace norvo::connectors::mapping

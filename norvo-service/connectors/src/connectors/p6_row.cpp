@@ -7,6 +7,8 @@
 namespace norvo::connectors {
 
 std::pair<std::size_t, bool> P6Row::find(std::string_view key) const {
+  // Sources mostly give the fields in key order: a key past the last one is found with one look.
+  if (entries_.empty() || key_of(entries_.back()) < key) return {entries_.size(), false};
   const auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
                                    [&](const Entry& e, std::string_view k) { return key_of(e) < k; });
   const auto pos = static_cast<std::size_t>(it - entries_.begin());

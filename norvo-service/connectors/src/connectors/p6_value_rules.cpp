@@ -99,6 +99,24 @@ std::string xer_guid(std::string_view text) {
   return out;
 }
 
+namespace {
+
+char key_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool is_key_char(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// Whether a name's key is `key` (a name key already), without making the name's.
+bool has_name_key(std::string_view name, std::string_view key) {
+  std::size_t j = 0;
+  for (char c : name) {
+    if (!is_key_char(c)) continue;
+    if (j == key.size() || key[j] != key_char(c)) return false;
+    ++j;
+  }
+  return j == key.size();
+}
+
+}  // namespace
+
 std::string xer_code(std::string_view text, CodeTable table) {
   const std::string k = name_key(text);
   if (k.empty()) return {};
@@ -108,7 +126,7 @@ std::string xer_code(std::string_view text, CodeTable table) {
       if (ascii_iequals(trimmed, e.code)) return std::string(trimmed);
   }
   for (const CodeEntry& e : table)
-    if (name_key(e.name) == k) return std::string(e.code);
+    if (has_name_key(e.name, k)) return std::string(e.code);
   return {};
 }
 

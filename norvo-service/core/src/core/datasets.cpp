@@ -282,16 +282,16 @@ Status store_delete_dataset(Store& store, int64_t dataset_id) {
   return ok_status();
 }
 
+Result<std::vector<DatasetRecord>> stored_datasets(Service& service) {
+  auto store = service.store.lock();
+  if (!store) return store.take_error();
+  return store_list_datasets(**store);
+}
+
 Result<nlohmann::json> list_datasets(Service& service) {
-  std::vector<DatasetRecord> records;
-  {
-    auto store = service.store.lock();
-    if (!store) return store.take_error();
-    auto listed = store_list_datasets(**store);
-    if (!listed) return listed.take_error();
-    records = std::move(listed).value();
-  }
-  return wire::dataset_record_to_json(records);
+  auto records = stored_datasets(service);
+  if (!records) return records.take_error();
+  return wire::dataset_record_to_json(*records);
 }
 
 Result<nlohmann::json> delete_dataset(Service& service, const nlohmann::json& args) {

@@ -24,14 +24,12 @@ std::string source_part(const DatasetRecord& d) {
 }  // namespace
 
 Result<std::string> dataset_label(Service& service, int64_t dataset_id, int64_t project_id) {
-  std::vector<DatasetRecord> datasets;
-  {
-    auto store = service.store.lock();
-    if (!store) return store.take_error();
-    auto listed = store_list_datasets(**store);
-    if (!listed) return listed.take_error();
-    datasets = std::move(listed).value();
-  }
+  auto datasets = stored_datasets(service);
+  if (!datasets) return datasets.take_error();
+  return dataset_label(*datasets, dataset_id, project_id);
+}
+
+Result<std::string> dataset_label(const std::vector<DatasetRecord>& datasets, int64_t dataset_id, int64_t project_id) {
   for (const DatasetRecord& d : datasets) {
     if (d.id != dataset_id) continue;
     std::string project = "?";

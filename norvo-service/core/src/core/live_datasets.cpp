@@ -118,17 +118,11 @@ Result<nlohmann::json> store_live_dataset(Service& service, std::string_view sou
 }
 
 Result<nlohmann::json> mark_loaded_projects(Service& service, std::string_view prefix) {
-  std::vector<DatasetRecord> datasets;
-  {
-    auto store = service.store.lock();
-    if (!store) return store.take_error();
-    auto listed = store_list_datasets(**store);
-    if (!listed) return listed.take_error();
-    datasets = std::move(listed).value();
-  }
+  auto datasets = stored_datasets(service);
+  if (!datasets) return datasets.take_error();
   // The list is newest first; after a stable sort by key the last pair of a key is its oldest dataset,
   // and that one names the project.
-  auto markers = loaded_dataset_markers(datasets, prefix);
+  auto markers = loaded_dataset_markers(*datasets, prefix);
   std::stable_sort(markers.begin(), markers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   nlohmann::json out = nlohmann::json::object();
   for (auto& [key, marker] : markers) out[key] = std::move(marker);

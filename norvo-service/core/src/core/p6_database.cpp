@@ -273,20 +273,16 @@ Result<Json> open_p6db_project(Service& service, const std::string& path, int64_
 }
 
 Result<Json> refresh_dataset_source(Service& service, int64_t dataset_id) {
+  auto list = stored_datasets(service);
+  if (!list) return list.take_error();
   std::optional<std::string> key;
-  {
-    auto store = service.store.lock();
-    if (!store) return store.take_error();
-    auto list = store_list_datasets(**store);
-    if (!list) return list.take_error();
-    bool found = false;
-    for (const auto& d : *list)
-      if (d.id == dataset_id) {
-        found = true;
-        key = d.source_key;
-      }
-    if (!found) return Error("dataset " + int_text(dataset_id) + " not found");
-  }
+  bool found = false;
+  for (const auto& d : *list)
+    if (d.id == dataset_id) {
+      found = true;
+      key = d.source_key;
+    }
+  if (!found) return Error("dataset " + int_text(dataset_id) + " not found");
   if (!key) return Error("this dataset is an imported file — re-import the file to update it");
   const std::size_t bar = key->rfind('|');
   if (bar == std::string::npos) return Error("unrecognised source");
@@ -306,15 +302,11 @@ namespace norvo::core {
 Result<P6BaselineDataset> import_p6_baseline(Service& service, int64_t dataset_id, int64_t project_id,
                                              int64_t baseline_project_id) {
   const Error not_live("P6 baselines can only be read for projects opened live from a P6 database");
+  auto list = stored_datasets(service);
+  if (!list) return list.take_error();
   std::optional<std::string> path;
-  {
-    auto store = service.store.lock();
-    if (!store) return store.take_error();
-    auto list = store_list_datasets(**store);
-    if (!list) return list.take_error();
-    for (const auto& d : *list)
-      if (d.id == dataset_id && d.source_key) path = p6sqlite_source_path(*d.source_key);
-  }
+  for (const auto& d : *list)
+    if (d.id == dataset_id && d.source_key) path = p6sqlite_source_path(*d.source_key);
   if (!path) return not_live;
   const std::string key = p6sqlite_source_key(*path, baseline_project_id);
   if (auto found = find_by_key(service, key); !found) {

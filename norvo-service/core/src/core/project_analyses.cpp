@@ -79,20 +79,15 @@ Result<wire::ProgressForecast> project_progress(Service& service, const json& ar
   auto project_key_text = project_key(service, *current);
   if (!project_key_text) return project_key_text.take_error();
   const std::string key = std::move(*project_key_text);
-  auto label = dataset_label(service, dataset_id, current->project_id);
+  // One listing labels the current project and every update of it.
+  auto listed = stored_datasets(service);
+  if (!listed) return listed.take_error();
+  auto label = dataset_label(*listed, dataset_id, current->project_id);
   if (!label) return label.take_error();
   std::vector<planning::ProgressUpdate> updates;
   updates.push_back({current->schedule, current->project_id, std::move(*label)});
 
-  std::vector<wire::DatasetRecord> listed;
-  {
-    auto store = service.store.lock();
-    if (!store) return store.take_error();
-    auto read = store_list_datasets(**store);
-    if (!read) return read.take_error();
-    listed = std::move(*read);
-  }
-  for (const wire::DatasetRecord& d : listed) {
+  for (const wire::DatasetRecord& d : *listed) {
     if (d.kind != "original" || d.id == dataset_id) continue;
     if (stop.stop_requested()) return Error(std::string(kStoppedMessage));
     // Only the keys are needed to pass over another project's datasets; they are remembered by the
@@ -105,7 +100,7 @@ Result<wire::ProgressForecast> project_progress(Service& service, const json& ar
       if (!same) continue;
       auto schedule = load_dataset(service, d.id);
       if (!schedule) return schedule.take_error();
-      auto other_label = dataset_label(service, d.id, row.project_id);
+      auto other_label = dataset_label(*listed, d.id, row.project_id);
       if (!other_label) return other_label.take_error();
       updates.push_back({*schedule, row.project_id, std::move(*other_label)});
     }

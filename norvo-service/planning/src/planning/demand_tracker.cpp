@@ -168,7 +168,9 @@ DemandTracker::Usage DemandTracker::usage_by_day(int64_t resource_id, double min
   // its spreads sums them.
   for (size_t d = 0; d < days; ++d) {
     const auto first = uses.begin() + start[d], last = uses.begin() + start[d + 1];
-    std::stable_sort(first, last, [](const Use& x, const Use& y) { return x.activity_id < y.activity_id; });
+    // A day holds few entries: sorted in place, equal ids keeping their order.
+    for (auto k = first + (first != last); k < last; ++k)
+      for (auto j = k; j != first && (j - 1)->activity_id > j->activity_id; --j) std::iter_swap(j - 1, j);
     usage.begin[d] = static_cast<uint32_t>(usage.activities.size());
     for (auto k = first; k != last;) {
       double units = 0.0;

@@ -7,6 +7,7 @@
 
 #include "norvo/cpm/calendar.hpp"
 #include "norvo/text/number.hpp"
+#include "norvo/text/worker_pool.hpp"
 
 namespace norvo::risk {
 
@@ -47,20 +48,23 @@ std::vector<wire::FinishBin> finish_histogram(const std::vector<double>& sorted,
 }
 
 // Mean and P80 of the first c iterations, for growing c. Each point selects its P80 in linear time and the
-// mean comes from a running sum, so the points cost far less than the iterations they summarise.
-std::vector<wire::ConvergencePoint> convergence_points(const std::vector<double>& v) {
+// mean comes from a running sum, so the points cost far less than the iterations they summarise; the
+// points' selections run on up to `helpers` pool threads besides the caller.
+std::vector<wire::ConvergencePoint> convergence_points(const std::vector<double>& v, unsigned helpers) {
   const std::size_t n = v.size();
   const std::size_t k_max = std::min(n, kMaxConvergencePoints);
   std::vector<wire::ConvergencePoint> points;
-  std::vector<double> prefix;
   double sum = 0.0;
   std::size_t summed = 0;
   for (std::size_t k = 1; k <= k_max; ++k) {
     const std::size_t c = std::max<std::size_t>(n * k / k_max, 2);
     for (; summed < c; ++summed) sum += v[summed];
-    prefix.assign(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(c));
-    points.push_back({c, sum / static_cast<double>(c), select_percentile(prefix, 0.8)});
+    points.push_back({c, sum / static_cast<double>(c), 0.0});
   }
+  for_each_index_on_pool(points.size(), helpers, [&](std::size_t k) {
+    std::vector<double> prefix(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(points[k].iteration));
+    points[k].p80_days = select_percentile(prefix, 0.8);
+  });
   return points;
 }
 
@@ -128,42 +132,45 @@ void finish_distribution(const std::vector<double>& v, const std::vector<double>
   r.histogram = finish_histogram(s, dd);
 }
 
-// Each milestone's spread over the valid iterations and its chance of meeting its deterministic date.
-std::vector<wire::MilestoneStats> milestone_stats(const StatisticsInput& in, const std::vector<uint64_t>& valid,
-                                                  const ActivitiesById& by_id) {
-  const McPlan& plan = in.plan;
-  const int64_t dd = plan.data_date;
-  std::vector<wire::MilestoneStats> out;
+// One milestone's spread over the valid iterations and its chance of meeting its deterministic date.
+wire::MilestoneStats milestone_row(const StatisticsInput& in, const std::vector<uint64_t>& valid,
+                                   const ActivitiesById& by_id, std::size_t k) {
+  const int64_t dd = in.plan.data_date;
+  const cpm::CpmActivityResult& det = in.deterministic.activities[in.plan.milestone_positions[k]];
+  const std::vector<double>& finishes = in.arrays.milestones[k];
   std::vector<double> values;
-  for (std::size_t k = 0; k < plan.milestone_positions.size(); ++k) {
-    const cpm::CpmActivityResult& det = in.deterministic.activities[plan.milestone_positions[k]];
-    const std::vector<double>& finishes = in.arrays.milestones[k];
-    values.clear();
-    for (uint64_t i : valid)
-      if (std::isfinite(finishes[i])) values.push_back(finishes[i]);
-    // The mean and the share before the percentiles, which reorder the values.
-    const double milestone_mean = mean_of(values);
-    wire::MilestoneStats m;
-    if (const auto it = by_id.find(det.activity_id); it != by_id.end()) {
-      m.code = it->second->code;
-      m.name = it->second->name;
-    }
-    m.deterministic = det.early_finish;
-    if (m.deterministic) {
-      const double bound = days_of(*m.deterministic, dd) + kTolerance;
-      std::size_t on_time = 0;
-      for (double x : values) on_time += x <= bound ? 1 : 0;
-      if (!values.empty()) m.confidence_pct = static_cast<double>(on_time) / static_cast<double>(values.size()) * 100.0;
-    } else {
-      m.confidence_pct = 0.0;
-    }
-    m.p10 = offset_datetime(dd, select_percentile(values, 0.1));
-    m.p50 = offset_datetime(dd, select_percentile(values, 0.5));
-    m.p80 = offset_datetime(dd, select_percentile(values, 0.8));
-    m.p90 = offset_datetime(dd, select_percentile(values, 0.9));
-    m.mean = offset_datetime(dd, milestone_mean);
-    out.push_back(std::move(m));
+  values.reserve(valid.size());
+  for (uint64_t i : valid)
+    if (std::isfinite(finishes[i])) values.push_back(finishes[i]);
+  // The mean and the share before the percentiles, which reorder the values.
+  const double milestone_mean = mean_of(values);
+  wire::MilestoneStats m;
+  if (const auto it = by_id.find(det.activity_id); it != by_id.end()) {
+    m.code = it->second->code;
+    m.name = it->second->name;
   }
+  m.deterministic = det.early_finish;
+  if (m.deterministic) {
+    const double bound = days_of(*m.deterministic, dd) + kTolerance;
+    std::size_t on_time = 0;
+    for (double x : values) on_time += x <= bound ? 1 : 0;
+    if (!values.empty()) m.confidence_pct = static_cast<double>(on_time) / static_cast<double>(values.size()) * 100.0;
+  } else {
+    m.confidence_pct = 0.0;
+  }
+  m.p10 = offset_datetime(dd, select_percentile(values, 0.1));
+  m.p50 = offset_datetime(dd, select_percentile(values, 0.5));
+  m.p80 = offset_datetime(dd, select_percentile(values, 0.8));
+  m.p90 = offset_datetime(dd, select_percentile(values, 0.9));
+  m.mean = offset_datetime(dd, milestone_mean);
+  return m;
+}
+
+// Every milestone's row, each made apart, on up to `helpers` pool threads besides the caller.
+std::vector<wire::MilestoneStats> milestone_stats(const StatisticsInput& in, const std::vector<uint64_t>& valid,
+                                                  const ActivitiesById& by_id, unsigned helpers) {
+  std::vector<wire::MilestoneStats> out(in.plan.milestone_positions.size());
+  for_each_index_on_pool(out.size(), helpers, [&](std::size_t k) { out[k] = milestone_row(in, valid, by_id, k); });
   return out;
 }
 
@@ -220,32 +227,43 @@ std::vector<wire::ActivityStats> activity_stats(const StatisticsInput& in, const
     wire::ActivityStats row = activity_row(in, *it->second, p, nd, finish, sens_of);
     if (row.correlation || row.criticality_pct > 0.0) candidates.push_back(std::move(row));
   }
-  const auto abs_corr = [](const wire::ActivityStats& a) { return a.correlation ? std::fabs(*a.correlation) : 0.0; };
-  std::vector<wire::ActivityStats> ordered = candidates;
-  std::stable_sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
-    if (a.criticality_pct != b.criticality_pct) return a.criticality_pct > b.criticality_pct;
+  // Orders of the candidates by place, the records copied only into the rows kept.
+  const auto abs_corr = [&](std::size_t k) {
+    return candidates[k].correlation ? std::fabs(*candidates[k].correlation) : 0.0;
+  };
+  std::vector<std::size_t> ordered(candidates.size());
+  for (std::size_t k = 0; k < ordered.size(); ++k) ordered[k] = k;
+  std::stable_sort(ordered.begin(), ordered.end(), [&](std::size_t a, std::size_t b) {
+    if (candidates[a].criticality_pct != candidates[b].criticality_pct)
+      return candidates[a].criticality_pct > candidates[b].criticality_pct;
     return abs_corr(a) > abs_corr(b);
   });
   if (ordered.size() > kMaxActivityRows) ordered.resize(kMaxActivityRows);
-  std::vector<wire::ActivityStats> drivers;
-  for (const auto& c : candidates)
-    if (c.correlation) drivers.push_back(c);
+  std::vector<std::size_t> drivers;
+  for (std::size_t k = 0; k < candidates.size(); ++k)
+    if (candidates[k].correlation) drivers.push_back(k);
   std::stable_sort(drivers.begin(), drivers.end(),
-                   [&](const auto& a, const auto& b) { return abs_corr(a) > abs_corr(b); });
+                   [&](std::size_t a, std::size_t b) { return abs_corr(a) > abs_corr(b); });
   for (std::size_t i = 0; i < drivers.size() && i < kMaxDriverRows; ++i) {
+    const std::string& code = candidates[drivers[i]].code;
     const bool listed =
-        std::any_of(ordered.begin(), ordered.end(), [&](const auto& o) { return o.code == drivers[i].code; });
+        std::any_of(ordered.begin(), ordered.end(), [&](std::size_t o) { return candidates[o].code == code; });
     if (!listed) ordered.push_back(drivers[i]);
   }
-  return ordered;
+  std::vector<wire::ActivityStats> rows;
+  rows.reserve(ordered.size());
+  for (const std::size_t k : ordered) rows.push_back(candidates[k]);
+  return rows;
 }
 
-// Each risk event: how often it occurred and the mean finish with and without it.
-std::vector<wire::RiskImpact> risk_impacts(const StatisticsInput& in, const std::vector<uint64_t>& valid) {
+// Each risk event: how often it occurred and the mean finish with and without it; each made apart, on up
+// to `helpers` pool threads besides the caller.
+std::vector<wire::RiskImpact> risk_impacts(const StatisticsInput& in, const std::vector<uint64_t>& valid,
+                                           unsigned helpers) {
   const int64_t dd = in.plan.data_date;
   const double nd = static_cast<double>(valid.size());
-  std::vector<wire::RiskImpact> out;
-  for (std::size_t k = 0; k < in.plan.risks.size(); ++k) {
+  std::vector<wire::RiskImpact> out(in.plan.risks.size());
+  for_each_index_on_pool(out.size(), helpers, [&](std::size_t k) {
     const wire::RiskInput& input = in.config.risks[k];
     double c1 = 0, f1 = 0, c0 = 0, f0 = 0;
     for (uint64_t i : valid) {
@@ -269,15 +287,16 @@ std::vector<wire::RiskImpact> risk_impacts(const StatisticsInput& in, const std:
       row.mean_impact_days = f1 / c1 - f0 / c0;
       row.expected_days = *row.mean_impact_days * input.probability;
     }
-    out.push_back(std::move(row));
-  }
+    out[k] = std::move(row);
+  });
   return out;
 }
 
 // Convergence: the run has converged when its P80 and mean moved little over the last fifth of it.
-void convergence(const std::vector<double>& v, wire::McResult& r, std::vector<std::string>& warnings) {
+void convergence(const std::vector<double>& v, unsigned helpers, wire::McResult& r,
+                 std::vector<std::string>& warnings) {
   const std::size_t n = v.size();
-  r.convergence = convergence_points(v);
+  r.convergence = convergence_points(v, helpers);
   const std::size_t reference_at = 4 * n / 5;
   const wire::ConvergencePoint* reference = &r.convergence.back();
   for (const auto& p : r.convergence)
@@ -328,11 +347,13 @@ Result<wire::McResult> mc_statistics(StatisticsInput in) {
   for (const Activity& a : in.working.activities)
     if (a.project_id == plan.project_id) by_id[a.id] = &a;
 
+  // The run's threads: the statistics made apart from each other use as many.
+  const auto helpers = static_cast<unsigned>(std::min<uint64_t>(in.threads > 0 ? in.threads - 1 : 0, 64));
   finish_distribution(v, s, dd, r);
-  r.milestones = milestone_stats(in, valid, by_id);
+  r.milestones = milestone_stats(in, valid, by_id, helpers);
   r.activities = activity_stats(in, v, by_id);
-  r.risks = risk_impacts(in, valid);
-  convergence(v, r, in.warnings);
+  r.risks = risk_impacts(in, valid, helpers);
+  convergence(v, helpers, r, in.warnings);
   if (in.config.cost) r.cost = mc_cost_statistics(plan, arrays, valid, in.config, in.deterministic, in.warnings);
 
   if (in.deterministic.project_finish)

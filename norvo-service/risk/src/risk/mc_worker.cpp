@@ -314,9 +314,9 @@ void add_sums(std::span<const double> hours, double finish, SensitivitySums& blo
 
 }  // namespace
 
-BlockTotals run_iteration_block(const McPlan& plan, uint64_t iterations, uint32_t first_block, uint32_t end_block,
-                                McArrays& arrays, std::span<SensitivitySums> sums, std::atomic<uint64_t>& progress,
-                                const std::atomic<bool>& cancel) {
+BlockTotals run_iteration_blocks(const McPlan& plan, uint64_t iterations, std::atomic<uint32_t>& next_block,
+                                 McArrays& arrays, std::span<SensitivitySums> sums, std::atomic<uint64_t>& progress,
+                                 const std::atomic<bool>& cancel) {
   const std::size_t n_sens = plan.sensitivity_ids.size();
   BlockTotals totals;
   totals.criticality.assign(plan.network->size(), 0);
@@ -328,7 +328,7 @@ BlockTotals run_iteration_block(const McPlan& plan, uint64_t iterations, uint32_
   std::vector<double> uniforms(n_uncertain, 0.0);
   std::vector<uint8_t> occurred(plan.risks.size(), 0);
 
-  for (uint32_t b = first_block; b < end_block; ++b) {
+  for (uint32_t b; (b = next_block.fetch_add(1, std::memory_order_relaxed)) < kAccumulationBlocks;) {
     SensitivitySums& block = sums[b];
     block.sum.assign(n_sens, 0.0);
     block.sum_sq.assign(n_sens, 0.0);

@@ -233,16 +233,15 @@ Result<std::vector<WorkerOutcome>> run_workers(const McPlan& plan, uint64_t n, u
                                                std::atomic<uint64_t>& progress, const std::atomic<bool>& cancel) {
   std::vector<WorkerOutcome> outcomes(threads);
   bool spawn_failed = false;
+  std::atomic<uint32_t> next_block{0};
   {
     std::vector<std::jthread> workers;
     workers.reserve(threads);
     for (uint64_t t = 0; t < threads; ++t) {
-      const auto first = static_cast<uint32_t>(kAccumulationBlocks * t / threads);
-      const auto end = static_cast<uint32_t>(kAccumulationBlocks * (t + 1) / threads);
       try {
-        workers.emplace_back([&, t, first, end] {
+        workers.emplace_back([&, t] {
           try {
-            outcomes[t].totals = run_iteration_block(plan, n, first, end, arrays, block_sums, progress, cancel);
+            outcomes[t].totals = run_iteration_blocks(plan, n, next_block, arrays, block_sums, progress, cancel);
           } catch (...) {
             outcomes[t].failed = true;
           }
@@ -299,10 +298,14 @@ Result<wire::McResult> run_monte_carlo(const base::PreparedRun& prepared, int64_
   plan.project_id = project_id;
   std::vector<std::string> warnings;
 
-  Schedule working = prepared.engine_schedule;
-  if (!config.edits.empty())
-    for (const auto& outcome : planning::apply_edits(working, project_id, config.edits))
+  // The prepared schedule itself, or an edited copy of it.
+  std::optional<Schedule> edited;
+  if (!config.edits.empty()) {
+    edited = prepared.engine_schedule;
+    for (const auto& outcome : planning::apply_edits(*edited, project_id, config.edits))
       if (!outcome.ok) warnings.push_back("Scenario change not applied: " + outcome.message);
+  }
+  const Schedule& working = edited ? *edited : prepared.engine_schedule;
 
   const auto cpm_options = cpm::cpm_options_for_project(working, project_id);
   if (!cpm_options) return Error("project has no data date");

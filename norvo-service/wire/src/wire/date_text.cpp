@@ -17,15 +17,24 @@ constexpr DateTextRules kCommandDateRules{
 
 }  // namespace
 
-std::string datetime_text(const LocalDateTime& v) {
+void append_datetime_text(std::string& out, const LocalDateTime& v) {
   // A leap second may be held as a fraction of one second or more; it is written as second 60.
   if (v.nanosecond >= 1'000'000'000u) {
     LocalDateTime leap = v;
     leap.second = static_cast<uint8_t>(v.second + 1);
     leap.nanosecond = v.nanosecond - 1'000'000'000u;
-    return payload_datetime_text(leap);
+    append_payload_datetime(out, leap);
+    return;
   }
-  return payload_datetime_text(v);
+  append_payload_datetime(out, v);
+}
+
+void append_date_text(std::string& out, const LocalDate& v) { norvo::append_date(out, v); }
+
+std::string datetime_text(const LocalDateTime& v) {
+  std::string out;
+  append_datetime_text(out, v);
+  return out;
 }
 
 std::string date_text(const LocalDate& v) { return norvo::date_text(v); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "norvo/model/schedule.hpp"
@@ -222,6 +223,65 @@ inline Schedule generate_export_shaped(uint64_t seed, size_t activities = 4'000,
     const uint64_t lag = pick(20);
     r.lag_hrs = lag < 16 ? 0.0 : lag == 16 ? 8.0 : lag == 17 ? -8.0 : lag == 18 ? 40.0 : 4.0;
     s.relationships.push_back(r);
+  }
+  return s;
+}
+
+// The export shape as a constraint-heavy real export has it: a third of the activities constrained (start
+// no earlier, finish no later, on, before, after and mandatory dates, one in ten of them with a second
+// constraint), 13 % complete and 10 % in progress at the front of the network (mostly in sequence), and
+// areas of work long enough that about a third of the links join two of the six calendars.
+inline Schedule generate_constrained_export(uint64_t seed, size_t activities = 4'000, size_t links = 6'000) {
+  Schedule s = generate_export_shaped(seed, activities, links, 75);
+  std::mt19937_64 rng(seed ^ 0x5eed);
+  auto pick = [&rng](uint64_t n) { return n == 0 ? 0 : rng() % n; };
+  const int64_t dd = days_from_civil(2024, 1, 8);
+  auto day = [](int64_t d, int hour) {
+    const LocalDate c = civil_from_days(d);
+    return LocalDateTime{c.year, c.month, c.day, static_cast<uint8_t>(hour), 0, 0, 0};
+  };
+  // Per hundred constraints: the kinds in the shares such an export shows.
+  const std::pair<ConstraintKind, uint64_t> kinds[] = {
+      {ConstraintKind::StartOnOrAfter, 35},  {ConstraintKind::FinishOnOrBefore, 20},
+      {ConstraintKind::StartOnOrBefore, 10}, {ConstraintKind::FinishOnOrAfter, 10},
+      {ConstraintKind::StartOn, 5},          {ConstraintKind::FinishOn, 5},
+      {ConstraintKind::MandatoryStart, 8},   {ConstraintKind::MandatoryFinish, 7}};
+  auto constraint = [&](size_t i) {
+    uint64_t v = pick(100);
+    size_t k = 0;
+    while (v >= kinds[k].second) v -= kinds[k++].second;
+    Constraint c;
+    c.kind = kinds[k].first;
+    const bool finish = c.kind == ConstraintKind::FinishOnOrBefore || c.kind == ConstraintKind::FinishOnOrAfter ||
+                        c.kind == ConstraintKind::FinishOn || c.kind == ConstraintKind::MandatoryFinish;
+    const int64_t d = dd + static_cast<int64_t>(i) / 8 + static_cast<int64_t>(pick(60)) - 20;
+    c.date = day(d, finish ? (pick(4) == 0 ? 12 : 17) : (pick(4) == 0 ? 0 : 8));
+    return c;
+  };
+  const size_t completed = activities * 13 / 100, started = activities * 23 / 100;
+  for (size_t i = 0; i < s.activities.size(); ++i) {
+    Activity& a = s.activities[i];
+    a.status = ActivityStatus::NotStarted;
+    a.actual_start.reset();
+    a.actual_finish.reset();
+    if (i < started) {
+      // The front of the network completed, then work in progress, one in twenty out of that sequence.
+      const bool complete = (i < completed) != (pick(20) == 0);
+      if (complete) {
+        a.status = ActivityStatus::Completed;
+        a.actual_start = day(dd - 30 - static_cast<int64_t>(pick(20)), 8);
+        a.actual_finish = day(dd - 3 - static_cast<int64_t>(pick(20)), 16);
+      } else {
+        a.status = ActivityStatus::InProgress;
+        a.actual_start = day(dd - 3 - static_cast<int64_t>(pick(20)), 8);
+      }
+    }
+    a.primary_constraint.reset();
+    a.secondary_constraint.reset();
+    if (pick(3) == 0) {
+      a.primary_constraint = constraint(i);
+      if (pick(10) == 0) a.secondary_constraint = constraint(i);
+    }
   }
   return s;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // Reply forms of schedule_view and activity_detail (compare_versions: wire/compare_json.hpp).
+#include <string>
+
 #include "norvo/analytics/activity_detail.hpp"
 #include "norvo/analytics/schedule_view.hpp"
 #include "norvo/wire/json.hpp"
@@ -10,5 +12,9 @@ using wire::Json;
 
 Json schedule_view_to_json(const ScheduleView& view);
 Json activity_detail_to_json(const ActivityDetail& detail);
+
+// The same replies written as their compact text, without the tree.
+std::string schedule_view_text(const ScheduleView& view);
+std::string activity_detail_text(const ActivityDetail& detail);
 
 }  // namespace norvo::analytics

@@ -24,6 +24,8 @@ struct Call {
   bool stop_requested() const { return shell.stop.stop_requested(); }
 };
 
+// A handler answers with a tree, or with a reply written as text from its records (the large views).
 using Handler = Result<Json> (*)(Call& call, const Json& args);
+using ReplyHandler = Result<wire::Reply> (*)(Call& call, const Json& args);
 
 }  // namespace norvo::commands

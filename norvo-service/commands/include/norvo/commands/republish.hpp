@@ -14,6 +14,9 @@
 
 namespace norvo::commands {
 
+// Whether the command may refresh published projects at all (whatever its reply).
+bool republishes(std::string_view cmd);
+
 // The sections a successful command refreshes; none when the command, with this reply, changes
 // nothing that Power BI shows.
 std::optional<std::vector<int>> republish_sections(std::string_view cmd, const nlohmann::json& reply);

@@ -20,6 +20,7 @@
 #include "norvo/core/project_analyses.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/result.hpp"
+#include "norvo/wire/reply.hpp"
 
 namespace norvo::commands {
 
@@ -41,7 +42,11 @@ struct ShellContext {
 // The error of work that ended because the program shuts down.
 using core::kStoppedMessage;
 
-// The command entry, with the shell's context.
+// The command entry, with the shell's context: the reply as the handler made it, a tree or its text
+// written straight from the records (what the page sends on without reading it).
+Result<wire::Reply> service_reply(core::Service& service, const ShellContext& shell, std::string_view cmd,
+                                  const Json& args);
+// The same with the reply as a value (a written reply is read back).
 Result<Json> service_call(core::Service& service, const ShellContext& shell, std::string_view cmd, const Json& args);
 // The command entry for callers inside the service (no save dialog, the desktop opener).
 Result<Json> service_call(core::Service& service, std::string_view cmd, const Json& args);
@@ -49,7 +54,7 @@ Result<Json> service_call(core::Service& service, std::string_view cmd, const Js
 // Selects the handler by its exact name and runs it. A name outside the catalogue fails with
 // "unknown command '{cmd}'"; a catalogued command whose subsystem is not built yet fails with
 // "command '{cmd}' is not available yet".
-Result<Json> dispatch_command(core::Service& service, const ShellContext& shell, std::string_view cmd,
-                              const Json& args);
+Result<wire::Reply> dispatch_command(core::Service& service, const ShellContext& shell, std::string_view cmd,
+                                     const Json& args);
 
 }  // namespace norvo::commands

@@ -108,6 +108,8 @@ class TableDraft {
   const std::vector<std::string>& columns() const { return table_.fields(); }
   std::size_t row_count() const { return table_.row_count(); }
   void append(std::span<const std::string> row) { table_.append_row(row); }
+  // Moves the rows of a draft of the same columns to the end, in order.
+  void take_rows(TableDraft&& from) { table_.take_rows(from.take()); }
   // The finished table (the draft is left empty).
   XerTable take() { return std::move(table_); }
 

@@ -34,6 +34,9 @@ class P6Row {
   bool empty() const { return entries_.empty(); }
   // The entries in key order.
   std::vector<std::pair<std::string_view, std::string_view>> entries() const;
+  // The key and the text of the entry at a place in key order (below size()).
+  std::string_view key_at(std::size_t i) const { return key_of(entries_[i]); }
+  std::string_view value_at(std::size_t i) const { return value_of(entries_[i]); }
 
   bool operator==(const P6Row& other) const { return entries() == other.entries(); }
 

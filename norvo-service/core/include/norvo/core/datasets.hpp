@@ -51,6 +51,10 @@ Status store_delete_dataset(Store& store, int64_t dataset_id);
 // found" when there is no such dataset. This is the one way to rewrite a dataset.
 Status replace_dataset(Service& service, int64_t dataset_id, const Schedule& schedule);
 
+// Every dataset, newest first (store_list_datasets), the store's lock taken for the listing alone: the
+// caller does not hold it.
+Result<std::vector<DatasetRecord>> stored_datasets(Service& service);
+
 // Command list_datasets: every dataset as a DatasetRecord, newest first.
 Result<nlohmann::json> list_datasets(Service& service);
 // Command delete_dataset (argument datasetId): deletes the dataset, then withdraws its Power BI

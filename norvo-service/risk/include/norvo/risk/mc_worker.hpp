@@ -15,11 +15,12 @@ inline constexpr uint32_t kAccumulationBlocks = 64;
 // The first iteration of accumulation block b of n iterations.
 constexpr uint64_t accumulation_block_start(uint64_t n, uint32_t b) { return n * b / kAccumulationBlocks; }
 
-// Runs the accumulation blocks [first_block, end_block): writes the arrays' slots of their iterations and
-// each block's sums into sums[b]; returns the criticality counts and the undated count of the range. Stops
-// before an iteration when `cancel` is set; adds 1 to `progress` per finished iteration.
-BlockTotals run_iteration_block(const McPlan& plan, uint64_t iterations, uint32_t first_block, uint32_t end_block,
-                                McArrays& arrays, std::span<SensitivitySums> sums, std::atomic<uint64_t>& progress,
-                                const std::atomic<bool>& cancel);
+// Runs accumulation blocks, taking the next one from `next_block` until none is left, so that workers
+// that run faster take more: writes the arrays' slots of their iterations and each block's sums into
+// sums[b]; returns the criticality counts and the undated count of the blocks it ran. Stops before an
+// iteration when `cancel` is set; adds 1 to `progress` per finished iteration.
+BlockTotals run_iteration_blocks(const McPlan& plan, uint64_t iterations, std::atomic<uint32_t>& next_block,
+                                 McArrays& arrays, std::span<SensitivitySums> sums, std::atomic<uint64_t>& progress,
+                                 const std::atomic<bool>& cancel);
 
 }  // namespace norvo::risk

@@ -19,6 +19,9 @@ namespace norvo::wire {
 
 std::string datetime_text(const LocalDateTime& value);
 std::string date_text(const LocalDate& value);
+// The same forms appended to a text.
+void append_datetime_text(std::string& out, const LocalDateTime& value);
+void append_date_text(std::string& out, const LocalDate& value);
 
 Result<LocalDateTime> parse_datetime_text(std::string_view text);
 Result<LocalDate> parse_date_text(std::string_view text);

@@ -1,0 +1,191 @@
+// The business objects of a P6 XML export as rows: one object element taken whole at a time.
+#include "connectors/p6xml_collect.hpp"
+
+#include <array>
+#include <iterator>
+
+#include "connectors/date_prefix.hpp"
+#include "norvo/connectors/p6xml_reader.hpp"
+#include "norvo/text/number.hpp"
+#include "norvo/text/unicode.hpp"
+
+namespace norvo::connectors::p6xml {
+
+namespace {
+
+constexpr std::array<RowList, 10> kRowLists = {
+    &P6ObjectSet::wbs,
+    &P6ObjectSet::activities,
+    &P6ObjectSet::relationships,
+    &P6ObjectSet::resources,
+    &P6ObjectSet::resource_rates,
+    &P6ObjectSet::resource_assignments,
+    &P6ObjectSet::activity_code_types,
+    &P6ObjectSet::activity_codes,
+    &P6ObjectSet::activity_code_assignments,
+    &P6ObjectSet::activity_expenses,
+};
+
+// Appends a row that takes the enclosing project's id when it names no project itself.
+void add_in_context(Batch& batch, RowList list, P6Row row, bool in_project) {
+  const bool needs = in_project && !row.contains("ProjectObjectId");
+  std::vector<P6Row>& rows = batch.set.*list;
+  rows.push_back(std::move(row));
+  if (needs) batch.pending_rows.push_back(PendingRow{list, rows.size() - 1});
+}
+
+void collect_calendar(const xml::Element& e, bool in_project, Batch& batch) {
+  P6CalendarObject cal;
+  cal.fields = xml_element_row(e);
+  const bool needs = in_project && !cal.fields.contains("ProjectObjectId");
+  if (const xml::Element* week = e.child("StandardWorkWeek")) {
+    P6WorkWeek days;
+    bool read = false;
+    for (const xml::Element& hours : week->child_elements()) {
+      if (hours.local_name() != "StandardWorkHours") continue;
+      const xml::Element* day_element = hours.child("DayOfWeek");
+      if (day_element == nullptr || !day_element->first_text()) continue;
+      const auto day = parse_day_of_week(*day_element->first_text());
+      if (!day) continue;
+      days[*day] = xml_work_times(hours);
+      read = true;
+    }
+    if (read) cal.work_week = std::move(days);
+  }
+  if (const xml::Element* holidays = e.child("HolidayOrExceptions")) {
+    for (const xml::Element& holiday : holidays->child_elements()) {
+      if (holiday.local_name() != "HolidayOrException") continue;
+      const auto date = date_prefix(element_text(holiday.child("Date")));
+      if (!date) continue;
+      cal.exceptions.push_back(P6CalendarException{*date, xml_work_times(holiday)});
+    }
+  }
+  batch.set.calendars.push_back(std::move(cal));
+  if (needs) batch.pending_calendars.push_back(batch.set.calendars.size() - 1);
+}
+
+void collect_activity(const xml::Element& e, bool in_project, Batch& batch) {
+  P6Row row = xml_element_row(e);
+  const std::string id(row.trimmed("ObjectId"));
+  add_in_context(batch, &P6ObjectSet::activities, std::move(row), in_project);
+  for (const xml::Element& child : e.child_elements()) {
+    if (child.local_name() != "Code") continue;
+    const P6Row code = xml_element_row(child);
+    std::string_view type = code.trimmed("TypeObjectId");
+    if (type.empty()) type = code.trimmed("ActivityCodeTypeObjectId");
+    std::string_view value = code.trimmed("ValueObjectId");
+    if (value.empty()) value = code.trimmed("ActivityCodeObjectId");
+    P6Row assignment;
+    assignment.insert("ActivityObjectId", id);
+    assignment.insert("ActivityCodeTypeObjectId", type);
+    assignment.insert("ActivityCodeObjectId", value);
+    batch.set.activity_code_assignments.push_back(std::move(assignment));
+  }
+}
+
+void collect_code_type(const xml::Element& e, bool in_project, Batch& batch) {
+  P6Row row = xml_element_row(e);
+  const std::string id(row.trimmed("ObjectId"));
+  add_in_context(batch, &P6ObjectSet::activity_code_types, std::move(row), in_project);
+  for (const xml::Element& child : e.child_elements()) {
+    if (child.local_name() != "ActivityCode") continue;
+    P6Row code = xml_element_row(child);
+    code.insert("CodeTypeObjectId", id);
+    batch.set.activity_codes.push_back(std::move(code));
+  }
+}
+
+}  // namespace
+
+bool is_object_name(std::string_view n) {
+  return n == "WBS" || n == "Activity" || n == "Relationship" || n == "Calendar" || n == "Resource" ||
+         n == "ResourceRate" || n == "ResourceAssignment" || n == "ActivityCodeType" || n == "ActivityCode" ||
+         n == "ActivityCodeAssignment" || n == "ActivityExpense";
+}
+
+std::string_view element_text(const xml::Element* e) {
+  if (e == nullptr) return {};
+  return trim_white_space(e->first_text().value_or(std::string_view()));
+}
+
+void collect_object(const xml::Element& e, bool in_project, Batch& batch) {
+  const std::string_view name = e.local_name();
+  P6ObjectSet& set = batch.set;
+  if (name == "WBS") {
+    add_in_context(batch, &P6ObjectSet::wbs, xml_element_row(e), in_project);
+  } else if (name == "Relationship") {
+    add_in_context(batch, &P6ObjectSet::relationships, xml_element_row(e), in_project);
+  } else if (name == "ResourceAssignment") {
+    add_in_context(batch, &P6ObjectSet::resource_assignments, xml_element_row(e), in_project);
+  } else if (name == "ActivityExpense") {
+    add_in_context(batch, &P6ObjectSet::activity_expenses, xml_element_row(e), in_project);
+  } else if (name == "Resource") {
+    set.resources.push_back(xml_element_row(e));
+  } else if (name == "ResourceRate") {
+    set.resource_rates.push_back(xml_element_row(e));
+  } else if (name == "ActivityCode") {
+    set.activity_codes.push_back(xml_element_row(e));
+  } else if (name == "ActivityCodeAssignment") {
+    set.activity_code_assignments.push_back(xml_element_row(e));
+  } else if (name == "Activity") {
+    collect_activity(e, in_project, batch);
+  } else if (name == "ActivityCodeType") {
+    collect_code_type(e, in_project, batch);
+  } else if (name == "Calendar") {
+    collect_calendar(e, in_project, batch);
+  }
+}
+
+void resolve_pending(Batch& batch, std::size_t rows_from, std::size_t calendars_from, std::string_view project_id) {
+  for (std::size_t i = rows_from; i < batch.pending_rows.size(); ++i) {
+    const PendingRow& p = batch.pending_rows[i];
+    (batch.set.*p.list)[p.index].insert("ProjectObjectId", project_id);
+  }
+  for (std::size_t i = calendars_from; i < batch.pending_calendars.size(); ++i)
+    batch.set.calendars[batch.pending_calendars[i]].fields.insert("ProjectObjectId", project_id);
+  batch.pending_rows.resize(rows_from);
+  batch.pending_calendars.resize(calendars_from);
+}
+
+void append_batch(Batch&& from, Batch& into) {
+  std::array<std::size_t, kRowLists.size()> offsets{};
+  for (std::size_t k = 0; k < kRowLists.size(); ++k) {
+    std::vector<P6Row>& target = into.set.*kRowLists[k];
+    std::vector<P6Row>& source = from.set.*kRowLists[k];
+    offsets[k] = target.size();
+    if (target.empty()) {
+      target = std::move(source);
+    } else {
+      target.insert(target.end(), std::make_move_iterator(source.begin()), std::make_move_iterator(source.end()));
+    }
+  }
+  for (const PendingRow& p : from.pending_rows) {
+    std::size_t k = 0;
+    while (kRowLists[k] != p.list) ++k;
+    into.pending_rows.push_back(PendingRow{p.list, p.index + offsets[k]});
+  }
+  const std::size_t calendar_offset = into.set.calendars.size();
+  into.set.calendars.insert(into.set.calendars.end(), std::make_move_iterator(from.set.calendars.begin()),
+                            std::make_move_iterator(from.set.calendars.end()));
+  for (std::size_t index : from.pending_calendars) into.pending_calendars.push_back(index + calendar_offset);
+  for (const auto& [name, count] : from.counts) into.counts[name] += count;
+}
+
+void add_count_warnings(std::map<std::string, std::size_t>& counts, P6ObjectSet& set) {
+  if (const auto it = counts.find(std::string(kBaselineCount)); it != counts.end()) {
+    set.warnings.push_back(uint_text(it->second) +
+                           " baseline project(s) in the file were not imported \u2014 Norvo reads baselines from P6 "
+                           "or from separate imports");
+    counts.erase(it);
+  }
+  if (!counts.empty()) {
+    std::string list;
+    for (const auto& [name, count] : counts) {
+      if (!list.empty()) list += ", ";
+      list += name + " (" + uint_text(count) + ")";
+    }
+    set.warnings.push_back("XML sections not used: " + list);
+  }
+}
+
+}  // namespace norvo::connectors::p6xml

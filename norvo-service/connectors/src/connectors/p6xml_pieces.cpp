@@ -1,0 +1,362 @@
+// A large P6 XML export read in pieces on the worker pool: the cuts are found near evenly spaced
+// places, each piece is parsed as the content of an element of its own, and the objects are joined in
+// document order. Every byte of the text is parsed by expat once, in a piece or in the frame (the
+// prolog, the root's tags and the Project tags), so a piece cut anywhere but between two elements of
+// one level fails to parse, and the whole walk takes over.
+#include "connectors/p6xml_pieces.hpp"
+
+#include <string.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "connectors/p6xml_collect.hpp"
+#include "norvo/text/worker_pool.hpp"
+#include "norvo/xml/xml.hpp"
+
+namespace norvo::connectors::p6xml {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+constexpr std::string_view kProject = "Project";
+constexpr std::string_view kBaseline = "Baseline";
+// Objects a project holds many of, never inside one another: a piece may begin at one of these.
+constexpr std::array<std::string_view, 5> kCutBefore = {"Activity", "Relationship", "ResourceAssignment", "WBS",
+                                                        "ActivityExpense"};
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool ends_name(char c) { return is_space(c) || c == '>' || c == '/'; }
+
+// Just past the ">" of the tag whose "<" is at `pos`, quoted attribute values skipped; npos when none.
+std::size_t tag_end(std::string_view t, std::size_t pos) {
+  char quote = 0;
+  for (std::size_t i = pos + 1; i < t.size(); ++i) {
+    const char c = t[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return i + 1;
+    }
+  }
+  return npos;
+}
+
+bool self_closing(std::string_view t, std::size_t end) { return end >= 2 && t[end - 2] == '/'; }
+
+struct RootTags {
+  std::size_t open_end = 0;     // just past the root's start tag
+  std::size_t close_begin = 0;  // the "<" of its end tag
+};
+
+// The root's tags, when the prolog holds nothing but the XML declaration, instructions, comments and
+// blanks, and the root is an APIBusinessObjects element.
+std::optional<RootTags> find_root(std::string_view t) {
+  std::size_t p = 0;
+  for (;;) {
+    while (p < t.size() && is_space(t[p])) ++p;
+    if (p + 1 >= t.size() || t[p] != '<') return std::nullopt;
+    if (t[p + 1] == '?') {
+      const std::size_t e = t.find("?>", p + 2);
+      if (e == npos) return std::nullopt;
+      p = e + 2;
+    } else if (t.substr(p, 4) == "<!--") {
+      const std::size_t e = t.find("-->", p + 4);
+      if (e == npos) return std::nullopt;
+      p = e + 3;
+    } else if (t[p + 1] == '!') {
+      return std::nullopt;  // a document type declaration: its entities belong to every piece
+    } else {
+      break;
+    }
+  }
+  RootTags root;
+  root.open_end = tag_end(t, p);
+  if (root.open_end == npos || self_closing(t, root.open_end)) return std::nullopt;
+  std::size_t name_end = p + 1;
+  while (name_end < root.open_end && !ends_name(t[name_end])) ++name_end;
+  const std::string_view name = t.substr(p + 1, name_end - p - 1);
+  if (xml::local_name_of(name) != kRoot) return std::nullopt;
+  const std::string close = "</" + std::string(name);
+  root.close_begin = t.rfind(close);
+  if (root.close_begin == npos || root.close_begin < root.open_end) return std::nullopt;
+  const std::size_t after = root.close_begin + close.size();
+  if (after >= t.size() || !(is_space(t[after]) || t[after] == '>')) return std::nullopt;
+  return root;
+}
+
+enum class Mark : uint8_t { Cut, ProjectOpen, ProjectClose, BaselineOpen, BaselineClose, Refused };
+
+struct Place {
+  std::size_t begin = 0;  // the "<"
+  std::size_t end = 0;    // past the tag, for the Project tags
+  Mark mark = Mark::Cut;
+};
+
+// The first place in [from, to) where an object a piece may begin with starts.
+std::optional<Place> cut_in(std::string_view t, std::size_t from, std::size_t to) {
+  for (std::size_t p = from; p < to;) {
+    const void* found = memchr(t.data() + p, '<', to - p);
+    if (found == nullptr) return std::nullopt;
+    p = static_cast<std::size_t>(static_cast<const char*>(found) - t.data());
+    for (std::string_view name : kCutBefore) {
+      const std::size_t after = p + 1 + name.size();
+      if (after < t.size() && t.compare(p + 1, name.size(), name) == 0 && ends_name(t[after]))
+        return Place{p, p, Mark::Cut};
+    }
+    ++p;
+  }
+  return std::nullopt;
+}
+
+// The Project and BaselineProject tags whose name begins in [from, to), in order.
+void tags_in(std::string_view t, std::size_t from, std::size_t to, std::vector<Place>& out) {
+  for (std::size_t p = from; p < to;) {
+    const std::size_t end = std::min(t.size(), to + kProject.size());
+    if (end < p + kProject.size()) return;
+    const void* found = memmem(t.data() + p, end - p, kProject.data(), kProject.size());
+    if (found == nullptr) return;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - t.data());
+    if (at >= to) return;
+    p = at + kProject.size();
+    if (p >= t.size() || !ends_name(t[p])) continue;
+    std::size_t name = at;
+    bool baseline = false;
+    if (name >= kBaseline.size() && t.substr(name - kBaseline.size(), kBaseline.size()) == kBaseline) {
+      name -= kBaseline.size();
+      baseline = true;
+    }
+    if (name >= 1 && t[name - 1] == '<') {
+      const std::size_t end = tag_end(t, name - 1);
+      if (end == npos) {
+        out.push_back(Place{name - 1, name - 1, Mark::Refused});
+      } else if (!self_closing(t, end)) {
+        out.push_back(Place{name - 1, end, baseline ? Mark::BaselineOpen : Mark::ProjectOpen});
+      } else if (!baseline) {
+        out.push_back(Place{name - 1, end, Mark::Refused});  // an empty project: the whole walk reads it
+      }
+    } else if (name >= 2 && t[name - 1] == '/' && t[name - 2] == '<') {
+      const std::size_t end = tag_end(t, name - 2);
+      if (end == npos) {
+        out.push_back(Place{name - 2, name - 2, Mark::Refused});
+      } else {
+        out.push_back(Place{name - 2, end, baseline ? Mark::BaselineClose : Mark::ProjectClose});
+      }
+    }
+  }
+}
+
+enum class Level : uint8_t { Root, InProject, ProjectOpen, ProjectClose };
+
+struct Range {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  Level level = Level::Root;
+};
+
+// The ranges of the root's content in order, from the places found; none when they do not nest as
+// the pieces need (a Project inside another or inside a baseline, a tag that does not end).
+std::optional<std::vector<Range>> plan_ranges(const RootTags& root, const std::vector<Place>& places) {
+  std::vector<Range> out;
+  std::size_t at = root.open_end;
+  Level level = Level::Root;
+  bool in_baseline = false;
+  auto emit = [&](std::size_t end, Level as) {
+    if (end > at) out.push_back(Range{at, end, as});
+    at = end;
+  };
+  for (const Place& p : places) {
+    if (p.begin < at) return std::nullopt;
+    switch (p.mark) {
+      case Mark::Cut:
+        if (!in_baseline) emit(p.begin, level);
+        break;
+      case Mark::ProjectOpen:
+        if (level != Level::Root || in_baseline) return std::nullopt;
+        emit(p.begin, Level::Root);
+        out.push_back(Range{p.begin, p.end, Level::ProjectOpen});
+        at = p.end;
+        level = Level::InProject;
+        break;
+      case Mark::ProjectClose:
+        if (level != Level::InProject || in_baseline) return std::nullopt;
+        emit(p.begin, Level::InProject);
+        out.push_back(Range{p.begin, p.end, Level::ProjectClose});
+        at = p.end;
+        level = Level::Root;
+        break;
+      case Mark::BaselineOpen:
+        if (in_baseline) return std::nullopt;
+        in_baseline = true;
+        break;
+      case Mark::BaselineClose:
+        if (!in_baseline) return std::nullopt;
+        in_baseline = false;
+        break;
+      case Mark::Refused:
+        return std::nullopt;
+    }
+  }
+  if (level != Level::Root || in_baseline || root.close_begin < at) return std::nullopt;
+  emit(root.close_begin, Level::Root);
+  return out;
+}
+
+// One piece's objects, and the fields of the project holding it in document order.
+struct Piece {
+  Batch batch;
+  std::vector<std::pair<std::string, std::string>> project_fields;
+};
+
+// Reads the content of the root or of a Project as the whole walk does, given as the content of an
+// element of its own (depth 1).
+class PieceWalker final : public xml::Walker {
+ public:
+  explicit PieceWalker(bool in_project) : in_project_(in_project) {}
+  Piece piece;
+
+  Result<xml::Take> open(const xml::ElementHead& head, std::size_t depth) override {
+    if (depth == 1) return xml::Take::Walk;
+    const std::string_view name = head.local_name();
+    if (name == kProject) return Error("a project the pieces do not read");
+    if (name == "BaselineProject") {
+      ++piece.batch.counts[std::string(kBaselineCount)];
+      return xml::Take::Skip;
+    }
+    if (!in_project_ && !is_object_name(name)) return xml::Take::Skip;
+    return xml::Take::Whole;
+  }
+
+  Status element(xml::Element&& e, std::size_t) override {
+    if (in_project_ && !e.has_child_elements())
+      piece.project_fields.emplace_back(std::string(e.local_name()), std::string(element_text(&e)));
+    collect_object(e, in_project_, piece.batch);
+    return ok_status();
+  }
+
+  Status close(const xml::ElementHead& head, std::size_t depth, xml::ByteRange, bool had_child_elements) override {
+    if (depth == 1) return ok_status();
+    const std::string_view name = head.local_name();
+    if (name != "BaselineProject" && had_child_elements && !in_project_) ++piece.batch.counts[std::string(name)];
+    if (!had_child_elements && in_project_) piece.project_fields.emplace_back(std::string(name), std::string());
+    return ok_status();
+  }
+
+ private:
+  bool in_project_;
+};
+
+std::optional<Piece> read_piece(std::string_view text, bool in_project) {
+  PieceWalker walker(in_project);
+  xml::ParseOptions options;
+  if (in_project) --options.max_depth;  // the piece's own element stands for the Project, one level down
+  xml::Parser parser(walker, options);
+  if (!parser.feed("<piece>") || !parser.feed(text) || !parser.feed("</piece>") || !parser.finish())
+    return std::nullopt;
+  return std::move(walker.piece);
+}
+
+// Skips everything below the root: the frame only has to be well-formed.
+class FrameWalker final : public xml::Walker {
+ public:
+  Result<xml::Take> open(const xml::ElementHead&, std::size_t depth) override {
+    return depth == 1 ? xml::Take::Walk : xml::Take::Skip;
+  }
+  Status element(xml::Element&&, std::size_t) override { return ok_status(); }
+  Status close(const xml::ElementHead&, std::size_t, xml::ByteRange, bool) override { return ok_status(); }
+};
+
+bool frame_reads(std::string_view t, const RootTags& root, const std::vector<Range>& ranges) {
+  std::string frame(t.substr(0, root.open_end));
+  for (const Range& r : ranges)
+    if (r.level == Level::ProjectOpen || r.level == Level::ProjectClose) frame += t.substr(r.begin, r.end - r.begin);
+  frame += t.substr(root.close_begin);
+  FrameWalker walker;
+  xml::Parser parser(walker);
+  return parser.feed(frame).ok() && parser.finish().ok() && !parser.refers_outside();
+}
+
+}  // namespace
+
+std::size_t piece_bytes_for(std::size_t text_bytes) {
+  const std::size_t pieces = std::size_t{4} * WorkerPool::shared().threads();
+  return std::max<std::size_t>(std::size_t{64} << 10, text_bytes / pieces);
+}
+
+std::optional<P6ObjectSet> read_in_pieces(std::string_view text, std::size_t piece_bytes) {
+  if (text.size() > xml::ParseOptions{}.max_input_bytes) return std::nullopt;
+  const auto root = find_root(text);
+  if (!root) return std::nullopt;
+  piece_bytes = std::max<std::size_t>(piece_bytes, 1);
+  const unsigned helpers = WorkerPool::shared().threads();
+
+  // The places to cut at and the Project tags, looked for in stretches of the content at once.
+  const std::size_t content = root->close_begin - root->open_end;
+  const std::size_t stretches = (content + piece_bytes - 1) / piece_bytes;
+  std::vector<std::vector<Place>> found(stretches);
+  for_each_index_on_pool(stretches, helpers, [&](std::size_t k) {
+    const std::size_t from = root->open_end + k * piece_bytes;
+    const std::size_t to = std::min(root->close_begin, from + piece_bytes);
+    std::vector<Place>& places = found[k];
+    tags_in(text, from, to, places);
+    if (k == 0) return;
+    if (auto cut = cut_in(text, from, to)) places.push_back(*cut);
+  });
+  std::vector<Place> places;
+  for (std::vector<Place>& f : found) places.insert(places.end(), f.begin(), f.end());
+  std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.begin < b.begin; });
+  auto ranges = plan_ranges(*root, places);
+  if (!ranges) return std::nullopt;
+
+  // Every piece, and the frame, parsed at once.
+  std::vector<std::optional<Piece>> pieces(ranges->size());
+  std::atomic<bool> failed{false};
+  for_each_index_on_pool(ranges->size() + 1, helpers, [&](std::size_t i) {
+    if (failed.load(std::memory_order_relaxed)) return;
+    bool ok = true;
+    if (i == ranges->size()) {
+      ok = frame_reads(text, *root, *ranges);
+    } else if (const Range& r = (*ranges)[i]; r.level == Level::Root || r.level == Level::InProject) {
+      pieces[i] = read_piece(text.substr(r.begin, r.end - r.begin), r.level == Level::InProject);
+      ok = pieces[i].has_value();
+    }
+    if (!ok) failed.store(true, std::memory_order_relaxed);
+  });
+  if (failed.load()) return std::nullopt;
+
+  // Joined in document order.
+  Batch all;
+  std::size_t project = 0, rows_from = 0, calendars_from = 0;
+  for (std::size_t i = 0; i < ranges->size(); ++i) {
+    switch ((*ranges)[i].level) {
+      case Level::ProjectOpen:
+        project = all.set.projects.size();
+        all.set.projects.emplace_back();
+        rows_from = all.pending_rows.size();
+        calendars_from = all.pending_calendars.size();
+        break;
+      case Level::ProjectClose:
+        resolve_pending(all, rows_from, calendars_from,
+                        all.set.projects[project].get("ObjectId").value_or(std::string_view()));
+        break;
+      case Level::InProject:
+        for (const auto& [key, value] : pieces[i]->project_fields) all.set.projects[project].insert(key, value);
+        [[fallthrough]];
+      case Level::Root:
+        append_batch(std::move(pieces[i]->batch), all);
+        pieces[i].reset();
+        break;
+    }
+  }
+  P6ObjectSet set = std::move(all.set);
+  add_count_warnings(all.counts, set);
+  return set;
+}
+
+}  // namespace norvo::connectors::p6xml

@@ -1,0 +1,117 @@
+// What a large reply costs against the work behind it, on a generated export of a real project's size
+// (4,000 activities, 6,000 links, 6 calendars): `schedule_view` through the command entry, its reply
+// written as text, against importing the same export, both as the processor time of every thread.
+// `view_vs_import` is the view's share of an import; `tree_view_vs_import` the same for the view's reply
+// built as a tree, dumped, freed and handed back (the way before text), so both stand in one run.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <time.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+#include "norvo/analytics/analysis_views_json.hpp"
+#include "norvo/analytics/schedule_view.hpp"
+#include "norvo/commands/service_call.hpp"
+#include "norvo/core/cache.hpp"
+#include "norvo/core/dataset_project.hpp"
+#include "norvo/core/import.hpp"
+#include "norvo/core/service.hpp"
+#include "norvo/test_support/port_stand_ins.hpp"
+#include "norvo/test_support/xer_generator.hpp"
+
+namespace {
+
+using namespace norvo;
+
+struct BenchFolder {
+  BenchFolder() {
+    std::random_device rd;
+    path = std::filesystem::temp_directory_path() / ("norvo-bench-" + std::to_string(rd()));
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::filesystem::path path;
+};
+
+double process_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The least processor time of a few runs of `f`, in milliseconds.
+template <class F>
+double least_cpu_ms(F&& f, int runs) {
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    const double before = process_cpu_ms();
+    f();
+    best = std::min(best, process_cpu_ms() - before);
+  }
+  return best;
+}
+
+void BM_ScheduleViewAgainstImport(benchmark::State& state) {
+  BenchFolder folder;
+  auto opened = core::service_open(folder.path, {});
+  if (!opened) return state.SkipWithError(opened.error().text().c_str());
+  std::shared_ptr<core::Service> service = *opened;
+  service->ports = core::stand_in::all_ports();
+  bench::XerSize size;
+  size.tasks = 4000;
+  size.relationships = 6000;
+  size.wbs_nodes = 200;
+  size.calendars = 6;
+  std::string bytes = bench::generate_xer(size);
+  const size_t name_at = bytes.find("PLANT-EXP-2024") + 10;
+  int round = 0;
+  int64_t dataset_id = 0;
+  auto import_once = [&] {
+    // A new file every time, so that none is a duplicate.
+    bytes.replace(name_at, 4, std::to_string(1000 + round++ % 9000));
+    auto r = core::import_schedule_file(*service, bytes, "project.xer");
+    if (!r || (*r)["duplicate"] != false) throw std::runtime_error("import failed");
+    dataset_id = (*r)["datasetId"];
+  };
+  import_once();
+  auto schedule = core::load_dataset(*service, dataset_id);
+  if (!schedule) return state.SkipWithError(schedule.error().text().c_str());
+  const nlohmann::json args = {{"datasetId", dataset_id}, {"projectId", (*schedule)->projects.at(0).id}};
+  const commands::ShellContext shell;
+  std::size_t reply_bytes = 0;
+  auto view_text = [&] {
+    auto r = commands::service_reply(*service, shell, "schedule_view", args);
+    if (!r) throw std::runtime_error(r.error().text());
+    reply_bytes = std::move(*r).text().size();
+  };
+  auto view_tree = [&] {
+    auto project = core::load_dataset_project(*service, args);
+    if (!project) throw std::runtime_error(project.error().text());
+    const auto view = analytics::build_schedule_view(*project->schedule, project->project_id);
+    {
+      wire::Json tree = analytics::schedule_view_to_json(*view);
+      benchmark::DoNotOptimize(wire::reply_text(tree).size());
+    }
+    malloc_trim(0);
+  };
+  view_text();  // the dataset is in the cache, as after its import
+  for (auto _ : state) {
+    const double import_ms = least_cpu_ms(import_once, 5);
+    const double view_ms = least_cpu_ms(view_text, 10);
+    const double tree_ms = least_cpu_ms(view_tree, 10);
+    state.counters["import_cpu_ms"] = import_ms;
+    state.counters["view_cpu_ms"] = view_ms;
+    state.counters["view_vs_import"] = view_ms / import_ms;
+    state.counters["tree_view_vs_import"] = tree_ms / import_ms;
+  }
+  state.counters["reply_bytes"] = static_cast<double>(reply_bytes);
+}
+BENCHMARK(BM_ScheduleViewAgainstImport)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
