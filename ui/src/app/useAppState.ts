@@ -98,20 +98,39 @@ export function useAppState(): AppState {
     [afterImport],
   );
 
-  const openLive = useCallback(
-    async (projectId: number, refresh: boolean) => {
-      setLoadingLive(refresh ? "Refreshing from P6…" : "Opening project from P6…");
+  /**
+   * Reads a project from a live source: shows `progress` meanwhile, then lists the datasets again, selects
+   * the project read and shows the success notice `notice` gives, if any. Rejects on failure.
+   */
+  const readLive = useCallback(
+    async <R extends { datasetId: number; projectId: number }>(
+      progress: string,
+      read: () => Promise<R>,
+      notice: (reply: R) => string | null,
+    ) => {
+      setLoadingLive(progress);
       try {
-        const reply = await callEngine("p6_live_open", { projectId, refresh });
+        const reply = await read();
         await listDatasets();
         setSelection({ datasetId: reply.datasetId, projectId: reply.projectId });
-        if (!reply.cached) setNotice({ kind: "success", text: liveOpenNotice(reply, "P6") });
+        const text = notice(reply);
+        if (text !== null) setNotice({ kind: "success", text });
         return reply;
       } finally {
         setLoadingLive(null);
       }
     },
     [listDatasets, setSelection],
+  );
+
+  const openLive = useCallback(
+    (projectId: number, refresh: boolean) =>
+      readLive(
+        refresh ? "Refreshing from P6…" : "Opening project from P6…",
+        () => callEngine("p6_live_open", { projectId, refresh }),
+        (reply) => (reply.cached ? null : liveOpenNotice(reply, "P6")),
+      ),
+    [readLive],
   );
 
   const refreshDatasets = useCallback(async () => {
@@ -176,43 +195,34 @@ export function useAppState(): AppState {
   const openRemoteProject = useCallback(
     async (kind: "eppm" | "java", projectObjectId: number, refresh = false) => {
       const label = kind === "eppm" ? "P6 EPPM" : "the P6 Integration API";
-      setLoadingLive(`${refresh ? "Refreshing" : "Opening"} project from ${label}…`);
       try {
-        const reply = await callEngine(kind === "eppm" ? "eppm_open" : "java_open", { projectObjectId, refresh });
-        await listDatasets();
-        setSelection({ datasetId: reply.datasetId, projectId: reply.projectId });
-        if (!reply.cached) setNotice({ kind: "success", text: liveOpenNotice(reply, label) });
-        return reply;
+        return await readLive(
+          `${refresh ? "Refreshing" : "Opening"} project from ${label}…`,
+          () => callEngine(kind === "eppm" ? "eppm_open" : "java_open", { projectObjectId, refresh }),
+          (reply) => (reply.cached ? null : liveOpenNotice(reply, label)),
+        );
       } catch (e) {
         setNotice(errorNotice(rejectionText(e)));
         return null;
-      } finally {
-        setLoadingLive(null);
       }
     },
-    [listDatasets, setSelection],
+    [readLive],
   );
 
   const refreshDataset = useCallback(
     async (datasetId: number) => {
-      setLoadingLive("Refreshing from source…");
       try {
-        const reply = await callEngine("source_refresh", { datasetId });
-        await listDatasets();
-        setSelection({ datasetId: reply.datasetId, projectId: reply.projectId });
-        setNotice({
-          kind: "success",
-          text: `Refreshed ${formatNumber(reply.activities ?? 0)} activities in ${formatNumber(Math.round(reply.loadMs ?? 0))} ms (read-only).`,
-        });
-        return reply;
+        return await readLive(
+          "Refreshing from source…",
+          () => callEngine("source_refresh", { datasetId }),
+          (reply) => `Refreshed ${formatNumber(reply.activities ?? 0)} activities in ${formatNumber(Math.round(reply.loadMs ?? 0))} ms (read-only).`,
+        );
       } catch (e) {
         setNotice(errorNotice(rejectionText(e)));
         return null;
-      } finally {
-        setLoadingLive(null);
       }
     },
-    [listDatasets, setSelection],
+    [readLive],
   );
 
   useStartUp({

@@ -15,7 +15,16 @@ import { createContext, useContext } from "react";
 import type { ReactNode } from "react";
 import { useHandOff } from "./useHandOff";
 import type { HandOffState } from "./useHandOff";
-import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, Notice, Selection, SettingsDocument, Theme } from "./types";
+import type {
+  DatasetRecord,
+  ImportReply,
+  LaunchRecord,
+  LiveOpenReply,
+  Notice,
+  Selection,
+  SettingsDocument,
+  Theme,
+} from "./types";
 
 export type { ExplorerFilter } from "./handOff";
 
