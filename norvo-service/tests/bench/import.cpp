@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 
+#include "norvo/base/allocator.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/import.hpp"
 #include "norvo/core/service.hpp"
@@ -165,4 +166,12 @@ BENCHMARK(BM_LoadDatasetCacheHit);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // As the program does at start-up: the import is measured with the memory reuse it has there.
+  norvo::base::share_allocator_arenas();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
