@@ -42,6 +42,14 @@ TEST(TextNumber, PayloadAndPlainForms) {
       {5e-324, "5e-324", "5e-324"},
       {std::numeric_limits<double>::max(), "1.7976931348623157e+308", "1.7976931348623157e+308"},
       {12.0, "12.0", "12"},
+      {999999999999999.0, "999999999999999.0", "999999999999999"},
+      {0.05, "0.05", "0.05"},
+      {-0.01, "-0.01", "-0.01"},
+      {0.29, "0.29", "0.29"},
+      {999999999.99, "999999999.99", "999999999.99"},
+      {1000000000.25, "1000000000.25", "1000000000.25"},
+      {0.1 + 0.2, "0.30000000000000004", "0.30000000000000004"},
+      {2.675, "2.675", "2.675"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(payload_number_text(c.value), c.payload) << c.payload;
@@ -69,6 +77,24 @@ TEST(TextNumber, PayloadFormRoundTrips) {
     ASSERT_EQ(res.ec, std::errc{}) << s;
     ASSERT_EQ(res.ptr, s.data() + s.size()) << s;
     ASSERT_EQ(std::memcmp(&back, &v, sizeof v), 0) << s;
+  }
+}
+
+// Whole numbers and whole hundredths, which most of a payload's numbers are, take the same digits as
+// the shortest round trip the standard library finds.
+TEST(TextNumber, WholeAndHundredthsMatchTheShortestRoundTrip) {
+  std::mt19937_64 rng(7);
+  auto check = [](double v) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    std::string shortest(buf, res.ptr);
+    if (shortest.find_first_of(".e") == std::string::npos) shortest += ".0";
+    ASSERT_EQ(payload_number_text(v), shortest);
+  };
+  for (int i = 0; i < 20000; ++i) {
+    check(static_cast<double>(rng() % 100000000000ULL) / 100.0);
+    check(-static_cast<double>(rng() % 100000) / 100.0);
+    check(static_cast<double>(rng() % 1000000000000000ULL));
   }
 }
 
