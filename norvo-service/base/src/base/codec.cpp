@@ -88,10 +88,19 @@ class GzipDeflater {
     return member(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), out);
   }
 
+  // The buffer this thread writes the text of parts into, kept from one part to the next: a fresh one for
+  // each part would grow (and fault in) its memory anew every time.
+  std::string& text_buffer(std::size_t piece_bytes) {
+    if (text_.capacity() < piece_bytes) text_.reserve(piece_bytes + (std::size_t{64} << 10));
+    text_.clear();
+    return text_;
+  }
+
  private:
   libdeflate_compressor* compressor_;
   std::optional<Error> error_;
   std::vector<uint8_t> scratch_;
+  std::string text_;
 };
 
 Result<std::vector<uint8_t>> gzip_compress(std::span<const uint8_t> bytes, int level) {
@@ -294,7 +303,7 @@ void GzipMemberWriter::run_next(GzipDeflater& deflater, std::unique_lock<std::mu
     PartSink sink(*this, deflater, task.index);
     std::optional<Error> failed;
     try {
-      std::string buffer;
+      std::string& buffer = deflater.text_buffer(piece_bytes_);
       task.part(json::JsonOut(buffer, sink, piece_bytes_));
       if (!buffer.empty()) sink.take(buffer);
     } catch (const std::exception& e) {
