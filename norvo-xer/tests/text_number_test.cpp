@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
+#include <string_view>
+#include <utility>
 
 #include "norvo/text/number.hpp"
 
@@ -96,6 +99,31 @@ TEST(TextNumber, WholeAndHundredthsMatchTheShortestRoundTrip) {
     check(-static_cast<double>(rng() % 100000) / 100.0);
     check(static_cast<double>(rng() % 1000000000000000ULL));
   }
+}
+
+TEST(TextNumber, ParsesDecimalIntegersToTheirLimits) {
+  const std::pair<std::string_view, std::optional<int64_t>> ints[] = {
+      {"0", 0},
+      {"4681", 4681},
+      {"+7", 7},
+      {"-5", -5},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"12a", std::nullopt},
+      {" 12", std::nullopt},
+      {"999999999999999999", 999999999999999999},
+      {"9223372036854775807", std::numeric_limits<int64_t>::max()},
+      {"9223372036854775808", std::nullopt},
+      {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
+      {"-9223372036854775809", std::nullopt},
+      {"000000000000000000000042", 42},
+  };
+  for (const auto& [text, value] : ints) EXPECT_EQ(parse_decimal_int(text), value) << text;
+  EXPECT_EQ(parse_decimal_uint("255", 255), 255u);
+  EXPECT_EQ(parse_decimal_uint("256", 255), std::nullopt);
+  EXPECT_EQ(parse_decimal_uint("18446744073709551615", std::numeric_limits<uint64_t>::max()),
+            std::numeric_limits<uint64_t>::max());
+  EXPECT_EQ(parse_decimal_uint("18446744073709551616", std::numeric_limits<uint64_t>::max()), std::nullopt);
 }
 
 TEST(TextNumber, Integers) {

@@ -183,6 +183,16 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 std::optional<uint64_t> digits_up_to(std::string_view text, uint64_t limit) {
   if (text.empty()) return std::nullopt;
   uint64_t value = 0;
+  // Eighteen digits or fewer stay below 10^18: no limit from 10^18 - 1 up needs a look per digit.
+  constexpr std::size_t kShortDigits = 18;
+  constexpr uint64_t kShortMost = 999'999'999'999'999'999u;
+  if (text.size() <= kShortDigits && limit >= kShortMost) {
+    for (const char c : text) {
+      if (!is_digit(c)) return std::nullopt;
+      value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return value;
+  }
   for (const char c : text) {
     if (!is_digit(c)) return std::nullopt;
     const uint64_t digit = static_cast<uint64_t>(c - '0');
