@@ -118,11 +118,11 @@ TEST(MonteCarlo, SeededRunIsIdenticalForAnyThreadCountAndEqualsOneShotPasses) {
 // Every way a duration is drawn in one seeded run: rules of each kind, two correlated groups, a degenerate
 // estimate, a delay and an opportunity with costs, every cost category. The figures are those this seed has
 // always given; a change to how the draws are made must leave them alone.
-// On a project shaped like an export (six calendars with links across them, progress, constraints and
-// many milestones), the workers take blocks as they come free and the statistics run on several threads:
-// every figure is still the same for any thread count.
+// On a project shaped like a constraint-heavy export (a third constrained, six calendars with links across
+// them, progress and many milestones), the workers take blocks as they come free and the statistics run on
+// several threads: every figure is still the same for any thread count.
 TEST(MonteCarlo, ExportShapedRunIsIdenticalForAnyThreadCount) {
-  const Schedule s = cpm::test::generate_export_shaped(23, 800, 1'200, 5);
+  const Schedule s = cpm::test::generate_constrained_export(23, 800, 1'200);
   const auto p = prepared(s);
   wire::McConfig c;
   c.iterations = 1500;

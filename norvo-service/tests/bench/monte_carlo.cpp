@@ -80,11 +80,11 @@ const Fixture& fixture() {
   return f;
 }
 
-// A project shaped like a real export: six five- and seven-day calendars with links across them in
-// short areas of work, progress, constraints and milestones.
+// A project shaped like a constraint-heavy real export: a third of the activities constrained, progress
+// at the front, six five- and seven-day calendars with a third of the links across two of them.
 const Fixture& export_shaped_fixture() {
   static const Fixture f = [] {
-    Schedule s = cpm::test::generate_export_shaped(2017, 4'000, 6'000, 5);
+    Schedule s = cpm::test::generate_constrained_export(2017);
     const int64_t project_id = s.projects.at(0).id;
     return with_settings(bench::GeneratedRun{bench::scheduled_run(std::move(s), project_id), project_id});
   }();

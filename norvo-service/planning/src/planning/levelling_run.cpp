@@ -301,13 +301,12 @@ int64_t fitting_shift(const DailyDemand& grid, const std::vector<AssignmentSprea
   return 0;
 }
 
-// The activities that may move, least float first and, among equals, the latest early start first.
-std::vector<Candidate> movable_candidates(const Schedule& copy, const std::unordered_map<int64_t, size_t>& position,
-                                          const std::vector<uint8_t>& may_move, const cpm::CpmNetwork& net,
-                                          const cpm::CpmPass& pass, const HoursPerDayContext& hours,
-                                          std::span<const int64_t> activity_ids) {
-  std::vector<Candidate> candidates;
-  candidates.reserve(activity_ids.size());
+// The activities that may move into `candidates`, least float first and, among equals, the latest early start first.
+void movable_candidates(const Schedule& copy, const std::unordered_map<int64_t, size_t>& position,
+                        const std::vector<uint8_t>& may_move, const cpm::CpmNetwork& net, const cpm::CpmPass& pass,
+                        const HoursPerDayContext& hours, std::span<const int64_t> activity_ids,
+                        std::vector<Candidate>& candidates) {
+  candidates.clear();
   for (const int64_t activity_id : activity_ids) {
     auto pos = position.find(activity_id);
     if (pos == position.end()) continue;
@@ -321,13 +320,12 @@ std::vector<Candidate> movable_candidates(const Schedule& copy, const std::unord
     }
     candidates.push_back(c);
   }
-  if (candidates.size() < 2) return candidates;
+  if (candidates.size() < 2) return;
   std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
     if (finite_first_less(x.float_days, y.float_days, true)) return true;
     if (finite_first_less(y.float_days, x.float_days, true)) return false;
     return x.early_start > y.early_start;
   });
-  return candidates;
 }
 
 // One start-on-or-after edit and one delay row per moved activity, the delays shortest first.
@@ -485,9 +483,9 @@ class Leveller {
     // else moves: only moving it can relieve the day, and with two such activities nothing can.
     const DayUse use = day_use(grid, resource_id, day_index);
     if (use.overloading.size() > 1) return false;
-    const std::vector<Candidate> candidates = movable_candidates(
-        copy_, position_, may_move_, net_, pass_, hours_, use.overloading.empty() ? use.using_day : use.overloading);
-    for (const Candidate& c : candidates) {
+    movable_candidates(copy_, position_, may_move_, net_, pass_, hours_,
+                       use.overloading.empty() ? use.using_day : use.overloading, candidates_);
+    for (const Candidate& c : candidates_) {
       // An activity's fitting start stands while the grid does: over-allocated days given up on one
       // after another ask it again and again.
       auto [known, fresh] = starts_.try_emplace(c.activity_id);
@@ -509,23 +507,24 @@ class Leveller {
   // days given up on one after another ask for each in turn.
   struct DayUse {
     std::span<const int64_t> using_day;
-    std::vector<int64_t> overloading;
+    std::span<const int64_t> overloading;  // the first two at most: with two, nothing can move
   };
   DayUse day_use(const DailyDemand& grid, int64_t resource_id, int64_t day_index) {
     Using& known = using_[resource_id];
     if (++known.asked < 2) {
       first_ask_ = tracker_.activities_using(resource_id, day_index, kUseUnits);
-      return {first_ask_, overloading_activities(grid, first_ask_, resource_id, day_index)};
+      overloading_ = overloading_activities(grid, first_ask_, resource_id, day_index);
+      return {first_ask_, overloading_};
     }
     if (known.asked == 2) known.by_day = tracker_.usage_by_day(resource_id, kUseUnits);
     const DemandTracker::Usage& usage = known.by_day;
     const uint32_t first = usage.begin[static_cast<size_t>(day_index)];
     const uint32_t last = usage.begin[static_cast<size_t>(day_index) + 1];
-    DayUse use{std::span<const int64_t>(usage.activities.data() + first, last - first), {}};
+    overloading_.clear();
     const double capacity = grid.capacity.at(resource_id)[static_cast<size_t>(day_index)];
-    for (uint32_t k = first; k < last; ++k)
-      if (usage.units[k] > capacity + kOverloadTolerance) use.overloading.push_back(usage.activities[k]);
-    return use;
+    for (uint32_t k = first; k < last && overloading_.size() < 2; ++k)
+      if (usage.units[k] > capacity + kOverloadTolerance) overloading_.push_back(usage.activities[k]);
+    return {std::span<const int64_t>(usage.activities.data() + first, last - first), overloading_};
   }
 
   // The start that lets the candidate's work fit, when it is later than its constraint's date and,
@@ -602,6 +601,8 @@ class Leveller {
   };
   std::unordered_map<int64_t, Using> using_;  // by resource, since the last re-dating
   std::vector<int64_t> first_ask_;
+  std::vector<int64_t> overloading_;   // scratch of day_use
+  std::vector<Candidate> candidates_;  // scratch of relieve
   CapacityPeaks peaks_;
 };
 

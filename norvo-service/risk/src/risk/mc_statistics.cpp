@@ -256,12 +256,14 @@ std::vector<wire::ActivityStats> activity_stats(const StatisticsInput& in, const
   return rows;
 }
 
-// Each risk event: how often it occurred and the mean finish with and without it.
-std::vector<wire::RiskImpact> risk_impacts(const StatisticsInput& in, const std::vector<uint64_t>& valid) {
+// Each risk event: how often it occurred and the mean finish with and without it; each made apart, on up
+// to `helpers` pool threads besides the caller.
+std::vector<wire::RiskImpact> risk_impacts(const StatisticsInput& in, const std::vector<uint64_t>& valid,
+                                           unsigned helpers) {
   const int64_t dd = in.plan.data_date;
   const double nd = static_cast<double>(valid.size());
-  std::vector<wire::RiskImpact> out;
-  for (std::size_t k = 0; k < in.plan.risks.size(); ++k) {
+  std::vector<wire::RiskImpact> out(in.plan.risks.size());
+  for_each_index_on_pool(out.size(), helpers, [&](std::size_t k) {
     const wire::RiskInput& input = in.config.risks[k];
     double c1 = 0, f1 = 0, c0 = 0, f0 = 0;
     for (uint64_t i : valid) {
@@ -285,8 +287,8 @@ std::vector<wire::RiskImpact> risk_impacts(const StatisticsInput& in, const std:
       row.mean_impact_days = f1 / c1 - f0 / c0;
       row.expected_days = *row.mean_impact_days * input.probability;
     }
-    out.push_back(std::move(row));
-  }
+    out[k] = std::move(row);
+  });
   return out;
 }
 
@@ -350,7 +352,7 @@ Result<wire::McResult> mc_statistics(StatisticsInput in) {
   finish_distribution(v, s, dd, r);
   r.milestones = milestone_stats(in, valid, by_id, helpers);
   r.activities = activity_stats(in, v, by_id);
-  r.risks = risk_impacts(in, valid);
+  r.risks = risk_impacts(in, valid, helpers);
   convergence(v, helpers, r, in.warnings);
   if (in.config.cost) r.cost = mc_cost_statistics(plan, arrays, valid, in.config, in.deterministic, in.warnings);
 

@@ -298,10 +298,14 @@ Result<wire::McResult> run_monte_carlo(const base::PreparedRun& prepared, int64_
   plan.project_id = project_id;
   std::vector<std::string> warnings;
 
-  Schedule working = prepared.engine_schedule;
-  if (!config.edits.empty())
-    for (const auto& outcome : planning::apply_edits(working, project_id, config.edits))
+  // The prepared schedule itself, or an edited copy of it.
+  std::optional<Schedule> edited;
+  if (!config.edits.empty()) {
+    edited = prepared.engine_schedule;
+    for (const auto& outcome : planning::apply_edits(*edited, project_id, config.edits))
       if (!outcome.ok) warnings.push_back("Scenario change not applied: " + outcome.message);
+  }
+  const Schedule& working = edited ? *edited : prepared.engine_schedule;
 
   const auto cpm_options = cpm::cpm_options_for_project(working, project_id);
   if (!cpm_options) return Error("project has no data date");
