@@ -1,4 +1,4 @@
-// What a large reply costs against the work behind it, on a generated export of a real project's size
+// What a large reply costs against the work behind it, on a generated export of a real project's shape and size
 // (4,000 activities, 6,000 links, 6 calendars): `schedule_view` through the command entry, its reply
 // written as text, against importing the same export, both as the processor time of every thread.
 // `view_vs_import` is the view's share of an import; `tree_view_vs_import` the same for the view's reply
@@ -61,12 +61,7 @@ void BM_ScheduleViewAgainstImport(benchmark::State& state) {
   if (!opened) return state.SkipWithError(opened.error().text().c_str());
   std::shared_ptr<core::Service> service = *opened;
   service->ports = core::stand_in::all_ports();
-  bench::XerSize size;
-  size.tasks = 4000;
-  size.relationships = 6000;
-  size.wbs_nodes = 200;
-  size.calendars = 6;
-  std::string bytes = bench::generate_xer(size);
+  std::string bytes = bench::generate_xer(bench::project_export_size());
   const size_t name_at = bytes.find("PLANT-EXP-2024") + 10;
   int round = 0;
   int64_t dataset_id = 0;

@@ -34,6 +34,23 @@ struct XerSize {
   std::size_t udf_values = 0;        // UDFVALUE rows on activities, over four UDFTYPE rows
 };
 
+// A real project's export: about 3 MB for 4,000 activities and 6,000 links on six calendars, with the
+// assignments, activity codes and user-field values P6 writes beside the network.
+inline XerSize project_export_size() {
+  XerSize size;
+  size.tasks = 4000;
+  size.relationships = 6000;
+  size.wbs_nodes = 200;
+  size.calendars = 6;
+  size.full_task_columns = true;
+  size.resources = 60;
+  size.assignments = 1800;
+  size.code_types = 5;
+  size.code_assignments = 12000;
+  size.udf_values = 4000;
+  return size;
+}
+
 namespace detail {
 
 class XerWriter {
