@@ -301,17 +301,40 @@ TEST(ActivityDetail, RecordsSharingAnId) {
   s.code_assignments = {ActivityCodeAssignment{1, 30, 31, 1}};
   s.wbs = {WbsNode{12, 1, std::nullopt, "OLD", "", 0, false}, WbsNode{12, 1, std::nullopt, "B", "Block", 0, false}};
   s.activities[1].wbs_id = 12;
+  // Calendars are the one list whose first record of an id names it.
+  Calendar named = s.calendars.front();
+  named.id = 7;
+  named.name = "First";
+  Calendar again = named;
+  again.name = "Second";
+  s.calendars.push_back(named);
+  s.calendars.push_back(again);
+  s.activities[1].calendar_id = 7;
+  s.udf_types = {UdfType{40, "PROJWBS", "Old", "FT_TEXT"}, UdfType{40, "TASK", "Note", "FT_TEXT"}};
+  s.udf_values = {UdfValue{40, 1, 1, "kept", std::nullopt, std::nullopt, std::nullopt}};
+  s.relationships.push_back(testing::link(1, 1));  // a link of the activity to itself is on both lists
 
-  const std::optional<ActivityDetail> d = build_activity_detail(s, 1);
-  ASSERT_TRUE(d);
-  EXPECT_EQ(d->activity.code, "T1");
-  ASSERT_EQ(d->predecessors.size(), 1u);
-  EXPECT_EQ(d->predecessors[0].code, "P-late");
-  ASSERT_EQ(d->assignments.size(), 1u);
-  EXPECT_EQ(d->assignments[0].resource_code, "NEW");
-  ASSERT_EQ(d->codes.size(), 1u);
-  EXPECT_EQ(d->codes[0], (std::array<std::string, 3>{"Phase", "DES", ""}));
-  EXPECT_EQ(d->wbs_path, (std::vector<std::string>{"B Block"}));
+  // One index answers every call of a schedule, and a call with one of its own the same.
+  const std::shared_ptr<const ActivityDetailIndex> index = build_activity_detail_index(s);
+  for (const std::optional<ActivityDetail>& d : {build_activity_detail(s, *index, 1), build_activity_detail(s, 1)}) {
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->activity.code, "T1");
+    ASSERT_EQ(d->predecessors.size(), 2u);
+    EXPECT_EQ(d->predecessors[0].code, "P-late");
+    EXPECT_EQ(d->predecessors[1].code, "T1-again");
+    ASSERT_EQ(d->successors.size(), 1u);
+    EXPECT_EQ(d->successors[0].code, "T1-again");  // the other end is the later record of the id
+    ASSERT_EQ(d->assignments.size(), 1u);
+    EXPECT_EQ(d->assignments[0].resource_code, "NEW");
+    ASSERT_EQ(d->codes.size(), 1u);
+    EXPECT_EQ(d->codes[0], (std::array<std::string, 3>{"Phase", "DES", ""}));
+    EXPECT_EQ(d->wbs_path, (std::vector<std::string>{"B Block"}));
+    EXPECT_EQ(d->calendar, "First");
+    EXPECT_EQ(d->udfs, (std::vector<std::array<std::string, 2>>{{"Note", "kept"}}));
+  }
+  EXPECT_EQ(build_activity_detail(s, *index, 2)->activity.code, "P-early");
+  EXPECT_FALSE(build_activity_detail(s, *index, 404));
+  EXPECT_FALSE(build_activity_detail(Schedule{}, *build_activity_detail_index(Schedule{}), 1));
 }
 
 }  // namespace
