@@ -1,6 +1,6 @@
 import { createRoot } from "react-dom/client";
 import { HashRouter } from "react-router-dom";
-import { AppProvider } from "./app/AppContext";
+import { AppProvider } from "./app/AppProvider";
 import { AppRoutes } from "./app/routes";
 import "./styles/theme.css";
 import "./styles/app.css";

@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { MemoryRouter, useLocation } from "react-router-dom";
-import { AppProvider, useApp, useSelection } from "../src/app/AppContext";
+import { AppProvider } from "../src/app/AppProvider";
+import { useApp, useSelection } from "../src/state/AppContext";
 import { AppRoutes } from "../src/app/routes";
 import { callEngine } from "../src/engine/bridge";
 import { emptyLaunch, installBridge, removeBridge } from "./mockBridge";

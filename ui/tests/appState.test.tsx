@@ -1,16 +1,17 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { Link, MemoryRouter, useLocation, useNavigate } from "react-router-dom";
-import { AppProvider, useActions } from "../src/app/AppContext";
-import { handOffPath, readHandOff, withHandOff, withoutHandOff } from "../src/app/handOff";
-import { useHandOff } from "../src/app/useHandOff";
+import { AppProvider } from "../src/app/AppProvider";
+import { useActions } from "../src/state/AppContext";
+import { handOffPath, readHandOff, withHandOff, withoutHandOff } from "../src/state/handOff";
+import { useHandOff } from "../src/state/useHandOff";
 import { AppRoutes } from "../src/app/routes";
 import { installBridge, removeBridge } from "./mockBridge";
 
 // The settings page stands in for any page: it counts its renders and reads the session and the actions.
 const counter = vi.hoisted(() => ({ renders: 0 }));
 vi.mock("../src/pages/settings/SettingsPage", async () => {
-  const { useActions: actions, useSession: session } = await import("../src/app/AppContext");
+  const { useActions: actions, useSession: session } = await import("../src/state/AppContext");
   return {
     default: function CountingPage() {
       counter.renders += 1;

@@ -7,6 +7,7 @@ import { PixelGrid } from "../src/catalogue/pixelGrid";
 import { functionalToolCount } from "../src/layout/Sidebar";
 import { cardTitle } from "../src/shared/ToolGrid";
 import { roadmapGroups } from "../src/pages/future-roadmap/FutureRoadmapPage";
+import { PAGE_LOADERS } from "../src/app/pageLoaders";
 
 describe("the module catalogue", () => {
   it("holds 35 modules with unique ids, 25 functional and 10 future", () => {
@@ -48,11 +49,10 @@ describe("the module catalogue", () => {
     expect(findModule("bogus")).toBeUndefined();
   });
 
-  it("loads a component for every page named on a record, and keeps the Power BI flag on page modules", async () => {
-    for (const m of MODULES) {
-      if (typeof m.page === "function") expect(typeof (await m.page()).default, m.id).toBe("function");
-      if (m.powerBi) expect(PAGE_MODULE_IDS, m.id).toContain(m.id);
-    }
+  it("routes a loaded component to every module with a page, and keeps the Power BI flag on page modules", async () => {
+    expect(Object.keys(PAGE_LOADERS).sort()).toEqual([...PAGE_MODULE_IDS].sort());
+    for (const [id, load] of Object.entries(PAGE_LOADERS)) expect(typeof (await load()).default, id).toBe("function");
+    for (const m of MODULES) if (m.powerBi) expect(PAGE_MODULE_IDS, m.id).toContain(m.id);
     expect(MODULES.filter((m) => m.powerBi)).toHaveLength(22);
   });
 

@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter, useLocation } from "react-router-dom";
-import { AppProvider, useActions } from "../src/app/AppContext";
+import { AppProvider } from "../src/app/AppProvider";
+import { useActions } from "../src/state/AppContext";
 import { AppRoutes } from "../src/app/routes";
 import { comparisonCache } from "../src/shared/versions/versions";
 import { installBridge, removeBridge } from "./mockBridge";

@@ -1,8 +1,8 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter, useLocation, useNavigate } from "react-router-dom";
-import { moduleLink } from "../src/app/handOff";
-import { useHandOff } from "../src/app/useHandOff";
+import { moduleLink } from "../src/state/handOff";
+import { useHandOff } from "../src/state/useHandOff";
 import { ToolGrid } from "../src/shared/ToolGrid";
 import { renderApp } from "./renderApp";
 import { installBridge, removeBridge } from "./mockBridge";

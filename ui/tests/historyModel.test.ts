@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { agreementShare, runProjectText, runResultText, verdictTone } from "../src/pages/simulation-history/historyModel";
 import type { RunRecord } from "../src/pages/simulation-history/historyModel";
-import type { DatasetRecord } from "../src/app/types";
+import type { DatasetRecord } from "../src/state/types";
 
 const run = (over: Partial<RunRecord>): RunRecord =>
   ({ id: 1, runType: "monte-carlo", createdAt: "", user: null, datasetId: 3, projectId: 7, engineVersion: "", elapsedMs: 1, summary: null, ...over }) as RunRecord;

@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { MemoryRouter } from "react-router-dom";
-import { AppProvider } from "../src/app/AppContext";
+import { AppProvider } from "../src/app/AppProvider";
 import { AppRoutes } from "../src/app/routes";
 import { emptyLaunch, installBridge, removeBridge } from "./mockBridge";
 import type { Handler } from "./mockBridge";

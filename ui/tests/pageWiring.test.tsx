@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { afterEach, describe, expect, it } from "vitest";
 import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
-import { useApp } from "../src/app/AppContext";
+import { useApp } from "../src/state/AppContext";
 import { pageState, useCsvExport } from "../src/components";
 import type { CsvCell, PageWait } from "../src/components";
 import { installBridge, removeBridge } from "./mockBridge";

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { useApp } from "../src/app/AppContext";
+import { useApp } from "../src/state/AppContext";
 import { scenarioContextCache } from "../src/shared/scenario/scenarioHooks";
 import { WEEK_PRESETS } from "../src/pages/calendar-simulator/calendarModel";
 import { installBridge, removeBridge } from "./mockBridge";

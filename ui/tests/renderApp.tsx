@@ -2,7 +2,7 @@
 import type { ReactNode } from "react";
 import { render } from "@testing-library/react";
 import { MemoryRouter } from "react-router-dom";
-import { AppProvider } from "../src/app/AppContext";
+import { AppProvider } from "../src/app/AppProvider";
 import { AppRoutes } from "../src/app/routes";
 
 /** The application's provider at `route`, holding `children`, and its pages unless `routes` is false. */

@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useLocation } from "react-router-dom";
-import { useActions } from "../src/app/AppContext";
+import { useActions } from "../src/state/AppContext";
 import { SimulationDetailTabs } from "../src/shared/simulation/SimulationDetailTabs";
 import type { McResult } from "../src/shared/simulation/mcModel";
 import { installBridge, removeBridge } from "./mockBridge";

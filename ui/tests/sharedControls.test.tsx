@@ -2,7 +2,7 @@ import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { useLocation } from "react-router-dom";
-import { useApp } from "../src/app/AppContext";
+import { useApp } from "../src/state/AppContext";
 import { ChartLegend, SaveAsScenario, TabBar, ValueChart, formatMoney } from "../src/components";
 import { BaseScenarioSelect } from "../src/shared/scenario/BaseScenarioSelect";
 import type { Edit } from "../src/engine/scenarioTypes";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { datasetSourceText, sourceLabel } from "../src/app/sourceLabel";
+import { datasetSourceText, sourceLabel } from "../src/state/sourceLabel";
 
 describe("sourceLabel", () => {
   it.each([

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { chooseSelection, droppedSchedule, importNotice, launchProjectId, liveOpenNotice, matchLaunch } from "../src/app/startup";
-import type { DatasetRecord, LaunchRecord } from "../src/app/types";
+import type { DatasetRecord, LaunchRecord } from "../src/state/types";
 
 const ds = (id: number, kind: string, projects: [number, string][]): DatasetRecord => ({
   id,

@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { MemoryRouter } from "react-router-dom";
-import { AppProvider, useActions, useApp } from "../src/app/AppContext";
+import { AppProvider } from "../src/app/AppProvider";
+import { useActions, useApp } from "../src/state/AppContext";
 import { AppRoutes } from "../src/app/routes";
 import { scenarioContextCache } from "../src/shared/scenario/scenarioHooks";
 import { installBridge, removeBridge } from "./mockBridge";

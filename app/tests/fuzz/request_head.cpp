@@ -1,6 +1,8 @@
 // The page server's reading of a request head, from any bytes. Whatever comes, the end of the head
-// is found within its limits, a complete head is either read or refused with a status, and a read
-// head keeps to the limits it was read under.
+// is found within its limits, a scan resumed as the bytes come in pieces ends where a whole scan ends,
+// a complete head is either read or refused with a status, and a read head keeps to the limits it was
+// read under. Its seeds reach past the head's byte limit, so inputs run that long.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,15 @@ using namespace norvo::app;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const HeadEnd end = find_head_end(bytes);
+  // The same bytes in pieces whose sizes the first byte chooses.
+  const size_t piece = size > 0 ? 1 + data[0] % 97 : 1;
+  HeadScanner scanner;
+  HeadEnd resumed;
+  for (size_t have = std::min(piece, size);; have = std::min(have + piece, size)) {
+    resumed = scanner.scan(bytes.substr(0, have));
+    if (resumed.scan != HeadScan::Incomplete || have == size) break;
+  }
+  if (resumed.scan != end.scan || resumed.size != end.size) std::abort();
   if (end.scan == HeadScan::Complete) {
     if (end.size == 0 || end.size > bytes.size() || end.size > kMaxHeadBytes) std::abort();
     const HeadParse parsed = parse_request_head(bytes.substr(0, end.size));

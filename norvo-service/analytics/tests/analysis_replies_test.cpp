@@ -200,6 +200,12 @@ TEST(AnalysisReplies, RepliesKeepTheirTexts) {
   // The views written as text, without their trees, give the same bytes.
   EXPECT_EQ(schedule_view_text(schedule_view()), cases[0].text);
   EXPECT_EQ(activity_detail_text(activity_detail()), cases[1].text);
+  wire::ReplyOut paths;
+  write_critical_path_result(paths, critical_paths());
+  EXPECT_EQ(paths.text(), cases[2].text);
+  wire::ReplyOut traced;
+  write_trace_result(traced, trace());
+  EXPECT_EQ(traced.text(), cases[3].text);
 }
 
 }  // namespace

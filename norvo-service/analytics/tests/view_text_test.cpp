@@ -9,8 +9,11 @@
 #include "analytics_fixture.hpp"
 #include "norvo/analytics/activity_detail.hpp"
 #include "norvo/analytics/analysis_views_json.hpp"
+#include "norvo/analytics/compare.hpp"
 #include "norvo/analytics/schedule_view.hpp"
 #include "norvo/test_support/xer_generator.hpp"
+#include "norvo/wire/compare_json.hpp"
+#include "norvo/wire/record_writing.hpp"
 
 namespace norvo::analytics {
 namespace {
@@ -33,12 +36,25 @@ void expect_texts_match_trees(const Schedule& schedule) {
   }
 }
 
+// The comparison of the first project with a copy whose durations, names and links changed.
+void expect_comparison_matches_tree(const Schedule& a) {
+  Schedule b = a;
+  for (std::size_t i = 0; i < b.activities.size(); i += 3) b.activities[i].original_duration_hrs += 8.0;
+  for (std::size_t i = 0; i < b.activities.size(); i += 11) b.activities[i].name += " \"rev\"";
+  if (b.relationships.size() > 2) b.relationships.erase(b.relationships.begin() + 1);
+  const int64_t id = a.projects.at(0).id;
+  const wire::CompareResult result = compare_schedules("A", a, id, "B", b, id);
+  EXPECT_EQ(wire::written_reply<&wire::write_compare_result>(result).text(),
+            wire::reply_text(wire::compare_result_to_json(result)));
+}
+
 TEST(ViewTexts, RealExportsMatchTheirTrees) {
   for (const char* name : {"wk2.xer", "takt.xer", "rates.xer"}) {
     SCOPED_TRACE(name);
     const std::optional<Schedule> schedule = testing::read_fixture(name);
     if (!schedule) GTEST_SKIP() << "the P6 fixtures are not here: " << testing::fixture_path(name);
     expect_texts_match_trees(*schedule);
+    expect_comparison_matches_tree(*schedule);
   }
 }
 
@@ -51,7 +67,9 @@ TEST(ViewTexts, GeneratedProjectsMatchTheirTrees) {
     size.encoding = encoding;
     auto tables = read_xer_tables(bench::generate_xer(size));
     ASSERT_TRUE(tables.ok()) << tables.error().text();
-    expect_texts_match_trees(build_schedule(*tables));
+    const Schedule schedule = build_schedule(*tables);
+    expect_texts_match_trees(schedule);
+    expect_comparison_matches_tree(schedule);
   }
 }
 

@@ -47,8 +47,8 @@ TEST(BiCatalogue, HoldsThirtyTwoTablesOfThreeHundredTwentyOneColumnsEachStarting
     EXPECT_EQ(table.columns[0].name, "pk");
     EXPECT_EQ(table.columns[0].label, "Project Key");
     EXPECT_TRUE(table.columns[0].key);
-    EXPECT_GE(table.section, last_section) << table.name;  // sections run in catalogue order
-    last_section = table.section;
+    EXPECT_GE(bi_section_number(table.section), last_section) << table.name;  // sections run in catalogue order
+    last_section = bi_section_number(table.section);
     EXPECT_TRUE(names.insert(table.name).second) << table.name;
     std::set<std::string_view> cols;
     for (const auto& c : table.columns) EXPECT_TRUE(cols.insert(c.name).second) << table.name << "." << c.name;

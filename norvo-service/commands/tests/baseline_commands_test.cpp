@@ -83,12 +83,15 @@ TEST_F(BaselineCommandTest, DeletingTheLastBaselineOfASnapshotDeletesItOrNothing
   EXPECT_TRUE(listed);
 }
 
-// A snapshot of a project the dataset does not hold fails as the other commands on one project do, and
-// stores nothing.
+// A snapshot of a project the dataset does not hold, or a registration for one, fails as the other commands
+// on one project do, and stores nothing.
 TEST_F(BaselineCommandTest, ASnapshotOfAProjectNotInTheDatasetIsNotFound) {
   const int64_t d = import_two_projects();
   const size_t datasets = ok("list_datasets").size();
   EXPECT_EQ(fails("baseline_create", {{"datasetId", d}, {"projectId", 7}, {"name", "Nothing"}}), "project not found");
+  EXPECT_EQ(
+      fails("baseline_register", {{"datasetId", d}, {"projectId", 7}, {"sourceDatasetId", d}, {"sourceProjectId", 2}}),
+      "project not found");
   EXPECT_EQ(fails("baseline_create", {{"datasetId", d + 5}, {"projectId", 1}}),
             "dataset " + std::to_string(d + 5) + " not found");
   EXPECT_EQ(ok("list_datasets").size(), datasets);

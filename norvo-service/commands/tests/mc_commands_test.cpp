@@ -70,7 +70,8 @@ TEST_F(McCommandTest, StartPollRecordOnceAndListRuns) {
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0]["summary"]["label"], "night · pre-mitigation");
   EXPECT_EQ(runs[1]["summary"]["seed"], 7);
-  EXPECT_EQ(ok("mc_status", {{"jobId", 2}})["runId"], runs[0]["id"]);
+  // The run is in the store a moment before its job lets go of it and reads as done.
+  EXPECT_EQ(wait_done(2)["runId"], runs[0]["id"]);
   EXPECT_EQ(ok("mc_runs", {{"datasetId", ds}, {"projectId", 2}}).size(), 0u);
 
   // The same seed gives the same result.

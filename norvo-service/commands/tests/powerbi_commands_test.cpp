@@ -96,5 +96,25 @@ TEST_F(PowerBiCommandTest, ARecordedMonteCarloRunIsPublishedWithItsProject) {
   EXPECT_EQ(count("SELECT count(*) FROM runs WHERE pk=" + b), "0");
 }
 
+// A scenario run answers with a reply written as text; recorded, it still refreshes its published project.
+TEST_F(PowerBiCommandTest, ARecordedScenarioRunIsPublishedWithItsProject) {
+  const std::filesystem::path takt = std::filesystem::path(NORVO_FIXTURES_DIR) / "takt.xer";
+  if (!std::filesystem::exists(takt)) GTEST_SKIP() << "P6 fixtures not found at " << takt.string();
+  const Json imported = ok("import_xer_path", {{"path", takt.string()}});
+  const int64_t ds = imported["datasetId"], project = imported["projects"][0]["id"];
+  ok("powerbi_sync", {{"datasetId", ds}, {"projectId", project}});
+  const Json run =
+      ok("scenario_run", {{"datasetId", ds}, {"projectId", project}, {"edits", Json::array()}, {"record", true}});
+  ASSERT_TRUE(run.contains("runId"));
+  auto db = bi::bi_open_at(service_->data_dir);
+  ASSERT_TRUE(db.ok());
+  auto st = db->prepare("SELECT count(*) FROM runs WHERE pk=?1");
+  ASSERT_TRUE(st.ok());
+  const std::string pk = bi::bi_project_key(ds, project);
+  ASSERT_TRUE(st->bind(1, std::string_view(pk)).ok());
+  ASSERT_TRUE(*st->step());
+  EXPECT_EQ(bi::testing::cell_text(*st, 0), "1");
+}
+
 }  // namespace
 }  // namespace norvo::commands::testing

@@ -208,7 +208,7 @@ TEST(PbipSemanticModel, ColumnFormsByTypeAndName) {
       {"we\"ird", "Crew's \"Key\" count", norvo::bi::BiColumnType::Integer, false},
       {"n", "", norvo::bi::BiColumnType::Integer, false},
   };
-  const norvo::bi::BiTableDef odd{"odd", "Crew's Plan", columns, "Made up", 0};
+  const norvo::bi::BiTableDef odd{"odd", "Crew's Plan", columns, "Made up", norvo::bi::BiSection::Schedule};
   const std::string text = tmdl_table_text(odd, false, measures);
   EXPECT_NE(text.find("table 'Crew''s Plan'\n"), std::string::npos);
   EXPECT_NE(text.find("\tcolumn 'Crew''s \"Key\" count'\n\t\tdataType: int64\n\t\tformatString: 0\n"),

@@ -18,6 +18,7 @@
 #include "norvo/core/service.hpp"
 #include "norvo/cpm/lib.hpp"
 #include "norvo/cpm/reconcile.hpp"
+#include "norvo/test_support/bench_folder.hpp"
 #include "norvo/test_support/generate.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 
@@ -129,20 +130,8 @@ BENCHMARK(BM_TraceLogic1000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillis
 
 // The command's preparation on an imported dataset: the first call schedules, every later one is
 // answered from the memo (the same shared run, x_first far below 1).
-struct BenchFolder {
-  BenchFolder() {
-    std::random_device rd;
-    path = std::filesystem::temp_directory_path() / ("norvo-bench-" + std::to_string(rd()));
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::filesystem::path path;
-};
-
 void BM_CriticalMemoRepeat(benchmark::State& state) {
-  const BenchFolder folder;
+  const bench::BenchFolder folder;
   const std::filesystem::path& dir = folder.path;
   auto service = core::service_open(dir, {});
   if (!service) {

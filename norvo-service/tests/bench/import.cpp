@@ -11,6 +11,7 @@
 #include "norvo/core/cache.hpp"
 #include "norvo/core/import.hpp"
 #include "norvo/core/service.hpp"
+#include "norvo/test_support/bench_folder.hpp"
 #include "norvo/test_support/port_stand_ins.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 
@@ -30,17 +31,7 @@ const std::string& large_xer() {
   return bytes;
 }
 
-struct BenchFolder {
-  BenchFolder() {
-    std::random_device rd;
-    path = std::filesystem::temp_directory_path() / ("norvo-bench-" + std::to_string(rd()));
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::filesystem::path path;
-};
+using bench::BenchFolder;
 
 std::shared_ptr<core::Service> open_service(const std::filesystem::path& dir) {
   auto s = core::service_open(dir, {});

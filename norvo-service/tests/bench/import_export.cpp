@@ -16,6 +16,7 @@
 #include "norvo/core/import.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/model/schedule_json.hpp"
+#include "norvo/test_support/bench_folder.hpp"
 #include "norvo/test_support/memory_probe.hpp"
 #include "norvo/test_support/port_stand_ins.hpp"
 #include "norvo/test_support/xer_generator.hpp"
@@ -30,18 +31,7 @@ double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-struct BenchFolder {
-  BenchFolder() {
-    std::random_device rd;
-    path = std::filesystem::temp_directory_path() / ("norvo-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(path);
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::filesystem::path path;
-};
+using bench::BenchFolder;
 
 std::shared_ptr<core::Service> open_service(const std::filesystem::path& dir) {
   auto s = core::service_open(dir / "store", {});

@@ -18,6 +18,7 @@
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/import.hpp"
 #include "norvo/core/service.hpp"
+#include "norvo/test_support/bench_folder.hpp"
 #include "norvo/test_support/memory_probe.hpp"
 #include "norvo/test_support/port_stand_ins.hpp"
 #include "norvo/test_support/xer_generator.hpp"
@@ -26,18 +27,7 @@ namespace {
 
 using namespace norvo;
 
-struct BenchFolder {
-  BenchFolder() {
-    std::random_device rd;
-    path = std::filesystem::temp_directory_path() / ("norvo-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(path);
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::filesystem::path path;
-};
+using bench::BenchFolder;
 
 enum class Filler {
   WbsNameNul,

@@ -187,5 +187,23 @@ TEST(ReplyOut, WrittenRepliesGiveTheirTextAndValue) {
   EXPECT_FALSE(Reply(tree).is_written());
 }
 
+TEST(ReplyOut, MembersSetOnAWrittenReplyAsOnItsTree) {
+  const Json trees[] = {Json::object(),
+                        Json{{"a", 1}},
+                        Json{{"zz", 1}},
+                        Json{{"a", Json::array({1, Json{{"runId", 2}}})}, {"s", "x,\"}y"}, {"z", nullptr}},
+                        Json{{"runId", Json{{"deep", "{["}}}, {"b", 1.5}},
+                        Json{{"quote\"key", 1}, {"s", 2}}};
+  for (const Json& tree : trees) {
+    for (const char* key : {"runId", "a", "zzz", "", "quote\"key"}) {
+      Reply written = Reply::written(reply_text(tree));
+      Reply built(tree);
+      written.set_member(key, 42);
+      built.set_member(key, 42);
+      EXPECT_EQ(std::move(written).text(), std::move(built).text()) << reply_text(tree) << " " << key;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace norvo::wire

@@ -16,6 +16,7 @@
 #include "norvo/wire/productivity_result.hpp"
 #include "norvo/wire/progress_result.hpp"
 #include "norvo/wire/reconcile_json.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/resource_loading.hpp"
 #include "norvo/wire/scenario_result.hpp"
 #include "norvo/wire/turnaround.hpp"
@@ -83,7 +84,13 @@ struct Case {
   const char* name;
   Json reply;
   std::string text;
+  std::string written = {};  // the reply written as text, where it has a text writer
 };
+
+template <auto TextWriter, class T>
+std::string written_text(const T& value) {
+  return written_reply<TextWriter>(value).text();
+}
 
 std::vector<Case> cases() {
   std::vector<Case> out;
@@ -100,6 +107,7 @@ std::vector<Case> cases() {
        R"(ones":[{"base":"2024-03-04T17:00:00","baseFloatDays":null,"code":"M1","deltaDays":1.5,"name":"Mechan)"
        R"(ical complete","scenario":null,"scenarioFloatDays":-2.0}],"outcomes":[],"p6Finish":null,"scenarioCri)"
        R"(tical":4,"scenarioFinish":"2024-03-05T17:00:00"})"});
+  out.back().written = written_text<&write_scenario_result>(scenario_result());
 
   out.push_back(
       {"loading", resource_loading_to_json(loading()),
@@ -107,6 +115,7 @@ std::vector<Case> cases() {
        R"("],"resources":[{"activities":5,"capacity":[80.0,null],"code":"WELD","demand":[40.0,null],"excessUni)"
        R"(ts":8.5,"id":7,"kind":"labor","limitPerDay":16.0,"name":"Welders","overloadedDays":2,"p6LimitPerDay")"
        R"(:null,"peakDate":"2024-03-05","peakPerDay":24.0,"remainingUnits":120.0}]})"});
+  out.back().written = written_text<&write_resource_loading>(loading());
 
   LevellingResult lev;
   lev.before = loading();
@@ -383,6 +392,7 @@ std::vector<Case> cases() {
        R"(":90.0,"finishVarianceDays":2.0,"forecastErrorDays":-1.0,"forecastFinish":"2024-03-09T17:00:00","inP)"
        R"(rogress":2,"isCurrent":true,"label":"Update 3","observedProductivityPct":null,"percentComplete":45.0)"
        R"(,"percentPlanned":50.0,"pv":100.0,"spi":0.9,"spiT":0.92}],"vac":null})"});
+  out.back().written = written_text<&write_progress_forecast>(forecast);
 
   ProjectOverview ov;
   ov.project.id = 12;
@@ -432,6 +442,7 @@ std::vector<Case> cases() {
        R"(24-03-08T17:00:00","totalFloatDays":0.0,"varianceDays":1.0}],"wbsBreakdown":[{"activities":6,"code":)"
        R"("W1","completed":2,"critical":2,"finish":"2024-03-09T17:00:00","id":3,"inProgress":1,"name":"Shutdow)"
        R"(n","percentComplete":40.0,"start":"2024-03-01T08:00:00"}]})"});
+  out.back().written = written_text<&write_project_overview>(ov);
 
   CompareResult cmp;
   cmp.a = {"A", 12, "P-1", at(1, 8), at(9, 17), 10};
@@ -479,6 +490,7 @@ std::vector<Case> cases() {
        R"(ed":0,"enteredCritical":0,"finishEarlier":0,"finishLater":3,"leftCritical":0,"matched":9,"matchedByG)"
        R"(uid":0,"milestonesSlipped":0,"projectFinishVarDays":2.0,"relationshipsAdded":0,"relationshipsDeleted)"
        R"(":0,"relationshipsModified":4}})"});
+  out.back().written = written_text<&write_compare_result>(cmp);
 
   HealthReport health;
   health.score = 50.0;
@@ -534,6 +546,7 @@ std::vector<Case> cases() {
        R"(beiMin":0.95,"cpliMin":0.95,"criticalPathTestDelayDays":30.0,"fsPct":90.0,"hardConstraintsPct":5.0,")"
        R"(highDurationDays":44.0,"highDurationPct":5.0,"highFloatDays":44.0,"highFloatPct":5.0,"lagsPct":5.0,")"
        R"(leadsMax":0.0,"logicPct":5.0,"longLagDays":22.0,"missedPct":5.0,"resourcesScored":false}})"});
+  out.back().written = written_text<&write_health_report>(health);
 
   ProductivityResult prod;
   prod.groups.push_back({"WELD", "Welders", 90.0, 4, 10.0, 11.0, 100.0, 110.0, ObservedProductivity{3, 85.0}});
@@ -618,6 +631,9 @@ TEST(ResultRecordsJson, RepliesKeepTheirTexts) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(text_of(c.reply), c.text);
     EXPECT_TRUE(keys_in_byte_order(text_of(c.reply)));
+    if (!c.written.empty()) {
+      EXPECT_EQ(c.written, c.text);
+    }
   }
 }
 

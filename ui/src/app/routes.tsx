@@ -1,18 +1,19 @@
-// Routing from the address's fragment to a module's page. A module's page is named on its catalogue
-// record and loaded the first time it is shown.
+// Routing from the address's fragment to a module's page. A module's page comes from its loader in
+// `pageLoaders.ts` and is loaded the first time it is shown; a module without one shows the placeholder.
 import { Suspense, lazy } from "react";
 import type { ComponentType, LazyExoticComponent } from "react";
 import { Navigate, Route, Routes, useParams } from "react-router-dom";
-import { MODULES, findModule } from "../catalogue/modules";
-import type { ModuleId, PageLoader } from "../catalogue/modules";
-import { useSession } from "./AppContext";
+import { findModule } from "../catalogue/modules";
+import type { ModuleId, PageModuleId } from "../catalogue/modules";
+import { useSession } from "../state/AppContext";
 import { AppLayout } from "../layout/AppLayout";
 import { ErrorBox, Loading } from "../components/States";
 import { PlaceholderPage } from "../shared/PlaceholderPage";
+import { PAGE_LOADERS } from "./pageLoaders";
 
 /** One lazy component per page loader, made once so that a page keeps its state across renders. */
 const PAGES: ReadonlyMap<ModuleId, LazyExoticComponent<ComponentType>> = new Map(
-  MODULES.filter((m) => m.page !== undefined).map((m) => [m.id, lazy(m.page as PageLoader)]),
+  (Object.entries(PAGE_LOADERS) as [PageModuleId, (typeof PAGE_LOADERS)[PageModuleId]][]).map(([id, load]) => [id, lazy(load)]),
 );
 
 function ModuleRoute() {

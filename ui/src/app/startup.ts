@@ -1,6 +1,9 @@
 // The pure decisions of the start-up sequence and of launch handling.
 import { formatNumber } from "../components/format";
-import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, Selection, Theme } from "./types";
+import type { DatasetRecord, ImportReply, LaunchRecord, LiveOpenReply, Notice, Selection, Theme } from "../state/types";
+
+/** An error notice of a text. */
+export const errorNotice = (text: string): Notice => ({ kind: "error", text });
 
 export function isSelection(v: unknown): v is Selection {
   if (typeof v !== "object" || v === null) return false;

@@ -1,6 +1,6 @@
 // The catalogue of modules: every menu entry, page header, card, route and roadmap entry is drawn from it.
-// Adding a page is one edit of its module's record: `page` names the page's file, loaded on first visit.
-import type { ComponentType } from "react";
+// It holds facts only and knows no page: `hasPage` says a module has a page of its own, and the routes'
+// table of page loaders (`app/pageLoaders.ts`) must name exactly those modules.
 
 export type ModuleStatus = "functional" | "preview" | "planned" | "future";
 
@@ -13,12 +13,6 @@ export type ModuleGroup =
   | "Portfolio Intelligence"
   | "Administration";
 
-/** Loads a page's file; its default export is the page. */
-export type PageLoader = () => Promise<{ default: ComponentType }>;
-
-/** Where a module's page comes from. A module without `page` shows the placeholder page. */
-export type PageSource = PageLoader;
-
 interface ModuleSpec {
   id: string;
   title: string;
@@ -30,8 +24,8 @@ interface ModuleSpec {
   summary: string;
   capabilities: readonly string[];
   dependsOn: readonly string[];
-  /** the page of the module's own */
-  page?: PageSource;
+  /** true when the module has a page of its own; a module without one shows the placeholder page */
+  hasPage?: true;
   /** the card title, where the full title is too long */
   shortTitle?: string;
   /** true when the module has a Power BI page project of its own */
@@ -74,7 +68,7 @@ export const STATUS_LABELS: Record<ModuleStatus, string> = {
 const MODULE_SPECS = [
   {
     id: "project-overview", title: "Project Overview", group: "Workspace", icon: "LayoutDashboard",
-    page: () => import("../pages/project-overview/ProjectOverviewPage"), powerBi: true,
+    hasPage: true, powerBi: true,
     status: "functional", phase: 1, p6Entry: "Norvo — Project Intelligence",
     summary: "Executive dashboard for the selected P6 project, computed from the imported schedule.",
     capabilities: [
@@ -89,7 +83,7 @@ const MODULE_SPECS = [
   },
   {
     id: "schedule-explorer", title: "Schedule Explorer", group: "Workspace", icon: "GanttChartSquare",
-    page: () => import("../pages/schedule-explorer/ScheduleExplorerPage"), powerBi: true,
+    hasPage: true, powerBi: true,
     status: "functional", phase: 1,
     summary: "Virtualised Gantt and activity table with WBS grouping, baseline overlay and activity detail.",
     capabilities: [
@@ -104,7 +98,7 @@ const MODULE_SPECS = [
   },
   {
     id: "scenario-manager", title: "Scenario Manager", group: "Workspace", icon: "GitBranch",
-    page: () => import("../pages/scenario-manager/ScenarioManagerPage"), powerBi: true,
+    hasPage: true, powerBi: true,
     status: "functional", phase: 3,
     summary: "Save, version, compare and reopen what-if scenarios and delay analyses without touching the production schedule.",
     capabilities: [
@@ -119,7 +113,7 @@ const MODULE_SPECS = [
   },
   {
     id: "project-simulator", title: "Project Simulator", group: "Project Simulation", icon: "Play",
-    page: () => import("../pages/project-simulator/ProjectSimulatorPage"), powerBi: true,
+    hasPage: true, powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Project Simulator",
     summary: "Deterministic what-if engine with automatic CPM recalculation after each change.",
     capabilities: [
@@ -134,7 +128,7 @@ const MODULE_SPECS = [
   },
   {
     id: "monte-carlo", title: "Monte Carlo Simulation", group: "Project Simulation", icon: "Dices",
-    page: () => import("../pages/monte-carlo/MonteCarloPage"), shortTitle: "Monte Carlo", powerBi: true,
+    hasPage: true, shortTitle: "Monte Carlo", powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Monte Carlo Simulation",
     summary: "Quantitative schedule risk analysis re-running the CPM network every iteration.",
     capabilities: [
@@ -149,7 +143,7 @@ const MODULE_SPECS = [
   },
   {
     id: "delay-impact", title: "Delay Impact Simulator", group: "Project Simulation", icon: "Timer",
-    page: () => import("../pages/delay-impact/DelayImpactPage"), shortTitle: "Delay Impact", powerBi: true,
+    hasPage: true, shortTitle: "Delay Impact", powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Delay Impact Analysis",
     summary: "Group delays into events and measure each event alone, in sequence and combined against the current schedule.",
     capabilities: [
@@ -165,7 +159,7 @@ const MODULE_SPECS = [
   },
   {
     id: "schedule-compression", title: "Schedule Compression", group: "Project Simulation", icon: "Shrink",
-    page: () => import("../pages/schedule-compression/CompressionPage"), powerBi: true,
+    hasPage: true, powerBi: true,
     status: "functional", phase: 4, p6Entry: "Norvo — Schedule Compression",
     summary: "Crashing and fast-tracking against a target date, cheapest change first, with a time–cost trade-off curve.",
     capabilities: [
@@ -180,7 +174,7 @@ const MODULE_SPECS = [
   },
   {
     id: "resource-optimization", title: "Resource Optimization", group: "Project Simulation", icon: "Users",
-    page: () => import("../pages/resource-optimization/ResourceOptimizationPage"), powerBi: true,
+    hasPage: true, powerBi: true,
     status: "functional", phase: 4, p6Entry: "Norvo — Resource Optimization",
     summary: "Resource loading, bottlenecks and levelling or smoothing against P6 or your own limits.",
     capabilities: [
@@ -194,7 +188,7 @@ const MODULE_SPECS = [
   },
   {
     id: "calendar-simulator", title: "Calendar Simulator", group: "Project Simulation", icon: "CalendarRange",
-    page: () => import("../pages/calendar-simulator/CalendarSimulatorPage"), powerBi: true,
+    hasPage: true, powerBi: true,
     status: "functional", phase: 3,
     summary: "Try different working weeks, shifts, holidays and shutdowns and see the effect on dates and the critical path.",
     capabilities: [
@@ -208,7 +202,7 @@ const MODULE_SPECS = [
   },
   {
     id: "productivity-simulator", title: "Productivity Simulator", group: "Project Simulation", icon: "Gauge",
-    page: () => import("../pages/productivity-simulator/ProductivityPage"), shortTitle: "Productivity", powerBi: true,
+    hasPage: true, shortTitle: "Productivity", powerBi: true,
     status: "functional", phase: 4,
     summary: "Model productivity changes by contractor, discipline, resource, WBS or shift and see the completion and labour cost impact.",
     capabilities: [
@@ -235,7 +229,7 @@ const MODULE_SPECS = [
   },
   {
     id: "schedule-health", title: "Schedule Health Analyzer", group: "Schedule Intelligence", icon: "HeartPulse",
-    page: () => import("../pages/schedule-health/ScheduleHealthPage"), shortTitle: "Schedule Health", powerBi: true,
+    hasPage: true, shortTitle: "Schedule Health", powerBi: true,
     status: "functional", phase: 2, p6Entry: "Norvo — Schedule Health Analyzer",
     summary: "DCMA 14-point and additional schedule quality checks with drill-through.",
     capabilities: [
@@ -249,7 +243,7 @@ const MODULE_SPECS = [
   },
   {
     id: "critical-path", title: "Critical Path Explorer", group: "Schedule Intelligence", icon: "Route",
-    page: () => import("../pages/critical-path/CriticalPathPage"), shortTitle: "Critical Path", powerBi: true,
+    hasPage: true, shortTitle: "Critical Path", powerBi: true,
     status: "functional", phase: 2, p6Entry: "Norvo — Critical Path Explorer",
     summary: "Longest path, multiple and near-critical paths, driving logic and dependency tracing.",
     capabilities: [
@@ -264,7 +258,7 @@ const MODULE_SPECS = [
   },
   {
     id: "schedule-comparison", title: "Schedule Comparison", group: "Schedule Intelligence", icon: "Columns2",
-    page: () => import("../pages/schedule-comparison/ScheduleComparisonPage"), powerBi: true,
+    hasPage: true, powerBi: true,
     status: "functional", phase: 2, p6Entry: "Norvo — Schedule Comparison",
     summary: "Side-by-side comparison of updates, baselines and scenarios.",
     capabilities: [
@@ -279,7 +273,7 @@ const MODULE_SPECS = [
   },
   {
     id: "change-detective", title: "Schedule Change Detective", group: "Schedule Intelligence", icon: "SearchCode",
-    page: () => import("../pages/change-detective/ChangeDetectivePage"), shortTitle: "Change Detective", powerBi: true,
+    hasPage: true, shortTitle: "Change Detective", powerBi: true,
     status: "functional", phase: 2,
     summary: "Audit log of every change between two schedule versions.",
     capabilities: [
@@ -292,7 +286,7 @@ const MODULE_SPECS = [
   },
   {
     id: "baseline-manager", title: "Baseline Manager", group: "Schedule Intelligence", icon: "Flag",
-    page: () => import("../pages/baseline-manager/BaselineManagerPage"), powerBi: true,
+    hasPage: true, powerBi: true,
     status: "functional", phase: 2,
     summary: "Independent baselines with versioning, approval and full traceability to P6.",
     capabilities: [
@@ -306,7 +300,7 @@ const MODULE_SPECS = [
   },
   {
     id: "risk-register", title: "Risk Register", group: "Risk and Forecasting", icon: "ShieldAlert",
-    page: () => import("../pages/risk-register/RiskRegisterPage"), powerBi: true,
+    hasPage: true, powerBi: true,
     status: "functional", phase: 3,
     summary: "Threats and opportunities linked to activities, scored before and after response, feeding Monte Carlo.",
     capabilities: [
@@ -320,7 +314,7 @@ const MODULE_SPECS = [
   },
   {
     id: "schedule-risk", title: "Schedule Risk Analysis", group: "Risk and Forecasting", icon: "Activity",
-    page: () => import("../pages/schedule-risk/ScheduleRiskPage"), shortTitle: "Schedule Risk", powerBi: true,
+    hasPage: true, shortTitle: "Schedule Risk", powerBi: true,
     status: "functional", phase: 3, p6Entry: "Norvo — Risk Analysis",
     summary: "Interpret and compare Monte Carlo runs: risk-adjusted dates, contingency, drivers and the effect of risk responses.",
     capabilities: [
@@ -335,7 +329,7 @@ const MODULE_SPECS = [
   },
   {
     id: "cost-risk", title: "Cost Risk Analysis", group: "Risk and Forecasting", icon: "CircleDollarSign",
-    page: () => import("../pages/cost-risk/CostRiskPage"), shortTitle: "Cost Risk", powerBi: true,
+    hasPage: true, shortTitle: "Cost Risk", powerBi: true,
     status: "functional", phase: 4,
     summary: "Integrated cost and schedule risk: remaining cost sampled in the same iterations as the dates.",
     capabilities: [
@@ -348,7 +342,7 @@ const MODULE_SPECS = [
   },
   {
     id: "progress-forecasting", title: "Progress and Forecasting", group: "Risk and Forecasting", icon: "TrendingUp",
-    page: () => import("../pages/progress-forecasting/ProgressForecastPage"), shortTitle: "Forecasting", powerBi: true,
+    hasPage: true, shortTitle: "Forecasting", powerBi: true,
     status: "functional", phase: 4,
     summary: "Earned value, earned schedule and forecast trends across the updates of a project.",
     capabilities: [
@@ -361,7 +355,7 @@ const MODULE_SPECS = [
   },
   {
     id: "recovery-plan", title: "Recovery Plan Generator", group: "Risk and Forecasting", icon: "LifeBuoy",
-    page: () => import("../pages/recovery-plan/RecoveryPlanPage"), shortTitle: "Recovery Plans", powerBi: true,
+    hasPage: true, shortTitle: "Recovery Plans", powerBi: true,
     status: "functional", phase: 4,
     summary: "Generate, cost and rank recovery strategies against a target date and budget.",
     capabilities: [
@@ -374,7 +368,7 @@ const MODULE_SPECS = [
   },
   {
     id: "turnaround-simulator", title: "Turnaround Simulator", group: "Turnaround", icon: "Factory",
-    page: () => import("../pages/turnaround-simulator/TurnaroundPage"), shortTitle: "Turnaround", powerBi: true,
+    hasPage: true, shortTitle: "Turnaround", powerBi: true,
     status: "functional", phase: 4, p6Entry: "Norvo — Turnaround Simulator",
     summary: "Outage duration in hours against the breaker-in / breaker-out window, with shifts, crane limits, emergent work and lost production.",
     capabilities: [
@@ -441,7 +435,7 @@ const MODULE_SPECS = [
   },
   {
     id: "simulation-history", title: "Simulation History", group: "Administration", icon: "History",
-    page: () => import("../pages/simulation-history/SimulationHistoryPage"), shortTitle: "History", powerBi: true,
+    hasPage: true, shortTitle: "History", powerBi: true,
     status: "functional", phase: 1,
     summary: "Every engine run with inputs, engine version and results. Currently records CPM validation runs.",
     capabilities: [
@@ -460,7 +454,7 @@ const MODULE_SPECS = [
   },
   {
     id: "p6-connection", title: "Primavera P6 Connection", group: "Administration", icon: "Plug",
-    page: () => import("../pages/p6-connection/P6ConnectionPage"), shortTitle: "P6 Connection",
+    hasPage: true, shortTitle: "P6 Connection",
     status: "functional", phase: 1,
     summary: "Every way into P6: Tools-menu launch, standalone database, EPPM REST, Integration API (Java), XER and P6 XML — all read-only.",
     capabilities: [
@@ -475,7 +469,7 @@ const MODULE_SPECS = [
   },
   {
     id: "settings", title: "Application Settings", group: "Administration", icon: "Settings",
-    page: () => import("../pages/settings/SettingsPage"), shortTitle: "Settings",
+    hasPage: true, shortTitle: "Settings",
     status: "functional", phase: 1,
     summary: "Appearance, defaults, thresholds and storage.",
     capabilities: ["Theme", "Near-critical threshold", "Simulation defaults", "Health thresholds", "Formats"],
@@ -483,7 +477,7 @@ const MODULE_SPECS = [
   },
   {
     id: "future-roadmap", title: "Future Roadmap", group: "Administration", icon: "Layers",
-    page: () => import("../pages/future-roadmap/FutureRoadmapPage"), shortTitle: "Roadmap",
+    hasPage: true, shortTitle: "Roadmap",
     status: "functional", phase: 1,
     summary: "Ideas for later phases, kept out of the menu until they are built.",
     capabilities: ["Phase 5 and 6 possibilities with their scope and dependencies"],
@@ -498,10 +492,13 @@ export interface ModuleRecord extends Omit<ModuleSpec, "id"> {
   id: ModuleId;
 }
 
+/** The id of a module with a page of its own. */
+export type PageModuleId = Extract<(typeof MODULE_SPECS)[number], { hasPage: true }>["id"];
+
 export const MODULES: readonly ModuleRecord[] = MODULE_SPECS;
 
 /** The module ids that have a page of their own; every other catalogue id shows the placeholder page. */
-export const PAGE_MODULE_IDS: readonly ModuleId[] = MODULES.filter((m) => m.page !== undefined).map((m) => m.id);
+export const PAGE_MODULE_IDS: readonly ModuleId[] = MODULES.filter((m) => m.hasPage === true).map((m) => m.id);
 
 /** Short card titles by module id; a module without one shows its full title. */
 export const SHORT_TITLES: Readonly<Partial<Record<ModuleId, string>>> = Object.fromEntries(

@@ -2,8 +2,8 @@
 import { Link } from "react-router-dom";
 import type { LinkProps } from "react-router-dom";
 import type { ModuleId } from "../catalogue/modules";
-import type { ModuleLinkParts } from "../app/handOff";
-import { useModuleLink } from "../app/useModuleLink";
+import type { ModuleLinkParts } from "../state/handOff";
+import { useModuleLink } from "../state/useModuleLink";
 
 export type ModuleLinkProps = Omit<LinkProps, "to"> & Omit<ModuleLinkParts, "from"> & { module: ModuleId };
 

@@ -1,4 +1,4 @@
-import { useActions, useChrome } from "../app/AppContext";
+import { useActions, useChrome } from "../state/AppContext";
 import { Panel } from "./Panel";
 import { EmptyState } from "./States";
 import { ModuleLink } from "./ModuleLink";

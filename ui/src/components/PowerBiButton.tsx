@@ -1,7 +1,7 @@
 // The Power BI control of a page header: export the page's Power BI project or the master project.
 import { useEffect, useRef, useState } from "react";
 import { BarChart3, ChevronDown, Loader2 } from "lucide-react";
-import { useActions, useSession } from "../app/AppContext";
+import { useActions, useSession } from "../state/AppContext";
 import { callEngine, rejectionText } from "../engine/bridge";
 import { formatNumber } from "./format";
 import { POWERBI_PAGE_MODULES } from "../catalogue/modules";

@@ -1,11 +1,11 @@
 // The control that saves a planner's edit list as a scenario and can open it in the project simulator.
 import { useEffect, useState } from "react";
 import { useNavigate } from "react-router-dom";
-import { useActions, useSelection } from "../app/AppContext";
+import { useActions, useSelection } from "../state/AppContext";
 import { rejectionText } from "../engine/bridge";
 import type { Edit } from "../engine/scenarioTypes";
 import { saveEditsAsScenario } from "./saveEditsAsScenario";
-import { useModuleLink } from "../app/useModuleLink";
+import { useModuleLink } from "../state/useModuleLink";
 
 export function SaveAsScenario({
   edits,

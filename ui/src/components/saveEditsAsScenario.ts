@@ -1,6 +1,6 @@
 // Saving a planner's edit list as a what-if scenario, on top of a base scenario's own edits when given.
 import { callEngine } from "../engine/bridge";
-import type { Selection } from "../app/types";
+import type { Selection } from "../state/types";
 import type { Edit } from "../engine/scenarioTypes";
 
 export interface SavedAsScenario {

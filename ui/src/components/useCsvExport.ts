@@ -1,6 +1,6 @@
 // A page's CSV export: the rows written as CSV and saved through the save step; a failure is an error notice.
 import { useCallback } from "react";
-import { useActions } from "../app/AppContext";
+import { useActions } from "../state/AppContext";
 import { rejectionText } from "../engine/bridge";
 import { saveTextFile } from "../engine/files";
 import { toCsv } from "./csv";

@@ -1,6 +1,6 @@
 // Loads one command's reply for the selected project, keeping only the reply to the newest request.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { useSession } from "../app/AppContext";
+import { useSession } from "../state/AppContext";
 import { callEngine, rejectionText } from "../engine/bridge";
 import type { ArgsOf, ArgsParam, ProjectArgs, ProjectCommandName, ReplyOf } from "../engine/commands";
 

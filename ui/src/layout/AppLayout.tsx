@@ -5,7 +5,7 @@ import { Sidebar } from "./Sidebar";
 import { TopBar } from "./TopBar";
 import { NoticeBar } from "./NoticeBar";
 import { ProjectPicker } from "./ProjectPicker";
-import { useChrome } from "../app/AppContext";
+import { useChrome } from "../state/AppContext";
 import { UpdateBanner, useUpdateSchedule } from "../updates/UpdateBanner";
 
 function PickerHost() {

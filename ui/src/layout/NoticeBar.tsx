@@ -1,6 +1,6 @@
 import { useEffect } from "react";
 import { X } from "lucide-react";
-import { useActions, useChrome } from "../app/AppContext";
+import { useActions, useChrome } from "../state/AppContext";
 
 const COLOURS = { error: "var(--bad)", success: "var(--ok)", info: "var(--accent)" } as const;
 

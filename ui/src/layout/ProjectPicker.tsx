@@ -1,8 +1,8 @@
 // The "Open Project" dialog: the P6 database's EPS tree and the projects already loaded.
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { Box, Loader2, X } from "lucide-react";
-import { useActions, useChrome, useSession } from "../app/AppContext";
-import { datasetSourceText } from "../app/sourceLabel";
+import { useActions, useChrome, useSession } from "../state/AppContext";
+import { datasetSourceText } from "../state/sourceLabel";
 import { callEngine, rejectionText } from "../engine/bridge";
 import { formatDate, formatNumber } from "../components/format";
 import { TabBar } from "../components/TabBar";

@@ -5,8 +5,8 @@ import { PanelLeftClose, PanelLeftOpen } from "lucide-react";
 import { MODULE_GROUPS, STATUS_LABELS, groupColour, visibleModules } from "../catalogue/modules";
 import { AppLogo, ModuleSprite } from "../catalogue/ModuleSprite";
 import { STATUS_COLOURS } from "../components/StatusChip";
-import { useModuleLink } from "../app/useModuleLink";
-import { SIDEBAR_KEY, readRaw, writeRaw } from "../app/storage";
+import { useModuleLink } from "../state/useModuleLink";
+import { SIDEBAR_KEY, readRaw, writeRaw } from "../state/storage";
 
 export function readCollapsed(): boolean {
   return readRaw(SIDEBAR_KEY) === "1";

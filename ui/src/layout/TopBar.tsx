@@ -2,14 +2,14 @@
 import { useEffect, useRef, useState } from "react";
 import { useLocation, useNavigate } from "react-router-dom";
 import { FolderOpen, Loader2, Moon, RefreshCw, Sun, Upload } from "lucide-react";
-import { useApp, useSelection, useSession } from "../app/AppContext";
-import { sourceLabel } from "../app/sourceLabel";
+import { useApp, useSelection, useSession } from "../state/AppContext";
+import { sourceLabel } from "../state/sourceLabel";
 import { callEngine, hasNativeDialogs } from "../engine/bridge";
 import { SCHEDULE_ACCEPT } from "../engine/files";
 import { ModuleLink } from "../components/ModuleLink";
-import { moduleLink } from "../app/handOff";
-import { useModuleLink } from "../app/useModuleLink";
-import { useCurrentAddress } from "../app/currentAddress";
+import { moduleLink } from "../state/handOff";
+import { useModuleLink } from "../state/useModuleLink";
+import { useCurrentAddress } from "../state/currentAddress";
 import { scenarioPageFor } from "../shared/scenario/scenarioModel";
 
 export interface ScenarioRow {

@@ -3,12 +3,12 @@ import { Link } from "react-router-dom";
 import { Box } from "lucide-react";
 import { MODULES } from "../catalogue/modules";
 import type { ModuleRecord } from "../catalogue/modules";
-import { useSelection } from "../app/AppContext";
-import { useHandOff } from "../app/useHandOff";
+import { useSelection } from "../state/AppContext";
+import { useHandOff } from "../state/useHandOff";
 import { PageHeader } from "../components/PageHeader";
 import { Panel } from "../components/Panel";
 import { formatNumber } from "../components/format";
-import { useModuleLink } from "../app/useModuleLink";
+import { useModuleLink } from "../state/useModuleLink";
 
 export function PlaceholderPage({ module }: { module: ModuleRecord }) {
   const { selectedActivityId } = useHandOff();

@@ -3,7 +3,7 @@ import { useNavigate } from "react-router-dom";
 import { MODULE_GROUPS, groupColour, visibleModules } from "../catalogue/modules";
 import type { ModuleId, ModuleRecord } from "../catalogue/modules";
 import { ModuleSprite } from "../catalogue/ModuleSprite";
-import { useModuleLink } from "../app/useModuleLink";
+import { useModuleLink } from "../state/useModuleLink";
 
 export function cardTitle(m: Pick<ModuleRecord, "title" | "shortTitle">): string {
   return m.shortTitle ?? m.title;

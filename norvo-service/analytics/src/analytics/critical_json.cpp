@@ -92,4 +92,10 @@ Json critical_path_result_to_json(const CriticalPathResult& result) { return wir
 
 Json trace_result_to_json(const TraceResult& result) { return wire::wire_json(result); }
 
+void write_critical_path_result(wire::ReplyOut& out, const CriticalPathResult& result) {
+  wire::write_reply(out, result);
+}
+
+void write_trace_result(wire::ReplyOut& out, const TraceResult& result) { wire::write_reply(out, result); }
+
 }  // namespace norvo::analytics

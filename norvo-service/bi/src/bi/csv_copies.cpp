@@ -226,8 +226,8 @@ Result<std::vector<std::string>> bi_rebuild_all_csv(core::Service& service, cons
   const auto folder = bi_data_path(service.data_dir, kBiAllFolder);
   std::vector<std::string> warnings;
   for (const auto& table : bi_catalogue()) {
-    const bool wanted =
-        table.name == "projects" || std::find(sections.begin(), sections.end(), int(table.section)) != sections.end();
+    const bool wanted = table.name == "projects" ||
+                        std::find(sections.begin(), sections.end(), bi_section_number(table.section)) != sections.end();
     if (!wanted) continue;
     if (auto st = bi_write_all_csv(*db, table, *keys, folder); !st) warnings.push_back(st.error().message);
   }

@@ -29,10 +29,6 @@ namespace {
 
 thread_local bool t_in_publish_all = false;
 
-bool requested(const std::vector<int>& sections, int n) {
-  return std::find(sections.begin(), sections.end(), n) != sections.end();
-}
-
 // The dataset's label for the projects row: its label, else its name; none when it is not listed.
 Result<std::optional<std::string>> dataset_source(core::Service& service, int64_t dataset_id, int64_t project_id) {
   auto list = core::stored_datasets(service);
@@ -126,7 +122,7 @@ Result<nlohmann::json> bi_publish_project(core::Service& service, int64_t datase
                                           const std::vector<int>& section_list) {
   const auto started = std::chrono::steady_clock::now();
   std::vector<int> sections = section_list;
-  if (!requested(sections, 8)) sections.push_back(8);
+  if (!section_requested(sections, BiSection::Overview)) sections.push_back(bi_section_number(BiSection::Overview));
 
   auto schedule = core::load_dataset(service, dataset_id);
   if (!schedule) return schedule.take_error();
@@ -146,7 +142,7 @@ Result<nlohmann::json> bi_publish_project(core::Service& service, int64_t datase
 
   // Every input is gathered before the write transaction begins.
   std::optional<nlohmann::json> health;
-  if (requested(sections, 0) || requested(sections, 1)) {
+  if (section_requested(sections, BiSection::Schedule) || section_requested(sections, BiSection::Health)) {
     auto r = core::project_health(service, ids);
     if (r)
       health = wire::health_report_to_json(*r);
@@ -155,7 +151,7 @@ Result<nlohmann::json> bi_publish_project(core::Service& service, int64_t datase
   }
   const PublishLookups lookups = build_publish_lookups(s, project_id);
   ScheduleSectionInput schedule_input;
-  if (requested(sections, 0)) {
+  if (section_requested(sections, BiSection::Schedule)) {
     auto source = dataset_source(service, dataset_id, project_id);
     if (!source) return source.take_error();
     schedule_input.schedule = &s;
@@ -181,13 +177,13 @@ Result<nlohmann::json> bi_publish_project(core::Service& service, int64_t datase
     WriteTransaction tx(*db);
     if (auto st = tx.begin(); !st) return st.take_error();
     BiWriteContext context{pk, &*db, {}};
-    if (requested(sections, 0))
+    if (section_requested(sections, BiSection::Schedule))
       if (auto st = write_schedule_section(context, schedule_input); !st) return st.take_error();
-    if (requested(sections, 1))
+    if (section_requested(sections, BiSection::Health))
       if (auto st = write_health_section(context, health ? &*health : nullptr); !st) return st.take_error();
-    for (int n = 2; n <= 8; ++n)
-      if (requested(sections, n))
-        if (auto st = write_gathered_section(context, n, sources); !st) return st.take_error();
+    for (int n = bi_section_number(BiSection::Baselines); n <= bi_section_number(BiSection::Overview); ++n)
+      if (section_requested(sections, bi_section_of(n)))
+        if (auto st = write_gathered_section(context, bi_section_of(n), sources); !st) return st.take_error();
     if (auto st = bi_denormalise(*db, pk); !st) return st.take_error();
     synced_at = base::now_text();
     if (auto st = record_published(*db, pk, dataset_id, project_id, project.short_name, synced_at); !st)
@@ -199,7 +195,7 @@ Result<nlohmann::json> bi_publish_project(core::Service& service, int64_t datase
   const auto folder = bi_data_path(service.data_dir, pk);
   std::unique_lock csv_guard(csv_copies_lock());
   for (const auto& table : bi_catalogue()) {
-    if (!requested(sections, table.section)) continue;
+    if (!section_requested(sections, table.section)) continue;
     auto st = bi_write_project_csv(*db, table, pk, folder);
     if (st) continue;
     // A copy that cannot be written at all (no permission, a read-only or full disk) leaves Power BI on

@@ -31,14 +31,10 @@ double number_or(const nlohmann::json& v, double fallback) {
 // The run register's newest records read per publish, store-wide.
 constexpr int64_t kRunRegisterLimit = 100000;
 
-bool requested(const std::vector<int>& sections, int n) {
-  return std::find(sections.begin(), sections.end(), n) != sections.end();
-}
-
 // The section's tables written without rows.
-Status write_empty_section(BiWriteContext& context, int n) {
+Status write_empty_section(BiWriteContext& context, BiSection section) {
   for (const auto& table : bi_catalogue())
-    if (table.section == n)
+    if (table.section == section)
       if (auto st = bi_write_table_rows(context, table.name, {}); !st) return st;
   return ok_status();
 }
@@ -175,13 +171,17 @@ std::vector<BiRow> resource_loading_rows(const nlohmann::json& result) {
   return rows;
 }
 
+bool section_requested(const std::vector<int>& sections, BiSection section) {
+  return std::find(sections.begin(), sections.end(), bi_section_number(section)) != sections.end();
+}
+
 Status gather_section_sources(core::Service& service, const SectionRequest& request, const std::vector<int>& sections,
                               SectionSources& sources, std::vector<std::string>& warnings) {
   const nlohmann::json ids = {{"datasetId", request.dataset_id}, {"projectId", request.project_id}};
   auto resolved_key = core::resolve_project_key(service, base::make_project_key(*request.schedule, request.project_id));
   if (!resolved_key) return resolved_key.take_error();
   const std::string project_key = std::move(*resolved_key);
-  if (requested(sections, 2)) {
+  if (section_requested(sections, BiSection::Baselines)) {
     std::vector<core::BaselineRecord> records;
     {
       auto store = service.store.lock();
@@ -198,12 +198,12 @@ Status gather_section_sources(core::Service& service, const SectionRequest& requ
     sources.baselines = baseline_section_rows(*request.schedule, request.project_id, *request.lookups, loaded);
     warnings.insert(warnings.end(), sources.baselines.warnings.begin(), sources.baselines.warnings.end());
   }
-  if (requested(sections, 3))
+  if (section_requested(sections, BiSection::Scenarios))
     if (auto st = gather_scenario_rows(service, request.dataset_id, request.project_id, project_key, *request.lookups,
                                        sources.scenarios, warnings);
         !st)
       return st;
-  if (requested(sections, 4)) {
+  if (section_requested(sections, BiSection::Runs)) {
     std::vector<wire::RunRecord> runs;
     {
       auto store = service.store.lock();
@@ -223,21 +223,21 @@ Status gather_section_sources(core::Service& service, const SectionRequest& requ
       append_run_rows(sources.runs, run, result ? &*result : nullptr, *request.lookups);
     }
   }
-  if (requested(sections, 5)) {
+  if (section_requested(sections, BiSection::RiskRegister)) {
     auto store = service.store.lock();
     if (!store) return store.take_error();
     auto risks = core::store_risk_rows(**store, project_key);
     if (!risks) return risks.take_error();
     sources.risks = std::move(risks).value();
   }
-  if (requested(sections, 6)) {
+  if (section_requested(sections, BiSection::ResourceLoading)) {
     auto r = core::project_resource_loading(service, ids);
     if (r)
       sources.loading = wire::resource_loading_to_json(*r);
     else
       warnings.push_back("resource loading: " + warning_text(r.error()));
   }
-  if (requested(sections, 7)) {
+  if (section_requested(sections, BiSection::Progress)) {
     std::vector<core::BaselineRecord> baselines;
     {
       auto store = service.store.lock();
@@ -262,7 +262,7 @@ Status gather_section_sources(core::Service& service, const SectionRequest& requ
       warnings.push_back("progress: no baseline registered in Baseline Manager, so earned value tables are empty");
     }
   }
-  if (requested(sections, 8)) {
+  if (section_requested(sections, BiSection::Overview)) {
     auto r = core::project_overview(service, ids);
     if (!r) {
       warnings.push_back("overview: " + warning_text(r.error()));
@@ -288,32 +288,32 @@ Status gather_section_sources(core::Service& service, const SectionRequest& requ
   return ok_status();
 }
 
-Status write_gathered_section(BiWriteContext& context, int n, const SectionSources& sources) {
-  switch (n) {
-    case 2:
+Status write_gathered_section(BiWriteContext& context, BiSection section, const SectionSources& sources) {
+  switch (section) {
+    case BiSection::Baselines:
       if (auto st = bi_write_table_rows(context, "baselines", sources.baselines.baselines); !st) return st;
       return bi_write_table_rows(context, "baseline_activities", sources.baselines.activities);
-    case 3:
+    case BiSection::Scenarios:
       if (auto st = bi_write_table_rows(context, "scenarios", sources.scenarios.scenarios); !st) return st;
       return bi_write_table_rows(context, "scenario_activities", sources.scenarios.activities);
-    case 4:
+    case BiSection::Runs:
       for (size_t i = 0; i < kRunTables.size(); ++i)
         if (auto st = bi_write_table_rows(context, kRunTables[i], sources.runs[i]); !st) return st;
       return ok_status();
-    case 7:
+    case BiSection::Progress:
       if (auto st = bi_write_table_rows(context, "progress_updates", sources.progress.updates); !st) return st;
       return bi_write_table_rows(context, "progress_curve", sources.progress.curve);
-    case 8:
+    case BiSection::Overview:
       for (size_t i = 0; i < kOverviewTables.size(); ++i)
         if (auto st = bi_write_table_rows(context, kOverviewTables[i], sources.overview[i]); !st) return st;
       return ok_status();
-    case 5:
+    case BiSection::RiskRegister:
       return bi_write_table_rows(context, "risks", risk_rows_from_json(sources.risks));
-    case 6:
+    case BiSection::ResourceLoading:
       return bi_write_table_rows(context, "resource_loading",
                                  sources.loading ? resource_loading_rows(*sources.loading) : std::vector<BiRow>{});
     default:
-      return write_empty_section(context, n);
+      return write_empty_section(context, section);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/version_ref.hpp"
 #include "norvo/wire/compare_json.hpp"
+#include "norvo/wire/record_writing.hpp"
 
 namespace norvo::commands::handlers {
 
@@ -40,7 +41,7 @@ Result<wire::Reply> activity_detail(Call& call, const Json& args) {
   return wire::Reply::written(analytics::activity_detail_text(*detail));
 }
 
-Result<Json> compare_versions(Call& call, const Json& args) {
+Result<wire::Reply> compare_versions(Call& call, const Json& args) {
   auto a_ref = arg_str(args, "a");
   if (!a_ref) return a_ref.take_error();
   auto a = core::load_with_baseline_ref(call.service, *a_ref);
@@ -51,7 +52,7 @@ Result<Json> compare_versions(Call& call, const Json& args) {
   if (!b) return b.take_error();
   const wire::CompareResult result =
       analytics::compare_schedules(a->label, *a->schedule, a->project_id, b->label, *b->schedule, b->project_id);
-  return wire::compare_result_to_json(result);
+  return wire::written_reply<&wire::write_compare_result>(result, result.activities.size() * 900);
 }
 
 }  // namespace norvo::commands::handlers

@@ -155,6 +155,8 @@ Result<Json> baseline_register(Call& call, const Json& args) {
   core::Service& service = call.service;
   auto project = core::load_dataset_project(service, args);
   if (!project) return project.take_error();
+  // A baseline filed for a project the dataset does not hold would belong to no project.
+  if (!find_project(*project->schedule, project->project_id)) return Error("project not found");
   auto source_dataset = arg_int(args, "sourceDatasetId");
   if (!source_dataset) return source_dataset.take_error();
   auto source_project = arg_int(args, "sourceProjectId");

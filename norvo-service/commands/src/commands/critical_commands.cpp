@@ -10,10 +10,11 @@
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/settings.hpp"
+#include "norvo/wire/record_writing.hpp"
 
 namespace norvo::commands::handlers {
 
-Result<Json> critical_paths(Call& call, const Json& args) {
+Result<wire::Reply> critical_paths(Call& call, const Json& args) {
   auto ids = core::arg_dataset_project_ids(args);
   if (!ids) return ids.take_error();
   auto prepared = core::prepare_critical_schedule(call.service, ids->dataset_id, ids->project_id);
@@ -24,11 +25,11 @@ Result<Json> critical_paths(Call& call, const Json& args) {
   uint64_t max_paths = 10;
   if (auto asked = opt_u64(args, "maxPaths")) max_paths = std::clamp<uint64_t>(*asked, 1, 50);
   const double near_critical = core::near_critical_days(call.service);
-  return analytics::critical_path_result_to_json(analytics::find_critical_paths(
+  return wire::written_reply<&analytics::write_critical_path_result>(analytics::find_critical_paths(
       *schedule, ids->project_id, run->result, run->report, target, max_paths, near_critical));
 }
 
-Result<Json> critical_trace(Call& call, const Json& args) {
+Result<wire::Reply> critical_trace(Call& call, const Json& args) {
   auto ids = core::arg_dataset_project_ids(args);
   if (!ids) return ids.take_error();
   auto prepared = core::prepare_critical_schedule(call.service, ids->dataset_id, ids->project_id);
@@ -45,7 +46,8 @@ Result<Json> critical_trace(Call& call, const Json& args) {
   if (!root) return root.take_error();
   request.root = *root;
   request.near_critical_days = core::near_critical_days(call.service);
-  return analytics::trace_result_to_json(analytics::trace_logic(*schedule, ids->project_id, run->result, request));
+  return wire::written_reply<&analytics::write_trace_result>(
+      analytics::trace_logic(*schedule, ids->project_id, run->result, request));
 }
 
 }  // namespace norvo::commands::handlers

@@ -48,13 +48,13 @@ Result<Json> baseline_register(Call& call, const Json& args);
 Result<Json> baseline_import_p6(Call& call, const Json& args);
 
 // Analyses.
-Result<Json> schedule_health(Call& call, const Json& args);
-Result<Json> project_overview(Call& call, const Json& args);
-Result<Json> progress_forecast(Call& call, const Json& args);
-Result<Json> critical_paths(Call& call, const Json& args);
-Result<Json> critical_trace(Call& call, const Json& args);
+Result<wire::Reply> schedule_health(Call& call, const Json& args);
+Result<wire::Reply> project_overview(Call& call, const Json& args);
+Result<wire::Reply> progress_forecast(Call& call, const Json& args);
+Result<wire::Reply> critical_paths(Call& call, const Json& args);
+Result<wire::Reply> critical_trace(Call& call, const Json& args);
 Result<Json> cpm_reconcile(Call& call, const Json& args);
-Result<Json> delay_analysis(Call& call, const Json& args);
+Result<wire::Reply> delay_analysis(Call& call, const Json& args);
 
 // Scenarios.
 Result<Json> scenario_save(Call& call, const Json& args);
@@ -63,15 +63,15 @@ Result<Json> scenario_get(Call& call, const Json& args);
 Result<Json> scenario_delete(Call& call, const Json& args);
 Result<Json> scenario_duplicate(Call& call, const Json& args);
 Result<Json> scenario_restore(Call& call, const Json& args);
-Result<Json> scenario_run(Call& call, const Json& args);
+Result<wire::Reply> scenario_run(Call& call, const Json& args);
 Result<Json> scenario_compare(Call& call, const Json& args);
 Result<Json> scenario_context(Call& call, const Json& args);
-Result<Json> compare_versions(Call& call, const Json& args);
+Result<wire::Reply> compare_versions(Call& call, const Json& args);
 Result<wire::Reply> schedule_view(Call& call, const Json& args);
 Result<wire::Reply> activity_detail(Call& call, const Json& args);
 
 // Planners.
-Result<Json> resource_loading(Call& call, const Json& args);
+Result<wire::Reply> resource_loading(Call& call, const Json& args);
 Result<Json> resource_level(Call& call, const Json& args);
 Result<Json> productivity_run(Call& call, const Json& args);
 Result<Json> compression_run(Call& call, const Json& args);

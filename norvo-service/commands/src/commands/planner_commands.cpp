@@ -140,10 +140,10 @@ Json copy_or_empty(const Json& value) { return value.is_null() ? Json::object() 
 
 }  // namespace
 
-Result<Json> resource_loading(Call& call, const Json& args) {
+Result<wire::Reply> resource_loading(Call& call, const Json& args) {
   auto loading = core::project_resource_loading(call.service, args);
   if (!loading) return loading.take_error();
-  return wire::resource_loading_to_json(*loading);
+  return wire::written_reply<&wire::write_resource_loading>(*loading);
 }
 
 Result<Json> resource_level(Call& call, const Json& args) {

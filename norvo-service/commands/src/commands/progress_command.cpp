@@ -3,13 +3,14 @@
 #include "handlers.hpp"
 #include "norvo/core/project_analyses.hpp"
 #include "norvo/wire/progress_result.hpp"
+#include "norvo/wire/record_writing.hpp"
 
 namespace norvo::commands::handlers {
 
-Result<Json> progress_forecast(Call& call, const Json& args) {
+Result<wire::Reply> progress_forecast(Call& call, const Json& args) {
   auto forecast = core::project_progress(call.service, args, call.stop_token());
   if (!forecast) return forecast.take_error();
-  return wire::progress_forecast_to_json(*forecast);
+  return wire::written_reply<&wire::write_progress_forecast>(*forecast);
 }
 
 }  // namespace norvo::commands::handlers

@@ -38,4 +38,9 @@ Result<int64_t> record_run(core::Service& service, const RunToRecord& run) {
 
 void add_run_id(nlohmann::json& reply, int64_t run_id) { reply.update(wire::wire_json(RecordedRun{.run_id = run_id})); }
 
+void add_run_id(wire::Reply& reply, int64_t run_id) {
+  const nlohmann::json members = wire::wire_json(RecordedRun{.run_id = run_id});
+  for (const auto& [key, value] : members.items()) reply.set_member(key, value);
+}
+
 }  // namespace norvo::commands

@@ -198,7 +198,7 @@ Result<Json> scenario_restore(Call& call, const Json& args) {
   return saved_reply(saved->first, saved->second);
 }
 
-Result<Json> scenario_run(Call& call, const Json& args) {
+Result<wire::Reply> scenario_run(Call& call, const Json& args) {
   core::Service& service = call.service;
   auto input = read_scenario_input(service, args, "Scenario");
   if (!input) return input.take_error();
@@ -208,7 +208,8 @@ Result<Json> scenario_run(Call& call, const Json& args) {
   const std::string base_label = core::run_label(service, input->dataset_id, input->project_id);
   auto result = planning::run_scenario(**prepared, input->project_id, edits, base_label, input->name);
   if (!result) return result.take_error();
-  Json reply = wire::scenario_result_to_json(*result);
+  wire::Reply reply =
+      wire::written_reply<&wire::write_scenario_result>(*result, 4096 + result->comparison.activities.size() * 900);
   Json params = wire::wire_json(ScenarioRunParams{.edits = edits});
   if (Status st = finish_scenario_run(service, args, *input, "scenario", result->elapsed_ms, std::move(params),
                                       core::scenario_run_summary(*result), reply);

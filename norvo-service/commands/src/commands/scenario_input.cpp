@@ -45,7 +45,7 @@ Result<ScenarioInput> read_scenario_input(core::Service& service, const nlohmann
 
 Status finish_scenario_run(core::Service& service, const nlohmann::json& args, const ScenarioInput& input,
                            std::string_view run_type, double elapsed_ms, nlohmann::json params,
-                           const nlohmann::json& summary, nlohmann::json& reply) {
+                           const nlohmann::json& summary, wire::Reply& reply) {
   if (input.saved_id) {
     auto store = service.store.lock();
     if (!store) return store.take_error();

@@ -10,6 +10,7 @@
 
 #include "norvo/text/result.hpp"
 #include "norvo/wire/delay_event.hpp"
+#include "norvo/wire/reply.hpp"
 
 namespace norvo::core {
 struct Service;
@@ -35,6 +36,6 @@ Result<ScenarioInput> read_scenario_input(core::Service& service, const nlohmann
 // the reply as "runId".
 Status finish_scenario_run(core::Service& service, const nlohmann::json& args, const ScenarioInput& input,
                            std::string_view run_type, double elapsed_ms, nlohmann::json params,
-                           const nlohmann::json& summary, nlohmann::json& reply);
+                           const nlohmann::json& summary, wire::Reply& reply);
 
 }  // namespace norvo::commands

@@ -39,8 +39,12 @@ Result<wire::Reply> service_reply(core::Service& service, const ShellContext& sh
   // At shutdown the refresh waits for the next start: an explicit Power BI sync brings it up to date.
   if (shell.stop.stop_requested()) return reply;
   try {
-    // Planning reads the reply's values: a written one is read back first (no large view republishes).
-    if (reply->is_written()) reply = wire::Reply(std::move(*reply).value());
+    // Planning reads the reply's values: a written one is read back, but only when something is published.
+    if (reply->is_written()) {
+      auto published = service.ports.bi_published_list(service);
+      if (!published || published->empty()) return reply;
+      reply = wire::Reply(std::move(*reply).value());
+    }
     republish(service, cmd, args, reply->tree());
   } catch (const std::exception&) {
   }

@@ -62,7 +62,7 @@ class FieldPicker {
 // worker pool and their rows join `draft` in item order. map_one may only read what is shared.
 template <class MapOne>
 void map_rows(std::size_t count, TableDraft& draft, MapOne&& map_one) {
-  constexpr std::size_t kChunk = 2048;
+  constexpr std::size_t kChunk = 512;
   if (count <= kChunk) {
     for (std::size_t i = 0; i < count; ++i) map_one(i, draft);
     return;

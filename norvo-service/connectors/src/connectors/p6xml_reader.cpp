@@ -118,6 +118,12 @@ Result<P6ObjectSet> read_walking(const DetectedEncoding& encoding) {
 
 P6Row xml_element_row(const xml::Element& element) {
   P6Row row;
+  std::size_t entries = 0, bytes = 0;
+  for (const xml::Element& child : element.child_elements()) {
+    ++entries;
+    bytes += child.name.size() + element_text(&child).size();
+  }
+  row.reserve(entries, bytes);
   for (const xml::Element& child : element.child_elements()) {
     if (child.has_child_elements()) continue;
     row.insert(child.local_name(), element_text(&child));

@@ -4,18 +4,6 @@
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
 
-namespace norvo::wire {
-namespace {
-
-Json counts_to_json(const std::map<std::string, uint64_t>& counts) {
-  Json o = Json::object();
-  for (const auto& [category, count] : counts) o[category] = count;
-  return o;
-}
-
-}  // namespace
-}  // namespace norvo::wire
-
 namespace norvo::records {
 
 template <>
@@ -43,7 +31,7 @@ struct Record<wire::CompareSummary> {
       wire::optional("projectFinishVarDays", &T::project_finish_var_days),
       wire::required("milestonesSlipped", &T::milestones_slipped), wire::required("aCost", &T::a_cost),
       wire::required("bCost", &T::b_cost), wire::required("aUnits", &T::a_units), wire::required("bUnits", &T::b_units),
-      wire::required<wire::ReplyBy<&wire::counts_to_json>>("changesByCategory", &T::changes_by_category));
+      wire::required<wire::TextKeyedMap>("changesByCategory", &T::changes_by_category));
 };
 
 template <>
@@ -93,5 +81,7 @@ struct Record<wire::CompareResult> {
 namespace norvo::wire {
 
 Json compare_result_to_json(const CompareResult& result) { return wire_json(result); }
+
+void write_compare_result(ReplyOut& out, const CompareResult& result) { write_reply(out, result); }
 
 }  // namespace norvo::wire

@@ -14,7 +14,15 @@ Json details_to_json(const HealthReasons& details) {
   return o;
 }
 
+void write_details(ReplyOut& out, const HealthReasons& details) {
+  std::vector<std::pair<std::string, const std::string*>> entries;
+  entries.reserve(details.size());
+  for (const auto& [id, reason] : details) entries.emplace_back(int_text(id), &reason);
+  write_keyed_object(out, std::move(entries), [](ReplyOut& o, const std::string& reason) { o.string(reason); });
+}
+
 Json health_activities_to_json(const std::vector<HealthActivity>& activities);
+void write_health_activities(ReplyOut& out, const std::vector<HealthActivity>& activities);
 
 }  // namespace
 }  // namespace norvo::wire
@@ -31,7 +39,8 @@ struct Record<wire::HealthCheck> {
       wire::optional("value", &T::value), wire::required("unit", &T::unit), wire::required("threshold", &T::threshold),
       wire::optional("passed", &T::passed), wire::required("flagged", &T::flagged),
       wire::required("population", &T::population), wire::required("activityIds", &T::activity_ids),
-      wire::required<wire::ReplyBy<&wire::details_to_json>>("details", &T::details), wire::optional("note", &T::note));
+      wire::required<wire::ReplyBy<&wire::details_to_json, &wire::write_details>>("details", &T::details),
+      wire::optional("note", &T::note));
 };
 
 template <>
@@ -67,7 +76,8 @@ struct Record<wire::HealthReport> {
                       wire::required("checksApplicable", &T::checks_applicable), wire::required("checks", &T::checks),
                       wire::required("basis", &T::basis),
                       wire::required<wire::ReplyBy<&wire::thresholds_to_json>>("thresholds", &T::thresholds),
-                      wire::required<wire::ReplyBy<&wire::health_activities_to_json>>("activities", &T::activities),
+                      wire::required<wire::ReplyBy<&wire::health_activities_to_json, &wire::write_health_activities>>(
+                          "activities", &T::activities),
                       wire::optional("criticalPathTest", &T::critical_path_test),
                       wire::optional("dataDate", &T::data_date), wire::required("population", &T::population));
 };
@@ -84,8 +94,17 @@ Json health_activities_to_json(const std::vector<HealthActivity>& activities) {
   return o;
 }
 
+void write_health_activities(ReplyOut& out, const std::vector<HealthActivity>& activities) {
+  std::vector<std::pair<std::string, const HealthActivity*>> entries;
+  entries.reserve(activities.size());
+  for (const HealthActivity& a : activities) entries.emplace_back(int_text(a.id), &a);
+  write_keyed_object(out, std::move(entries), [](ReplyOut& o, const HealthActivity& a) { write_reply(o, a); });
+}
+
 }  // namespace
 
 Json health_report_to_json(const wire::HealthReport& report) { return wire_json(report); }
+
+void write_health_report(ReplyOut& out, const wire::HealthReport& report) { write_reply(out, report); }
 
 }  // namespace norvo::wire

@@ -74,7 +74,7 @@ struct Record<wire::ProjectOverview> {
   using T = wire::ProjectOverview;
   static constexpr std::string_view name = "ProjectOverview";
   static constexpr auto fields = std::make_tuple(
-      wire::required<wire::ReplyBy<&wire::model_record_to_json<Project>>>("project", &T::project),
+      wire::required<wire::ModelReply<Project>>("project", &T::project),
       wire::required("hoursPerDay", &T::hours_per_day), wire::required("plannedFinish", &T::planned_finish),
       wire::required("forecastFinish", &T::forecast_finish), wire::required("baselineFinish", &T::baseline_finish),
       wire::required("baselineSource", &T::baseline_source),
@@ -87,7 +87,7 @@ struct Record<wire::ProjectOverview> {
       wire::required("floatDistribution", &T::float_distribution), wire::required("plannedPct", &T::planned_pct),
       wire::required("actualPct", &T::actual_pct), wire::required("sCurve", &T::s_curve),
       wire::required("upcomingMilestones", &T::upcoming_milestones), wire::required("wbsBreakdown", &T::wbs_breakdown),
-      wire::required<wire::ReplyBy<&wire::health_report_to_json>>("health", &T::health),
+      wire::required<wire::ReplyBy<&wire::health_report_to_json, &wire::write_health_report>>("health", &T::health),
       wire::required<wire::ListReplyBy<&wire::risk_to_json>>("riskIndicators", &T::risk_indicators),
       wire::required("relationshipCount", &T::relationship_count),
       wire::required("resourceAssignmentCount", &T::resource_assignment_count),
@@ -100,5 +100,7 @@ struct Record<wire::ProjectOverview> {
 namespace norvo::wire {
 
 Json project_overview_to_json(const ProjectOverview& overview) { return wire_json(overview); }
+
+void write_project_overview(ReplyOut& out, const ProjectOverview& overview) { write_reply(out, overview); }
 
 }  // namespace norvo::wire

@@ -43,4 +43,6 @@ namespace norvo::wire {
 
 Json progress_forecast_to_json(const ProgressForecast& forecast) { return wire_json(forecast); }
 
+void write_progress_forecast(ReplyOut& out, const ProgressForecast& forecast) { write_reply(out, forecast); }
+
 }  // namespace norvo::wire

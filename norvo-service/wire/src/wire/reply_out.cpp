@@ -79,6 +79,75 @@ void ReplyOut::append_string(std::string_view text) {
 
 Json tree_of_text(const std::string& text) { return Json::parse(text); }
 
+namespace {
+
+// The position just past the string that starts at `pos` (an opening quote).
+std::size_t end_of_string(const std::string& text, std::size_t pos) {
+  for (++pos; pos < text.size(); ++pos) {
+    if (text[pos] == '\\')
+      ++pos;
+    else if (text[pos] == '"')
+      return pos + 1;
+  }
+  return text.size();
+}
+
+// The position of the ',' or '}' that ends the member value starting at `pos`.
+std::size_t end_of_value(const std::string& text, std::size_t pos) {
+  std::size_t depth = 0;
+  while (pos < text.size()) {
+    const char c = text[pos];
+    if (c == '"') {
+      pos = end_of_string(text, pos);
+      continue;
+    }
+    if (c == '[' || c == '{') ++depth;
+    if (c == ']' || c == '}') {
+      if (depth == 0) return pos;
+      --depth;
+    }
+    if (c == ',' && depth == 0) return pos;
+    ++pos;
+  }
+  return pos;
+}
+
+}  // namespace
+
+void Reply::set_member(std::string_view key, const Json& value) {
+  if (!written_) {
+    value_[std::string(key)] = value;
+    return;
+  }
+  if (text_.size() < 2 || text_.front() != '{') {
+    Json tree = tree_of_text(text_);
+    tree[std::string(key)] = value;
+    text_ = reply_text(tree);
+    return;
+  }
+  const std::string member_value = reply_text(value);
+  const std::string quoted_key = reply_text(Json(std::string(key)));
+  std::size_t pos = 1;
+  while (pos < text_.size() && text_[pos] == '"') {
+    const std::size_t key_end = end_of_string(text_, pos);
+    const std::string_view raw(text_.data() + pos + 1, key_end - pos - 2);
+    const std::string found = raw.find('\\') == std::string_view::npos
+                                  ? std::string(raw)
+                                  : tree_of_text(text_.substr(pos, key_end - pos)).get<std::string>();
+    const std::size_t value_end = end_of_value(text_, key_end + 1);
+    if (found == key) {
+      text_.replace(key_end + 1, value_end - key_end - 1, member_value);
+      return;
+    }
+    if (std::string_view(found) > key) {
+      text_.insert(pos, quoted_key + ":" + member_value + ",");
+      return;
+    }
+    pos = value_end < text_.size() && text_[value_end] == ',' ? value_end + 1 : value_end;
+  }
+  text_.insert(pos, (pos > 1 ? "," : "") + quoted_key + ":" + member_value);
+}
+
 std::string Reply::text() && {
   if (written_) return std::move(text_);
   std::string text = reply_text(value_);

@@ -34,4 +34,6 @@ namespace norvo::wire {
 
 Json resource_loading_to_json(const ResourceLoading& loading) { return wire_json(loading); }
 
+void write_resource_loading(ReplyOut& out, const ResourceLoading& loading) { write_reply(out, loading); }
+
 }  // namespace norvo::wire

@@ -40,7 +40,8 @@ struct Record<wire::ScenarioResult> {
       wire::required<wire::ReplyBy<&wire::edit_outcomes_to_json>>("outcomes", &T::outcomes),
       wire::required("editsApplied", &T::edits_applied), wire::required("editsFailed", &T::edits_failed),
       wire::required("milestones", &T::milestones),
-      wire::required<wire::ReplyBy<&wire::compare_result_to_json>>("comparison", &T::comparison),
+      wire::required<wire::ReplyBy<&wire::compare_result_to_json, &wire::write_compare_result>>("comparison",
+                                                                                                &T::comparison),
       wire::required<wire::ReplyBy<&wire::diagnostics_to_json>>("diagnostics", &T::diagnostics),
       wire::required("elapsedMs", &T::elapsed_ms));
 };
@@ -52,5 +53,7 @@ namespace norvo::wire {
 Json scenario_milestone_to_json(const ScenarioMilestone& m) { return wire_json(m); }
 
 Json scenario_result_to_json(const ScenarioResult& r) { return wire_json(r); }
+
+void write_scenario_result(ReplyOut& out, const ScenarioResult& r) { write_reply(out, r); }
 
 }  // namespace norvo::wire

@@ -1,7 +1,7 @@
 // Integrated cost and schedule risk: the cost part of the project's simulation settings, one run, the cost
 // percentiles, the joint confidence of finish and cost, and the breakdown.
 import { useEffect, useRef, useState } from "react";
-import { useActions, useSelection } from "../../app/AppContext";
+import { useActions, useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import {

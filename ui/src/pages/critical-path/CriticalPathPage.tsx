@@ -2,8 +2,8 @@
 // work, traces of driving or full logic from any activity, with a logic diagram of each view.
 import { useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
-import { useSelection } from "../../app/AppContext";
-import { useModuleLink } from "../../app/useModuleLink";
+import { useSelection } from "../../state/AppContext";
+import { useModuleLink } from "../../state/useModuleLink";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { ErrorBox, Loading, Note, PageHeader, Panel, StatCard, formatDate, formatNumber, pageState, useCsvExport } from "../../components";

@@ -2,7 +2,7 @@
 // all together by the service's delay analysis.
 import { useEffect, useRef, useState } from "react";
 import { X } from "lucide-react";
-import { useActions, useApp, useSelection } from "../../app/AppContext";
+import { useActions, useApp, useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
   counted,

@@ -1,34 +1,40 @@
 // The Monte Carlo simulation: the project's simulation settings, a background run with its progress and
 // Stop, and the finish distribution with its cards, milestones, criticality, tornado, risks and notes.
-import { useEffect, useRef, useState } from "react";
 import { Link, useNavigate } from "react-router-dom";
-import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
-import { callEngine, rejectionText } from "../../engine/bridge";
-import { EmptyState, ErrorBox, Loading, Note, PageHeader, Panel, StatCard, counted, formatDate, formatNumber, formatSigned, saveTextFile, toCsv, pageState } from "../../components";
+import {
+  EmptyState,
+  ErrorBox,
+  Loading,
+  Note,
+  PageHeader,
+  Panel,
+  StatCard,
+  counted,
+  formatDate,
+  formatNumber,
+  formatSigned,
+  pageState,
+} from "../../components";
 import { baseScenarioChoices } from "../../shared/scenario/BaseScenarioSelect";
 import { ScopePicker } from "../../shared/scenario/ScopePicker";
-import { useScenarioContext, useScenarioList } from "../../shared/scenario/scenarioHooks";
 import { scopeText } from "../../shared/scenario/scenarioModel";
-import { useRiskRegister } from "../../shared/risk/useRiskRegister";
 import { afterResponse } from "../../shared/risk/riskModel";
 import { FinishDistributionChart } from "../../shared/simulation/FinishDistributionChart";
 import "../../shared/simulation/montecarlo.css";
-import { useSimulationJob } from "../../shared/simulation/useSimulationJob";
 import { JobProgress } from "../../shared/simulation/JobProgress";
 import { SimulationDetailTabs } from "../../shared/simulation/SimulationDetailTabs";
 import {
   DISTRIBUTIONS,
   ITERATION_CHOICES,
   confidenceTone,
-  configToSend,
   daysBetween,
   defaultRule,
-  mergeSettings,
 } from "../../shared/simulation/mcModel";
-import { UNCERTAINTY_PRESETS, addEstimate, mcCsvRows, settingsProblem, toggleRiskId } from "./monteCarloModel";
-import type { Distribution, McResult, SimulationSettings, UncertaintyRule } from "../../shared/simulation/mcModel";
-import { useModuleLink } from "../../app/useModuleLink";
+import { UNCERTAINTY_PRESETS, toggleRiskId } from "./monteCarloModel";
+import type { Distribution, McResult } from "../../shared/simulation/mcModel";
+import { useModuleLink } from "../../state/useModuleLink";
+import { useMonteCarloState } from "./useMonteCarloState";
 
 const MODULE = moduleById("monte-carlo");
 
@@ -39,41 +45,14 @@ const MEAN_SIGMA = (
   </>
 );
 
-// The last finished result per "{datasetId}:{projectId}", for as long as the program runs.
-const resultMemory = new Map<string, { result: McResult; runId: number | null }>();
-
 export default function MonteCarloPage() {
-  const { selection, project } = useSelection();
-  const { setNotice } = useActions();
+  const {
+    selection, job, running, stop, context, contextError, scenarios, estimateInput, setEstimateInput,
+    estimateMessage, settings, problem, shown, exportCsv, addEstimateFromInput, run, edit, editRule, result,
+    quantified,
+  } = useMonteCarloState();
   const navigate = useNavigate();
   const link = useModuleLink();
-  const { job, running, start, stop } = useSimulationJob();
-  const { context, error: contextError } = useScenarioContext();
-  const { list: scenarios } = useScenarioList();
-  const { risks } = useRiskRegister(selection?.datasetId ?? null, selection?.projectId ?? null);
-  const [estimateInput, setEstimateInput] = useState("");
-  const [estimateMessage, setEstimateMessage] = useState<string | null>(null);
-  const [settings, setSettings] = useState<SimulationSettings | null>(null);
-  const [problem, setProblem] = useState<string | null>(null);
-  const [shown, setShown] = useState<{ result: McResult; runId: number | null } | null>(null);
-  const key = selection ? `${selection.datasetId}:${selection.projectId}` : "";
-  // The project shown now: a run that ends after the user moved to another project is only remembered.
-  const shownKey = useRef(key);
-  shownKey.current = key;
-
-  useEffect(() => {
-    if (!selection) return;
-    let current = true;
-    setSettings(null);
-    setShown(resultMemory.get(`${selection.datasetId}:${selection.projectId}`) ?? null);
-    callEngine("mc_config_get", { datasetId: selection.datasetId, projectId: selection.projectId }).then(
-      (saved) => current && setSettings(mergeSettings(saved)),
-      () => current && setSettings(mergeSettings(null)),
-    );
-    return () => {
-      current = false;
-    };
-  }, [selection]);
 
   const header = (
     <PageHeader
@@ -95,48 +74,8 @@ export default function MonteCarloPage() {
   );
   if (!selection) return pageState(header, { selection });
 
-  async function exportCsv() {
-    if (!shown) return;
-    try {
-      const path = await saveTextFile(`monte-carlo-${project?.shortName ?? "project"}.csv`, toCsv(mcCsvRows(shown.result)));
-      if (path) setNotice({ kind: "success", text: `Exported the simulation to ${path}` });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  }
-
-  function addEstimateFromInput() {
-    if (!settings || !context) return;
-    const added = addEstimate(settings, estimateInput, context.activities);
-    setEstimateMessage(added.message ?? null);
-    if (added.settings) {
-      setSettings(added.settings);
-      setEstimateInput("");
-    }
-  }
-
-  async function run() {
-    if (!settings || !selection) return;
-    const p = settingsProblem(settings);
-    setProblem(p);
-    if (p) return;
-    void callEngine("mc_config_set", { datasetId: selection.datasetId, projectId: selection.projectId, config: settings }).catch(() => undefined);
-    const forKey = key;
-    const status = await start(selection.datasetId, selection.projectId, configToSend(settings));
-    if (status.state === "done" && status.result) {
-      const entry = { result: status.result, runId: status.runId ?? null };
-      resultMemory.set(forKey, entry);
-      if (forKey === shownKey.current) setShown(entry);
-    }
-  }
-
-  const edit = (change: Partial<SimulationSettings>) => setSettings((s) => (s ? { ...s, ...change } : s));
-  const editRule = (i: number, change: Partial<UncertaintyRule>) =>
-    setSettings((s) => (s ? { ...s, rules: s.rules.map((r, j) => (j === i ? { ...r, ...change } : r)) } : s));
   const number = (v: string) => (v.trim() === "" ? 0 : Number(v));
 
-  const result = shown?.result ?? null;
-  const quantified = (risks ?? []).filter((r) => r.status !== "Closed" && r.quantify);
   return (
     <div className="page-stack">
       {header}

@@ -2,7 +2,7 @@
 // P6 data, the standalone database, the EPPM and Integration API sign-ins, the file route, the Tools-menu
 // registration and the diagnostics.
 import { useCallback, useEffect, useState } from "react";
-import { useActions, useSession } from "../../app/AppContext";
+import { useActions, useSession } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, isDesktop, rejectionText } from "../../engine/bridge";
 import { PageHeader } from "../../components/PageHeader";

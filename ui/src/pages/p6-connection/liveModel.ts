@@ -1,7 +1,7 @@
 // The logic of the two remote-source panels of the P6 connection page (P6 EPPM over REST and the P6
 // Integration API bridge): their forms and what they send, the signed-in chips and the shared project
 // list. The panel files only draw.
-import type { SettingsDocument } from "../../app/types";
+import type { SettingsDocument } from "../../state/types";
 import type { EppmAuth, EppmConfigSent, EppmStatus, JavaConfigSent, JavaSetup, JavaStatus, LoadedMark, RemoteProject, RemoteProjectList } from "../../engine/p6Types";
 export type { EppmAuth, EppmConfigSent, EppmStatus, JavaConfigSent, JavaSetup, JavaStatus, LoadedMark, RemoteProject, RemoteProjectList } from "../../engine/p6Types";
 

@@ -2,8 +2,8 @@
 // the project list (read when signed in, after sign-in and after every open), signing out and opening.
 import { useCallback, useEffect, useState } from "react";
 import type { Dispatch, SetStateAction } from "react";
-import { useActions, useChrome, useSession } from "../../app/AppContext";
-import type { SettingsDocument } from "../../app/types";
+import { useActions, useChrome, useSession } from "../../state/AppContext";
+import type { SettingsDocument } from "../../state/types";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import type { RemoteProject, RemoteProjectList } from "./liveModel";
 

@@ -2,7 +2,7 @@
 // the last change, with remaining work and labour cost per group and what completed work achieved.
 import { useEffect, useRef, useState } from "react";
 import { X } from "lucide-react";
-import { useSelection } from "../../app/AppContext";
+import { useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
   EmptyState,

@@ -1,7 +1,7 @@
 // Progress and forecasting: earned value and earned schedule against a chosen baseline, the S-curves,
 // and the trend across the loaded updates of the project.
 import { useEffect, useRef, useState } from "react";
-import { useApp, useSelection } from "../../app/AppContext";
+import { useApp, useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import {

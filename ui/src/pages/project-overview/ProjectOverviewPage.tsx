@@ -1,7 +1,7 @@
 // The project overview: the landing page for the selected project, from the dates P6 last calculated.
 import { useState } from "react";
-import { useSession, useSelection } from "../../app/AppContext";
-import { sourceLabel } from "../../app/sourceLabel";
+import { useSession, useSelection } from "../../state/AppContext";
+import { sourceLabel } from "../../state/sourceLabel";
 import { moduleById } from "../../catalogue/modules";
 import {
   counted,

@@ -1,7 +1,7 @@
 // Project Simulator: an ordered list of what-if changes, recalculated a quarter of a second after every
 // change against the unchanged project, and saved as a versioned scenario.
 import { useEffect, useState } from "react";
-import { useActions, useApp, useSelection } from "../../app/AppContext";
+import { useActions, useApp, useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { ErrorBox, Loading, Note, PageHeader, Panel, pageState, useCsvExport } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";

@@ -1,7 +1,7 @@
 // Recovery Plan Generator: a target date, an optional budget and the strategies to consider; the service
 // builds, measures and ranks the recovery plans, and any plan can be saved as a scenario.
 import { useEffect, useState } from "react";
-import { useSelection } from "../../app/AppContext";
+import { useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
   EmptyState,

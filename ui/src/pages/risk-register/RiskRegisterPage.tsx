@@ -2,7 +2,7 @@
 // with its filters, and the editor. The register feeds the Monte Carlo simulation.
 import { useEffect, useState } from "react";
 import { useNavigate } from "react-router-dom";
-import { useActions, useSelection } from "../../app/AppContext";
+import { useActions, useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { EmptyState, ErrorBox, Loading, Note, PageHeader, Panel, StatCard, counted, formatNumber, saveTextFile, toCsv, pageState } from "../../components";
@@ -32,7 +32,7 @@ import {
 import type { Range3, RangeTexts, Risk, StatusFilter } from "../../shared/risk/riskModel";
 import { useScenarioContext } from "../../shared/scenario/scenarioHooks";
 import type { ContextActivity } from "../../engine/scenarioTypes";
-import { useModuleLink } from "../../app/useModuleLink";
+import { useModuleLink } from "../../state/useModuleLink";
 
 const MODULE = moduleById("risk-register");
 

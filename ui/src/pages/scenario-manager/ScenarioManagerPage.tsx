@@ -1,8 +1,6 @@
 // Scenario Manager: the project's saved scenarios, their versions, and side-by-side recalculation.
-import { useState } from "react";
 import { Link, useNavigate } from "react-router-dom";
 import { Copy, History, Trash2 } from "lucide-react";
-import { useActions, useSelection } from "../../app/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
   EmptyState,
@@ -18,79 +16,23 @@ import {
   pageState,
   useCsvExport,
 } from "../../components";
-import { callEngine, rejectionText } from "../../engine/bridge";
-import { useScenarioList } from "../../shared/scenario/scenarioHooks";
 import { scenarioPageFor } from "../../shared/scenario/scenarioModel";
-import type { SavedScenario, SavedScenarioRow, ScenarioCompareReply } from "../../engine/scenarioTypes";
+import type { SavedScenarioRow, ScenarioCompareReply } from "../../engine/scenarioTypes";
 import { comparisonCsvRows, kindLabel } from "./scenarioManagerModel";
 import "../../shared/scenario/scenario.css";
-import { useModuleLink } from "../../app/useModuleLink";
+import { useModuleLink } from "../../state/useModuleLink";
+import { useScenarioManagerState } from "./useScenarioManagerState";
 
 const MODULE = moduleById("scenario-manager");
 
 export default function ScenarioManagerPage() {
-  const { selection, project } = useSelection();
-  const { setNotice } = useActions();
+  const {
+    selection, project, list, error, ticked, toggle, comparison, compareError, busy, compare,
+    history, setHistory, openHistory, restore, renaming, setRenaming, rename, confirming, setConfirming, duplicate, remove,
+  } = useScenarioManagerState();
   const saveCsv = useCsvExport();
   const navigate = useNavigate();
   const link = useModuleLink();
-  const { list, error, reload } = useScenarioList();
-  const [ticked, setTicked] = useState<Set<number>>(new Set());
-  const [comparison, setComparison] = useState<ScenarioCompareReply | null>(null);
-  const [compareError, setCompareError] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
-  const [history, setHistory] = useState<SavedScenario | null>(null);
-  const [renaming, setRenaming] = useState<{ id: number; name: string; description: string } | null>(null);
-  const [confirming, setConfirming] = useState<number | null>(null);
-
-  const act = async (run: () => Promise<unknown>, notice: string, after?: () => void) => {
-    try {
-      await run();
-      setNotice({ kind: "success", text: notice });
-      reload();
-      after?.();
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  };
-
-  const rename = async () => {
-    if (!renaming) return;
-    await act(async () => {
-      const s = await callEngine("scenario_get", { id: renaming.id });
-      await callEngine("scenario_save", {
-        id: s.id,
-        datasetId: s.datasetId,
-        projectId: s.projectId,
-        kind: s.kind,
-        name: renaming.name,
-        description: renaming.description,
-        edits: s.payload?.edits ?? [],
-        events: s.payload?.events ?? [],
-      });
-    }, "Scenario renamed.", () => setRenaming(null));
-  };
-
-  const openHistory = async (id: number) => {
-    try {
-      setHistory(await callEngine("scenario_get", { id }));
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  };
-
-  const compare = async () => {
-    if (!selection) return;
-    setBusy(true);
-    try {
-      setComparison(await callEngine("scenario_compare", { datasetId: selection.datasetId, projectId: selection.projectId, ids: [...ticked] }));
-      setCompareError(null);
-      reload();
-    } catch (e) {
-      setCompareError(rejectionText(e));
-    }
-    setBusy(false);
-  };
 
   const header = (
     <PageHeader
@@ -158,14 +100,7 @@ export default function ScenarioManagerPage() {
                       disabled={!s.sameBase}
                       title={s.sameBase ? "Select to compare" : "Built on another version of this project — open it and save to move it onto the current schedule"}
                       checked={ticked.has(s.id)}
-                      onChange={() =>
-                        setTicked((t) => {
-                          const n = new Set(t);
-                          if (n.has(s.id)) n.delete(s.id);
-                          else n.add(s.id);
-                          return n;
-                        })
-                      }
+                      onChange={() => toggle(s.id)}
                     />
                   </td>
                   <td>
@@ -216,7 +151,7 @@ export default function ScenarioManagerPage() {
                       <button type="button" className="btn small" onClick={() => setRenaming({ id: s.id, name: s.name, description: s.description ?? "" })}>
                         Rename
                       </button>
-                      <button type="button" className="btn small" title="Duplicate" aria-label="Duplicate" onClick={() => void act(() => callEngine("scenario_duplicate", { id: s.id }), "Scenario duplicated.")}>
+                      <button type="button" className="btn small" title="Duplicate" aria-label="Duplicate" onClick={() => void duplicate(s.id)}>
                         <Copy size={13} />
                       </button>
                       <button type="button" className="btn small" title="Version history" aria-label="Version history" onClick={() => void openHistory(s.id)}>
@@ -231,7 +166,7 @@ export default function ScenarioManagerPage() {
                         Compare…
                       </button>
                       {confirming === s.id ? (
-                        <button type="button" className="btn small" style={{ color: "var(--bad)" }} onClick={() => void act(() => callEngine("scenario_delete", { id: s.id }), "Scenario deleted.", () => setConfirming(null))}>
+                        <button type="button" className="btn small" style={{ color: "var(--bad)" }} onClick={() => void remove(s.id)}>
                           Confirm delete
                         </button>
                       ) : (
@@ -280,13 +215,7 @@ export default function ScenarioManagerPage() {
                       <button
                         type="button"
                         className="btn small"
-                        onClick={() =>
-                          void act(
-                            () => callEngine("scenario_restore", { id: history.id, version: v.version }),
-                            `Restored version ${v.version} as a new version.`,
-                            () => void openHistory(history.id),
-                          )
-                        }
+                        onClick={() => void restore(history.id, v.version)}
                       >
                         Restore
                       </button>

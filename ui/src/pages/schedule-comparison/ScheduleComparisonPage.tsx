@@ -1,7 +1,7 @@
 // Activity-by-activity differences between two versions of the selected project.
 import { useMemo, useState } from "react";
 import { useNavigate } from "react-router-dom";
-import { useModuleLink } from "../../app/useModuleLink";
+import { useModuleLink } from "../../state/useModuleLink";
 import { Note, Panel, StatCard, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
 import { ComparisonFrame } from "../../shared/versions/ComparisonFrame";
 import { GanttComparison } from "../../shared/versions/GanttComparison";

@@ -2,7 +2,7 @@
 // cheapest change on the critical path step by step and answers with the changes, the step log and the
 // time–cost curve.
 import { useState } from "react";
-import { useSelection } from "../../app/AppContext";
+import { useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
   EmptyState,

@@ -1,7 +1,7 @@
 // The selected activity in five tabs: general, relationships, network, resources, codes and UDFs.
 import { useState } from "react";
 import { useNavigate } from "react-router-dom";
-import { useModuleLink } from "../../app/useModuleLink";
+import { useModuleLink } from "../../state/useModuleLink";
 import { moduleById } from "../../catalogue/modules";
 import type { ModuleId } from "../../catalogue/modules";
 import { EmptyState, ErrorBox, Loading, Note } from "../../components/States";

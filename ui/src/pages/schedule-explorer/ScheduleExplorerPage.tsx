@@ -5,8 +5,8 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { PointerEvent as ReactPointerEvent, WheelEvent as ReactWheelEvent } from "react";
 import { X } from "lucide-react";
-import { useSelection } from "../../app/AppContext";
-import { useHandOff } from "../../app/useHandOff";
+import { useSelection } from "../../state/AppContext";
+import { useHandOff } from "../../state/useHandOff";
 import { moduleById } from "../../catalogue/modules";
 import { ErrorBox, Loading, PageHeader, formatDate, formatNumber, pageState, parseDate, useProjectCommand } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";

@@ -1,30 +1,35 @@
 // The schedule health page: the DCMA 14-point and further checks of the selected project, the score,
 // a drill-through of the activities each check flagged, the threshold editor and the CSV export.
-import { useCallback, useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { Check, Circle, X } from "lucide-react";
-import { useActions, useSelection } from "../../app/AppContext";
-import { useModuleLink } from "../../app/useModuleLink";
+import { useModuleLink } from "../../state/useModuleLink";
+import { useScheduleHealthState } from "./useScheduleHealthState";
 import { moduleById } from "../../catalogue/modules";
-import { callEngine, rejectionText } from "../../engine/bridge";
-import { ErrorBox, Loading, Note, PageHeader, Panel, StatCard, formatDate, formatNumber, pageState, useCsvExport, VirtualTable } from "../../components";
+import {
+  ErrorBox,
+  Loading,
+  Note,
+  PageHeader,
+  Panel,
+  StatCard,
+  formatDate,
+  formatNumber,
+  pageState,
+  VirtualTable,
+} from "../../components";
 import {
   THRESHOLD_ROWS,
   checkValueText,
   checksByCategory,
-  criticalPathTestCard,
   criticalPathTestLine,
   dcmaCard,
   defaultThresholds,
   drillLimitLine,
-  drillRows,
   DRILL_LIMIT,
-  firstFailedCheck,
-  healthCsvRows,
   scoreTone,
   thresholdEntry,
 } from "./healthModel";
-import type { HealthCheck, HealthReport, Thresholds } from "./healthModel";
+import type { HealthCheck } from "./healthModel";
 
 const MODULE = moduleById("schedule-health");
 
@@ -35,55 +40,12 @@ function Mark({ passed }: { passed: boolean | null }) {
 }
 
 export default function ScheduleHealthPage() {
-  const { selection, project } = useSelection();
-  const { saveSettings, setNotice } = useActions();
-  const saveCsv = useCsvExport();
+  const {
+    selection, project, report, working, setWorking, selected, setSelected, editorOpen, setEditorOpen, busy, error,
+    filter, setFilter, run, exportCsv, saveDefaults, check, rows, cpt, flaggedCount,
+  } = useScheduleHealthState();
   const navigate = useNavigate();
   const link = useModuleLink();
-  const [report, setReport] = useState<HealthReport | null>(null);
-  const [working, setWorking] = useState<Thresholds | null>(null);
-  const [selected, setSelected] = useState<string | null>(null);
-  const [editorOpen, setEditorOpen] = useState(false);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const [filter, setFilter] = useState("");
-  const latest = useRef(0);
-  const selectedRef = useRef<string | null>(null);
-  selectedRef.current = selected;
-
-  const run = useCallback(
-    (thresholds: Thresholds | null) => {
-      if (!selection) return;
-      const request = ++latest.current;
-      setError(null);
-      setBusy(true);
-      callEngine("schedule_health", { datasetId: selection.datasetId, projectId: selection.projectId, thresholds }).then(
-        (r) => {
-          if (request !== latest.current) return;
-          setReport(r);
-          setWorking(r.thresholds);
-          if (selectedRef.current === null) setSelected(firstFailedCheck(r));
-          setBusy(false);
-        },
-        (e: unknown) => {
-          if (request !== latest.current) return;
-          setError(rejectionText(e));
-          setBusy(false);
-        },
-      );
-    },
-    [selection],
-  );
-
-  // A change of selection drops the reply and the selected check, then runs with the saved thresholds.
-  useEffect(() => {
-    setReport(null);
-    setSelected(null);
-    selectedRef.current = null;
-    setWorking(null);
-    run(null);
-  }, [run]);
-  useEffect(() => () => void ++latest.current, []);
 
   const header = (
     <PageHeader
@@ -104,23 +66,6 @@ export default function ScheduleHealthPage() {
     />
   );
 
-  async function exportCsv() {
-    if (!report) return;
-    const shortName = project?.shortName ?? "project";
-    await saveCsv(
-      `${shortName}-schedule-health.csv`,
-      () => healthCsvRows(report, { shortName, name: project?.name ?? "" }),
-      (path) => `Exported schedule health report to ${path}`,
-    );
-  }
-
-  async function saveDefaults() {
-    if (!working) return;
-    const saved = await saveSettings({ health: working });
-    if (saved) setNotice({ kind: "success", text: "Thresholds saved as your defaults." });
-    run(working);
-  }
-
   const showInExplorer = (check: HealthCheck, activityId?: number) =>
     navigate(
       link("schedule-explorer", {
@@ -129,11 +74,6 @@ export default function ScheduleHealthPage() {
     );
 
   if (!selection) return pageState(header, { selection });
-
-  const check = report?.checks.find((c) => c.id === selected) ?? null;
-  const rows = report && check ? drillRows(report, check, filter) : [];
-  const cpt = criticalPathTestCard(report?.criticalPathTest ?? null);
-  const flaggedCount = report ? Object.keys(report.activities).length : 0;
 
   return (
     <div className="page-stack">

@@ -2,7 +2,7 @@
 // and after risk responses with one seed.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useNavigate, useSearchParams } from "react-router-dom";
-import { useActions, useSelection } from "../../app/AppContext";
+import { useActions, useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import {
@@ -41,7 +41,7 @@ import {
   topRiskDriver,
 } from "./scheduleRiskModel";
 import type { LoadedRun, McRunRecord } from "./scheduleRiskModel";
-import { useModuleLink } from "../../app/useModuleLink";
+import { useModuleLink } from "../../state/useModuleLink";
 
 const MODULE = moduleById("schedule-risk");
 

@@ -2,8 +2,8 @@
 // panel, and the stored datasets with their removal.
 import { useEffect, useState } from "react";
 import type { ReactNode } from "react";
-import { useActions, useSession } from "../../app/AppContext";
-import type { Theme } from "../../app/types";
+import { useActions, useSession } from "../../state/AppContext";
+import type { Theme } from "../../state/types";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { PageHeader } from "../../components/PageHeader";

@@ -1,7 +1,7 @@
 // The log of recorded engine runs, newest first, and the validation of the engine against P6's last
 // calculation on the selected project.
 import { useEffect, useState } from "react";
-import { useSelection, useSession } from "../../app/AppContext";
+import { useSelection, useSession } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { EmptyState, ErrorBox, Loading, PageHeader, Panel, StatCard, formatDate, formatNumber, formatPct } from "../../components";

@@ -1,5 +1,5 @@
 // The simulation history page's logic: agreement shares of a validation and the run log's rows.
-import type { DatasetRecord } from "../../app/types";
+import type { DatasetRecord } from "../../state/types";
 import { formatAmount } from "../../components/amounts";
 import { formatDate, formatNumber, formatPct, formatSigned } from "../../components/format";
 import { counted } from "../../components/words";

@@ -1,7 +1,7 @@
 // Turnaround Simulator: an outage window, a shift pattern for the open work, an optional limit on one
 // critical resource and emergent work; the service plans it, risks it and prices the downtime.
 import { useEffect, useRef, useState } from "react";
-import { useSelection } from "../../app/AppContext";
+import { useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
   EmptyState,

@@ -2,7 +2,7 @@
 // running flag and the error line; a change of project clears the reply and drops a request still on
 // its way.
 import { useEffect, useRef, useState } from "react";
-import { useSelection } from "../../app/AppContext";
+import { useSelection } from "../../state/AppContext";
 import { useCsvExport } from "../../components";
 import type { CsvCell } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";

@@ -4,7 +4,7 @@
 import { useNavigate } from "react-router-dom";
 import { RotateCcw } from "lucide-react";
 import type { ModuleId } from "../../catalogue/modules";
-import { useModuleLink } from "../../app/useModuleLink";
+import { useModuleLink } from "../../state/useModuleLink";
 import { emptyScenario } from "../../engine/scenarioTypes";
 import type { SavedScenarioRow, WorkingScenario } from "../../engine/scenarioTypes";
 import { scenarioBarButtons, scenarioChoiceLabel } from "./scenarioBarModel";

@@ -2,11 +2,11 @@
 // kept per page and project, and a saved scenario opened through the address.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useLocation, useNavigate } from "react-router-dom";
-import { useActions, useSelection } from "../../app/AppContext";
+import { useActions, useSelection } from "../../state/AppContext";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { emptyScenario } from "../../engine/scenarioTypes";
 import type { DelayEvent, Edit, SavedScenarioRow, ScenarioContext, ScenarioResult, WorkingScenario } from "../../engine/scenarioTypes";
-import { useCurrentAddress } from "../../app/currentAddress";
+import { useCurrentAddress } from "../../state/currentAddress";
 
 /** Contexts by "<dataset id>:<project id>|<import time>", asked for once per project and import. */
 export const scenarioContextCache = new Map<string, ScenarioContext>();

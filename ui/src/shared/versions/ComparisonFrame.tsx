@@ -2,7 +2,7 @@
 // among the project's versions, and what shows before a comparison is there. The page's own view of a
 // comparison goes inside.
 import type { ReactNode } from "react";
-import { useActions, useSelection } from "../../app/AppContext";
+import { useActions, useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import type { ModuleId } from "../../catalogue/modules";
 import { ErrorBox, Loading, NoScheduleState, PageHeader, saveTextFile, toCsv } from "../../components";

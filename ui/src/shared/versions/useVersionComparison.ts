@@ -2,8 +2,8 @@
 // own; a pair already compared is answered from the page-wide cache.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useLocation, useNavigate } from "react-router-dom";
-import { useSession } from "../../app/AppContext";
-import { useHandOff } from "../../app/useHandOff";
+import { useSession } from "../../state/AppContext";
+import { useHandOff } from "../../state/useHandOff";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { comparisonCache, comparisonKey, defaultCompareRef } from "./versions";
 import { useVersions } from "./useVersions";

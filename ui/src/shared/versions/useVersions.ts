@@ -1,6 +1,6 @@
 // The version list of the selected project, dropped and loaded again whenever the selection changes.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { useSession } from "../../app/AppContext";
+import { useSession } from "../../state/AppContext";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import type { VersionList } from "../../engine/versionTypes";
 

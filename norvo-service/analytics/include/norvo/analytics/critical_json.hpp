@@ -4,6 +4,7 @@
 #include "norvo/analytics/critical_paths.hpp"
 #include "norvo/analytics/trace_logic.hpp"
 #include "norvo/wire/json.hpp"
+#include "norvo/wire/reply_out.hpp"
 
 namespace norvo::analytics {
 
@@ -11,5 +12,8 @@ using wire::Json;
 
 Json critical_path_result_to_json(const analytics::CriticalPathResult& result);
 Json trace_result_to_json(const analytics::TraceResult& result);
+// The same written as text.
+void write_critical_path_result(wire::ReplyOut& out, const analytics::CriticalPathResult& result);
+void write_trace_result(wire::ReplyOut& out, const analytics::TraceResult& result);
 
 }  // namespace norvo::analytics

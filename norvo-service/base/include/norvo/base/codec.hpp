@@ -70,6 +70,9 @@ class GzipDeflater;
 // as it comes. The output depends on the text and its cuts alone, never on the number of threads; every
 // gzip reader takes a file of several members as the text of all of them joined. The members are
 // libdeflate's, at its `level` (0..12; 1 is faster than zlib's fastest and smaller too).
+// Memory stays bounded whatever the text: a few pieces of text wait for a thread, a member waiting for
+// its turn keeps only its compressed bytes, and a part whose turn has not come waits once it holds a
+// few members; what has had its turn is joined to the output at once.
 class GzipMemberWriter final : public json::TextSink {
  public:
   // Up to `threads` pool threads compress pieces at once; 0 takes as many as the shared pool has.

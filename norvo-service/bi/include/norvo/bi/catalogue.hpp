@@ -31,10 +31,25 @@ enum class BiColumnType : uint8_t {
 // The SQLite declared type of a column type: TEXT, INTEGER or REAL.
 std::string_view bi_declared_type(BiColumnType type);
 
-// Section numbers 0..8: 0 schedule data, 1 health, 2 baselines, 3 scenarios, 4 runs and Monte Carlo,
-// 5 risk register, 6 resource loading, 7 progress, 8 overview.
-using BiSection = uint8_t;
-inline constexpr BiSection kBiSectionCount = 9;
+// The sections a project is published in, by their fixed numbers 0..8 (the numbers a publish is asked
+// for and that bi_published records).
+enum class BiSection : uint8_t {
+  Schedule = 0,         // the P6 schedule data
+  Health = 1,           // the health checks
+  Baselines = 2,        // registered baselines against the current dates
+  Scenarios = 3,        // saved scenarios, re-run
+  Runs = 4,             // the run register and Monte Carlo
+  RiskRegister = 5,     // the risk register
+  ResourceLoading = 6,  // weekly demand and capacity
+  Progress = 7,         // earned value per update
+  Overview = 8,         // the dashboard's figures
+};
+inline constexpr int kBiSectionCount = 9;
+
+// The section's number.
+constexpr int bi_section_number(BiSection section) { return static_cast<int>(section); }
+// The section of a number 0..8.
+constexpr BiSection bi_section_of(int number) { return static_cast<BiSection>(number); }
 
 struct BiColumnDef {
   std::string_view name;   // SQL column name and CSV header
@@ -48,7 +63,7 @@ struct BiTableDef {
   std::string_view label;  // table name in the Power BI model
   std::span<const BiColumnDef> columns;
   std::string_view description;
-  BiSection section = 0;
+  BiSection section = BiSection::Schedule;
 };
 
 // The 32 tables in catalogue order.

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "norvo/bi/catalogue.hpp"
 #include "norvo/bi/publish_lookups.hpp"
 #include "norvo/bi/row_writer.hpp"
 #include "norvo/bi/section_overview.hpp"
@@ -69,11 +70,14 @@ struct SectionSources {
   OverviewSectionRows overview;           // 8
 };
 
+// Whether the list of section numbers holds the section.
+bool section_requested(const std::vector<int>& sections, BiSection section);
+
 // Fetches the sources of the requested sections 2 to 8. An analysis that fails adds its warning; a
 // store read that fails is the error.
 Status gather_section_sources(core::Service& service, const SectionRequest& request, const std::vector<int>& sections,
                               SectionSources& sources, std::vector<std::string>& warnings);
-// Writes section n (2 to 8) from its gathered source.
-Status write_gathered_section(BiWriteContext& context, int n, const SectionSources& sources);
+// Writes a section from Baselines to Overview from its gathered source.
+Status write_gathered_section(BiWriteContext& context, BiSection section, const SectionSources& sources);
 
 }  // namespace norvo::bi

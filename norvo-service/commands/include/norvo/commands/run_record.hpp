@@ -7,6 +7,7 @@
 
 #include "norvo/core/service.hpp"
 #include "norvo/text/result.hpp"
+#include "norvo/wire/reply.hpp"
 
 namespace norvo::commands {
 
@@ -25,5 +26,6 @@ Result<int64_t> record_run(core::Service& service, const RunToRecord& run);
 
 // Adds the recorded run's id ("runId") to an analysis's own reply object.
 void add_run_id(nlohmann::json& reply, int64_t run_id);
+void add_run_id(wire::Reply& reply, int64_t run_id);
 
 }  // namespace norvo::commands

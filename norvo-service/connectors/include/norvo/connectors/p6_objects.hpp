@@ -30,6 +30,11 @@ class P6Row {
   bool insert(std::string_view key, std::string_view value);
   // Adds the key, or replaces its text.
   void assign(std::string_view key, std::string_view value);
+  // Makes room for this many entries of this many bytes of keys and texts in all.
+  void reserve(std::size_t entries, std::size_t text_bytes) {
+    entries_.reserve(entries);
+    text_.reserve(text_bytes);
+  }
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   // The entries in key order.

@@ -10,6 +10,7 @@
 #include "norvo/text/datetime.hpp"
 #include "norvo/wire/health_report.hpp"
 #include "norvo/wire/json.hpp"
+#include "norvo/wire/reply_out.hpp"
 
 namespace norvo::wire {
 
@@ -99,5 +100,7 @@ struct ProjectOverview {
 
 // All 29 keys; absent values are null, lists keep their order.
 Json project_overview_to_json(const ProjectOverview& overview);
+// The same written as text.
+void write_project_overview(ReplyOut& out, const ProjectOverview& overview);
 
 }  // namespace norvo::wire

@@ -7,6 +7,7 @@
 
 #include "norvo/text/datetime.hpp"
 #include "norvo/wire/json.hpp"
+#include "norvo/wire/reply_out.hpp"
 
 namespace norvo::wire {
 
@@ -58,5 +59,7 @@ struct ProgressForecast {
 
 // All 20 keys (each period with its 19); absent and non-finite values are null.
 Json progress_forecast_to_json(const ProgressForecast& forecast);
+// The same written as text.
+void write_progress_forecast(ReplyOut& out, const ProgressForecast& forecast);
 
 }  // namespace norvo::wire

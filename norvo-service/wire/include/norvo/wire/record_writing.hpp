@@ -21,6 +21,7 @@
 // A writer named by `ReplyBy` / `ListReplyBy` is either a tree writer (`Json(const T&)`, whose tree the text
 // path writes out) or a text writer (`void(ReplyOut&, const T&)`, whose text the tree path reads back), so
 // each shape is written once; a codec may also give `static void write_reply(ReplyOut&, const T&)` itself.
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstdint>
@@ -36,6 +37,7 @@
 #include "norvo/model/schedule.hpp"
 #include "norvo/text/datetime.hpp"
 #include "norvo/wire/json.hpp"
+#include "norvo/wire/reply.hpp"
 #include "norvo/wire/reply_out.hpp"
 #include "norvo/wire/reply_values.hpp"
 
@@ -291,6 +293,29 @@ void write_reply(ReplyOut& out, const T& value) {
     for (const auto& v : value) write_reply(out, v);
     out.end_array();
   }
+}
+
+// An object keyed by texts made from data (ids in decimal, say), as a tree keeps it: keys in byte order, and
+// of two equal keys the later value.
+template <class T, class WriteValue>
+void write_keyed_object(ReplyOut& out, std::vector<std::pair<std::string, const T*>> entries,
+                        WriteValue&& write_value) {
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  out.begin_object();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + 1 < entries.size() && entries[i + 1].first == entries[i].first) continue;
+    out.key(entries[i].first);
+    write_value(out, *entries[i].second);
+  }
+  out.end_object();
+}
+
+// A command's reply written by a text writer; `expected_bytes` is room taken at once.
+template <auto TextWriter, class T>
+Reply written_reply(const T& value, std::size_t expected_bytes = 0) {
+  ReplyOut out(expected_bytes);
+  TextWriter(out, value);
+  return Reply::written(std::move(out).take());
 }
 
 // The whole reply of a record (or a list of them) as text; `expected_bytes` is room taken at once.

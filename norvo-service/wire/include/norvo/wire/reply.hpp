@@ -2,6 +2,7 @@
 // A command's reply: a value built as a JSON tree, or the compact text of one written straight from its
 // records (record_writing.hpp). Either gives the same text and the same value.
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "norvo/wire/json.hpp"
@@ -26,6 +27,10 @@ class Reply {
   std::string text() &&;
   // The value: the tree, else the written text read back.
   Json value() &&;
+
+  // Sets one member of an object reply, as `tree[key] = value` does: a written text gets the member at its
+  // place in byte order of the keys (or its value replaced), without being read back whole.
+  void set_member(std::string_view key, const Json& value);
 
  private:
   Json value_;

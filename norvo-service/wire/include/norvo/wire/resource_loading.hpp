@@ -8,6 +8,7 @@
 
 #include "norvo/text/datetime.hpp"
 #include "norvo/wire/json.hpp"
+#include "norvo/wire/reply_out.hpp"
 
 namespace norvo::wire {
 
@@ -34,5 +35,7 @@ struct ResourceLoading {
 };
 
 Json resource_loading_to_json(const ResourceLoading& loading);
+// The same written as text.
+void write_resource_loading(ReplyOut& out, const ResourceLoading& loading);
 
 }  // namespace norvo::wire

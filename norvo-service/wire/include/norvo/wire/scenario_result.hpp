@@ -11,6 +11,7 @@
 #include "norvo/wire/compare_result.hpp"
 #include "norvo/wire/edit_outcome.hpp"
 #include "norvo/wire/json.hpp"
+#include "norvo/wire/reply_out.hpp"
 
 namespace norvo::wire {
 
@@ -42,5 +43,7 @@ struct ScenarioResult {
 Json scenario_milestone_to_json(const ScenarioMilestone& milestone);
 // The fifteen keys; missing dates and figures null, lists never null.
 Json scenario_result_to_json(const ScenarioResult& result);
+// The same written as text.
+void write_scenario_result(ReplyOut& out, const ScenarioResult& result);
 
 }  // namespace norvo::wire
