@@ -1,8 +1,14 @@
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "analytics_fixture.hpp"
 #include "norvo/analytics/activity_detail.hpp"
 #include "norvo/analytics/schedule_view.hpp"
+#include "norvo/build/schedule_builder.hpp"
+#include "norvo/test_support/xer_generator.hpp"
+#include "norvo/xer/reader.hpp"
 
 namespace norvo::analytics {
 namespace {
@@ -335,6 +341,39 @@ TEST(ActivityDetail, RecordsSharingAnId) {
   EXPECT_EQ(build_activity_detail(s, *index, 2)->activity.code, "P-early");
   EXPECT_FALSE(build_activity_detail(s, *index, 404));
   EXPECT_FALSE(build_activity_detail(Schedule{}, *build_activity_detail_index(Schedule{}), 1));
+}
+
+// A schedule long enough that its index is filled in stretches on the pool: every link, assignment and record
+// of the details sampled is the one a plain reading of the lists finds.
+TEST(ActivityDetail, ALongScheduleAgreesWithThePlainReading) {
+  bench::XerSize size;
+  size.tasks = 40'000;
+  size.relationships = 80'000;
+  size.wbs_nodes = 400;
+  auto tables = read_xer_tables(bench::generate_xer(size));
+  ASSERT_TRUE(tables.ok()) << tables.error().text();
+  const Schedule s = build_schedule(*tables);
+  const std::shared_ptr<const ActivityDetailIndex> index = build_activity_detail_index(s);
+  for (std::size_t i = 0; i < s.activities.size(); i += 997) {
+    const int64_t id = s.activities[i].id;
+    const std::optional<ActivityDetail> d = build_activity_detail(s, *index, id);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->activity, s.activities[i]);
+    std::vector<int64_t> into, out_of;
+    for (const Relationship& r : s.relationships) {
+      if (r.successor_id == id) into.push_back(r.predecessor_id);
+      if (r.predecessor_id == id) out_of.push_back(r.successor_id);
+    }
+    std::vector<int64_t> got_into, got_out_of;
+    for (const DetailLinkRow& row : d->predecessors) got_into.push_back(row.activity_id);
+    for (const DetailLinkRow& row : d->successors) got_out_of.push_back(row.activity_id);
+    EXPECT_EQ(got_into, into) << id;
+    EXPECT_EQ(got_out_of, out_of) << id;
+    std::size_t assignments = 0;
+    for (const ResourceAssignment& as : s.assignments) assignments += as.activity_id == id;
+    EXPECT_EQ(d->assignments.size(), assignments) << id;
+    EXPECT_FALSE(d->wbs_path.empty()) << id;
+  }
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ struct ActivityDetailIndex {
   // codes, field types and WBS nodes.
   cpm::PositionIndex last_activity;
   // Indexes into the schedule's lists, in list order, by the position of the activity they name.
-  PositionGroups<uint32_t> into;      // relationships by successor
-  PositionGroups<uint32_t> out_of;    // relationships by predecessor
+  PositionGroups<uint32_t> into;    // relationships by successor
+  PositionGroups<uint32_t> out_of;  // relationships by predecessor
   PositionGroups<uint32_t> assignments;
   PositionGroups<uint32_t> code_assignments;
   PositionGroups<uint32_t> udf_values;  // every value whose foreign id is an activity's, of any table
