@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
+#include <string_view>
+#include <utility>
 
 #include "norvo/text/number.hpp"
 
@@ -42,6 +45,14 @@ TEST(TextNumber, PayloadAndPlainForms) {
       {5e-324, "5e-324", "5e-324"},
       {std::numeric_limits<double>::max(), "1.7976931348623157e+308", "1.7976931348623157e+308"},
       {12.0, "12.0", "12"},
+      {999999999999999.0, "999999999999999.0", "999999999999999"},
+      {0.05, "0.05", "0.05"},
+      {-0.01, "-0.01", "-0.01"},
+      {0.29, "0.29", "0.29"},
+      {999999999.99, "999999999.99", "999999999.99"},
+      {1000000000.25, "1000000000.25", "1000000000.25"},
+      {0.1 + 0.2, "0.30000000000000004", "0.30000000000000004"},
+      {2.675, "2.675", "2.675"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(payload_number_text(c.value), c.payload) << c.payload;
@@ -70,6 +81,49 @@ TEST(TextNumber, PayloadFormRoundTrips) {
     ASSERT_EQ(res.ptr, s.data() + s.size()) << s;
     ASSERT_EQ(std::memcmp(&back, &v, sizeof v), 0) << s;
   }
+}
+
+// Whole numbers and whole hundredths, which most of a payload's numbers are, take the same digits as
+// the shortest round trip the standard library finds.
+TEST(TextNumber, WholeAndHundredthsMatchTheShortestRoundTrip) {
+  std::mt19937_64 rng(7);
+  auto check = [](double v) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    std::string shortest(buf, res.ptr);
+    if (shortest.find_first_of(".e") == std::string::npos) shortest += ".0";
+    ASSERT_EQ(payload_number_text(v), shortest);
+  };
+  for (int i = 0; i < 20000; ++i) {
+    check(static_cast<double>(rng() % 100000000000ULL) / 100.0);
+    check(-static_cast<double>(rng() % 100000) / 100.0);
+    check(static_cast<double>(rng() % 1000000000000000ULL));
+  }
+}
+
+TEST(TextNumber, ParsesDecimalIntegersToTheirLimits) {
+  const std::pair<std::string_view, std::optional<int64_t>> ints[] = {
+      {"0", 0},
+      {"4681", 4681},
+      {"+7", 7},
+      {"-5", -5},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"12a", std::nullopt},
+      {" 12", std::nullopt},
+      {"999999999999999999", 999999999999999999},
+      {"9223372036854775807", std::numeric_limits<int64_t>::max()},
+      {"9223372036854775808", std::nullopt},
+      {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
+      {"-9223372036854775809", std::nullopt},
+      {"000000000000000000000042", 42},
+  };
+  for (const auto& [text, value] : ints) EXPECT_EQ(parse_decimal_int(text), value) << text;
+  EXPECT_EQ(parse_decimal_uint("255", 255), 255u);
+  EXPECT_EQ(parse_decimal_uint("256", 255), std::nullopt);
+  EXPECT_EQ(parse_decimal_uint("18446744073709551615", std::numeric_limits<uint64_t>::max()),
+            std::numeric_limits<uint64_t>::max());
+  EXPECT_EQ(parse_decimal_uint("18446744073709551616", std::numeric_limits<uint64_t>::max()), std::nullopt);
 }
 
 TEST(TextNumber, Integers) {

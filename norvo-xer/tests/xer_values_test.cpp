@@ -79,6 +79,11 @@ TEST(XerDateTime, ReadsTheFiveForms) {
       {"05-Jan-2024 08:00", std::nullopt},
       {"05-Jan-24", std::nullopt},
       {"2024-13-01", std::nullopt},
+      {"2024-13-01 08:00", std::nullopt},
+      {"2024-00-10 08:00", std::nullopt},
+      {"2024-01-00 08:00", std::nullopt},
+      {"2024-01-05 08:0x", std::nullopt},
+      {"0000-01-05 08:00", at(0, 1, 5, 8, 0)},
       {"", std::nullopt},
       {"   ", std::nullopt},
   };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 
+#include "norvo/base/allocator.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/import.hpp"
 #include "norvo/core/service.hpp"
@@ -68,8 +69,14 @@ double process_cpu_ms() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// An export of a real project's size: about 4,000 activities and 6,000 links. `cpu_ms` is the processor
-// time of every thread per import, `cpu_per_wall` how many processors it kept busy on average.
+// The processor time a pure-Python XER reader takes over a real 3 MB export of this shape, measured on
+// this machine class; an import should cost at most a twentieth of it.
+constexpr double kProjectImportGoalCpuMs = 900.0 / 20.0;
+
+// An export of a real project's shape and size: about 4,000 activities with every column P6 writes, 6,000
+// links, six calendars, resource assignments, activity codes and user fields, about 3 MB in all. `cpu_ms` is
+// the processor time of every thread per import, `cpu_vs_goal` that against the goal above (at most 1),
+// `cpu_per_wall` how many processors it kept busy on average.
 void BM_ImportProjectSizedXer(benchmark::State& state) {
   BenchFolder folder;
   auto service = open_service(folder.path);
@@ -78,6 +85,12 @@ void BM_ImportProjectSizedXer(benchmark::State& state) {
   size.relationships = 6000;
   size.wbs_nodes = 200;
   size.calendars = 6;
+  size.full_task_columns = true;
+  size.resources = 60;
+  size.assignments = 1800;
+  size.code_types = 5;
+  size.code_assignments = 12000;
+  size.udf_values = 4000;
   std::string bytes = bench::generate_xer(size);
   const size_t name_at = bytes.find("PLANT-EXP-2024") + 10;
   int round = 0;
@@ -99,6 +112,7 @@ void BM_ImportProjectSizedXer(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
   state.counters["cpu_ms"] = cpu / n;
+  state.counters["cpu_vs_goal"] = cpu / n / kProjectImportGoalCpuMs;
   state.counters["cpu_per_wall"] = wall > 0 ? cpu / wall : 0;
 }
 BENCHMARK(BM_ImportProjectSizedXer)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -143,4 +157,12 @@ BENCHMARK(BM_LoadDatasetCacheHit);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // As the program does at start-up: the import is measured with the memory reuse it has there.
+  norvo::base::share_allocator_arenas();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

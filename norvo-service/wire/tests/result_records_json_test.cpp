@@ -144,6 +144,7 @@ std::vector<Case> cases() {
        R"(dified":0}},"dataDate":null,"diagnostics":[],"editsApplied":0,"editsFailed":0,"elapsedMs":0.0,"engin)"
        R"(eMatchesP6":false,"finishDeltaDays":null,"milestones":[],"outcomes":[],"p6Finish":null,"scenarioCrit)"
        R"(ical":0,"scenarioFinish":null},"unresolved":["WELD on 05-Mar-24"],"unresolvedCount":4,"warnings":["w"]})"});
+  out.back().written = written_text<&write_levelling_result>(lev);
 
   CompressionResult comp;
   comp.base_finish = at(9, 17);
@@ -179,6 +180,7 @@ std::vector<Case> cases() {
        R"(enarioFinish":null},"steps":[{"cost":500.0,"cumulativeCost":500.0,"detail":"A100 -1d","finish":"2024)"
        R"(-03-08T17:00:00","gainDays":1.0,"kind":"crash","n":1}],"stopReason":"target met","target":null,"warn)"
        R"(ings":["w"]})"});
+  out.back().written = written_text<&write_compression_result>(comp);
 
   RecoveryResult rec;
   rec.base_finish = at(9, 17);
@@ -210,6 +212,7 @@ std::vector<Case> cases() {
        R"(:1,"met":false,"milestones":[{"base":"2024-03-04T17:00:00","baseFloatDays":null,"code":"M1","deltaDa)"
        R"(ys":1.5,"name":"Mechanical complete","scenario":null,"scenarioFloatDays":-2.0}],"name":"Overtime","n)"
        R"(otes":["n"],"rank":1,"withinBudget":false}],"target":"2024-03-06T17:00:00"})"});
+  out.back().written = written_text<&write_recovery_result>(rec);
 
   McResult mc;
   mc.iterations = 500;
@@ -570,6 +573,7 @@ std::vector<Case> cases() {
        R"(shipsModified":0}},"dataDate":null,"diagnostics":[],"editsApplied":0,"editsFailed":0,"elapsedMs":0.0)"
        R"(,"engineMatchesP6":false,"finishDeltaDays":null,"milestones":[],"outcomes":[],"p6Finish":null,"scena)"
        R"(rioCritical":0,"scenarioFinish":null}})"});
+  out.back().written = written_text<&write_productivity_result>(prod);
 
   cpm::ReconcileReport rec6;
   rec6.project_id = 7;

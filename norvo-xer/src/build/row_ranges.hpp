@@ -14,13 +14,18 @@ namespace norvo::build {
 // that the tables built beside it leave free.
 inline constexpr std::size_t kRowRange = 256;
 
+// Rows per pool thread that helps: waking a thread costs more than building a few hundred rows.
+inline constexpr std::size_t kRowsPerHelper = 1024;
+
 // Calls fn(begin, end) for every range [begin, end) of `rows` rows, on up to 8 threads at once (the
-// calling thread and the shared pool's; the calling thread alone for a single range). fn must only
-// write what belongs to its own rows.
+// calling thread and a pool thread for each kRowsPerHelper rows beyond the first; the calling thread alone
+// for a short table). fn must only write what belongs to its own rows.
 template <class Fn>
 void for_each_row_range(std::size_t rows, Fn&& fn) {
   const std::size_t ranges = (rows + kRowRange - 1) / kRowRange;
-  for_each_index_on_pool(ranges, 7, [&](std::size_t r) { fn(r * kRowRange, std::min(rows, (r + 1) * kRowRange)); });
+  const auto helpers = static_cast<unsigned>(std::min<std::size_t>(7, rows / kRowsPerHelper));
+  for_each_index_on_pool(ranges, helpers,
+                         [&](std::size_t r) { fn(r * kRowRange, std::min(rows, (r + 1) * kRowRange)); });
 }
 
 // Keeps the elements whose flag is set, in order.

@@ -58,9 +58,30 @@ void append_payload_number(std::string& out, double value) {
     return;
   }
   if (value < 0) out.push_back('-');
+  const double magnitude = std::fabs(value);
+  // Whole numbers below 10^15 (every one is exact in a double) and numbers of whole hundredths below 10^9
+  // (durations, units, costs) are their digits straight from the integer: the shortest round trip has
+  // no other digits, as two numbers of whole hundredths lie further apart than rounding reaches there.
+  if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
+    append_uint(out, static_cast<uint64_t>(magnitude));
+    out.append(".0");
+    return;
+  }
+  if (magnitude < 1e9) {
+    const double hundredths = std::round(magnitude * 100.0);
+    if (hundredths / 100.0 == magnitude) {
+      const auto h = static_cast<uint64_t>(hundredths);
+      append_uint(out, h / 100);
+      out.push_back('.');
+      const auto fraction = static_cast<unsigned>(h % 100);
+      out.push_back(static_cast<char>('0' + fraction / 10));
+      if (fraction % 10 != 0) out.push_back(static_cast<char>('0' + fraction % 10));
+      return;
+    }
+  }
   // Shortest round trip in scientific layout: d[.ddd]e(+|-)XX.
   char buf[40];
-  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+  auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
   std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
   const std::size_t e = sci.find('e');
   char digits[24];
@@ -162,6 +183,16 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 std::optional<uint64_t> digits_up_to(std::string_view text, uint64_t limit) {
   if (text.empty()) return std::nullopt;
   uint64_t value = 0;
+  // Eighteen digits or fewer stay below 10^18: no limit from 10^18 - 1 up needs a look per digit.
+  constexpr std::size_t kShortDigits = 18;
+  constexpr uint64_t kShortMost = 999'999'999'999'999'999u;
+  if (text.size() <= kShortDigits && limit >= kShortMost) {
+    for (const char c : text) {
+      if (!is_digit(c)) return std::nullopt;
+      value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return value;
+  }
   for (const char c : text) {
     if (!is_digit(c)) return std::nullopt;
     const uint64_t digit = static_cast<uint64_t>(c - '0');

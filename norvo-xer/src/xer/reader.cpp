@@ -25,6 +25,9 @@ constexpr std::size_t kMinPieceBytes = std::size_t{64} << 10;
 constexpr std::size_t kMaxPieceBytes = std::size_t{4} << 20;
 // At most this many blocks of row storage (16 MiB) are made ahead for the pieces.
 constexpr std::size_t kMaxSupplyBlocks = 256;
+// Bytes of the file per pool thread that helps read it: waking a thread costs more than reading a few
+// pieces.
+constexpr std::size_t kBytesPerHelper = std::size_t{512} << 10;
 
 // Splits `text` at every tab.
 template <class Fn>
@@ -329,13 +332,15 @@ Result<XerFile> read_xer_tables_in_pieces(std::string_view bytes, std::size_t pi
     if (pieces.size() > 1)
       supply.emplace(std::min(d.bytes.size() / 2 * 3 / XerBlockSupply::kBlockBytes + pieces.size(), kMaxSupplyBlocks));
     XerBlockSupply* const blocks = supply ? &*supply : nullptr;
-    for_each_index_on_pool(pieces.size(), WorkerPool::shared().threads(), [&](std::size_t k) {
+    const auto helpers =
+        static_cast<unsigned>(std::min<std::size_t>(WorkerPool::shared().threads(), d.bytes.size() / kBytesPerHelper));
+    for_each_index_on_pool(pieces.size(), helpers, [&](std::size_t k) {
       results[k] =
           read_piece(d.decoder, pieces[k], k == 0 ? PieceStart::Header : PieceStart::InTable, std::nullopt, blocks);
     });
     // Pieces that began where their start could not be known are read again, now that it is.
     const auto again = pieces_to_read_again(results);
-    for_each_index_on_pool(again.size(), WorkerPool::shared().threads(), [&](std::size_t i) {
+    for_each_index_on_pool(again.size(), helpers, [&](std::size_t i) {
       const auto& [k, width] = again[i];
       results[k] = PieceResult();
       results[k] = read_piece(d.decoder, pieces[k], width ? PieceStart::InTable : PieceStart::NoTable, width, blocks);

@@ -104,7 +104,30 @@ std::optional<LocalDateTime> match_form(std::string_view s, std::string_view for
 
 }  // namespace
 
+namespace {
+
+// P6's own form "YYYY-MM-DD HH:MM" with every digit in place, which nearly every date of an export has:
+// read without the general matching. Anything else is left to the forms.
+std::optional<std::optional<LocalDateTime>> read_p6_form(std::string_view s) {
+  if (s.size() != 16 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':') return std::nullopt;
+  unsigned d[12];
+  static constexpr std::array<std::size_t, 12> kDigitsAt = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15};
+  for (std::size_t i = 0; i < kDigitsAt.size(); ++i) {
+    const char c = s[kDigitsAt[i]];
+    if (c < '0' || c > '9') return std::nullopt;
+    d[i] = static_cast<unsigned>(c - '0');
+  }
+  const int64_t year = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3];
+  const unsigned month = d[4] * 10 + d[5], day = d[6] * 10 + d[7], hour = d[8] * 10 + d[9], minute = d[10] * 10 + d[11];
+  if (!is_valid_date(year, month, day) || hour > 23 || minute > 59) return std::optional<LocalDateTime>();
+  return std::optional<LocalDateTime>(LocalDateTime{year, static_cast<uint8_t>(month), static_cast<uint8_t>(day),
+                                                    static_cast<uint8_t>(hour), static_cast<uint8_t>(minute), 0, 0});
+}
+
+}  // namespace
+
 std::optional<LocalDateTime> parse_xer_datetime(std::string_view text) {
+  if (auto p6 = read_p6_form(text)) return *p6;
   const std::string_view s = trim_white_space(text);
   if (s.empty()) return std::nullopt;
   static constexpr std::array<std::string_view, 5> kForms = {"%Y-%m-%d %H:%M", "%Y-%m-%d %H:%M:%S", "%Y-%m-%dT%H:%M:%S",

@@ -5,7 +5,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <exception>
 #include <memory>
@@ -89,10 +88,19 @@ class GzipDeflater {
     return member(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), out);
   }
 
+  // The buffer this thread writes the text of parts into, kept from one part to the next: a fresh one for
+  // each part would grow (and fault in) its memory anew every time.
+  std::string& text_buffer(std::size_t piece_bytes) {
+    if (text_.capacity() < piece_bytes) text_.reserve(piece_bytes + (std::size_t{64} << 10));
+    text_.clear();
+    return text_;
+  }
+
  private:
   libdeflate_compressor* compressor_;
   std::optional<Error> error_;
   std::vector<uint8_t> scratch_;
+  std::string text_;
 };
 
 Result<std::vector<uint8_t>> gzip_compress(std::span<const uint8_t> bytes, int level) {
@@ -209,15 +217,6 @@ Result<std::string> gzip_decompress(std::span<const uint8_t> bytes) {
   return out;
 }
 
-namespace {
-
-// How long a thread with nothing to do looks for the next task (a pool thread) or for a task to end (the
-// calling thread) before it sleeps: while the text is being written, the next one comes within
-// microseconds, and a sleeping thread takes far longer to wake.
-constexpr auto kLookBeforeSleeping = std::chrono::microseconds(200);
-
-}  // namespace
-
 GzipMemberWriter::GzipMemberWriter(int level, unsigned threads, std::size_t piece_bytes)
     : level_(level), threads_(threads), piece_bytes_(piece_bytes) {
   if (threads_ == 0) threads_ = WorkerPool::shared().threads();
@@ -227,7 +226,6 @@ GzipMemberWriter::~GzipMemberWriter() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    no_more_seen_.store(true, std::memory_order_relaxed);
   }
   wake_.notify_all();
   done_.notify_all();
@@ -299,14 +297,13 @@ std::string GzipMemberWriter::spare_buffer() {
 void GzipMemberWriter::run_next(GzipDeflater& deflater, std::unique_lock<std::mutex>& lock) {
   Task task = std::move(queue_.front());
   queue_.pop_front();
-  queued_.store(queue_.size(), std::memory_order_relaxed);
   lock.unlock();
   if (task.part) {
     // Written here, in pieces of the same size as the calling thread's.
     PartSink sink(*this, deflater, task.index);
     std::optional<Error> failed;
     try {
-      std::string buffer;
+      std::string& buffer = deflater.text_buffer(piece_bytes_);
       task.part(json::JsonOut(buffer, sink, piece_bytes_));
       if (!buffer.empty()) sink.take(buffer);
     } catch (const std::exception& e) {
@@ -327,7 +324,6 @@ void GzipMemberWriter::run_next(GzipDeflater& deflater, std::unique_lock<std::mu
   if (!task.part) --texts_in_flight_;
   // Joined here, so that a part waiting for its turn (PartSink) learns of it from whoever ends the task.
   collect_ready();
-  tasks_done_.fetch_add(1, std::memory_order_relaxed);
   done_.notify_all();
 }
 
@@ -335,14 +331,7 @@ void GzipMemberWriter::work() {
   GzipDeflater deflater(level_);
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (queue_.empty() && !stopping_ && !finishing_) {
-      lock.unlock();
-      const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
-      while (queued_.load(std::memory_order_relaxed) == 0 && !no_more_seen_.load(std::memory_order_relaxed) &&
-             std::chrono::steady_clock::now() < until) {
-      }
-      lock.lock();
-    }
+    // A thread with nothing to do sleeps until a task is queued: it takes no processor time meanwhile.
     // Once the text is all handed over, a loop that finds the queue empty ends: the destructor then has
     // none to wake and wait for.
     wake_.wait(lock, [&] { return stopping_ || finishing_ || !queue_.empty(); });
@@ -381,13 +370,7 @@ void GzipMemberWriter::help_until(std::unique_lock<std::mutex>& lock, Ready read
       collect_ready();
       continue;
     }
-    // Every task is on a worker: a moment's look for one to end, then sleep until one does.
-    const std::size_t seen = tasks_done_.load(std::memory_order_relaxed);
-    lock.unlock();
-    const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
-    while (tasks_done_.load(std::memory_order_relaxed) == seen && std::chrono::steady_clock::now() < until) {
-    }
-    lock.lock();
+    // Every task is on a worker: sleep until one ends.
     done_.wait(lock, [&] { return ready() || !queue_.empty(); });
     collect_ready();
   }
@@ -408,7 +391,6 @@ void GzipMemberWriter::queue(std::unique_lock<std::mutex>& lock, Task task) {
     ++texts_in_flight_;
   }
   queue_.push_back(std::move(task));
-  queued_.store(queue_.size(), std::memory_order_relaxed);
   ++in_flight_;
   wake_.notify_one();
   if (loops_queued_ == 0) add_loop(lock);
@@ -444,7 +426,6 @@ Result<std::vector<uint8_t>> GzipMemberWriter::finish() {
     return out;
   }
   finishing_ = true;
-  no_more_seen_.store(true, std::memory_order_relaxed);
   help_until(lock, [&] { return in_flight_ == 0; });
   collect_ready();
   if (error_) return *error_;

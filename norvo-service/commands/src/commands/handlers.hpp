@@ -72,10 +72,10 @@ Result<wire::Reply> activity_detail(Call& call, const Json& args);
 
 // Planners.
 Result<wire::Reply> resource_loading(Call& call, const Json& args);
-Result<Json> resource_level(Call& call, const Json& args);
-Result<Json> productivity_run(Call& call, const Json& args);
-Result<Json> compression_run(Call& call, const Json& args);
-Result<Json> recovery_run(Call& call, const Json& args);
+Result<wire::Reply> resource_level(Call& call, const Json& args);
+Result<wire::Reply> productivity_run(Call& call, const Json& args);
+Result<wire::Reply> compression_run(Call& call, const Json& args);
+Result<wire::Reply> recovery_run(Call& call, const Json& args);
 Result<Json> turnaround_run(Call& call, const Json& args);
 Result<Json> productivity_insights(Call& call, const Json& args);
 

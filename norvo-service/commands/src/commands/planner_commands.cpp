@@ -146,7 +146,7 @@ Result<wire::Reply> resource_loading(Call& call, const Json& args) {
   return wire::written_reply<&wire::write_resource_loading>(*loading);
 }
 
-Result<Json> resource_level(Call& call, const Json& args) {
+Result<wire::Reply> resource_level(Call& call, const Json& args) {
   core::Service& service = call.service;
   auto request = read_request(args);
   if (!request) return request.take_error();
@@ -166,12 +166,12 @@ Result<Json> resource_level(Call& call, const Json& args) {
       service, RunToRecord{"levelling", request->dataset_id, request->project_id, std::string(core::kEngineVersion),
                            result->elapsed_ms, copy_or_empty(request->config), summary});
   if (!run_id) return run_id.take_error();
-  Json reply = wire::levelling_result_to_json(*result);
+  wire::Reply reply = wire::written_reply<&wire::write_levelling_result>(*result);
   add_run_id(reply, *run_id);
   return reply;
 }
 
-Result<Json> productivity_run(Call& call, const Json& args) {
+Result<wire::Reply> productivity_run(Call& call, const Json& args) {
   core::Service& service = call.service;
   auto request = read_request(args);
   if (!request) return request.take_error();
@@ -189,7 +189,7 @@ Result<Json> productivity_run(Call& call, const Json& args) {
   const std::string label = core::run_label(service, request->dataset_id, request->project_id);
   auto result = planning::run_productivity(**prepared, request->project_id, factors, *base_edits, label);
   if (!result) return result.take_error();
-  Json reply = wire::productivity_result_to_json(*result);
+  wire::Reply reply = wire::written_reply<&wire::write_productivity_result>(*result);
   if (flag(args, "record")) {
     const Json summary = wire::wire_json(ProductivitySummary{.delta_days = result->result.finish_delta_days,
                                                              .finish = result->result.scenario_finish,
@@ -205,7 +205,7 @@ Result<Json> productivity_run(Call& call, const Json& args) {
   return reply;
 }
 
-Result<Json> compression_run(Call& call, const Json& args) {
+Result<wire::Reply> compression_run(Call& call, const Json& args) {
   core::Service& service = call.service;
   auto request = read_request(args);
   if (!request) return request.take_error();
@@ -230,12 +230,12 @@ Result<Json> compression_run(Call& call, const Json& args) {
       service, RunToRecord{"compression", request->dataset_id, request->project_id, std::string(core::kEngineVersion),
                            result->elapsed_ms, copy_or_empty(request->config), summary});
   if (!run_id) return run_id.take_error();
-  Json reply = wire::compression_result_to_json(*result);
+  wire::Reply reply = wire::written_reply<&wire::write_compression_result>(*result);
   add_run_id(reply, *run_id);
   return reply;
 }
 
-Result<Json> recovery_run(Call& call, const Json& args) {
+Result<wire::Reply> recovery_run(Call& call, const Json& args) {
   core::Service& service = call.service;
   auto request = read_request(args);
   if (!request) return request.take_error();
@@ -263,7 +263,7 @@ Result<Json> recovery_run(Call& call, const Json& args) {
       service, RunToRecord{"recovery", request->dataset_id, request->project_id, std::string(core::kEngineVersion),
                            result->elapsed_ms, copy_or_empty(request->config), summary});
   if (!run_id) return run_id.take_error();
-  Json reply = wire::recovery_result_to_json(*result);
+  wire::Reply reply = wire::written_reply<&wire::write_recovery_result>(*result);
   add_run_id(reply, *run_id);
   return reply;
 }

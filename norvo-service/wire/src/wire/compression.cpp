@@ -137,18 +137,18 @@ template <>
 struct Record<wire::CompressionResult> {
   using T = wire::CompressionResult;
   static constexpr std::string_view name = "CompressionResult";
-  static constexpr auto fields =
-      std::make_tuple(wire::required("actions", &T::actions), wire::optional("achievedFinish", &T::achieved_finish),
-                      wire::optional("baseFinish", &T::base_finish), wire::required("costData", &T::cost_data),
-                      wire::required("curve", &T::curve), wire::required("daysSaved", &T::days_saved),
-                      wire::required("directCost", &T::direct_cost),
-                      wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
-                      wire::required("elapsedMs", &T::elapsed_ms), wire::required("evaluations", &T::evaluations),
-                      wire::required("indirectSaving", &T::indirect_saving), wire::required("met", &T::met),
-                      wire::required("netCost", &T::net_cost),
-                      wire::required<wire::ReplyBy<&wire::scenario_result_to_json>>("result", &T::result),
-                      wire::required("steps", &T::steps), wire::required("stopReason", &T::stop_reason),
-                      wire::optional("target", &T::target), wire::required("warnings", &T::warnings));
+  static constexpr auto fields = std::make_tuple(
+      wire::required("actions", &T::actions), wire::optional("achievedFinish", &T::achieved_finish),
+      wire::optional("baseFinish", &T::base_finish), wire::required("costData", &T::cost_data),
+      wire::required("curve", &T::curve), wire::required("daysSaved", &T::days_saved),
+      wire::required("directCost", &T::direct_cost),
+      wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
+      wire::required("elapsedMs", &T::elapsed_ms), wire::required("evaluations", &T::evaluations),
+      wire::required("indirectSaving", &T::indirect_saving), wire::required("met", &T::met),
+      wire::required("netCost", &T::net_cost),
+      wire::required<wire::ReplyBy<&wire::scenario_result_to_json, &wire::write_scenario_result>>("result", &T::result),
+      wire::required("steps", &T::steps), wire::required("stopReason", &T::stop_reason),
+      wire::optional("target", &T::target), wire::required("warnings", &T::warnings));
 };
 
 }  // namespace norvo::records
@@ -157,6 +157,10 @@ namespace norvo::wire {
 
 Json recovery_result_to_json(const RecoveryResult& result) { return wire_json(result); }
 
+void write_recovery_result(ReplyOut& out, const RecoveryResult& result) { write_reply(out, result); }
+
 Json compression_result_to_json(const CompressionResult& result) { return wire_json(result); }
+
+void write_compression_result(ReplyOut& out, const CompressionResult& result) { write_reply(out, result); }
 
 }  // namespace norvo::wire

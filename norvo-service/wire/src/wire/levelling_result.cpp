@@ -25,7 +25,7 @@ struct Record<wire::LevellingResult> {
       wire::required<wire::ReplyBy<&wire::resource_loading_to_json>>("before", &T::before),
       wire::required("delays", &T::delays), wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
       wire::required("elapsedMs", &T::elapsed_ms), wire::required("iterations", &T::iterations),
-      wire::required<wire::ReplyBy<&wire::scenario_result_to_json>>("result", &T::result),
+      wire::required<wire::ReplyBy<&wire::scenario_result_to_json, &wire::write_scenario_result>>("result", &T::result),
       wire::required("unresolved", &T::unresolved), wire::required("unresolvedCount", &T::unresolved_count),
       wire::required("warnings", &T::warnings));
 };
@@ -35,5 +35,7 @@ struct Record<wire::LevellingResult> {
 namespace norvo::wire {
 
 Json levelling_result_to_json(const LevellingResult& result) { return wire_json(result); }
+
+void write_levelling_result(ReplyOut& out, const LevellingResult& result) { write_reply(out, result); }
 
 }  // namespace norvo::wire

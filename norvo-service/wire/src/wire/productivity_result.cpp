@@ -35,7 +35,8 @@ struct Record<wire::ProductivityResult> {
                       wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
                       wire::required("groups", &T::groups), wire::required("labourCostAfter", &T::labour_cost_after),
                       wire::required("labourCostBefore", &T::labour_cost_before),
-                      wire::required<wire::ReplyBy<&wire::scenario_result_to_json>>("result", &T::result));
+                      wire::required<wire::ReplyBy<&wire::scenario_result_to_json, &wire::write_scenario_result>>(
+                          "result", &T::result));
 };
 
 }  // namespace norvo::records
@@ -45,5 +46,7 @@ namespace norvo::wire {
 Json observed_productivity_to_json(const ObservedProductivity& observed) { return wire_json(observed); }
 
 Json productivity_result_to_json(const ProductivityResult& result) { return wire_json(result); }
+
+void write_productivity_result(ReplyOut& out, const ProductivityResult& result) { write_reply(out, result); }
 
 }  // namespace norvo::wire

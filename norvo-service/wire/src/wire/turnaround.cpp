@@ -118,7 +118,7 @@ struct Record<wire::TurnaroundResult> {
       wire::required("milestones", &T::milestones), wire::required("overrunCost", &T::overrun_cost),
       wire::optional("overrunHours", &T::overrun_hours), wire::required("phases", &T::phases),
       wire::optional("planFinish", &T::plan_finish), wire::required("planHours", &T::plan_hours),
-      wire::required<wire::ReplyBy<&wire::scenario_result_to_json>>("result", &T::result),
+      wire::required<wire::ReplyBy<&wire::scenario_result_to_json, &wire::write_scenario_result>>("result", &T::result),
       wire::optional("risked", &T::risked), wire::required("shiftLabel", &T::shift_label),
       wire::required("shifts", &T::shifts), wire::required("warnings", &T::warnings),
       wire::optional("windowEnd", &T::window_end), wire::optional("windowHours", &T::window_hours),

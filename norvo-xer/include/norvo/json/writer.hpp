@@ -14,7 +14,7 @@
 // `JsonOut::piece_boundary`: after each element of a list, and every 64 KiB within a long string.
 //
 // A sink may also take parts of the text to be written elsewhere (`TextSink::take_part`): a long list of
-// records is then cut into runs of a fixed number of elements, and each run is written by the sink, on a
+// records is then cut into runs (their length set by the list's length), and each run is written by the sink, on a
 // thread of its own choice, into the same text at its place. Where the runs begin depends on the list's
 // length alone, so the text and its pieces are the same however the parts are written.
 #include <cstddef>

@@ -564,10 +564,11 @@ struct Codec<std::vector<T>> {
       json::write_json_string_array(values, out);
     } else {
       out += '[';
-      if (values.size() > kRun && out.takes_parts()) {
-        // Runs of kRun elements, each written by the sink (on several threads at once).
-        for (std::size_t start = 0; start < values.size(); start += kRun) {
-          const std::size_t end = std::min(values.size(), start + kRun);
+      const std::size_t run = run_length(values.size());
+      if (values.size() > run && out.takes_parts()) {
+        // Runs of `run` elements, each written by the sink (on several threads at once).
+        for (std::size_t start = 0; start < values.size(); start += run) {
+          const std::size_t end = std::min(values.size(), start + run);
           out.write_part([&values, start, end](json::JsonOut part) { write_elements(part, values, start, end); });
         }
       } else {
@@ -584,8 +585,14 @@ struct Codec<std::vector<T>> {
       out.piece_boundary();
     }
   }
-  // How many elements of a long list one part holds.
-  static constexpr std::size_t kRun = 256;
+  // How many elements of a long list one part holds: about an eighth of the list, within bounds. Each
+  // part is a task and at least one compressed member of its own, so a list of a few thousand short
+  // records is not cut into dozens of small ones; a list of a million still spreads over every thread.
+  static constexpr std::size_t kMinRun = 256;
+  static constexpr std::size_t kMaxRun = 2048;
+  static constexpr std::size_t run_length(std::size_t elements) {
+    return std::clamp<std::size_t>(elements / 8, kMinRun, kMaxRun);
+  }
   template <ValueSource S>
   static Status read(S& src, std::vector<T>& values) {
     return read_list<Codec<T>>(src, values);

@@ -22,6 +22,16 @@ struct XerSize {
   std::size_t calendars = 3;
   // Activity names carry an accented letter now and then, written in this encoding.
   XerTextEncoding encoding = XerTextEncoding::Utf8;
+  // What a real export carries besides the network; none of it by default. With `full_task_columns` the
+  // TASK table has every column P6 writes (work and equipment quantities, remaining late dates, audit
+  // fields) rather than only those the schedule builder reads.
+  bool full_task_columns = false;
+  std::size_t resources = 0;    // RSRC rows
+  std::size_t assignments = 0;  // TASKRSRC rows, each to a random activity and resource
+  std::size_t code_types = 0;   // ACTVTYPE rows, each with `codes_per_type` ACTVCODE rows
+  std::size_t codes_per_type = 10;
+  std::size_t code_assignments = 0;  // TASKACTV rows
+  std::size_t udf_values = 0;        // UDFVALUE rows on activities, over four UDFTYPE rows
 };
 
 namespace detail {
@@ -132,6 +142,230 @@ inline std::string calendar_data(unsigned working_days, int holidays, int first_
   return s;
 }
 
+// RSRC and TASKRSRC, with every column P6 writes; nothing when the size asks for no resources.
+inline void write_resource_tables(XerWriter& w, std::string& out, const XerSize& size, Random& rng, int64_t project,
+                                  int64_t calendar, int64_t first_task, int64_t data_date) {
+  if (size.resources == 0) return;
+  constexpr int64_t kFirstResource = 10000;
+  constexpr int64_t kFirstAssignment = 8000000;
+  static constexpr std::array<std::string_view, 6> kTrades = {"Pipefitter", "Welder",   "Electrician",
+                                                              "Crane",      "Labourer", "Instrument tech"};
+  out += "%T\tRSRC\r\n";
+  out +=
+      "%F\trsrc_id\tparent_rsrc_id\tclndr_id\trole_id\tshift_id\tuser_id\tpobs_id\tguid\trsrc_seq_num\temail_addr\t"
+      "employee_code\toffice_phone\tother_phone\trsrc_name\trsrc_short_name\trsrc_title_name\tdef_qty_per_hr\t"
+      "cost_qty_type\tot_factor\tactive_flag\tauto_compute_act_flag\tdef_cost_qty_link_flag\tot_flag\tcurr_id\t"
+      "unit_id\trsrc_type\tlocation_id\trsrc_notes\tload_tasks_flag\tlevel_flag\tlast_checksum\r\n";
+  for (std::size_t r = 0; r < size.resources; ++r) {
+    const bool equipment = r % kTrades.size() == 3;
+    w.tag("%R");
+    w.number(kFirstResource + static_cast<int64_t>(r));
+    if (r == 0) {
+      w.empty();
+    } else {
+      w.number(kFirstResource);
+    }
+    w.number(calendar);
+    w.empty(4);
+    w.text(guid(rng));
+    w.number(static_cast<int64_t>(r) * 10);
+    w.empty(4);
+    w.text(std::string(kTrades[r % kTrades.size()]).append(" crew ").append(std::to_string(r)));
+    w.text(std::string("R").append(std::to_string(100 + r)));
+    w.empty();
+    w.hours(100);
+    w.text("QT_Hour");
+    w.empty();
+    w.text("Y");
+    w.text("Y");
+    w.text("Y");
+    w.text("N");
+    w.number(1);
+    w.empty();
+    w.text(equipment ? "RT_Equip" : "RT_Labor");
+    w.empty(2);
+    w.text("Y");
+    w.text("Y");
+    w.empty();
+    w.end_line();
+  }
+  out += "%T\tTASKRSRC\r\n";
+  out +=
+      "%F\ttaskrsrc_id\ttask_id\tproj_id\tcost_qty_link_flag\trole_id\tacct_id\trsrc_id\tpobs_id\tskill_level\t"
+      "remain_qty\ttarget_qty\tremain_qty_per_hr\ttarget_lag_drtn_hr_cnt\ttarget_qty_per_hr\tact_ot_qty\t"
+      "act_reg_qty\trelag_drtn_hr_cnt\tot_factor\tcost_per_qty\ttarget_cost\tact_reg_cost\tact_ot_cost\t"
+      "remain_cost\tact_start_date\tact_end_date\trestart_date\treend_date\ttarget_start_date\ttarget_end_date\t"
+      "rem_late_start_date\trem_late_end_date\trollup_dates_flag\ttarget_crv\tremain_crv\tactual_crv\t"
+      "ts_pend_act_end_flag\tguid\trate_type\tact_this_per_cost\tact_this_per_qty\tcurv_id\trsrc_type\t"
+      "cost_per_qty_source_type\tcreate_user\tcreate_date\thas_rsrchours\ttaskrsrc_sum_id\r\n";
+  const std::size_t tasks = size.tasks > 0 ? size.tasks : 1;
+  for (std::size_t a = 0; a < size.assignments; ++a) {
+    const std::size_t task = rng.below(tasks);
+    const std::size_t resource = rng.below(size.resources);
+    const int64_t hours = static_cast<int64_t>(8 + rng.below(30) * 8);
+    const int64_t done = static_cast<int64_t>(rng.below(3)) * hours / 2;   // none, half or all
+    const int64_t rate = 4500 + static_cast<int64_t>(resource % 7) * 500;  // cents per hour
+    const int64_t start = data_date + (static_cast<int64_t>(rng.below(600)) - 200) * 1440;
+    const int64_t finish = start + (hours / 8) * 1440;
+    w.tag("%R");
+    w.number(kFirstAssignment + static_cast<int64_t>(a));
+    w.number(first_task + static_cast<int64_t>(task));
+    w.number(project);
+    w.text("Y");
+    w.empty(2);
+    w.number(10000 + static_cast<int64_t>(resource));
+    w.empty(2);
+    w.hours((hours - done) * 100);
+    w.hours(hours * 100);
+    w.hours(100);
+    w.hours(0);
+    w.hours(100);
+    w.hours(0);
+    w.hours(done * 100);
+    w.hours(0);
+    w.empty();
+    w.hours(rate);
+    w.hours(hours * rate);
+    w.hours(done * rate);
+    w.hours(0);
+    w.hours((hours - done) * rate);
+    if (done > 0) {
+      w.datetime(start);
+    } else {
+      w.empty();
+    }
+    if (done == hours) {
+      w.datetime(finish);
+    } else {
+      w.empty();
+    }
+    w.datetime(start);
+    w.datetime(finish);
+    w.datetime(start);
+    w.datetime(finish);
+    w.datetime(start + 10 * 1440);
+    w.datetime(finish + 10 * 1440);
+    w.text("Y");
+    w.empty(3);
+    w.text("N");
+    w.text(guid(rng));
+    w.text("COST_PER_QTY");
+    w.hours(0);
+    w.number(0);
+    w.empty();
+    w.text(resource % 6 == 3 ? "RT_Equip" : "RT_Labor");
+    w.text("ST_Rsrc");
+    w.text("admin");
+    w.datetime(data_date - 100 * 1440);
+    w.empty(2);
+    w.end_line();
+  }
+}
+
+// ACTVTYPE, ACTVCODE and TASKACTV; nothing when the size asks for no code types.
+inline void write_code_tables(XerWriter& w, std::string& out, const XerSize& size, Random& rng, int64_t project,
+                              int64_t first_task) {
+  if (size.code_types == 0 || size.codes_per_type == 0) return;
+  constexpr int64_t kFirstType = 1700;
+  constexpr int64_t kFirstCode = 7400;
+  static constexpr std::array<std::string_view, 5> kTypes = {"Phase", "Area", "Discipline", "Responsible", "Stage"};
+  out += "%T\tACTVTYPE\r\n";
+  out += "%F\tactv_code_type_id\tactv_short_len\tseq_num\tactv_code_type\tproj_id\twbs_id\tactv_code_type_scope\r\n";
+  for (std::size_t t = 0; t < size.code_types; ++t) {
+    w.tag("%R");
+    w.number(kFirstType + static_cast<int64_t>(t));
+    w.number(8);
+    w.number(static_cast<int64_t>(t));
+    w.text(std::string(kTypes[t % kTypes.size()]).append(" ").append(std::to_string(t)));
+    w.number(project);
+    w.empty();
+    w.text("AS_Project");
+    w.end_line();
+  }
+  out += "%T\tACTVCODE\r\n";
+  out += "%F\tactv_code_id\tparent_actv_code_id\tactv_code_type_id\tactv_code_name\tshort_name\tseq_num\tcolor\r\n";
+  for (std::size_t t = 0; t < size.code_types; ++t) {
+    for (std::size_t c = 0; c < size.codes_per_type; ++c) {
+      w.tag("%R");
+      w.number(kFirstCode + static_cast<int64_t>(t * size.codes_per_type + c));
+      w.empty();
+      w.number(kFirstType + static_cast<int64_t>(t));
+      w.text(std::string(kTypes[t % kTypes.size()]).append(" value ").append(std::to_string(c)));
+      w.text(std::string("C").append(std::to_string(c)));
+      w.number(static_cast<int64_t>(c));
+      w.text("0000FF");
+      w.end_line();
+    }
+  }
+  out += "%T\tTASKACTV\r\n";
+  out += "%F\ttask_id\tactv_code_type_id\tactv_code_id\tproj_id\r\n";
+  const std::size_t tasks = size.tasks > 0 ? size.tasks : 1;
+  for (std::size_t i = 0; i < size.code_assignments; ++i) {
+    // Each activity takes the types in turn, so that no activity has two codes of one type.
+    const std::size_t task = i % tasks;
+    const std::size_t type = (i / tasks) % size.code_types;
+    w.tag("%R");
+    w.number(first_task + static_cast<int64_t>(task));
+    w.number(kFirstType + static_cast<int64_t>(type));
+    w.number(kFirstCode + static_cast<int64_t>(type * size.codes_per_type + rng.below(size.codes_per_type)));
+    w.number(project);
+    w.end_line();
+  }
+}
+
+// UDFTYPE and UDFVALUE on activities: a text, a number, a date and a cost field in turn.
+inline void write_udf_tables(XerWriter& w, std::string& out, const XerSize& size, Random& rng, int64_t project,
+                             int64_t first_task, int64_t data_date) {
+  if (size.udf_values == 0) return;
+  constexpr int64_t kFirstType = 900;
+  static constexpr std::array<std::string_view, 4> kLabels = {"Work package", "Weight", "Forecast start", "Budget"};
+  static constexpr std::array<std::string_view, 4> kKinds = {"FT_TEXT", "FT_FLOAT_2_DECIMALS", "FT_START_DATE",
+                                                             "FT_MONEY"};
+  out += "%T\tUDFTYPE\r\n";
+  out +=
+      "%F\tudf_type_id\ttable_name\tudf_type_name\tudf_type_label\tlogical_data_type\tsuper_flag\tindicator_"
+      "expression\tsummary_indicator_expression\texport_flag\r\n";
+  for (std::size_t t = 0; t < kLabels.size(); ++t) {
+    w.tag("%R");
+    w.number(kFirstType + static_cast<int64_t>(t));
+    w.text("TASK");
+    w.text(std::string("user_field_").append(std::to_string(t)));
+    w.text(kLabels[t]);
+    w.text(kKinds[t]);
+    w.text("N");
+    w.empty(2);
+    w.text("Y");
+    w.end_line();
+  }
+  out += "%T\tUDFVALUE\r\n";
+  out += "%F\tudf_type_id\tfk_id\tproj_id\tudf_date\tudf_number\tudf_text\tudf_code_id\r\n";
+  const std::size_t tasks = size.tasks > 0 ? size.tasks : 1;
+  for (std::size_t i = 0; i < size.udf_values; ++i) {
+    const std::size_t type = (i / tasks) % kLabels.size();
+    w.tag("%R");
+    w.number(kFirstType + static_cast<int64_t>(type));
+    w.number(first_task + static_cast<int64_t>(i % tasks));
+    w.number(project);
+    if (type == 2) {
+      w.datetime(data_date + static_cast<int64_t>(rng.below(400)) * 1440);
+    } else {
+      w.empty();
+    }
+    if (type == 1 || type == 3) {
+      w.hours(static_cast<int64_t>(rng.below(1000000)));
+    } else {
+      w.empty();
+    }
+    if (type == 0) {
+      w.text(std::string("WP-").append(std::to_string(100 + rng.below(900))));
+    } else {
+      w.empty();
+    }
+    w.empty();
+    w.end_line();
+  }
+}
+
 }  // namespace detail
 
 // The bytes of a generated XER export of the given size.
@@ -237,7 +471,15 @@ inline std::string generate_xer(const XerSize& size = {}) {
       "target_drtn_hr_cnt\tcstr_date\tact_start_date\tact_end_date\tlate_start_date\tlate_end_date\t"
       "expect_end_date\tearly_start_date\tearly_end_date\trestart_date\treend_date\ttarget_start_date\t"
       "target_end_date\tcstr_type\tpriority_type\tsuspend_date\tresume_date\tfloat_path\tfloat_path_order\t"
-      "guid\tdriving_path_flag\r\n";
+      "guid\tdriving_path_flag";
+  if (size.full_task_columns) {
+    out +=
+        "\trev_fdbk_flag\tlock_plan_flag\tauto_compute_act_flag\tact_work_qty\tremain_work_qty\ttarget_work_qty\t"
+        "target_equip_qty\tact_equip_qty\tremain_equip_qty\trem_late_start_date\trem_late_end_date\ttmpl_guid\t"
+        "cstr_date2\tcstr_type2\tact_this_per_work_qty\tact_this_per_equip_qty\texternal_early_start_date\t"
+        "external_late_end_date\tcreate_date\tupdate_date\tcreate_user\tupdate_user\tlocation_id";
+  }
+  out += "\r\n";
   static constexpr std::array<std::string_view, 12> kVerbs = {"Install", "Erect",    "Weld",       "Test",
                                                               "Pour",    "Excavate", "Paint",      "Inspect",
                                                               "Connect", "Flush",    "Commission", "Fabricate"};
@@ -323,6 +565,33 @@ inline std::string generate_xer(const XerSize& size = {}) {
     w.empty(4);  // suspend, resume, float path and its order
     w.text(detail::guid(rng));
     w.text(float_hours <= 0 ? "Y" : "N");
+    if (size.full_task_columns) {
+      w.text("N");
+      w.text("N");
+      w.text("N");
+      const int64_t work = duration * 100;
+      w.hours(complete ? work : 0);
+      w.hours(complete ? 0 : work);
+      w.hours(work);
+      w.hours(0);
+      w.hours(0);
+      w.hours(0);
+      if (complete) {
+        w.empty(2);
+      } else {
+        w.datetime(start + float_hours * 60);
+        w.datetime(finish + float_hours * 60);
+      }
+      w.empty(3);  // template guid, secondary constraint and its date
+      w.hours(0);
+      w.hours(0);
+      w.empty(2);  // external dates
+      w.datetime(data_date - 200 * 1440);
+      w.datetime(data_date - 2 * 1440);
+      w.text("admin");
+      w.text("planner");
+      w.empty();
+    }
     w.end_line();
   }
 
@@ -347,6 +616,9 @@ inline std::string generate_xer(const XerSize& size = {}) {
     w.empty(3);
     w.end_line();
   }
+  detail::write_resource_tables(w, out, size, rng, kProject, kFirstCalendar, kFirstTask, data_date);
+  detail::write_code_tables(w, out, size, rng, kProject, kFirstTask);
+  detail::write_udf_tables(w, out, size, rng, kProject, kFirstTask, data_date);
   out += "%E\r\n";
   return out;
 }

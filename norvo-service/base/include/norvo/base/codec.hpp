@@ -121,9 +121,6 @@ class GzipMemberWriter final : public json::TextSink {
   std::condition_variable wake_;  // a task queued, or stopping
   std::condition_variable done_;  // a task done
   std::deque<Task> queue_;
-  std::atomic<std::size_t> queued_{0};                            // the queue's length, and
-  std::atomic<bool> no_more_seen_{false};                         // stopping_ or finishing_, looked at without the lock
-  std::atomic<std::size_t> tasks_done_{0};                        // counts the tasks done, for a look before sleeping
   std::map<std::pair<std::size_t, std::size_t>, Done> finished_;  // by (index, member within the task)
   std::map<std::size_t, std::size_t> pieces_;                     // the number of members of each task done
   std::vector<std::string> spare_;                                // emptied buffers to hand back

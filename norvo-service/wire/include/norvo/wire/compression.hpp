@@ -9,6 +9,7 @@
 #include "norvo/text/result.hpp"
 #include "norvo/wire/edit.hpp"
 #include "norvo/wire/json.hpp"
+#include "norvo/wire/reply_out.hpp"
 #include "norvo/wire/scenario_result.hpp"
 #include "norvo/wire/scope.hpp"
 
@@ -73,6 +74,8 @@ Result<CompressionConfig> deserialize_compression_config(const Json& value);
 Result<CompressionConfig> deserialize_compression_part(const Json& entries);
 
 Json compression_result_to_json(const CompressionResult& result);
+// The same written as text.
+void write_compression_result(ReplyOut& out, const CompressionResult& result);
 
 struct RecoveryConfig {
   LocalDateTime target;
@@ -111,5 +114,7 @@ struct RecoveryResult {
 };
 
 Json recovery_result_to_json(const RecoveryResult& result);
+// The same written as text.
+void write_recovery_result(ReplyOut& out, const RecoveryResult& result);
 
 }  // namespace norvo::wire

@@ -33,5 +33,7 @@ struct LevellingResult {
 };
 
 Json levelling_result_to_json(const LevellingResult& result);
+// The same written as text.
+void write_levelling_result(ReplyOut& out, const LevellingResult& result);
 
 }  // namespace norvo::wire

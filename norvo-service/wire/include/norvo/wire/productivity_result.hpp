@@ -35,5 +35,7 @@ struct ProductivityResult {
 
 Json observed_productivity_to_json(const ObservedProductivity& observed);
 Json productivity_result_to_json(const ProductivityResult& result);
+// The same written as text.
+void write_productivity_result(ReplyOut& out, const ProductivityResult& result);
 
 }  // namespace norvo::wire
