@@ -118,23 +118,20 @@ void BM_ScheduleView(benchmark::State& state) {
   report_memory(state, probe);
 }
 
+// The middle activity's detail: with the index kept (later calls) or built first (the first call).
+template <class Reply>
+void time_detail(benchmark::State& state, Reply&& reply) {
+  const Versions& v = versions(static_cast<std::size_t>(state.range(0)));
+  const bench::MemoryProbe probe;
+  std::size_t bytes = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(bytes = reply(v));
+  state.counters["reply_bytes"] = static_cast<double>(bytes);
+  report_memory(state, probe);
+}
 void BM_ActivityDetail(benchmark::State& state) {
-  const Versions& v = versions(static_cast<std::size_t>(state.range(0)));
-  const bench::MemoryProbe probe;
-  std::size_t bytes = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(bytes = detail_reply(v, v.middle_activity));
-  state.counters["reply_bytes"] = static_cast<double>(bytes);
-  report_memory(state, probe);
+  time_detail(state, [](const Versions& v) { return detail_reply(v, v.middle_activity); });
 }
-
-void BM_ActivityDetailFirstCall(benchmark::State& state) {
-  const Versions& v = versions(static_cast<std::size_t>(state.range(0)));
-  const bench::MemoryProbe probe;
-  std::size_t bytes = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(bytes = first_detail_reply(v));
-  state.counters["reply_bytes"] = static_cast<double>(bytes);
-  report_memory(state, probe);
-}
+void BM_ActivityDetailFirstCall(benchmark::State& state) { time_detail(state, first_detail_reply); }
 
 void BM_CompareSchedules(benchmark::State& state) {
   const Versions& v = versions(static_cast<std::size_t>(state.range(0)));
