@@ -1,8 +1,14 @@
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "analytics_fixture.hpp"
 #include "norvo/analytics/activity_detail.hpp"
 #include "norvo/analytics/schedule_view.hpp"
+#include "norvo/build/schedule_builder.hpp"
+#include "norvo/test_support/xer_generator.hpp"
+#include "norvo/xer/reader.hpp"
 
 namespace norvo::analytics {
 namespace {
@@ -301,17 +307,73 @@ TEST(ActivityDetail, RecordsSharingAnId) {
   s.code_assignments = {ActivityCodeAssignment{1, 30, 31, 1}};
   s.wbs = {WbsNode{12, 1, std::nullopt, "OLD", "", 0, false}, WbsNode{12, 1, std::nullopt, "B", "Block", 0, false}};
   s.activities[1].wbs_id = 12;
+  // Calendars are the one list whose first record of an id names it.
+  Calendar named = s.calendars.front();
+  named.id = 7;
+  named.name = "First";
+  Calendar again = named;
+  again.name = "Second";
+  s.calendars.push_back(named);
+  s.calendars.push_back(again);
+  s.activities[1].calendar_id = 7;
+  s.udf_types = {UdfType{40, "PROJWBS", "Old", "FT_TEXT"}, UdfType{40, "TASK", "Note", "FT_TEXT"}};
+  s.udf_values = {UdfValue{40, 1, 1, "kept", std::nullopt, std::nullopt, std::nullopt}};
+  s.relationships.push_back(testing::link(1, 1));  // a link of the activity to itself is on both lists
 
-  const std::optional<ActivityDetail> d = build_activity_detail(s, 1);
-  ASSERT_TRUE(d);
-  EXPECT_EQ(d->activity.code, "T1");
-  ASSERT_EQ(d->predecessors.size(), 1u);
-  EXPECT_EQ(d->predecessors[0].code, "P-late");
-  ASSERT_EQ(d->assignments.size(), 1u);
-  EXPECT_EQ(d->assignments[0].resource_code, "NEW");
-  ASSERT_EQ(d->codes.size(), 1u);
-  EXPECT_EQ(d->codes[0], (std::array<std::string, 3>{"Phase", "DES", ""}));
-  EXPECT_EQ(d->wbs_path, (std::vector<std::string>{"B Block"}));
+  // One index answers every call of a schedule, and a call with one of its own the same.
+  const std::shared_ptr<const ActivityDetailIndex> index = build_activity_detail_index(s);
+  for (const std::optional<ActivityDetail>& d : {build_activity_detail(s, *index, 1), build_activity_detail(s, 1)}) {
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->activity.code, "T1");
+    ASSERT_EQ(d->predecessors.size(), 2u);
+    EXPECT_EQ(d->predecessors[0].code, "P-late");
+    EXPECT_EQ(d->predecessors[1].code, "T1-again");
+    ASSERT_EQ(d->successors.size(), 1u);
+    EXPECT_EQ(d->successors[0].code, "T1-again");  // the other end is the later record of the id
+    ASSERT_EQ(d->assignments.size(), 1u);
+    EXPECT_EQ(d->assignments[0].resource_code, "NEW");
+    ASSERT_EQ(d->codes.size(), 1u);
+    EXPECT_EQ(d->codes[0], (std::array<std::string, 3>{"Phase", "DES", ""}));
+    EXPECT_EQ(d->wbs_path, (std::vector<std::string>{"B Block"}));
+    EXPECT_EQ(d->calendar, "First");
+    EXPECT_EQ(d->udfs, (std::vector<std::array<std::string, 2>>{{"Note", "kept"}}));
+  }
+  EXPECT_EQ(build_activity_detail(s, *index, 2)->activity.code, "P-early");
+  EXPECT_FALSE(build_activity_detail(s, *index, 404));
+  EXPECT_FALSE(build_activity_detail(Schedule{}, *build_activity_detail_index(Schedule{}), 1));
+}
+
+// A schedule long enough that its index is filled in stretches on the pool: every link, assignment and record
+// of the details sampled is the one a plain reading of the lists finds.
+TEST(ActivityDetail, ALongScheduleAgreesWithThePlainReading) {
+  bench::XerSize size;
+  size.tasks = 40'000;
+  size.relationships = 80'000;
+  size.wbs_nodes = 400;
+  auto tables = read_xer_tables(bench::generate_xer(size));
+  ASSERT_TRUE(tables.ok()) << tables.error().text();
+  const Schedule s = build_schedule(*tables);
+  const std::shared_ptr<const ActivityDetailIndex> index = build_activity_detail_index(s);
+  for (std::size_t i = 0; i < s.activities.size(); i += 997) {
+    const int64_t id = s.activities[i].id;
+    const std::optional<ActivityDetail> d = build_activity_detail(s, *index, id);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->activity, s.activities[i]);
+    std::vector<int64_t> into, out_of;
+    for (const Relationship& r : s.relationships) {
+      if (r.successor_id == id) into.push_back(r.predecessor_id);
+      if (r.predecessor_id == id) out_of.push_back(r.successor_id);
+    }
+    std::vector<int64_t> got_into, got_out_of;
+    for (const DetailLinkRow& row : d->predecessors) got_into.push_back(row.activity_id);
+    for (const DetailLinkRow& row : d->successors) got_out_of.push_back(row.activity_id);
+    EXPECT_EQ(got_into, into) << id;
+    EXPECT_EQ(got_out_of, out_of) << id;
+    std::size_t assignments = 0;
+    for (const ResourceAssignment& as : s.assignments) assignments += as.activity_id == id;
+    EXPECT_EQ(d->assignments.size(), assignments) << id;
+    EXPECT_FALSE(d->wbs_path.empty()) << id;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The schedule view and the activity detail written as text against the text of their trees, over the
 // real P6 exports and generated projects: every project, every activity's detail, byte for byte.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,11 @@ void expect_texts_match_trees(const Schedule& schedule) {
     ASSERT_TRUE(view.has_value());
     ASSERT_EQ(schedule_view_text(*view), wire::reply_text(schedule_view_to_json(*view))) << "project " << p.id;
   }
+  // One index serves every detail, as the cached dataset's does.
+  const std::shared_ptr<const ActivityDetailIndex> index = build_activity_detail_index(schedule);
   const std::size_t step = schedule.activities.size() > 2000 ? 7 : 1;
   for (std::size_t i = 0; i < schedule.activities.size(); i += step) {
-    const std::optional<ActivityDetail> detail = build_activity_detail(schedule, schedule.activities[i].id);
+    const std::optional<ActivityDetail> detail = build_activity_detail(schedule, *index, schedule.activities[i].id);
     ASSERT_TRUE(detail.has_value());
     ASSERT_EQ(activity_detail_text(*detail), wire::reply_text(activity_detail_to_json(*detail)))
         << "activity " << schedule.activities[i].id;

@@ -1,5 +1,8 @@
 #include "norvo/core/cache.hpp"
 
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "core/dataset_store.hpp"
@@ -90,6 +93,44 @@ TEST_F(CacheTest, AHitIsTakenOnlyAtTheCurrentRevision) {
   EXPECT_NE(b->get(), a->get());
   EXPECT_EQ((*b)->projects[0].guid, std::optional<std::string>("{GUID-10}"));
   EXPECT_EQ(load_dataset(*service, ids[0])->get(), b->get()) << "the fresh entry is cached";
+}
+
+// Callers asking at once share one index of the cached schedule; a write or a dropped entry means a new one.
+TEST_F(CacheTest, TheDetailIndexIsBuiltOncePerCachedEntry) {
+  auto cached_schedule = load_dataset(*service, ids[0]);
+  ASSERT_TRUE(cached_schedule.ok());
+  std::vector<Result<DetailDataset>> got(6, Error("not run"));
+  {
+    std::vector<std::thread> threads;
+    for (auto& g : got) threads.emplace_back([&] { g = load_dataset_for_detail(*service, ids[0]); });
+    for (auto& t : threads) t.join();
+  }
+  const Result<DetailDataset>& first = got.front();
+  ASSERT_TRUE(first.ok()) << first.error().text();
+  ASSERT_TRUE(first->index);
+  for (const auto& g : got) {
+    ASSERT_TRUE(g.ok());
+    EXPECT_EQ(g->index.get(), first->index.get());
+    EXPECT_EQ(g->schedule.get(), first->schedule.get());
+  }
+  EXPECT_EQ(cached_schedule->get(), first->schedule.get());
+  const int64_t activity_id = first->schedule->activities.at(1).id;
+  const auto detail = analytics::build_activity_detail(*first->schedule, *first->index, activity_id);
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->activity, first->schedule->activities.at(1));
+
+  ASSERT_TRUE(replace_dataset(*service, ids[0], testing::two_project_schedule(true)).ok());
+  auto replaced = load_dataset_for_detail(*service, ids[0]);
+  ASSERT_TRUE(replaced.ok());
+  EXPECT_NE(replaced->schedule.get(), first->schedule.get());
+  EXPECT_NE(replaced->index.get(), first->index.get());
+  EXPECT_EQ(replaced->schedule->projects[0].guid, std::optional<std::string>("{GUID-10}"));
+
+  for (int i = 1; i < 4; ++i) ASSERT_TRUE(load_dataset(*service, ids[i]).ok());  // the fourth empties the cache
+  auto reloaded = load_dataset_for_detail(*service, ids[0]);
+  ASSERT_TRUE(reloaded.ok());
+  EXPECT_NE(reloaded->index.get(), replaced->index.get());
+  EXPECT_TRUE(analytics::build_activity_detail(*replaced->schedule, *replaced->index, activity_id));
 }
 
 TEST(Extract, KeepsTheProjectAndWhatTouchesIt) {

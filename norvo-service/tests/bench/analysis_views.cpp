@@ -1,12 +1,14 @@
-// The schedule view with its reply text (and against its own build), the activity detail, and the version comparison of
-// a perturbed copy, on generated projects of 10,000 and 100,000 activities. Each reports its reply size and the peak
-// memory beyond what was resident before; BM_TenfoldStep times both sizes in one run and reports how much the tenfold
-// step costs (about 10 for linear work).
+// The schedule view with its reply text (and against its own build), the activity detail (its first call on a dataset,
+// which builds the index the cache then keeps, and later calls), and the version comparison of a perturbed copy, on
+// generated projects of 10,000 and 100,000 activities. Each reports its reply size and the peak memory beyond what was
+// resident before; BM_TenfoldStep times both sizes in one run and reports how much the tenfold step costs (about 10 for
+// linear work, `detail_ratio` over later calls, `first_detail_ratio` over first calls).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 
 #include "norvo/analytics/activity_detail.hpp"
 #include "norvo/analytics/analysis_views_json.hpp"
@@ -26,6 +28,8 @@ struct Versions {
   Schedule b;  // a with every 10th duration longer, every 50th link gone, some renamed and some added
   int64_t project_id = 0;
   int64_t middle_activity = 0;
+  // a's detail index, built once as the dataset cache keeps it
+  std::shared_ptr<const analytics::ActivityDetailIndex> detail_index;
 };
 
 const Versions& versions(std::size_t tasks) {
@@ -42,6 +46,7 @@ const Versions& versions(std::size_t tasks) {
   v.a = build_schedule(*tables);
   v.project_id = v.a.projects.at(0).id;
   v.middle_activity = v.a.activities.at(v.a.activities.size() / 2).id;
+  v.detail_index = analytics::build_activity_detail_index(v.a);
   v.b = v.a;
   for (std::size_t i = 0; i < v.b.activities.size(); ++i) {
     Activity& act = v.b.activities[i];
@@ -71,9 +76,25 @@ std::size_t view_reply(const Versions& v) {
   const auto view = analytics::build_schedule_view(v.a, v.project_id);
   return analytics::schedule_view_text(*view).size();
 }
-std::size_t detail_reply(const Versions& v) {
-  const auto detail = analytics::build_activity_detail(v.a, v.middle_activity);
+// A detail as the command answers it: with the index kept for the dataset (later calls), or with the index
+// built first (the first call after the dataset is loaded).
+std::size_t detail_reply(const Versions& v, int64_t activity_id) {
+  const auto detail = analytics::build_activity_detail(v.a, *v.detail_index, activity_id);
   return analytics::activity_detail_text(*detail).size();
+}
+std::size_t first_detail_reply(const Versions& v) {
+  const auto index = analytics::build_activity_detail_index(v.a);
+  const auto detail = analytics::build_activity_detail(v.a, *index, v.middle_activity);
+  return analytics::activity_detail_text(*detail).size();
+}
+// Later calls of a user stepping through the schedule: the details of activities spread over the whole list,
+// so that each call finds its records where the last did not leave them.
+constexpr std::size_t kSpreadDetails = 1024;
+std::size_t spread_detail_replies(const Versions& v) {
+  std::size_t bytes = 0;
+  const std::size_t n = v.a.activities.size();
+  for (std::size_t k = 0; k < kSpreadDetails; ++k) bytes += detail_reply(v, v.a.activities[k * n / kSpreadDetails].id);
+  return bytes;
 }
 // The view alone, and the view's reply through a tree built, dumped and freed (the way before text).
 std::size_t view_only(const Versions& v) {
@@ -97,14 +118,20 @@ void BM_ScheduleView(benchmark::State& state) {
   report_memory(state, probe);
 }
 
-void BM_ActivityDetail(benchmark::State& state) {
+// The middle activity's detail: with the index kept (later calls) or built first (the first call).
+template <class Reply>
+void time_detail(benchmark::State& state, Reply&& reply) {
   const Versions& v = versions(static_cast<std::size_t>(state.range(0)));
   const bench::MemoryProbe probe;
   std::size_t bytes = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(bytes = detail_reply(v));
+  for (auto _ : state) benchmark::DoNotOptimize(bytes = reply(v));
   state.counters["reply_bytes"] = static_cast<double>(bytes);
   report_memory(state, probe);
 }
+void BM_ActivityDetail(benchmark::State& state) {
+  time_detail(state, [](const Versions& v) { return detail_reply(v, v.middle_activity); });
+}
+void BM_ActivityDetailFirstCall(benchmark::State& state) { time_detail(state, first_detail_reply); }
 
 void BM_CompareSchedules(benchmark::State& state) {
   const Versions& v = versions(static_cast<std::size_t>(state.range(0)));
@@ -134,8 +161,10 @@ void BM_TenfoldStep(benchmark::State& state) {
   for (auto _ : state) {
     state.counters["view_ratio"] =
         best_seconds([&] { return view_reply(large); }, 3) / best_seconds([&] { return view_reply(small); }, 5);
-    state.counters["detail_ratio"] =
-        best_seconds([&] { return detail_reply(large); }, 3) / best_seconds([&] { return detail_reply(small); }, 5);
+    state.counters["detail_ratio"] = best_seconds([&] { return spread_detail_replies(large); }, 3) /
+                                     best_seconds([&] { return spread_detail_replies(small); }, 5);
+    state.counters["first_detail_ratio"] = best_seconds([&] { return first_detail_reply(large); }, 3) /
+                                           best_seconds([&] { return first_detail_reply(small); }, 5);
     state.counters["compare_ratio"] = best_seconds([&] { return compare_changes(large); }, 3) /
                                       best_seconds([&] { return compare_changes(small); }, 5);
   }
@@ -160,6 +189,7 @@ void BM_ScheduleViewAgainstBuild(benchmark::State& state) {
 
 BENCHMARK(BM_ScheduleView)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActivityDetail)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActivityDetailFirstCall)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompareSchedules)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScheduleViewAgainstBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenfoldStep)->Iterations(1)->Unit(benchmark::kMillisecond);

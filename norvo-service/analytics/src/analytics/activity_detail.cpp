@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "activity_detail_index.hpp"
+
 #include "norvo/analytics/p6_dates.hpp"
-#include "norvo/cpm/network.hpp"
 #include "norvo/text/datetime_text.hpp"
 #include "norvo/text/number.hpp"
 
@@ -17,39 +18,11 @@ double hours_of(const HoursPerDayTable& hours, const std::optional<int64_t>& cal
   return it == hours.end() ? 8.0 : it->second;
 }
 
-// The last record of each wanted id, found in one pass over the records from the end that stops once
-// every wanted id is found: one activity's detail wants a few records of each list, never a map of all.
-// Records ahead of a scan that are asked for early: an activity's record spans many cache lines, so
-// that the next one's id is not where the hardware looks.
-constexpr std::ptrdiff_t kAhead = 40;
-
-template <class T>
-class LastOfIds {
- public:
-  LastOfIds(const std::vector<T>& records, std::vector<int64_t> wanted) : ids_(std::move(wanted)) {
-    std::sort(ids_.begin(), ids_.end());
-    ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
-    found_.assign(ids_.size(), nullptr);
-    std::size_t left = ids_.size();
-    for (auto it = records.rbegin(); left != 0 && it != records.rend(); ++it) {
-      if (records.rend() - it > kAhead) __builtin_prefetch(&(it + kAhead)->id);
-      const auto at = std::lower_bound(ids_.begin(), ids_.end(), it->id);
-      if (at == ids_.end() || *at != it->id) continue;
-      const T*& slot = found_[static_cast<std::size_t>(at - ids_.begin())];
-      if (slot) continue;
-      slot = &*it;
-      --left;
-    }
-  }
-  const T* find(int64_t id) const {
-    const auto at = std::lower_bound(ids_.begin(), ids_.end(), id);
-    return at == ids_.end() || *at != id ? nullptr : found_[static_cast<std::size_t>(at - ids_.begin())];
-  }
-
- private:
-  std::vector<int64_t> ids_;
-  std::vector<const T*> found_;
-};
+template <class T, class Index>
+const T* record_of(const std::vector<T>& records, const Index& index, int64_t id) {
+  const std::optional<uint32_t> at = index.find(id);
+  return at ? &records[*at] : nullptr;
+}
 
 }  // namespace
 
@@ -87,119 +60,76 @@ DetailLinkRow view_lookup_activity(const Activity* other, const HoursPerDayTable
   return row;
 }
 
-std::optional<ActivityDetail> build_activity_detail(const Schedule& schedule, int64_t activity_id) {
-  auto found = schedule.activities.begin();
-  for (; found != schedule.activities.end() && found->id != activity_id; ++found) {
-    if (schedule.activities.end() - found > kAhead) __builtin_prefetch(&(found + kAhead)->id);
-  }
-  if (found == schedule.activities.end()) return std::nullopt;
+std::optional<ActivityDetail> build_activity_detail(const Schedule& schedule, const ActivityDetailIndex& index,
+                                                    int64_t activity_id) {
+  const std::optional<uint32_t> at = index.first_activity.find(activity_id);
+  if (!at) return std::nullopt;
   ActivityDetail detail;
-  detail.activity = *found;
+  detail.activity = schedule.activities[*at];
   const Activity& focused = detail.activity;
-  const HoursPerDayTable hours = calendar_hours_per_day(schedule);
-
-  // The focused activity's links, then the activities at their other ends (of equal ids the later).
-  std::vector<const Relationship*> into, out_of;
-  std::vector<int64_t> wanted;
-  for (const Relationship& r : schedule.relationships) {
-    if (r.successor_id == activity_id) {
-      into.push_back(&r);
-      wanted.push_back(r.predecessor_id);
-    }
-    if (r.predecessor_id == activity_id) {
-      out_of.push_back(&r);
-      wanted.push_back(r.successor_id);
-    }
-  }
-  const LastOfIds<Activity> others(schedule.activities, std::move(wanted));
-  for (const Relationship* r : into)
+  const auto activity_of = [&](int64_t id) { return record_of(schedule.activities, index.last_activity, id); };
+  for (uint32_t i : index.into.of(*at)) {
+    const Relationship& r = schedule.relationships[i];
     detail.predecessors.push_back(
-        view_lookup_activity(others.find(r->predecessor_id), hours, focused, r->predecessor_id, *r));
-  for (const Relationship* r : out_of)
-    detail.successors.push_back(
-        view_lookup_activity(others.find(r->successor_id), hours, focused, r->successor_id, *r));
-
-  std::vector<const ResourceAssignment*> assignments;
-  wanted.clear();
-  for (const ResourceAssignment& as : schedule.assignments) {
-    if (as.activity_id != activity_id) continue;
-    assignments.push_back(&as);
-    if (as.resource_id) wanted.push_back(*as.resource_id);
+        view_lookup_activity(activity_of(r.predecessor_id), index.hours, focused, r.predecessor_id, r));
   }
-  const LastOfIds<Resource> resources(schedule.resources, std::move(wanted));
-  for (const ResourceAssignment* as : assignments) {
-    const Resource* res = as->resource_id ? resources.find(*as->resource_id) : nullptr;
+  for (uint32_t i : index.out_of.of(*at)) {
+    const Relationship& r = schedule.relationships[i];
+    detail.successors.push_back(
+        view_lookup_activity(activity_of(r.successor_id), index.hours, focused, r.successor_id, r));
+  }
+
+  for (uint32_t i : index.assignments.of(*at)) {
+    const ResourceAssignment& as = schedule.assignments[i];
+    const Resource* res = as.resource_id ? record_of(schedule.resources, index.resources, *as.resource_id) : nullptr;
     DetailAssignmentRow row;
     row.resource = res ? res->name : "(role / unassigned)";
     if (res) row.resource_code = res->short_name;
-    if (as->resource_kind) {
-      row.kind = as->resource_kind;
+    if (as.resource_kind) {
+      row.kind = as.resource_kind;
     } else if (res) {
       row.kind = res->kind;
     }
-    row.budgeted_units = as->budgeted_units;
-    row.actual_units = as->actual_units;
-    row.remaining_units = as->remaining_units;
-    row.budgeted_cost = as->budgeted_cost;
+    row.budgeted_units = as.budgeted_units;
+    row.actual_units = as.actual_units;
+    row.remaining_units = as.remaining_units;
+    row.budgeted_cost = as.budgeted_cost;
     detail.assignments.push_back(std::move(row));
   }
 
-  std::vector<const ActivityCodeAssignment*> code_assignments;
-  std::vector<int64_t> wanted_codes;
-  wanted.clear();
-  for (const ActivityCodeAssignment& ca : schedule.code_assignments) {
-    if (ca.activity_id != activity_id) continue;
-    code_assignments.push_back(&ca);
-    wanted.push_back(ca.type_id);
-    wanted_codes.push_back(ca.code_id);
-  }
-  const LastOfIds<ActivityCodeType> code_types(schedule.code_types, std::move(wanted));
-  const LastOfIds<ActivityCode> codes(schedule.codes, std::move(wanted_codes));
-  for (const ActivityCodeAssignment* ca : code_assignments) {
-    const ActivityCodeType* type = code_types.find(ca->type_id);
-    const ActivityCode* code = codes.find(ca->code_id);
+  for (uint32_t i : index.code_assignments.of(*at)) {
+    const ActivityCodeAssignment& ca = schedule.code_assignments[i];
+    const ActivityCodeType* type = record_of(schedule.code_types, index.code_types, ca.type_id);
+    const ActivityCode* code = record_of(schedule.codes, index.codes, ca.code_id);
     detail.codes.push_back({type ? type->name : std::string(), code ? code->value : std::string(),
                             code ? code->description : std::string()});
   }
 
-  std::vector<const UdfValue*> udf_values;
-  wanted.clear();
-  for (const UdfValue& v : schedule.udf_values) {
-    if (v.foreign_id != activity_id) continue;
-    udf_values.push_back(&v);
-    wanted.push_back(v.type_id);
-  }
-  const LastOfIds<UdfType> udf_types(schedule.udf_types, std::move(wanted));
-  for (const UdfValue* v : udf_values) {
-    const UdfType* type = udf_types.find(v->type_id);
+  for (uint32_t i : index.udf_values.of(*at)) {
+    const UdfValue& v = schedule.udf_values[i];
+    const UdfType* type = record_of(schedule.udf_types, index.udf_types, v.type_id);
     if (!type || type->table != "TASK") continue;
-    detail.udfs.push_back({type->label, udf_value_text(*v)});
+    detail.udfs.push_back({type->label, udf_value_text(v)});
   }
 
-  // The WBS walk looks a node up per level, through the positions of the nodes' ids.
-  std::vector<int64_t> wbs_ids(schedule.wbs.size());
-  for (std::size_t i = 0; i < schedule.wbs.size(); ++i) wbs_ids[i] = schedule.wbs[i].id;
-  cpm::PositionIndex wbs;
-  wbs.build(wbs_ids);
   std::optional<int64_t> current = focused.wbs_id;
   while (current && detail.wbs_path.size() < kMaxDetailWbsLevels) {
-    const auto at = wbs.find(*current);
-    if (!at) break;
-    const WbsNode* node = &schedule.wbs[*at];
+    const WbsNode* node = record_of(schedule.wbs, index.wbs, *current);
+    if (!node) break;
     detail.wbs_path.push_back(node->code + " " + node->name);
     current = node->parent_id;
   }
   std::reverse(detail.wbs_path.begin(), detail.wbs_path.end());
 
   if (focused.calendar_id) {
-    for (const Calendar& c : schedule.calendars) {
-      if (c.id == *focused.calendar_id) {
-        detail.calendar = c.name;
-        break;
-      }
-    }
+    if (const std::optional<uint32_t> c = index.calendars.find(*focused.calendar_id))
+      detail.calendar = schedule.calendars[*c].name;
   }
   return detail;
+}
+
+std::optional<ActivityDetail> build_activity_detail(const Schedule& schedule, int64_t activity_id) {
+  return build_activity_detail(schedule, *build_activity_detail_index(schedule), activity_id);
 }
 
 }  // namespace norvo::analytics

@@ -31,11 +31,12 @@ Result<wire::Reply> schedule_view(Call& call, const Json& args) {
 Result<wire::Reply> activity_detail(Call& call, const Json& args) {
   auto dataset_id = arg_int(args, "datasetId");
   if (!dataset_id) return dataset_id.take_error();
-  auto schedule = core::load_dataset(call.service, *dataset_id);
-  if (!schedule) return schedule.take_error();
+  auto dataset = core::load_dataset_for_detail(call.service, *dataset_id);
+  if (!dataset) return dataset.take_error();
   auto activity_id = arg_int(args, "activityId");
   if (!activity_id) return activity_id.take_error();
-  const std::optional<analytics::ActivityDetail> detail = analytics::build_activity_detail(**schedule, *activity_id);
+  const std::optional<analytics::ActivityDetail> detail =
+      analytics::build_activity_detail(*dataset->schedule, *dataset->index, *activity_id);
   if (!detail) return Error("activity not found");
   return wire::Reply::written(analytics::activity_detail_text(*detail));
 }

@@ -3,6 +3,7 @@
 // resource assignments, activity codes and user-defined fields.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,7 +49,17 @@ struct ActivityDetail {
 // The WBS walk adds at most this many nodes, which also ends a cycle of parents.
 inline constexpr std::size_t kMaxDetailWbsLevels = 101;
 
-// The activity is sought over every project of the schedule; none when no activity has the id.
+// The positions a detail finds its records by, so that it reads a few records of each list instead of
+// every one: built once per loaded schedule, and used only with the schedule it was built from.
+struct ActivityDetailIndex;
+std::shared_ptr<const ActivityDetailIndex> build_activity_detail_index(const Schedule& schedule);
+
+// The activity is sought over every project of the schedule; none when no activity has the id. Of two
+// records with the focused id the first is shown; of two with the id at a link's other end, or of a
+// resource, code, field type or WBS node, the later.
+std::optional<ActivityDetail> build_activity_detail(const Schedule& schedule, const ActivityDetailIndex& index,
+                                                    int64_t activity_id);
+// The same with an index built for this one call.
 std::optional<ActivityDetail> build_activity_detail(const Schedule& schedule, int64_t activity_id);
 
 // One link row for the other activity of a relationship of `focused`: `other` is the activity with

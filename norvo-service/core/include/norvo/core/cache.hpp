@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "norvo/analytics/activity_detail.hpp"
 #include "norvo/model/schedule.hpp"
 #include "norvo/text/result.hpp"
 
@@ -23,6 +24,15 @@ struct LoadedDataset {
   uint64_t revision = 0;
 };
 Result<LoadedDataset> load_dataset_revision(Service& service, int64_t dataset_id);
+
+// As load_dataset, with the positions the one-activity detail looks its records up by. The index is
+// built on the first ask for a cached entry and kept with it until the entry goes; a schedule that was
+// read but not cached (the dataset changed meanwhile) comes with an index of its own.
+struct DetailDataset {
+  std::shared_ptr<const Schedule> schedule;
+  std::shared_ptr<const analytics::ActivityDetailIndex> index;
+};
+Result<DetailDataset> load_dataset_for_detail(Service& service, int64_t dataset_id);
 
 // The store's current write revision of a dataset (without the store's lock).
 Result<uint64_t> current_dataset_revision(Service& service, int64_t dataset_id);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -34,6 +35,10 @@ struct EppmSession;
 struct BridgeSession;
 }  // namespace norvo::connectors
 
+namespace norvo::analytics {
+struct ActivityDetailIndex;  // see activity_detail.hpp
+}  // namespace norvo::analytics
+
 namespace norvo::base {
 struct PreparedRun;    // see prepared_run.hpp
 struct ReconciledRun;  // see prepared_run.hpp
@@ -54,10 +59,18 @@ struct ScheduleMemo {
   std::shared_ptr<const V> value;
 };
 
+// The activity detail's index of one cached schedule: built by the first detail asked of the entry (the
+// others wait for it), then shared by every later one.
+struct DetailIndexSlot {
+  std::once_flag built;
+  std::shared_ptr<const analytics::ActivityDetailIndex> index;
+};
+
 // A loaded schedule with the store's write revision of the payload it was read from.
 struct CachedSchedule {
   std::shared_ptr<const Schedule> schedule;
   uint64_t revision = 0;
+  std::shared_ptr<DetailIndexSlot> detail_index;
 };
 
 // At most three loaded schedules, shared read-only with whoever loaded them.
