@@ -1,13 +1,13 @@
 // The P6 XML reader: the export is walked element by element; every business object is built whole
 // on its own, turned into rows and dropped, and a Project is walked into so that the objects it holds
-// come one at a time too. A large export is read in pieces on the worker pool (p6xml_pieces.hpp).
+// come one at a time too. A large export is read in chunks on the worker pool (p6xml_chunks.hpp).
 #include "norvo/connectors/p6xml_reader.hpp"
 
 #include <algorithm>
 #include <map>
 
+#include "connectors/p6xml_chunks.hpp"
 #include "connectors/p6xml_collect.hpp"
-#include "connectors/p6xml_pieces.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/xer/decoding.hpp"
@@ -153,10 +153,10 @@ std::vector<P6WorkTime> xml_work_times(const xml::Element& element) {
 
 Result<P6ObjectSet> p6xml_read_objects(std::string_view bytes) {
   const DetectedEncoding encoding = detect_encoding(bytes);
-  // A large export in UTF-8 is read in pieces; anything the pieces cannot read exactly as the whole
+  // A large export in UTF-8 is read in chunks; anything the chunks cannot read exactly as the whole
   // walk would (a fault, a document type, an unusual layout) is walked whole, which also words the error.
-  if (encoding.decoder == Decoder::None && encoding.bytes.size() >= p6xml::kPiecesFrom) {
-    if (auto set = p6xml::read_in_pieces(encoding.bytes, p6xml::piece_bytes_for(encoding.bytes.size())))
+  if (encoding.decoder == Decoder::None && encoding.bytes.size() >= p6xml::kChunksFrom) {
+    if (auto set = p6xml::read_in_chunks(encoding.bytes, p6xml::chunk_bytes_for(encoding.bytes.size())))
       return std::move(*set);
   }
   return read_walking(encoding);

@@ -1,9 +1,9 @@
-// A large P6 XML export read in pieces on the worker pool: the cuts are found near evenly spaced
-// places, each piece is parsed as the content of an element of its own, and the objects are joined in
-// document order. Every byte of the text is parsed by expat once, in a piece or in the frame (the
-// prolog, the root's tags and the Project tags), so a piece cut anywhere but between two elements of
+// A large P6 XML export read in chunks on the worker pool: the cuts are found near evenly spaced
+// places, each chunk is parsed as the content of an element of its own, and the objects are joined in
+// document order. Every byte of the text is parsed by expat once, in a chunk or in the frame (the
+// prolog, the root's tags and the Project tags), so a chunk cut anywhere but between two elements of
 // one level fails to parse, and the whole walk takes over.
-#include "connectors/p6xml_pieces.hpp"
+#include "connectors/p6xml_chunks.hpp"
 
 #include <string.h>
 
@@ -25,7 +25,7 @@ namespace {
 constexpr std::size_t npos = std::string_view::npos;
 constexpr std::string_view kProject = "Project";
 constexpr std::string_view kBaseline = "Baseline";
-// Objects a project holds many of, never inside one another: a piece may begin at one of these.
+// Objects a project holds many of, never inside one another: a chunk may begin at one of these.
 constexpr std::array<std::string_view, 5> kCutBefore = {"Activity", "Relationship", "ResourceAssignment", "WBS",
                                                         "ActivityExpense"};
 
@@ -71,7 +71,7 @@ std::optional<RootTags> find_root(std::string_view t) {
       if (e == npos) return std::nullopt;
       p = e + 3;
     } else if (t[p + 1] == '!') {
-      return std::nullopt;  // a document type declaration: its entities belong to every piece
+      return std::nullopt;  // a document type declaration: its entities belong to every chunk
     } else {
       break;
     }
@@ -99,7 +99,7 @@ struct Place {
   Mark mark = Mark::Cut;
 };
 
-// The first place in [from, to) where an object a piece may begin with starts.
+// The first place in [from, to) where an object a chunk may begin with starts.
 std::optional<Place> cut_in(std::string_view t, std::size_t from, std::size_t to) {
   for (std::size_t p = from; p < to;) {
     const void* found = memchr(t.data() + p, '<', to - p);
@@ -161,7 +161,7 @@ struct Range {
 };
 
 // The ranges of the root's content in order, from the places found; none when they do not nest as
-// the pieces need (a Project inside another or inside a baseline, a tag that does not end).
+// the chunks need (a Project inside another or inside a baseline, a tag that does not end).
 std::optional<std::vector<Range>> plan_ranges(const RootTags& root, const std::vector<Place>& places) {
   std::vector<Range> out;
   std::size_t at = root.open_end;
@@ -208,25 +208,25 @@ std::optional<std::vector<Range>> plan_ranges(const RootTags& root, const std::v
   return out;
 }
 
-// One piece's objects, and the fields of the project holding it in document order.
-struct Piece {
+// One chunk's objects, and the fields of the project holding it in document order.
+struct Chunk {
   Batch batch;
   std::vector<std::pair<std::string, std::string>> project_fields;
 };
 
 // Reads the content of the root or of a Project as the whole walk does, given as the content of an
 // element of its own (depth 1).
-class PieceWalker final : public xml::Walker {
+class ChunkWalker final : public xml::Walker {
  public:
-  explicit PieceWalker(bool in_project) : in_project_(in_project) {}
-  Piece piece;
+  explicit ChunkWalker(bool in_project) : in_project_(in_project) {}
+  Chunk chunk;
 
   Result<xml::Take> open(const xml::ElementHead& head, std::size_t depth) override {
     if (depth == 1) return xml::Take::Walk;
     const std::string_view name = head.local_name();
-    if (name == kProject) return Error("a project the pieces do not read");
+    if (name == kProject) return Error("a project the chunks do not read");
     if (name == "BaselineProject") {
-      ++piece.batch.counts[std::string(kBaselineCount)];
+      ++chunk.batch.counts[std::string(kBaselineCount)];
       return xml::Take::Skip;
     }
     if (!in_project_ && !is_object_name(name)) return xml::Take::Skip;
@@ -235,16 +235,16 @@ class PieceWalker final : public xml::Walker {
 
   Status element(xml::Element&& e, std::size_t) override {
     if (in_project_ && !e.has_child_elements())
-      piece.project_fields.emplace_back(std::string(e.local_name()), std::string(element_text(&e)));
-    collect_object(e, in_project_, piece.batch);
+      chunk.project_fields.emplace_back(std::string(e.local_name()), std::string(element_text(&e)));
+    collect_object(e, in_project_, chunk.batch);
     return ok_status();
   }
 
   Status close(const xml::ElementHead& head, std::size_t depth, xml::ByteRange, bool had_child_elements) override {
     if (depth == 1) return ok_status();
     const std::string_view name = head.local_name();
-    if (name != "BaselineProject" && had_child_elements && !in_project_) ++piece.batch.counts[std::string(name)];
-    if (!had_child_elements && in_project_) piece.project_fields.emplace_back(std::string(name), std::string());
+    if (name != "BaselineProject" && had_child_elements && !in_project_) ++chunk.batch.counts[std::string(name)];
+    if (!had_child_elements && in_project_) chunk.project_fields.emplace_back(std::string(name), std::string());
     return ok_status();
   }
 
@@ -252,14 +252,14 @@ class PieceWalker final : public xml::Walker {
   bool in_project_;
 };
 
-std::optional<Piece> read_piece(std::string_view text, bool in_project) {
-  PieceWalker walker(in_project);
+std::optional<Chunk> read_chunk(std::string_view text, bool in_project) {
+  ChunkWalker walker(in_project);
   xml::ParseOptions options;
-  if (in_project) --options.max_depth;  // the piece's own element stands for the Project, one level down
+  if (in_project) --options.max_depth;  // the chunk's own element stands for the Project, one level down
   xml::Parser parser(walker, options);
-  if (!parser.feed("<piece>") || !parser.feed(text) || !parser.feed("</piece>") || !parser.finish())
+  if (!parser.feed("<chunk>") || !parser.feed(text) || !parser.feed("</chunk>") || !parser.finish())
     return std::nullopt;
-  return std::move(walker.piece);
+  return std::move(walker.chunk);
 }
 
 // Skips everything below the root: the frame only has to be well-formed.
@@ -284,25 +284,25 @@ bool frame_reads(std::string_view t, const RootTags& root, const std::vector<Ran
 
 }  // namespace
 
-std::size_t piece_bytes_for(std::size_t text_bytes) {
-  const std::size_t pieces = std::size_t{4} * WorkerPool::shared().threads();
-  return std::max<std::size_t>(std::size_t{64} << 10, text_bytes / pieces);
+std::size_t chunk_bytes_for(std::size_t text_bytes) {
+  const std::size_t chunks = std::size_t{4} * WorkerPool::shared().threads();
+  return std::max<std::size_t>(std::size_t{64} << 10, text_bytes / chunks);
 }
 
-std::optional<P6ObjectSet> read_in_pieces(std::string_view text, std::size_t piece_bytes) {
+std::optional<P6ObjectSet> read_in_chunks(std::string_view text, std::size_t chunk_bytes) {
   if (text.size() > xml::ParseOptions{}.max_input_bytes) return std::nullopt;
   const auto root = find_root(text);
   if (!root) return std::nullopt;
-  piece_bytes = std::max<std::size_t>(piece_bytes, 1);
+  chunk_bytes = std::max<std::size_t>(chunk_bytes, 1);
   const unsigned helpers = WorkerPool::shared().threads();
 
   // The places to cut at and the Project tags, looked for in stretches of the content at once.
   const std::size_t content = root->close_begin - root->open_end;
-  const std::size_t stretches = (content + piece_bytes - 1) / piece_bytes;
+  const std::size_t stretches = (content + chunk_bytes - 1) / chunk_bytes;
   std::vector<std::vector<Place>> found(stretches);
   for_each_index_on_pool(stretches, helpers, [&](std::size_t k) {
-    const std::size_t from = root->open_end + k * piece_bytes;
-    const std::size_t to = std::min(root->close_begin, from + piece_bytes);
+    const std::size_t from = root->open_end + k * chunk_bytes;
+    const std::size_t to = std::min(root->close_begin, from + chunk_bytes);
     std::vector<Place>& places = found[k];
     tags_in(text, from, to, places);
     if (k == 0) return;
@@ -314,8 +314,8 @@ std::optional<P6ObjectSet> read_in_pieces(std::string_view text, std::size_t pie
   auto ranges = plan_ranges(*root, places);
   if (!ranges) return std::nullopt;
 
-  // Every piece, and the frame, parsed at once.
-  std::vector<std::optional<Piece>> pieces(ranges->size());
+  // Every chunk, and the frame, parsed at once.
+  std::vector<std::optional<Chunk>> chunks(ranges->size());
   std::atomic<bool> failed{false};
   for_each_index_on_pool(ranges->size() + 1, helpers, [&](std::size_t i) {
     if (failed.load(std::memory_order_relaxed)) return;
@@ -323,8 +323,8 @@ std::optional<P6ObjectSet> read_in_pieces(std::string_view text, std::size_t pie
     if (i == ranges->size()) {
       ok = frame_reads(text, *root, *ranges);
     } else if (const Range& r = (*ranges)[i]; r.level == Level::Root || r.level == Level::InProject) {
-      pieces[i] = read_piece(text.substr(r.begin, r.end - r.begin), r.level == Level::InProject);
-      ok = pieces[i].has_value();
+      chunks[i] = read_chunk(text.substr(r.begin, r.end - r.begin), r.level == Level::InProject);
+      ok = chunks[i].has_value();
     }
     if (!ok) failed.store(true, std::memory_order_relaxed);
   });
@@ -346,11 +346,11 @@ std::optional<P6ObjectSet> read_in_pieces(std::string_view text, std::size_t pie
                         all.set.projects[project].get("ObjectId").value_or(std::string_view()));
         break;
       case Level::InProject:
-        for (const auto& [key, value] : pieces[i]->project_fields) all.set.projects[project].insert(key, value);
+        for (const auto& [key, value] : chunks[i]->project_fields) all.set.projects[project].insert(key, value);
         [[fallthrough]];
       case Level::Root:
-        append_batch(std::move(pieces[i]->batch), all);
-        pieces[i].reset();
+        append_batch(std::move(chunks[i]->batch), all);
+        chunks[i].reset();
         break;
     }
   }

@@ -1,22 +1,22 @@
-// Any bytes as a P6 XML export read in pieces: whenever the pieces read it, they read exactly what
+// Any bytes as a P6 XML export read in chunks: whenever the chunks read it, they read exactly what
 // one walk of the whole text reads, wherever the cuts fall.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-#include "connectors/p6xml_pieces.hpp"
+#include "connectors/p6xml_chunks.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"
 #include "norvo/xer/decoding.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const norvo::DetectedEncoding encoding = norvo::detect_encoding(bytes);
-  if (encoding.decoder != norvo::Decoder::None || bytes.size() >= norvo::connectors::p6xml::kPiecesFrom) return 0;
+  if (encoding.decoder != norvo::Decoder::None || bytes.size() >= norvo::connectors::p6xml::kChunksFrom) return 0;
   const auto walked = norvo::connectors::p6xml_read_objects(bytes);
-  for (std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
-    const auto pieces = norvo::connectors::p6xml::read_in_pieces(encoding.bytes, piece);
-    if (pieces && (!walked.ok() || *pieces != *walked)) std::abort();
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
+    const auto chunks = norvo::connectors::p6xml::read_in_chunks(encoding.bytes, chunk);
+    if (chunks && (!walked.ok() || *chunks != *walked)) std::abort();
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-// The pieces read exactly what one walk of the whole export reads, or give way to it.
+// The chunks read exactly what one walk of the whole export reads, or give way to it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "connectors/p6xml_pieces.hpp"
+#include "connectors/p6xml_chunks.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"
 
 namespace norvo::connectors {
@@ -62,7 +62,7 @@ std::string rich_document() {
   return d;
 }
 
-TEST(P6XmlPieces, EveryCutReadsWhatTheWalkReads) {
+TEST(P6XmlChunks, EveryCutReadsWhatTheWalkReads) {
   const std::string doc = rich_document();
   const P6ObjectSet whole = walked(doc);
   ASSERT_EQ(whole.projects.size(), 2u);
@@ -70,14 +70,14 @@ TEST(P6XmlPieces, EveryCutReadsWhatTheWalkReads) {
   EXPECT_EQ(whole.activities[0].get("ProjectObjectId"), "77");
   EXPECT_EQ(whole.activities[40].get("ProjectObjectId"), "");
   EXPECT_EQ(whole.warnings.size(), 2u);
-  for (std::size_t piece : {std::size_t{1}, std::size_t{13}, std::size_t{200}, std::size_t{1000}, doc.size()}) {
-    const auto pieces = p6xml::read_in_pieces(doc, piece);
-    ASSERT_TRUE(pieces.has_value()) << piece;
-    EXPECT_EQ(*pieces, whole) << piece;
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{13}, std::size_t{200}, std::size_t{1000}, doc.size()}) {
+    const auto chunks = p6xml::read_in_chunks(doc, chunk);
+    ASSERT_TRUE(chunks.has_value()) << chunk;
+    EXPECT_EQ(*chunks, whole) << chunk;
   }
 }
 
-TEST(P6XmlPieces, WhatThePiecesDoNotReadIsLeftToTheWalk) {
+TEST(P6XmlChunks, WhatTheChunksDoNotReadIsLeftToTheWalk) {
   const std::string doc = rich_document();
   auto replaced = [&](std::string_view from, std::string_view to) {
     std::string d = doc;
@@ -97,14 +97,14 @@ TEST(P6XmlPieces, WhatThePiecesDoNotReadIsLeftToTheWalk) {
       replaced("<Activity>\n      <Id>A120", "<!-- <Activity> --><Activity>\n      <Id>A120"),
   };
   for (const std::string& d : refused) {
-    EXPECT_FALSE(p6xml::read_in_pieces(d, 1).has_value()) << d.substr(0, 200);
+    EXPECT_FALSE(p6xml::read_in_chunks(d, 1).has_value()) << d.substr(0, 200);
   }
-  // The comment is only refused when a cut falls inside it; a whole piece around it reads.
-  EXPECT_TRUE(p6xml::read_in_pieces(refused.back(), refused.back().size()).has_value());
+  // The comment is only refused when a cut falls inside it; a whole chunk around it reads.
+  EXPECT_TRUE(p6xml::read_in_chunks(refused.back(), refused.back().size()).has_value());
 }
 
-TEST(P6XmlPieces, ADamagedExportIsNeverReadDifferently) {
-  // Bytes or lines of the export dropped, lines doubled, markup put in anywhere: whenever the pieces still read the
+TEST(P6XmlChunks, ADamagedExportIsNeverReadDifferently) {
+  // Bytes or lines of the export dropped, lines doubled, markup put in anywhere: whenever the chunks still read the
   // text, they read what the walk reads.
   const std::string doc = rich_document();
   const std::vector<std::string_view> inserts = {"<",    ">",   "</Project>", "<Project>",         "<Activity>",
@@ -130,26 +130,26 @@ TEST(P6XmlPieces, ADamagedExportIsNeverReadDifferently) {
         d.insert(at, inserts[random() % inserts.size()]);
     }
     const auto whole = p6xml_read_objects(d);
-    for (std::size_t piece : {std::size_t{1}, std::size_t{97}}) {
-      const auto pieces = p6xml::read_in_pieces(d, piece);
-      if (!pieces) continue;
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{97}}) {
+      const auto chunks = p6xml::read_in_chunks(d, chunk);
+      if (!chunks) continue;
       ++read;
       ASSERT_TRUE(whole.ok()) << d;
-      ASSERT_EQ(*pieces, *whole) << d;
+      ASSERT_EQ(*chunks, *whole) << d;
     }
   }
   EXPECT_GT(read, 100);
 }
 
-TEST(P6XmlPieces, ALargeExportIsReadInPiecesWithTheWalksResultAndErrors) {
+TEST(P6XmlChunks, ALargeExportIsReadInChunksWithTheWalksResultAndErrors) {
   std::string big = "<APIBusinessObjects>\n  <Project>\n    <ObjectId>77</ObjectId>";
-  while (big.size() < 3 * p6xml::kPiecesFrom) big += activity(static_cast<int>(big.size()), false);
+  while (big.size() < 3 * p6xml::kChunksFrom) big += activity(static_cast<int>(big.size()), false);
   big += "\n  </Project>\n</APIBusinessObjects>\n";
-  const auto pieces = p6xml::read_in_pieces(big, p6xml::piece_bytes_for(big.size()));
-  ASSERT_TRUE(pieces.has_value());
+  const auto chunks = p6xml::read_in_chunks(big, p6xml::chunk_bytes_for(big.size()));
+  ASSERT_TRUE(chunks.has_value());
   auto read = p6xml_read_objects(big);
   ASSERT_TRUE(read.ok());
-  EXPECT_EQ(*read, *pieces);
+  EXPECT_EQ(*read, *chunks);
   EXPECT_GT(read->activities.size(), 1000u);
 
   // A fault late in the file is reported where it is, as the walk reports it.
@@ -164,7 +164,7 @@ TEST(P6XmlPieces, ALargeExportIsReadInPiecesWithTheWalksResultAndErrors) {
       << failed.error().text();
 }
 
-TEST(P6XmlPieces, TheRealExportReadsAlike) {
+TEST(P6XmlChunks, TheRealExportReadsAlike) {
   const std::filesystem::path path = std::filesystem::path(NORVO_FIXTURES_DIR) / "rates.xml";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "the real P6 exports are not here: " << path;
   std::ifstream in(path, std::ios::binary);
@@ -172,10 +172,10 @@ TEST(P6XmlPieces, TheRealExportReadsAlike) {
   text << in.rdbuf();
   const std::string doc = text.str();
   const P6ObjectSet whole = walked(doc);
-  for (std::size_t piece : {std::size_t{1}, std::size_t{512}, std::size_t{4096}}) {
-    const auto pieces = p6xml::read_in_pieces(doc, piece);
-    ASSERT_TRUE(pieces.has_value()) << piece;
-    EXPECT_EQ(*pieces, whole) << piece;
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{512}, std::size_t{4096}}) {
+    const auto chunks = p6xml::read_in_chunks(doc, chunk);
+    ASSERT_TRUE(chunks.has_value()) << chunk;
+    EXPECT_EQ(*chunks, whole) << chunk;
   }
 }
 
