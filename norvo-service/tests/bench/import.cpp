@@ -2,8 +2,6 @@
 // the two ways of loading a dataset: from the store and from the dataset cache.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -14,6 +12,7 @@
 #include "norvo/core/service.hpp"
 #include "norvo/test_support/bench_folder.hpp"
 #include "norvo/test_support/port_stand_ins.hpp"
+#include "norvo/test_support/process_clock.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 
 namespace {
@@ -62,13 +61,6 @@ void BM_ImportLargeXer(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportLargeXer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The processor time of the whole process, every thread's: what an import costs the rest of the desktop.
-double process_cpu_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 // The processor time a pure-Python XER reader takes over a real 3 MB export of this shape, measured on
 // this machine class; an import should cost at most a twentieth of it.
 constexpr double kProjectImportGoalCpuMs = 900.0 / 20.0;
@@ -90,11 +82,11 @@ void BM_ImportProjectSizedXer(benchmark::State& state) {
     std::string digits = std::to_string(1000 + round++ % 9000);
     bytes.replace(name_at, 4, digits);
     state.ResumeTiming();
-    const double cpu_before = process_cpu_ms();
+    const double cpu_before = bench::process_cpu_ms();
     const auto wall_before = std::chrono::steady_clock::now();
     auto r = core::import_schedule_file(*service, bytes, "project.xer");
     wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_before).count();
-    cpu += process_cpu_ms() - cpu_before;
+    cpu += bench::process_cpu_ms() - cpu_before;
     if (!r || (*r)["duplicate"] != false) state.SkipWithError("import failed");
     benchmark::DoNotOptimize(r);
   }

@@ -8,8 +8,6 @@
 // run beyond what was resident before.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -21,6 +19,7 @@
 #include "norvo/risk/monte_carlo.hpp"
 #include "norvo/test_support/generate.hpp"
 #include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/process_clock.hpp"
 
 namespace {
 
@@ -91,13 +90,6 @@ const Fixture& export_shaped_fixture() {
   return f;
 }
 
-// Processor seconds of every thread of the process.
-double process_cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 wire::McResult run(uint64_t iterations, uint64_t threads, const Fixture& f = fixture()) {
   wire::McConfig c = f.config;
   c.iterations = iterations;
@@ -156,11 +148,11 @@ void BM_MonteCarloRatios(benchmark::State& state) {
       ratios.push_back(iteration / bare);
       beyond.push_back((iteration - bare) / bare);
     }
-    const double cpu0 = process_cpu_seconds();
+    const double cpu0 = bench::process_cpu_seconds();
     const double one = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 1)); });
-    const double cpu1 = process_cpu_seconds();
+    const double cpu1 = bench::process_cpu_seconds();
     const double eight = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 8)); });
-    const double cpu8 = process_cpu_seconds();
+    const double cpu8 = bench::process_cpu_seconds();
     double load[1] = {0.0};
     if (getloadavg(load, 1) == 1) state.counters["load_average"] = load[0];
     state.counters["cpu_8_over_1"] = (cpu8 - cpu1) / (cpu1 - cpu0);
@@ -184,11 +176,11 @@ void BM_MonteCarloExportShaped(benchmark::State& state) {
   constexpr uint64_t kIterations = 10000;
   const Fixture& f = export_shaped_fixture();
   for (auto _ : state) {
-    const double cpu0 = process_cpu_seconds();
+    const double cpu0 = bench::process_cpu_seconds();
     const double one = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 1, f)); });
-    const double cpu1 = process_cpu_seconds();
+    const double cpu1 = bench::process_cpu_seconds();
     const double eight = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 8, f)); });
-    const double cpu8 = process_cpu_seconds();
+    const double cpu8 = bench::process_cpu_seconds();
     double load[1] = {0.0};
     if (getloadavg(load, 1) == 1) state.counters["load_average"] = load[0];
     state.counters["activities"] = static_cast<double>(f.run.engine_schedule.activities.size());

@@ -11,8 +11,6 @@
 // from its XER, each iteration timing one of each).
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <map>
 #include <string>
@@ -23,6 +21,7 @@
 #include "norvo/connectors/p6xml_import.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"
 #include "norvo/test_support/memory_probe.hpp"
+#include "norvo/test_support/process_clock.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 #include "norvo/xer/reader.hpp"
 
@@ -57,15 +56,10 @@ const Export& export_of(int64_t tasks) {
 // The elapsed and the processor seconds of every thread of the process.
 struct Clocks {
   std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-  double cpu = process_cpu_seconds();
-  static double process_cpu_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-  }
+  double cpu = bench::process_cpu_seconds();
   std::pair<double, double> since() const {
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(),
-            process_cpu_seconds() - cpu};
+            bench::process_cpu_seconds() - cpu};
   }
 };
 

@@ -5,8 +5,6 @@
 // built as a tree, dumped, freed and handed back (the way before text), so both stand in one run.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <time.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <random>
@@ -19,6 +17,7 @@
 #include "norvo/core/import.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/test_support/port_stand_ins.hpp"
+#include "norvo/test_support/process_clock.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 
 namespace {
@@ -37,20 +36,14 @@ struct BenchFolder {
   std::filesystem::path path;
 };
 
-double process_cpu_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 // The least processor time of a few runs of `f`, in milliseconds.
 template <class F>
 double least_cpu_ms(F&& f, int runs) {
   double best = 1e300;
   for (int i = 0; i < runs; ++i) {
-    const double before = process_cpu_ms();
+    const double before = bench::process_cpu_ms();
     f();
-    best = std::min(best, process_cpu_ms() - before);
+    best = std::min(best, bench::process_cpu_ms() - before);
   }
   return best;
 }
