@@ -12,6 +12,7 @@
 #include "norvo/planning/apply_edits.hpp"
 #include "norvo/planning/optimise_helpers.hpp"
 #include "norvo/planning/resources_loading.hpp"
+#include "norvo/planning/scenario_run.hpp"
 #include "norvo/test_support/generate.hpp"
 #include "norvo/text/unicode.hpp"
 #include "planner_fixture.hpp"
@@ -291,6 +292,40 @@ TEST(LevellingReference, NothingCanMoveGivesUpOnEveryOverAllocatedDayOnce) {
         << c.what;
     expect_same_levelling(run, 1, config, c.what);
   }
+}
+
+// When nothing moves, the levelled scenario is the scenario of the requested edits alone, as running
+// them afresh gives it: without edits, with edits that re-date the project (one of them failing) and
+// with a later data date, both where no move fits and where everything is protected.
+TEST(LevellingReference, NothingMovedGivesTheScenarioOfTheEditsAlone) {
+  const Schedule s = generated_with_resources(41, false);
+  const base::PreparedRun run = prepare(s, 1);
+  const std::string a = s.activities[3].code, b = s.activities[7].code;
+  const std::vector<std::vector<wire::Edit>> edit_lists = {
+      {},
+      {edit(("{\"op\":\"duration\",\"activity\":\"" + a + "\",\"mode\":\"set\",\"value\":2}").c_str()),
+       edit(("{\"op\":\"constraint\",\"activity\":\"" + b + "\",\"kind\":\"CS_MSOA\",\"date\":\"2025-06-02T08:00:00\"}")
+                .c_str()),
+       edit(R"({"op":"duration","activity":"NO-SUCH-CODE","mode":"set","value":3})")},
+      {edit(R"({"op":"dataDate","date":"2025-04-01T08:00:00"})")}};
+  for (size_t k = 0; k < edit_lists.size(); ++k)
+    for (const bool protect_all : {false, true}) {
+      const std::string what = "edit list " + std::to_string(k) + (protect_all ? ", all protected" : "");
+      wire::LevelConfig config;
+      config.edits = edit_lists[k];
+      for (int64_t r = 701; r <= 708; ++r) config.limits[std::to_string(r)] = protect_all ? 3.0 : 0.05;
+      if (protect_all)
+        for (const Activity& act : s.activities) config.protected_codes.push_back(act.code);
+      auto levelled = run_levelling(run, 1, config, "base");
+      ASSERT_TRUE(levelled.ok()) << what;
+      ASSERT_TRUE(levelled->delays.empty()) << what;
+      ASSERT_GT(levelled->unresolved_count, 0u) << what;
+      auto fresh = run_scenario(run, 1, config.edits, "base", "Levelled schedule");
+      ASSERT_TRUE(fresh.ok()) << what;
+      levelled->result.elapsed_ms = fresh->elapsed_ms = 0.0;
+      EXPECT_EQ(wire::scenario_result_to_json(levelled->result).dump(), wire::scenario_result_to_json(*fresh).dump())
+          << what;
+    }
 }
 
 TEST(LevellingReference, RealExportsUnderTightLimitsMatchFreshPasses) {

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "norvo/analytics/hours_per_day.hpp"
+#include "norvo/base/prepared_run.hpp"
 #include "norvo/cpm/options.hpp"
 #include "norvo/cpm/pass.hpp"
 #include "norvo/planning/apply_edits.hpp"
@@ -402,11 +403,18 @@ class Leveller {
   // The first pass and the loading before any move.
   Status start(wire::LevellingResult& out) {
     if (Status st = redate(); !st) return st;
-    const cpm::CpmResult first = cpm::pass_result(net_, pass_, 0.0);
-    DailyDemand& grid = tracker_.update(first);
+    first_ = cpm::pass_result(net_, pass_, 0.0);
+    DailyDemand& grid = tracker_.update(first_);
     sync_capacity(grid, capacities_);
-    out.before = resource_loading_from(context_, first, limits_, grid);
+    out.before = resource_loading_from(context_, first_, limits_, grid);
     return ok_status();
+  }
+
+  // The first pass's result when no move ever changed the network: what scheduling the copy afresh
+  // gives, since a pass over a prepared network gives exactly what the one-shot run does.
+  std::optional<cpm::CpmResult> take_unchanged_result() {
+    if (changed_) return std::nullopt;
+    return std::move(first_);
   }
 
   // Passes until nothing is left that was not given up on or the budget is spent; the passes made.
@@ -593,6 +601,7 @@ class Leveller {
   GivenUp unresolved_;
   OverloadQueue overloads_;
   bool changed_ = false;  // a constraint was patched, whether the move stood or not
+  cpm::CpmResult first_;  // the result of the first pass
   std::map<int64_t, Move> moves_;
   std::unordered_map<int64_t, std::optional<LocalDateTime>> starts_;  // by activity, since the last re-dating
   struct Using {
@@ -614,30 +623,49 @@ Result<wire::LevellingResult> run_levelling(const base::PreparedRun& prepared, i
   wire::LevellingResult out;
   const LimitsMap limits = limits_by_resource(config.limits);
   Schedule copy = prepared.engine_schedule;
-  for (const auto& outcome : apply_edits(copy, project_id, config.edits))
+  std::vector<wire::EditOutcome> outcomes = apply_edits(copy, project_id, config.edits);
+  for (const auto& outcome : outcomes)
     if (!outcome.ok) out.warnings.push_back("Scenario change not applied: " + outcome.message);
   const auto options = cpm::cpm_options_for_project(copy, project_id);
   if (!options) return without_data_date(prepared, project_id, config, base_label, copy, limits, std::move(out));
 
-  Leveller leveller(copy, project_id, *options, limits, config);
-  if (Status st = leveller.start(out); !st) return st.take_error();
-  const Result<uint64_t> passes = leveller.level(out);
-  if (!passes) return passes.error();
-  if (*passes >= config.max_iterations && config.max_iterations <= kMostPasses)
-    out.warnings.push_back("Stopped after " + uint_text(config.max_iterations) +
-                           " iterations; some over-allocation may remain");
-  if (out.unresolved_count > kMostMessages)
-    out.warnings.push_back(uint_text(out.unresolved_count) +
-                           " over-allocated resource-days could not be resolved; the first " +
-                           uint_text(kMostMessages) + " are listed");
-  leveller.finish(out);
+  uint64_t passes = 0;
+  std::optional<cpm::CpmResult> unchanged;
+  {
+    Leveller leveller(copy, project_id, *options, limits, config);
+    if (Status st = leveller.start(out); !st) return st.take_error();
+    const Result<uint64_t> levelled = leveller.level(out);
+    if (!levelled) return levelled.error();
+    passes = *levelled;
+    if (passes >= config.max_iterations && config.max_iterations <= kMostPasses)
+      out.warnings.push_back("Stopped after " + uint_text(config.max_iterations) +
+                             " iterations; some over-allocation may remain");
+    if (out.unresolved_count > kMostMessages)
+      out.warnings.push_back(uint_text(out.unresolved_count) +
+                             " over-allocated resource-days could not be resolved; the first " +
+                             uint_text(kMostMessages) + " are listed");
+    leveller.finish(out);
+    unchanged = leveller.take_unchanged_result();
+  }
 
-  std::vector<wire::Edit> all = config.edits;
-  all.insert(all.end(), out.edits.begin(), out.edits.end());
-  auto scenario = run_scenario(prepared, project_id, all, base_label, "Levelled schedule");
-  if (!scenario) return scenario.take_error();
-  out.result = std::move(*scenario);
-  out.iterations = *passes;
+  if (unchanged) {
+    // Nothing moved: the levelled schedule is the edited copy as first dated, which is what scheduling
+    // a fresh copy with the same edits gives.
+    const auto compared = std::chrono::steady_clock::now();
+    base::write_engine_dates(copy, project_id, *unchanged);
+    out.result = compare_edited_run(prepared, project_id,
+                                    EditedRun{std::move(copy), std::move(*unchanged), std::move(outcomes), true},
+                                    base_label, "Levelled schedule");
+    out.result.elapsed_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - compared).count();
+  } else {
+    std::vector<wire::Edit> all = config.edits;
+    all.insert(all.end(), out.edits.begin(), out.edits.end());
+    auto scenario = run_scenario(prepared, project_id, all, base_label, "Levelled schedule");
+    if (!scenario) return scenario.take_error();
+    out.result = std::move(*scenario);
+  }
+  out.iterations = passes;
   out.elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return out;
 }
