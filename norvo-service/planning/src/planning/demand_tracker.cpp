@@ -132,6 +132,17 @@ std::vector<int64_t> DemandTracker::activities_using(int64_t resource_id, int64_
   return out;
 }
 
+std::vector<int64_t> DemandTracker::activities_with_work(int64_t resource_id) const {
+  std::vector<int64_t> out;
+  auto sources = by_resource_.find(resource_id);
+  if (sources == by_resource_.end()) return out;
+  for (size_t i : sources->second)
+    if (spreads_[i]) out.push_back(sources_[i].activity_id);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 DemandTracker::Usage DemandTracker::usage_by_day(int64_t resource_id, double min_units) const {
   struct Use {
     int64_t activity_id;

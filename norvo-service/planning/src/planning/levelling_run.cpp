@@ -104,12 +104,20 @@ bool in_filter(const std::set<int64_t>& filter, int64_t resource_id) {
 // whatever its length).
 class GivenUp {
  public:
-  bool has(int64_t resource_id, int64_t day) const {
+  // One resource's days, by grid day; none when none was given up on.
+  const std::vector<uint8_t>* days_of(int64_t resource_id) const {
     auto it = days_.find(resource_id);
-    return it != days_.end() && day < static_cast<int64_t>(it->second.size()) && it->second[static_cast<size_t>(day)];
+    return it == days_.end() ? nullptr : &it->second;
+  }
+  static bool has(const std::vector<uint8_t>* days, int64_t day) {
+    return days && day < static_cast<int64_t>(days->size()) && (*days)[static_cast<size_t>(day)];
   }
   void add(int64_t resource_id, int64_t day) {
-    std::vector<uint8_t>& line = days_[resource_id];
+    if (!last_ || last_id_ != resource_id) {
+      last_id_ = resource_id;
+      last_ = &days_[resource_id];  // stays valid: the map's nodes do not move
+    }
+    std::vector<uint8_t>& line = *last_;
     if (static_cast<int64_t>(line.size()) <= day) line.resize(static_cast<size_t>(day) + 1, 0);
     count_ += line[static_cast<size_t>(day)] == 0;
     line[static_cast<size_t>(day)] = 1;
@@ -118,6 +126,8 @@ class GivenUp {
 
  private:
   std::unordered_map<int64_t, std::vector<uint8_t>> days_;
+  int64_t last_id_ = 0;
+  std::vector<uint8_t>* last_ = nullptr;  // the days of the resource last added to
   size_t count_ = 0;
 };
 
@@ -145,12 +155,23 @@ class OverloadQueue {
     return std::pair{lines_[order_.front().line].resource_id, order_.front().day};
   }
 
-  // Moves the resource of the earliest day on past it, the day just given up on.
-  void skip_earliest(const GivenUp& given_up) {
-    const Next next = order_.front();
+  // Gives up on the earliest day through `give_up(resource, day)` and moves its resource on past it.
+  // With `whole_run`, every later over-allocated day of that resource that comes before any other
+  // resource's next day is given up on too, in the order `earliest` would have given them.
+  template <typename GiveUp>
+  void give_up_earliest(const GivenUp& given_up, bool whole_run, GiveUp&& give_up) {
+    Next next = order_.front();
     std::pop_heap(order_.begin(), order_.end(), later);
     order_.pop_back();
-    place(next.line, next.day + 1, given_up);
+    for (;;) {
+      give_up(lines_[next.line].resource_id, next.day);
+      const std::optional<int64_t> day = next_day(next.line, next.day + 1, given_up);
+      if (!day) return;
+      next.day = *day;
+      if (!whole_run || (!order_.empty() && later(next, order_.front()))) break;
+    }
+    order_.push_back(next);
+    std::push_heap(order_.begin(), order_.end(), later);
   }
 
  private:
@@ -165,15 +186,23 @@ class OverloadQueue {
   };
   static bool later(const Next& x, const Next& y) { return x.day != y.day ? x.day > y.day : x.line > y.line; }
 
-  void place(size_t k, int64_t from, const GivenUp& given_up) {
+  // The line's first over-allocated day from `from` on that was not given up on.
+  std::optional<int64_t> next_day(size_t k, int64_t from, const GivenUp& given_up) const {
     const Line& line = lines_[k];
+    const std::vector<uint8_t>* given = given_up.days_of(line.resource_id);
     for (int64_t d = from; d < days_; ++d) {
       const auto i = static_cast<size_t>(d);
       if (!((*line.demand)[i] > (*line.capacity)[i] + kOverloadTolerance)) continue;
-      if (given_up.has(line.resource_id, d)) continue;
-      order_.push_back({d, k});
+      if (GivenUp::has(given, d)) continue;
+      return d;
+    }
+    return std::nullopt;
+  }
+
+  void place(size_t k, int64_t from, const GivenUp& given_up) {
+    if (const std::optional<int64_t> day = next_day(k, from, given_up)) {
+      order_.push_back({*day, k});
       std::push_heap(order_.begin(), order_.end(), later);
-      return;
     }
   }
 
@@ -249,6 +278,16 @@ bool day_fits(const OwnDay& d, int64_t shift, int64_t grid_days) {
 // resource's capacity; 0 when no shift within the grid and its margin does.
 int64_t fitting_shift(const DailyDemand& grid, const std::vector<AssignmentSpread>& spreads,
                       const std::set<int64_t>& filter, CapacityPeaks& peaks) {
+  // Demand is a sum of non-negative units in an order that holds the activity's own units in theirs,
+  // so it is never below them: a day of work fits nowhere when it exceeds the resource's highest capacity,
+  // and a day of one spread alone already tells.
+  for (const auto& s : spreads) {
+    if (!in_filter(filter, s.resource_id) || s.units.empty()) continue;
+    auto cap = grid.capacity.find(s.resource_id);
+    if (cap == grid.capacity.end()) continue;
+    const double peak = peaks.of(s.resource_id, cap->second) + kOverloadTolerance;
+    if (*std::max_element(s.units.begin(), s.units.end()) > peak) return 0;
+  }
   std::map<int64_t, OwnLine> lines;
   for (const auto& s : spreads) {
     if (!in_filter(filter, s.resource_id) || s.units.empty()) continue;
@@ -269,8 +308,6 @@ int64_t fitting_shift(const DailyDemand& grid, const std::vector<AssignmentSprea
     for (size_t k = 0; k < s.units.size(); ++k)
       line.units[static_cast<size_t>(s.first_day - line.first) + k] += s.units[k];
   }
-  // Demand is a sum of non-negative units in an order that holds the activity's own units in theirs,
-  // so it is never below them: a day of work fits nowhere when it exceeds the resource's highest capacity.
   std::vector<OwnDay> days;
   int64_t earliest = grid.days;
   for (const auto& [r, line] : lines) {
@@ -302,6 +339,19 @@ int64_t fitting_shift(const DailyDemand& grid, const std::vector<AssignmentSprea
   return 0;
 }
 
+// The activity at `position` in the copy as a candidate: its float in days and its early start.
+Candidate movable_candidate(const Schedule& copy, size_t position, const cpm::CpmNetwork& net, const cpm::CpmPass& pass,
+                            const HoursPerDayContext& hours, int64_t activity_id) {
+  const Activity& a = copy.activities[position];
+  Candidate c{activity_id, 0.0, 0};
+  if (const auto at = net.position_of(activity_id); at && net.scheduled[*at]) {
+    if (!net.activities[*at].completed)
+      c.float_days = cpm::minutes_to_hours(pass.total_float()[*at]) / hours.of(a.calendar_id);
+    c.early_start = pass.early(*at).start;
+  }
+  return c;
+}
+
 // The activities that may move into `candidates`, least float first and, among equals, the latest early start first.
 void movable_candidates(const Schedule& copy, const std::unordered_map<int64_t, size_t>& position,
                         const std::vector<uint8_t>& may_move, const cpm::CpmNetwork& net, const cpm::CpmPass& pass,
@@ -312,14 +362,7 @@ void movable_candidates(const Schedule& copy, const std::unordered_map<int64_t, 
     auto pos = position.find(activity_id);
     if (pos == position.end()) continue;
     if (!may_move[pos->second]) continue;
-    const Activity& a = copy.activities[pos->second];
-    Candidate c{activity_id, 0.0, 0};
-    if (const auto at = net.position_of(activity_id); at && net.scheduled[*at]) {
-      if (!net.activities[*at].completed)
-        c.float_days = cpm::minutes_to_hours(pass.total_float()[*at]) / hours.of(a.calendar_id);
-      c.early_start = pass.early(*at).start;
-    }
-    candidates.push_back(c);
+    candidates.push_back(movable_candidate(copy, pos->second, net, pass, hours, activity_id));
   }
   if (candidates.size() < 2) return;
   std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
@@ -441,10 +484,14 @@ class Leveller {
         ++passes;
         break;
       }
+      if (none_can_move(grid, found->first)) {
+        give_up(grid, out, true);
+        continue;
+      }
       auto moved = relieve(grid, found->first, found->second, redated);
       if (!moved) return moved.take_error();
       if (!*moved) {
-        give_up(found->first, found->second, grid, out);
+        give_up(grid, out, false);
         continue;
       }
       ++passes;
@@ -476,12 +523,47 @@ class Leveller {
     return it == short_names_.end() ? std::string() : it->second;
   }
 
-  void give_up(int64_t resource_id, int64_t day_index, const DailyDemand& grid, wire::LevellingResult& out) {
-    unresolved_.add(resource_id, day_index);
-    overloads_.skip_earliest(unresolved_);
-    if (out.unresolved.size() < kMostMessages)
-      out.unresolved.push_back(name_of(resource_id) + " over-allocated on " + day_text(grid.first_day + day_index) +
-                               " \u2014 no activity can move" + (config_.within_float ? " within its float" : ""));
+  // Gives up on the earliest over-allocated day and, with `whole_run`, on the days of its resource that
+  // come next.
+  void give_up(const DailyDemand& grid, wire::LevellingResult& out, bool whole_run) {
+    overloads_.give_up_earliest(unresolved_, whole_run, [&](int64_t resource_id, int64_t day_index) {
+      unresolved_.add(resource_id, day_index);
+      if (out.unresolved.size() < kMostMessages)
+        out.unresolved.push_back(name_of(resource_id) + " over-allocated on " + day_text(grid.first_day + day_index) +
+                                 " \u2014 no activity can move" + (config_.within_float ? " within its float" : ""));
+    });
+  }
+
+  // Whether no activity with work on the resource can move while the grid stands still: each may not
+  // move, is not in the network or has no fitting start. Then no day of it can be relieved, and each is
+  // given up on without asking who uses it. Asked from a resource's second over-allocated day on, as
+  // most first days are relieved.
+  bool none_can_move(const DailyDemand& grid, int64_t resource_id) {
+    Using& known = using_[resource_id];
+    if (known.asked == 0) return false;
+    if (!known.stuck) {
+      known.stuck = true;
+      for (const int64_t activity_id : tracker_.activities_with_work(resource_id)) {
+        auto pos = position_.find(activity_id);
+        if (pos == position_.end() || !may_move_[pos->second] || !net_.position_of(activity_id)) continue;
+        if (fitting_start_of(grid, candidate(activity_id, pos->second))) {
+          known.stuck = false;
+          break;
+        }
+      }
+    }
+    return *known.stuck;
+  }
+
+  Candidate candidate(int64_t activity_id, size_t position) const {
+    return movable_candidate(copy_, position, net_, pass_, hours_, activity_id);
+  }
+
+  // The candidate's fitting start, found once while the grid stands still.
+  std::optional<LocalDateTime> fitting_start_of(const DailyDemand& grid, const Candidate& c) {
+    auto [known, fresh] = starts_.try_emplace(c.activity_id);
+    if (fresh) known->second = fitting_start(grid, c);
+    return known->second;
   }
 
   // Moves one activity using the resource that day far enough for its work to fit; false when none can.
@@ -496,9 +578,7 @@ class Leveller {
     for (const Candidate& c : candidates_) {
       // An activity's fitting start stands while the grid does: over-allocated days given up on one
       // after another ask it again and again.
-      auto [known, fresh] = starts_.try_emplace(c.activity_id);
-      if (fresh) known->second = fitting_start(grid, c);
-      const std::optional<LocalDateTime> new_start = known->second;
+      const std::optional<LocalDateTime> new_start = fitting_start_of(grid, c);
       if (!new_start) continue;
       const auto net_at = net_.position_of(c.activity_id);
       if (!net_at) continue;
@@ -607,6 +687,7 @@ class Leveller {
   struct Using {
     uint64_t asked = 0;
     DemandTracker::Usage by_day;
+    std::optional<bool> stuck;  // none_can_move, once asked
   };
   std::unordered_map<int64_t, Using> using_;  // by resource, since the last re-dating
   std::vector<int64_t> first_ask_;

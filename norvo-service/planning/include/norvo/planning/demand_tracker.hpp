@@ -28,6 +28,8 @@ class DemandTracker {
   DailyDemand& grid() { return grid_; }
   // The activities, by id, with a spread of the resource holding more than `min_units` on the grid day.
   std::vector<int64_t> activities_using(int64_t resource_id, int64_t day_index, double min_units) const;
+  // The activities, by id, with a spread of the resource on the grid.
+  std::vector<int64_t> activities_with_work(int64_t resource_id) const;
   // The same for every grid day at once, with each activity's own units of the resource that day (all
   // its spreads of the resource summed in order): entry d lists `activities_using(resource_id, d, min_units)`.
   struct Usage {
