@@ -14,6 +14,7 @@
 #include "norvo/planning/resources_loading.hpp"
 #include "norvo/planning/scenario_run.hpp"
 #include "norvo/test_support/generate.hpp"
+#include "norvo/text/datetime_text.hpp"
 #include "norvo/text/unicode.hpp"
 #include "planner_fixture.hpp"
 
@@ -29,8 +30,9 @@ struct SlowMove {
 };
 
 struct SlowLevelling {
-  std::map<std::string, SlowMove> moves;  // by activity code
-  std::vector<std::pair<int64_t, int64_t>> unresolved;
+  std::map<std::string, SlowMove> moves;                // by activity code
+  std::vector<std::pair<int64_t, int64_t>> unresolved;  // (resource, grid day), in the order given up on
+  int64_t first_day = 0;                                // the grid's first day number
   uint64_t passes = 0;
   wire::ResourceLoading after;
 };
@@ -71,6 +73,7 @@ SlowLevelling level_slowly(const base::PreparedRun& run, int64_t project, const 
   while (out.passes < budget) {
     const ResourceContext context = build_resource_context(copy, project);
     const DailyDemand grid = daily_resource_demand(context, *result, limits);
+    out.first_day = grid.first_day;
     std::optional<std::pair<int64_t, int64_t>> found;
     for (int64_t d = 0; d < grid.days && !found; ++d)
       for (const auto& [r, line] : grid.demand) {
@@ -204,6 +207,16 @@ void expect_same_levelling(const base::PreparedRun& run, int64_t project, const 
   EXPECT_EQ(fast->iterations, slow.passes) << what;
   EXPECT_EQ(fast->unresolved.size(), std::min<size_t>(slow.unresolved.size(), 50)) << what;
   EXPECT_EQ(fast->unresolved_count, slow.unresolved.size()) << what;
+  // The days listed are the first given up on, in that order.
+  std::map<int64_t, std::string> names;
+  for (const Resource& r : run.engine_schedule.resources) names.try_emplace(r.id, r.short_name);
+  for (size_t i = 0; i < fast->unresolved.size() && i < slow.unresolved.size(); ++i) {
+    const auto [r, d] = slow.unresolved[i];
+    EXPECT_EQ(fast->unresolved[i],
+              names[r] + " over-allocated on " + short_date_text(civil_from_days(slow.first_day + d)) +
+                  " \u2014 no activity can move" + (config.within_float ? " within its float" : ""))
+        << what << " line " << i;
+  }
   ASSERT_EQ(fast->delays.size(), slow.moves.size()) << what;
   for (const wire::LevellingDelay& delay : fast->delays) {
     auto it = slow.moves.find(delay.code);
@@ -226,7 +239,11 @@ Schedule generated_with_resources(uint64_t seed, bool loops) {
   spec.loops = loops;
   Schedule s = cpm::test::generate_schedule(seed, spec);
   std::mt19937_64 rng(seed);
-  for (int64_t r = 1; r <= 8; ++r) add_resource(s, 700 + r, "R" + std::to_string(r));
+  for (int64_t r = 1; r <= 8; ++r) {
+    std::string code = "R";
+    code += std::to_string(r);
+    add_resource(s, 700 + r, code);
+  }
   for (const Activity& a : s.activities)
     for (int k = 0; k < 2; ++k)
       assign(s, a.id, 701 + static_cast<int64_t>(rng() % 8), 1.0 + static_cast<double>(rng() % 7) / 3.0);
@@ -292,6 +309,39 @@ TEST(LevellingReference, NothingCanMoveGivesUpOnEveryOverAllocatedDayOnce) {
         << c.what;
     expect_same_levelling(run, 1, config, c.what);
   }
+}
+
+// A resource no move can relieve has its days given up on together only up to the next day another
+// resource may have relieved: the move made there re-dates protected work on the first resource, whose
+// over-allocated days then lie elsewhere. S is over-allocated by three protected activities for 60 days
+// and by the protected D while it runs; M by the protected A and the movable C, whose successor is D.
+TEST(LevellingReference, StuckDaysAreGivenUpOnlyUpToTheNextDayThatMayBeRelieved) {
+  Schedule s = empty_project();
+  add_resource(s, 1, "S");
+  add_resource(s, 2, "M");
+  struct Work {
+    int64_t id;
+    const char* code;
+    double days;
+    int64_t resource;  // none at 0
+  };
+  for (const Work& w : {Work{1, "P1", 100, 1}, Work{2, "P2", 100, 1}, Work{3, "P3", 60, 1}, Work{4, "A", 70, 2},
+                        Work{5, "Q", 60, 0}, Work{6, "C", 20, 2}, Work{7, "D", 10, 1}}) {
+    s.activities.push_back(activity(w.id, w.code, w.days * 8));
+    if (w.resource) assign(s, w.id, w.resource, w.days);
+  }
+  link(s, 501, 5, 6);
+  link(s, 502, 6, 7);
+  const base::PreparedRun run = prepare(s, 1);
+  wire::LevelConfig config;
+  config.limits = {{"1", 2.5}, {"2", 1.0}};
+  config.protected_codes = {"P1", "P2", "P3", "A", "Q", "D"};
+  auto levelled = run_levelling(run, 1, config, "base");
+  ASSERT_TRUE(levelled.ok()) << levelled.error().text();
+  ASSERT_EQ(levelled->delays.size(), 1u);
+  EXPECT_EQ(levelled->delays[0].code, "C");
+  EXPECT_EQ(levelled->unresolved_count, 70u);
+  expect_same_levelling(run, 1, config, "stuck before a move");
 }
 
 // When nothing moves, the levelled scenario is the scenario of the requested edits alone, as running

@@ -133,45 +133,70 @@ class GivenUp {
 
 // The earliest over-allocated resource-day not given up on; on one day, the lowest resource id. Each
 // filtered resource with demand and capacity keeps its next such day, found by scanning on from the
-// last; the grid must stand still between `rebuild`s.
+// last; the grid must stand still between `rebuild`s. A resource found stuck (none of its days can be
+// relieved until the grid changes) is kept apart, so that its days can be given up on together.
 class OverloadQueue {
  public:
   void rebuild(const DailyDemand& grid, const std::set<int64_t>& filter, const GivenUp& given_up) {
     lines_.clear();
     order_.clear();
+    stuck_.clear();
     days_ = grid.days;
     for (const auto& [r, demand] : grid.demand) {
       if (!in_filter(filter, r)) continue;
       auto cap = grid.capacity.find(r);
       if (cap == grid.capacity.end()) continue;
       lines_.push_back({r, &demand, &cap->second});
-      place(lines_.size() - 1, 0, given_up);
+      place(order_, lines_.size() - 1, 0, given_up);
     }
   }
 
-  // (resource, grid day)
-  std::optional<std::pair<int64_t, int64_t>> earliest() const {
-    if (order_.empty()) return std::nullopt;
-    return std::pair{lines_[order_.front().line].resource_id, order_.front().day};
+  struct Earliest {
+    int64_t resource_id;
+    int64_t day;  // on the grid
+    bool stuck;
+  };
+  std::optional<Earliest> earliest() const {
+    const bool from_stuck = !stuck_.empty() && (order_.empty() || later(order_.front(), stuck_.front()));
+    const std::vector<Next>& heap = from_stuck ? stuck_ : order_;
+    if (heap.empty()) return std::nullopt;
+    return Earliest{lines_[heap.front().line].resource_id, heap.front().day, from_stuck};
+  }
+
+  // Keeps the resource of the earliest day, not yet found stuck, apart as stuck.
+  void mark_earliest_stuck() {
+    const Next next = take(order_);
+    stuck_.push_back(next);
+    std::push_heap(stuck_.begin(), stuck_.end(), later);
   }
 
   // Gives up on the earliest day through `give_up(resource, day)` and moves its resource on past it.
-  // With `whole_run`, every later over-allocated day of that resource that comes before any other
-  // resource's next day is given up on too, in the order `earliest` would have given them.
   template <typename GiveUp>
-  void give_up_earliest(const GivenUp& given_up, bool whole_run, GiveUp&& give_up) {
-    Next next = order_.front();
-    std::pop_heap(order_.begin(), order_.end(), later);
-    order_.pop_back();
-    for (;;) {
-      give_up(lines_[next.line].resource_id, next.day);
-      const std::optional<int64_t> day = next_day(next.line, next.day + 1, given_up);
-      if (!day) return;
-      next.day = *day;
-      if (!whole_run || (!order_.empty() && later(next, order_.front()))) break;
+  void give_up_earliest(const GivenUp& given_up, GiveUp&& give_up) {
+    const bool from_stuck = earliest()->stuck;
+    std::vector<Next>& heap = from_stuck ? stuck_ : order_;
+    const Next next = take(heap);
+    give_up(lines_[next.line].resource_id, next.day);
+    place(heap, next.line, next.day + 1, given_up);
+  }
+
+  // Gives up on every day of the stuck resources that comes before the earliest day of the others,
+  // resource by resource: stuck resources stay so while the others keep still, so the days given up on
+  // are the ones `give_up_earliest` would give, in another order.
+  template <typename GiveUp>
+  void give_up_stuck(const GivenUp& given_up, GiveUp&& give_up) {
+    const std::optional<Next> bound = order_.empty() ? std::nullopt : std::optional(order_.front());
+    std::vector<Next> kept;
+    for (Next next : stuck_) {
+      std::optional<int64_t> day = next.day;
+      while (day && (!bound || later(*bound, Next{*day, next.line}))) {
+        give_up(lines_[next.line].resource_id, *day);
+        day = next_day(next.line, *day + 1, given_up);
+      }
+      if (day) kept.push_back({*day, next.line});
     }
-    order_.push_back(next);
-    std::push_heap(order_.begin(), order_.end(), later);
+    stuck_ = std::move(kept);
+    std::make_heap(stuck_.begin(), stuck_.end(), later);
   }
 
  private:
@@ -186,6 +211,13 @@ class OverloadQueue {
   };
   static bool later(const Next& x, const Next& y) { return x.day != y.day ? x.day > y.day : x.line > y.line; }
 
+  static Next take(std::vector<Next>& heap) {
+    const Next next = heap.front();
+    std::pop_heap(heap.begin(), heap.end(), later);
+    heap.pop_back();
+    return next;
+  }
+
   // The line's first over-allocated day from `from` on that was not given up on.
   std::optional<int64_t> next_day(size_t k, int64_t from, const GivenUp& given_up) const {
     const Line& line = lines_[k];
@@ -199,16 +231,17 @@ class OverloadQueue {
     return std::nullopt;
   }
 
-  void place(size_t k, int64_t from, const GivenUp& given_up) {
+  void place(std::vector<Next>& heap, size_t k, int64_t from, const GivenUp& given_up) {
     if (const std::optional<int64_t> day = next_day(k, from, given_up)) {
-      order_.push_back({*day, k});
-      std::push_heap(order_.begin(), order_.end(), later);
+      heap.push_back({*day, k});
+      std::push_heap(heap.begin(), heap.end(), later);
     }
   }
 
   int64_t days_ = 0;
   std::vector<Line> lines_;
   std::vector<Next> order_;  // a heap, earliest first: each resource's next day
+  std::vector<Next> stuck_;  // the same for the resources found stuck
 };
 
 // Of the activities using the resource that day, those whose own demand alone exceeds its capacity.
@@ -484,11 +517,11 @@ class Leveller {
         ++passes;
         break;
       }
-      if (none_can_move(grid, found->first)) {
+      if (found->stuck || none_can_move(grid, found->resource_id)) {
         give_up(grid, out, true);
         continue;
       }
-      auto moved = relieve(grid, found->first, found->second, redated);
+      auto moved = relieve(grid, found->resource_id, found->day, redated);
       if (!moved) return moved.take_error();
       if (!*moved) {
         give_up(grid, out, false);
@@ -523,10 +556,15 @@ class Leveller {
     return it == short_names_.end() ? std::string() : it->second;
   }
 
-  // Gives up on the earliest over-allocated day and, with `whole_run`, on the days of its resource that
-  // come next.
-  void give_up(const DailyDemand& grid, wire::LevellingResult& out, bool whole_run) {
-    overloads_.give_up_earliest(unresolved_, whole_run, [&](int64_t resource_id, int64_t day_index) {
+  // Gives up on the earliest over-allocated day, or, once the messages are all written and it is a stuck
+  // resource's, on every stuck day before the next day that may be relieved.
+  void give_up(const DailyDemand& grid, wire::LevellingResult& out, bool stuck) {
+    if (stuck && out.unresolved.size() >= kMostMessages) {
+      overloads_.give_up_stuck(unresolved_,
+                               [&](int64_t resource_id, int64_t day) { unresolved_.add(resource_id, day); });
+      return;
+    }
+    overloads_.give_up_earliest(unresolved_, [&](int64_t resource_id, int64_t day_index) {
       unresolved_.add(resource_id, day_index);
       if (out.unresolved.size() < kMostMessages)
         out.unresolved.push_back(name_of(resource_id) + " over-allocated on " + day_text(grid.first_day + day_index) +
@@ -534,25 +572,23 @@ class Leveller {
     });
   }
 
-  // Whether no activity with work on the resource can move while the grid stands still: each may not
-  // move, is not in the network or has no fitting start. Then no day of it can be relieved, and each is
-  // given up on without asking who uses it. Asked from a resource's second over-allocated day on, as
-  // most first days are relieved.
+  // Whether no activity with work on the resource of the earliest day can move while the grid stands
+  // still: each may not move, is not in the network or has no fitting start. Then no day of it can be
+  // relieved: the resource is kept apart as stuck and its days are given up on without asking who
+  // uses them. Asked from a resource's second over-allocated day on, as most first days are relieved.
   bool none_can_move(const DailyDemand& grid, int64_t resource_id) {
     Using& known = using_[resource_id];
-    if (known.asked == 0) return false;
-    if (!known.stuck) {
-      known.stuck = true;
-      for (const int64_t activity_id : tracker_.activities_with_work(resource_id)) {
-        auto pos = position_.find(activity_id);
-        if (pos == position_.end() || !may_move_[pos->second] || !net_.position_of(activity_id)) continue;
-        if (fitting_start_of(grid, candidate(activity_id, pos->second))) {
-          known.stuck = false;
-          break;
-        }
+    if (known.asked == 0 || known.may_be_relieved) return false;
+    for (const int64_t activity_id : tracker_.activities_with_work(resource_id)) {
+      auto pos = position_.find(activity_id);
+      if (pos == position_.end() || !may_move_[pos->second] || !net_.position_of(activity_id)) continue;
+      if (fitting_start_of(grid, candidate(activity_id, pos->second))) {
+        known.may_be_relieved = true;
+        return false;
       }
     }
-    return *known.stuck;
+    overloads_.mark_earliest_stuck();
+    return true;
   }
 
   Candidate candidate(int64_t activity_id, size_t position) const {
@@ -687,7 +723,7 @@ class Leveller {
   struct Using {
     uint64_t asked = 0;
     DemandTracker::Usage by_day;
-    std::optional<bool> stuck;  // none_can_move, once asked
+    bool may_be_relieved = false;  // found not to be stuck
   };
   std::unordered_map<int64_t, Using> using_;  // by resource, since the last re-dating
   std::vector<int64_t> first_ask_;
