@@ -2,7 +2,6 @@
 #include "norvo/planning/demand_tracker.hpp"
 
 #include <algorithm>
-#include <set>
 
 namespace norvo::planning {
 
@@ -47,7 +46,12 @@ DailyDemand& DemandTracker::update_spans(const DailyDemand& span, SpanOf&& span_
   grid_.first_day = span.first_day;
   grid_.days = span.days;
 
-  std::set<int64_t> resources, activities;
+  // The resources and activities whose spreads changed, each once and in id order.
+  std::vector<int64_t> resources, activities;
+  auto in_order = [](std::vector<int64_t>& ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  };
   for (size_t i = 0; i < sources_.size(); ++i) {
     const AssignmentSource& source = sources_[i];
     const Span next = source.calendar ? span_of(i) : std::nullopt;
@@ -56,12 +60,14 @@ DailyDemand& DemandTracker::update_spans(const DailyDemand& span, SpanOf&& span_
     const bool had = spreads_[i].has_value();
     spreads_[i] = next ? spread_assignment(source, next->first, next->second, grid_.first_day) : std::nullopt;
     if (!had && !spreads_[i]) continue;
-    resources.insert(source.resource_id);
-    activities.insert(source.activity_id);
+    resources.push_back(source.resource_id);
+    activities.push_back(source.activity_id);
   }
 
   if (resized)
-    for (const auto& entry : by_resource_) resources.insert(entry.first);
+    for (const auto& entry : by_resource_) resources.push_back(entry.first);
+  in_order(resources);
+  in_order(activities);
   for (int64_t resource_id : resources) {
     bool any = false;
     std::vector<double> line(static_cast<size_t>(grid_.days), 0.0);

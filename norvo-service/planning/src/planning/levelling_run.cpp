@@ -290,6 +290,21 @@ struct OwnLine {
   }
 };
 
+// Whether one day of one spread of a filtered resource exceeds the resource's highest capacity on the
+// grid. Demand is a sum of non-negative units in an order that holds the activity's own units in theirs,
+// so it is never below them: such a day of work fits nowhere, and the activity has no fitting shift.
+bool exceeds_peak(const DailyDemand& grid, const std::vector<AssignmentSpread>& spreads,
+                  const std::set<int64_t>& filter, CapacityPeaks& peaks) {
+  for (const auto& s : spreads) {
+    if (!in_filter(filter, s.resource_id) || s.units.empty()) continue;
+    auto cap = grid.capacity.find(s.resource_id);
+    if (cap == grid.capacity.end()) continue;
+    const double peak = peaks.of(s.resource_id, cap->second) + kOverloadTolerance;
+    if (*std::max_element(s.units.begin(), s.units.end()) > peak) return true;
+  }
+  return false;
+}
+
 // One day of the activity's work that must fit: its line and the day.
 struct OwnDay {
   const OwnLine* line;
@@ -311,16 +326,7 @@ bool day_fits(const OwnDay& d, int64_t shift, int64_t grid_days) {
 // resource's capacity; 0 when no shift within the grid and its margin does.
 int64_t fitting_shift(const DailyDemand& grid, const std::vector<AssignmentSpread>& spreads,
                       const std::set<int64_t>& filter, CapacityPeaks& peaks) {
-  // Demand is a sum of non-negative units in an order that holds the activity's own units in theirs,
-  // so it is never below them: a day of work fits nowhere when it exceeds the resource's highest capacity,
-  // and a day of one spread alone already tells.
-  for (const auto& s : spreads) {
-    if (!in_filter(filter, s.resource_id) || s.units.empty()) continue;
-    auto cap = grid.capacity.find(s.resource_id);
-    if (cap == grid.capacity.end()) continue;
-    const double peak = peaks.of(s.resource_id, cap->second) + kOverloadTolerance;
-    if (*std::max_element(s.units.begin(), s.units.end()) > peak) return 0;
-  }
+  if (exceeds_peak(grid, spreads, filter, peaks)) return 0;
   std::map<int64_t, OwnLine> lines;
   for (const auto& s : spreads) {
     if (!in_filter(filter, s.resource_id) || s.units.empty()) continue;
@@ -480,7 +486,7 @@ class Leveller {
   Status start(wire::LevellingResult& out) {
     if (Status st = redate(); !st) return st;
     first_ = cpm::pass_result(net_, pass_, 0.0);
-    DailyDemand& grid = tracker_.update(first_);
+    DailyDemand& grid = tracker_.update(net_, pass_);
     sync_capacity(grid, capacities_);
     out.before = resource_loading_from(context_, first_, limits_, grid);
     return ok_status();
@@ -542,7 +548,7 @@ class Leveller {
       return;
     }
     const cpm::CpmResult last = cpm::pass_result(net_, pass_, 0.0);
-    DailyDemand& grid = tracker_.update(last);
+    DailyDemand& grid = tracker_.update(net_, pass_);
     sync_capacity(grid, capacities_);
     out.after = resource_loading_from(context_, last, limits_, grid);
   }
@@ -582,6 +588,7 @@ class Leveller {
     for (const int64_t activity_id : tracker_.activities_with_work(resource_id)) {
       auto pos = position_.find(activity_id);
       if (pos == position_.end() || !may_move_[pos->second] || !net_.position_of(activity_id)) continue;
+      if (exceeds_peak(grid, grid.spreads.at(activity_id), filter_, peaks_)) continue;
       if (fitting_start_of(grid, candidate(activity_id, pos->second))) {
         known.may_be_relieved = true;
         return false;
