@@ -326,7 +326,6 @@ bool day_fits(const OwnDay& d, int64_t shift, int64_t grid_days) {
 // resource's capacity; 0 when no shift within the grid and its margin does.
 int64_t fitting_shift(const DailyDemand& grid, const std::vector<AssignmentSpread>& spreads,
                       const std::set<int64_t>& filter, CapacityPeaks& peaks) {
-  if (exceeds_peak(grid, spreads, filter, peaks)) return 0;
   std::map<int64_t, OwnLine> lines;
   for (const auto& s : spreads) {
     if (!in_filter(filter, s.resource_id) || s.units.empty()) continue;
@@ -347,6 +346,7 @@ int64_t fitting_shift(const DailyDemand& grid, const std::vector<AssignmentSprea
     for (size_t k = 0; k < s.units.size(); ++k)
       line.units[static_cast<size_t>(s.first_day - line.first) + k] += s.units[k];
   }
+  // A day of work larger than the resource's highest capacity fits nowhere (see exceeds_peak).
   std::vector<OwnDay> days;
   int64_t earliest = grid.days;
   for (const auto& [r, line] : lines) {
