@@ -114,11 +114,19 @@ DailyDemand& DemandTracker::update(const cpm::CpmNetwork& network, const cpm::Cp
   DailyDemand span;
   set_grid_span(span, data_minute,
                 network.order.empty() ? std::nullopt : std::optional<int64_t>(pass.project_finish()));
+  // An activity's dates are read once per update, however many assignments it has.
+  ++update_count_;
+  early_spans_.resize(network.activities.size());
+  read_in_.resize(network.activities.size(), 0);
   return update_spans(span, [&](size_t i) -> Span {
     const auto& at = net_positions_[i];
     if (!at || !network.scheduled[*at]) return std::nullopt;
-    const cpm::DatePair early = pass.early(*at);
-    return std::pair{std::max(data_minute, early.start), early.finish};
+    if (read_in_[*at] != update_count_) {
+      read_in_[*at] = update_count_;
+      const cpm::DatePair early = pass.early(*at);
+      early_spans_[*at] = std::pair{std::max(data_minute, early.start), early.finish};
+    }
+    return early_spans_[*at];
   });
 }
 

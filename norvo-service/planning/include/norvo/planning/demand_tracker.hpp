@@ -53,8 +53,11 @@ class DemandTracker {
   std::unordered_map<int64_t, std::vector<size_t>> by_resource_;  // sources, in order
   std::vector<size_t> row_positions_;                             // per source: its row in the last result
   std::unordered_map<int64_t, size_t> row_index_;
-  const cpm::CpmNetwork* network_ = nullptr;            // the network net_positions_ were found in
-  std::vector<std::optional<uint32_t>> net_positions_;  // per source
+  const cpm::CpmNetwork* network_ = nullptr;              // the network net_positions_ were found in
+  std::vector<std::optional<uint32_t>> net_positions_;    // per source
+  std::vector<std::pair<int64_t, int64_t>> early_spans_;  // per network position: its spread span ...
+  std::vector<uint64_t> read_in_;                         // ... as read in this update (by count)
+  uint64_t update_count_ = 0;
   bool started_ = false;
   bool indexed_ = false;  // row_index_ made for the result of this update
   DailyDemand grid_;
