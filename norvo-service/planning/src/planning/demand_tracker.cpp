@@ -13,7 +13,9 @@ constexpr size_t kNoRow = static_cast<size_t>(-1);
 
 DemandTracker::DemandTracker(const ResourceContext& context) : sources_(assignment_sources(context)) {
   spans_.assign(sources_.size(), std::nullopt);
-  spreads_.assign(sources_.size(), std::nullopt);
+  spreads_.assign(sources_.size(), nullptr);
+  made_.resize(sources_.size());
+  replaced_.assign(sources_.size(), false);
   row_positions_.assign(sources_.size(), kNoRow);
   for (size_t i = 0; i < sources_.size(); ++i) {
     by_activity_[sources_[i].activity_id].push_back(i);
@@ -46,7 +48,8 @@ DailyDemand& DemandTracker::update_spans(const DailyDemand& span, SpanOf&& span_
   grid_.first_day = span.first_day;
   grid_.days = span.days;
 
-  // The resources and activities whose spreads changed, each once and in id order.
+  // The resources whose spreads changed and the activities with a source that gained or lost its
+  // spread, each once and in id order. A spread that changed is written over where the grid keeps it.
   std::vector<int64_t> resources, activities;
   auto in_order = [](std::vector<int64_t>& ids) {
     std::sort(ids.begin(), ids.end());
@@ -57,17 +60,51 @@ DailyDemand& DemandTracker::update_spans(const DailyDemand& span, SpanOf&& span_
     const Span next = source.calendar ? span_of(i) : std::nullopt;
     if (!whole && next == spans_[i]) continue;
     spans_[i] = next;
-    const bool had = spreads_[i].has_value();
-    spreads_[i] = next ? spread_assignment(source, next->first, next->second, grid_.first_day) : std::nullopt;
-    if (!had && !spreads_[i]) continue;
+    std::optional<AssignmentSpread> spread =
+        next ? spread_assignment(source, next->first, next->second, grid_.first_day) : std::nullopt;
+    if (!spreads_[i] && !spread) continue;
     resources.push_back(source.resource_id);
+    if (spreads_[i] && spread) {
+      *spreads_[i] = std::move(*spread);
+      continue;
+    }
+    replaced_[i] = true;
+    made_[i] = std::move(spread);
     activities.push_back(source.activity_id);
+  }
+
+  // Such an activity's list is made again, its sources' spreads in source order, and its sources are
+  // pointed into it.
+  in_order(activities);
+  for (int64_t activity_id : activities) {
+    const std::vector<size_t>& sources = by_activity_.at(activity_id);
+    std::vector<AssignmentSpread> list;
+    std::vector<size_t> holding;  // the sources whose spreads the list holds, in its order
+    for (size_t i : sources) {
+      if (replaced_[i]) {
+        replaced_[i] = false;
+        if (made_[i]) {
+          list.push_back(std::move(*made_[i]));
+          holding.push_back(i);
+        }
+        made_[i].reset();
+      } else if (spreads_[i]) {
+        list.push_back(std::move(*spreads_[i]));
+        holding.push_back(i);
+      }
+      spreads_[i] = nullptr;
+    }
+    if (list.empty()) {
+      grid_.spreads.erase(activity_id);
+      continue;
+    }
+    std::vector<AssignmentSpread>& placed = grid_.spreads.insert_or_assign(activity_id, std::move(list)).first->second;
+    for (size_t k = 0; k < holding.size(); ++k) spreads_[holding[k]] = &placed[k];
   }
 
   if (resized)
     for (const auto& entry : by_resource_) resources.push_back(entry.first);
   in_order(resources);
-  in_order(activities);
   for (int64_t resource_id : resources) {
     bool any = false;
     std::vector<double> line(static_cast<size_t>(grid_.days), 0.0);
@@ -80,15 +117,6 @@ DailyDemand& DemandTracker::update_spans(const DailyDemand& span, SpanOf&& span_
       grid_.demand.insert_or_assign(resource_id, std::move(line));
     else
       grid_.demand.erase(resource_id);
-  }
-  for (int64_t activity_id : activities) {
-    std::vector<AssignmentSpread> list;
-    for (size_t i : by_activity_.at(activity_id))
-      if (spreads_[i]) list.push_back(*spreads_[i]);
-    if (list.empty())
-      grid_.spreads.erase(activity_id);
-    else
-      grid_.spreads.insert_or_assign(activity_id, std::move(list));
   }
   return grid_;
 }

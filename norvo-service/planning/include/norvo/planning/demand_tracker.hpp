@@ -18,6 +18,9 @@ class DemandTracker {
  public:
   // Borrows the context, which must outlive the tracker.
   explicit DemandTracker(const ResourceContext& context);
+  // Its sources point into its own grid.
+  DemandTracker(const DemandTracker&) = delete;
+  DemandTracker& operator=(const DemandTracker&) = delete;
 
   // Brings the grid to `result` (a result of the same project) and returns it. Capacities are the
   // caller's: the grid's `capacity` is left as it is.
@@ -48,7 +51,9 @@ class DemandTracker {
 
   std::vector<AssignmentSource> sources_;
   std::vector<Span> spans_;                                       // per source: the span its spread was made from
-  std::vector<std::optional<AssignmentSpread>> spreads_;          // per source
+  std::vector<AssignmentSpread*> spreads_;                        // per source: where the grid keeps it, if made
+  std::vector<std::optional<AssignmentSpread>> made_;             // per source: a spread made or lost in this update
+  std::vector<uint8_t> replaced_;                                 // ... and whether it was
   std::unordered_map<int64_t, std::vector<size_t>> by_activity_;  // sources, in order
   std::unordered_map<int64_t, std::vector<size_t>> by_resource_;  // sources, in order
   std::vector<size_t> row_positions_;                             // per source: its row in the last result
