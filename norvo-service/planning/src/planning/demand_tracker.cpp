@@ -2,6 +2,7 @@
 #include "norvo/planning/demand_tracker.hpp"
 
 #include <algorithm>
+#include <span>
 
 namespace norvo::planning {
 
@@ -17,10 +18,20 @@ DemandTracker::DemandTracker(const ResourceContext& context) : sources_(assignme
   made_.resize(sources_.size());
   replaced_.assign(sources_.size(), false);
   row_positions_.assign(sources_.size(), kNoRow);
-  for (size_t i = 0; i < sources_.size(); ++i) {
-    by_activity_[sources_[i].activity_id].push_back(i);
-    by_resource_[sources_[i].resource_id].push_back(i);
+  for (size_t i = 0; i < sources_.size(); ++i) by_resource_[sources_[i].resource_id].push_back(i);
+  // The sources by activity: one run of them per activity, in id order, each run in source order.
+  activity_sources_.resize(sources_.size());
+  for (size_t i = 0; i < sources_.size(); ++i) activity_sources_[i] = i;
+  std::stable_sort(activity_sources_.begin(), activity_sources_.end(),
+                   [&](size_t x, size_t y) { return sources_[x].activity_id < sources_[y].activity_id; });
+  run_of_.resize(sources_.size());
+  for (size_t k = 0; k < activity_sources_.size(); ++k) {
+    const size_t i = activity_sources_[k];
+    if (runs_.empty() || sources_[activity_sources_[runs_.back()]].activity_id != sources_[i].activity_id)
+      runs_.push_back(k);
+    run_of_[i] = runs_.size() - 1;
   }
+  runs_.push_back(activity_sources_.size());
 }
 
 // The source's activity row: where it was in the last result, else looked up in an index made at most
@@ -50,8 +61,9 @@ DailyDemand& DemandTracker::update_spans(const DailyDemand& span, SpanOf&& span_
 
   // The resources whose spreads changed and the activities with a source that gained or lost its
   // spread, each once and in id order. A spread that changed is written over where the grid keeps it.
-  std::vector<int64_t> resources, activities;
-  auto in_order = [](std::vector<int64_t>& ids) {
+  std::vector<int64_t> resources;
+  std::vector<size_t> activities;  // by their runs of sources, which are in id order
+  auto in_order = [](auto& ids) {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   };
@@ -70,14 +82,15 @@ DailyDemand& DemandTracker::update_spans(const DailyDemand& span, SpanOf&& span_
     }
     replaced_[i] = true;
     made_[i] = std::move(spread);
-    activities.push_back(source.activity_id);
+    activities.push_back(run_of_[i]);
   }
 
   // Such an activity's list is made again, its sources' spreads in source order, and its sources are
   // pointed into it.
   in_order(activities);
-  for (int64_t activity_id : activities) {
-    const std::vector<size_t>& sources = by_activity_.at(activity_id);
+  for (const size_t run : activities) {
+    const std::span<const size_t> sources(activity_sources_.data() + runs_[run], runs_[run + 1] - runs_[run]);
+    const int64_t activity_id = sources_[sources.front()].activity_id;
     std::vector<AssignmentSpread> list;
     std::vector<size_t> holding;  // the sources whose spreads the list holds, in its order
     for (size_t i : sources) {

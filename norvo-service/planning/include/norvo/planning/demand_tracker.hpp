@@ -50,11 +50,13 @@ class DemandTracker {
   DailyDemand& update_spans(const DailyDemand& span, SpanOf&& span_of);
 
   std::vector<AssignmentSource> sources_;
-  std::vector<Span> spans_;                                       // per source: the span its spread was made from
-  std::vector<AssignmentSpread*> spreads_;                        // per source: where the grid keeps it, if made
-  std::vector<std::optional<AssignmentSpread>> made_;             // per source: a spread made or lost in this update
-  std::vector<uint8_t> replaced_;                                 // ... and whether it was
-  std::unordered_map<int64_t, std::vector<size_t>> by_activity_;  // sources, in order
+  std::vector<Span> spans_;                            // per source: the span its spread was made from
+  std::vector<AssignmentSpread*> spreads_;             // per source: where the grid keeps it, if made
+  std::vector<std::optional<AssignmentSpread>> made_;  // per source: a spread made or lost in this update
+  std::vector<uint8_t> replaced_;                      // ... and whether it was
+  std::vector<size_t> activity_sources_;               // sources by activity id, then in order
+  std::vector<size_t> runs_;                           // where each activity's sources begin in it, and the end
+  std::vector<size_t> run_of_;                         // per source: its activity's run
   std::unordered_map<int64_t, std::vector<size_t>> by_resource_;  // sources, in order
   std::vector<size_t> row_positions_;                             // per source: its row in the last result
   std::unordered_map<int64_t, size_t> row_index_;
