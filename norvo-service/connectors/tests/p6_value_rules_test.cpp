@@ -134,6 +134,18 @@ TEST(P6ValueRules, Codes) {
       {"XX_Unknown", kPriorities, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(xer_code(c.text, c.table), c.code) << c.text;
+  // Every name of every table gives its own entry's code, written exactly or not.
+  for (CodeTable table :
+       {CodeTable(kCriticalPathTypes), CodeTable(kFloatTypes), CodeTable(kCalendarTypes), CodeTable(kTaskTypes),
+        CodeTable(kStatuses), CodeTable(kDurationTypes), CodeTable(kPercentCompleteTypes), CodeTable(kConstraintTypes),
+        CodeTable(kPriorities), CodeTable(kRelationshipTypes), CodeTable(kResourceTypes), CodeTable(kCodeScopes)}) {
+    for (const CodeEntry& e : table) {
+      EXPECT_EQ(xer_code(e.name, table), e.code) << e.name;
+      std::string loose = " ";
+      loose.append(name_key(e.name)).append(" ");
+      EXPECT_EQ(xer_code(loose, table), e.code) << e.name;
+    }
+  }
 }
 
 TEST(P6CalendarText, ThePartsAndTheWholeExample) {

@@ -55,15 +55,18 @@ inline std::string_view lookup(const TextIndex& map, std::string_view key) {
 
 // Reads a fixed list of fields of many rows, each row in one pass over its entries beside the sorted
 // keys rather than one search per field. Rows of one source mostly have the same fields, so each key
-// is first looked for where it stood in the row before on the same thread: one comparison that finds
-// it, or two that show it is absent; only a row of another shape is walked. What is found never
-// depends on that guess.
+// is first looked for as many entries past the last one found as it stood in the row before on the
+// same thread (a field that comes or goes earlier in the row moves the rest, not that distance): one
+// comparison that finds it, or two that show it is absent; only where the row differs is it walked.
+// What is found never depends on that guess.
 class FieldPicker {
  public:
-  explicit FieldPicker(std::initializer_list<std::string_view> keys) : keys_(keys) {
-    order_.resize(keys_.size());
+  explicit FieldPicker(std::initializer_list<std::string_view> keys) {
+    const std::vector<std::string_view> given(keys);
+    order_.resize(given.size());
     for (std::size_t k = 0; k < order_.size(); ++k) order_[k] = k;
-    std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return keys_[a] < keys_[b]; });
+    std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return given[a] < given[b]; });
+    for (const std::size_t k : order_) keys_.push_back(given[k]);
   }
   std::size_t size() const { return keys_.size(); }
   // out[k]: the trimmed text of the k-th key, the empty text when absent (as field() gives it).
@@ -73,25 +76,26 @@ class FieldPicker {
     thread_local Guesses guesses;
     if (guesses.picker != this) {
       guesses.picker = this;
-      guesses.places.assign(order_.size(), 0);
+      guesses.skips.assign(order_.size(), 0);
     }
     out.fill(std::string_view());
     const std::size_t n = row.size();
     std::size_t e = 0;  // every entry before e has a key below the ones still to find
     for (std::size_t j = 0; j < order_.size(); ++j) {
-      const std::string_view key = keys_[order_[j]];
-      std::size_t at = guesses.places[j];
-      if (at >= e && at < n && row.key_at(at) == key) {
+      const std::string_view key = keys_[j];
+      const std::size_t at = e + guesses.skips[j];
+      if (at < n && row.key_at(at) == key) {
         out[order_[j]] = trimmed(row.value_at(at));
         e = at + 1;
         continue;
       }
-      if (at >= e && at <= n && (at == e || row.key_at(at - 1) < key) && (at == n || key < row.key_at(at))) {
+      if (at <= n && (at == e || row.key_at(at - 1) < key) && (at == n || key < row.key_at(at))) {
         e = at;  // absent, and this is where it would stand
         continue;
       }
+      const std::size_t from = e;
       while (e < n && row.key_at(e) < key) ++e;
-      guesses.places[j] = static_cast<uint32_t>(e);
+      guesses.skips[j] = static_cast<uint32_t>(e - from);
       if (e < n && row.key_at(e) == key) {
         out[order_[j]] = trimmed(row.value_at(e));
         ++e;
@@ -102,10 +106,10 @@ class FieldPicker {
  private:
   struct Guesses {
     const FieldPicker* picker = nullptr;
-    std::vector<uint32_t> places;  // by place in order_: where the key stood, or would have stood
+    std::vector<uint32_t> skips;  // by place in order_: the entries passed over before the key last time
   };
-  std::vector<std::string_view> keys_;
-  std::vector<std::size_t> order_;  // the places in keys_ in key order
+  std::vector<std::string_view> keys_;  // in key order
+  std::vector<std::size_t> order_;      // for each of keys_, its place in the list given
 };
 
 // Writes the rows of one table: each value goes straight onto the end of one text, and the row goes

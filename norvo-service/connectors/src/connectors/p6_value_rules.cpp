@@ -53,22 +53,20 @@ std::string_view xer_flag(std::string_view text) {
 }
 
 void append_xer_date(std::string& out, std::string_view text) {
-  const std::string_view t = trim_white_space(text);
+  const std::string_view t = mapping::trimmed(text);
   if (!date_prefix(t)) return;
   std::string_view rest = t.substr(10);
   while (!rest.empty() && (rest.front() == 'T' || rest.front() == ' ')) rest.remove_prefix(1);
-  std::string_view time = "00:00";
-  if (rest.size() >= 5 && rest[2] == ':') {
-    // Five bytes as they stand; a cut through a multi-byte character would not be text, so it gives
-    // midnight instead.
-    const std::string_view five = rest.substr(0, 5);
-    bool ascii = true;
-    for (char c : five) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) time = five;
-  }
-  out.append(t.substr(0, 10));
-  out += ' ';
-  out.append(time);
+  // "yyyy-mm-dd hh:mm": the time is five bytes as they stand, else midnight; a cut through a
+  // multi-byte character would not be text, so it gives midnight too.
+  char date[16];
+  std::copy_n(t.data(), 10, date);
+  date[10] = ' ';
+  std::copy_n("00:00", 5, date + 11);
+  if (rest.size() >= 5 && rest[2] == ':' &&
+      std::all_of(rest.begin(), rest.begin() + 5, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    std::copy_n(rest.data(), 5, date + 11);
+  out.append(date, sizeof date);
 }
 
 std::string xer_date(std::string_view text) {
@@ -149,6 +147,10 @@ std::string xer_guid(std::string_view text) {
 }
 
 std::string_view xer_code_view(std::string_view text, CodeTable table) {
+  // A name written as the table writes it is the common case; no table holds two names of one key and
+  // no name holds "_", so the first exact match is the entry the rules below would find.
+  for (const CodeEntry& e : table)
+    if (text == e.name) return e.code;
   if (std::none_of(text.begin(), text.end(), is_key_char)) return {};
   const std::string_view trimmed = trim_white_space(text);
   if (text.find('_') != std::string_view::npos) {
