@@ -137,10 +137,12 @@ class RowWriter {
   }
   // The text to write the next value onto.
   std::string& next() {
-    if (values_++ > 0) {
-      ends_.push_back(text_.size());
+    assert(values_ < kMostValues);
+    if (values_ > 0) {
+      ends_[values_ - 1] = text_.size();
       text_ += '\t';
     }
+    ++values_;
     return text_;
   }
   void end_row() {
@@ -148,25 +150,24 @@ class RowWriter {
     if (static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\t')) + 1 == values_) {
       draft_.append_joined(text_);
     } else {
-      ends_.push_back(text_.size());
-      views_.clear();
+      ends_[values_ - 1] = text_.size();
+      std::vector<std::string_view> views;
       std::size_t begin = 0;
-      for (const std::size_t end : ends_) {
-        views_.emplace_back(text_.data() + begin, end - begin);
-        begin = end + 1;
+      for (std::size_t v = 0; v < values_; ++v) {
+        views.emplace_back(text_.data() + begin, ends_[v] - begin);
+        begin = ends_[v] + 1;
       }
-      draft_.append(views_);
+      draft_.append(views);
     }
     text_.clear();
-    ends_.clear();
     values_ = 0;
   }
 
  private:
+  static constexpr std::size_t kMostValues = 64;  // more than any table has columns
   TableDraft& draft_;
   std::string text_;
-  std::vector<std::size_t> ends_;  // where each value but the last ends
-  std::vector<std::string_view> views_;
+  std::array<std::size_t, kMostValues> ends_;  // where each value ends
   std::size_t values_ = 0;
 };
 
