@@ -135,12 +135,14 @@ const FieldPicker& activity_fields() {
 void map_activities(Run& run) {
   const std::vector<P6Row>& activities = run.objects.activities;
   const FieldPicker& picker = activity_fields();
+  run.activity_ids.assign(activities.size(), {});
   map_rows(activities.size(), run.task, [&](std::size_t i, RowWriter& out) {
     std::array<std::string_view, kActivityFieldCount> f;
     picker.pick(activities[i], f);
-    const std::string_view pid = f[kProject];
-    const auto root = run.project_roots.find(pid);
+    const auto root = run.project_roots.find(f[kProject]);
     if (root == run.project_roots.end()) return;
+    const std::string_view pid = root->first;
+    run.activity_ids[i] = {f[kObjectId], pid};
     const std::string_view w = f[kWbs];
     const bool own_wbs = !w.empty() && w != pid && run.wbs_ids.contains(w);
 

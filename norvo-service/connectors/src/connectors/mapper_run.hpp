@@ -221,9 +221,13 @@ struct Run {
 
   explicit Run(const P6ObjectSet& set);
 
+  // For each activity of the set, its ObjectId and its project's, as the activities stage found them
+  // (an empty project when the set holds none of that id).
+  std::vector<std::pair<std::string_view, std::string_view>> activity_ids;
+
   // Activity id -> project id, for the activities of the set's projects (the last of an id wins). Made
   // when a stage first needs it, once, also when stages on several threads ask at the same time; only
-  // after the project stage.
+  // after the activities stage.
   const TextIndex& activity_projects();
 
  private:

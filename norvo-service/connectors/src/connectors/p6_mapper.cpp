@@ -99,12 +99,9 @@ std::string_view lag_calendar(const P6Row& p) {
 
 const TextIndex& Run::activity_projects() {
   std::call_once(activity_projects_made_, [&] {
-    activity_projects_.reserve(objects.activities.size());
-    for (const P6Row& a : objects.activities) {
-      const std::string_view pid = field(a, "ProjectObjectId");
-      if (!project_roots.contains(pid)) continue;
-      activity_projects_.insert_or_assign(field(a, "ObjectId"), pid);
-    }
+    activity_projects_.reserve(activity_ids.size());
+    for (const auto& [id, pid] : activity_ids)
+      if (!pid.empty()) activity_projects_.insert_or_assign(id, pid);
   });
   return activity_projects_;
 }
