@@ -84,7 +84,7 @@ std::optional<bool> opt_bool(const Json& args, std::string_view key) {
 
 }  // namespace
 
-Result<Json> baseline_create(Call& call, const Json& args) {
+Result<wire::Reply> baseline_create(Call& call, const Json& args) {
   core::Service& service = call.service;
   auto project = core::load_dataset_project(service, args);
   if (!project) return project.take_error();
@@ -115,10 +115,10 @@ Result<Json> baseline_create(Call& call, const Json& args) {
     if (Status st = core::store_update_baseline(**store, *id, std::nullopt, std::nullopt, true); !st)
       return st.take_error();
   if (Status st = tx->commit(); !st) return st.take_error();
-  return wire::wire_json(CreatedBaseline{.id = *id, .dataset_id = *snapshot_id});
+  return wire::record_reply(CreatedBaseline{.id = *id, .dataset_id = *snapshot_id});
 }
 
-Result<Json> baseline_update(Call& call, const Json& args) {
+Result<wire::Reply> baseline_update(Call& call, const Json& args) {
   auto store = call.service.store.lock();
   if (!store) return store.take_error();
   auto id = arg_int(args, "id");
@@ -127,10 +127,10 @@ Result<Json> baseline_update(Call& call, const Json& args) {
                                               opt_bool(args, "approved"));
       !st)
     return st.take_error();
-  return core::done_reply();
+  return core::written_done_reply();
 }
 
-Result<Json> baseline_delete(Call& call, const Json& args) {
+Result<wire::Reply> baseline_delete(Call& call, const Json& args) {
   auto id = arg_int(args, "id");
   if (!id) return id.take_error();
   {
@@ -148,10 +148,10 @@ Result<Json> baseline_delete(Call& call, const Json& args) {
     dataset_id = deleted->dataset_id;
   }
   core::remove_cached_dataset(call.service, dataset_id);
-  return wire::wire_json(DeletedBaseline{.deleted = *id});
+  return wire::record_reply(DeletedBaseline{.deleted = *id});
 }
 
-Result<Json> baseline_register(Call& call, const Json& args) {
+Result<wire::Reply> baseline_register(Call& call, const Json& args) {
   core::Service& service = call.service;
   auto project = core::load_dataset_project(service, args);
   if (!project) return project.take_error();
@@ -173,17 +173,17 @@ Result<Json> baseline_register(Call& call, const Json& args) {
   auto id = core::store_insert_baseline(**store, key, *source_dataset, *source_project, name, "dataset", std::nullopt,
                                         user, *label);
   if (!id) return id.take_error();
-  return wire::wire_json(RegisteredBaseline{.id = *id});
+  return wire::record_reply(RegisteredBaseline{.id = *id});
 }
 
-Result<Json> baseline_import_p6(Call& call, const Json& args) {
+Result<wire::Reply> baseline_import_p6(Call& call, const Json& args) {
   auto ids = core::arg_dataset_project_ids(args);
   if (!ids) return ids.take_error();
   auto baseline_project = arg_int(args, "baselineProjectId");
   if (!baseline_project) return baseline_project.take_error();
   auto stored = core::import_p6_baseline(call.service, ids->dataset_id, ids->project_id, *baseline_project);
   if (!stored) return stored.take_error();
-  return wire::wire_json(*stored);
+  return wire::record_reply(*stored);
 }
 
 }  // namespace norvo::commands::handlers

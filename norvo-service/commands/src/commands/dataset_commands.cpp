@@ -4,11 +4,17 @@
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/import.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/schedule_summary_json.hpp"
+#include "norvo/wire/stored_records_json.hpp"
 
 namespace norvo::commands::handlers {
 
-Result<Json> list_datasets(Call& call, const Json&) { return core::list_datasets(call.service); }
+Result<wire::Reply> list_datasets(Call& call, const Json&) {
+  auto records = core::stored_datasets(call.service);
+  if (!records) return records.take_error();
+  return wire::written_reply<&wire::write_dataset_records>(*records);
+}
 
 Result<Json> import_xer_path(Call& call, const Json& args) {
   auto path = arg_str(args, "path");

@@ -5,18 +5,18 @@
 namespace norvo::commands::handlers {
 
 // Datasets, import, settings and information.
-Result<Json> list_datasets(Call& call, const Json& args);
+Result<wire::Reply> list_datasets(Call& call, const Json& args);
 Result<Json> import_xer_path(Call& call, const Json& args);
 Result<Json> import_summary(Call& call, const Json& args);
 Result<Json> delete_dataset(Call& call, const Json& args);
 Result<Json> settings_get(Call& call, const Json& args);
 Result<Json> settings_set(Call& call, const Json& args);
-Result<Json> app_info(Call& call, const Json& args);
-Result<Json> launch_context(Call& call, const Json& args);
+Result<wire::Reply> app_info(Call& call, const Json& args);
+Result<wire::Reply> launch_context(Call& call, const Json& args);
 Result<Json> open_path(Call& call, const Json& args);
 Result<Json> write_text_file(Call& call, const Json& args);
 Result<Json> connection_status(Call& call, const Json& args);
-Result<Json> versions(Call& call, const Json& args);
+Result<wire::Reply> versions(Call& call, const Json& args);
 Result<Json> list_runs(Call& call, const Json& args);
 
 // P6 Integration API.
@@ -41,11 +41,11 @@ Result<Json> p6_live_open(Call& call, const Json& args);
 Result<Json> source_refresh(Call& call, const Json& args);
 
 // Baselines.
-Result<Json> baseline_create(Call& call, const Json& args);
-Result<Json> baseline_update(Call& call, const Json& args);
-Result<Json> baseline_delete(Call& call, const Json& args);
-Result<Json> baseline_register(Call& call, const Json& args);
-Result<Json> baseline_import_p6(Call& call, const Json& args);
+Result<wire::Reply> baseline_create(Call& call, const Json& args);
+Result<wire::Reply> baseline_update(Call& call, const Json& args);
+Result<wire::Reply> baseline_delete(Call& call, const Json& args);
+Result<wire::Reply> baseline_register(Call& call, const Json& args);
+Result<wire::Reply> baseline_import_p6(Call& call, const Json& args);
 
 // Analyses.
 Result<wire::Reply> schedule_health(Call& call, const Json& args);
@@ -53,16 +53,16 @@ Result<wire::Reply> project_overview(Call& call, const Json& args);
 Result<wire::Reply> progress_forecast(Call& call, const Json& args);
 Result<wire::Reply> critical_paths(Call& call, const Json& args);
 Result<wire::Reply> critical_trace(Call& call, const Json& args);
-Result<Json> cpm_reconcile(Call& call, const Json& args);
+Result<wire::Reply> cpm_reconcile(Call& call, const Json& args);
 Result<wire::Reply> delay_analysis(Call& call, const Json& args);
 
 // Scenarios.
-Result<Json> scenario_save(Call& call, const Json& args);
+Result<wire::Reply> scenario_save(Call& call, const Json& args);
 Result<Json> scenario_list(Call& call, const Json& args);
 Result<Json> scenario_get(Call& call, const Json& args);
-Result<Json> scenario_delete(Call& call, const Json& args);
-Result<Json> scenario_duplicate(Call& call, const Json& args);
-Result<Json> scenario_restore(Call& call, const Json& args);
+Result<wire::Reply> scenario_delete(Call& call, const Json& args);
+Result<wire::Reply> scenario_duplicate(Call& call, const Json& args);
+Result<wire::Reply> scenario_restore(Call& call, const Json& args);
 Result<wire::Reply> scenario_run(Call& call, const Json& args);
 Result<Json> scenario_compare(Call& call, const Json& args);
 Result<Json> scenario_context(Call& call, const Json& args);
@@ -76,16 +76,16 @@ Result<wire::Reply> resource_level(Call& call, const Json& args);
 Result<wire::Reply> productivity_run(Call& call, const Json& args);
 Result<wire::Reply> compression_run(Call& call, const Json& args);
 Result<wire::Reply> recovery_run(Call& call, const Json& args);
-Result<Json> turnaround_run(Call& call, const Json& args);
+Result<wire::Reply> turnaround_run(Call& call, const Json& args);
 Result<Json> productivity_insights(Call& call, const Json& args);
 
 // Monte Carlo jobs, runs and the saved setup.
-Result<Json> mc_start(Call& call, const Json& args);
+Result<wire::Reply> mc_start(Call& call, const Json& args);
 Result<Json> mc_status(Call& call, const Json& args);
-Result<Json> mc_cancel(Call& call, const Json& args);
-Result<Json> mc_run(Call& call, const Json& args);
+Result<wire::Reply> mc_cancel(Call& call, const Json& args);
+Result<wire::Reply> mc_run(Call& call, const Json& args);
 Result<Json> mc_config_get(Call& call, const Json& args);
-Result<Json> mc_config_set(Call& call, const Json& args);
+Result<wire::Reply> mc_config_set(Call& call, const Json& args);
 Result<Json> mc_runs(Call& call, const Json& args);
 Result<Json> mc_run_result(Call& call, const Json& args);
 

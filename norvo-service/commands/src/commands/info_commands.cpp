@@ -56,9 +56,9 @@ Result<Json> settings_get(Call& call, const Json&) { return core::settings_get(c
 
 Result<Json> settings_set(Call& call, const Json& args) { return core::settings_set(call.service, args); }
 
-Result<Json> app_info(Call& call, const Json&) {
+Result<wire::Reply> app_info(Call& call, const Json&) {
   const core::Service& s = call.service;
-  return wire::wire_json(
+  return wire::record_reply(
       AppInfo{.version = kProgramVersion,
               .engine_version = std::string(core::kEngineVersion),
               .data_dir = base::display_to_string(s.data_dir),
@@ -66,14 +66,14 @@ Result<Json> app_info(Call& call, const Json&) {
               .exe_path = s.exe_path ? std::optional(base::display_to_string(*s.exe_path)) : std::nullopt});
 }
 
-Result<Json> launch_context(Call& call, const Json&) {
+Result<wire::Reply> launch_context(Call& call, const Json&) {
   p6::LaunchContext copy;
   {
     auto launch = call.service.launch.lock();
     if (!launch) return launch.take_error();
     copy = p6::clone_launch_context(**launch);
   }
-  return wire::launch_context_to_json(copy);
+  return wire::written_reply<&wire::write_launch_context>(copy);
 }
 
 Result<Json> list_runs(Call& call, const Json&) { return core::list_runs(call.service); }

@@ -96,7 +96,7 @@ Result<std::string> project_setting_key(Call& call, const Json& args) {
 
 }  // namespace
 
-Result<Json> mc_start(Call& call, const Json& args) {
+Result<wire::Reply> mc_start(Call& call, const Json& args) {
   auto prepared = prepare(call, args);
   if (!prepared) return prepared.take_error();
   auto job = std::make_shared<core::McJob>();
@@ -115,7 +115,7 @@ Result<Json> mc_start(Call& call, const Json& args) {
     core::unregister_mc_job(call.service, *id);
     return Error("internal error: failed to spawn thread");
   }
-  return wire::wire_json(StartedJob{.job_id = *id});
+  return wire::record_reply(StartedJob{.job_id = *id});
 }
 
 Result<Json> mc_status(Call& call, const Json& args) {
@@ -125,15 +125,15 @@ Result<Json> mc_status(Call& call, const Json& args) {
   return core::mc_job_status(call.service, static_cast<uint64_t>(*id));
 }
 
-Result<Json> mc_cancel(Call& call, const Json& args) {
+Result<wire::Reply> mc_cancel(Call& call, const Json& args) {
   auto id = arg_int(args, "jobId");
   if (!id) return id.take_error();
   if (*id >= 0)
     if (Status st = core::cancel_mc_job(call.service, static_cast<uint64_t>(*id)); !st) return st.take_error();
-  return core::done_reply();
+  return core::written_done_reply();
 }
 
-Result<Json> mc_run(Call& call, const Json& args) {
+Result<wire::Reply> mc_run(Call& call, const Json& args) {
   auto prepared = prepare(call, args);
   if (!prepared) return prepared.take_error();
   std::atomic<uint64_t> progress{0};
@@ -148,7 +148,7 @@ Result<Json> mc_run(Call& call, const Json& args) {
   record.project_id = prepared->project_id;
   auto run_id = core::record_mc_job(call.service, record, *result);
   if (!run_id) return run_id.take_error();
-  Json answer = wire::mc_result_to_json(*result);
+  wire::Reply answer = wire::written_reply<&wire::write_mc_result>(*result);
   add_run_id(answer, *run_id);
   return answer;
 }
@@ -163,7 +163,7 @@ Result<Json> mc_config_get(Call& call, const Json& args) {
   return value->value_or(Json(nullptr));
 }
 
-Result<Json> mc_config_set(Call& call, const Json& args) {
+Result<wire::Reply> mc_config_set(Call& call, const Json& args) {
   auto key = project_setting_key(call, args);
   if (!key) return key.take_error();
   // A setup that a run would refuse is refused here, so that what is saved can always be run. The page
@@ -179,7 +179,7 @@ Result<Json> mc_config_set(Call& call, const Json& args) {
   auto store = call.service.store.lock();
   if (!store) return store.take_error();
   if (Status st = core::store_setting_put(**store, *key, config); !st) return st.take_error();
-  return core::done_reply();
+  return core::written_done_reply();
 }
 
 }  // namespace norvo::commands::handlers

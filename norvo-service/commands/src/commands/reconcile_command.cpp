@@ -89,7 +89,7 @@ Json reconcile_summary(const cpm::ReconcileReport& r) {
 
 }  // namespace
 
-Result<Json> cpm_reconcile(Call& call, const Json& args) {
+Result<wire::Reply> cpm_reconcile(Call& call, const Json& args) {
   auto project = core::load_dataset_project(call.service, args);
   if (!project) return project.take_error();
   const int64_t project_id = project->project_id;
@@ -107,10 +107,10 @@ Result<Json> cpm_reconcile(Call& call, const Json& args) {
                                            done.result.elapsed_ms, std::move(params), reconcile_summary(done.report)});
   if (!run_id) return run_id.take_error();
 
-  return wire::wire_json(ReconcileReply{.run_id = *run_id,
-                                        .reconciliation = wire::reconcile_report_to_json(done.report),
-                                        .diagnostics = wire::warning_to_json(done.result.warnings),
-                                        .elapsed_ms = done.result.elapsed_ms});
+  return wire::record_reply(ReconcileReply{.run_id = *run_id,
+                                           .reconciliation = wire::reconcile_report_to_json(done.report),
+                                           .diagnostics = wire::warning_to_json(done.result.warnings),
+                                           .elapsed_ms = done.result.elapsed_ms});
 }
 
 }  // namespace norvo::commands::handlers

@@ -62,7 +62,9 @@ namespace norvo::commands::handlers {
 
 namespace {
 
-Json saved_reply(int64_t id, int64_t version) { return wire::wire_json(SavedVersion{.id = id, .version = version}); }
+wire::Reply saved_reply(int64_t id, int64_t version) {
+  return wire::record_reply(SavedVersion{.id = id, .version = version});
+}
 
 Result<core::SavedScenario> load_saved(core::Service& service, int64_t id) {
   auto store = service.store.lock();
@@ -82,7 +84,7 @@ Result<std::pair<int64_t, int64_t>> save_locked(core::Service& service, std::opt
 
 }  // namespace
 
-Result<Json> scenario_save(Call& call, const Json& args) {
+Result<wire::Reply> scenario_save(Call& call, const Json& args) {
   core::Service& service = call.service;
   auto project = core::load_dataset_project(service, args);
   if (!project) return project.take_error();
@@ -151,16 +153,16 @@ Result<Json> scenario_get(Call& call, const Json& args) {
   return wire::scenario_get_to_json(*scenario, versions);
 }
 
-Result<Json> scenario_delete(Call& call, const Json& args) {
+Result<wire::Reply> scenario_delete(Call& call, const Json& args) {
   auto store = call.service.store.lock();
   if (!store) return store.take_error();
   auto id = arg_int(args, "id");
   if (!id) return id.take_error();
   if (Status st = core::store_delete_scenario(**store, *id); !st) return st.take_error();
-  return core::done_reply();
+  return core::written_done_reply();
 }
 
-Result<Json> scenario_duplicate(Call& call, const Json& args) {
+Result<wire::Reply> scenario_duplicate(Call& call, const Json& args) {
   core::SavedScenario source;
   {
     auto store = call.service.store.lock();
@@ -178,7 +180,7 @@ Result<Json> scenario_duplicate(Call& call, const Json& args) {
   return saved_reply(saved->first, saved->second);
 }
 
-Result<Json> scenario_restore(Call& call, const Json& args) {
+Result<wire::Reply> scenario_restore(Call& call, const Json& args) {
   auto id = arg_int(args, "id");
   if (!id) return id.take_error();
   auto scenario = load_saved(call.service, *id);

@@ -51,7 +51,7 @@ struct Record<commands::handlers::TurnaroundSummary> {
 
 namespace norvo::commands::handlers {
 
-Result<Json> turnaround_run(Call& call, const Json& args) {
+Result<wire::Reply> turnaround_run(Call& call, const Json& args) {
   core::Service& service = call.service;
   auto ids = core::arg_dataset_project_ids(args);
   if (!ids) return ids.take_error();
@@ -83,7 +83,7 @@ Result<Json> turnaround_run(Call& call, const Json& args) {
       record_run(service, RunToRecord{"turnaround", ids->dataset_id, ids->project_id, std::string(core::kEngineVersion),
                                       result.elapsed_ms, config_json, summary});
   if (!run_id) return run_id.take_error();
-  Json reply = wire::turnaround_result_to_json(result);
+  wire::Reply reply = wire::written_reply<&wire::write_turnaround_result>(result);
   add_run_id(reply, *run_id);
   return reply;
 }

@@ -156,7 +156,7 @@ std::optional<LocalDateTime> scheduled_finish(const Schedule& s, int64_t project
 
 }  // namespace
 
-Result<Json> versions(Call& call, const Json& args) {
+Result<wire::Reply> versions(Call& call, const Json& args) {
   core::Service& service = call.service;
   auto current = core::load_dataset_project(service, args);
   if (!current) return current.take_error();
@@ -244,7 +244,7 @@ Result<Json> versions(Call& call, const Json& args) {
   out.others = std::move(others);
   out.p6_baselines = std::move(p6_baselines);
   out.p6_note = std::move(p6_note);
-  return wire::wire_json(out);
+  return wire::record_reply(out);
 }
 
 }  // namespace norvo::commands::handlers

@@ -28,4 +28,6 @@ namespace norvo::core {
 
 nlohmann::json done_reply() { return wire::wire_json(Done{}); }
 
+wire::Reply written_done_reply() { return wire::record_reply(Done{}); }
+
 }  // namespace norvo::core

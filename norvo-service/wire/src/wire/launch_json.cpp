@@ -66,6 +66,8 @@ namespace norvo::wire {
 
 Json launch_context_to_json(const p6::LaunchContext& c) { return wire_json(c); }
 
+void write_launch_context(ReplyOut& out, const p6::LaunchContext& c) { write_reply(out, c); }
+
 Result<std::string> path_text(const std::filesystem::path& path) {
   const std::string& bytes = path.native();
   if (!is_valid_utf8(bytes)) return Error(kPathNotUtf8);

@@ -142,4 +142,6 @@ namespace norvo::wire {
 
 Json mc_result_to_json(const McResult& r) { return wire_json(r); }
 
+void write_mc_result(ReplyOut& out, const McResult& r) { write_reply(out, r); }
+
 }  // namespace norvo::wire

@@ -84,6 +84,8 @@ Json dataset_record_to_json(const DatasetRecord& record) { return wire_json(reco
 
 Json dataset_record_to_json(const std::vector<DatasetRecord>& records) { return wire_json(records); }
 
+void write_dataset_records(ReplyOut& out, const std::vector<DatasetRecord>& records) { write_reply(out, records); }
+
 Json run_record_to_json(const RunRecord& record) { return wire_json(record); }
 
 Json run_record_to_json(const std::vector<RunRecord>& records) { return wire_json(records); }

@@ -133,4 +133,6 @@ Json turnaround_risk_to_json(const TurnaroundRisk& risk) { return wire_json(risk
 
 Json turnaround_result_to_json(const TurnaroundResult& result) { return wire_json(result); }
 
+void write_turnaround_result(ReplyOut& out, const TurnaroundResult& result) { write_reply(out, result); }
+
 }  // namespace norvo::wire

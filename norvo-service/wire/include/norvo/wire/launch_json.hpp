@@ -15,6 +15,7 @@
 #include "norvo/p6/registration.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/json.hpp"
+#include "norvo/wire/reply_out.hpp"
 
 namespace norvo::wire {
 
@@ -27,6 +28,7 @@ inline constexpr const char* kPathNotUtf8 = "path contains invalid UTF-8 charact
 
 // The 18 keys of the launch record; absent texts null, lists [] when empty.
 Json launch_context_to_json(const p6::LaunchContext& launch);
+void write_launch_context(ReplyOut& out, const p6::LaunchContext& launch);  // the same as text
 
 Result<Json> p6_environment_report_to_json(const P6EnvironmentReport& report);
 // The list in the order given (the survey sorts it).

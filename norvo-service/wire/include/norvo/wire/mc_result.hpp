@@ -8,6 +8,7 @@
 
 #include "norvo/text/datetime.hpp"
 #include "norvo/wire/json.hpp"
+#include "norvo/wire/reply_out.hpp"
 
 namespace norvo::wire {
 
@@ -120,5 +121,6 @@ struct McResult {
 };
 
 Json mc_result_to_json(const McResult& result);
+void write_mc_result(ReplyOut& out, const McResult& result);  // the same as text
 
 }  // namespace norvo::wire

@@ -326,4 +326,10 @@ std::string reply_text_of(const T& value, std::size_t expected_bytes = 0) {
   return std::move(out).take();
 }
 
+// A command's reply of a record (or a list of them), written as text.
+template <class T>
+Reply record_reply(const T& value, std::size_t expected_bytes = 0) {
+  return Reply::written(reply_text_of(value, expected_bytes));
+}
+
 }  // namespace norvo::wire

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "norvo/wire/json.hpp"
+#include "norvo/wire/reply_out.hpp"
 #include "norvo/wire/stored_records.hpp"
 
 namespace norvo::wire {
 
 Json dataset_record_to_json(const DatasetRecord& record);
-Json dataset_record_to_json(const std::vector<DatasetRecord>& records);  // the list_datasets answer
+Json dataset_record_to_json(const std::vector<DatasetRecord>& records);                // the list_datasets answer
+void write_dataset_records(ReplyOut& out, const std::vector<DatasetRecord>& records);  // the same as text
 
 Json run_record_to_json(const RunRecord& record);
 Json run_record_to_json(const std::vector<RunRecord>& records);  // the list_runs and mc_runs answers

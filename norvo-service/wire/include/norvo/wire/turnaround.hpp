@@ -10,6 +10,7 @@
 #include "norvo/text/result.hpp"
 #include "norvo/wire/edit.hpp"
 #include "norvo/wire/json.hpp"
+#include "norvo/wire/reply_out.hpp"
 #include "norvo/wire/scenario_result.hpp"
 #include "norvo/wire/scope.hpp"
 
@@ -107,5 +108,6 @@ Result<TurnaroundConfig> deserialize_turnaround_config(const Json& value);
 
 Json turnaround_risk_to_json(const TurnaroundRisk& risk);
 Json turnaround_result_to_json(const TurnaroundResult& result);
+void write_turnaround_result(ReplyOut& out, const TurnaroundResult& result);  // the same as text
 
 }  // namespace norvo::wire

@@ -1,0 +1,153 @@
+// The replies of the commands a page calls around the analyses (datasets, versions, baselines, runs, risks,
+// Monte Carlo, saved scenarios, the reconciliation, delay and turnaround runs, settings and the sources'
+// status), called in one sequence on the small schedule with calendars, codes, resources and costs: each is
+// written as text, and its bytes are those pinned in data/small_replies.txt, which the replies built as trees
+// gave. Times, the test's folder, the home folder and elapsed milliseconds change from run to run and are masked first.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "command_support.hpp"
+
+namespace norvo::commands {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SmallRepliesTest : public testing::CommandTest {
+ protected:
+  int64_t import_rich() {
+    std::ifstream in(fs::path(NORVO_SOURCE_DIR) / "norvo-xer/tests/data/rich_schedule.xer", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return ok("import_xer_path", {{"path", write_file("rich.xer", bytes.str()).string()}})
+        .value("datasetId", int64_t{-1});
+  }
+
+  // The reply's text as the page receives it, masked; "" when the command failed.
+  std::string masked_text(std::string_view cmd, const Json& args, bool& written) {
+    Result<wire::Reply> r = service_reply(*service_, shell_, cmd, args);
+    EXPECT_TRUE(r.ok()) << cmd << ": " << (r ? std::string() : r.error().text());
+    if (!r) return {};
+    written = r->is_written();
+    std::string text = std::move(*r).text();
+    EXPECT_EQ(wire::reply_text(Json::parse(text)), text) << cmd;
+    static const std::regex kTime(R"(\d{4}-\d{2}-\d{2}[ T]\d{2}:\d{2}(:\d{2}(\.\d+)?)?)");
+    static const std::regex kElapsed(R"re("(elapsedMs|durationMs)":[-0-9.e+]+)re");
+    text = std::regex_replace(text, kTime, "<time>");
+    text = std::regex_replace(text, kElapsed, "\"$1\":\"<ms>\"");
+    const std::string dir = dir_.path().string();
+    for (std::size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at))
+      text.replace(at, dir.size(), "<dir>");
+    if (const char* home = std::getenv("HOME"); home && std::string_view(home).size() > 1)
+      for (std::size_t at = text.find(home); at != std::string::npos; at = text.find(home, at))
+        text.replace(at, std::string_view(home).size(), "<home>");
+    return text;
+  }
+};
+
+std::vector<std::string> pinned_lines() {
+  std::ifstream in(fs::path(NORVO_SOURCE_DIR) / "norvo-service/commands/tests/data/small_replies.txt");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(SmallRepliesTest, RepliesAroundTheAnalysesAreWrittenAsTheirPinnedBytes) {
+  const int64_t d = import_rich();
+  const int64_t two = import_two_projects();
+  const Json ids = {{"datasetId", d}, {"projectId", 100}};
+  const auto with = [&](Json extra) {
+    Json args = ids;
+    args.update(extra);
+    return args;
+  };
+  const Json edits = Json::array(
+      {{{"id", "a"}, {"event", "E1"}, {"op", "duration"}, {"activity", "A1020"}, {"mode", "delta"}, {"value", 3}},
+       {{"id", "b"}, {"event", "E2"}, {"op", "duration"}, {"activity", "A1010"}, {"mode", "delta"}, {"value", 2}}});
+  const Json events =
+      Json::array({{{"id", "E1"}, {"name", "Piles"}, {"party", "Owner"}}, {{"id", "E2"}, {"name", "Deck"}}});
+  const Json risk = {{"title", "Late piles"},
+                     {"probability", 40},
+                     {"schedule", {{"min", 1}, {"ml", 2}, {"max", 4}}},
+                     {"activities", {"A1020"}},
+                     {"post", {{"probability", 10}}}};
+
+  // Each step: the command, its arguments, whether it answers with a tree by nature.
+  struct Step {
+    std::string cmd;
+    std::function<Json()> args;
+    bool tree = false;
+  };
+  const std::vector<Step> steps = {
+      {"list_datasets", [] { return Json::object(); }},
+      {"import_summary", [&] { return Json{{"datasetId", d}}; }, true},
+      {"versions", [&] { return ids; }},
+      {"baseline_create", [&] { return with({{"name", "Tender"}, {"notes", "first"}}); }},
+      {"baseline_update", [&] { return Json{{"id", 1}, {"approved", true}, {"name", "Tender 2"}}; }},
+      {"baseline_register",
+       [&] { return with({{"sourceDatasetId", two}, {"sourceProjectId", 2}, {"name", "Other file"}}); }},
+      {"versions", [&] { return ids; }},
+      {"baseline_delete", [&] { return Json{{"id", 1}}; }},
+      {"risk_save", [&] { return with({{"risk", risk}}); }, true},
+      {"risk_list", [&] { return ids; }, true},
+      {"mc_config_get", [&] { return ids; }, true},
+      {"mc_config_set", [&] { return with({{"config", {{"iterations", 30}, {"seed", 4}}}}); }},
+      {"mc_config_get", [&] { return ids; }, true},
+      {"mc_run", [&] { return with({{"config", {{"iterations", 20}, {"seed", 1}, {"mitigated", true}}}}); }},
+      {"mc_runs", [&] { return ids; }, true},
+      {"mc_run_result", [&] { return Json{{"runId", 1}}; }, true},
+      {"mc_start", [&] { return with({{"config", {{"iterations", 10}, {"seed", 2}}}}); }},
+      {"mc_status", [&] { return Json{{"jobId", 1}}; }, true},
+      {"mc_cancel", [&] { return Json{{"jobId", 1}}; }},
+      {"turnaround_run",
+       [&] { return with({{"config", {{"shift", "24x7"}, {"iterations", 20}, {"seed", 3}}}}); }},
+      {"delay_analysis", [&] { return with({{"edits", edits}, {"events", events}}); }, true},
+      {"cpm_reconcile", [&] { return ids; }},
+      {"productivity_insights", [&] { return ids; }, true},
+      {"scenario_save", [&] { return with({{"name", "Claims"}, {"kind", "delay"}, {"edits", edits}}); }},
+      {"scenario_save", [&] { return with({{"id", 1}, {"name", "Claims 2"}, {"edits", Json::array()}}); }},
+      {"scenario_list", [&] { return ids; }, true},
+      {"scenario_get", [&] { return Json{{"id", 1}}; }, true},
+      {"scenario_duplicate", [&] { return Json{{"id", 1}, {"name", "Copy"}}; }},
+      {"scenario_restore", [&] { return Json{{"id", 1}, {"version", 1}}; }},
+      {"scenario_compare", [&] { return with({{"ids", {1, 2}}}); }, true},
+      {"scenario_delete", [&] { return Json{{"id", 2}}; }},
+      {"list_runs", [] { return Json::object(); }, true},
+      {"risk_delete", [&] { return with({{"id", 1}}); }, true},
+      {"settings_get", [] { return Json::object(); }, true},
+      {"settings_set", [] { return Json{{"settings", {{"simulation", {{"defaultIterations", 777}}}}}}; }, true},
+      {"powerbi_status", [] { return Json::object(); }, true},
+      {"eppm_status", [] { return Json::object(); }, true},
+      {"java_status", [] { return Json::object(); }, true},
+      {"delete_dataset", [&] { return Json{{"datasetId", two}}; }, true},
+  };
+
+  const std::vector<std::string> pinned = pinned_lines();
+  ASSERT_EQ(pinned.size(), 2 * steps.size()) << "data/small_replies.txt holds a command and its reply per step";
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
+    SCOPED_TRACE(std::to_string(i) + " " + step.cmd);
+    if (step.cmd == "mc_status") {
+      // The job ends in its own time; its status is pinned once it is done.
+      for (int n = 0; n < 6000 && ok("mc_status", step.args()).value("state", "") == "running"; ++n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    bool written = false;
+    const std::string text = masked_text(step.cmd, step.args(), written);
+    EXPECT_EQ(pinned[2 * i], step.cmd);
+    EXPECT_EQ(text, pinned[2 * i + 1]);
+    EXPECT_EQ(written, !step.tree);
+  }
+}
+
+}  // namespace
+}  // namespace norvo::commands
