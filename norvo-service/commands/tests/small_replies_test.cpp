@@ -89,46 +89,125 @@ TEST_F(SmallRepliesTest, RepliesAroundTheAnalysesAreWrittenAsTheirPinnedBytes) {
   };
   const std::vector<Step> steps = {
       {"list_datasets", [] { return Json::object(); }},
-      {"import_summary", [&] { return Json{{"datasetId", d}}; }, true},
+      {"import_summary",
+       [&] {
+         return Json{{"datasetId", d}};
+       },
+       true},
       {"versions", [&] { return ids; }},
-      {"baseline_create", [&] { return with({{"name", "Tender"}, {"notes", "first"}}); }},
-      {"baseline_update", [&] { return Json{{"id", 1}, {"approved", true}, {"name", "Tender 2"}}; }},
+      {"baseline_create",
+       [&] {
+         return with({{"name", "Tender"}, {"notes", "first"}});
+       }},
+      {"baseline_update",
+       [&] {
+         return Json{{"id", 1}, {"approved", true}, {"name", "Tender 2"}};
+       }},
       {"baseline_register",
-       [&] { return with({{"sourceDatasetId", two}, {"sourceProjectId", 2}, {"name", "Other file"}}); }},
+       [&] {
+         return with({{"sourceDatasetId", two}, {"sourceProjectId", 2}, {"name", "Other file"}});
+       }},
       {"versions", [&] { return ids; }},
-      {"baseline_delete", [&] { return Json{{"id", 1}}; }},
-      {"risk_save", [&] { return with({{"risk", risk}}); }, true},
+      {"baseline_delete",
+       [&] {
+         return Json{{"id", 1}};
+       }},
+      {"risk_save",
+       [&] {
+         return with({{"risk", risk}});
+       },
+       true},
       {"risk_list", [&] { return ids; }, true},
       {"mc_config_get", [&] { return ids; }, true},
-      {"mc_config_set", [&] { return with({{"config", {{"iterations", 30}, {"seed", 4}}}}); }},
+      {"mc_config_set",
+       [&] {
+         return with({{"config", {{"iterations", 30}, {"seed", 4}}}});
+       }},
       {"mc_config_get", [&] { return ids; }, true},
-      {"mc_run", [&] { return with({{"config", {{"iterations", 20}, {"seed", 1}, {"mitigated", true}}}}); }},
-      {"mc_runs", [&] { return ids; }, true},
-      {"mc_run_result", [&] { return Json{{"runId", 1}}; }, true},
-      {"mc_start", [&] { return with({{"config", {{"iterations", 10}, {"seed", 2}}}}); }},
-      {"mc_status", [&] { return Json{{"jobId", 1}}; }, true},
-      {"mc_cancel", [&] { return Json{{"jobId", 1}}; }},
+      {"mc_run",
+       [&] {
+         return with({{"config", {{"iterations", 20}, {"seed", 1}, {"mitigated", true}}}});
+       }},
+      {"mc_runs", [&] { return ids; }},
+      {"mc_run_result",
+       [&] {
+         return Json{{"runId", 1}};
+       },
+       true},
+      {"mc_start",
+       [&] {
+         return with({{"config", {{"iterations", 10}, {"seed", 2}}}});
+       }},
+      {"mc_status",
+       [&] {
+         return Json{{"jobId", 1}};
+       },
+       true},
+      {"mc_cancel",
+       [&] {
+         return Json{{"jobId", 1}};
+       }},
       {"turnaround_run",
-       [&] { return with({{"config", {{"shift", "24x7"}, {"iterations", 20}, {"seed", 3}}}}); }},
-      {"delay_analysis", [&] { return with({{"edits", edits}, {"events", events}}); }, true},
+       [&] {
+         return with({{"config", {{"shift", "24x7"}, {"iterations", 20}, {"seed", 3}}}});
+       }},
+      {"delay_analysis",
+       [&] {
+         return with({{"edits", edits}, {"events", events}});
+       }},
       {"cpm_reconcile", [&] { return ids; }},
-      {"productivity_insights", [&] { return ids; }, true},
-      {"scenario_save", [&] { return with({{"name", "Claims"}, {"kind", "delay"}, {"edits", edits}}); }},
-      {"scenario_save", [&] { return with({{"id", 1}, {"name", "Claims 2"}, {"edits", Json::array()}}); }},
+      {"productivity_insights", [&] { return ids; }},
+      {"scenario_save",
+       [&] {
+         return with({{"name", "Claims"}, {"kind", "delay"}, {"edits", edits}});
+       }},
+      {"scenario_save",
+       [&] {
+         return with({{"id", 1}, {"name", "Claims 2"}, {"edits", Json::array()}});
+       }},
       {"scenario_list", [&] { return ids; }, true},
-      {"scenario_get", [&] { return Json{{"id", 1}}; }, true},
-      {"scenario_duplicate", [&] { return Json{{"id", 1}, {"name", "Copy"}}; }},
-      {"scenario_restore", [&] { return Json{{"id", 1}, {"version", 1}}; }},
-      {"scenario_compare", [&] { return with({{"ids", {1, 2}}}); }, true},
-      {"scenario_delete", [&] { return Json{{"id", 2}}; }},
-      {"list_runs", [] { return Json::object(); }, true},
-      {"risk_delete", [&] { return with({{"id", 1}}); }, true},
+      {"scenario_get",
+       [&] {
+         return Json{{"id", 1}};
+       },
+       true},
+      {"scenario_duplicate",
+       [&] {
+         return Json{{"id", 1}, {"name", "Copy"}};
+       }},
+      {"scenario_restore",
+       [&] {
+         return Json{{"id", 1}, {"version", 1}};
+       }},
+      {"scenario_compare",
+       [&] {
+         return with({{"ids", {1, 2}}});
+       },
+       true},
+      {"scenario_delete",
+       [&] {
+         return Json{{"id", 2}};
+       }},
+      {"list_runs", [] { return Json::object(); }},
+      {"risk_delete",
+       [&] {
+         return with({{"id", 1}});
+       },
+       true},
       {"settings_get", [] { return Json::object(); }, true},
-      {"settings_set", [] { return Json{{"settings", {{"simulation", {{"defaultIterations", 777}}}}}}; }, true},
-      {"powerbi_status", [] { return Json::object(); }, true},
+      {"settings_set",
+       [] {
+         return Json{{"settings", {{"simulation", {{"defaultIterations", 777}}}}}};
+       },
+       true},
+      {"powerbi_status", [] { return Json::object(); }},
       {"eppm_status", [] { return Json::object(); }, true},
       {"java_status", [] { return Json::object(); }, true},
-      {"delete_dataset", [&] { return Json{{"datasetId", two}}; }, true},
+      {"delete_dataset",
+       [&] {
+         return Json{{"datasetId", two}};
+       },
+       true},
   };
 
   const std::vector<std::string> pinned = pinned_lines();

@@ -74,7 +74,7 @@ Result<wire::Reply> delay_analysis(Call& call, const Json& args) {
   const std::string base_label = core::run_label(service, input->dataset_id, input->project_id);
   auto result = planning::run_delay_analysis(**prepared, input->project_id, lists.edits, lists.events, base_label);
   if (!result) return result.take_error();
-  wire::Reply reply(planning::delay_analysis_to_json(*result));
+  wire::Reply reply = wire::written_reply<&planning::write_delay_analysis>(*result);
   if (Status st =
           finish_scenario_run(service, args, *input, "delay-impact", result->elapsed_ms,
                               wire::edits_and_events_to_json(lists.edits, lists.events), delay_summary(*result), reply);

@@ -17,7 +17,7 @@ Result<Json> open_path(Call& call, const Json& args);
 Result<Json> write_text_file(Call& call, const Json& args);
 Result<Json> connection_status(Call& call, const Json& args);
 Result<wire::Reply> versions(Call& call, const Json& args);
-Result<Json> list_runs(Call& call, const Json& args);
+Result<wire::Reply> list_runs(Call& call, const Json& args);
 
 // P6 Integration API.
 Result<Json> java_detect(Call& call, const Json& args);
@@ -77,7 +77,7 @@ Result<wire::Reply> productivity_run(Call& call, const Json& args);
 Result<wire::Reply> compression_run(Call& call, const Json& args);
 Result<wire::Reply> recovery_run(Call& call, const Json& args);
 Result<wire::Reply> turnaround_run(Call& call, const Json& args);
-Result<Json> productivity_insights(Call& call, const Json& args);
+Result<wire::Reply> productivity_insights(Call& call, const Json& args);
 
 // Monte Carlo jobs, runs and the saved setup.
 Result<wire::Reply> mc_start(Call& call, const Json& args);
@@ -86,7 +86,7 @@ Result<wire::Reply> mc_cancel(Call& call, const Json& args);
 Result<wire::Reply> mc_run(Call& call, const Json& args);
 Result<Json> mc_config_get(Call& call, const Json& args);
 Result<wire::Reply> mc_config_set(Call& call, const Json& args);
-Result<Json> mc_runs(Call& call, const Json& args);
+Result<wire::Reply> mc_runs(Call& call, const Json& args);
 Result<Json> mc_run_result(Call& call, const Json& args);
 
 // P6 EPPM.
@@ -104,7 +104,7 @@ Result<Json> risk_delete(Call& call, const Json& args);
 // Power BI publishing.
 Result<Json> powerbi_sync(Call& call, const Json& args);
 Result<Json> powerbi_export(Call& call, const Json& args);
-Result<Json> powerbi_status(Call& call, const Json& args);
-Result<Json> powerbi_unpublish(Call& call, const Json& args);
+Result<wire::Reply> powerbi_status(Call& call, const Json& args);
+Result<wire::Reply> powerbi_unpublish(Call& call, const Json& args);
 
 }  // namespace norvo::commands::handlers

@@ -7,6 +7,7 @@
 #include "norvo/wire/launch_json.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
+#include "norvo/wire/stored_records_json.hpp"
 
 namespace norvo::commands::handlers {
 
@@ -76,9 +77,17 @@ Result<wire::Reply> launch_context(Call& call, const Json&) {
   return wire::written_reply<&wire::write_launch_context>(copy);
 }
 
-Result<Json> list_runs(Call& call, const Json&) { return core::list_runs(call.service); }
+Result<wire::Reply> list_runs(Call& call, const Json&) {
+  auto runs = core::newest_runs(call.service);
+  if (!runs) return runs.take_error();
+  return wire::written_reply<&wire::write_run_records>(*runs);
+}
 
-Result<Json> mc_runs(Call& call, const Json& args) { return core::mc_runs(call.service, args); }
+Result<wire::Reply> mc_runs(Call& call, const Json& args) {
+  auto runs = core::project_mc_runs(call.service, args);
+  if (!runs) return runs.take_error();
+  return wire::written_reply<&wire::write_run_records>(*runs);
+}
 
 Result<Json> mc_run_result(Call& call, const Json& args) { return core::mc_run_result(call.service, args); }
 

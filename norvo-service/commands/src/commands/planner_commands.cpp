@@ -268,12 +268,14 @@ Result<wire::Reply> recovery_run(Call& call, const Json& args) {
   return reply;
 }
 
-Result<Json> productivity_insights(Call& call, const Json& args) {
+Result<wire::Reply> productivity_insights(Call& call, const Json& args) {
   auto request = read_request(args);
   if (!request) return request.take_error();
   auto prepared = core::prepare_run_schedule(call.service, request->dataset_id, request->project_id);
   if (!prepared) return prepared.take_error();
-  return planning::productivity_insights_report((*prepared)->engine_schedule, request->project_id);
+  wire::ReplyOut out;
+  planning::write_productivity_insights(out, (*prepared)->engine_schedule, request->project_id);
+  return wire::Reply::written(std::move(out).take());
 }
 
 }  // namespace norvo::commands::handlers

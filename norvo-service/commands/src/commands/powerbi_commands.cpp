@@ -49,12 +49,12 @@ struct Record<commands::handlers::PublishStatus> {
 namespace norvo::commands::handlers {
 namespace {
 
-Result<Json> status_reply(core::Service& service) {
+Result<wire::Reply> status_reply(core::Service& service) {
   auto published = service.ports.bi_published_list(service);
   if (!published) return published.take_error();
-  return wire::wire_json(PublishStatus{.db_path = base::display_to_string(bi::bi_db_path(service.data_dir)),
-                                       .root = base::display_to_string(core::pbi_output_root(service)),
-                                       .published = std::move(*published)});
+  return wire::record_reply(PublishStatus{.db_path = base::display_to_string(bi::bi_db_path(service.data_dir)),
+                                          .root = base::display_to_string(core::pbi_output_root(service)),
+                                          .published = std::move(*published)});
 }
 
 }  // namespace
@@ -66,9 +66,9 @@ Result<Json> powerbi_sync(Call& call, const Json& args) {
                                                {0, 1, 2, 3, 4, 5, 6, 7, 8});
 }
 
-Result<Json> powerbi_status(Call& call, const Json&) { return status_reply(call.service); }
+Result<wire::Reply> powerbi_status(Call& call, const Json&) { return status_reply(call.service); }
 
-Result<Json> powerbi_unpublish(Call& call, const Json& args) {
+Result<wire::Reply> powerbi_unpublish(Call& call, const Json& args) {
   auto ids = core::arg_dataset_project_ids(args);
   if (!ids) return ids.take_error();
   // A pair that was never published has nothing to remove: the answer is the status all the same.

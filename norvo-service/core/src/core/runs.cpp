@@ -174,15 +174,25 @@ std::vector<RunRecord> filter_project_runs(std::vector<RunRecord> runs, int64_t 
   return runs;
 }
 
-Result<json> list_runs(Service& service) {
+Result<std::vector<RunRecord>> newest_runs(Service& service) {
   auto store = service.store.lock();
   if (!store) return store.take_error();
-  auto rows = store_run_rows(**store, 200);
+  return store_run_rows(**store, 200);
+}
+
+Result<json> list_runs(Service& service) {
+  auto rows = newest_runs(service);
   if (!rows) return rows.take_error();
   return wire::run_record_to_json(*rows);
 }
 
 Result<json> mc_runs(Service& service, const json& args) {
+  auto rows = project_mc_runs(service, args);
+  if (!rows) return rows.take_error();
+  return wire::run_record_to_json(*rows);
+}
+
+Result<std::vector<RunRecord>> project_mc_runs(Service& service, const json& args) {
   auto ids = arg_dataset_project_ids(args);
   if (!ids) return ids.take_error();
   std::vector<RunRecord> rows;
@@ -193,7 +203,7 @@ Result<json> mc_runs(Service& service, const json& args) {
     if (!listed) return listed.take_error();
     rows = std::move(listed).value();
   }
-  return wire::run_record_to_json(rows);
+  return rows;
 }
 
 Result<json> mc_run_result(Service& service, const json& args) {

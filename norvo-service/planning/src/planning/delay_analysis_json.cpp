@@ -61,4 +61,6 @@ namespace norvo::planning {
 
 Json delay_analysis_to_json(const DelayAnalysisResult& result) { return wire::wire_json(result); }
 
+void write_delay_analysis(wire::ReplyOut& out, const DelayAnalysisResult& result) { wire::write_reply(out, result); }
+
 }  // namespace norvo::planning

@@ -49,9 +49,7 @@ void add_insight_group(const Schedule& schedule, int64_t project_id, std::vector
   out.push_back(InsightRow{group, std::move(label), std::move(factor.scope), *observed});
 }
 
-}  // namespace
-
-wire::Json productivity_insights_report(const Schedule& schedule, int64_t project_id) {
+std::vector<InsightRow> insight_rows(const Schedule& schedule, int64_t project_id) {
   std::vector<InsightRow> out;
   std::unordered_set<int64_t> activities;
   for (const Activity& a : schedule.activities)
@@ -92,7 +90,17 @@ wire::Json productivity_insights_report(const Schedule& schedule, int64_t projec
       if (n.project_id == project_id && n.parent_id == root->id)
         add_insight_group(schedule, project_id, out, "WBS", n.code + " " + n.name,
                           wire::Scope{"wbs", n.id, {}, {}, {}, {}});
-  return wire::wire_json(out);
+  return out;
+}
+
+}  // namespace
+
+wire::Json productivity_insights_report(const Schedule& schedule, int64_t project_id) {
+  return wire::wire_json(insight_rows(schedule, project_id));
+}
+
+void write_productivity_insights(wire::ReplyOut& out, const Schedule& schedule, int64_t project_id) {
+  wire::write_reply(out, insight_rows(schedule, project_id));
 }
 
 }  // namespace norvo::planning

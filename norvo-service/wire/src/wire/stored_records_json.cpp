@@ -90,6 +90,8 @@ Json run_record_to_json(const RunRecord& record) { return wire_json(record); }
 
 Json run_record_to_json(const std::vector<RunRecord>& records) { return wire_json(records); }
 
+void write_run_records(ReplyOut& out, const std::vector<RunRecord>& records) { write_reply(out, records); }
+
 Json saved_scenario_to_json(const SavedScenario& scenario) { return wire_json(scenario); }
 
 Json scenario_version_to_json(const ScenarioVersionRow& row) { return wire_json(row); }

@@ -55,8 +55,10 @@ struct Service;
 
 // Command list_runs: the 200 newest runs of the store.
 Result<nlohmann::json> list_runs(Service& service);
+Result<std::vector<RunRecord>> newest_runs(Service& service);  // the same runs as records
 // Command mc_runs (datasetId, projectId): the project's 1000 newest Monte Carlo runs.
 Result<nlohmann::json> mc_runs(Service& service, const nlohmann::json& args);
+Result<std::vector<RunRecord>> project_mc_runs(Service& service, const nlohmann::json& args);  // as records
 // Command mc_run_result (runId): {"params", "result"} of one run.
 Result<nlohmann::json> mc_run_result(Service& service, const nlohmann::json& args);
 

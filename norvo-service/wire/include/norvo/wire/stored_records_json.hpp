@@ -18,7 +18,8 @@ Json dataset_record_to_json(const std::vector<DatasetRecord>& records);         
 void write_dataset_records(ReplyOut& out, const std::vector<DatasetRecord>& records);  // the same as text
 
 Json run_record_to_json(const RunRecord& record);
-Json run_record_to_json(const std::vector<RunRecord>& records);  // the list_runs and mc_runs answers
+Json run_record_to_json(const std::vector<RunRecord>& records);                // the list_runs and mc_runs answers
+void write_run_records(ReplyOut& out, const std::vector<RunRecord>& records);  // the same as text
 
 // The 13 keys of a saved scenario.
 Json saved_scenario_to_json(const SavedScenario& scenario);
