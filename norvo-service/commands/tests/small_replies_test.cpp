@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -81,133 +80,52 @@ TEST_F(SmallRepliesTest, RepliesAroundTheAnalysesAreWrittenAsTheirPinnedBytes) {
                      {"activities", {"A1020"}},
                      {"post", {{"probability", 10}}}};
 
-  // Each step: the command, its arguments, whether it answers with a tree by nature.
+  // Each step: the command, its arguments, and whether it still answers with a tree.
   struct Step {
     std::string cmd;
-    std::function<Json()> args;
+    Json args;
     bool tree = false;
   };
   const std::vector<Step> steps = {
-      {"list_datasets", [] { return Json::object(); }},
-      {"import_summary",
-       [&] {
-         return Json{{"datasetId", d}};
-       },
-       true},
-      {"versions", [&] { return ids; }},
-      {"baseline_create",
-       [&] {
-         return with({{"name", "Tender"}, {"notes", "first"}});
-       }},
-      {"baseline_update",
-       [&] {
-         return Json{{"id", 1}, {"approved", true}, {"name", "Tender 2"}};
-       }},
-      {"baseline_register",
-       [&] {
-         return with({{"sourceDatasetId", two}, {"sourceProjectId", 2}, {"name", "Other file"}});
-       }},
-      {"versions", [&] { return ids; }},
-      {"baseline_delete",
-       [&] {
-         return Json{{"id", 1}};
-       }},
-      {"risk_save",
-       [&] {
-         return with({{"risk", risk}});
-       },
-       true},
-      {"risk_list", [&] { return ids; }, true},
-      {"mc_config_get", [&] { return ids; }, true},
-      {"mc_config_set",
-       [&] {
-         return with({{"config", {{"iterations", 30}, {"seed", 4}}}});
-       }},
-      {"mc_config_get", [&] { return ids; }, true},
-      {"mc_run",
-       [&] {
-         return with({{"config", {{"iterations", 20}, {"seed", 1}, {"mitigated", true}}}});
-       }},
-      {"mc_runs", [&] { return ids; }},
-      {"mc_run_result",
-       [&] {
-         return Json{{"runId", 1}};
-       },
-       true},
-      {"mc_start",
-       [&] {
-         return with({{"config", {{"iterations", 10}, {"seed", 2}}}});
-       }},
-      {"mc_status",
-       [&] {
-         return Json{{"jobId", 1}};
-       },
-       true},
-      {"mc_cancel",
-       [&] {
-         return Json{{"jobId", 1}};
-       }},
-      {"turnaround_run",
-       [&] {
-         return with({{"config", {{"shift", "24x7"}, {"iterations", 20}, {"seed", 3}}}});
-       }},
-      {"delay_analysis",
-       [&] {
-         return with({{"edits", edits}, {"events", events}});
-       }},
-      {"cpm_reconcile", [&] { return ids; }},
-      {"productivity_insights", [&] { return ids; }},
-      {"scenario_save",
-       [&] {
-         return with({{"name", "Claims"}, {"kind", "delay"}, {"edits", edits}});
-       }},
-      {"scenario_save",
-       [&] {
-         return with({{"id", 1}, {"name", "Claims 2"}, {"edits", Json::array()}});
-       }},
-      {"scenario_list", [&] { return ids; }, true},
-      {"scenario_get",
-       [&] {
-         return Json{{"id", 1}};
-       },
-       true},
-      {"scenario_duplicate",
-       [&] {
-         return Json{{"id", 1}, {"name", "Copy"}};
-       }},
-      {"scenario_restore",
-       [&] {
-         return Json{{"id", 1}, {"version", 1}};
-       }},
-      {"scenario_compare",
-       [&] {
-         return with({{"ids", {1, 2}}});
-       },
-       true},
-      {"scenario_delete",
-       [&] {
-         return Json{{"id", 2}};
-       }},
-      {"list_runs", [] { return Json::object(); }},
-      {"risk_delete",
-       [&] {
-         return with({{"id", 1}});
-       },
-       true},
-      {"settings_get", [] { return Json::object(); }, true},
-      {"settings_set",
-       [] {
-         return Json{{"settings", {{"simulation", {{"defaultIterations", 777}}}}}};
-       },
-       true},
-      {"powerbi_status", [] { return Json::object(); }},
-      {"eppm_status", [] { return Json::object(); }, true},
-      {"java_status", [] { return Json::object(); }, true},
-      {"delete_dataset",
-       [&] {
-         return Json{{"datasetId", two}};
-       },
-       true},
+      {"list_datasets", Json::object()},
+      {"import_summary", Json{{"datasetId", d}}, true},
+      {"versions", ids},
+      {"baseline_create", with({{"name", "Tender"}, {"notes", "first"}})},
+      {"baseline_update", Json{{"id", 1}, {"approved", true}, {"name", "Tender 2"}}},
+      {"baseline_register", with({{"sourceDatasetId", two}, {"sourceProjectId", 2}, {"name", "Other file"}})},
+      {"versions", ids},
+      {"baseline_delete", Json{{"id", 1}}},
+      {"risk_save", with({{"risk", risk}}), true},
+      {"risk_list", ids, true},
+      {"mc_config_get", ids, true},
+      {"mc_config_set", with({{"config", {{"iterations", 30}, {"seed", 4}}}})},
+      {"mc_config_get", ids, true},
+      {"mc_run", with({{"config", {{"iterations", 20}, {"seed", 1}, {"mitigated", true}}}})},
+      {"mc_runs", ids},
+      {"mc_run_result", Json{{"runId", 1}}, true},
+      {"mc_start", with({{"config", {{"iterations", 10}, {"seed", 2}}}})},
+      {"mc_status", Json{{"jobId", 1}}},
+      {"mc_cancel", Json{{"jobId", 1}}},
+      {"turnaround_run", with({{"config", {{"shift", "24x7"}, {"iterations", 20}, {"seed", 3}}}})},
+      {"delay_analysis", with({{"edits", edits}, {"events", events}})},
+      {"cpm_reconcile", ids},
+      {"productivity_insights", ids},
+      {"scenario_save", with({{"name", "Claims"}, {"kind", "delay"}, {"edits", edits}})},
+      {"scenario_save", with({{"id", 1}, {"name", "Claims 2"}, {"edits", Json::array()}})},
+      {"scenario_list", ids, true},
+      {"scenario_get", Json{{"id", 1}}, true},
+      {"scenario_duplicate", Json{{"id", 1}, {"name", "Copy"}}},
+      {"scenario_restore", Json{{"id", 1}, {"version", 1}}},
+      {"scenario_compare", with({{"ids", {1, 2}}}), true},
+      {"scenario_delete", Json{{"id", 2}}},
+      {"list_runs", Json::object()},
+      {"risk_delete", with({{"id", 1}}), true},
+      {"settings_get", Json::object(), true},
+      {"settings_set", Json{{"settings", {{"simulation", {{"defaultIterations", 777}}}}}}, true},
+      {"powerbi_status", Json::object()},
+      {"eppm_status", Json::object(), true},
+      {"java_status", Json::object(), true},
+      {"delete_dataset", Json{{"datasetId", two}}, true},
   };
 
   const std::vector<std::string> pinned = pinned_lines();
@@ -217,11 +135,11 @@ TEST_F(SmallRepliesTest, RepliesAroundTheAnalysesAreWrittenAsTheirPinnedBytes) {
     SCOPED_TRACE(std::to_string(i) + " " + step.cmd);
     if (step.cmd == "mc_status") {
       // The job ends in its own time; its status is pinned once it is done.
-      for (int n = 0; n < 6000 && ok("mc_status", step.args()).value("state", "") == "running"; ++n)
+      for (int n = 0; n < 6000 && ok("mc_status", step.args).value("state", "") == "running"; ++n)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     bool written = false;
-    const std::string text = masked_text(step.cmd, step.args(), written);
+    const std::string text = masked_text(step.cmd, step.args, written);
     EXPECT_EQ(pinned[2 * i], step.cmd);
     EXPECT_EQ(text, pinned[2 * i + 1]);
     EXPECT_EQ(written, !step.tree);

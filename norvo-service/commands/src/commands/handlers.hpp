@@ -81,7 +81,7 @@ Result<wire::Reply> productivity_insights(Call& call, const Json& args);
 
 // Monte Carlo jobs, runs and the saved setup.
 Result<wire::Reply> mc_start(Call& call, const Json& args);
-Result<Json> mc_status(Call& call, const Json& args);
+Result<wire::Reply> mc_status(Call& call, const Json& args);
 Result<wire::Reply> mc_cancel(Call& call, const Json& args);
 Result<wire::Reply> mc_run(Call& call, const Json& args);
 Result<Json> mc_config_get(Call& call, const Json& args);

@@ -118,7 +118,7 @@ Result<wire::Reply> mc_start(Call& call, const Json& args) {
   return wire::record_reply(StartedJob{.job_id = *id});
 }
 
-Result<Json> mc_status(Call& call, const Json& args) {
+Result<wire::Reply> mc_status(Call& call, const Json& args) {
   auto id = arg_int(args, "jobId");
   if (!id) return id.take_error();
   if (*id < 0) return Error("simulation " + std::to_string(*id) + " not found");

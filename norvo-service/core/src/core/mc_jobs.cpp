@@ -36,7 +36,7 @@ struct DoneJob {
   JobProgress progress;
   std::string state = "done";
   int64_t run_id = 0;
-  nlohmann::json result;  // the Monte Carlo result in its own form
+  wire::McResult result;
   std::string label;
 };
 
@@ -93,7 +93,8 @@ struct Record<core::DoneJob> {
   static constexpr std::string_view name = "DoneJob";
   static constexpr auto fields = std::make_tuple(
       wire::required("progress", &T::progress), wire::required("state", &T::state), wire::required("runId", &T::run_id),
-      wire::required<wire::AsReply>("result", &T::result), wire::required("label", &T::label));
+      wire::required<wire::ReplyBy<&wire::mc_result_to_json, &wire::write_mc_result>>("result", &T::result),
+      wire::required("label", &T::label));
 };
 
 template <>
@@ -226,7 +227,7 @@ void finish_mc_job(Service& service, McJob& job, McOutcome outcome) {
   job.ended.notify_all();
 }
 
-Result<json> mc_job_status(Service& service, uint64_t job_id) {
+Result<wire::Reply> mc_job_status(Service& service, uint64_t job_id) {
   auto found = find_job(service, job_id);
   if (!found) return found.take_error();
   McJob& job = **found;
@@ -240,16 +241,14 @@ Result<json> mc_job_status(Service& service, uint64_t job_id) {
   JobProgress progress = job_progress(job_id, job, done);
   // A job reads as running until its worker has let go of it (the run recorded), so a job seen as ended is
   // also one the next start may drop.
-  if (!outcome || !job.ended.load()) return wire::wire_json(RunningJob{.progress = std::move(progress)});
+  if (!outcome || !job.ended.load()) return wire::record_reply(RunningJob{.progress = std::move(progress)});
   if (auto* error = std::get_if<std::string>(&*outcome))
-    return wire::wire_json(FailedJob{.progress = std::move(progress), .error = *error});
-  const auto& result = std::get<wire::McResult>(*outcome);
+    return wire::record_reply(FailedJob{.progress = std::move(progress), .error = *error});
+  auto& result = std::get<wire::McResult>(*outcome);
   auto run_id = record_mc_job(service, job, result);
   if (!run_id) return run_id.take_error();
-  return wire::wire_json(DoneJob{.progress = std::move(progress),
-                                 .run_id = *run_id,
-                                 .result = wire::mc_result_to_json(result),
-                                 .label = job.label});
+  return wire::record_reply(
+      DoneJob{.progress = std::move(progress), .run_id = *run_id, .result = std::move(result), .label = job.label});
 }
 
 Status cancel_mc_job(Service& service, uint64_t job_id) {

@@ -18,6 +18,7 @@
 #include "norvo/base/locked.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/mc_result.hpp"
+#include "norvo/wire/reply.hpp"
 
 namespace norvo::core {
 
@@ -62,7 +63,7 @@ void finish_mc_job(Service& service, McJob& job, McOutcome outcome);
 Result<int64_t> record_mc_job(Service& service, McJob& job, const wire::McResult& result);
 
 // mc_status: {"state", "progress", ...}; "simulation {} not found" for an unknown or pruned id.
-Result<nlohmann::json> mc_job_status(Service& service, uint64_t job_id);
+Result<wire::Reply> mc_job_status(Service& service, uint64_t job_id);
 // mc_cancel: sets the job's flag when it exists.
 Status cancel_mc_job(Service& service, uint64_t job_id);
 
