@@ -116,7 +116,7 @@ TEST_F(SmallRepliesTest, RepliesAroundTheAnalysesAreWrittenAsTheirPinnedBytes) {
       {"scenario_get", Json{{"id", 1}}, true},
       {"scenario_duplicate", Json{{"id", 1}, {"name", "Copy"}}},
       {"scenario_restore", Json{{"id", 1}, {"version", 1}}},
-      {"scenario_compare", with({{"ids", {1, 2}}}), true},
+      {"scenario_compare", with({{"ids", {1, 2}}})},
       {"scenario_delete", Json{{"id", 2}}},
       {"list_runs", Json::object()},
       {"risk_delete", with({{"id", 1}}), true},

@@ -220,7 +220,7 @@ Result<wire::Reply> scenario_run(Call& call, const Json& args) {
   return reply;
 }
 
-Result<Json> scenario_compare(Call& call, const Json& args) {
+Result<wire::Reply> scenario_compare(Call& call, const Json& args) {
   std::vector<int64_t> ids;
   if (const Json* list = arg_member(args, "ids"); list && list->is_array())
     for (const Json& v : *list)
@@ -230,7 +230,7 @@ Result<Json> scenario_compare(Call& call, const Json& args) {
   return core::compare_saved_scenarios(call.service, project->dataset_id, project->project_id, ids);
 }
 
-Result<Json> scenario_context(Call& call, const Json& args) {
+Result<wire::Reply> scenario_context(Call& call, const Json& args) {
   auto ids = core::arg_dataset_project_ids(args);
   if (!ids) return ids.take_error();
   return core::scenario_editor_context(call.service, ids->dataset_id, ids->project_id);

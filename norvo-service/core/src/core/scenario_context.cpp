@@ -361,7 +361,7 @@ EditorCosts editor_costs(const Schedule& s, int64_t project_id, const std::optio
 
 }  // namespace
 
-Result<Json> scenario_editor_context(Service& service, int64_t dataset_id, int64_t project_id) {
+Result<wire::Reply> scenario_editor_context(Service& service, int64_t dataset_id, int64_t project_id) {
   auto prepared = prepare_run_schedule(service, dataset_id, project_id);
   if (!prepared) return prepared.take_error();
   const Schedule& stored = (*prepared)->stored_schedule;
@@ -389,7 +389,7 @@ Result<Json> scenario_editor_context(Service& service, int64_t dataset_id, int64
   context.wbs = analytics::view_wbs_rows(s, project_id);
   context.resources = editor_resources(ep);
   context.costs = editor_costs(s, project_id, stored.source.currency);
-  return wire::wire_json(context);
+  return wire::record_reply(context);
 }
 
 }  // namespace norvo::core

@@ -189,8 +189,8 @@ std::vector<wire::Json> scenario_list_rows(std::vector<SavedScenario> rows,
   return out;
 }
 
-Result<wire::Json> compare_saved_scenarios(Service& service, int64_t dataset_id, int64_t project_id,
-                                           const std::vector<int64_t>& ids) {
+Result<wire::Reply> compare_saved_scenarios(Service& service, int64_t dataset_id, int64_t project_id,
+                                            const std::vector<int64_t>& ids) {
   auto prepared = prepare_run_schedule(service, dataset_id, project_id);
   if (!prepared) return prepared.take_error();
   const std::string base_label = run_label(service, dataset_id, project_id);
@@ -239,7 +239,7 @@ Result<wire::Json> compare_saved_scenarios(Service& service, int64_t dataset_id,
   for (const auto& a : (*prepared)->base_result.activities) comparison.base_critical += a.critical ? 1 : 0;
   const Project* p = find_project((*prepared)->stored_schedule, project_id);
   comparison.p6_finish = p ? p->scheduled_end : std::nullopt;
-  return wire::wire_json(comparison);
+  return wire::record_reply(comparison);
 }
 
 }  // namespace norvo::core

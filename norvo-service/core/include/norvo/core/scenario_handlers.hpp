@@ -9,6 +9,7 @@
 #include "norvo/text/result.hpp"
 #include "norvo/wire/edit.hpp"
 #include "norvo/wire/json.hpp"
+#include "norvo/wire/reply.hpp"
 #include "norvo/wire/scenario_result.hpp"
 #include "norvo/wire/stored_records.hpp"
 
@@ -19,8 +20,8 @@ struct Service;
 // Runs each saved scenario on (dataset, project) — not on the data it was saved against — and answers
 // {baseFinish, baseCritical, p6Finish, scenarios, milestones}; each compared scenario's last summary
 // is replaced. The store lock is held only around each load and each summary write.
-Result<wire::Json> compare_saved_scenarios(Service& service, int64_t dataset_id, int64_t project_id,
-                                           const std::vector<int64_t>& ids);
+Result<wire::Reply> compare_saved_scenarios(Service& service, int64_t dataset_id, int64_t project_id,
+                                            const std::vector<int64_t>& ids);
 
 // {finish, baseFinish, deltaDays, critical, applied, failed, ranAt}.
 wire::Json scenario_run_summary(const wire::ScenarioResult& result);
@@ -35,6 +36,6 @@ std::vector<wire::Json> scenario_list_rows(std::vector<SavedScenario> rows,
                                            int64_t project_id);
 
 // The scenario editor's context for one project (scenario_context).
-Result<wire::Json> scenario_editor_context(Service& service, int64_t dataset_id, int64_t project_id);
+Result<wire::Reply> scenario_editor_context(Service& service, int64_t dataset_id, int64_t project_id);
 
 }  // namespace norvo::core
