@@ -88,7 +88,7 @@ TEST_F(SmallRepliesTest, RepliesAroundTheAnalysesAreWrittenAsTheirPinnedBytes) {
   };
   const std::vector<Step> steps = {
       {"list_datasets", Json::object()},
-      {"import_summary", Json{{"datasetId", d}}, true},
+      {"import_summary", Json{{"datasetId", d}}},
       {"versions", ids},
       {"baseline_create", with({{"name", "Tender"}, {"notes", "first"}})},
       {"baseline_update", Json{{"id", 1}, {"approved", true}, {"name", "Tender 2"}}},

@@ -22,12 +22,12 @@ Result<Json> import_xer_path(Call& call, const Json& args) {
   return core::import_file_path(call.service, *path, call.stop_token());
 }
 
-Result<Json> import_summary(Call& call, const Json& args) {
+Result<wire::Reply> import_summary(Call& call, const Json& args) {
   auto id = arg_int(args, "datasetId");
   if (!id) return id.take_error();
   auto schedule = core::load_dataset(call.service, *id);
   if (!schedule) return schedule.take_error();
-  return wire::import_summary_to_json(**schedule);
+  return wire::written_reply<&wire::write_import_summary>(**schedule);
 }
 
 Result<Json> delete_dataset(Call& call, const Json& args) { return core::delete_dataset(call.service, args); }

@@ -7,7 +7,7 @@ namespace norvo::commands::handlers {
 // Datasets, import, settings and information.
 Result<wire::Reply> list_datasets(Call& call, const Json& args);
 Result<Json> import_xer_path(Call& call, const Json& args);
-Result<Json> import_summary(Call& call, const Json& args);
+Result<wire::Reply> import_summary(Call& call, const Json& args);
 Result<Json> delete_dataset(Call& call, const Json& args);
 Result<Json> settings_get(Call& call, const Json& args);
 Result<Json> settings_set(Call& call, const Json& args);

@@ -16,6 +16,33 @@ struct norvo::records::Record<norvo::cpm::CpmWarning> {
 };
 
 namespace norvo::wire {
+namespace {
+
+// The answer of import_summary.
+struct ImportSummary {
+  SourceInfo source;
+  std::vector<TableSummary> tables;
+  std::vector<std::string> warnings;
+};
+
+ImportSummary import_summary_of(const Schedule& schedule) {
+  return {.source = schedule.source, .tables = schedule.tables, .warnings = schedule.warnings};
+}
+
+}  // namespace
+}  // namespace norvo::wire
+
+template <>
+struct norvo::records::Record<norvo::wire::ImportSummary> {
+  using T = norvo::wire::ImportSummary;
+  static constexpr std::string_view name = "ImportSummary";
+  static constexpr auto fields =
+      std::make_tuple(wire::required<wire::ModelReply<SourceInfo>>("source", &T::source),
+                      wire::required<wire::ModelListReply<TableSummary>>("tables", &T::tables),
+                      wire::required("warnings", &T::warnings));
+};
+
+namespace norvo::wire {
 
 Json source_info_to_json(const SourceInfo& source) { return model_record_to_json(source); }
 
@@ -27,13 +54,9 @@ Json table_summary_to_json(const std::vector<TableSummary>& tables) {
   return out;
 }
 
-Json import_summary_to_json(const Schedule& schedule) {
-  Json o = Json::object();
-  json_field_value(o, "source", source_info_to_json(schedule.source));
-  json_field_value(o, "tables", table_summary_to_json(schedule.tables));
-  json_field_string_list(o, "warnings", schedule.warnings);
-  return o;
-}
+Json import_summary_to_json(const Schedule& schedule) { return wire_json(import_summary_of(schedule)); }
+
+void write_import_summary(ReplyOut& out, const Schedule& schedule) { write_reply(out, import_summary_of(schedule)); }
 
 Json warning_to_json(const cpm::CpmWarning& warning) { return wire_json(warning); }
 

@@ -6,6 +6,7 @@
 #include "norvo/cpm/warnings.hpp"
 #include "norvo/model/schedule.hpp"
 #include "norvo/wire/json.hpp"
+#include "norvo/wire/reply_out.hpp"
 
 namespace norvo::wire {
 
@@ -16,6 +17,7 @@ Json table_summary_to_json(const std::vector<TableSummary>& tables);
 
 // {source, tables, warnings} of one schedule.
 Json import_summary_to_json(const Schedule& schedule);
+void write_import_summary(ReplyOut& out, const Schedule& schedule);  // the same as text
 
 // {severity, code, message, count, sampleActivityIds}; copied as the engine made them.
 Json warning_to_json(const cpm::CpmWarning& warning);
