@@ -30,7 +30,7 @@ struct Record<commands::handlers::WrittenFile> {
 
 namespace norvo::commands::handlers {
 
-Result<Json> open_path(Call& call, const Json& args) {
+Result<wire::Reply> open_path(Call& call, const Json& args) {
   auto path = arg_str(args, "path");
   if (!path) return path.take_error();
   // Only what the program itself wrote may be opened: the data folder, the project folders that exports
@@ -43,16 +43,16 @@ Result<Json> open_path(Call& call, const Json& args) {
   if (!target) return target.take_error();
   Status opened = call.shell.open_path ? call.shell.open_path(*target) : open_with_desktop(*target);
   if (!opened) return opened.take_error();
-  return core::done_reply();
+  return core::written_done_reply();
 }
 
-Result<Json> write_text_file(Call& call, const Json& args) {
+Result<wire::Reply> write_text_file(Call& call, const Json& args) {
   auto path = arg_str(args, "path");
   if (!path) return path.take_error();
   auto content = arg_str(args, "content");
   if (!content) return content.take_error();
   if (Status st = write_dialog_file(call.shell.save_dialog_paths, *path, *content); !st) return st.take_error();
-  return wire::wire_json(WrittenFile{.path = std::string(*path)});
+  return wire::record_reply(WrittenFile{.path = std::string(*path)});
 }
 
 }  // namespace norvo::commands::handlers

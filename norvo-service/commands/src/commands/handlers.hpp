@@ -13,8 +13,8 @@ Result<Json> settings_get(Call& call, const Json& args);
 Result<Json> settings_set(Call& call, const Json& args);
 Result<wire::Reply> app_info(Call& call, const Json& args);
 Result<wire::Reply> launch_context(Call& call, const Json& args);
-Result<Json> open_path(Call& call, const Json& args);
-Result<Json> write_text_file(Call& call, const Json& args);
+Result<wire::Reply> open_path(Call& call, const Json& args);
+Result<wire::Reply> write_text_file(Call& call, const Json& args);
 Result<Json> connection_status(Call& call, const Json& args);
 Result<wire::Reply> versions(Call& call, const Json& args);
 Result<wire::Reply> list_runs(Call& call, const Json& args);
@@ -33,10 +33,10 @@ Result<Json> p6_register(Call& call, const Json& args);
 Result<Json> p6_unregister(Call& call, const Json& args);
 
 // The P6 standalone database and live datasets.
-Result<Json> p6_db_projects(Call& call, const Json& args);
-Result<Json> p6_db_load(Call& call, const Json& args);
+Result<wire::Reply> p6_db_projects(Call& call, const Json& args);
+Result<wire::Reply> p6_db_load(Call& call, const Json& args);
 Result<Json> p6_live_source(Call& call, const Json& args);
-Result<Json> p6_live_tree(Call& call, const Json& args);
+Result<wire::Reply> p6_live_tree(Call& call, const Json& args);
 Result<Json> p6_live_open(Call& call, const Json& args);
 Result<Json> source_refresh(Call& call, const Json& args);
 

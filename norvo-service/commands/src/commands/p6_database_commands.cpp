@@ -98,15 +98,15 @@ struct Record<commands::handlers::ProjectTree> {
 
 namespace norvo::commands::handlers {
 
-Result<Json> p6_db_projects(Call&, const Json& args) {
+Result<wire::Reply> p6_db_projects(Call&, const Json& args) {
   auto path = arg_str(args, "path");
   if (!path) return path.take_error();
   auto projects = connectors::p6db_list_projects(std::string(*path));
   if (!projects) return projects.take_error();
-  return wire::wire_json(*projects);
+  return wire::record_reply(*projects);
 }
 
-Result<Json> p6_db_load(Call& call, const Json& args) {
+Result<wire::Reply> p6_db_load(Call& call, const Json& args) {
   auto path = opt_str(args, "path");
   if (!path) return Error("missing argument 'path'");
   std::vector<int64_t> ids;
@@ -132,21 +132,21 @@ Result<Json> p6_db_load(Call& call, const Json& args) {
     if (!inserted) return inserted.take_error();
     id = *inserted;
   }
-  return wire::wire_json(CopiedProjects{.dataset_id = id,
-                                        .projects = static_cast<int64_t>(schedule->projects.size()),
-                                        .activities = static_cast<int64_t>(schedule->activities.size())});
+  return wire::record_reply(CopiedProjects{.dataset_id = id,
+                                           .projects = static_cast<int64_t>(schedule->projects.size()),
+                                           .activities = static_cast<int64_t>(schedule->activities.size())});
 }
 
 Result<Json> p6_live_source(Call& call, const Json& args) {
   return core::resolve_p6_database(call.service, opt_str(args, "path"));
 }
 
-Result<Json> p6_live_tree(Call& call, const Json& args) {
+Result<wire::Reply> p6_live_tree(Call& call, const Json& args) {
   auto source = core::resolve_p6_database(call.service, opt_str(args, "path"));
   if (!source) return source.take_error();
   const Json& s = *source;
   if (!s["path"].is_string() || !s["exists"].get<bool>())
-    return wire::wire_json(UnreadableTree{.source = s, .nodes = {}});
+    return wire::record_reply(UnreadableTree{.source = s, .nodes = {}});
   const std::string path = s["path"].get<std::string>();
   const auto started = std::chrono::steady_clock::now();
   auto tree = connectors::p6db_project_tree(path);
@@ -161,12 +161,12 @@ Result<Json> p6_live_tree(Call& call, const Json& args) {
   }
   const double elapsed_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  return wire::wire_json(ProjectTree{.source = s,
-                                     .nodes = std::move(*tree),
-                                     .loaded = std::move(*loaded),
-                                     .open_in_p6 = launch.projectIds,
-                                     .selected_in_p6 = launch.selectedProjectId,
-                                     .elapsed_ms = elapsed_ms});
+  return wire::record_reply(ProjectTree{.source = s,
+                                        .nodes = std::move(*tree),
+                                        .loaded = std::move(*loaded),
+                                        .open_in_p6 = launch.projectIds,
+                                        .selected_in_p6 = launch.selectedProjectId,
+                                        .elapsed_ms = elapsed_ms});
 }
 
 Result<Json> p6_live_open(Call& call, const Json& args) {
