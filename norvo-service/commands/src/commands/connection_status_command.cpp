@@ -120,7 +120,7 @@ bool slot_filled(Slot& slot) {
 
 }  // namespace
 
-Result<Json> connection_status(Call& call, const Json&) {
+Result<wire::Reply> connection_status(Call& call, const Json&) {
   p6::LaunchContext launch;
   {
     auto held = call.service.launch.lock();
@@ -227,7 +227,7 @@ Result<Json> connection_status(Call& call, const Json&) {
                        .eppm = core::eppm_status_json(call.service),
                        .java_api = java_status};
   for (const auto& inst : installations) out.p6_versions.push_back(inst.version);
-  return wire::wire_json(out);
+  return wire::record_reply(out);
 }
 
 }  // namespace norvo::commands::handlers

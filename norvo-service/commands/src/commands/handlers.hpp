@@ -15,7 +15,7 @@ Result<wire::Reply> app_info(Call& call, const Json& args);
 Result<wire::Reply> launch_context(Call& call, const Json& args);
 Result<wire::Reply> open_path(Call& call, const Json& args);
 Result<wire::Reply> write_text_file(Call& call, const Json& args);
-Result<Json> connection_status(Call& call, const Json& args);
+Result<wire::Reply> connection_status(Call& call, const Json& args);
 Result<wire::Reply> versions(Call& call, const Json& args);
 Result<wire::Reply> list_runs(Call& call, const Json& args);
 
@@ -29,8 +29,8 @@ Result<Json> java_open(Call& call, const Json& args);
 
 // P6 registration and environment.
 Result<Json> p6_environment(Call& call, const Json& args);
-Result<Json> p6_register(Call& call, const Json& args);
-Result<Json> p6_unregister(Call& call, const Json& args);
+Result<wire::Reply> p6_register(Call& call, const Json& args);
+Result<wire::Reply> p6_unregister(Call& call, const Json& args);
 
 // The P6 standalone database and live datasets.
 Result<wire::Reply> p6_db_projects(Call& call, const Json& args);

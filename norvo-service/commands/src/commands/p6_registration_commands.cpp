@@ -88,7 +88,7 @@ std::vector<p6::P6EnvironmentReport> installations() {
   return p6::find_p6_installations(folders->appdata, folders->localappdata);
 }
 
-Result<Json> registration(Call& call, const Json& args, bool registering) {
+Result<wire::Reply> registration(Call& call, const Json& args, bool registering) {
   const bool dry_run =
       args.is_object() && args.contains("dryRun") && args["dryRun"].is_boolean() && args["dryRun"].get<bool>();
   const p6::RegistrationTarget target = args.is_object() && args.contains("target") && args["target"].is_string()
@@ -123,15 +123,15 @@ Result<Json> registration(Call& call, const Json& args, bool registering) {
   if (!registering && !dry_run) p6::remove_launcher_copy(local);
   auto launch_json = wire::launch_target_to_json(launch);
   if (!launch_json.ok()) return launch_json.take_error();
-  return wire::wire_json(RegistrationReply{.results = std::move(results),
-                                           .launch_path = std::move(launch_json).value(),
-                                           .note = "Restart P6 Professional to see Tools-menu changes."});
+  return wire::record_reply(RegistrationReply{.results = std::move(results),
+                                              .launch_path = std::move(launch_json).value(),
+                                              .note = "Restart P6 Professional to see Tools-menu changes."});
 }
 
 }  // namespace
 
 Result<Json> p6_environment(Call&, const Json&) { return wire::p6_environment_to_json(installations()); }
-Result<Json> p6_register(Call& call, const Json& args) { return registration(call, args, true); }
-Result<Json> p6_unregister(Call& call, const Json& args) { return registration(call, args, false); }
+Result<wire::Reply> p6_register(Call& call, const Json& args) { return registration(call, args, true); }
+Result<wire::Reply> p6_unregister(Call& call, const Json& args) { return registration(call, args, false); }
 
 }  // namespace norvo::commands::handlers
