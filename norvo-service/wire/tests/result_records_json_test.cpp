@@ -251,6 +251,7 @@ std::vector<Case> cases() {
        R"(meanImpactDays":2.0,"occurredPct":28.0,"probabilityPct":30.0,"title":"Late steel"}],"seed":42,"targe)"
        R"(t":"2024-03-10T17:00:00","targetConfidencePct":70.0,"threads":4,"uncertainActivities":6,"warnings":[)"
        R"("w"]})"});
+  out.back().written = written_text<&write_mc_result>(mc);
   CostStats cost;
   cost.deterministic = 1000.0;
   cost.deterministic_breakdown = {600.0, 200.0, 100.0, 50.0, 50.0};
@@ -288,6 +289,7 @@ std::vector<Case> cases() {
        R"(1","meanFinishWith":"2024-03-10T17:00:00","meanFinishWithout":null,"meanImpactDays":2.0,"occurredPct)"
        R"(":28.0,"probabilityPct":30.0,"title":"Late steel"}],"seed":42,"target":"2024-03-10T17:00:00","target)"
        R"(ConfidencePct":70.0,"threads":4,"uncertainActivities":6,"warnings":["w"]})"});
+  out.back().written = written_text<&write_mc_result>(mc);
 
   TurnaroundResult ta;
   ta.window_start = at(1, 8);

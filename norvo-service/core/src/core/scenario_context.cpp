@@ -168,7 +168,7 @@ struct Record<core::EditorCalendar> {
       wire::required("id", &T::id), wire::required("name", &T::name), wire::required("hoursPerDay", &T::hours_per_day),
       wire::required("hoursPerWeek", &T::hours_per_week), wire::required("kind", &T::kind),
       wire::required("activities", &T::activities),
-      wire::required<wire::ReplyBy<&wire::work_week_to_json>>("week", &T::week),
+      wire::required<wire::ReplyBy<&wire::work_week_to_json, &wire::write_work_week>>("week", &T::week),
       wire::required("exceptionCount", &T::exception_count),
       wire::required("upcomingExceptions", &T::upcoming_exceptions));
 };

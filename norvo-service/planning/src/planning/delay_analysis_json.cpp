@@ -50,7 +50,8 @@ struct Record<planning::DelayAnalysisResult> {
       wire::required("interactionDays", &T::interaction_days),
       wire::required<planning::DaysByKey>("byParty", &T::by_party), wire::required("events", &T::events),
       wire::required("milestones", &T::milestones),
-      wire::required<wire::ReplyBy<&wire::scenario_result_to_json>>("combined", &T::combined),
+      wire::required<wire::ReplyBy<&wire::scenario_result_to_json, &wire::write_scenario_result>>("combined",
+                                                                                                  &T::combined),
       wire::required("ungroupedEdits", &T::ungrouped_edits), wire::required("runs", &T::runs),
       wire::required("elapsedMs", &T::elapsed_ms));
 };

@@ -87,7 +87,8 @@ struct Record<wire::RecoveryStrategy> {
       wire::required("daysRecovered", &T::days_recovered), wire::required("description", &T::description),
       wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits), wire::optional("finish", &T::finish),
       wire::required("id", &T::id), wire::required("logicChanges", &T::logic_changes), wire::required("met", &T::met),
-      wire::required<wire::ListReplyBy<&wire::scenario_milestone_to_json>>("milestones", &T::milestones),
+      wire::required<wire::ListReplyBy<&wire::scenario_milestone_to_json, &wire::write_scenario_milestone>>(
+          "milestones", &T::milestones),
       wire::required("name", &T::name), wire::required("notes", &T::notes), wire::required("rank", &T::rank),
       wire::optional("withinBudget", &T::within_budget));
 };

@@ -16,4 +16,6 @@ namespace norvo::wire {
 
 Json edit_outcomes_to_json(const std::vector<EditOutcome>& outcomes) { return wire_json(outcomes); }
 
+void write_edit_outcomes(ReplyOut& out, const std::vector<EditOutcome>& outcomes) { write_reply(out, outcomes); }
+
 }  // namespace norvo::wire

@@ -71,15 +71,15 @@ template <>
 struct Record<wire::HealthReport> {
   using T = wire::HealthReport;
   static constexpr std::string_view name = "HealthReport";
-  static constexpr auto fields =
-      std::make_tuple(wire::optional("score", &T::score), wire::required("checksPassed", &T::checks_passed),
-                      wire::required("checksApplicable", &T::checks_applicable), wire::required("checks", &T::checks),
-                      wire::required("basis", &T::basis),
-                      wire::required<wire::ReplyBy<&wire::thresholds_to_json>>("thresholds", &T::thresholds),
-                      wire::required<wire::ReplyBy<&wire::health_activities_to_json, &wire::write_health_activities>>(
-                          "activities", &T::activities),
-                      wire::optional("criticalPathTest", &T::critical_path_test),
-                      wire::optional("dataDate", &T::data_date), wire::required("population", &T::population));
+  static constexpr auto fields = std::make_tuple(
+      wire::optional("score", &T::score), wire::required("checksPassed", &T::checks_passed),
+      wire::required("checksApplicable", &T::checks_applicable), wire::required("checks", &T::checks),
+      wire::required("basis", &T::basis),
+      wire::required<wire::ReplyBy<&wire::thresholds_to_json, &wire::write_thresholds>>("thresholds", &T::thresholds),
+      wire::required<wire::ReplyBy<&wire::health_activities_to_json, &wire::write_health_activities>>("activities",
+                                                                                                      &T::activities),
+      wire::optional("criticalPathTest", &T::critical_path_test), wire::optional("dataDate", &T::data_date),
+      wire::required("population", &T::population));
 };
 
 }  // namespace norvo::records

@@ -13,6 +13,17 @@ Json scatter_to_json(const std::vector<CostPoint>& points) {
   return list;
 }
 
+void write_scatter(ReplyOut& out, const std::vector<CostPoint>& points) {
+  out.begin_array();
+  for (const CostPoint& p : points) {
+    out.begin_array();
+    out.datetime(p.finish);
+    out.number(p.cost);
+    out.end_array();
+  }
+  out.end_array();
+}
+
 }  // namespace
 }  // namespace norvo::wire
 
@@ -112,7 +123,7 @@ struct Record<wire::CostStats> {
       wire::optional("budget", &T::budget), wire::optional("budgetConfidencePct", &T::budget_confidence_pct),
       wire::required("jointDate", &T::joint_date), wire::required("jointBudget", &T::joint_budget),
       wire::required("jointConfidencePct", &T::joint_confidence_pct),
-      wire::required<wire::ReplyBy<&wire::scatter_to_json>>("scatter", &T::scatter),
+      wire::required<wire::ReplyBy<&wire::scatter_to_json, &wire::write_scatter>>("scatter", &T::scatter),
       wire::required("costData", &T::cost_data));
 };
 

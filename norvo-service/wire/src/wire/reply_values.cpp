@@ -76,6 +76,21 @@ Json work_week_to_json(std::span<const std::vector<WorkPeriod>> week) {
   return out;
 }
 
+void write_work_week(ReplyOut& out, std::span<const std::vector<WorkPeriod>> week) {
+  out.begin_array();
+  for (const auto& day : week) {
+    out.begin_array();
+    for (const WorkPeriod& p : day) {
+      out.begin_array();
+      out.u64(static_cast<uint64_t>(p.start_min));
+      out.u64(static_cast<uint64_t>(p.end_min));
+      out.end_array();
+    }
+    out.end_array();
+  }
+  out.end_array();
+}
+
 namespace {
 Json& slot(Json& obj, std::string_view key) { return obj[std::string(key)]; }
 }  // namespace

@@ -37,12 +37,12 @@ struct Record<wire::ScenarioResult> {
       wire::optional("finishDeltaDays", &T::finish_delta_days),
       wire::required("engineMatchesP6", &T::engine_matches_p6), wire::required("baseCritical", &T::base_critical),
       wire::required("scenarioCritical", &T::scenario_critical),
-      wire::required<wire::ReplyBy<&wire::edit_outcomes_to_json>>("outcomes", &T::outcomes),
+      wire::required<wire::ReplyBy<&wire::edit_outcomes_to_json, &wire::write_edit_outcomes>>("outcomes", &T::outcomes),
       wire::required("editsApplied", &T::edits_applied), wire::required("editsFailed", &T::edits_failed),
       wire::required("milestones", &T::milestones),
       wire::required<wire::ReplyBy<&wire::compare_result_to_json, &wire::write_compare_result>>("comparison",
                                                                                                 &T::comparison),
-      wire::required<wire::ReplyBy<&wire::diagnostics_to_json>>("diagnostics", &T::diagnostics),
+      wire::required<wire::ReplyBy<&wire::diagnostics_to_json, &wire::write_warnings>>("diagnostics", &T::diagnostics),
       wire::required("elapsedMs", &T::elapsed_ms));
 };
 
@@ -51,6 +51,8 @@ struct Record<wire::ScenarioResult> {
 namespace norvo::wire {
 
 Json scenario_milestone_to_json(const ScenarioMilestone& m) { return wire_json(m); }
+
+void write_scenario_milestone(ReplyOut& out, const ScenarioMilestone& m) { write_reply(out, m); }
 
 Json scenario_result_to_json(const ScenarioResult& r) { return wire_json(r); }
 

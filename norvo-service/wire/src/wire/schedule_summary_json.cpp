@@ -62,6 +62,8 @@ Json warning_to_json(const cpm::CpmWarning& warning) { return wire_json(warning)
 
 Json warning_to_json(const std::vector<cpm::CpmWarning>& warnings) { return wire_json(warnings); }
 
+void write_warnings(ReplyOut& out, const std::vector<cpm::CpmWarning>& warnings) { write_reply(out, warnings); }
+
 void json_field_diagnostics(Json& obj, const std::vector<cpm::CpmWarning>& warnings) {
   json_field_value(obj, "diagnostics", warning_to_json(warnings));
 }

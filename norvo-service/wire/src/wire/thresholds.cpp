@@ -26,6 +26,8 @@ Result<Thresholds> deserialize_thresholds(const Json& value) { return read_wire_
 
 Json thresholds_to_json(const Thresholds& thresholds) { return wire_json(thresholds); }
 
+void write_thresholds(ReplyOut& out, const Thresholds& thresholds) { write_reply(out, thresholds); }
+
 Thresholds thresholds_from_settings(const Json& settings_document) {
   if (!settings_document.is_object()) return Thresholds{};
   const auto it = settings_document.find("health");

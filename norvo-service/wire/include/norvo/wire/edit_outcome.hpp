@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "norvo/wire/json.hpp"
+#include "norvo/wire/reply_out.hpp"
 
 namespace norvo::wire {
 
@@ -18,5 +19,6 @@ struct EditOutcome {
 
 // {"affected", "id", "message", "ok"}.
 Json edit_outcomes_to_json(const std::vector<EditOutcome>& outcomes);
+void write_edit_outcomes(ReplyOut& out, const std::vector<EditOutcome>& outcomes);  // the same as text
 
 }  // namespace norvo::wire

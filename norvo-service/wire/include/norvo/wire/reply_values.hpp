@@ -16,6 +16,7 @@
 #include "norvo/model/work_period.hpp"
 #include "norvo/text/datetime.hpp"
 #include "norvo/wire/json.hpp"
+#include "norvo/wire/reply_out.hpp"
 
 namespace norvo::wire {
 
@@ -41,6 +42,7 @@ Json json_object_from_f64_map(const std::map<std::string, double>& entries);  //
 // A list of work periods as [[start, end], ...]; a calendar week (Sunday first) as one such list per day.
 Json work_periods_to_json(const std::vector<WorkPeriod>& periods);
 Json work_week_to_json(std::span<const std::vector<WorkPeriod>> week);
+void write_work_week(ReplyOut& out, std::span<const std::vector<WorkPeriod>> week);  // the same as text
 
 // Field adders: obj[key] = the field's form.
 void json_field_i64(Json& obj, std::string_view key, int64_t value);

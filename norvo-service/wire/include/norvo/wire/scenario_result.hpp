@@ -41,6 +41,7 @@ struct ScenarioResult {
 };
 
 Json scenario_milestone_to_json(const ScenarioMilestone& milestone);
+void write_scenario_milestone(ReplyOut& out, const ScenarioMilestone& milestone);  // the same as text
 // The fifteen keys; missing dates and figures null, lists never null.
 Json scenario_result_to_json(const ScenarioResult& result);
 // The same written as text.

@@ -22,6 +22,7 @@ void write_import_summary(ReplyOut& out, const Schedule& schedule);  // the same
 // {severity, code, message, count, sampleActivityIds}; copied as the engine made them.
 Json warning_to_json(const cpm::CpmWarning& warning);
 Json warning_to_json(const std::vector<cpm::CpmWarning>& warnings);
+void write_warnings(ReplyOut& out, const std::vector<cpm::CpmWarning>& warnings);  // the same as text
 // Adds the warnings list under `diagnostics` ([] when there are none).
 void json_field_diagnostics(Json& obj, const std::vector<cpm::CpmWarning>& warnings);
 

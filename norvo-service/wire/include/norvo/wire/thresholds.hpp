@@ -3,6 +3,7 @@
 // `health`, and the `thresholds` echoed in every health report.
 #include "norvo/text/result.hpp"
 #include "norvo/wire/json.hpp"
+#include "norvo/wire/reply_out.hpp"
 
 namespace norvo::wire {
 
@@ -33,6 +34,7 @@ Result<Thresholds> deserialize_thresholds(const Json& value);
 
 // All fifteen keys; a non-finite limit is written as null.
 Json thresholds_to_json(const Thresholds& thresholds);
+void write_thresholds(ReplyOut& out, const Thresholds& thresholds);  // the same as text
 
 // The thresholds a settings document holds: its `health` value read as above when the document is an
 // object with that key and the value reads; the defaults otherwise (a reading error is dropped).
