@@ -35,6 +35,11 @@
 //    text that has no "-" ("+2.0", "+0.0", "-0.5").
 //
 // Integers: decimal, a leading "-" when negative, no leading zeros, no grouping.
+//
+// The `put_` forms write the same texts through a pointer into room the caller has made (at most the
+// bound each names) and return the end of what they wrote: for writers that fill a whole record's text at
+// once rather than growing a string value by value.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +56,12 @@ inline void append_error_number(std::string& out, double value) { append_payload
 
 void append_int(std::string& out, int64_t value);
 void append_uint(std::string& out, uint64_t value);
+// The most characters put_int, put_uint and put_payload_number write.
+inline constexpr std::size_t kMaxIntChars = 20;
+inline constexpr std::size_t kMaxPayloadNumberChars = 32;
+char* put_int(char* out, int64_t value);
+char* put_uint(char* out, uint64_t value);
+char* put_payload_number(char* out, double value);
 // `value` in decimal with leading zeros up to `width` digits (more digits when the value needs them).
 void append_zero_padded(std::string& out, uint64_t value, unsigned width);
 
