@@ -173,6 +173,25 @@ TEST(TextNumber, Integers) {
   EXPECT_EQ(int_text(-42), "-42");
   EXPECT_EQ(int_text(std::numeric_limits<int64_t>::min()), "-9223372036854775808");
   EXPECT_EQ(uint_text(std::numeric_limits<uint64_t>::max()), "18446744073709551615");
+  // Each side of every power of ten, and a spread of values, as std::to_chars writes them.
+  auto expect_standard = [](uint64_t v) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    const std::string digits(buf, res.ptr);
+    ASSERT_EQ(uint_text(v), digits);
+    if (v > 0 && v <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+      std::string negative = digits;
+      negative.insert(negative.begin(), '-');
+      ASSERT_EQ(int_text(-static_cast<int64_t>(v)), negative);
+    }
+  };
+  for (uint64_t p = 1; p <= 1000000000000000000u; p *= 10) {
+    expect_standard(p - 1);
+    expect_standard(p);
+    expect_standard(p + 1);
+  }
+  std::mt19937_64 rng(3);
+  for (int i = 0; i < 20000; ++i) expect_standard(rng() >> (rng() % 64));
   std::string s = "x";
   append_zero_padded(s, 7, 4);
   append_zero_padded(s, 12345, 4);

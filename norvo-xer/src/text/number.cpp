@@ -53,9 +53,12 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 
 unsigned decimal_length(uint64_t value) {
-  unsigned n = 1;
-  for (; value >= 10000; value /= 10000) n += 4;
-  return n + (value >= 10) + (value >= 100) + (value >= 1000);
+  // Ids and counts mostly have four to eight digits: decided by a few comparisons.
+  if (value < 10000) return 1 + (value >= 10) + (value >= 100) + (value >= 1000);
+  if (value < 100000000) return 5 + (value >= 100000) + (value >= 1000000) + (value >= 10000000);
+  unsigned n = 9;
+  for (value /= 100000000; value >= 10; value /= 10) ++n;
+  return n;
 }
 
 // The digits of `value`, written backwards so that they end at `end`.

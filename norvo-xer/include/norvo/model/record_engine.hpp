@@ -404,6 +404,29 @@ class RecordRoom {
   char stack_[kStackBytes];
 };
 
+// A field's text before its value, kept in a block of fixed size so that it is copied in one or two
+// fixed moves (room for a field always reaches past its key by more than a block).
+struct KeyBlock {
+  static constexpr std::size_t kBytes = 32;
+  explicit KeyBlock(const std::string& text) : size(text.size()) {
+    if (size <= 2 * kBytes) text.copy(bytes, size);
+  }
+  // Writes the key at `p` and returns the end of it.
+  char* put(char* p, const std::string& text) const {
+    if (size <= kBytes) {
+      std::memcpy(p, bytes, kBytes);
+    } else if (size <= 2 * kBytes) {
+      std::memcpy(p, bytes, 2 * kBytes);
+    } else {
+      std::memcpy(p, text.data(), size);
+    }
+    return p + size;
+  }
+  char bytes[2 * kBytes] = {};
+  std::size_t size;
+};
+static_assert(2 * KeyBlock::kBytes <= json::kMaxJsonScalarChars);
+
 template <class R, std::size_t... I>
 void write_fields(json::JsonOut out, const R& record, std::index_sequence<I...>) {
   // Every field is written, so each one's text before its value is the same in every record: made once.
@@ -411,6 +434,7 @@ void write_fields(json::JsonOut out, const R& record, std::index_sequence<I...>)
   // The record's text is written through a pointer into room made once for every field: each key and
   // the longest scalar or null, and the texts as long as they are. A value that goes to its codec is
   // written after what came before it has joined the output; room is then made again for the rest.
+  static const std::array<KeyBlock, sizeof...(I)> blocks = {KeyBlock(keys[I])...};
   static const std::size_t fixed_room = (std::size_t{0} + ... + (keys[I].size() + json::kMaxJsonScalarChars));
   std::size_t room = fixed_room;
   if constexpr ((... || is_direct_field_v<std::remove_cvref_t<decltype(std::get<I>(Record<R>::fields))>>)) {
@@ -428,16 +452,16 @@ void write_fields(json::JsonOut out, const R& record, std::index_sequence<I...>)
     const auto& value = record.*(f.member);
     const std::string& key = keys[i];
     if constexpr (is_direct_field_v<F>) {
-      if (char* end = put_direct_value(r.p + key.size(), value)) {
-        std::memcpy(r.p, key.data(), key.size());
+      // The key's block reaches into the value's room, so the key goes first; a text that its codec
+      // must write then leaves the place where the key went as it was.
+      if (char* end = put_direct_value(blocks[i].put(r.p, key), value)) {
         r.p = end;
         return;
       }
     } else if constexpr (is_optional_v<typename F::value_type> &&
                          std::is_same_v<typename F::codec, Codec<typename F::value_type>>) {
       if (!value) {
-        std::memcpy(r.p, key.data(), key.size());
-        r.p = json::put_json_null(r.p + key.size());
+        r.p = json::put_json_null(blocks[i].put(r.p, key));
         return;
       }
     }
