@@ -41,6 +41,7 @@ namespace norvo {
 void append_payload_datetime(std::string& out, const LocalDateTime& value);
 std::string payload_datetime_text(const LocalDateTime& value);
 // The same text through a pointer into room of at least kMaxPayloadDateTimeChars; the end of the text.
+// A date-time with a fraction or a year outside 0-9999 goes through a short string of its own.
 inline constexpr std::size_t kMaxPayloadDateTimeChars = 64;
 char* put_payload_datetime(char* out, const LocalDateTime& value);
 

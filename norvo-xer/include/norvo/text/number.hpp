@@ -1,6 +1,7 @@
 #pragma once
-// Locale-free text forms of numbers, all built on std::to_chars. Every function appends to `out` and
-// allocates nothing beyond the growth of `out`; none depends on a global locale or keeps any state.
+// Locale-free text forms of numbers, built on std::to_chars (integers and the common payload forms on a
+// table of digit pairs). Every function appends to `out` and allocates nothing beyond the growth of
+// `out`; none depends on a global locale or keeps any state.
 //
 // Four forms of a 64-bit float, decided once for the whole system:
 //
@@ -38,7 +39,8 @@
 //
 // The `put_` forms write the same texts through a pointer into room the caller has made (at most the
 // bound each names) and return the end of what they wrote: for writers that fill a whole record's text at
-// once rather than growing a string value by value.
+// once rather than growing a string value by value. The forms of nearly every value are written in
+// place; the rare ones (scientific notation, say) go through a short string of their own.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
