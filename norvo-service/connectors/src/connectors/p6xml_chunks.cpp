@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "connectors/p6xml_collect.hpp"
+#include "norvo/text/unicode.hpp"
 #include "norvo/text/worker_pool.hpp"
 #include "norvo/xml/xml.hpp"
 
@@ -229,14 +230,33 @@ class ChunkWalker final : public xml::Walker {
       ++chunk.batch.counts[std::string(kBaselineCount)];
       return xml::Take::Skip;
     }
-    if (!in_project_ && !is_object_name(name)) return xml::Take::Skip;
-    return xml::Take::Whole;
+    if (is_object_name(name)) {
+      object_.open(name);
+      return xml::Take::Fields;
+    }
+    return in_project_ ? xml::Take::Whole : xml::Take::Skip;
   }
 
-  Status element(xml::Element&& e, std::size_t) override {
-    if (in_project_ && !e.has_child_elements())
+  Status field(std::string_view name, std::optional<std::string_view> text, std::size_t) override {
+    object_.field(name, text);
+    return ok_status();
+  }
+
+  Status element(xml::Element&& e, std::size_t depth) override {
+    if (depth > 2) {
+      object_.element(std::move(e));
+    } else if (in_project_ && !e.has_child_elements()) {
       chunk.project_fields.emplace_back(std::string(e.local_name()), std::string(element_text(&e)));
-    collect_object(e, in_project_, chunk.batch);
+    }
+    return ok_status();
+  }
+
+  Status close_fields(const xml::ElementHead& head, std::size_t, xml::ByteRange, bool had_child_elements,
+                      std::optional<std::string_view> first_text) override {
+    if (in_project_ && !had_child_elements)
+      chunk.project_fields.emplace_back(std::string(head.local_name()),
+                                        std::string(trim_white_space(first_text.value_or(std::string_view()))));
+    object_.close(in_project_, chunk.batch);
     return ok_status();
   }
 
@@ -250,6 +270,7 @@ class ChunkWalker final : public xml::Walker {
 
  private:
   bool in_project_;
+  ObjectReader object_;
 };
 
 std::optional<Chunk> read_chunk(std::string_view text, bool in_project) {

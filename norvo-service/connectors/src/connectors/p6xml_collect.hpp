@@ -1,8 +1,11 @@
 #pragma once
 // What the P6 XML reader makes of the business objects of one stretch of an export: their rows in
 // document order, and which of them still take the id of the project that holds them.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +41,48 @@ bool is_object_name(std::string_view name);
 // The trimmed text of an element's first child node when that is text; the empty text otherwise.
 std::string_view element_text(const xml::Element* e);
 
-// Adds one object taken whole to the batch; `in_project` says whether a project holds it.
-void collect_object(const xml::Element& e, bool in_project, Batch& batch);
+// One business object read as fields (xml::Take::Fields): its leaf children make its row, and the
+// children its other rows come from (an activity's codes, a code type's codes, a calendar's week and
+// exceptions) are kept whole, in document order. One reader serves one object after another, and
+// sizes each row by the last object of its kind.
+class ObjectReader {
+ public:
+  // An object with this local name opens (one of is_object_name's).
+  void open(std::string_view local_name);
+  // A child without child elements: its name as written and its first text node.
+  void field(std::string_view name, std::optional<std::string_view> text);
+  // A child that holds elements.
+  void element(xml::Element&& child);
+  // The object has closed: its rows go to the batch; `in_project` says whether a project holds it.
+  void close(bool in_project, Batch& batch);
+
+  enum class Kind : uint8_t {
+    WBS,
+    Activity,
+    Relationship,
+    Calendar,
+    Resource,
+    ResourceRate,
+    ResourceAssignment,
+    ActivityCodeType,
+    ActivityCode,
+    ActivityCodeAssignment,
+    ActivityExpense,
+    Count,
+  };
+
+ private:
+  struct Size {
+    std::size_t entries = 0;
+    std::size_t text_bytes = 0;
+  };
+  bool is_part(std::string_view local) const;
+
+  Kind kind_ = Kind::WBS;
+  P6Row row_;
+  std::vector<xml::Element> parts_;
+  std::array<Size, static_cast<std::size_t>(Kind::Count)> last_size_{};
+};
 
 // Gives every pending row from `rows_from` and calendar from `calendars_from` on the project id,
 // and drops them from the lists.

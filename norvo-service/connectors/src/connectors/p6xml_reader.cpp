@@ -57,14 +57,36 @@ class ObjectWalker final : public xml::Walker {
       ++batch.counts[std::string(p6xml::kBaselineCount)];
       return xml::Take::Skip;
     }
-    if (!levels_.back().is_project && !p6xml::is_object_name(name)) return xml::Take::Skip;
-    return xml::Take::Whole;
+    if (p6xml::is_object_name(name)) {
+      object_.open(name);
+      return xml::Take::Fields;
+    }
+    // Inside a project, other elements without child elements are the project's fields.
+    return levels_.back().is_project ? xml::Take::Whole : xml::Take::Skip;
   }
 
-  Status element(xml::Element&& e, std::size_t) override {
+  Status field(std::string_view name, std::optional<std::string_view> text, std::size_t) override {
+    object_.field(name, text);
+    return ok_status();
+  }
+
+  Status element(xml::Element&& e, std::size_t depth) override {
     const Level& level = levels_.back();
-    if (level.is_project && !e.has_child_elements()) project_field(level, e.local_name(), element_text(&e));
-    p6xml::collect_object(e, level.is_project, batch);
+    if (depth > levels_.size() + 1) {
+      object_.element(std::move(e));
+    } else if (level.is_project && !e.has_child_elements()) {
+      project_field(level, e.local_name(), element_text(&e));
+    }
+    return ok_status();
+  }
+
+  Status close_fields(const xml::ElementHead& head, std::size_t, xml::ByteRange, bool had_child_elements,
+                      std::optional<std::string_view> first_text) override {
+    const Level& level = levels_.back();
+    // An object without child elements inside a project is also one of the project's fields.
+    if (level.is_project && !had_child_elements)
+      project_field(level, head.local_name(), trim_white_space(first_text.value_or(std::string_view())));
+    object_.close(level.is_project, batch);
     return ok_status();
   }
 
@@ -92,6 +114,7 @@ class ObjectWalker final : public xml::Walker {
   }
 
   std::vector<Level> levels_;
+  p6xml::ObjectReader object_;
 };
 
 Result<P6ObjectSet> read_walking(const DetectedEncoding& encoding) {
