@@ -351,30 +351,29 @@ std::optional<P6ObjectSet> read_in_chunks(std::string_view text, std::size_t chu
   });
   if (failed.load()) return std::nullopt;
 
-  // Joined in document order.
-  Batch all;
-  std::size_t project = 0, rows_from = 0, calendars_from = 0;
+  // The projects' fields in document order, so that each project's id is known before the rows
+  // inside it that name no project take it: each chunk's rows take it on the pool.
+  std::vector<P6Row> projects;
+  std::vector<std::size_t> project_of(ranges->size(), npos);
   for (std::size_t i = 0; i < ranges->size(); ++i) {
-    switch ((*ranges)[i].level) {
-      case Level::ProjectOpen:
-        project = all.set.projects.size();
-        all.set.projects.emplace_back();
-        rows_from = all.pending_rows.size();
-        calendars_from = all.pending_calendars.size();
-        break;
-      case Level::ProjectClose:
-        resolve_pending(all, rows_from, calendars_from,
-                        all.set.projects[project].get("ObjectId").value_or(std::string_view()));
-        break;
-      case Level::InProject:
-        for (const auto& [key, value] : chunks[i]->project_fields) all.set.projects[project].insert(key, value);
-        [[fallthrough]];
-      case Level::Root:
-        append_batch(std::move(chunks[i]->batch), all);
-        chunks[i].reset();
-        break;
-    }
+    if ((*ranges)[i].level == Level::ProjectOpen) projects.emplace_back();
+    if ((*ranges)[i].level != Level::InProject) continue;
+    project_of[i] = projects.size() - 1;
+    for (const auto& [key, value] : chunks[i]->project_fields) projects.back().insert(key, value);
   }
+  for_each_index_on_pool(ranges->size(), helpers, [&](std::size_t i) {
+    if (project_of[i] == npos) return;
+    resolve_pending(chunks[i]->batch, 0, 0, projects[project_of[i]].get("ObjectId").value_or(std::string_view()));
+  });
+
+  // Joined in document order.
+  std::vector<Batch*> batches;
+  for (std::size_t i = 0; i < ranges->size(); ++i)
+    if (chunks[i]) batches.push_back(&chunks[i]->batch);
+  Batch all;
+  all.set.projects = std::move(projects);
+  append_batches(batches, all);
+  chunks.clear();
   P6ObjectSet set = std::move(all.set);
   add_count_warnings(all.counts, set);
   return set;

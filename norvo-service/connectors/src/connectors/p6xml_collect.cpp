@@ -221,7 +221,7 @@ void append_batch(Batch&& from, Batch& into) {
     std::vector<P6Row>& target = into.set.*kRowLists[k];
     std::vector<P6Row>& source = from.set.*kRowLists[k];
     offsets[k] = target.size();
-    if (target.empty()) {
+    if (target.capacity() == 0) {
       target = std::move(source);
     } else {
       target.insert(target.end(), std::make_move_iterator(source.begin()), std::make_move_iterator(source.end()));
@@ -237,6 +237,18 @@ void append_batch(Batch&& from, Batch& into) {
                             std::make_move_iterator(from.set.calendars.end()));
   for (std::size_t index : from.pending_calendars) into.pending_calendars.push_back(index + calendar_offset);
   for (const auto& [name, count] : from.counts) into.counts[name] += count;
+}
+
+void append_batches(const std::vector<Batch*>& from, Batch& into) {
+  for (RowList list : kRowLists) {
+    std::size_t total = (into.set.*list).size();
+    for (const Batch* b : from) total += (b->set.*list).size();
+    (into.set.*list).reserve(total);
+  }
+  std::size_t calendars = into.set.calendars.size();
+  for (const Batch* b : from) calendars += b->set.calendars.size();
+  into.set.calendars.reserve(calendars);
+  for (Batch* b : from) append_batch(std::move(*b), into);
 }
 
 void add_count_warnings(std::map<std::string, std::size_t>& counts, P6ObjectSet& set) {

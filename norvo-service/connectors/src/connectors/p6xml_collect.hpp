@@ -91,6 +91,9 @@ void resolve_pending(Batch& batch, std::size_t rows_from, std::size_t calendars_
 // Moves a batch's objects to the end of `into`, its pending rows and counts with them.
 void append_batch(Batch&& from, Batch& into);
 
+// Moves the batches' objects to the end of `into` in order, with room made for all of them at once.
+void append_batches(const std::vector<Batch*>& from, Batch& into);
+
 // The set's warnings for baselines and the sections not read, from the counts.
 void add_count_warnings(std::map<std::string, std::size_t>& counts, P6ObjectSet& set);
 
