@@ -305,6 +305,30 @@ bool frame_reads(std::string_view t, const RootTags& root, const std::vector<Ran
 
 }  // namespace
 
+std::optional<std::string_view> utf8_text_on_pool(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  const std::size_t pieces = (bytes.size() + kPiece - 1) / kPiece;
+  // A piece begins at the first byte of a character, found within three bytes back from its place;
+  // more continuation bytes in a row than that are not UTF-8.
+  auto piece_begin = [&](std::size_t k) -> std::optional<std::size_t> {
+    std::size_t at = std::min(bytes.size(), k * kPiece);
+    for (std::size_t back = 0; at > 0 && at < bytes.size() && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
+         ++back, --at)
+      if (back == 3) return std::nullopt;
+    return at;
+  };
+  std::atomic<bool> invalid{false};
+  for_each_index_on_pool(pieces, WorkerPool::shared().threads(), [&](std::size_t k) {
+    if (invalid.load(std::memory_order_relaxed)) return;
+    const auto begin = piece_begin(k), end = piece_begin(k + 1);
+    if (!begin || !end || !is_valid_utf8(bytes.substr(*begin, *end - *begin)))
+      invalid.store(true, std::memory_order_relaxed);
+  });
+  if (invalid.load()) return std::nullopt;
+  return bytes;
+}
+
 std::size_t chunk_bytes_for(std::size_t text_bytes) {
   const std::size_t chunks = std::size_t{4} * WorkerPool::shared().threads();
   return std::max<std::size_t>(std::size_t{64} << 10, text_bytes / chunks);

@@ -175,14 +175,15 @@ std::vector<P6WorkTime> xml_work_times(const xml::Element& element) {
 }
 
 Result<P6ObjectSet> p6xml_read_objects(std::string_view bytes) {
-  const DetectedEncoding encoding = detect_encoding(bytes);
   // A large export in UTF-8 is read in chunks; anything the chunks cannot read exactly as the whole
   // walk would (a fault, a document type, an unusual layout) is walked whole, which also words the error.
-  if (encoding.decoder == Decoder::None && encoding.bytes.size() >= p6xml::kChunksFrom) {
-    if (auto set = p6xml::read_in_chunks(encoding.bytes, p6xml::chunk_bytes_for(encoding.bytes.size())))
-      return std::move(*set);
+  if (bytes.size() >= p6xml::kChunksFrom) {
+    if (const auto text = p6xml::utf8_text_on_pool(bytes)) {
+      if (auto set = p6xml::read_in_chunks(*text, p6xml::chunk_bytes_for(text->size()))) return std::move(*set);
+      return read_walking(DetectedEncoding{*text, Decoder::None, "utf-8"});
+    }
   }
-  return read_walking(encoding);
+  return read_walking(detect_encoding(bytes));
 }
 
 }  // namespace norvo::connectors
