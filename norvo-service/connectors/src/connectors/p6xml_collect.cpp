@@ -248,7 +248,11 @@ void append_batches(const std::vector<Batch*>& from, Batch& into) {
   std::size_t calendars = into.set.calendars.size();
   for (const Batch* b : from) calendars += b->set.calendars.size();
   into.set.calendars.reserve(calendars);
-  for (Batch* b : from) append_batch(std::move(*b), into);
+  // Each batch is freed once moved, so that the rows' old places are not all held at the end.
+  for (Batch* b : from) {
+    append_batch(std::move(*b), into);
+    *b = Batch();
+  }
 }
 
 void add_count_warnings(std::map<std::string, std::size_t>& counts, P6ObjectSet& set) {
