@@ -25,7 +25,6 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 constexpr std::string_view kProject = "Project";
-constexpr std::string_view kBaseline = "Baseline";
 // Objects a project holds many of, never inside one another: a chunk may begin at one of these.
 constexpr std::array<std::string_view, 5> kCutBefore = {"Activity", "Relationship", "ResourceAssignment", "WBS",
                                                         "ActivityExpense"};
@@ -116,39 +115,36 @@ std::optional<Place> cut_in(std::string_view t, std::size_t from, std::size_t to
   return std::nullopt;
 }
 
-// The Project and BaselineProject tags whose name begins in [from, to), in order.
+// The Project and BaselineProject tags whose "<" is in [from, to), in order.
 void tags_in(std::string_view t, std::size_t from, std::size_t to, std::vector<Place>& out) {
-  for (std::size_t p = from; p < to;) {
-    const std::size_t end = std::min(t.size(), to + kProject.size());
-    if (end < p + kProject.size()) return;
-    const void* found = memmem(t.data() + p, end - p, kProject.data(), kProject.size());
+  constexpr std::string_view kBaselineProject = "BaselineProject";
+  for (std::size_t p = from; p < to; ++p) {
+    const void* found = memchr(t.data() + p, '<', to - p);
     if (found == nullptr) return;
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - t.data());
-    if (at >= to) return;
-    p = at + kProject.size();
-    if (p >= t.size() || !ends_name(t[p])) continue;
-    std::size_t name = at;
+    p = static_cast<std::size_t>(static_cast<const char*>(found) - t.data());
+    const bool closing = p + 1 < t.size() && t[p + 1] == '/';
+    const std::size_t name = p + (closing ? 2 : 1);
+    if (name >= t.size()) return;
+    // Most tags are told apart from these by their first letter.
+    if (t[name] != 'P' && t[name] != 'B') continue;
     bool baseline = false;
-    if (name >= kBaseline.size() && t.substr(name - kBaseline.size(), kBaseline.size()) == kBaseline) {
-      name -= kBaseline.size();
+    std::size_t after = name + kProject.size();
+    if (t.compare(name, kBaselineProject.size(), kBaselineProject) == 0) {
       baseline = true;
+      after = name + kBaselineProject.size();
+    } else if (t.compare(name, kProject.size(), kProject) != 0) {
+      continue;
     }
-    if (name >= 1 && t[name - 1] == '<') {
-      const std::size_t end = tag_end(t, name - 1);
-      if (end == npos) {
-        out.push_back(Place{name - 1, name - 1, Mark::Refused});
-      } else if (!self_closing(t, end)) {
-        out.push_back(Place{name - 1, end, baseline ? Mark::BaselineOpen : Mark::ProjectOpen});
-      } else if (!baseline) {
-        out.push_back(Place{name - 1, end, Mark::Refused});  // an empty project: the whole walk reads it
-      }
-    } else if (name >= 2 && t[name - 1] == '/' && t[name - 2] == '<') {
-      const std::size_t end = tag_end(t, name - 2);
-      if (end == npos) {
-        out.push_back(Place{name - 2, name - 2, Mark::Refused});
-      } else {
-        out.push_back(Place{name - 2, end, baseline ? Mark::BaselineClose : Mark::ProjectClose});
-      }
+    if (after >= t.size() || !ends_name(t[after])) continue;
+    const std::size_t end = tag_end(t, p);
+    if (end == npos) {
+      out.push_back(Place{p, p, Mark::Refused});
+    } else if (closing) {
+      out.push_back(Place{p, end, baseline ? Mark::BaselineClose : Mark::ProjectClose});
+    } else if (!self_closing(t, end)) {
+      out.push_back(Place{p, end, baseline ? Mark::BaselineOpen : Mark::ProjectOpen});
+    } else if (!baseline) {
+      out.push_back(Place{p, end, Mark::Refused});  // an empty project: the whole walk reads it
     }
   }
 }
