@@ -29,20 +29,18 @@ struct Frame {
 
 // The field open inside an element taken as fields, read without a tree until something in it
 // other than text (an element, a comment, an instruction) needs one. Its buffers are kept from one
-// field to the next.
+// field to the next; its name is the one its end tag gives.
 struct OpenField {
   bool open = false;
   bool has_text = false;
-  std::string name;
   std::vector<Attribute> attributes;
   std::size_t attribute_count = 0;
   std::string text;
   std::size_t begin = 0;
 
-  void start(const XML_Char* element_name, const XML_Char** atts, std::size_t at) {
+  void start(const XML_Char** atts, std::size_t at) {
     open = true;
     has_text = false;
-    name.assign(element_name);
     text.clear();
     begin = at;
     attribute_count = 0;
@@ -119,7 +117,7 @@ struct Parser::State {
       Frame& frame = frames.back();
       frame.had_child_elements = true;
       end_first_text(frame);
-      field.start(name, atts, here());
+      field.start(atts, here());
       return;
     }
     if (!frames.empty()) frames.back().had_child_elements = true;
@@ -142,7 +140,7 @@ struct Parser::State {
     }
   }
 
-  void end() {
+  void end(const XML_Char* name) {
     const std::size_t at = depth--;
     if (skip_nesting > 0) {
       --skip_nesting;
@@ -150,6 +148,8 @@ struct Parser::State {
     }
     if (!building.empty()) {
       building.back()->range.end = past_here();
+      // A field built as a tree has its name from its end tag.
+      if (building.size() == 1 && in_fields()) building.back()->name = name;
       building.pop_back();
       if (building.empty()) {
         Element done = std::move(*whole);
@@ -164,7 +164,7 @@ struct Parser::State {
     if (field.open) {
       field.open = false;
       const auto text = field.has_text ? std::optional<std::string_view>(field.text) : std::nullopt;
-      if (auto s = walker.field(field.name, text, at); !s) fail(s.take_error());
+      if (auto s = walker.field(name, text, at); !s) fail(s.take_error());
       return;
     }
     Frame frame = std::move(frames.back());
@@ -188,10 +188,10 @@ struct Parser::State {
     if (frame.first == FirstNode::TextOpen) frame.first = FirstNode::TextDone;
   }
 
-  // The open field holds more than text: from here on it is built as a tree, its text so far first.
+  // The open field holds more than text: from here on it is built as a tree, its text so far first
+  // (and its name once it ends).
   void field_to_tree() {
     whole = std::make_unique<Element>();
-    whole->name = field.name;
     whole->attributes.assign(field.attributes.begin(),
                              field.attributes.begin() + static_cast<std::ptrdiff_t>(field.attribute_count));
     whole->range.begin = field.begin;
@@ -265,8 +265,8 @@ void guarded(void* data, Fn&& fn) {
 void on_start(void* data, const XML_Char* name, const XML_Char** atts) {
   guarded(data, [&](Parser::State& st) { st.start(name, atts); });
 }
-void on_end(void* data, const XML_Char*) {
-  guarded(data, [&](Parser::State& st) { st.end(); });
+void on_end(void* data, const XML_Char* name) {
+  guarded(data, [&](Parser::State& st) { st.end(name); });
 }
 void on_characters(void* data, const XML_Char* s, int len) {
   guarded(data, [&](Parser::State& st) { st.characters(s, len); });
