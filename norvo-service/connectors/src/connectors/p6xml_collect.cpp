@@ -162,7 +162,9 @@ void ObjectReader::element(xml::Element&& child) {
 
 void ObjectReader::close(bool in_project, Batch& batch) {
   if (kind_ == Kind::Count) return;
-  last_size_[static_cast<std::size_t>(kind_)] = Size{row_.size(), row_.text_bytes()};
+  Size& size = last_size_[static_cast<std::size_t>(kind_)];
+  size.entries = std::max(size.entries, row_.size());
+  size.text_bytes = std::max(size.text_bytes, row_.text_bytes());
   P6ObjectSet& set = batch.set;
   switch (kind_) {
     case Kind::WBS:

@@ -44,7 +44,7 @@ std::string_view element_text(const xml::Element* e);
 // One business object read as fields (xml::Take::Fields): its leaf children make its row, and the
 // children its other rows come from (an activity's codes, a code type's codes, a calendar's week and
 // exceptions) are kept whole, in document order. One reader serves one object after another, and
-// sizes each row by the last object of its kind.
+// sizes each row for the largest object of its kind so far.
 class ObjectReader {
  public:
   // An object with this local name opens (one of is_object_name's).
