@@ -131,7 +131,7 @@ void ObjectReader::open(std::string_view local_name) {
   row_ = P6Row();
   if (kind_ != Kind::Count) {
     const Size& size = last_size_[static_cast<std::size_t>(kind_)];
-    row_.reserve(size.entries, size.text_bytes);
+    row_.reserve(size.entries.next(), size.text_bytes.next());
   }
   parts_.clear();
 }
@@ -163,8 +163,9 @@ void ObjectReader::element(xml::Element&& child) {
 void ObjectReader::close(bool in_project, Batch& batch) {
   if (kind_ == Kind::Count) return;
   Size& size = last_size_[static_cast<std::size_t>(kind_)];
-  size.entries = std::max(size.entries, row_.size());
-  size.text_bytes = std::max(size.text_bytes, row_.text_bytes());
+  const bool new_window = size.rows++ % 64 == 0;
+  size.entries.note(row_.size(), new_window);
+  size.text_bytes.note(row_.text_bytes(), new_window);
   P6ObjectSet& set = batch.set;
   switch (kind_) {
     case Kind::WBS:

@@ -1,6 +1,7 @@
 #pragma once
 // What the P6 XML reader makes of the business objects of one stretch of an export: their rows in
 // document order, and which of them still take the id of the project that holds them.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +45,7 @@ std::string_view element_text(const xml::Element* e);
 // One business object read as fields (xml::Take::Fields): its leaf children make its row, and the
 // children its other rows come from (an activity's codes, a code type's codes, a calendar's week and
 // exceptions) are kept whole, in document order. One reader serves one object after another, and
-// sizes each row for the largest object of its kind so far.
+// sizes each row from the recent objects of its kind.
 class ObjectReader {
  public:
   // An object with this local name opens (one of is_object_name's).
@@ -72,9 +73,26 @@ class ObjectReader {
   };
 
  private:
+  // The room a row is given: the largest of the recent rows of its kind, but never more than twice
+  // the last one, so that one very large object does not make the rows after it large.
+  struct SizeHint {
+    std::size_t last = 0;
+    std::size_t recent = 0;   // the largest of the window before this one
+    std::size_t current = 0;  // the largest of this window
+    std::size_t next() const { return std::min(std::max(recent, current), 2 * last); }
+    void note(std::size_t size, bool new_window) {
+      last = size;
+      if (new_window) {
+        recent = current;
+        current = 0;
+      }
+      current = std::max(current, size);
+    }
+  };
   struct Size {
-    std::size_t entries = 0;
-    std::size_t text_bytes = 0;
+    SizeHint entries;
+    SizeHint text_bytes;
+    std::size_t rows = 0;
   };
   bool is_part(std::string_view local) const;
 
