@@ -47,20 +47,17 @@ CpmPass::CpmPass(const CpmNetwork& network) {
   a_.late_work.assign(n, DatePair{});
   a_.total_float.assign(n, 0);
   a_.critical.assign(n, 0);
-  a_.imposed.assign(network.in_links.size(), 0);
+  a_.link_count = network.in_links.size();
   a_.stack.assign(n, 0);
   a_.calendars.resize(network.calendars.size());
-  a_.latest_key.resize(network.calendars.size());
-  a_.fast_total.resize(network.calendars.size());
-  a_.start_floor.resize(network.calendars.size());
-  a_.finish_ceiling.resize(network.calendars.size());
+  a_.per_calendar.resize(network.calendars.size());
   a_.derived.assign(n, 0);
   a_.calendar_of = network.calendar_of.data();
 }
 
 Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& pass) {
   detail::PassArrays& p = pass.a_;
-  if (p.early.size() != net.size() || p.imposed.size() != net.in_links.size() ||
+  if (p.early.size() != net.size() || p.link_count != net.in_links.size() ||
       p.calendars.size() != net.calendars.size()) {
     return Error("the pass does not belong to this network");
   }

@@ -51,10 +51,17 @@ void finish_and_start(const PreparedCalendar& c, const PreparedCalendar::Positio
   w_finish = w_start = kUnknownWork;
 }
 
+// The position on calendar cal that link l into work on it imposes on that work's early start (FS, SS)
+// or finish (FF, SF), or kUnknownWork; total is what the forward pass counts cal's positions to (0 where it
+// dates nothing from them). Defined with the forward pass.
+int64_t imposed_early(const CpmNetwork& net, const detail::PassArrays& p, const DatePair* early_work,
+                      const NetworkLink& l, const PreparedCalendar::Positions& cal, int64_t total);
+
 // Whether a bound on the early dates of i at working position v lies after the end of
 // working minute v - 1: 1 when one does, 0 when none does, -1 when a bound's date cannot be told from
 // positions. The bounds are the finish links, or with all of them also the start links, the data date, the
-// project start and the constraints. Their imposed positions stand in p.imposed.
+// project start and the constraints. The positions the links impose are those the forward loop found
+// (imposed_early).
 [[gnu::noinline]] int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
                                      const PreparedCalendar::Positions& cal, int64_t v, bool finish_links_only) {
   if (v <= 0 || v >= cal.total) return -1;
@@ -63,7 +70,8 @@ void finish_and_start(const PreparedCalendar& c, const PreparedCalendar::Positio
   for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
     const NetworkLink& l = net.in_links[k];
     const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
-    if ((finish_links_only && !(kind & 2)) || p.imposed[k] != v) continue;
+    if ((finish_links_only && !(kind & 2)) || imposed_early(net, p, p.early_work.data(), l, cal, cal.total) != v)
+      continue;
     if (!(l.calendars & kLagShortOnOneCalendar)) {  // the stamp the link imposes, as the stamps give it
       const DatePair& pw = p.early_work[l.predecessor];
       const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
@@ -322,8 +330,8 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
 // The imposed position of a link into work on calendar cal that is not a short lag on one calendar.
 // Where the lag runs on one end's calendar and that end's position is known, positions give it (as
 // `shifted` would, followed by the position of its stamp on cal); elsewhere the stamps.
-[[gnu::noinline]] int64_t other_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
-                                        const PreparedCalendar::Positions& cal, int64_t w_base) {
+int64_t other_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                      const PreparedCalendar::Positions& cal, int64_t w_base) {
   constexpr uint8_t kBoth = kLagOnPredecessorCalendar | kLagOnSuccessorCalendar;
   if ((l.calendars & kBoth) == kBoth) return shifted_work(cal.total, w_base, l.lag);
   const uint32_t pr = l.predecessor;
@@ -346,6 +354,25 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
   return cal.work_of_in<kUnit>(shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, lag),
                                kUnknownWork);
+}
+
+// A link into work on calendar cal that is not a short lag on one calendar: kept out of the forward loop,
+// so that the loop's common case keeps its values in registers.
+[[gnu::noinline]] int64_t across_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                                         const PreparedCalendar::Positions& cal, int64_t w_base) {
+  if (l.lag == 0) return early_on(p, l.predecessor, static_cast<unsigned>(l.kind) & 1, cal);  // the date itself
+  return other_imposed(net, p, l, cal, w_base);
+}
+
+[[gnu::always_inline]] inline int64_t imposed_early(const CpmNetwork& net, const detail::PassArrays& p,
+                                                    const DatePair* early_work, const NetworkLink& l,
+                                                    const PreparedCalendar::Positions& cal, int64_t total) {
+  const DatePair& pw = early_work[l.predecessor];
+  const int64_t w_base = (static_cast<unsigned>(l.kind) & 1) ? pw.start : pw.finish;
+  if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
+    return shifted_work_short(total, w_base, l.lag);
+  }
+  return across_imposed(net, p, l, cal, w_base);
 }
 
 // The earliest start position that the constraints of i allow from w, or kUnknownWork when positions
@@ -423,7 +450,8 @@ int64_t held_date(const CpmNetwork& net, uint32_t i, const detail::PassArrays& p
 // The forward pass. Dates from working positions alone lie inside a calendar's table, so only the other
 // activities can leave the supported range: they are listed in p.stack, in visiting order, for the range
 // check. Gives how many there are; fast_finish becomes the latest early finish of the others.
-size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p, int64_t& fast_finish) {
+[[gnu::noinline]] size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p,
+                                 int64_t& fast_finish) {
   size_t checked = 0;
   // Per calendar: its working minutes where positions can date work on it (else 0, which no position
   // fits), and the position no work may start before (the data date and the project start; kOpen, which
@@ -436,26 +464,38 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
     if (net.work_data_date[c] == kUnknownWork || (has_project_start && net.work_project_start[c] == kUnknownWork)) {
       floor = kOpen;
     }
-    p.fast_total[c] = cal.direct ? cal.total : 0;
-    p.start_floor[c] = floor;
-    p.latest_key[c] = kNone;
+    detail::PassArrays::CalendarScratch& s = p.per_calendar[c];
+    s.total = cal.direct ? cal.total : 0;
+    s.start_floor = floor;
+    s.latest_key = kNone;
   }
-  // Plain pointers: the stores below could otherwise alias the vectors and force reloads per link.
+  // Plain pointers: the stores below could otherwise alias the vectors and force reloads per link. The
+  // loop's common case (work not started, its links short lags on one calendar) keeps to a few of them, so
+  // that its values stay in registers; the rest is left to calls.
   const uint8_t* const __restrict state_of = net.state.data();
   const uint32_t* const __restrict calendar_of = net.calendar_of.data();
   const uint32_t* const __restrict pred_begin = net.pred_begin.data();
   const NetworkLink* const __restrict in_links = net.in_links.data();
-  const int64_t* const __restrict fast_total = p.fast_total.data();
-  const int64_t* const __restrict start_floor = p.start_floor.data();
+  detail::PassArrays::CalendarScratch* const __restrict per_calendar = p.per_calendar.data();
   const int64_t* const __restrict duration = durations.data();
   DatePair* const __restrict early_work = p.early_work.data();
   uint8_t* const __restrict derived = p.derived.data();
-  int64_t* const __restrict imposed = p.imposed.data();
-  int64_t* const __restrict latest_key = p.latest_key.data();
-  const uint32_t* const order_end = net.order.data() + net.order.size();
+  // Completed work not held in logic keeps its actual dates (in positions where this pass counts in them);
+  // they may lie outside the supported range, so they go on the list of the range check too.
+  for (size_t k = 0; k < net.settled.size(); ++k) {
+    const uint32_t i = net.settled[k];
+    const CpmNetwork::SettledDates& sd = net.settled_dates[k];
+    p.early[i] = DatePair{sd.start, sd.finish};
+    early_work[i] = p.calendars[calendar_of[i]].direct ? DatePair{sd.work_start, sd.work_finish}
+                                                       : DatePair{kUnknownWork, kUnknownWork};
+    derived[i] = 0;
+    p.stack[checked++] = i;
+  }
+  const std::vector<uint32_t>& order = net.live_order;
+  const uint32_t* const order_end = order.data() + order.size();
   const size_t fetch_ahead = constraints_ahead(net);
-  const uint32_t* ahead = fetch_ahead > 0 ? net.order.data() + std::min(fetch_ahead, net.order.size()) : order_end;
-  for (uint32_t i : net.order) {
+  const uint32_t* ahead = fetch_ahead > 0 ? order.data() + std::min(fetch_ahead, order.size()) : order_end;
+  for (uint32_t i : order) {
     if (ahead != order_end) prefetch_constraints(net, state_of, *ahead++);
     const uint8_t state = state_of[i];
     const uint32_t c = calendar_of[i];
@@ -463,29 +503,22 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
     // Work that has not started: the dates follow from working-time positions on its calendar, unless a
     // mandatory date or a bound the calendar cannot place needs the stamps themselves.
     if (!(state & (kStateCompleted | kStateStarted))) [[likely]] {
-      const int64_t total = fast_total[c];
-      int64_t w = start_floor[c];
+      detail::PassArrays::CalendarScratch& cs = per_calendar[c];
+      const int64_t total = cs.total;
+      int64_t w = cs.start_floor;
       int64_t w_finish_bound = kNone;
       // Every link is read, even after one the calendar cannot place: fewer branches than stopping early.
-      bool unknown = false;
+      // A position is never negative and kUnknownWork is, so the OR of all of them tells of an unknown one.
+      int64_t any = 0;
       for (uint32_t k = pred_begin[i], end = pred_begin[i + 1]; k < end; ++k) {
         const NetworkLink& l = in_links[k];
-        const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
-        const DatePair& pw = early_work[l.predecessor];
-        const int64_t w_base = (kind & 1) ? pw.start : pw.finish;
-        int64_t v;
-        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
-          v = shifted_work_short(total, w_base, l.lag);
-        } else if (l.lag == 0) {  // the predecessor's date itself, placed on this calendar
-          v = early_on(p, l.predecessor, kind & 1, p.calendars[c]);
-        } else {
-          v = other_imposed(net, p, l, p.calendars[c], w_base);
-        }
-        unknown |= v == kUnknownWork;
-        imposed[k] = v;
-        w = std::max(w, (kind & 2) ? kNone : v);
-        w_finish_bound = std::max(w_finish_bound, (kind & 2) ? v : kNone);
+        const int64_t v = imposed_early(net, p, early_work, l, p.calendars[c], total);
+        any |= v;
+        const bool finish_link = static_cast<unsigned>(l.kind) & 2;  // FF, SF
+        w = std::max(w, finish_link ? kNone : v);
+        w_finish_bound = std::max(w_finish_bound, finish_link ? v : kNone);
       }
+      bool unknown = any < 0;
       if (w_finish_bound != kNone) {
         unknown |= w_finish_bound < d;  // subtracting the duration stays inside the table
         w = std::max(w, w_finish_bound - d);
@@ -513,7 +546,7 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
                                             (at_start ? detail::kFinishAtPeriodStart : 0) |
                                             (d == 0 && !at_start ? detail::kStartAtPeriodEnd : 0));
           // The latest finish per calendar as 2 wf + form, which orders as the stamps do.
-          latest_key[c] = std::max(latest_key[c], 2 * wf + at_start);
+          cs.latest_key = std::max(cs.latest_key, 2 * wf + at_start);
           continue;
         }
       }
@@ -521,8 +554,8 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
     forward_by_stamps(net, d, i, p, checked);
   }
   int64_t latest = kNone;
-  for (size_t c = 0; c < p.latest_key.size(); ++c) {
-    const int64_t key = p.latest_key[c];
+  for (size_t c = 0; c < p.per_calendar.size(); ++c) {
+    const int64_t key = p.per_calendar[c].latest_key;
     if (key == kNone) continue;
     const PreparedCalendar::Positions& cal = p.calendars[c];
     latest = std::max(latest, (key & 1) ? cal.start_of(key >> 1) : cal.end_of(key >> 1));
@@ -638,8 +671,8 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
 // The position on calendar cal that a link out of work on it imposes on its late finish (FS, FF) or late
 // start (SS, SF), for a link that is not a short lag on one calendar; kUnknownWork where positions cannot
 // tell. As in the forward pass, a lag on one end's calendar is counted in positions where it can be.
-[[gnu::noinline]] int64_t other_late_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
-                                             const PreparedCalendar::Positions& cal, int64_t w_base) {
+int64_t other_late_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                           const PreparedCalendar::Positions& cal, int64_t w_base) {
   constexpr uint8_t kBoth = kLagOnPredecessorCalendar | kLagOnSuccessorCalendar;
   if (l.lag == kNone) return kUnknownWork;
   if ((l.calendars & kBoth) == kBoth) return shifted_work(cal.total, w_base, -l.lag);
@@ -660,6 +693,14 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
   return cal.work_of_in<kUnit>(shifted(net.calendars[l.lag_calendar], base, on_succ_cal ? w_base : kUnknownWork, back),
                                kUnknownWork);
+}
+
+// A link out of work on calendar cal that is not a short lag on one calendar: kept out of the backward
+// loop, as across_imposed is out of the forward one.
+[[gnu::noinline]] int64_t across_late_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                                              const PreparedCalendar::Positions& cal, int64_t w_base) {
+  if (l.lag == 0) return late_on(p, l.successor, static_cast<unsigned>(l.kind) & 2, cal);  // the date itself
+  return other_late_imposed(net, p, l, cal, w_base);
 }
 
 // The latest finish position that the constraints of i allow from wf, or kUnknownWork when positions
@@ -808,12 +849,13 @@ std::optional<uint32_t> first_listed(const CpmNetwork& net, std::optional<uint32
 
 // The backward pass, with the floats of each activity as it is dated.
 // Gives the first activity in the listing order whose late dates are out of range, or none.
-std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<const int64_t> durations,
-                                             detail::PassArrays& p) {
+[[gnu::noinline]] std::optional<uint32_t> backward_and_measure(const CpmNetwork& net,
+                                                               std::span<const int64_t> durations,
+                                                               detail::PassArrays& p) {
   const int64_t backward_start = net.options.must_finish_by.value_or(p.project_finish);
   // The backward start in each calendar's working time, for the activities dated in working time alone.
   for (size_t c = 0; c < p.calendars.size(); ++c) {
-    p.finish_ceiling[c] = p.calendars[c].work_of_in<kUnit>(backward_start, kUnknownWork);
+    p.per_calendar[c].finish_ceiling = p.calendars[c].work_of_in<kUnit>(backward_start, kUnknownWork);
   }
   const int64_t threshold = hours_to_minutes(net.options.critical_float_hrs);
   std::optional<uint32_t> out_of_range;
@@ -822,8 +864,7 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
   const uint32_t* const __restrict calendar_of = net.calendar_of.data();
   const uint32_t* const __restrict back_begin = net.back_begin.data();
   const NetworkLink* const __restrict back_links = net.back_links.data();
-  const int64_t* const __restrict fast_total = p.fast_total.data();
-  const int64_t* const __restrict finish_ceiling = p.finish_ceiling.data();
+  const detail::PassArrays::CalendarScratch* const __restrict per_calendar = p.per_calendar.data();
   const int64_t* const __restrict duration = durations.data();
   DatePair* const __restrict late_work = p.late_work.data();
   uint8_t* const __restrict derived = p.derived.data();
@@ -831,10 +872,14 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
   int64_t* const __restrict total_float = p.total_float.data();
   uint8_t* const __restrict critical = p.critical.data();
   const FloatType float_type = net.options.float_type;
-  const auto order_rend = net.order.rend();
-  const auto fetch_ahead = static_cast<std::ptrdiff_t>(std::min(constraints_ahead(net), net.order.size()));
-  auto ahead = fetch_ahead > 0 ? net.order.rbegin() + fetch_ahead : order_rend;
-  for (auto it = net.order.rbegin(); it != order_rend; ++it) {
+  // Completed work not held in logic: the forward pass gave its dates; its late dates and floats are never
+  // shown.
+  for (const uint32_t i : net.settled) critical[i] = 0;
+  const std::vector<uint32_t>& order = net.live_order;
+  const auto order_rend = order.rend();
+  const auto fetch_ahead = static_cast<std::ptrdiff_t>(std::min(constraints_ahead(net), order.size()));
+  auto ahead = fetch_ahead > 0 ? order.rbegin() + fetch_ahead : order_rend;
+  for (auto it = order.rbegin(); it != order_rend; ++it) {
     const uint32_t i = *it;
     if (ahead != order_rend) prefetch_constraints(net, state_of, *ahead++);
     const uint8_t state = state_of[i];
@@ -854,28 +899,25 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
     bool late_known = false;
     {
       const uint32_t c = calendar_of[i];
-      const int64_t total = fast_total[c];
-      int64_t wf = finish_ceiling[c];
+      const int64_t total = per_calendar[c].total;
+      int64_t wf = per_calendar[c].finish_ceiling;
       int64_t ws = kOpen;
-      bool unknown = wf == kUnknownWork;  // every link is read, as in the forward pass
+      // Every link is read, as in the forward pass; the OR of the positions tells of an unknown one.
+      int64_t any = wf;
       for (uint32_t k = back_begin[i], end = back_begin[i + 1]; k < end; ++k) {
         const NetworkLink& l = back_links[k];
         const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
         const DatePair& sw = late_work[l.successor];
         const int64_t w_base = (kind & 2) ? sw.finish : sw.start;
         // A short lag is never kNone.
-        int64_t v;
-        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
-          v = shifted_work_short(total, w_base, -l.lag);
-        } else if (l.lag == 0) {  // the successor's date itself, placed on this calendar
-          v = late_on(p, l.successor, kind & 2, p.calendars[c]);
-        } else {
-          v = other_late_imposed(net, p, l, p.calendars[c], w_base);
-        }
-        unknown |= v == kUnknownWork;
+        const int64_t v = (l.calendars & kLagShortOnOneCalendar)
+                              ? shifted_work_short(total, w_base, -l.lag)
+                              : across_late_imposed(net, p, l, p.calendars[c], w_base);
+        any |= v;
         ws = std::min(ws, (kind & 1) ? v : kOpen);  // SS, SF bound the start
         wf = std::min(wf, (kind & 1) ? kOpen : v);
       }
+      bool unknown = any < 0;
       if (ws != kOpen && !unknown) {
         unknown = d > total - ws;
         if (!unknown) wf = std::min(wf, ws + d);
@@ -900,9 +942,9 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
         }
         // A start milestone stays at the start of working minute wf where its bounds all reach it.
         if (state & kStateStartMilestone) [[unlikely]] {
-          const int form = d == 0 && wf < total
-                               ? late_milestone_form(net, p, i, p.calendars[c], wf, backward_start, finish_ceiling[c])
-                               : -1;
+          const int form = d == 0 && wf < total ? late_milestone_form(net, p, i, p.calendars[c], wf, backward_start,
+                                                                      per_calendar[c].finish_ceiling)
+                                                : -1;
           if (form < 0) {
             late_known = false;
           } else if (form == 1) {

@@ -160,6 +160,15 @@ struct CpmNetwork {
   // Visiting order: every activity after its predecessors, the lowest position first among those ready,
   // so that a pass reads the arrays nearly in sequence. Holds exactly the scheduled activities.
   std::vector<uint32_t> order;
+  // Completed work that is not held in logic has its actual dates whatever the durations: the passes date it
+  // once each from settled_dates, before the loops, and their loops visit the rest of the order (live_order).
+  struct SettledDates {
+    int64_t start = 0, finish = 0;            // stamps
+    int64_t work_start = 0, work_finish = 0;  // their working positions, where the passes count in them
+  };
+  std::vector<uint32_t> settled;  // in visiting order
+  std::vector<SettledDates> settled_dates;
+  std::vector<uint32_t> live_order;
   // Per activity, its place in the order of first visits by levels (those ready first, then those they make
   // ready, and so on): the order a result lists its links in and names the first date out of range by.
   std::vector<uint32_t> listing_rank;
