@@ -330,8 +330,8 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
 // The imposed position of a link into work on calendar cal that is not a short lag on one calendar.
 // Where the lag runs on one end's calendar and that end's position is known, positions give it (as
 // `shifted` would, followed by the position of its stamp on cal); elsewhere the stamps.
-int64_t other_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
-                      const PreparedCalendar::Positions& cal, int64_t w_base) {
+[[gnu::noinline]] int64_t other_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                                        const PreparedCalendar::Positions& cal, int64_t w_base) {
   constexpr uint8_t kBoth = kLagOnPredecessorCalendar | kLagOnSuccessorCalendar;
   if ((l.calendars & kBoth) == kBoth) return shifted_work(cal.total, w_base, l.lag);
   const uint32_t pr = l.predecessor;
@@ -671,8 +671,8 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
 // The position on calendar cal that a link out of work on it imposes on its late finish (FS, FF) or late
 // start (SS, SF), for a link that is not a short lag on one calendar; kUnknownWork where positions cannot
 // tell. As in the forward pass, a lag on one end's calendar is counted in positions where it can be.
-int64_t other_late_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
-                           const PreparedCalendar::Positions& cal, int64_t w_base) {
+[[gnu::noinline]] int64_t other_late_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                                             const PreparedCalendar::Positions& cal, int64_t w_base) {
   constexpr uint8_t kBoth = kLagOnPredecessorCalendar | kLagOnSuccessorCalendar;
   if (l.lag == kNone) return kUnknownWork;
   if ((l.calendars & kBoth) == kBoth) return shifted_work(cal.total, w_base, -l.lag);
