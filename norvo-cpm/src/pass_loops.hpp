@@ -449,9 +449,12 @@ int64_t held_date(const CpmNetwork& net, uint32_t i, const detail::PassArrays& p
 
 // The forward pass. Dates from working positions alone lie inside a calendar's table, so only the other
 // activities can leave the supported range: they are listed in p.stack, in visiting order, for the range
-// check. Gives how many there are; fast_finish becomes the latest early finish of the others.
-[[gnu::noinline]] size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p,
-                                 int64_t& fast_finish) {
+// check. Gives how many there are; fast_finish becomes the latest early finish of the others. kAhead: the
+// constraints are asked for ahead of their reading (constraints_ahead), in a loop of its own so that the
+// other carries no test of it.
+template <bool kAhead>
+[[gnu::noinline]] size_t forward_in(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p,
+                                    int64_t& fast_finish) {
   size_t checked = 0;
   // Per calendar: its working minutes where positions can date work on it (else 0, which no position
   // fits), and the position no work may start before (the data date and the project start; kOpen, which
@@ -493,10 +496,9 @@ int64_t held_date(const CpmNetwork& net, uint32_t i, const detail::PassArrays& p
   }
   const std::vector<uint32_t>& order = net.live_order;
   const uint32_t* const order_end = order.data() + order.size();
-  const size_t fetch_ahead = constraints_ahead(net);
-  const uint32_t* ahead = fetch_ahead > 0 ? order.data() + std::min(fetch_ahead, order.size()) : order_end;
+  const uint32_t* ahead = kAhead ? order.data() + std::min(constraints_ahead(net), order.size()) : order_end;
   for (uint32_t i : order) {
-    if (ahead != order_end) prefetch_constraints(net, state_of, *ahead++);
+    if (kAhead && ahead != order_end) prefetch_constraints(net, state_of, *ahead++);
     const uint8_t state = state_of[i];
     const uint32_t c = calendar_of[i];
     const int64_t d = duration[i];
@@ -562,6 +564,11 @@ int64_t held_date(const CpmNetwork& net, uint32_t i, const detail::PassArrays& p
   }
   fast_finish = latest;
   return checked;
+}
+
+size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p, int64_t& fast_finish) {
+  return constraints_ahead(net) > 0 ? forward_in<true>(net, durations, p, fast_finish)
+                                    : forward_in<false>(net, durations, p, fast_finish);
 }
 
 // The latest working moment at or before t: t itself inside a period or at its start or end, else the end
@@ -848,10 +855,11 @@ std::optional<uint32_t> first_listed(const CpmNetwork& net, std::optional<uint32
 }
 
 // The backward pass, with the floats of each activity as it is dated.
-// Gives the first activity in the listing order whose late dates are out of range, or none.
-[[gnu::noinline]] std::optional<uint32_t> backward_and_measure(const CpmNetwork& net,
-                                                               std::span<const int64_t> durations,
-                                                               detail::PassArrays& p) {
+// Gives the first activity in the listing order whose late dates are out of range, or none. kAhead as in
+// forward_in.
+template <bool kAhead>
+[[gnu::noinline]] std::optional<uint32_t> backward_in(const CpmNetwork& net, std::span<const int64_t> durations,
+                                                      detail::PassArrays& p) {
   const int64_t backward_start = net.options.must_finish_by.value_or(p.project_finish);
   // The backward start in each calendar's working time, for the activities dated in working time alone.
   for (size_t c = 0; c < p.calendars.size(); ++c) {
@@ -877,11 +885,11 @@ std::optional<uint32_t> first_listed(const CpmNetwork& net, std::optional<uint32
   for (const uint32_t i : net.settled) critical[i] = 0;
   const std::vector<uint32_t>& order = net.live_order;
   const auto order_rend = order.rend();
-  const auto fetch_ahead = static_cast<std::ptrdiff_t>(std::min(constraints_ahead(net), order.size()));
-  auto ahead = fetch_ahead > 0 ? order.rbegin() + fetch_ahead : order_rend;
+  auto ahead = kAhead ? order.rbegin() + static_cast<std::ptrdiff_t>(std::min(constraints_ahead(net), order.size()))
+                      : order_rend;
   for (auto it = order.rbegin(); it != order_rend; ++it) {
     const uint32_t i = *it;
-    if (ahead != order_rend) prefetch_constraints(net, state_of, *ahead++);
+    if (kAhead && ahead != order_rend) prefetch_constraints(net, state_of, *ahead++);
     const uint8_t state = state_of[i];
     if (state & kStateCompleted) [[unlikely]] {  // its late dates and floats are never shown
       critical[i] = 0;
@@ -975,6 +983,11 @@ std::optional<uint32_t> first_listed(const CpmNetwork& net, std::optional<uint32
     }
   }
   return out_of_range;
+}
+
+std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<const int64_t> durations,
+                                             detail::PassArrays& p) {
+  return constraints_ahead(net) > 0 ? backward_in<true>(net, durations, p) : backward_in<false>(net, durations, p);
 }
 }  // namespace
 }  // namespace norvo::cpm
