@@ -199,12 +199,12 @@ class PreparedCalendar {
     [[gnu::always_inline]] int64_t work_on_in(const Positions& to, int64_t w, bool at_end, int64_t unknown) const {
       const int64_t v = w - at_end;
       if (!to.direct || to.lo_stamp != lo_stamp || to.hi_stamp != hi_stamp) [[unlikely]] {
-        return to.work_of_in<kUnit>(start_of(v) + at_end, unknown);
+        return work_on_by_stamp<kUnit>(to, v, at_end, unknown);
       }
       const Step* s = step + static_cast<size_t>(v >> shift);
       const uint32_t next = s[1].cum;
       if (next >= kCrowded) [[unlikely]]
-        return to.work_of_in<kUnit>(owner->minute_at(v).stamp + at_end, unknown);
+        return work_on_by_stamp<kUnit>(to, v, at_end, unknown);
       const Step& unit = s[v >= int64_t{next}];
       // The unit holding the start of minute v; at the end of its last minute its whole list counts.
       const int64_t m = minute[static_cast<size_t>(unit.minute + v)] + int64_t{at_end};
@@ -215,6 +215,12 @@ class PreparedCalendar {
       // loads.
       const Unit& entry = to.units[static_cast<uint32_t>(unit.base) / static_cast<uint32_t>(kUnit)];
       return int64_t{entry.cum} + to.before[entry.before + static_cast<size_t>(m)];
+    }
+    // work_on_in through the stamp of minute v's start (+ at_end), out of line: the rare cases of
+    // work_on_in, so that a caller's common path needs few registers.
+    template <int64_t kUnit>
+    [[gnu::noinline]] int64_t work_on_by_stamp(const Positions& to, int64_t v, bool at_end, int64_t unknown) const {
+      return to.work_of_in<kUnit>(start_of(v) + at_end, unknown);
     }
     int64_t work_on(const Positions& to, int64_t w, bool at_end, int64_t unknown) const {
       if (to.weekly != weekly) return to.work_of(start_of(w - at_end) + at_end, unknown);
