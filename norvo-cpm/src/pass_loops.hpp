@@ -330,6 +330,16 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
 // The imposed position of a link into work on calendar cal that is not a short lag on one calendar.
 // Where the lag runs on one end's calendar and that end's position is known, positions give it (as
 // `shifted` would, followed by the position of its stamp on cal); elsewhere the stamps.
+// The last case of other_imposed, out of line so that the others need few registers: the stamps.
+[[gnu::noinline]] int64_t imposed_by_stamps(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                                            const PreparedCalendar::Positions& cal, int64_t w_base) {
+  const bool from_start = static_cast<unsigned>(l.kind) & 1;
+  const int64_t base = from_start ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
+  const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
+  return cal.work_of_in<kUnit>(shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, l.lag),
+                               kUnknownWork);
+}
+
 [[gnu::noinline]] int64_t other_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
                                         const PreparedCalendar::Positions& cal, int64_t w_base) {
   constexpr uint8_t kBoth = kLagOnPredecessorCalendar | kLagOnSuccessorCalendar;
@@ -350,10 +360,7 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
     const int64_t w = early_on(p, pr, from_start, cal);
     if (w != kUnknownWork) return shifted_work(cal.total, w, lag);
   }
-  const int64_t base = from_start ? p.early_start(pr) : p.early_finish(pr);
-  const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
-  return cal.work_of_in<kUnit>(shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, lag),
-                               kUnknownWork);
+  return imposed_by_stamps(net, p, l, cal, w_base);
 }
 
 // A link into work on calendar cal that is not a short lag on one calendar: kept out of the forward loop,
@@ -678,6 +685,18 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
 // The position on calendar cal that a link out of work on it imposes on its late finish (FS, FF) or late
 // start (SS, SF), for a link that is not a short lag on one calendar; kUnknownWork where positions cannot
 // tell. As in the forward pass, a lag on one end's calendar is counted in positions where it can be.
+// The last case of other_late_imposed, out of line as imposed_by_stamps is: the stamps (a lag that is not
+// kNone).
+[[gnu::noinline]] int64_t late_imposed_by_stamps(const CpmNetwork& net, const detail::PassArrays& p,
+                                                 const NetworkLink& l, const PreparedCalendar::Positions& cal,
+                                                 int64_t w_base) {
+  const bool from_finish = static_cast<unsigned>(l.kind) & 2;
+  const int64_t base = from_finish ? p.late_finish(l.successor) : p.late_start(l.successor);
+  const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
+  return cal.work_of_in<kUnit>(
+      shifted(net.calendars[l.lag_calendar], base, on_succ_cal ? w_base : kUnknownWork, -l.lag), kUnknownWork);
+}
+
 [[gnu::noinline]] int64_t other_late_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
                                              const PreparedCalendar::Positions& cal, int64_t w_base) {
   constexpr uint8_t kBoth = kLagOnPredecessorCalendar | kLagOnSuccessorCalendar;
@@ -696,10 +715,7 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
     const int64_t w = late_on(p, l.successor, from_finish, cal);
     if (w != kUnknownWork) return shifted_work(cal.total, w, back);
   }
-  const int64_t base = from_finish ? p.late_finish(l.successor) : p.late_start(l.successor);
-  const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
-  return cal.work_of_in<kUnit>(shifted(net.calendars[l.lag_calendar], base, on_succ_cal ? w_base : kUnknownWork, back),
-                               kUnknownWork);
+  return late_imposed_by_stamps(net, p, l, cal, w_base);
 }
 
 // A link out of work on calendar cal that is not a short lag on one calendar: kept out of the backward
