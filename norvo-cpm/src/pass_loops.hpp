@@ -382,30 +382,12 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   return across_imposed(net, p, l, cal, w_base);
 }
 
-// The earliest start position that the constraints of i allow from w, or kUnknownWork when positions
-// cannot tell (a mandatory date among them).
-[[gnu::noinline]] int64_t constrained_start(const NetworkActivity& a, int64_t w, int64_t d) {
-  for (uint8_t k = 0; k < a.constraint_count; ++k) {
-    const NetworkConstraint& ct = a.constraints[k];
-    switch (ct.kind) {
-      case ConstraintKind::StartOn:
-      case ConstraintKind::StartOnOrAfter:
-        if (ct.work == kUnknownWork) return kUnknownWork;
-        w = std::max(w, ct.work);
-        break;
-      case ConstraintKind::FinishOn:
-      case ConstraintKind::FinishOnOrAfter:
-        if (ct.work == kUnknownWork || ct.work < d) return kUnknownWork;
-        w = std::max(w, ct.work - d);
-        break;
-      case ConstraintKind::MandatoryStart:
-      case ConstraintKind::MandatoryFinish:
-        return kUnknownWork;
-      default:
-        break;
-    }
-  }
-  return w;
+// The earliest start position that the constraints of i allow from w (a position, as the forward loop has
+// it when it asks), or kUnknownWork when positions cannot tell (a mandatory date among them).
+[[gnu::always_inline]] inline int64_t constrained_start(const NetworkActivity& a, int64_t w, int64_t d) {
+  const ConstraintBounds& b = a.bounds;
+  if (b.early_unknown || b.early_finish_least < d) return kUnknownWork;
+  return std::max({w, b.early_start, b.early_finish - d});  // -1 where there is none: w is not negative
 }
 
 // The early start and finish of completed work held in logic: the latest of the data date and the dates its
@@ -728,26 +710,12 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
 
 // The latest finish position that the constraints of i allow from wf, or kUnknownWork when positions
 // cannot tell.
-[[gnu::noinline]] int64_t constrained_finish(const NetworkActivity& a, int64_t wf, int64_t d, int64_t total) {
-  for (uint8_t k = 0; k < a.constraint_count; ++k) {
-    const NetworkConstraint& ct = a.constraints[k];
-    switch (ct.kind) {
-      case ConstraintKind::StartOn:
-      case ConstraintKind::StartOnOrBefore:
-      case ConstraintKind::MandatoryStart:
-        if (ct.work == kUnknownWork || d > total - ct.work) return kUnknownWork;
-        wf = std::min(wf, ct.work + d);
-        break;
-      case ConstraintKind::FinishOn:
-      case ConstraintKind::FinishOnOrBefore:
-      case ConstraintKind::MandatoryFinish:
-        if (ct.work == kUnknownWork) return kUnknownWork;
-        wf = std::min(wf, ct.work);
-        break;
-      default:
-        break;
-    }
-  }
+[[gnu::always_inline]] inline int64_t constrained_finish(const NetworkActivity& a, int64_t wf, int64_t d,
+                                                         int64_t total) {
+  const ConstraintBounds& b = a.bounds;
+  if (b.late_unknown || b.late_start_most > total - d) return kUnknownWork;
+  wf = std::min(wf, b.late_finish);
+  if (b.late_start != INT64_MAX) wf = std::min(wf, b.late_start + d);
   return wf;
 }
 

@@ -36,6 +36,27 @@ struct NetworkConstraint {
   int64_t work = 0;  // the date in the working time of the activity's calendar, or kUnknownWork
 };
 
+// What the dated constraints of an activity allow its dates from working positions alone, in the working
+// positions of its calendar (NetworkConstraint::work), worked out with those positions.
+struct ConstraintBounds {
+  // Early dates: the latest start position of the start-on and start-on-or-after constraints and the latest
+  // finish position of the finish-on and finish-on-or-after ones (-1 where there is none), the earliest of
+  // the latter (INT64_MAX where there is none), and whether positions cannot tell (a mandatory date, or a
+  // date of those kinds without a position).
+  int64_t early_start = -1;
+  int64_t early_finish = -1;
+  int64_t early_finish_least = INT64_MAX;
+  // Late dates: the earliest and latest start positions of the start-on, start-on-or-before and mandatory
+  // start constraints (INT64_MAX and INT64_MIN where there is none), the earliest finish position of the
+  // finish-on, finish-on-or-before and mandatory finish ones (INT64_MAX where there is none), and whether
+  // positions cannot tell (a date of those kinds without a position).
+  int64_t late_start = INT64_MAX;
+  int64_t late_start_most = INT64_MIN;
+  int64_t late_finish = INT64_MAX;
+  bool early_unknown = false;
+  bool late_unknown = false;
+};
+
 struct NetworkActivity {
   int64_t id = 0;
   ActivityKind kind = ActivityKind::Task;
@@ -47,6 +68,7 @@ struct NetworkActivity {
   int64_t actual_finish = 0;
   uint8_t constraint_count = 0;  // primary first
   NetworkConstraint constraints[2];
+  ConstraintBounds bounds;    // of the constraints, once their positions are known
   int64_t duration = 0;       // minutes, with the overrides given to prepare_network
   uint8_t alap_count = 0;     // its As-Late-As-Possible constraints, which the passes ignore
   uint8_t unknown_count = 0;  // likewise its unrecognised ones
