@@ -863,7 +863,10 @@ template <bool kAhead>
   const DatePair* const __restrict early_work = p.early_work.data();
   int64_t* const __restrict total_float = p.total_float.data();
   uint8_t* const __restrict critical = p.critical.data();
-  const FloatType float_type = net.options.float_type;
+  // Which work counts a start float: every activity the loop visits is marked kStateScheduled, so a mask of
+  // all flags leaves none to count one. And whether the start float alone is the total float.
+  const uint8_t no_start_float = net.options.float_type == FloatType::Finish ? 0xFF : kStateStarted;
+  const bool start_float_only = net.options.float_type == FloatType::Start;
   // Completed work not held in logic: the forward pass gave its dates; its late dates and floats are never
   // shown.
   for (const uint32_t i : net.settled) critical[i] = 0;
@@ -950,12 +953,11 @@ template <bool kAhead>
         // Floats from positions alone where the early dates have them (a started activity's start float
         // is its finish float).
         const DatePair ew = early_work[i];
-        const bool start_float = !(state & kStateStarted) && float_type != FloatType::Finish;
+        const bool start_float = !(state & no_start_float);
         if (ew.finish != kUnknownWork && (!start_float || ew.start != kUnknownWork)) [[likely]] {
           const int64_t finish_float = wf - ew.finish;
-          const int64_t tf = !start_float                     ? finish_float
-                             : float_type == FloatType::Start ? wf - d - ew.start
-                                                              : std::min(finish_float, wf - d - ew.start);
+          const int64_t tf =
+              std::min(start_float && start_float_only ? kOpen : finish_float, start_float ? wf - d - ew.start : kOpen);
           total_float[i] = tf;
           critical[i] = tf <= threshold;
           continue;
