@@ -819,6 +819,35 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   return 0;
 }
 
+// The forms of the late dates of i from positions, late_work[i] = {wf - d, wf} with kLateFromPositions set,
+// where one of its ends may be the other stamp of its position: a start that its start links bind (ws) may
+// be the end of the period before (late_start_form), and a start milestone stays at the start of working
+// minute wf where its bounds all reach it. Gives false where the stamps must decide.
+[[gnu::noinline]] bool late_forms(const CpmNetwork& net, detail::PassArrays& p, uint32_t i, int64_t d, int64_t ws,
+                                  int64_t wf, int64_t backward_start, int64_t ceiling) {
+  const PreparedCalendar::Positions& cal = p.calendars[net.calendar_of[i]];
+  bool known = true;
+  if (d > 0 && ws == wf - d) {
+    const int form = late_start_form(net, p, i, cal, ws);
+    if (form < 0) {
+      known = false;
+    } else if (form > 0) {
+      p.derived[i] |= detail::kLateStartAtPeriodEnd;
+    }
+  }
+  if (known && (net.state[i] & kStateStartMilestone)) {
+    const int form = d == 0 && wf < cal.total ? late_milestone_form(net, p, i, cal, wf, backward_start, ceiling) : -1;
+    if (form < 0) {
+      known = false;
+    } else if (form == 1) {
+      const int64_t t = cal.start_of(wf);
+      p.late[i] = DatePair{t, t};
+      p.derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
+    }
+  }
+  return known;
+}
+
 // The late dates (unless positions gave them: late_known) and floats of work that is not completed that
 // positions alone cannot give. Gives false when its late dates are out of range.
 [[gnu::noinline]] bool backward_by_stamps(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start,
@@ -926,27 +955,8 @@ template <bool kAhead>
       if (late_known) [[likely]] {
         late_work[i] = DatePair{wf - d, wf};
         derived[i] |= detail::kLateFromPositions;
-        // A start that its start links bind may be the end of the period before (late_start_form).
-        if (d > 0 && ws == wf - d) [[unlikely]] {
-          const int form = late_start_form(net, p, i, p.calendars[c], ws);
-          if (form < 0) {
-            late_known = false;
-          } else if (form > 0) {
-            derived[i] |= detail::kLateStartAtPeriodEnd;
-          }
-        }
-        // A start milestone stays at the start of working minute wf where its bounds all reach it.
-        if (state & kStateStartMilestone) [[unlikely]] {
-          const int form = d == 0 && wf < total ? late_milestone_form(net, p, i, p.calendars[c], wf, backward_start,
-                                                                      per_calendar[c].finish_ceiling)
-                                                : -1;
-          if (form < 0) {
-            late_known = false;
-          } else if (form == 1) {
-            const int64_t t = p.calendars[c].start_of(wf);
-            p.late[i] = DatePair{t, t};
-            derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
-          }
+        if ((d > 0 && ws == wf - d) || (state & kStateStartMilestone)) [[unlikely]] {
+          late_known = late_forms(net, p, i, d, ws, wf, backward_start, per_calendar[c].finish_ceiling);
         }
       }
       if (late_known) [[likely]] {
