@@ -94,6 +94,16 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
   if (beyond_reach || net.longest_lag > reach) [[unlikely]] {
     for (PreparedCalendar::Positions& cal : p.calendars) cal.direct = false;
   }
+  // Tables of one network span the same days, so a pass places positions between them without comparing
+  // their spans, unless one does not.
+  const PreparedCalendar::Positions* first_direct = nullptr;
+  bool shared = true;
+  for (const PreparedCalendar::Positions& cal : p.calendars) {
+    if (!cal.direct) continue;
+    if (first_direct == nullptr) first_direct = &cal;
+    shared &= cal.lo_stamp == first_direct->lo_stamp && cal.hi_stamp == first_direct->hi_stamp;
+  }
+  for (PreparedCalendar::Positions& cal : p.calendars) cal.shared_span = shared && cal.direct;
   p.calendar_of = net.calendar_of.data();  // for the dates read later
   p.network = &net;
   int64_t finish = kNone;

@@ -165,6 +165,8 @@ class PreparedCalendar {
     int shift = 0;
     bool direct = false;
     bool weekly = false;  // the units are weeks
+    // Set by a pass: direct, over the same stamps as every other table of the pass that is direct.
+    bool shared_span = false;
 
     bool covers(int64_t t) const { return t >= lo_stamp && t < hi_stamp; }
     template <int64_t kUnit>
@@ -198,7 +200,8 @@ class PreparedCalendar {
     template <int64_t kUnit>
     [[gnu::always_inline]] int64_t work_on_in(const Positions& to, int64_t w, bool at_end, int64_t unknown) const {
       const int64_t v = w - at_end;
-      if (!to.direct || to.lo_stamp != lo_stamp || to.hi_stamp != hi_stamp) [[unlikely]] {
+      if (!(to.shared_span & shared_span) && (!to.direct || to.lo_stamp != lo_stamp || to.hi_stamp != hi_stamp))
+          [[unlikely]] {
         return work_on_by_stamp<kUnit>(to, v, at_end, unknown);
       }
       const Step* s = step + static_cast<size_t>(v >> shift);
