@@ -120,6 +120,7 @@ class PreparedCalendar {
     uint32_t cum;
     int32_t base;
     int32_t minute;
+    uint32_t unit;  // the unit's place in units_ (base in units)
   };
   static constexpr uint32_t kCrowded = uint32_t{1} << 31;
 
@@ -216,7 +217,7 @@ class PreparedCalendar {
         return unknown;  // the end of the span's last day
       // A unit's offset is never negative, and the unsigned division is a step shorter on this chain of
       // loads.
-      const Unit& entry = to.units[static_cast<uint32_t>(unit.base) / static_cast<uint32_t>(kUnit)];
+      const Unit& entry = to.units[unit.unit];
       return int64_t{entry.cum} + to.before[entry.before + static_cast<size_t>(m)];
     }
     // work_on_in through the stamp of minute v's start (+ at_end), out of line: the rare cases of
