@@ -227,13 +227,12 @@ void add_milestones(McPlan& plan, const cpm::CpmNetwork& network, const cpm::Cpm
   for (const auto& m : milestones) plan.milestone_positions.push_back(m.second);
 }
 
-// The workers over whole accumulation blocks; fails when a thread cannot start or a worker throws.
-Result<std::vector<WorkerOutcome>> run_workers(const McPlan& plan, uint64_t n, uint64_t threads, McArrays& arrays,
-                                               std::vector<SensitivitySums>& block_sums,
-                                               std::atomic<uint64_t>& progress, const std::atomic<bool>& cancel) {
+// The workers over the run's blocks; fails when a thread cannot start or a worker throws.
+Result<std::vector<WorkerOutcome>> run_workers(const McPlan& plan, uint64_t threads, IterationBlocks& blocks,
+                                               McArrays& arrays, std::atomic<uint64_t>& progress,
+                                               const std::atomic<bool>& cancel) {
   std::vector<WorkerOutcome> outcomes(threads);
   bool spawn_failed = false;
-  std::atomic<uint32_t> next_block{0};
   {
     std::vector<std::jthread> workers;
     workers.reserve(threads);
@@ -241,7 +240,7 @@ Result<std::vector<WorkerOutcome>> run_workers(const McPlan& plan, uint64_t n, u
       try {
         workers.emplace_back([&, t] {
           try {
-            outcomes[t].totals = run_iteration_blocks(plan, n, next_block, arrays, block_sums, progress, cancel);
+            outcomes[t].totals = run_iteration_blocks(plan, blocks, arrays, progress, cancel);
           } catch (...) {
             outcomes[t].failed = true;
           }
@@ -255,11 +254,12 @@ Result<std::vector<WorkerOutcome>> run_workers(const McPlan& plan, uint64_t n, u
   if (spawn_failed) return Error(kSpawnFailedMessage);
   for (const auto& o : outcomes)
     if (o.failed) return Error(kWorkerFailedMessage);
+  blocks.add_pending();
   return outcomes;
 }
 
 // Criticality counts add in any order; the sums add block by block, in block order.
-BlockTotals sum_totals(const std::vector<WorkerOutcome>& outcomes, const std::vector<SensitivitySums>& block_sums,
+BlockTotals sum_totals(const std::vector<WorkerOutcome>& outcomes, const IterationBlocks& blocks,
                        std::size_t network_size, std::size_t n_sens) {
   BlockTotals totals;
   totals.criticality.assign(network_size, 0);
@@ -271,12 +271,14 @@ BlockTotals sum_totals(const std::vector<WorkerOutcome>& outcomes, const std::ve
       totals.criticality[p] += o.totals.criticality[p];
     totals.undated += o.totals.undated;
   }
-  for (const SensitivitySums& b : block_sums)
+  for (const BlockState& block : blocks.blocks()) {
+    const SensitivitySums& b = block.sums;
     for (std::size_t q = 0; q < b.sum.size(); ++q) {
       totals.sums.sum[q] += b.sum[q];
       totals.sums.sum_sq[q] += b.sum_sq[q];
       totals.sums.sum_product[q] += b.sum_product[q];
     }
+  }
   return totals;
 }
 
@@ -355,12 +357,12 @@ Result<wire::McResult> run_monte_carlo(const base::PreparedRun& prepared, int64_
   arrays.milestones.assign(plan.milestone_positions.size(), std::vector<double>(n, std::nan("")));
   arrays.occurred.assign(plan.risks.size(), std::vector<uint8_t>(n, 0));
   if (plan.cost) arrays.cost.assign(n, wire::CostBreakdown{});
-  std::vector<SensitivitySums> block_sums(kAccumulationBlocks);
+  IterationBlocks blocks(n, plan.sensitivity_ids.size());
   const uint64_t threads = thread_count(config.threads, n);
-  auto outcomes = run_workers(plan, n, threads, arrays, block_sums, progress, cancel);
+  auto outcomes = run_workers(plan, threads, blocks, arrays, progress, cancel);
   if (!outcomes) return outcomes.take_error();
 
-  BlockTotals totals = sum_totals(*outcomes, block_sums, network.size(), plan.sensitivity_ids.size());
+  BlockTotals totals = sum_totals(*outcomes, blocks, network.size(), plan.sensitivity_ids.size());
   if (totals.undated > 0)
     warnings.push_back(uint_text(totals.undated) +
                        " iterations could not be dated (a sampled duration out of range) and were left out");
