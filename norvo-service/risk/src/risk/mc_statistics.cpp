@@ -173,7 +173,7 @@ wire::MilestoneStats milestone_row(const StatisticsInput& in, const std::vector<
                                    const ActivitiesById& by_id, std::size_t k) {
   const int64_t dd = in.plan.data_date;
   const cpm::CpmActivityResult& det = in.deterministic.activities[in.plan.milestone_positions[k]];
-  const std::vector<double>& finishes = in.arrays.milestones[k];
+  const double* finishes = in.arrays.milestones[k].get();
   std::vector<double> values;
   values.reserve(valid.size());
   for (uint64_t i : valid)
@@ -335,17 +335,17 @@ void convergence(std::size_t n, wire::McResult& r, std::vector<std::string>& war
 }
 
 // The parts of the result that are made apart from each other, as one list of tasks on up to `helpers`
-// pool threads besides the caller, the longest first: the activity rows, the cost, then a milestone row, a
-// risk row or a convergence point each.
+// pool threads besides the caller, the longest first: the activity rows, the cost, the finish distribution
+// (which sorts the finishes into `sorted`), then a milestone row, a risk row or a convergence point each.
 void parts_apart(const StatisticsInput& in, const std::vector<uint64_t>& valid, const std::vector<double>& v,
-                 const ActivitiesById& by_id, unsigned helpers, wire::McResult& r,
+                 const ActivitiesById& by_id, unsigned helpers, wire::McResult& r, std::vector<double>& sorted,
                  std::vector<std::string>& cost_warnings) {
   const std::size_t n_milestones = in.plan.milestone_positions.size();
   const std::size_t n_risks = in.plan.risks.size();
   r.milestones.resize(n_milestones);
   r.risks.resize(n_risks);
   r.convergence = convergence_means(v);
-  constexpr std::size_t kFirst = 2;  // the activity rows and the cost
+  constexpr std::size_t kFirst = 3;  // the activity rows, the cost and the finish distribution
   const std::size_t count = kFirst + n_milestones + n_risks + r.convergence.size();
   for_each_index_on_pool(count, helpers, [&](std::size_t i) {
     if (i == 0) {
@@ -353,6 +353,10 @@ void parts_apart(const StatisticsInput& in, const std::vector<uint64_t>& valid, 
     } else if (i == 1) {
       if (in.config.cost)
         r.cost = mc_cost_statistics(in.plan, in.arrays, valid, in.config, in.deterministic, cost_warnings);
+    } else if (i == 2) {
+      sorted = v;
+      std::sort(sorted.begin(), sorted.end());
+      finish_distribution(v, sorted, in.plan.data_date, r);
     } else if (i < kFirst + n_milestones) {
       r.milestones[i - kFirst] = milestone_row(in, valid, by_id, i - kFirst);
     } else if (i < kFirst + n_milestones + n_risks) {
@@ -391,8 +395,6 @@ Result<wire::McResult> mc_statistics(StatisticsInput in) {
   std::vector<double> v;
   v.reserve(n);
   for (uint64_t i : valid) v.push_back(arrays.finish[i]);
-  std::vector<double> s = v;
-  std::sort(s.begin(), s.end());
   // The project's activities by id, the later of equal ids.
   ActivitiesById by_id;
   for (const Activity& a : in.working.activities)
@@ -400,9 +402,9 @@ Result<wire::McResult> mc_statistics(StatisticsInput in) {
 
   // The run's threads: the statistics made apart from each other use as many.
   const auto helpers = static_cast<unsigned>(std::min<uint64_t>(in.threads > 0 ? in.threads - 1 : 0, 64));
-  finish_distribution(v, s, dd, r);
+  std::vector<double> s;  // the finishes, ascending
   std::vector<std::string> cost_warnings;
-  parts_apart(in, valid, v, by_id, helpers, r, cost_warnings);
+  parts_apart(in, valid, v, by_id, helpers, r, s, cost_warnings);
   convergence(n, r, in.warnings);
   in.warnings.insert(in.warnings.end(), cost_warnings.begin(), cost_warnings.end());
 

@@ -386,7 +386,8 @@ Result<wire::McResult> run_monte_carlo(const base::PreparedRun& prepared, int64_
   // The arrays, then the workers over whole accumulation blocks.
   McArrays arrays;
   arrays.finish.assign(n, std::nan(""));
-  arrays.milestones.assign(plan.milestone_positions.size(), std::vector<double>(n, std::nan("")));
+  for (std::size_t k = 0; k < plan.milestone_positions.size(); ++k)
+    arrays.milestones.push_back(std::make_unique_for_overwrite<double[]>(n));
   arrays.occurred.assign(plan.risks.size(), std::vector<uint8_t>(n, 0));
   if (plan.cost) arrays.cost.assign(n, wire::CostBreakdown{});
   IterationBlocks blocks(n, plan.sensitivity_ids.size());
