@@ -29,8 +29,9 @@ struct PendingIteration {
 };
 
 // One accumulation block while a run goes on: the next iteration to hand out, the iterations already in
-// its sums and the finished ones waiting for an earlier one.
-struct BlockState {
+// its sums and the finished ones waiting for an earlier one. Blocks that different workers run share no
+// cache line.
+struct alignas(64) BlockState {
   uint64_t begin = 0, end = 0;
   std::atomic<uint64_t> next{0};
   std::atomic<uint64_t> added{0};  // iterations [begin, added) are in the sums; written under the mutex
