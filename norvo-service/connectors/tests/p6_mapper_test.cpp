@@ -521,5 +521,58 @@ TEST(P6Mapper, LongListsKeepTheirOrderRepeatsAndGivenIds) {
   for (int i = 0; i < kActivities; ++i) EXPECT_EQ(assignment_projects[i], i % 997 == 5 ? "" : "7") << i;
 }
 
+TEST(P6Mapper, RowsOfChangingShapesAndValuesHoldingTabs) {
+  // Long lists whose rows change their fields from one to the next (fields added before, between and
+  // after the ones read, fields left out) read each row's own fields; a value holding a tab stays one
+  // value.
+  P6ObjectSet set = one_project();
+  constexpr int kActivities = 1500;
+  Texts names, codes, starts, types;
+  for (int i = 0; i < kActivities; ++i) {
+    const std::string id = std::to_string(1000 + i);
+    P6Row a = row({{"ObjectId", id}, {"ProjectObjectId", "7"}});
+    const int shape = i % 5;
+    if (shape != 1) a.insert("Id", "A" + id);
+    if (shape == 2) a.insert("AAA", "before");
+    if (shape == 3) a.insert("Ia", "between");
+    if (shape == 4) a.insert("Zzz", "after");
+    if (shape != 3) a.insert("Name", i % 7 == 0 ? "Dig\tdeep " + id : "Dig " + id);
+    if (shape % 2 == 0) a.insert("EarlyStartDate", "2025-01-06T08:00:00");
+    if (shape != 4) a.insert("Type", i % 2 ? "Finish Milestone" : "Task Dependent");
+    set.activities.push_back(std::move(a));
+    codes.push_back(shape == 1 ? "" : "A" + id);
+    names.push_back(shape == 3 ? "" : (i % 7 == 0 ? "Dig\tdeep " + id : "Dig " + id));
+    starts.push_back(shape % 2 == 0 ? "2025-01-06 08:00" : "");
+    types.push_back(shape == 4 ? "" : (i % 2 ? "TT_FinMile" : "TT_Task"));
+  }
+  const XerFile file = p6_objects_to_tables(set, "p6xml");
+  EXPECT_EQ(column(file, "TASK", "task_code"), codes);
+  EXPECT_EQ(column(file, "TASK", "task_name"), names);
+  EXPECT_EQ(column(file, "TASK", "early_start_date"), starts);
+  EXPECT_EQ(column(file, "TASK", "task_type"), types);
+  const XerTable& task = table(file, "TASK");
+  for (std::size_t i = 0; i < task.row_count(); ++i) ASSERT_EQ(task.row(i).size(), task.fields().size()) << i;
+}
+
+TEST(P6Mapper, LinksRepeatOnlyWhenAllThreePartsDo) {
+  // Ids that hold the characters a joined key would use are still told apart.
+  P6ObjectSet set = one_project();
+  for (const char* id : {"a", "b", "a>b", "b>c", "c"})
+    set.activities.push_back(row({{"ObjectId", id}, {"ProjectObjectId", "7"}}));
+  set.relationships = {
+      row({{"ObjectId", "1"}, {"PredecessorActivityObjectId", "a>b"}, {"SuccessorActivityObjectId", "c"}}),
+      row({{"ObjectId", "2"}, {"PredecessorActivityObjectId", "a"}, {"SuccessorActivityObjectId", "b>c"}}),
+      row({{"ObjectId", "3"}, {"PredecessorActivityObjectId", "a"}, {"SuccessorActivityObjectId", "b>c"}}),
+      row({{"ObjectId", "4"},
+           {"PredecessorActivityObjectId", "a"},
+           {"SuccessorActivityObjectId", "b"},
+           {"Type", "SS"}}),
+      row({{"ObjectId", "5"}, {"PredecessorActivityObjectId", "a"}, {"SuccessorActivityObjectId", "b"}}),
+  };
+  const XerFile file = p6_objects_to_tables(set, "p6xml");
+  EXPECT_EQ(column(file, "TASKPRED", "task_pred_id"), (Texts{"1", "2", "4", "5"}));
+  EXPECT_EQ(column(file, "TASKPRED", "proj_id"), (Texts{"7", "7", "7", "7"}));
+}
+
 }  // namespace
 }  // namespace norvo::connectors

@@ -72,6 +72,16 @@ TEST(P6ValueRules, Dates) {
       {"2025-01-06T\xC3\xA9:\xC3\xA9", "2025-01-06 00:00"},
       {"06/01/2025", ""},
       {"2025-02-30T08:00", ""},
+      {"2024-02-29T08:00:00", "2024-02-29 08:00"},
+      {"2000-02-29", "2000-02-29 00:00"},
+      {"2023-02-29", ""},
+      {"1900-02-29", ""},
+      {"2025-00-10", ""},
+      {"2025-13-01", ""},
+      {"2025-01-00", ""},
+      {"0000-01-01", "0000-01-01 00:00"},
+      {"9999-12-31T23:59:59", "9999-12-31 23:59"},
+      {"+2025-01-06", ""},
       {"2025-1-6", ""},
       {"2025-1-06T08:00", ""},
       {"soon", ""},
@@ -124,6 +134,18 @@ TEST(P6ValueRules, Codes) {
       {"XX_Unknown", kPriorities, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(xer_code(c.text, c.table), c.code) << c.text;
+  // Every name of every table gives its own entry's code, written exactly or not.
+  for (CodeTable table :
+       {CodeTable(kCriticalPathTypes), CodeTable(kFloatTypes), CodeTable(kCalendarTypes), CodeTable(kTaskTypes),
+        CodeTable(kStatuses), CodeTable(kDurationTypes), CodeTable(kPercentCompleteTypes), CodeTable(kConstraintTypes),
+        CodeTable(kPriorities), CodeTable(kRelationshipTypes), CodeTable(kResourceTypes), CodeTable(kCodeScopes)}) {
+    for (const CodeEntry& e : table) {
+      EXPECT_EQ(xer_code(e.name, table), e.code) << e.name;
+      std::string loose = " ";
+      loose.append(name_key(e.name)).append(" ");
+      EXPECT_EQ(xer_code(loose, table), e.code) << e.name;
+    }
+  }
 }
 
 TEST(P6CalendarText, ThePartsAndTheWholeExample) {

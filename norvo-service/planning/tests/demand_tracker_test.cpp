@@ -93,5 +93,30 @@ TEST(DemandTracker, FollowsMovedActivitiesExactlyAsAFreshGrid) {
   }
 }
 
+// Activities whose rows leave the result (or lose their dates) lose their spreads, and have them made
+// again when they return; the others keep theirs, and the grid is always the fresh one.
+TEST(DemandTracker, SpreadsLostAndMadeAgainAsActivitiesLeaveAndReturn) {
+  const base::PreparedRun run = prepare(with_resources(23), 1);
+  const ResourceContext context = build_resource_context(run.engine_schedule, 1);
+  DemandTracker tracker(context);
+  auto without = [&](int every, int from, bool drop_dates) {
+    cpm::CpmResult r = run.base_result;
+    for (size_t i = static_cast<size_t>(from); i < r.activities.size(); i += static_cast<size_t>(every))
+      if (drop_dates)
+        r.activities[i].early_start.reset();
+      else
+        r.activities[i].activity_id = -1;
+    return r;
+  };
+  const std::vector<std::pair<std::string, cpm::CpmResult>> steps = {{"whole", run.base_result},
+                                                                     {"every fifth gone", without(5, 0, false)},
+                                                                     {"whole again", run.base_result},
+                                                                     {"every third undated", without(3, 1, true)},
+                                                                     {"others gone", without(4, 2, false)},
+                                                                     {"whole at last", run.base_result}};
+  for (const auto& [what, result] : steps)
+    expect_same_grid(tracker.update(result), spread_resource_demand(context, result), what);
+}
+
 }  // namespace
 }  // namespace norvo::planning

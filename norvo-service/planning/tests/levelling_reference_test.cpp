@@ -12,7 +12,9 @@
 #include "norvo/planning/apply_edits.hpp"
 #include "norvo/planning/optimise_helpers.hpp"
 #include "norvo/planning/resources_loading.hpp"
+#include "norvo/planning/scenario_run.hpp"
 #include "norvo/test_support/generate.hpp"
+#include "norvo/text/datetime_text.hpp"
 #include "norvo/text/unicode.hpp"
 #include "planner_fixture.hpp"
 
@@ -28,8 +30,9 @@ struct SlowMove {
 };
 
 struct SlowLevelling {
-  std::map<std::string, SlowMove> moves;  // by activity code
-  std::vector<std::pair<int64_t, int64_t>> unresolved;
+  std::map<std::string, SlowMove> moves;                // by activity code
+  std::vector<std::pair<int64_t, int64_t>> unresolved;  // (resource, grid day), in the order given up on
+  int64_t first_day = 0;                                // the grid's first day number
   uint64_t passes = 0;
   wire::ResourceLoading after;
 };
@@ -70,6 +73,7 @@ SlowLevelling level_slowly(const base::PreparedRun& run, int64_t project, const 
   while (out.passes < budget) {
     const ResourceContext context = build_resource_context(copy, project);
     const DailyDemand grid = daily_resource_demand(context, *result, limits);
+    out.first_day = grid.first_day;
     std::optional<std::pair<int64_t, int64_t>> found;
     for (int64_t d = 0; d < grid.days && !found; ++d)
       for (const auto& [r, line] : grid.demand) {
@@ -203,6 +207,16 @@ void expect_same_levelling(const base::PreparedRun& run, int64_t project, const 
   EXPECT_EQ(fast->iterations, slow.passes) << what;
   EXPECT_EQ(fast->unresolved.size(), std::min<size_t>(slow.unresolved.size(), 50)) << what;
   EXPECT_EQ(fast->unresolved_count, slow.unresolved.size()) << what;
+  // The days listed are the first given up on, in that order.
+  std::map<int64_t, std::string> names;
+  for (const Resource& r : run.engine_schedule.resources) names.try_emplace(r.id, r.short_name);
+  for (size_t i = 0; i < fast->unresolved.size() && i < slow.unresolved.size(); ++i) {
+    const auto [r, d] = slow.unresolved[i];
+    EXPECT_EQ(fast->unresolved[i],
+              names[r] + " over-allocated on " + short_date_text(civil_from_days(slow.first_day + d)) +
+                  " \u2014 no activity can move" + (config.within_float ? " within its float" : ""))
+        << what << " line " << i;
+  }
   ASSERT_EQ(fast->delays.size(), slow.moves.size()) << what;
   for (const wire::LevellingDelay& delay : fast->delays) {
     auto it = slow.moves.find(delay.code);
@@ -225,7 +239,11 @@ Schedule generated_with_resources(uint64_t seed, bool loops) {
   spec.loops = loops;
   Schedule s = cpm::test::generate_schedule(seed, spec);
   std::mt19937_64 rng(seed);
-  for (int64_t r = 1; r <= 8; ++r) add_resource(s, 700 + r, "R" + std::to_string(r));
+  for (int64_t r = 1; r <= 8; ++r) {
+    std::string code = "R";
+    code += std::to_string(r);
+    add_resource(s, 700 + r, code);
+  }
   for (const Activity& a : s.activities)
     for (int k = 0; k < 2; ++k)
       assign(s, a.id, 701 + static_cast<int64_t>(rng() % 8), 1.0 + static_cast<double>(rng() % 7) / 3.0);
@@ -291,6 +309,73 @@ TEST(LevellingReference, NothingCanMoveGivesUpOnEveryOverAllocatedDayOnce) {
         << c.what;
     expect_same_levelling(run, 1, config, c.what);
   }
+}
+
+// A resource no move can relieve has its days given up on together only up to the next day another
+// resource may have relieved: the move made there re-dates protected work on the first resource, whose
+// over-allocated days then lie elsewhere. S is over-allocated by three protected activities for 60 days
+// and by the protected D while it runs; M by the protected A and the movable C, whose successor is D.
+TEST(LevellingReference, StuckDaysAreGivenUpOnlyUpToTheNextDayThatMayBeRelieved) {
+  Schedule s = empty_project();
+  add_resource(s, 1, "S");
+  add_resource(s, 2, "M");
+  struct Work {
+    int64_t id;
+    const char* code;
+    double days;
+    int64_t resource;  // none at 0
+  };
+  for (const Work& w : {Work{1, "P1", 100, 1}, Work{2, "P2", 100, 1}, Work{3, "P3", 60, 1}, Work{4, "A", 70, 2},
+                        Work{5, "Q", 60, 0}, Work{6, "C", 20, 2}, Work{7, "D", 10, 1}}) {
+    s.activities.push_back(activity(w.id, w.code, w.days * 8));
+    if (w.resource) assign(s, w.id, w.resource, w.days);
+  }
+  link(s, 501, 5, 6);
+  link(s, 502, 6, 7);
+  const base::PreparedRun run = prepare(s, 1);
+  wire::LevelConfig config;
+  config.limits = {{"1", 2.5}, {"2", 1.0}};
+  config.protected_codes = {"P1", "P2", "P3", "A", "Q", "D"};
+  auto levelled = run_levelling(run, 1, config, "base");
+  ASSERT_TRUE(levelled.ok()) << levelled.error().text();
+  ASSERT_EQ(levelled->delays.size(), 1u);
+  EXPECT_EQ(levelled->delays[0].code, "C");
+  EXPECT_EQ(levelled->unresolved_count, 70u);
+  expect_same_levelling(run, 1, config, "stuck before a move");
+}
+
+// When nothing moves, the levelled scenario is the scenario of the requested edits alone, as running
+// them afresh gives it: without edits, with edits that re-date the project (one of them failing) and
+// with a later data date, both where no move fits and where everything is protected.
+TEST(LevellingReference, NothingMovedGivesTheScenarioOfTheEditsAlone) {
+  const Schedule s = generated_with_resources(41, false);
+  const base::PreparedRun run = prepare(s, 1);
+  const std::string a = s.activities[3].code, b = s.activities[7].code;
+  const std::vector<std::vector<wire::Edit>> edit_lists = {
+      {},
+      {edit(("{\"op\":\"duration\",\"activity\":\"" + a + "\",\"mode\":\"set\",\"value\":2}").c_str()),
+       edit(("{\"op\":\"constraint\",\"activity\":\"" + b + "\",\"kind\":\"CS_MSOA\",\"date\":\"2025-06-02T08:00:00\"}")
+                .c_str()),
+       edit(R"({"op":"duration","activity":"NO-SUCH-CODE","mode":"set","value":3})")},
+      {edit(R"({"op":"dataDate","date":"2025-04-01T08:00:00"})")}};
+  for (size_t k = 0; k < edit_lists.size(); ++k)
+    for (const bool protect_all : {false, true}) {
+      const std::string what = "edit list " + std::to_string(k) + (protect_all ? ", all protected" : "");
+      wire::LevelConfig config;
+      config.edits = edit_lists[k];
+      for (int64_t r = 701; r <= 708; ++r) config.limits[std::to_string(r)] = protect_all ? 3.0 : 0.05;
+      if (protect_all)
+        for (const Activity& act : s.activities) config.protected_codes.push_back(act.code);
+      auto levelled = run_levelling(run, 1, config, "base");
+      ASSERT_TRUE(levelled.ok()) << what;
+      ASSERT_TRUE(levelled->delays.empty()) << what;
+      ASSERT_GT(levelled->unresolved_count, 0u) << what;
+      auto fresh = run_scenario(run, 1, config.edits, "base", "Levelled schedule");
+      ASSERT_TRUE(fresh.ok()) << what;
+      levelled->result.elapsed_ms = fresh->elapsed_ms = 0.0;
+      EXPECT_EQ(wire::scenario_result_to_json(levelled->result).dump(), wire::scenario_result_to_json(*fresh).dump())
+          << what;
+    }
 }
 
 TEST(LevellingReference, RealExportsUnderTightLimitsMatchFreshPasses) {

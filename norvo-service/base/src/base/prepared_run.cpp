@@ -15,9 +15,14 @@ Result<std::optional<std::pair<Schedule, cpm::CpmResult>>> schedule_dataset_proj
   if (!result) return result.take_error();
 
   Schedule copy = schedule;
+  write_engine_dates(copy, project_id, *result);
+  return Answer(std::pair<Schedule, cpm::CpmResult>(std::move(copy), std::move(result).value()));
+}
+
+void write_engine_dates(Schedule& schedule, int64_t project_id, const cpm::CpmResult& result) {
   std::unordered_map<int64_t, const cpm::CpmActivityResult*> by_id;
-  for (const cpm::CpmActivityResult& r : result->activities) by_id[r.activity_id] = &r;
-  for (Activity& a : copy.activities) {
+  for (const cpm::CpmActivityResult& r : result.activities) by_id[r.activity_id] = &r;
+  for (Activity& a : schedule.activities) {
     if (a.project_id != project_id) continue;
     auto it = by_id.find(a.id);
     if (it == by_id.end() || !it->second->scheduled) continue;
@@ -34,12 +39,11 @@ Result<std::optional<std::pair<Schedule, cpm::CpmResult>>> schedule_dataset_proj
       a.remaining_early_finish = r.early_finish;
     }
   }
-  for (Project& p : copy.projects) {
+  for (Project& p : schedule.projects) {
     if (p.id != project_id) continue;
-    p.scheduled_end = result->project_finish;
+    p.scheduled_end = result.project_finish;
     break;
   }
-  return Answer(std::pair<Schedule, cpm::CpmResult>(std::move(copy), std::move(result).value()));
 }
 
 }  // namespace norvo::base

@@ -13,12 +13,15 @@ std::optional<double> percent_value(const P6Row& a) {
   return parse_decimal_number(field(a, "PhysicalPercentComplete"));
 }
 
-std::string percent_text(std::string_view text, bool scale) {
+// The percent in the XER's form, written onto `out`; nothing when the text is no number.
+void append_percent(std::string& out, std::string_view text, bool scale) {
   auto v = parse_decimal_number(text);
-  if (!v) return {};
-  if (std::isnan(*v)) return "NaN";
-  const double value = scale ? *v * 100.0 : *v;
-  return fixed_number_text(value);
+  if (!v) return;
+  if (std::isnan(*v)) {
+    out += "NaN";
+    return;
+  }
+  append_fixed_number(out, scale ? *v * 100.0 : *v);
 }
 
 }  // namespace
@@ -131,65 +134,48 @@ const FieldPicker& activity_fields() {
 
 void map_activities(Run& run) {
   const std::vector<P6Row>& activities = run.objects.activities;
-  for (const P6Row& a : activities) {
-    const std::string_view pid = field(a, "ProjectObjectId");
-    if (!run.project_roots.contains(std::string(pid))) continue;
-    run.activity_projects.insert_or_assign(std::string(field(a, "ObjectId")), std::string(pid));
-  }
   const FieldPicker& picker = activity_fields();
-  map_rows(activities.size(), run.task, [&](std::size_t i, TableDraft& task) {
+  run.activity_ids.assign(activities.size(), {});
+  map_rows(activities.size(), run.task, [&](std::size_t i, RowWriter& out) {
     std::array<std::string_view, kActivityFieldCount> f;
     picker.pick(activities[i], f);
-    const std::string_view pid = f[kProject];
-    const auto root = run.project_roots.find(std::string(pid));
+    const auto root = run.project_roots.find(f[kProject]);
     if (root == run.project_roots.end()) return;
+    const std::string_view pid = root->first;
+    run.activity_ids[i] = {f[kObjectId], pid};
     const std::string_view w = f[kWbs];
-    const bool own_wbs = !w.empty() && w != pid && run.wbs_ids.contains(std::string(w));
+    const bool own_wbs = !w.empty() && w != pid && run.wbs_ids.contains(w);
 
-    auto text = [&](ActivityField k) { return std::string(f[k]); };
-    auto date = [&](ActivityField k) { return xer_date(f[k]); };
-    auto code = [&](ActivityField k, CodeTable table) { return xer_code(f[k], table); };
-    const std::array<std::string, 38> row = {
-        text(kObjectId),
-        std::string(pid),
-        own_wbs ? std::string(w) : root->second,
-        text(kCalendar),
-        text(kPrimaryResource),
-        text(kId),
-        text(kName),
-        code(kType, kTaskTypes),
-        code(kStatus, kStatuses),
-        code(kDurationType, kDurationTypes),
-        code(kPercentType, kPercentCompleteTypes),
-        text(kPlannedDuration),
-        text(kRemainingDuration),
-        percent_text(f[kPercent], run.scale_percent),
-        date(kActualStart),
-        date(kActualFinish),
-        date(kEarlyStart),
-        date(kEarlyFinish),
-        date(kLateStart),
-        date(kLateFinish),
-        date(kPlannedStart),
-        date(kPlannedFinish),
-        date(kRemainingStart),
-        date(kRemainingFinish),
-        date(kExpectedFinish),
-        date(kSuspend),
-        date(kResume),
-        text(kTotalFloat),
-        text(kFreeFloat),
-        code(kConstraint, kConstraintTypes),
-        date(kConstraintDate),
-        code(kConstraint2, kConstraintTypes),
-        date(kConstraintDate2),
-        std::string(xer_flag(f[kDrivingPath])),
-        text(kFloatPath),
-        text(kFloatPathOrder),
-        code(kPriority, kPriorities),
-        xer_guid(f[kGuid]),
-    };
-    task.append(row);
+    out.text(f[kObjectId])
+        .text(pid)
+        .text(own_wbs ? w : std::string_view(root->second))
+        .text(f[kCalendar])
+        .text(f[kPrimaryResource])
+        .text(f[kId])
+        .text(f[kName])
+        .code(f[kType], kTaskTypes)
+        .code(f[kStatus], kStatuses)
+        .code(f[kDurationType], kDurationTypes)
+        .code(f[kPercentType], kPercentCompleteTypes)
+        .text(f[kPlannedDuration])
+        .text(f[kRemainingDuration]);
+    append_percent(out.next(), f[kPercent], run.scale_percent);
+    for (ActivityField k :
+         {kActualStart, kActualFinish, kEarlyStart, kEarlyFinish, kLateStart, kLateFinish, kPlannedStart,
+          kPlannedFinish, kRemainingStart, kRemainingFinish, kExpectedFinish, kSuspend, kResume})
+      out.date(f[k]);
+    out.text(f[kTotalFloat])
+        .text(f[kFreeFloat])
+        .code(f[kConstraint], kConstraintTypes)
+        .date(f[kConstraintDate])
+        .code(f[kConstraint2], kConstraintTypes)
+        .date(f[kConstraintDate2])
+        .flag(f[kDrivingPath])
+        .text(f[kFloatPath])
+        .text(f[kFloatPathOrder])
+        .code(f[kPriority], kPriorities)
+        .guid(f[kGuid])
+        .end_row();
   });
 }
 

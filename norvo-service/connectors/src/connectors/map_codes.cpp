@@ -6,64 +6,69 @@
 namespace norvo::connectors::mapping {
 
 void map_code_types(Run& run) {
+  RowWriter out(run.actvtype);
   for (const P6Row& t : run.objects.activity_code_types) {
-    const std::array<std::string, 5> row = {
-        std::string(field(t, "ObjectId")),        std::string(field(t, "Name")),
-        xer_code(field(t, "Scope"), kCodeScopes), std::string(field(t, "ProjectObjectId")),
-        std::string(field(t, "SequenceNumber")),
-    };
-    run.actvtype.append(row);
+    out.text(field(t, "ObjectId"))
+        .text(field(t, "Name"))
+        .code(field(t, "Scope"), kCodeScopes)
+        .text(field(t, "ProjectObjectId"))
+        .text(field(t, "SequenceNumber"))
+        .end_row();
   }
 }
 
 void map_codes(Run& run) {
+  RowWriter out(run.actvcode);
   for (const P6Row& c : run.objects.activity_codes) {
-    const std::string id(field(c, "ObjectId"));
-    const std::string type(either(c, "CodeTypeObjectId", "ActivityCodeTypeObjectId"));
+    const std::string_view id = field(c, "ObjectId");
+    const std::string_view type = either(c, "CodeTypeObjectId", "ActivityCodeTypeObjectId");
     run.code_types.insert_or_assign(id, type);
-    const std::array<std::string, 6> row = {
-        id,
-        type,
-        std::string(field(c, "ParentObjectId")),
-        std::string(field(c, "CodeValue")),
-        std::string(field(c, "Description")),
-        std::string(field(c, "SequenceNumber")),
-    };
-    run.actvcode.append(row);
+    out.text(id)
+        .text(type)
+        .text(field(c, "ParentObjectId"))
+        .text(field(c, "CodeValue"))
+        .text(field(c, "Description"))
+        .text(field(c, "SequenceNumber"))
+        .end_row();
   }
 }
 
+namespace {
+
+enum CodeAssignmentField : std::size_t { kActivity, kCode, kType, kCodeAssignmentFields };
+
+const FieldPicker& code_assignment_fields() {
+  static const FieldPicker picker({"ActivityObjectId", "ActivityCodeObjectId", "ActivityCodeTypeObjectId"});
+  return picker;
+}
+
+}  // namespace
+
 void map_code_assignments(Run& run) {
-  for (const P6Row& a : run.objects.activity_code_assignments) {
-    const std::string_view activity = field(a, "ActivityObjectId");
-    const std::string_view code = field(a, "ActivityCodeObjectId");
-    std::string_view type = field(a, "ActivityCodeTypeObjectId");
-    if (type.empty()) type = lookup(run.code_types, code);
-    const std::array<std::string, 4> row = {
-        std::string(activity),
-        std::string(type),
-        std::string(code),
-        std::string(lookup(run.activity_projects, activity)),
-    };
-    run.taskactv.append(row);
-  }
+  const std::vector<P6Row>& assignments = run.objects.activity_code_assignments;
+  map_rows(assignments.size(), run.taskactv, [&](std::size_t i, RowWriter& out) {
+    std::array<std::string_view, kCodeAssignmentFields> f;
+    code_assignment_fields().pick(assignments[i], f);
+    std::string_view type = f[kType];
+    if (type.empty()) type = lookup(run.code_types, f[kCode]);
+    out.text(f[kActivity]).text(type).text(f[kCode]).text(lookup(run.activity_projects(), f[kActivity])).end_row();
+  });
 }
 
 void map_expenses(Run& run) {
+  RowWriter out(run.projcost);
   for (const P6Row& e : run.objects.activity_expenses) {
     const std::string_view activity = field(e, "ActivityObjectId");
     std::string_view project = field(e, "ProjectObjectId");
-    if (project.empty()) project = lookup(run.activity_projects, activity);
-    const std::array<std::string, 7> row = {
-        std::string(field(e, "ObjectId")),
-        std::string(activity),
-        std::string(project),
-        std::string(either(e, "ExpenseItem", "Name")),
-        std::string(field(e, "PlannedCost")),
-        std::string(field(e, "ActualCost")),
-        std::string(field(e, "RemainingCost")),
-    };
-    run.projcost.append(row);
+    if (project.empty()) project = lookup(run.activity_projects(), activity);
+    out.text(field(e, "ObjectId"))
+        .text(activity)
+        .text(project)
+        .text(either(e, "ExpenseItem", "Name"))
+        .text(field(e, "PlannedCost"))
+        .text(field(e, "ActualCost"))
+        .text(field(e, "RemainingCost"))
+        .end_row();
   }
 }
 

@@ -9,8 +9,8 @@ namespace norvo::connectors::mapping {
 namespace {
 
 // The row's own project when it names one, else that of the activity.
-std::string project_of(const Run& run, std::string_view own, std::string_view activity) {
-  return std::string(own.empty() ? lookup(run.activity_projects, activity) : own);
+std::string_view project_of(Run& run, std::string_view own, std::string_view activity) {
+  return own.empty() ? lookup(run.activity_projects(), activity) : own;
 }
 
 enum RelationshipField : std::size_t { kPred, kSucc, kType, kObjectId, kSuccProject, kPredProject, kLag, kLinkFields };
@@ -47,113 +47,148 @@ const FieldPicker& assignment_fields() {
   return picker;
 }
 
+// A hash of a link's predecessor, successor and type (FNV-1a over the three texts, each closed by one
+// more byte, then mixed so that every bit depends on every byte).
+uint64_t link_hash(const std::array<std::string_view, kLinkFields>& f) {
+  uint64_t h = 0xcbf29ce484222325u;
+  for (const std::string_view part : {f[kPred], f[kSucc], f[kType]}) {
+    for (const char c : part) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+    h = (h ^ 0xFFu) * 0x100000001b3u;
+  }
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdu;
+  h ^= h >> 33;
+  return h;
+}
+
+// Marks the links that repeat an earlier one with the same predecessor, successor and type. The links
+// are dealt by hash into a fixed number of shards, each searched on its own in list order, so which one
+// of a repeated link is first never depends on the threads.
+std::vector<char> repeated_links(const std::vector<std::array<std::string_view, kLinkFields>>& fields,
+                                 const std::vector<uint64_t>& hashes) {
+  constexpr std::size_t kShards = 16;
+  std::vector<std::vector<uint32_t>> repeats(kShards);
+  auto same = [&](std::size_t a, std::size_t b) {
+    return hashes[a] == hashes[b] && fields[a][kPred] == fields[b][kPred] && fields[a][kSucc] == fields[b][kSucc] &&
+           fields[a][kType] == fields[b][kType];
+  };
+  for_each_index_on_pool(kShards, WorkerPool::shared().threads(), [&](std::size_t shard) {
+    std::vector<uint32_t> members;
+    for (std::size_t i = 0; i < hashes.size(); ++i)
+      if (hashes[i] % kShards == shard) members.push_back(static_cast<uint32_t>(i));
+    std::size_t capacity = 16;
+    while (capacity < 2 * members.size()) capacity *= 2;
+    std::vector<uint32_t> slots(capacity, 0);  // a link's place + 1; 0 is free
+    for (const uint32_t i : members) {
+      for (std::size_t s = (hashes[i] / kShards) & (capacity - 1);; s = (s + 1) & (capacity - 1)) {
+        if (slots[s] == 0) {
+          slots[s] = i + 1;
+          break;
+        }
+        if (same(slots[s] - 1, i)) {
+          repeats[shard].push_back(i);
+          break;
+        }
+      }
+    }
+  });
+  std::vector<char> repeated(hashes.size(), 0);
+  for (const auto& shard : repeats)
+    for (const uint32_t i : shard) repeated[i] = 1;
+  return repeated;
+}
+
 }  // namespace
 
 void map_relationships(Run& run) {
   // The first of the relationships with the same predecessor, successor and type is kept; one without
   // an ObjectId gets the next of the ids -1, -2, ... in list order, kept or not.
   const std::vector<P6Row>& relationships = run.objects.relationships;
-  std::vector<std::array<std::string_view, kLinkFields>> fields(relationships.size());
-  std::vector<std::string> keys(relationships.size());
-  for_each_index_on_pool(relationships.size(), WorkerPool::shared().threads(), [&](std::size_t i) {
-    auto& f = fields[i];
-    relationship_fields().pick(relationships[i], f);
-    keys[i].append(f[kPred]).append(">").append(f[kSucc]).append(">").append(f[kType]);
-  });
-  // 0: its own id; below 0: the id given to it; 1: dropped, a repeat of an earlier one
-  std::vector<int64_t> generated(relationships.size(), 0);
-  {
-    int64_t next = 0;
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(keys.size());
-    for (std::size_t i = 0; i < relationships.size(); ++i) {
-      if (fields[i][kObjectId].empty()) generated[i] = --next;
-      if (!seen.insert(keys[i]).second) generated[i] = 1;
+  const std::size_t count = relationships.size();
+  std::vector<std::array<std::string_view, kLinkFields>> fields(count);
+  std::vector<uint64_t> hashes(count);
+  for_each_chunk(count, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      relationship_fields().pick(relationships[i], fields[i]);
+      hashes[i] = link_hash(fields[i]);
     }
-  }
-  map_rows(relationships.size(), run.taskpred, [&](std::size_t i, TableDraft& taskpred) {
-    if (generated[i] > 0) return;
+  });
+  const std::vector<char> repeated = repeated_links(fields, hashes);
+  // 0: its own id; below 0: the id given to it
+  std::vector<int64_t> generated(count, 0);
+  int64_t next = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (fields[i][kObjectId].empty()) generated[i] = --next;
+  map_rows(count, run.taskpred, [&](std::size_t i, RowWriter& out) {
+    if (repeated[i]) return;
     const auto& f = fields[i];
-    const std::array<std::string, 7> row = {
-        generated[i] < 0 ? int_text(generated[i]) : std::string(f[kObjectId]),
-        std::string(f[kSucc]),
-        std::string(f[kPred]),
-        project_of(run, f[kSuccProject], f[kSucc]),
-        project_of(run, f[kPredProject], f[kPred]),
-        xer_code(f[kType], kRelationshipTypes),
-        std::string(f[kLag]),
-    };
-    taskpred.append(row);
+    if (generated[i] < 0)
+      out.number(generated[i]);
+    else
+      out.text(f[kObjectId]);
+    out.text(f[kSucc])
+        .text(f[kPred])
+        .text(project_of(run, f[kSuccProject], f[kSucc]))
+        .text(project_of(run, f[kPredProject], f[kPred]))
+        .code(f[kType], kRelationshipTypes)
+        .text(f[kLag])
+        .end_row();
   });
 }
 
 void map_resources(Run& run) {
   // Dated rates come as objects of their own; a resource without any keeps one undated rate from its
   // own price and limit.
-  std::unordered_set<std::string> dated;
+  std::unordered_set<std::string_view> dated;
+  RowWriter rates(run.rsrcrate), resources(run.rsrc);
   for (const P6Row& r : run.objects.resource_rates) {
-    const std::string resource(field(r, "ResourceObjectId"));
+    const std::string_view resource = field(r, "ResourceObjectId");
     if (resource.empty()) continue;
-    const std::string_view price = field(r, "PricePerUnit");
-    const std::string_view limit = field(r, "MaxUnitsPerTime");
-    std::string id(field(r, "ObjectId"));
+    std::string_view id = field(r, "ObjectId");
     if (id.empty()) id = resource;
-    const std::array<std::string, 5> rate = {std::move(id), resource, xer_date(field(r, "EffectiveDate")),
-                                             std::string(limit), std::string(price)};
-    run.rsrcrate.append(rate);
+    rates.text(id)
+        .text(resource)
+        .date(field(r, "EffectiveDate"))
+        .text(field(r, "MaxUnitsPerTime"))
+        .text(field(r, "PricePerUnit"))
+        .end_row();
     dated.insert(resource);
   }
   for (const P6Row& r : run.objects.resources) {
-    const std::string id(field(r, "ObjectId"));
-    std::string type = xer_code(field(r, "ResourceType"), kResourceTypes);
+    const std::string_view id = field(r, "ObjectId");
+    const std::string_view type = xer_code_view(field(r, "ResourceType"), kResourceTypes);
     run.resource_types.insert_or_assign(id, type);
     std::string_view active = xer_flag(field(r, "IsActive"));
     if (active.empty()) active = "Y";
-    const std::array<std::string, 8> row = {
-        id,
-        std::string(field(r, "ParentObjectId")),
-        std::string(field(r, "CalendarObjectId")),
-        std::string(field(r, "Id")),
-        std::string(field(r, "Name")),
-        std::move(type),
-        std::string(field(r, "DefaultUnitsPerTime")),
-        std::string(active),
-    };
-    run.rsrc.append(row);
+    resources.text(id)
+        .text(field(r, "ParentObjectId"))
+        .text(field(r, "CalendarObjectId"))
+        .text(field(r, "Id"))
+        .text(field(r, "Name"))
+        .text(type)
+        .text(field(r, "DefaultUnitsPerTime"))
+        .text(active)
+        .end_row();
     if (dated.contains(id)) continue;
     const std::string_view price = field(r, "PricePerUnit");
     const std::string_view limit = field(r, "MaxUnitsPerTime");
     if (price.empty() && limit.empty()) continue;
-    const std::array<std::string, 5> rate = {id, id, "", std::string(limit), std::string(price)};
-    run.rsrcrate.append(rate);
+    rates.text(id).text(id).text("").text(limit).text(price).end_row();
   }
 }
 
 void map_assignments(Run& run) {
   const std::vector<P6Row>& assignments = run.objects.resource_assignments;
-  map_rows(assignments.size(), run.taskrsrc, [&](std::size_t i, TableDraft& taskrsrc) {
+  map_rows(assignments.size(), run.taskrsrc, [&](std::size_t i, RowWriter& out) {
     std::array<std::string_view, kAssignmentFields> f;
     assignment_fields().pick(assignments[i], f);
-    std::string type = xer_code(f[kResourceType], kResourceTypes);
-    if (type.empty()) type = std::string(lookup(run.resource_types, f[kResource]));
-    auto text = [&](AssignmentField k) { return std::string(f[k]); };
-    const std::array<std::string, 14> row = {
-        text(kAssignmentId),
-        text(kActivity),
-        project_of(run, f[kProject], f[kActivity]),
-        text(kResource),
-        text(kRole),
-        text(kPlannedUnits),
-        text(kRemainingUnits),
-        text(kActualRegularUnits),
-        text(kActualOvertimeUnits),
-        text(kPlannedCost),
-        text(kActualRegularCost),
-        text(kActualOvertimeCost),
-        text(kRemainingCost),
-        std::move(type),
-    };
-    taskrsrc.append(row);
+    std::string_view type = xer_code_view(f[kResourceType], kResourceTypes);
+    if (type.empty()) type = lookup(run.resource_types, f[kResource]);
+    out.text(f[kAssignmentId]).text(f[kActivity]).text(project_of(run, f[kProject], f[kActivity])).text(f[kResource]);
+    for (AssignmentField k : {kRole, kPlannedUnits, kRemainingUnits, kActualRegularUnits, kActualOvertimeUnits,
+                              kPlannedCost, kActualRegularCost, kActualOvertimeCost, kRemainingCost})
+      out.text(f[k]);
+    out.text(type).end_row();
   });
 }
 

@@ -7,44 +7,42 @@
 namespace norvo::connectors::mapping {
 
 void map_wbs(Run& run) {
-  for (const P6Row& w : run.objects.wbs) run.wbs_ids.insert(std::string(field(w, "ObjectId")));
+  for (const P6Row& w : run.objects.wbs) run.wbs_ids.insert(field(w, "ObjectId"));
+  RowWriter out(run.projwbs);
   for (const P6Row& w : run.objects.wbs) {
     const std::string_view pid = field(w, "ProjectObjectId");
-    const auto root = run.project_roots.find(std::string(pid));
+    const auto root = run.project_roots.find(pid);
     if (root == run.project_roots.end()) continue;
     const std::string_view parent = field(w, "ParentObjectId");
-    const bool own_parent = !parent.empty() && parent != pid && run.wbs_ids.contains(std::string(parent));
-    const std::array<std::string, 8> row = {
-        std::string(field(w, "ObjectId")),
-        std::string(pid),
-        own_parent ? std::string(parent) : root->second,
-        std::string(field(w, "Code")),
-        std::string(field(w, "Name")),
-        std::string(field(w, "SequenceNumber")),
-        "N",
-        xer_guid(field(w, "GUID")),
-    };
-    run.projwbs.append(row);
+    const bool own_parent = !parent.empty() && parent != pid && run.wbs_ids.contains(parent);
+    out.text(field(w, "ObjectId"))
+        .text(pid)
+        .text(own_parent ? parent : std::string_view(root->second))
+        .text(field(w, "Code"))
+        .text(field(w, "Name"))
+        .text(field(w, "SequenceNumber"))
+        .text("N")
+        .guid(field(w, "GUID"))
+        .end_row();
   }
 }
 
 void map_calendars(Run& run) {
   std::size_t weekless = 0;
+  RowWriter out(run.calendar);
   for (const P6CalendarObject& c : run.objects.calendars) {
     const P6Row& f = c.fields;
     if (!c.work_week && field(f, "BaseCalendarObjectId").empty()) ++weekless;
-    const std::array<std::string, 9> row = {
-        std::string(field(f, "ObjectId")),
-        std::string(field(f, "Name")),
-        xer_code(field(f, "Type"), kCalendarTypes),
-        std::string(field(f, "ProjectObjectId")),
-        std::string(field(f, "BaseCalendarObjectId")),
-        std::string(xer_flag(field(f, "IsDefault"))),
-        std::string(field(f, "HoursPerDay")),
-        std::string(field(f, "HoursPerWeek")),
-        clndr_data_text(c),
-    };
-    run.calendar.append(row);
+    out.text(field(f, "ObjectId"))
+        .text(field(f, "Name"))
+        .code(field(f, "Type"), kCalendarTypes)
+        .text(field(f, "ProjectObjectId"))
+        .text(field(f, "BaseCalendarObjectId"))
+        .flag(field(f, "IsDefault"))
+        .text(field(f, "HoursPerDay"))
+        .text(field(f, "HoursPerWeek"))
+        .text(clndr_data_text(c))
+        .end_row();
   }
   if (weekless > 0) {
     run.notes.push_back(uint_text(weekless) +

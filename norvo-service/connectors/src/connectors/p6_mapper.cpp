@@ -97,54 +97,58 @@ std::string_view lag_calendar(const P6Row& p) {
 
 }  // namespace
 
+const TextIndex& Run::activity_projects() {
+  std::call_once(activity_projects_made_, [&] {
+    activity_projects_.reserve(activity_ids.size());
+    for (const auto& [id, pid] : activity_ids)
+      if (!pid.empty()) activity_projects_.insert_or_assign(id, pid);
+  });
+  return activity_projects_;
+}
+
 void map_projects(Run& run) {
+  RowWriter project(run.project), options(run.schedoptions), node(run.projwbs);
   for (const P6Row& p : run.objects.projects) {
-    const std::string id(field(p, "ObjectId"));
+    const std::string_view id = field(p, "ObjectId");
     if (id.empty()) continue;
     std::string root(field(p, "WBSObjectId"));
-    if (root.empty()) root = "-" + id;
+    if (root.empty()) root.append("-").append(id);
     run.project_roots.insert_or_assign(id, root);
 
-    const std::array<std::string, 11> project = {
-        id,
-        std::string(field(p, "Id")),
-        std::string(either(p, "ActivityDefaultCalendarObjectId", "DefaultCalendarObjectId")),
-        xer_date(field(p, "DataDate")),
-        xer_date(either(p, "PlannedStartDate", "StartDate")),
-        xer_date(field(p, "MustFinishByDate")),
-        xer_date(either(p, "ScheduledFinishDate", "FinishDate")),
-        std::string(field(p, "CurrentBaselineProjectObjectId")),
-        xer_code(field(p, "CriticalActivityPathType"), kCriticalPathTypes),
-        std::string(field(p, "CriticalActivityFloatLimit")),
-        xer_guid(field(p, "GUID")),
-    };
-    run.project.append(project);
+    project.text(id)
+        .text(field(p, "Id"))
+        .text(either(p, "ActivityDefaultCalendarObjectId", "DefaultCalendarObjectId"))
+        .date(field(p, "DataDate"))
+        .date(either(p, "PlannedStartDate", "StartDate"))
+        .date(field(p, "MustFinishByDate"))
+        .date(either(p, "ScheduledFinishDate", "FinishDate"))
+        .text(field(p, "CurrentBaselineProjectObjectId"))
+        .code(field(p, "CriticalActivityPathType"), kCriticalPathTypes)
+        .text(field(p, "CriticalActivityFloatLimit"))
+        .guid(field(p, "GUID"))
+        .end_row();
 
     const auto progressed = progressed_activities(p);
-    const std::array<std::string, 8> options = {
-        id,
-        std::string(progressed[0]),
-        std::string(progressed[1]),
-        std::string(lag_calendar(p)),
-        xer_code(either(p, "ComputeTotalFloatType", "TotalFloatType"), kFloatTypes),
-        std::string(xer_flag(field(p, "MakeOpenEndedActivitiesCritical"))),
-        std::string(xer_flag(field(p, "UseExpectedFinishDates"))),
-        std::string(xer_flag(either(p, "MultipleFloatPathsEnabled", "MultipleLongestPathsEnabled"))),
-    };
-    run.schedoptions.append(options);
+    options.text(id)
+        .text(progressed[0])
+        .text(progressed[1])
+        .text(lag_calendar(p))
+        .code(either(p, "ComputeTotalFloatType", "TotalFloatType"), kFloatTypes)
+        .flag(field(p, "MakeOpenEndedActivitiesCritical"))
+        .flag(field(p, "UseExpectedFinishDates"))
+        .flag(either(p, "MultipleFloatPathsEnabled", "MultipleLongestPathsEnabled"))
+        .end_row();
 
     // The project's own element of the WBS tree, whose GUID the P6 API gives as the project's.
-    const std::array<std::string, 8> node = {
-        root,
-        id,
-        "",
-        std::string(field(p, "Id")),
-        std::string(either(p, "Name", "Id")),
-        "0",
-        "Y",
-        xer_guid(field(p, "GUID")),
-    };
-    run.projwbs.append(node);
+    node.text(root)
+        .text(id)
+        .text("")
+        .text(field(p, "Id"))
+        .text(either(p, "Name", "Id"))
+        .text("0")
+        .text("Y")
+        .guid(field(p, "GUID"))
+        .end_row();
   }
 }
 

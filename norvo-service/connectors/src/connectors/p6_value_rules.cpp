@@ -1,8 +1,10 @@
 // The value rules that turn P6 API values into XER text forms, and the calendar data text.
+#include <algorithm>
 #include <array>
 #include <optional>
 
 #include "connectors/date_prefix.hpp"
+#include "connectors/mapper_run.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/text/ascii.hpp"
 #include "norvo/text/datetime.hpp"
@@ -11,30 +13,65 @@
 
 namespace norvo::connectors {
 
+namespace {
+
+char key_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool is_key_char(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// Whether a name's key is `key` (a name key already), without making the name's.
+bool has_name_key(std::string_view name, std::string_view key) {
+  std::size_t j = 0;
+  for (char c : name) {
+    if (!is_key_char(c)) continue;
+    if (j == key.size() || key[j] != key_char(c)) return false;
+    ++j;
+  }
+  return j == key.size();
+}
+
+// Whether two names have the same name key, without making either.
+bool same_name_key(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  for (;;) {
+    while (i < a.size() && !is_key_char(a[i])) ++i;
+    while (j < b.size() && !is_key_char(b[j])) ++j;
+    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+    if (key_char(a[i]) != key_char(b[j])) return false;
+    ++i;
+    ++j;
+  }
+}
+
+}  // namespace
+
 std::string_view xer_flag(std::string_view text) {
-  const std::string k = name_key(text);
-  if (k == "0" || k == "n" || k == "no" || k == "false") return "N";
-  if (k == "1" || k == "y" || k == "yes" || k == "true") return "Y";
+  for (std::string_view no : {"0", "n", "no", "false"})
+    if (has_name_key(text, no)) return "N";
+  for (std::string_view yes : {"1", "y", "yes", "true"})
+    if (has_name_key(text, yes)) return "Y";
   return {};
 }
 
-std::string xer_date(std::string_view text) {
-  const std::string_view t = trim_white_space(text);
-  if (!date_prefix(t)) return {};
+void append_xer_date(std::string& out, std::string_view text) {
+  const std::string_view t = mapping::trimmed(text);
+  if (!date_prefix(t)) return;
   std::string_view rest = t.substr(10);
   while (!rest.empty() && (rest.front() == 'T' || rest.front() == ' ')) rest.remove_prefix(1);
-  std::string_view time = "00:00";
-  if (rest.size() >= 5 && rest[2] == ':') {
-    // Five bytes as they stand; a cut through a multi-byte character would not be text, so it gives
-    // midnight instead.
-    const std::string_view five = rest.substr(0, 5);
-    bool ascii = true;
-    for (char c : five) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) time = five;
-  }
-  std::string out(t.substr(0, 10));
-  out += ' ';
-  out += time;
+  // "yyyy-mm-dd hh:mm": the time is five bytes as they stand, else midnight; a cut through a
+  // multi-byte character would not be text, so it gives midnight too.
+  char date[16];
+  std::copy_n(t.data(), 10, date);
+  date[10] = ' ';
+  std::copy_n("00:00", 5, date + 11);
+  if (rest.size() >= 5 && rest[2] == ':' &&
+      std::all_of(rest.begin(), rest.begin() + 5, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    std::copy_n(rest.data(), 5, date + 11);
+  out.append(date, sizeof date);
+}
+
+std::string xer_date(std::string_view text) {
+  std::string out;
+  append_xer_date(out, text);
   return out;
 }
 
@@ -49,15 +86,16 @@ int hex_digit(char c) {
 
 // The sixteen bytes of a hex GUID in P6's storage order, or none when the text is not one.
 std::optional<std::array<unsigned char, 16>> hex_guid_bytes(std::string_view t) {
-  std::string digits;
+  std::array<char, 32> digits;
   if (t.size() == 36) {
+    std::size_t n = 0;
     for (std::size_t i = 0; i < t.size(); ++i) {
       const bool hyphen_place = i == 8 || i == 13 || i == 18 || i == 23;
       if (hyphen_place != (t[i] == '-')) return std::nullopt;
-      if (!hyphen_place) digits += t[i];
+      if (!hyphen_place) digits[n++] = t[i];
     }
   } else if (t.size() == 32) {
-    digits = std::string(t);
+    std::copy(t.begin(), t.end(), digits.begin());
   } else {
     return std::nullopt;
   }
@@ -77,58 +115,54 @@ std::optional<std::array<unsigned char, 16>> hex_guid_bytes(std::string_view t) 
 
 }  // namespace
 
-std::string xer_guid(std::string_view text) {
+void append_xer_guid(std::string& out, std::string_view text) {
   std::string_view t = trim_white_space(text);
   while (!t.empty() && (t.front() == '{' || t.front() == '}')) t.remove_prefix(1);
   while (!t.empty() && (t.back() == '{' || t.back() == '}')) t.remove_suffix(1);
   const auto bytes = hex_guid_bytes(t);
-  if (!bytes) return std::string(t);
+  if (!bytes) {
+    out.append(t);
+    return;
+  }
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve(22);
+  char b64[22];
+  std::size_t n = 0;
   for (std::size_t i = 0; i < 16; i += 3) {
     const unsigned b0 = (*bytes)[i];
     const unsigned b1 = i + 1 < 16 ? (*bytes)[i + 1] : 0u;
     const unsigned b2 = i + 2 < 16 ? (*bytes)[i + 2] : 0u;
     const unsigned group = (b0 << 16) | (b1 << 8) | b2;
-    out += kAlphabet[(group >> 18) & 63];
-    out += kAlphabet[(group >> 12) & 63];
-    if (i + 1 < 16) out += kAlphabet[(group >> 6) & 63];
-    if (i + 2 < 16) out += kAlphabet[group & 63];
+    b64[n++] = kAlphabet[(group >> 18) & 63];
+    b64[n++] = kAlphabet[(group >> 12) & 63];
+    if (i + 1 < 16) b64[n++] = kAlphabet[(group >> 6) & 63];
+    if (i + 2 < 16) b64[n++] = kAlphabet[group & 63];
   }
+  out.append(b64, n);
+}
+
+std::string xer_guid(std::string_view text) {
+  std::string out;
+  append_xer_guid(out, text);
   return out;
 }
 
-namespace {
-
-char key_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool is_key_char(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
-// Whether a name's key is `key` (a name key already), without making the name's.
-bool has_name_key(std::string_view name, std::string_view key) {
-  std::size_t j = 0;
-  for (char c : name) {
-    if (!is_key_char(c)) continue;
-    if (j == key.size() || key[j] != key_char(c)) return false;
-    ++j;
-  }
-  return j == key.size();
-}
-
-}  // namespace
-
-std::string xer_code(std::string_view text, CodeTable table) {
-  const std::string k = name_key(text);
-  if (k.empty()) return {};
+std::string_view xer_code_view(std::string_view text, CodeTable table) {
+  // A name written as the table writes it is the common case; no table holds two names of one key and
+  // no name holds "_", so the first exact match is the entry the rules below would find.
+  for (const CodeEntry& e : table)
+    if (text == e.name) return e.code;
+  if (std::none_of(text.begin(), text.end(), is_key_char)) return {};
   const std::string_view trimmed = trim_white_space(text);
   if (text.find('_') != std::string_view::npos) {
     for (const CodeEntry& e : table)
-      if (ascii_iequals(trimmed, e.code)) return std::string(trimmed);
+      if (ascii_iequals(trimmed, e.code)) return trimmed;
   }
   for (const CodeEntry& e : table)
-    if (has_name_key(e.name, k)) return std::string(e.code);
+    if (same_name_key(e.name, text)) return e.code;
   return {};
 }
+
+std::string xer_code(std::string_view text, CodeTable table) { return std::string(xer_code_view(text, table)); }
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "norvo/planning/demand_tracker.hpp"
 
 #include <algorithm>
-#include <set>
+#include <span>
 
 namespace norvo::planning {
 
@@ -14,12 +14,24 @@ constexpr size_t kNoRow = static_cast<size_t>(-1);
 
 DemandTracker::DemandTracker(const ResourceContext& context) : sources_(assignment_sources(context)) {
   spans_.assign(sources_.size(), std::nullopt);
-  spreads_.assign(sources_.size(), std::nullopt);
+  spreads_.assign(sources_.size(), nullptr);
+  made_.resize(sources_.size());
+  replaced_.assign(sources_.size(), false);
   row_positions_.assign(sources_.size(), kNoRow);
-  for (size_t i = 0; i < sources_.size(); ++i) {
-    by_activity_[sources_[i].activity_id].push_back(i);
-    by_resource_[sources_[i].resource_id].push_back(i);
+  for (size_t i = 0; i < sources_.size(); ++i) by_resource_[sources_[i].resource_id].push_back(i);
+  // The sources by activity: one run of them per activity, in id order, each run in source order.
+  activity_sources_.resize(sources_.size());
+  for (size_t i = 0; i < sources_.size(); ++i) activity_sources_[i] = i;
+  std::stable_sort(activity_sources_.begin(), activity_sources_.end(),
+                   [&](size_t x, size_t y) { return sources_[x].activity_id < sources_[y].activity_id; });
+  run_of_.resize(sources_.size());
+  for (size_t k = 0; k < activity_sources_.size(); ++k) {
+    const size_t i = activity_sources_[k];
+    if (runs_.empty() || sources_[activity_sources_[runs_.back()]].activity_id != sources_[i].activity_id)
+      runs_.push_back(k);
+    run_of_[i] = runs_.size() - 1;
   }
+  runs_.push_back(activity_sources_.size());
 }
 
 // The source's activity row: where it was in the last result, else looked up in an index made at most
@@ -47,21 +59,65 @@ DailyDemand& DemandTracker::update_spans(const DailyDemand& span, SpanOf&& span_
   grid_.first_day = span.first_day;
   grid_.days = span.days;
 
-  std::set<int64_t> resources, activities;
+  // The resources whose spreads changed and the activities with a source that gained or lost its
+  // spread, each once and in id order. A spread that changed is written over where the grid keeps it.
+  std::vector<int64_t> resources;
+  std::vector<size_t> activities;  // by their runs of sources, which are in id order
+  auto in_order = [](auto& ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  };
   for (size_t i = 0; i < sources_.size(); ++i) {
     const AssignmentSource& source = sources_[i];
     const Span next = source.calendar ? span_of(i) : std::nullopt;
     if (!whole && next == spans_[i]) continue;
     spans_[i] = next;
-    const bool had = spreads_[i].has_value();
-    spreads_[i] = next ? spread_assignment(source, next->first, next->second, grid_.first_day) : std::nullopt;
-    if (!had && !spreads_[i]) continue;
-    resources.insert(source.resource_id);
-    activities.insert(source.activity_id);
+    std::optional<AssignmentSpread> spread =
+        next ? spread_assignment(source, next->first, next->second, grid_.first_day) : std::nullopt;
+    if (!spreads_[i] && !spread) continue;
+    resources.push_back(source.resource_id);
+    if (spreads_[i] && spread) {
+      *spreads_[i] = std::move(*spread);
+      continue;
+    }
+    replaced_[i] = true;
+    made_[i] = std::move(spread);
+    activities.push_back(run_of_[i]);
+  }
+
+  // Such an activity's list is made again, its sources' spreads in source order, and its sources are
+  // pointed into it.
+  in_order(activities);
+  for (const size_t run : activities) {
+    const std::span<const size_t> sources(activity_sources_.data() + runs_[run], runs_[run + 1] - runs_[run]);
+    const int64_t activity_id = sources_[sources.front()].activity_id;
+    std::vector<AssignmentSpread> list;
+    std::vector<size_t> holding;  // the sources whose spreads the list holds, in its order
+    for (size_t i : sources) {
+      if (replaced_[i]) {
+        replaced_[i] = false;
+        if (made_[i]) {
+          list.push_back(std::move(*made_[i]));
+          holding.push_back(i);
+        }
+        made_[i].reset();
+      } else if (spreads_[i]) {
+        list.push_back(std::move(*spreads_[i]));
+        holding.push_back(i);
+      }
+      spreads_[i] = nullptr;
+    }
+    if (list.empty()) {
+      grid_.spreads.erase(activity_id);
+      continue;
+    }
+    std::vector<AssignmentSpread>& placed = grid_.spreads.insert_or_assign(activity_id, std::move(list)).first->second;
+    for (size_t k = 0; k < holding.size(); ++k) spreads_[holding[k]] = &placed[k];
   }
 
   if (resized)
-    for (const auto& entry : by_resource_) resources.insert(entry.first);
+    for (const auto& entry : by_resource_) resources.push_back(entry.first);
+  in_order(resources);
   for (int64_t resource_id : resources) {
     bool any = false;
     std::vector<double> line(static_cast<size_t>(grid_.days), 0.0);
@@ -74,15 +130,6 @@ DailyDemand& DemandTracker::update_spans(const DailyDemand& span, SpanOf&& span_
       grid_.demand.insert_or_assign(resource_id, std::move(line));
     else
       grid_.demand.erase(resource_id);
-  }
-  for (int64_t activity_id : activities) {
-    std::vector<AssignmentSpread> list;
-    for (size_t i : by_activity_.at(activity_id))
-      if (spreads_[i]) list.push_back(*spreads_[i]);
-    if (list.empty())
-      grid_.spreads.erase(activity_id);
-    else
-      grid_.spreads.insert_or_assign(activity_id, std::move(list));
   }
   return grid_;
 }
@@ -108,11 +155,19 @@ DailyDemand& DemandTracker::update(const cpm::CpmNetwork& network, const cpm::Cp
   DailyDemand span;
   set_grid_span(span, data_minute,
                 network.order.empty() ? std::nullopt : std::optional<int64_t>(pass.project_finish()));
+  // An activity's dates are read once per update, however many assignments it has.
+  ++update_count_;
+  early_spans_.resize(network.activities.size());
+  read_in_.resize(network.activities.size(), 0);
   return update_spans(span, [&](size_t i) -> Span {
     const auto& at = net_positions_[i];
     if (!at || !network.scheduled[*at]) return std::nullopt;
-    const cpm::DatePair early = pass.early(*at);
-    return std::pair{std::max(data_minute, early.start), early.finish};
+    if (read_in_[*at] != update_count_) {
+      read_in_[*at] = update_count_;
+      const cpm::DatePair early = pass.early(*at);
+      early_spans_[*at] = std::pair{std::max(data_minute, early.start), early.finish};
+    }
+    return early_spans_[*at];
   });
 }
 
@@ -127,6 +182,17 @@ std::vector<int64_t> DemandTracker::activities_using(int64_t resource_id, int64_
     if (k >= 0 && k < static_cast<int64_t>(spread->units.size()) && spread->units[static_cast<size_t>(k)] > min_units)
       out.push_back(sources_[i].activity_id);
   }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+std::vector<int64_t> DemandTracker::activities_with_work(int64_t resource_id) const {
+  std::vector<int64_t> out;
+  auto sources = by_resource_.find(resource_id);
+  if (sources == by_resource_.end()) return out;
+  for (size_t i : sources->second)
+    if (spreads_[i]) out.push_back(sources_[i].activity_id);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;

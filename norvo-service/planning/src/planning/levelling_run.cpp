@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "norvo/analytics/hours_per_day.hpp"
+#include "norvo/base/prepared_run.hpp"
 #include "norvo/cpm/options.hpp"
 #include "norvo/cpm/pass.hpp"
 #include "norvo/planning/apply_edits.hpp"
@@ -103,12 +104,20 @@ bool in_filter(const std::set<int64_t>& filter, int64_t resource_id) {
 // whatever its length).
 class GivenUp {
  public:
-  bool has(int64_t resource_id, int64_t day) const {
+  // One resource's days, by grid day; none when none was given up on.
+  const std::vector<uint8_t>* days_of(int64_t resource_id) const {
     auto it = days_.find(resource_id);
-    return it != days_.end() && day < static_cast<int64_t>(it->second.size()) && it->second[static_cast<size_t>(day)];
+    return it == days_.end() ? nullptr : &it->second;
+  }
+  static bool has(const std::vector<uint8_t>* days, int64_t day) {
+    return days && day < static_cast<int64_t>(days->size()) && (*days)[static_cast<size_t>(day)];
   }
   void add(int64_t resource_id, int64_t day) {
-    std::vector<uint8_t>& line = days_[resource_id];
+    if (!last_ || last_id_ != resource_id) {
+      last_id_ = resource_id;
+      last_ = &days_[resource_id];  // stays valid: the map's nodes do not move
+    }
+    std::vector<uint8_t>& line = *last_;
     if (static_cast<int64_t>(line.size()) <= day) line.resize(static_cast<size_t>(day) + 1, 0);
     count_ += line[static_cast<size_t>(day)] == 0;
     line[static_cast<size_t>(day)] = 1;
@@ -117,39 +126,77 @@ class GivenUp {
 
  private:
   std::unordered_map<int64_t, std::vector<uint8_t>> days_;
+  int64_t last_id_ = 0;
+  std::vector<uint8_t>* last_ = nullptr;  // the days of the resource last added to
   size_t count_ = 0;
 };
 
 // The earliest over-allocated resource-day not given up on; on one day, the lowest resource id. Each
 // filtered resource with demand and capacity keeps its next such day, found by scanning on from the
-// last; the grid must stand still between `rebuild`s.
+// last; the grid must stand still between `rebuild`s. A resource found stuck (none of its days can be
+// relieved until the grid changes) is kept apart, so that its days can be given up on together.
 class OverloadQueue {
  public:
   void rebuild(const DailyDemand& grid, const std::set<int64_t>& filter, const GivenUp& given_up) {
     lines_.clear();
     order_.clear();
+    stuck_.clear();
     days_ = grid.days;
     for (const auto& [r, demand] : grid.demand) {
       if (!in_filter(filter, r)) continue;
       auto cap = grid.capacity.find(r);
       if (cap == grid.capacity.end()) continue;
       lines_.push_back({r, &demand, &cap->second});
-      place(lines_.size() - 1, 0, given_up);
+      place(order_, lines_.size() - 1, 0, given_up);
     }
   }
 
-  // (resource, grid day)
-  std::optional<std::pair<int64_t, int64_t>> earliest() const {
-    if (order_.empty()) return std::nullopt;
-    return std::pair{lines_[order_.front().line].resource_id, order_.front().day};
+  struct Earliest {
+    int64_t resource_id;
+    int64_t day;  // on the grid
+    bool stuck;
+  };
+  std::optional<Earliest> earliest() const {
+    const bool from_stuck = !stuck_.empty() && (order_.empty() || later(order_.front(), stuck_.front()));
+    const std::vector<Next>& heap = from_stuck ? stuck_ : order_;
+    if (heap.empty()) return std::nullopt;
+    return Earliest{lines_[heap.front().line].resource_id, heap.front().day, from_stuck};
   }
 
-  // Moves the resource of the earliest day on past it, the day just given up on.
-  void skip_earliest(const GivenUp& given_up) {
-    const Next next = order_.front();
-    std::pop_heap(order_.begin(), order_.end(), later);
-    order_.pop_back();
-    place(next.line, next.day + 1, given_up);
+  // Keeps the resource of the earliest day, not yet found stuck, apart as stuck.
+  void mark_earliest_stuck() {
+    const Next next = take(order_);
+    stuck_.push_back(next);
+    std::push_heap(stuck_.begin(), stuck_.end(), later);
+  }
+
+  // Gives up on the earliest day through `give_up(resource, day)` and moves its resource on past it.
+  template <typename GiveUp>
+  void give_up_earliest(const GivenUp& given_up, GiveUp&& give_up) {
+    const bool from_stuck = earliest()->stuck;
+    std::vector<Next>& heap = from_stuck ? stuck_ : order_;
+    const Next next = take(heap);
+    give_up(lines_[next.line].resource_id, next.day);
+    place(heap, next.line, next.day + 1, given_up);
+  }
+
+  // Gives up on every day of the stuck resources that comes before the earliest day of the others,
+  // resource by resource: stuck resources stay so while the others keep still, so the days given up on
+  // are the ones `give_up_earliest` would give, in another order.
+  template <typename GiveUp>
+  void give_up_stuck(const GivenUp& given_up, GiveUp&& give_up) {
+    const std::optional<Next> bound = order_.empty() ? std::nullopt : std::optional(order_.front());
+    std::vector<Next> kept;
+    for (Next next : stuck_) {
+      std::optional<int64_t> day = next.day;
+      while (day && (!bound || later(*bound, Next{*day, next.line}))) {
+        give_up(lines_[next.line].resource_id, *day);
+        day = next_day(next.line, *day + 1, given_up);
+      }
+      if (day) kept.push_back({*day, next.line});
+    }
+    stuck_ = std::move(kept);
+    std::make_heap(stuck_.begin(), stuck_.end(), later);
   }
 
  private:
@@ -164,21 +211,37 @@ class OverloadQueue {
   };
   static bool later(const Next& x, const Next& y) { return x.day != y.day ? x.day > y.day : x.line > y.line; }
 
-  void place(size_t k, int64_t from, const GivenUp& given_up) {
+  static Next take(std::vector<Next>& heap) {
+    const Next next = heap.front();
+    std::pop_heap(heap.begin(), heap.end(), later);
+    heap.pop_back();
+    return next;
+  }
+
+  // The line's first over-allocated day from `from` on that was not given up on.
+  std::optional<int64_t> next_day(size_t k, int64_t from, const GivenUp& given_up) const {
     const Line& line = lines_[k];
+    const std::vector<uint8_t>* given = given_up.days_of(line.resource_id);
     for (int64_t d = from; d < days_; ++d) {
       const auto i = static_cast<size_t>(d);
       if (!((*line.demand)[i] > (*line.capacity)[i] + kOverloadTolerance)) continue;
-      if (given_up.has(line.resource_id, d)) continue;
-      order_.push_back({d, k});
-      std::push_heap(order_.begin(), order_.end(), later);
-      return;
+      if (GivenUp::has(given, d)) continue;
+      return d;
+    }
+    return std::nullopt;
+  }
+
+  void place(std::vector<Next>& heap, size_t k, int64_t from, const GivenUp& given_up) {
+    if (const std::optional<int64_t> day = next_day(k, from, given_up)) {
+      heap.push_back({*day, k});
+      std::push_heap(heap.begin(), heap.end(), later);
     }
   }
 
   int64_t days_ = 0;
   std::vector<Line> lines_;
   std::vector<Next> order_;  // a heap, earliest first: each resource's next day
+  std::vector<Next> stuck_;  // the same for the resources found stuck
 };
 
 // Of the activities using the resource that day, those whose own demand alone exceeds its capacity.
@@ -227,6 +290,21 @@ struct OwnLine {
   }
 };
 
+// Whether one day of one spread of a filtered resource exceeds the resource's highest capacity on the
+// grid. Demand is a sum of non-negative units in an order that holds the activity's own units in theirs,
+// so it is never below them: such a day of work fits nowhere, and the activity has no fitting shift.
+bool exceeds_peak(const DailyDemand& grid, const std::vector<AssignmentSpread>& spreads,
+                  const std::set<int64_t>& filter, CapacityPeaks& peaks) {
+  for (const auto& s : spreads) {
+    if (!in_filter(filter, s.resource_id) || s.units.empty()) continue;
+    auto cap = grid.capacity.find(s.resource_id);
+    if (cap == grid.capacity.end()) continue;
+    const double peak = peaks.of(s.resource_id, cap->second) + kOverloadTolerance;
+    if (*std::max_element(s.units.begin(), s.units.end()) > peak) return true;
+  }
+  return false;
+}
+
 // One day of the activity's work that must fit: its line and the day.
 struct OwnDay {
   const OwnLine* line;
@@ -268,8 +346,7 @@ int64_t fitting_shift(const DailyDemand& grid, const std::vector<AssignmentSprea
     for (size_t k = 0; k < s.units.size(); ++k)
       line.units[static_cast<size_t>(s.first_day - line.first) + k] += s.units[k];
   }
-  // Demand is a sum of non-negative units in an order that holds the activity's own units in theirs,
-  // so it is never below them: a day of work fits nowhere when it exceeds the resource's highest capacity.
+  // A day of work larger than the resource's highest capacity fits nowhere (see exceeds_peak).
   std::vector<OwnDay> days;
   int64_t earliest = grid.days;
   for (const auto& [r, line] : lines) {
@@ -301,6 +378,19 @@ int64_t fitting_shift(const DailyDemand& grid, const std::vector<AssignmentSprea
   return 0;
 }
 
+// The activity at `position` in the copy as a candidate: its float in days and its early start.
+Candidate movable_candidate(const Schedule& copy, size_t position, const cpm::CpmNetwork& net, const cpm::CpmPass& pass,
+                            const HoursPerDayContext& hours, int64_t activity_id) {
+  const Activity& a = copy.activities[position];
+  Candidate c{activity_id, 0.0, 0};
+  if (const auto at = net.position_of(activity_id); at && net.scheduled[*at]) {
+    if (!net.activities[*at].completed)
+      c.float_days = cpm::minutes_to_hours(pass.total_float()[*at]) / hours.of(a.calendar_id);
+    c.early_start = pass.early(*at).start;
+  }
+  return c;
+}
+
 // The activities that may move into `candidates`, least float first and, among equals, the latest early start first.
 void movable_candidates(const Schedule& copy, const std::unordered_map<int64_t, size_t>& position,
                         const std::vector<uint8_t>& may_move, const cpm::CpmNetwork& net, const cpm::CpmPass& pass,
@@ -311,14 +401,7 @@ void movable_candidates(const Schedule& copy, const std::unordered_map<int64_t, 
     auto pos = position.find(activity_id);
     if (pos == position.end()) continue;
     if (!may_move[pos->second]) continue;
-    const Activity& a = copy.activities[pos->second];
-    Candidate c{activity_id, 0.0, 0};
-    if (const auto at = net.position_of(activity_id); at && net.scheduled[*at]) {
-      if (!net.activities[*at].completed)
-        c.float_days = cpm::minutes_to_hours(pass.total_float()[*at]) / hours.of(a.calendar_id);
-      c.early_start = pass.early(*at).start;
-    }
-    candidates.push_back(c);
+    candidates.push_back(movable_candidate(copy, pos->second, net, pass, hours, activity_id));
   }
   if (candidates.size() < 2) return;
   std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
@@ -402,11 +485,18 @@ class Leveller {
   // The first pass and the loading before any move.
   Status start(wire::LevellingResult& out) {
     if (Status st = redate(); !st) return st;
-    const cpm::CpmResult first = cpm::pass_result(net_, pass_, 0.0);
-    DailyDemand& grid = tracker_.update(first);
+    first_ = cpm::pass_result(net_, pass_, 0.0);
+    DailyDemand& grid = tracker_.update(net_, pass_);
     sync_capacity(grid, capacities_);
-    out.before = resource_loading_from(context_, first, limits_, grid);
+    out.before = resource_loading_from(context_, first_, limits_, grid);
     return ok_status();
+  }
+
+  // The first pass's result when no move ever changed the network: what scheduling the copy afresh
+  // gives, since a pass over a prepared network gives exactly what the one-shot run does.
+  std::optional<cpm::CpmResult> take_unchanged_result() {
+    if (changed_) return std::nullopt;
+    return std::move(first_);
   }
 
   // Passes until nothing is left that was not given up on or the budget is spent; the passes made.
@@ -433,10 +523,14 @@ class Leveller {
         ++passes;
         break;
       }
-      auto moved = relieve(grid, found->first, found->second, redated);
+      if (found->stuck || none_can_move(grid, found->resource_id)) {
+        give_up(grid, out, true);
+        continue;
+      }
+      auto moved = relieve(grid, found->resource_id, found->day, redated);
       if (!moved) return moved.take_error();
       if (!*moved) {
-        give_up(found->first, found->second, grid, out);
+        give_up(grid, out, false);
         continue;
       }
       ++passes;
@@ -454,7 +548,7 @@ class Leveller {
       return;
     }
     const cpm::CpmResult last = cpm::pass_result(net_, pass_, 0.0);
-    DailyDemand& grid = tracker_.update(last);
+    DailyDemand& grid = tracker_.update(net_, pass_);
     sync_capacity(grid, capacities_);
     out.after = resource_loading_from(context_, last, limits_, grid);
   }
@@ -468,12 +562,51 @@ class Leveller {
     return it == short_names_.end() ? std::string() : it->second;
   }
 
-  void give_up(int64_t resource_id, int64_t day_index, const DailyDemand& grid, wire::LevellingResult& out) {
-    unresolved_.add(resource_id, day_index);
-    overloads_.skip_earliest(unresolved_);
-    if (out.unresolved.size() < kMostMessages)
-      out.unresolved.push_back(name_of(resource_id) + " over-allocated on " + day_text(grid.first_day + day_index) +
-                               " \u2014 no activity can move" + (config_.within_float ? " within its float" : ""));
+  // Gives up on the earliest over-allocated day, or, once the messages are all written and it is a stuck
+  // resource's, on every stuck day before the next day that may be relieved.
+  void give_up(const DailyDemand& grid, wire::LevellingResult& out, bool stuck) {
+    if (stuck && out.unresolved.size() >= kMostMessages) {
+      overloads_.give_up_stuck(unresolved_,
+                               [&](int64_t resource_id, int64_t day) { unresolved_.add(resource_id, day); });
+      return;
+    }
+    overloads_.give_up_earliest(unresolved_, [&](int64_t resource_id, int64_t day_index) {
+      unresolved_.add(resource_id, day_index);
+      if (out.unresolved.size() < kMostMessages)
+        out.unresolved.push_back(name_of(resource_id) + " over-allocated on " + day_text(grid.first_day + day_index) +
+                                 " \u2014 no activity can move" + (config_.within_float ? " within its float" : ""));
+    });
+  }
+
+  // Whether no activity with work on the resource of the earliest day can move while the grid stands
+  // still: each may not move, is not in the network or has no fitting start. Then no day of it can be
+  // relieved: the resource is kept apart as stuck and its days are given up on without asking who
+  // uses them. Asked from a resource's second over-allocated day on, as most first days are relieved.
+  bool none_can_move(const DailyDemand& grid, int64_t resource_id) {
+    Using& known = using_[resource_id];
+    if (known.asked == 0 || known.may_be_relieved) return false;
+    for (const int64_t activity_id : tracker_.activities_with_work(resource_id)) {
+      auto pos = position_.find(activity_id);
+      if (pos == position_.end() || !may_move_[pos->second] || !net_.position_of(activity_id)) continue;
+      if (exceeds_peak(grid, grid.spreads.at(activity_id), filter_, peaks_)) continue;
+      if (fitting_start_of(grid, candidate(activity_id, pos->second))) {
+        known.may_be_relieved = true;
+        return false;
+      }
+    }
+    overloads_.mark_earliest_stuck();
+    return true;
+  }
+
+  Candidate candidate(int64_t activity_id, size_t position) const {
+    return movable_candidate(copy_, position, net_, pass_, hours_, activity_id);
+  }
+
+  // The candidate's fitting start, found once while the grid stands still.
+  std::optional<LocalDateTime> fitting_start_of(const DailyDemand& grid, const Candidate& c) {
+    auto [known, fresh] = starts_.try_emplace(c.activity_id);
+    if (fresh) known->second = fitting_start(grid, c);
+    return known->second;
   }
 
   // Moves one activity using the resource that day far enough for its work to fit; false when none can.
@@ -488,9 +621,7 @@ class Leveller {
     for (const Candidate& c : candidates_) {
       // An activity's fitting start stands while the grid does: over-allocated days given up on one
       // after another ask it again and again.
-      auto [known, fresh] = starts_.try_emplace(c.activity_id);
-      if (fresh) known->second = fitting_start(grid, c);
-      const std::optional<LocalDateTime> new_start = known->second;
+      const std::optional<LocalDateTime> new_start = fitting_start_of(grid, c);
       if (!new_start) continue;
       const auto net_at = net_.position_of(c.activity_id);
       if (!net_at) continue;
@@ -593,11 +724,13 @@ class Leveller {
   GivenUp unresolved_;
   OverloadQueue overloads_;
   bool changed_ = false;  // a constraint was patched, whether the move stood or not
+  cpm::CpmResult first_;  // the result of the first pass
   std::map<int64_t, Move> moves_;
   std::unordered_map<int64_t, std::optional<LocalDateTime>> starts_;  // by activity, since the last re-dating
   struct Using {
     uint64_t asked = 0;
     DemandTracker::Usage by_day;
+    bool may_be_relieved = false;  // found not to be stuck
   };
   std::unordered_map<int64_t, Using> using_;  // by resource, since the last re-dating
   std::vector<int64_t> first_ask_;
@@ -614,30 +747,49 @@ Result<wire::LevellingResult> run_levelling(const base::PreparedRun& prepared, i
   wire::LevellingResult out;
   const LimitsMap limits = limits_by_resource(config.limits);
   Schedule copy = prepared.engine_schedule;
-  for (const auto& outcome : apply_edits(copy, project_id, config.edits))
+  std::vector<wire::EditOutcome> outcomes = apply_edits(copy, project_id, config.edits);
+  for (const auto& outcome : outcomes)
     if (!outcome.ok) out.warnings.push_back("Scenario change not applied: " + outcome.message);
   const auto options = cpm::cpm_options_for_project(copy, project_id);
   if (!options) return without_data_date(prepared, project_id, config, base_label, copy, limits, std::move(out));
 
-  Leveller leveller(copy, project_id, *options, limits, config);
-  if (Status st = leveller.start(out); !st) return st.take_error();
-  const Result<uint64_t> passes = leveller.level(out);
-  if (!passes) return passes.error();
-  if (*passes >= config.max_iterations && config.max_iterations <= kMostPasses)
-    out.warnings.push_back("Stopped after " + uint_text(config.max_iterations) +
-                           " iterations; some over-allocation may remain");
-  if (out.unresolved_count > kMostMessages)
-    out.warnings.push_back(uint_text(out.unresolved_count) +
-                           " over-allocated resource-days could not be resolved; the first " +
-                           uint_text(kMostMessages) + " are listed");
-  leveller.finish(out);
+  uint64_t passes = 0;
+  std::optional<cpm::CpmResult> unchanged;
+  {
+    Leveller leveller(copy, project_id, *options, limits, config);
+    if (Status st = leveller.start(out); !st) return st.take_error();
+    const Result<uint64_t> levelled = leveller.level(out);
+    if (!levelled) return levelled.error();
+    passes = *levelled;
+    if (passes >= config.max_iterations && config.max_iterations <= kMostPasses)
+      out.warnings.push_back("Stopped after " + uint_text(config.max_iterations) +
+                             " iterations; some over-allocation may remain");
+    if (out.unresolved_count > kMostMessages)
+      out.warnings.push_back(uint_text(out.unresolved_count) +
+                             " over-allocated resource-days could not be resolved; the first " +
+                             uint_text(kMostMessages) + " are listed");
+    leveller.finish(out);
+    unchanged = leveller.take_unchanged_result();
+  }
 
-  std::vector<wire::Edit> all = config.edits;
-  all.insert(all.end(), out.edits.begin(), out.edits.end());
-  auto scenario = run_scenario(prepared, project_id, all, base_label, "Levelled schedule");
-  if (!scenario) return scenario.take_error();
-  out.result = std::move(*scenario);
-  out.iterations = *passes;
+  if (unchanged) {
+    // Nothing moved: the levelled schedule is the edited copy as first dated, which is what scheduling
+    // a fresh copy with the same edits gives.
+    const auto compared = std::chrono::steady_clock::now();
+    base::write_engine_dates(copy, project_id, *unchanged);
+    out.result = compare_edited_run(prepared, project_id,
+                                    EditedRun{std::move(copy), std::move(*unchanged), std::move(outcomes), true},
+                                    base_label, "Levelled schedule");
+    out.result.elapsed_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - compared).count();
+  } else {
+    std::vector<wire::Edit> all = config.edits;
+    all.insert(all.end(), out.edits.begin(), out.edits.end());
+    auto scenario = run_scenario(prepared, project_id, all, base_label, "Levelled schedule");
+    if (!scenario) return scenario.take_error();
+    out.result = std::move(*scenario);
+  }
+  out.iterations = passes;
   out.elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return out;
 }

@@ -90,16 +90,12 @@ Result<EditedRun> reschedule_with_edits(const base::PreparedRun& prepared, int64
   return out;
 }
 
-Result<wire::ScenarioResult> run_scenario(const base::PreparedRun& prepared, int64_t project_id,
-                                          std::span<const wire::Edit> edits, const std::string& base_label,
-                                          const std::string& scenario_label) {
-  const auto start = std::chrono::steady_clock::now();
+wire::ScenarioResult compare_edited_run(const base::PreparedRun& prepared, int64_t project_id, EditedRun edited,
+                                        const std::string& base_label, const std::string& scenario_label) {
   wire::ScenarioResult out;
-  auto edited = reschedule_with_edits(prepared, project_id, edits);
-  if (!edited) return edited.take_error();
-  out.outcomes = std::move(edited->outcomes);
-  Schedule scenario = std::move(edited->schedule);
-  cpm::CpmResult scenario_cpm = edited->scheduled ? std::move(edited->result) : prepared.base_result;
+  out.outcomes = std::move(edited.outcomes);
+  Schedule scenario = std::move(edited.schedule);
+  cpm::CpmResult scenario_cpm = edited.scheduled ? std::move(edited.result) : prepared.base_result;
   if (const Project* p = find_project(prepared.stored_schedule, project_id)) out.p6_finish = p->scheduled_end;
   out.comparison = analytics::compare_schedules(base_label, prepared.engine_schedule, project_id, scenario_label,
                                                 scenario, project_id);
@@ -114,6 +110,16 @@ Result<wire::ScenarioResult> run_scenario(const base::PreparedRun& prepared, int
   for (const wire::EditOutcome& o : out.outcomes) ++(o.ok ? out.edits_applied : out.edits_failed);
   out.milestones = milestone_rows(prepared.engine_schedule, scenario, project_id);
   out.diagnostics = std::move(scenario_cpm.warnings);
+  return out;
+}
+
+Result<wire::ScenarioResult> run_scenario(const base::PreparedRun& prepared, int64_t project_id,
+                                          std::span<const wire::Edit> edits, const std::string& base_label,
+                                          const std::string& scenario_label) {
+  const auto start = std::chrono::steady_clock::now();
+  auto edited = reschedule_with_edits(prepared, project_id, edits);
+  if (!edited) return edited.take_error();
+  wire::ScenarioResult out = compare_edited_run(prepared, project_id, std::move(*edited), base_label, scenario_label);
   out.elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return out;
 }

@@ -30,4 +30,8 @@ struct ReconciledRun {
 Result<std::optional<std::pair<Schedule, cpm::CpmResult>>> schedule_dataset_project(const Schedule& schedule,
                                                                                     int64_t project_id);
 
+// Writes an engine result of the project into its activities and its finish into the project, as
+// schedule_dataset_project does into its copy.
+void write_engine_dates(Schedule& schedule, int64_t project_id, const cpm::CpmResult& result);
+
 }  // namespace norvo::base

@@ -107,7 +107,9 @@ class TableDraft {
   const std::string& name() const { return table_.name; }
   const std::vector<std::string>& columns() const { return table_.fields(); }
   std::size_t row_count() const { return table_.row_count(); }
-  void append(std::span<const std::string> row) { table_.append_row(row); }
+  void append(std::span<const std::string_view> row) { table_.append_row(row); }
+  // Appends the row whose values, none holding a tab, are `text` split at its tabs.
+  void append_joined(std::string_view text) { table_.append_tab_separated_row(text); }
   // Moves the rows of a draft of the same columns to the end, in order.
   void take_rows(TableDraft&& from) { table_.take_rows(from.take()); }
   // The finished table (the draft is left empty).

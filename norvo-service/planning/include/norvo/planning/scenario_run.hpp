@@ -36,6 +36,11 @@ Result<wire::ScenarioResult> run_scenario(const base::PreparedRun& prepared, int
                                           std::span<const wire::Edit> edits, const std::string& base_label,
                                           const std::string& scenario_label);
 
+// The second half of run_scenario: an edited run of the project (as reschedule_with_edits makes it)
+// compared with the base. Never fails.
+wire::ScenarioResult compare_edited_run(const base::PreparedRun& prepared, int64_t project_id, EditedRun edited,
+                                        const std::string& base_label, const std::string& scenario_label);
+
 // Calendar days from `from` to `to`: whole minutes (cut toward zero) / 1440, rounded to two decimals
 // with halves away from zero; -0 is 0. None when a date is missing or the span does not fit.
 std::optional<double> days_between(const std::optional<LocalDateTime>& from, const std::optional<LocalDateTime>& to);
