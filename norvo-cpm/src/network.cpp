@@ -632,6 +632,31 @@ void prepare_calendars(const Schedule& schedule, uint32_t fallback, CpmNetwork& 
   net.by_week = by_week && !by_day;
 }
 
+// Completed work not held in logic, dated once: its actual dates (the data date for a missing start, the
+// start for a missing finish) and their positions where the passes count in the calendar's table.
+void settled_work(CpmNetwork& net) {
+  net.settled.clear();
+  net.settled_dates.clear();
+  net.live_order.clear();
+  for (const uint32_t i : net.order) {
+    if ((net.state[i] & (kStateCompleted | kStateHeldInLogic)) != kStateCompleted) {
+      net.live_order.push_back(i);
+      continue;
+    }
+    const NetworkActivity& a = net.activities[i];
+    const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
+    const bool counted = cal.direct() && cal.by_week() == net.by_week;
+    auto work = [&](int64_t t) { return counted && cal.covers(t) ? cal.worked(t) : kUnknownWork; };
+    CpmNetwork::SettledDates d;
+    d.start = a.has_actual_start ? a.actual_start : net.options.data_date;
+    d.finish = a.has_actual_finish ? a.actual_finish : d.start;
+    d.work_start = work(d.start);
+    d.work_finish = work(d.finish);
+    net.settled.push_back(i);
+    net.settled_dates.push_back(d);
+  }
+}
+
 // The dates the passes read in working positions (the data date, the project start, the constraints) and
 // the longest amounts they may count so.
 void working_positions(CpmNetwork& net) {
@@ -645,6 +670,7 @@ void working_positions(CpmNetwork& net) {
     net.work_project_start[c] = options.project_start ? work(*options.project_start) : kUnknownWork;
   }
   for (NetworkActivity& a : net.activities) detail::work_constraints(net, a);
+  settled_work(net);
   for (const PreparedCalendar& cal : net.calendars) {
     if (cal.tabulated() && cal.direct()) net.position_reach = std::min(net.position_reach, cal.reach());
   }

@@ -28,10 +28,52 @@ void take_constraints(NetworkActivity& a, const std::optional<Constraint>& prima
 
 void work_constraints(const CpmNetwork& net, NetworkActivity& a) {
   const PreparedCalendar& cal = net.calendars[a.calendar];
+  ConstraintBounds b;
   for (uint8_t k = 0; k < a.constraint_count; ++k) {
-    const int64_t t = a.constraints[k].date;
-    a.constraints[k].work = cal.direct() && cal.covers(t) ? cal.worked(t) : kUnknownWork;
+    NetworkConstraint& ct = a.constraints[k];
+    ct.work = cal.direct() && cal.covers(ct.date) ? cal.worked(ct.date) : kUnknownWork;
+    const bool known = ct.work != kUnknownWork;
+    switch (ct.kind) {
+      case ConstraintKind::StartOn:
+      case ConstraintKind::StartOnOrAfter:
+      case ConstraintKind::FinishOn:
+      case ConstraintKind::FinishOnOrAfter:
+        b.early_unknown |= !known;
+        if (!known) break;
+        if (ct.kind == ConstraintKind::StartOn || ct.kind == ConstraintKind::StartOnOrAfter) {
+          b.early_start = std::max(b.early_start, ct.work);
+        } else {
+          b.early_finish = std::max(b.early_finish, ct.work);
+          b.early_finish_least = std::min(b.early_finish_least, ct.work);
+        }
+        break;
+      case ConstraintKind::MandatoryStart:
+      case ConstraintKind::MandatoryFinish:
+        b.early_unknown = true;
+        break;
+      default:
+        break;
+    }
+    switch (ct.kind) {
+      case ConstraintKind::StartOn:
+      case ConstraintKind::StartOnOrBefore:
+      case ConstraintKind::MandatoryStart:
+        b.late_unknown |= !known;
+        if (!known) break;
+        b.late_start = std::min(b.late_start, ct.work);
+        b.late_start_most = std::max(b.late_start_most, ct.work);
+        break;
+      case ConstraintKind::FinishOn:
+      case ConstraintKind::FinishOnOrBefore:
+      case ConstraintKind::MandatoryFinish:
+        b.late_unknown |= !known;
+        if (known) b.late_finish = std::min(b.late_finish, ct.work);
+        break;
+      default:
+        break;
+    }
   }
+  a.bounds = b;
 }
 
 uint8_t link_calendar_flags(const CpmNetwork& net, const NetworkLink& l) {

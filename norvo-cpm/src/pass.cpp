@@ -47,20 +47,17 @@ CpmPass::CpmPass(const CpmNetwork& network) {
   a_.late_work.assign(n, DatePair{});
   a_.total_float.assign(n, 0);
   a_.critical.assign(n, 0);
-  a_.imposed.assign(network.in_links.size(), 0);
+  a_.link_count = network.in_links.size();
   a_.stack.assign(n, 0);
   a_.calendars.resize(network.calendars.size());
-  a_.latest_key.resize(network.calendars.size());
-  a_.fast_total.resize(network.calendars.size());
-  a_.start_floor.resize(network.calendars.size());
-  a_.finish_ceiling.resize(network.calendars.size());
+  a_.per_calendar.resize(network.calendars.size());
   a_.derived.assign(n, 0);
   a_.calendar_of = network.calendar_of.data();
 }
 
 Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPass& pass) {
   detail::PassArrays& p = pass.a_;
-  if (p.early.size() != net.size() || p.imposed.size() != net.in_links.size() ||
+  if (p.early.size() != net.size() || p.link_count != net.in_links.size() ||
       p.calendars.size() != net.calendars.size()) {
     return Error("the pass does not belong to this network");
   }
@@ -97,6 +94,16 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
   if (beyond_reach || net.longest_lag > reach) [[unlikely]] {
     for (PreparedCalendar::Positions& cal : p.calendars) cal.direct = false;
   }
+  // Tables of one network span the same days, so a pass places positions between them without comparing
+  // their spans, unless one does not.
+  const PreparedCalendar::Positions* first_direct = nullptr;
+  bool shared = true;
+  for (const PreparedCalendar::Positions& cal : p.calendars) {
+    if (!cal.direct) continue;
+    if (first_direct == nullptr) first_direct = &cal;
+    shared &= cal.lo_stamp == first_direct->lo_stamp && cal.hi_stamp == first_direct->hi_stamp;
+  }
+  for (PreparedCalendar::Positions& cal : p.calendars) cal.shared_span = shared && cal.direct;
   p.calendar_of = net.calendar_of.data();  // for the dates read later
   p.network = &net;
   int64_t finish = kNone;

@@ -51,10 +51,17 @@ void finish_and_start(const PreparedCalendar& c, const PreparedCalendar::Positio
   w_finish = w_start = kUnknownWork;
 }
 
+// The position on calendar cal that link l into work on it imposes on that work's early start (FS, SS)
+// or finish (FF, SF), or kUnknownWork; total is what the forward pass counts cal's positions to (0 where it
+// dates nothing from them). Defined with the forward pass.
+int64_t imposed_early(const CpmNetwork& net, const detail::PassArrays& p, const DatePair* early_work,
+                      const NetworkLink& l, const PreparedCalendar::Positions& cal, int64_t total);
+
 // Whether a bound on the early dates of i at working position v lies after the end of
 // working minute v - 1: 1 when one does, 0 when none does, -1 when a bound's date cannot be told from
 // positions. The bounds are the finish links, or with all of them also the start links, the data date, the
-// project start and the constraints. Their imposed positions stand in p.imposed.
+// project start and the constraints. The positions the links impose are those the forward loop found
+// (imposed_early).
 [[gnu::noinline]] int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
                                      const PreparedCalendar::Positions& cal, int64_t v, bool finish_links_only) {
   if (v <= 0 || v >= cal.total) return -1;
@@ -63,7 +70,8 @@ void finish_and_start(const PreparedCalendar& c, const PreparedCalendar::Positio
   for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
     const NetworkLink& l = net.in_links[k];
     const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
-    if ((finish_links_only && !(kind & 2)) || p.imposed[k] != v) continue;
+    if ((finish_links_only && !(kind & 2)) || imposed_early(net, p, p.early_work.data(), l, cal, cal.total) != v)
+      continue;
     if (!(l.calendars & kLagShortOnOneCalendar)) {  // the stamp the link imposes, as the stamps give it
       const DatePair& pw = p.early_work[l.predecessor];
       const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
@@ -322,6 +330,16 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
 // The imposed position of a link into work on calendar cal that is not a short lag on one calendar.
 // Where the lag runs on one end's calendar and that end's position is known, positions give it (as
 // `shifted` would, followed by the position of its stamp on cal); elsewhere the stamps.
+// The last case of other_imposed, out of line so that the others need few registers: the stamps.
+[[gnu::noinline]] int64_t imposed_by_stamps(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                                            const PreparedCalendar::Positions& cal, int64_t w_base) {
+  const bool from_start = static_cast<unsigned>(l.kind) & 1;
+  const int64_t base = from_start ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
+  const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
+  return cal.work_of_in<kUnit>(shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, l.lag),
+                               kUnknownWork);
+}
+
 [[gnu::noinline]] int64_t other_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
                                         const PreparedCalendar::Positions& cal, int64_t w_base) {
   constexpr uint8_t kBoth = kLagOnPredecessorCalendar | kLagOnSuccessorCalendar;
@@ -342,36 +360,34 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
     const int64_t w = early_on(p, pr, from_start, cal);
     if (w != kUnknownWork) return shifted_work(cal.total, w, lag);
   }
-  const int64_t base = from_start ? p.early_start(pr) : p.early_finish(pr);
-  const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
-  return cal.work_of_in<kUnit>(shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, lag),
-                               kUnknownWork);
+  return imposed_by_stamps(net, p, l, cal, w_base);
 }
 
-// The earliest start position that the constraints of i allow from w, or kUnknownWork when positions
-// cannot tell (a mandatory date among them).
-[[gnu::noinline]] int64_t constrained_start(const NetworkActivity& a, int64_t w, int64_t d) {
-  for (uint8_t k = 0; k < a.constraint_count; ++k) {
-    const NetworkConstraint& ct = a.constraints[k];
-    switch (ct.kind) {
-      case ConstraintKind::StartOn:
-      case ConstraintKind::StartOnOrAfter:
-        if (ct.work == kUnknownWork) return kUnknownWork;
-        w = std::max(w, ct.work);
-        break;
-      case ConstraintKind::FinishOn:
-      case ConstraintKind::FinishOnOrAfter:
-        if (ct.work == kUnknownWork || ct.work < d) return kUnknownWork;
-        w = std::max(w, ct.work - d);
-        break;
-      case ConstraintKind::MandatoryStart:
-      case ConstraintKind::MandatoryFinish:
-        return kUnknownWork;
-      default:
-        break;
-    }
+// A link into work on calendar cal that is not a short lag on one calendar: kept out of the forward loop,
+// so that the loop's common case keeps its values in registers.
+[[gnu::noinline]] int64_t across_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                                         const PreparedCalendar::Positions& cal, int64_t w_base) {
+  if (l.lag == 0) return early_on(p, l.predecessor, static_cast<unsigned>(l.kind) & 1, cal);  // the date itself
+  return other_imposed(net, p, l, cal, w_base);
+}
+
+[[gnu::always_inline]] inline int64_t imposed_early(const CpmNetwork& net, const detail::PassArrays& p,
+                                                    const DatePair* early_work, const NetworkLink& l,
+                                                    const PreparedCalendar::Positions& cal, int64_t total) {
+  const DatePair& pw = early_work[l.predecessor];
+  const int64_t w_base = (static_cast<unsigned>(l.kind) & 1) ? pw.start : pw.finish;
+  if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
+    return shifted_work_short(total, w_base, l.lag);
   }
-  return w;
+  return across_imposed(net, p, l, cal, w_base);
+}
+
+// The earliest start position that the constraints of i allow from w (a position, as the forward loop has
+// it when it asks), or kUnknownWork when positions cannot tell (a mandatory date among them).
+[[gnu::always_inline]] inline int64_t constrained_start(const NetworkActivity& a, int64_t w, int64_t d) {
+  const ConstraintBounds& b = a.bounds;
+  if (b.early_unknown || b.early_finish_least < d) return kUnknownWork;
+  return std::max({w, b.early_start, b.early_finish - d});  // -1 where there is none: w is not negative
 }
 
 // The early start and finish of completed work held in logic: the latest of the data date and the dates its
@@ -422,8 +438,12 @@ int64_t held_date(const CpmNetwork& net, uint32_t i, const detail::PassArrays& p
 
 // The forward pass. Dates from working positions alone lie inside a calendar's table, so only the other
 // activities can leave the supported range: they are listed in p.stack, in visiting order, for the range
-// check. Gives how many there are; fast_finish becomes the latest early finish of the others.
-size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p, int64_t& fast_finish) {
+// check. Gives how many there are; fast_finish becomes the latest early finish of the others. kAhead: the
+// constraints are asked for ahead of their reading (constraints_ahead), in a loop of its own so that the
+// other carries no test of it.
+template <bool kAhead>
+[[gnu::noinline]] size_t forward_in(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p,
+                                    int64_t& fast_finish) {
   size_t checked = 0;
   // Per calendar: its working minutes where positions can date work on it (else 0, which no position
   // fits), and the position no work may start before (the data date and the project start; kOpen, which
@@ -436,56 +456,60 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
     if (net.work_data_date[c] == kUnknownWork || (has_project_start && net.work_project_start[c] == kUnknownWork)) {
       floor = kOpen;
     }
-    p.fast_total[c] = cal.direct ? cal.total : 0;
-    p.start_floor[c] = floor;
-    p.latest_key[c] = kNone;
+    detail::PassArrays::CalendarScratch& s = p.per_calendar[c];
+    s.total = cal.direct ? cal.total : 0;
+    s.start_floor = floor;
+    s.latest_key = kNone;
   }
-  // Plain pointers: the stores below could otherwise alias the vectors and force reloads per link.
+  // Plain pointers: the stores below could otherwise alias the vectors and force reloads per link. The
+  // loop's common case (work not started, its links short lags on one calendar) keeps to a few of them, so
+  // that its values stay in registers; the rest is left to calls.
   const uint8_t* const __restrict state_of = net.state.data();
   const uint32_t* const __restrict calendar_of = net.calendar_of.data();
   const uint32_t* const __restrict pred_begin = net.pred_begin.data();
   const NetworkLink* const __restrict in_links = net.in_links.data();
-  const int64_t* const __restrict fast_total = p.fast_total.data();
-  const int64_t* const __restrict start_floor = p.start_floor.data();
+  detail::PassArrays::CalendarScratch* const __restrict per_calendar = p.per_calendar.data();
   const int64_t* const __restrict duration = durations.data();
   DatePair* const __restrict early_work = p.early_work.data();
   uint8_t* const __restrict derived = p.derived.data();
-  int64_t* const __restrict imposed = p.imposed.data();
-  int64_t* const __restrict latest_key = p.latest_key.data();
-  const uint32_t* const order_end = net.order.data() + net.order.size();
-  const size_t fetch_ahead = constraints_ahead(net);
-  const uint32_t* ahead = fetch_ahead > 0 ? net.order.data() + std::min(fetch_ahead, net.order.size()) : order_end;
-  for (uint32_t i : net.order) {
-    if (ahead != order_end) prefetch_constraints(net, state_of, *ahead++);
+  // Completed work not held in logic keeps its actual dates (in positions where this pass counts in them);
+  // they may lie outside the supported range, so they go on the list of the range check too.
+  for (size_t k = 0; k < net.settled.size(); ++k) {
+    const uint32_t i = net.settled[k];
+    const CpmNetwork::SettledDates& sd = net.settled_dates[k];
+    p.early[i] = DatePair{sd.start, sd.finish};
+    early_work[i] = p.calendars[calendar_of[i]].direct ? DatePair{sd.work_start, sd.work_finish}
+                                                       : DatePair{kUnknownWork, kUnknownWork};
+    derived[i] = 0;
+    p.stack[checked++] = i;
+  }
+  const std::vector<uint32_t>& order = net.live_order;
+  const uint32_t* const order_end = order.data() + order.size();
+  const uint32_t* ahead = kAhead ? order.data() + std::min(constraints_ahead(net), order.size()) : order_end;
+  for (uint32_t i : order) {
+    if (kAhead && ahead != order_end) prefetch_constraints(net, state_of, *ahead++);
     const uint8_t state = state_of[i];
     const uint32_t c = calendar_of[i];
     const int64_t d = duration[i];
     // Work that has not started: the dates follow from working-time positions on its calendar, unless a
     // mandatory date or a bound the calendar cannot place needs the stamps themselves.
     if (!(state & (kStateCompleted | kStateStarted))) [[likely]] {
-      const int64_t total = fast_total[c];
-      int64_t w = start_floor[c];
+      detail::PassArrays::CalendarScratch& cs = per_calendar[c];
+      const int64_t total = cs.total;
+      int64_t w = cs.start_floor;
       int64_t w_finish_bound = kNone;
       // Every link is read, even after one the calendar cannot place: fewer branches than stopping early.
-      bool unknown = false;
+      // A position is never negative and kUnknownWork is, so the OR of all of them tells of an unknown one.
+      int64_t any = 0;
       for (uint32_t k = pred_begin[i], end = pred_begin[i + 1]; k < end; ++k) {
         const NetworkLink& l = in_links[k];
-        const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
-        const DatePair& pw = early_work[l.predecessor];
-        const int64_t w_base = (kind & 1) ? pw.start : pw.finish;
-        int64_t v;
-        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
-          v = shifted_work_short(total, w_base, l.lag);
-        } else if (l.lag == 0) {  // the predecessor's date itself, placed on this calendar
-          v = early_on(p, l.predecessor, kind & 1, p.calendars[c]);
-        } else {
-          v = other_imposed(net, p, l, p.calendars[c], w_base);
-        }
-        unknown |= v == kUnknownWork;
-        imposed[k] = v;
-        w = std::max(w, (kind & 2) ? kNone : v);
-        w_finish_bound = std::max(w_finish_bound, (kind & 2) ? v : kNone);
+        const int64_t v = imposed_early(net, p, early_work, l, p.calendars[c], total);
+        any |= v;
+        const bool finish_link = static_cast<unsigned>(l.kind) & 2;  // FF, SF
+        w = std::max(w, finish_link ? kNone : v);
+        w_finish_bound = std::max(w_finish_bound, finish_link ? v : kNone);
       }
+      bool unknown = any < 0;
       if (w_finish_bound != kNone) {
         unknown |= w_finish_bound < d;  // subtracting the duration stays inside the table
         w = std::max(w, w_finish_bound - d);
@@ -513,7 +537,7 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
                                             (at_start ? detail::kFinishAtPeriodStart : 0) |
                                             (d == 0 && !at_start ? detail::kStartAtPeriodEnd : 0));
           // The latest finish per calendar as 2 wf + form, which orders as the stamps do.
-          latest_key[c] = std::max(latest_key[c], 2 * wf + at_start);
+          cs.latest_key = std::max(cs.latest_key, 2 * wf + at_start);
           continue;
         }
       }
@@ -521,14 +545,19 @@ size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail
     forward_by_stamps(net, d, i, p, checked);
   }
   int64_t latest = kNone;
-  for (size_t c = 0; c < p.latest_key.size(); ++c) {
-    const int64_t key = p.latest_key[c];
+  for (size_t c = 0; c < p.per_calendar.size(); ++c) {
+    const int64_t key = p.per_calendar[c].latest_key;
     if (key == kNone) continue;
     const PreparedCalendar::Positions& cal = p.calendars[c];
     latest = std::max(latest, (key & 1) ? cal.start_of(key >> 1) : cal.end_of(key >> 1));
   }
   fast_finish = latest;
   return checked;
+}
+
+size_t forward(const CpmNetwork& net, std::span<const int64_t> durations, detail::PassArrays& p, int64_t& fast_finish) {
+  return constraints_ahead(net) > 0 ? forward_in<true>(net, durations, p, fast_finish)
+                                    : forward_in<false>(net, durations, p, fast_finish);
 }
 
 // The latest working moment at or before t: t itself inside a period or at its start or end, else the end
@@ -638,6 +667,18 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
 // The position on calendar cal that a link out of work on it imposes on its late finish (FS, FF) or late
 // start (SS, SF), for a link that is not a short lag on one calendar; kUnknownWork where positions cannot
 // tell. As in the forward pass, a lag on one end's calendar is counted in positions where it can be.
+// The last case of other_late_imposed, out of line as imposed_by_stamps is: the stamps (a lag that is not
+// kNone).
+[[gnu::noinline]] int64_t late_imposed_by_stamps(const CpmNetwork& net, const detail::PassArrays& p,
+                                                 const NetworkLink& l, const PreparedCalendar::Positions& cal,
+                                                 int64_t w_base) {
+  const bool from_finish = static_cast<unsigned>(l.kind) & 2;
+  const int64_t base = from_finish ? p.late_finish(l.successor) : p.late_start(l.successor);
+  const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
+  return cal.work_of_in<kUnit>(
+      shifted(net.calendars[l.lag_calendar], base, on_succ_cal ? w_base : kUnknownWork, -l.lag), kUnknownWork);
+}
+
 [[gnu::noinline]] int64_t other_late_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
                                              const PreparedCalendar::Positions& cal, int64_t w_base) {
   constexpr uint8_t kBoth = kLagOnPredecessorCalendar | kLagOnSuccessorCalendar;
@@ -656,34 +697,25 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
     const int64_t w = late_on(p, l.successor, from_finish, cal);
     if (w != kUnknownWork) return shifted_work(cal.total, w, back);
   }
-  const int64_t base = from_finish ? p.late_finish(l.successor) : p.late_start(l.successor);
-  const bool on_succ_cal = l.calendars & kLagOnSuccessorCalendar;
-  return cal.work_of_in<kUnit>(shifted(net.calendars[l.lag_calendar], base, on_succ_cal ? w_base : kUnknownWork, back),
-                               kUnknownWork);
+  return late_imposed_by_stamps(net, p, l, cal, w_base);
+}
+
+// A link out of work on calendar cal that is not a short lag on one calendar: kept out of the backward
+// loop, as across_imposed is out of the forward one.
+[[gnu::noinline]] int64_t across_late_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
+                                              const PreparedCalendar::Positions& cal, int64_t w_base) {
+  if (l.lag == 0) return late_on(p, l.successor, static_cast<unsigned>(l.kind) & 2, cal);  // the date itself
+  return other_late_imposed(net, p, l, cal, w_base);
 }
 
 // The latest finish position that the constraints of i allow from wf, or kUnknownWork when positions
 // cannot tell.
-[[gnu::noinline]] int64_t constrained_finish(const NetworkActivity& a, int64_t wf, int64_t d, int64_t total) {
-  for (uint8_t k = 0; k < a.constraint_count; ++k) {
-    const NetworkConstraint& ct = a.constraints[k];
-    switch (ct.kind) {
-      case ConstraintKind::StartOn:
-      case ConstraintKind::StartOnOrBefore:
-      case ConstraintKind::MandatoryStart:
-        if (ct.work == kUnknownWork || d > total - ct.work) return kUnknownWork;
-        wf = std::min(wf, ct.work + d);
-        break;
-      case ConstraintKind::FinishOn:
-      case ConstraintKind::FinishOnOrBefore:
-      case ConstraintKind::MandatoryFinish:
-        if (ct.work == kUnknownWork) return kUnknownWork;
-        wf = std::min(wf, ct.work);
-        break;
-      default:
-        break;
-    }
-  }
+[[gnu::always_inline]] inline int64_t constrained_finish(const NetworkActivity& a, int64_t wf, int64_t d,
+                                                         int64_t total) {
+  const ConstraintBounds& b = a.bounds;
+  if (b.late_unknown || b.late_start_most > total - d) return kUnknownWork;
+  wf = std::min(wf, b.late_finish);
+  if (b.late_start != INT64_MAX) wf = std::min(wf, b.late_start + d);
   return wf;
 }
 
@@ -787,6 +819,35 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   return 0;
 }
 
+// The forms of the late dates of i from positions, late_work[i] = {wf - d, wf} with kLateFromPositions set,
+// where one of its ends may be the other stamp of its position: a start that its start links bind (ws) may
+// be the end of the period before (late_start_form), and a start milestone stays at the start of working
+// minute wf where its bounds all reach it. Gives false where the stamps must decide.
+[[gnu::noinline]] bool late_forms(const CpmNetwork& net, detail::PassArrays& p, uint32_t i, int64_t d, int64_t ws,
+                                  int64_t wf, int64_t backward_start, int64_t ceiling) {
+  const PreparedCalendar::Positions& cal = p.calendars[net.calendar_of[i]];
+  bool known = true;
+  if (d > 0 && ws == wf - d) {
+    const int form = late_start_form(net, p, i, cal, ws);
+    if (form < 0) {
+      known = false;
+    } else if (form > 0) {
+      p.derived[i] |= detail::kLateStartAtPeriodEnd;
+    }
+  }
+  if (known && (net.state[i] & kStateStartMilestone)) {
+    const int form = d == 0 && wf < cal.total ? late_milestone_form(net, p, i, cal, wf, backward_start, ceiling) : -1;
+    if (form < 0) {
+      known = false;
+    } else if (form == 1) {
+      const int64_t t = cal.start_of(wf);
+      p.late[i] = DatePair{t, t};
+      p.derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
+    }
+  }
+  return known;
+}
+
 // The late dates (unless positions gave them: late_known) and floats of work that is not completed that
 // positions alone cannot give. Gives false when its late dates are out of range.
 [[gnu::noinline]] bool backward_by_stamps(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start,
@@ -807,13 +868,15 @@ std::optional<uint32_t> first_listed(const CpmNetwork& net, std::optional<uint32
 }
 
 // The backward pass, with the floats of each activity as it is dated.
-// Gives the first activity in the listing order whose late dates are out of range, or none.
-std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<const int64_t> durations,
-                                             detail::PassArrays& p) {
+// Gives the first activity in the listing order whose late dates are out of range, or none. kAhead as in
+// forward_in.
+template <bool kAhead>
+[[gnu::noinline]] std::optional<uint32_t> backward_in(const CpmNetwork& net, std::span<const int64_t> durations,
+                                                      detail::PassArrays& p) {
   const int64_t backward_start = net.options.must_finish_by.value_or(p.project_finish);
   // The backward start in each calendar's working time, for the activities dated in working time alone.
   for (size_t c = 0; c < p.calendars.size(); ++c) {
-    p.finish_ceiling[c] = p.calendars[c].work_of_in<kUnit>(backward_start, kUnknownWork);
+    p.per_calendar[c].finish_ceiling = p.calendars[c].work_of_in<kUnit>(backward_start, kUnknownWork);
   }
   const int64_t threshold = hours_to_minutes(net.options.critical_float_hrs);
   std::optional<uint32_t> out_of_range;
@@ -822,21 +885,27 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
   const uint32_t* const __restrict calendar_of = net.calendar_of.data();
   const uint32_t* const __restrict back_begin = net.back_begin.data();
   const NetworkLink* const __restrict back_links = net.back_links.data();
-  const int64_t* const __restrict fast_total = p.fast_total.data();
-  const int64_t* const __restrict finish_ceiling = p.finish_ceiling.data();
+  const detail::PassArrays::CalendarScratch* const __restrict per_calendar = p.per_calendar.data();
   const int64_t* const __restrict duration = durations.data();
   DatePair* const __restrict late_work = p.late_work.data();
   uint8_t* const __restrict derived = p.derived.data();
   const DatePair* const __restrict early_work = p.early_work.data();
   int64_t* const __restrict total_float = p.total_float.data();
   uint8_t* const __restrict critical = p.critical.data();
-  const FloatType float_type = net.options.float_type;
-  const auto order_rend = net.order.rend();
-  const auto fetch_ahead = static_cast<std::ptrdiff_t>(std::min(constraints_ahead(net), net.order.size()));
-  auto ahead = fetch_ahead > 0 ? net.order.rbegin() + fetch_ahead : order_rend;
-  for (auto it = net.order.rbegin(); it != order_rend; ++it) {
+  // Which work counts a start float: every activity the loop visits is marked kStateScheduled, so a mask of
+  // all flags leaves none to count one. And whether the start float alone is the total float.
+  const uint8_t no_start_float = net.options.float_type == FloatType::Finish ? 0xFF : kStateStarted;
+  const bool start_float_only = net.options.float_type == FloatType::Start;
+  // Completed work not held in logic: the forward pass gave its dates; its late dates and floats are never
+  // shown.
+  for (const uint32_t i : net.settled) critical[i] = 0;
+  const std::vector<uint32_t>& order = net.live_order;
+  const auto order_rend = order.rend();
+  auto ahead = kAhead ? order.rbegin() + static_cast<std::ptrdiff_t>(std::min(constraints_ahead(net), order.size()))
+                      : order_rend;
+  for (auto it = order.rbegin(); it != order_rend; ++it) {
     const uint32_t i = *it;
-    if (ahead != order_rend) prefetch_constraints(net, state_of, *ahead++);
+    if (kAhead && ahead != order_rend) prefetch_constraints(net, state_of, *ahead++);
     const uint8_t state = state_of[i];
     if (state & kStateCompleted) [[unlikely]] {  // its late dates and floats are never shown
       critical[i] = 0;
@@ -854,28 +923,25 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
     bool late_known = false;
     {
       const uint32_t c = calendar_of[i];
-      const int64_t total = fast_total[c];
-      int64_t wf = finish_ceiling[c];
+      const int64_t total = per_calendar[c].total;
+      int64_t wf = per_calendar[c].finish_ceiling;
       int64_t ws = kOpen;
-      bool unknown = wf == kUnknownWork;  // every link is read, as in the forward pass
+      // Every link is read, as in the forward pass; the OR of the positions tells of an unknown one.
+      int64_t any = wf;
       for (uint32_t k = back_begin[i], end = back_begin[i + 1]; k < end; ++k) {
         const NetworkLink& l = back_links[k];
         const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
         const DatePair& sw = late_work[l.successor];
         const int64_t w_base = (kind & 2) ? sw.finish : sw.start;
         // A short lag is never kNone.
-        int64_t v;
-        if (l.calendars & kLagShortOnOneCalendar) [[likely]] {
-          v = shifted_work_short(total, w_base, -l.lag);
-        } else if (l.lag == 0) {  // the successor's date itself, placed on this calendar
-          v = late_on(p, l.successor, kind & 2, p.calendars[c]);
-        } else {
-          v = other_late_imposed(net, p, l, p.calendars[c], w_base);
-        }
-        unknown |= v == kUnknownWork;
+        const int64_t v = (l.calendars & kLagShortOnOneCalendar)
+                              ? shifted_work_short(total, w_base, -l.lag)
+                              : across_late_imposed(net, p, l, p.calendars[c], w_base);
+        any |= v;
         ws = std::min(ws, (kind & 1) ? v : kOpen);  // SS, SF bound the start
         wf = std::min(wf, (kind & 1) ? kOpen : v);
       }
+      bool unknown = any < 0;
       if (ws != kOpen && !unknown) {
         unknown = d > total - ws;
         if (!unknown) wf = std::min(wf, ws + d);
@@ -889,39 +955,19 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
       if (late_known) [[likely]] {
         late_work[i] = DatePair{wf - d, wf};
         derived[i] |= detail::kLateFromPositions;
-        // A start that its start links bind may be the end of the period before (late_start_form).
-        if (d > 0 && ws == wf - d) [[unlikely]] {
-          const int form = late_start_form(net, p, i, p.calendars[c], ws);
-          if (form < 0) {
-            late_known = false;
-          } else if (form > 0) {
-            derived[i] |= detail::kLateStartAtPeriodEnd;
-          }
-        }
-        // A start milestone stays at the start of working minute wf where its bounds all reach it.
-        if (state & kStateStartMilestone) [[unlikely]] {
-          const int form = d == 0 && wf < total
-                               ? late_milestone_form(net, p, i, p.calendars[c], wf, backward_start, finish_ceiling[c])
-                               : -1;
-          if (form < 0) {
-            late_known = false;
-          } else if (form == 1) {
-            const int64_t t = p.calendars[c].start_of(wf);
-            p.late[i] = DatePair{t, t};
-            derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
-          }
+        if ((d > 0 && ws == wf - d) || (state & kStateStartMilestone)) [[unlikely]] {
+          late_known = late_forms(net, p, i, d, ws, wf, backward_start, per_calendar[c].finish_ceiling);
         }
       }
       if (late_known) [[likely]] {
         // Floats from positions alone where the early dates have them (a started activity's start float
         // is its finish float).
         const DatePair ew = early_work[i];
-        const bool start_float = !(state & kStateStarted) && float_type != FloatType::Finish;
+        const bool start_float = !(state & no_start_float);
         if (ew.finish != kUnknownWork && (!start_float || ew.start != kUnknownWork)) [[likely]] {
           const int64_t finish_float = wf - ew.finish;
-          const int64_t tf = !start_float                     ? finish_float
-                             : float_type == FloatType::Start ? wf - d - ew.start
-                                                              : std::min(finish_float, wf - d - ew.start);
+          const int64_t tf =
+              std::min(start_float && start_float_only ? kOpen : finish_float, start_float ? wf - d - ew.start : kOpen);
           total_float[i] = tf;
           critical[i] = tf <= threshold;
           continue;
@@ -933,6 +979,11 @@ std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<co
     }
   }
   return out_of_range;
+}
+
+std::optional<uint32_t> backward_and_measure(const CpmNetwork& net, std::span<const int64_t> durations,
+                                             detail::PassArrays& p) {
+  return constraints_ahead(net) > 0 ? backward_in<true>(net, durations, p) : backward_in<false>(net, durations, p);
 }
 }  // namespace
 }  // namespace norvo::cpm

@@ -66,7 +66,7 @@ void prefetch_dates(const detail::PassArrays& p, uint32_t i) {
 
 Status measure_links(const CpmNetwork& net, const CpmPass& pass, LinkMeasures& m) {
   const detail::PassArrays& p = pass.a_;
-  if (p.early.size() != net.size() || p.imposed.size() != net.in_links.size()) {
+  if (p.early.size() != net.size() || p.link_count != net.in_links.size()) {
     return Error("the pass does not belong to this network");
   }
   const size_t n = net.size();

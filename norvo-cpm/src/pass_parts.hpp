@@ -27,8 +27,8 @@ inline size_t constraints_ahead(const CpmNetwork& net) {
 inline void prefetch_constraints(const CpmNetwork& net, const uint8_t* state, uint32_t i) {
   if (state[i] & kStateConstrained) {
     const NetworkActivity& a = net.activities[i];
-    __builtin_prefetch(&a.constraint_count);
-    __builtin_prefetch(&a.constraints[1].work);
+    __builtin_prefetch(&a.bounds.early_start);
+    __builtin_prefetch(&a.bounds.late_unknown);
   }
 }
 

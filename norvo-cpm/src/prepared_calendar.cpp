@@ -146,7 +146,7 @@ PreparedCalendar::PreparedCalendar(WorkCalendar calendar, int64_t first_day, int
       const size_t jk = k < buckets ? bucket_[k].index : work_days_.size() - 1;
       const WorkDay& wd = work_days_[jk];
       step_[k] = Step{wd.cum, static_cast<int32_t>(int64_t{wd.day} * kMinutesPerDay),
-                      static_cast<int32_t>(int64_t{wd.minute} - int64_t{wd.cum})};
+                      static_cast<int32_t>(int64_t{wd.minute} - int64_t{wd.cum}), static_cast<uint32_t>(wd.day)};
       if (k > 0 && jk > bucket_[k - 1].index + 1) step_[k].cum |= kCrowded;
     }
   }
@@ -235,9 +235,9 @@ bool PreparedCalendar::tabulate_weeks(const std::vector<uint32_t>& day_cum,
     if (at < work_weeks.size()) {
       const uint32_t week = work_weeks[at];
       step_[k] = Step{units_[week].cum, static_cast<int32_t>(int64_t{week} * kMinutesPerWeek),
-                      static_cast<int32_t>(int64_t{week_minute_at[week]} - int64_t{units_[week].cum})};
+                      static_cast<int32_t>(int64_t{week_minute_at[week]} - int64_t{units_[week].cum}), week};
     } else {
-      step_[k] = Step{static_cast<uint32_t>(total_), 0, 0};
+      step_[k] = Step{static_cast<uint32_t>(total_), 0, 0, 0};
     }
     if (k > 0 && at > last_at + 1) step_[k].cum |= kCrowded;
     last_at = at;

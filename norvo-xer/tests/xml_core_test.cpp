@@ -225,5 +225,116 @@ TEST(XmlCore, WalkerErrorEndsTheParse) {
   EXPECT_EQ(walker.events, (std::vector<std::string>{"open r 1", "open stop 2"}));
 }
 
+// Walks the root's children as fields (or whole, for the reference) and notes what each gives:
+// a leaf child's first text, a nested child's tree and the element's own first text.
+class FieldsWalker final : public Walker {
+ public:
+  explicit FieldsWalker(bool as_fields) : as_fields_(as_fields) {}
+  std::vector<std::string> events;
+
+  Result<Take> open(const ElementHead&, std::size_t depth) override {
+    if (depth == 1) return Take::Walk;
+    return as_fields_ ? Take::Fields : Take::Whole;
+  }
+  Status element(Element&& e, std::size_t depth) override {
+    if (depth == 2) {
+      // The reference: what the tree has of each child.
+      for (const Element& c : e.child_elements()) {
+        if (c.has_child_elements())
+          note_tree(c);
+        else
+          note_field(c.name, c.first_text());
+      }
+      note_end(e.name, e.has_child_elements(), e.first_text(), e.range);
+    } else {
+      note_tree(e);
+    }
+    return ok_status();
+  }
+  Status field(std::string_view name, std::optional<std::string_view> text, std::size_t depth) override {
+    EXPECT_EQ(depth, 3u);
+    note_field(name, text);
+    return ok_status();
+  }
+  Status close(const ElementHead&, std::size_t, ByteRange, bool) override { return ok_status(); }
+  Status close_fields(const ElementHead& head, std::size_t, ByteRange range, bool had,
+                      std::optional<std::string_view> text) override {
+    note_end(head.name, had, text, range);
+    return ok_status();
+  }
+
+ private:
+  void note_field(std::string_view name, std::optional<std::string_view> text) {
+    std::string t = "field ";
+    t.append(name);
+    if (text) {
+      t += '=';
+      t.append(*text);
+    } else {
+      t += " none";
+    }
+    events.push_back(std::move(t));
+  }
+  void note_tree(const Element& e) {
+    std::string t = "tree " + e.name + " [" + std::to_string(e.range.begin) + "," + std::to_string(e.range.end) + ")";
+    for (const Attribute& a : e.attributes) t += " @" + a.name + "=" + a.value;
+    each_element(e, [&](const Element& x, const Element*) {
+      t.append(" <").append(x.name).append(":").append(std::to_string(x.children.size()));
+      for (const Node& n : x.children)
+        if (n.kind != NodeKind::Element) t.append("|").append(std::to_string(static_cast<int>(n.kind))).append(n.text);
+    });
+    events.push_back(t);
+  }
+  void note_end(std::string_view name, bool had, std::optional<std::string_view> text, ByteRange range) {
+    std::string t = "end ";
+    t.append(name);
+    t += had ? " with" : " without";
+    if (text) {
+      t += " text=";
+      t.append(*text);
+    } else {
+      t += " no text";
+    }
+    t += " [" + std::to_string(range.begin) + "," + std::to_string(range.end) + ")";
+    events.push_back(std::move(t));
+  }
+  bool as_fields_;
+};
+
+TEST(XmlCore, FieldsGiveWhatTheTreeHas) {
+  const std::vector<std::string> texts = {
+      // Plain fields, an empty one, a self-closing one with an attribute, a repeated name.
+      "<r><o><A>1</A><B></B><C x=\"y\"/><A>2</A></o></r>",
+      // Entities, character references, CDATA and text in pieces around them make one text.
+      "<r><o><A>a &amp; b&#x41;<![CDATA[<c>]]>d</A></o></r>",
+      // A comment or an instruction first, between texts or last.
+      "<r><o><A><!--c-->x</A><B>x<!--c-->y</B><C>x<?p d?></C><D><?p?></D></o></r>",
+      // Nested children, with attributes and text before, between and after their elements.
+      "<r><o><N a=\"1\">t<M>1</M>u<L><K/></L></N><A>v</A><N/></o></r>",
+      // A nested child after a comment, and elements of another namespace prefix.
+      "<r><o><N><!--c--><M>1</M></N><p:A xmlns:p=\"u\">z</p:A></o></r>",
+      // The element's own text: before its first child, none, only white space, or split by a comment.
+      "<r><o>head<A>1</A>tail</o><o/><o>\n  </o><o>a<!--c-->b</o><o><!--c-->a</o></r>",
+  };
+  for (const std::string& text : texts) {
+    FieldsWalker tree(false);
+    ASSERT_TRUE(walk_document(text, tree).ok()) << text;
+    for (std::size_t piece : {text.size(), std::size_t{1}, std::size_t{3}}) {
+      FieldsWalker fields(true);
+      Parser parser(fields);
+      for (std::size_t pos = 0; pos < text.size(); pos += piece) ASSERT_TRUE(parser.feed(text.substr(pos, piece)).ok());
+      ASSERT_TRUE(parser.finish().ok());
+      EXPECT_EQ(fields.events, tree.events) << text << " in pieces of " << piece;
+    }
+  }
+  // The limits hold inside fields too.
+  ParseOptions shallow;
+  shallow.max_depth = 3;
+  FieldsWalker fields(true);
+  const Status deep = walk_document("<r><o><A><B/></A></o></r>", fields, shallow);
+  ASSERT_FALSE(deep.ok());
+  EXPECT_EQ(deep.error().text(), "elements nested deeper than 3 levels at line 1, column 10");
+}
+
 }  // namespace
 }  // namespace norvo::xml

@@ -10,6 +10,7 @@
 
 #include "connectors/p6xml_chunks.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"
+#include "norvo/xer/decoding.hpp"
 
 namespace norvo::connectors {
 namespace {
@@ -162,6 +163,21 @@ TEST(P6XmlChunks, ALargeExportIsReadInChunksWithTheWalksResultAndErrors) {
   EXPECT_TRUE(failed.error().text().starts_with("not a readable XML file: mismatched tag at line " +
                                                 std::to_string(line) + ", column "))
       << failed.error().text();
+}
+
+// The check in pieces decides as the check of the whole does, whatever lies across a piece's edge.
+TEST(P6XmlChunks, Utf8IsCheckedInPiecesAsAWhole) {
+  constexpr std::size_t kEdge = std::size_t{1} << 20;
+  for (std::string_view around : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80", "\xE2\x82", "\xC3",
+                                  "\x80\x80\x80\x80", "\xED\xA0\x80", "\xC0\xAF"}) {
+    for (std::size_t before = 0; before <= 4; ++before) {
+      const std::string text = std::string(kEdge - before, 'a') + std::string(around) + std::string(100, 'b');
+      const bool whole = detect_encoding(text).decoder == Decoder::None;
+      EXPECT_EQ(p6xml::utf8_text_on_pool(text).has_value(), whole) << before;
+    }
+  }
+  const std::string marked = "\xEF\xBB\xBF" + std::string(3 * kEdge, 'a');
+  EXPECT_EQ(p6xml::utf8_text_on_pool(marked), std::string_view(marked).substr(3));
 }
 
 TEST(P6XmlChunks, TheRealExportReadsAlike) {

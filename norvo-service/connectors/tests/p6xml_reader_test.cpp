@@ -139,6 +139,57 @@ TEST(P6XmlReader, CodeChildrenAndCodeTypes) {
   EXPECT_EQ(value(set.activity_codes[0], "ProjectObjectId"), "<absent>");
 }
 
+// Layouts an export seldom has: fields out of order and repeated, comments and instructions among
+// them, attributes, empty and self-closing objects, text directly in an object, and nested elements
+// where a field or a code is expected.
+TEST(P6XmlReader, UnusualLayoutsOfObjects) {
+  const P6ObjectSet set = read_ok(
+      wrap("<Project><ObjectId>1</ObjectId>"
+           "<Activity a=\"1\"><Name>z</Name><!-- note --><Id>A1</Id><ObjectId>100</ObjectId><Id>A2</Id>"
+           "<Name><Deep><Er>x</Er></Deep></Name><?pi data?><Code/><Code> <TypeObjectId> 5 </TypeObjectId>"
+           "<!--c--><ValueObjectId>50</ValueObjectId></Code><Status><!--c-->Late</Status><Type>T<!--c-->U</Type>"
+           "<Code><Other><TypeObjectId>6</TypeObjectId></Other></Code></Activity>"
+           "<Activity/><Activity>loose text</Activity><Activity><!--only a comment--></Activity>"
+           "<WBS>\n  <Name>W &amp; <![CDATA[<co>]]></Name>\n</WBS>"
+           "<ActivityCodeType><ObjectId>7</ObjectId><ActivityCode/><ActivityCode><ObjectId>70</ObjectId>"
+           "</ActivityCode></ActivityCodeType></Project>"
+           "<Calendar><ObjectId>3</ObjectId><StandardWorkWeek/><StandardWorkWeek><StandardWorkHours>"
+           "<DayOfWeek>Monday</DayOfWeek></StandardWorkHours></StandardWorkWeek><HolidayOrExceptions>"
+           "<!--none--></HolidayOrExceptions></Calendar>"));
+  using Entries = std::vector<std::pair<std::string_view, std::string_view>>;
+  ASSERT_EQ(set.activities.size(), 4u);
+  EXPECT_EQ(set.activities[0].entries(), (Entries{{"Code", ""},
+                                                  {"Id", "A1"},
+                                                  {"Name", "z"},
+                                                  {"ObjectId", "100"},
+                                                  {"ProjectObjectId", "1"},
+                                                  {"Status", ""},
+                                                  {"Type", "T"}}));
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(set.activities[i].entries(), (Entries{{"ProjectObjectId", "1"}}));
+  // Every Code child is an assignment, a leaf one and one without the expected fields too.
+  ASSERT_EQ(set.activity_code_assignments.size(), 3u);
+  EXPECT_EQ(set.activity_code_assignments[0].entries(),
+            (Entries{{"ActivityCodeObjectId", ""}, {"ActivityCodeTypeObjectId", ""}, {"ActivityObjectId", "100"}}));
+  EXPECT_EQ(set.activity_code_assignments[1].entries(),
+            (Entries{{"ActivityCodeObjectId", "50"}, {"ActivityCodeTypeObjectId", "5"}, {"ActivityObjectId", "100"}}));
+  EXPECT_EQ(set.activity_code_assignments[2].entries(),
+            (Entries{{"ActivityCodeObjectId", ""}, {"ActivityCodeTypeObjectId", ""}, {"ActivityObjectId", "100"}}));
+  ASSERT_EQ(set.wbs.size(), 1u);
+  EXPECT_EQ(value(set.wbs[0], "Name"), "W & <co>");
+  ASSERT_EQ(set.activity_codes.size(), 2u);
+  EXPECT_EQ(set.activity_codes[0].entries(), (Entries{{"CodeTypeObjectId", "7"}}));
+  EXPECT_EQ(value(set.activity_codes[1], "ObjectId"), "70");
+  // Leaf children of the project are its fields, the empty objects among them.
+  ASSERT_EQ(set.projects.size(), 1u);
+  EXPECT_EQ(set.projects[0].entries(), (Entries{{"Activity", ""}, {"ObjectId", "1"}}));
+  // The first StandardWorkWeek is the week, here an empty one.
+  ASSERT_EQ(set.calendars.size(), 1u);
+  EXPECT_FALSE(set.calendars[0].work_week);
+  EXPECT_TRUE(set.calendars[0].exceptions.empty());
+  EXPECT_EQ(set.calendars[0].fields.entries(),
+            (Entries{{"HolidayOrExceptions", ""}, {"ObjectId", "3"}, {"StandardWorkWeek", ""}}));
+}
+
 TEST(P6XmlReader, RootSectionsAndBaselinesAreCounted) {
   const P6ObjectSet set = read_ok(
       wrap("<EPS><ObjectId>1</ObjectId></EPS><OBS><ObjectId>1</ObjectId></OBS><EPS><ObjectId>2</ObjectId></EPS>"

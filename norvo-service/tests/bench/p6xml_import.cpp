@@ -1,14 +1,15 @@
 // Reading, mapping and building a generated P6 XML export (the XER generator's project written as P6
 // XML: 4,000 activities, about 7 MB, and 28,000, about 50 MB).
 //
-// BM_ReadObjects: p6xml_read_objects alone. BM_MapAndBuild: p6_objects_to_schedule of a set already
-// read; for both, cpu_ms is the processor time of every thread per run. BM_ReadMapBuild: the whole
-// import road, bytes to schedule, at both sizes. bytes_per_second is XML bytes per second. Counters:
-// file_MB; for the whole road, which runs first so that nothing freed earlier hides its memory,
-// peak_extra_MB (the peak resident memory during the run less what was resident before it) and
-// peak_per_file (that against the file size); vs_xer and cpu_vs_xer (the elapsed time, and the
-// processor time of every thread, of one XML import against reading and building the same project
-// from its XER, each iteration timing one of each).
+// BM_ReadObjects: p6xml_read_objects alone; cpu_vs_expat is its processor time against one pass of
+// the XML core over the same text on one thread with every element below the root skipped (expat
+// with the core's handlers and nothing built: the floor of any reading), each iteration timing one. BM_MapAndBuild:
+// p6_objects_to_schedule of a set already read; for both, cpu_ms is the processor time of every thread per run.
+// BM_ReadMapBuild: the whole import road, bytes to schedule, at both sizes. bytes_per_second is XML bytes per second.
+// Counters: file_MB; for the whole road, which runs first so that nothing freed earlier hides its memory, peak_extra_MB
+// (the peak resident memory during the run less what was resident before it) and peak_per_file (that against the file
+// size); vs_xer and cpu_vs_xer (the elapsed time, and the processor time of every thread, of one XML import against
+// reading and building the same project from its XER, each iteration timing one of each).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "norvo/test_support/process_clock.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 #include "norvo/xer/reader.hpp"
+#include "norvo/xml/xml.hpp"
 
 namespace {
 
@@ -103,16 +105,39 @@ void BM_ReadMapBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadMapBuild)->Arg(kLarge)->Arg(4000)->Unit(benchmark::kMillisecond);
 
+// Walks the root and skips everything in it.
+class SkipWalker final : public xml::Walker {
+ public:
+  Result<xml::Take> open(const xml::ElementHead&, std::size_t depth) override {
+    return depth == 1 ? xml::Take::Walk : xml::Take::Skip;
+  }
+  Status element(xml::Element&&, std::size_t) override { return ok_status(); }
+  Status close(const xml::ElementHead&, std::size_t, xml::ByteRange, bool) override { return ok_status(); }
+};
+
 void BM_ReadObjects(benchmark::State& state) {
   const std::string& bytes = export_of(kLarge).xml;
-  const Clocks clocks;
+  double read_cpu = 0.0, expat_cpu = 0.0;
   for (auto _ : state) {
-    auto set = connectors::p6xml_read_objects(bytes);
-    if (!set.ok()) state.SkipWithError(set.error().text().c_str());
-    benchmark::DoNotOptimize(set);
+    state.PauseTiming();
+    {
+      const Clocks expat;
+      SkipWalker walker;
+      if (!xml::walk_document(bytes, walker).ok()) state.SkipWithError("the XML core does not read the export");
+      expat_cpu += expat.since().second;
+    }
+    state.ResumeTiming();
+    const Clocks clocks;
+    {
+      auto set = connectors::p6xml_read_objects(bytes);
+      if (!set.ok()) state.SkipWithError(set.error().text().c_str());
+      benchmark::DoNotOptimize(set);
+    }
+    read_cpu += clocks.since().second;
   }
   report(state, bytes, nullptr);
-  state.counters["cpu_ms"] = clocks.since().second * 1e3 / static_cast<double>(state.iterations());
+  state.counters["cpu_ms"] = read_cpu * 1e3 / static_cast<double>(state.iterations());
+  if (expat_cpu > 0) state.counters["cpu_vs_expat"] = read_cpu / expat_cpu;
 }
 BENCHMARK(BM_ReadObjects)->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,14 @@
 // Looking into built elements.
+#include <cstring>
+
 #include "norvo/xml/xml.hpp"
 
 namespace norvo::xml {
 
 std::string_view local_name_of(std::string_view qualified_name) {
+  // Most names have no prefix: one quick look forward settles that.
+  if (qualified_name.empty() || std::memchr(qualified_name.data(), ':', qualified_name.size()) == nullptr)
+    return qualified_name;
   const std::size_t colon = qualified_name.rfind(':');
   return colon == std::string_view::npos ? qualified_name : qualified_name.substr(colon + 1);
 }

@@ -16,10 +16,40 @@ namespace {
 // Pieces handed to expat at a time (its length parameter is an int).
 constexpr std::size_t kFeedPiece = std::size_t{1} << 22;
 
+// What the first child node of an element taken as fields is, so far.
+enum class FirstNode : uint8_t { None, TextOpen, TextDone, Other };
+
 struct Frame {
   ElementHead head;
   Take take = Take::Walk;
   bool had_child_elements = false;
+  FirstNode first = FirstNode::None;  // Take::Fields only
+  std::string first_text;             // Take::Fields only: its first node's text
+};
+
+// The field open inside an element taken as fields, read without a tree until something in it
+// other than text (an element, a comment, an instruction) needs one. Its buffers are kept from one
+// field to the next; its name is the one its end tag gives.
+struct OpenField {
+  bool open = false;
+  bool has_text = false;
+  std::vector<Attribute> attributes;
+  std::size_t attribute_count = 0;
+  std::string text;
+  std::size_t begin = 0;
+
+  void start(const XML_Char** atts, std::size_t at) {
+    open = true;
+    has_text = false;
+    text.clear();
+    begin = at;
+    attribute_count = 0;
+    for (std::size_t i = 0; atts[i] != nullptr; i += 2, ++attribute_count) {
+      if (attribute_count == attributes.size()) attributes.emplace_back();
+      attributes[attribute_count].name.assign(atts[i]);
+      attributes[attribute_count].value.assign(atts[i + 1]);
+    }
+  }
 };
 
 std::vector<Attribute> attributes_of(const XML_Char** atts) {
@@ -43,6 +73,7 @@ struct Parser::State {
   std::size_t skip_nesting = 0;    // elements open inside the innermost skipped one
   std::unique_ptr<Element> whole;  // the element being built whole
   std::vector<Element*> building;  // the open elements of `whole`, outermost first
+  OpenField field;                 // inside a Take::Fields element, when building is empty
 
   State(Walker& w, const ParseOptions& o) : walker(w), options(o) {}
 
@@ -71,6 +102,7 @@ struct Parser::State {
       ++skip_nesting;
       return;
     }
+    if (building.empty() && field.open) field_to_tree();
     if (!building.empty()) {
       Node& node = building.back()->children.emplace_back();
       node.kind = NodeKind::Element;
@@ -81,6 +113,13 @@ struct Parser::State {
       building.push_back(node.element.get());
       return;
     }
+    if (in_fields()) {
+      Frame& frame = frames.back();
+      frame.had_child_elements = true;
+      end_first_text(frame);
+      field.start(atts, here());
+      return;
+    }
     if (!frames.empty()) frames.back().had_child_elements = true;
     ElementHead head{name, attributes_of(atts), here()};
     auto take = walker.open(head, depth);
@@ -88,18 +127,20 @@ struct Parser::State {
       fail(take.take_error());
       return;
     }
-    if (*take == Take::Whole) {
+    if (*take == Take::Fields) {
+      frames.push_back(Frame{std::move(head), Take::Fields, false, FirstNode::None, {}});
+    } else if (*take == Take::Whole) {
       whole = std::make_unique<Element>();
       whole->name = std::move(head.name);
       whole->attributes = std::move(head.attributes);
       whole->range.begin = head.begin;
       building.push_back(whole.get());
     } else {
-      frames.push_back(Frame{std::move(head), *take, false});
+      frames.push_back(Frame{std::move(head), *take, false, FirstNode::None, {}});
     }
   }
 
-  void end() {
+  void end(const XML_Char* name) {
     const std::size_t at = depth--;
     if (skip_nesting > 0) {
       --skip_nesting;
@@ -107,22 +148,75 @@ struct Parser::State {
     }
     if (!building.empty()) {
       building.back()->range.end = past_here();
+      // A field built as a tree has its name from its end tag.
+      if (building.size() == 1 && in_fields()) building.back()->name = name;
       building.pop_back();
       if (building.empty()) {
         Element done = std::move(*whole);
         whole.reset();
-        if (auto s = walker.element(std::move(done), at); !s) fail(s.take_error());
+        // Inside an element taken as fields, a tree is built only for a field that needed one.
+        Status s = in_fields() && !done.has_child_elements() ? walker.field(done.name, done.first_text(), at)
+                                                             : walker.element(std::move(done), at);
+        if (!s) fail(s.take_error());
       }
+      return;
+    }
+    if (field.open) {
+      field.open = false;
+      const auto text = field.has_text ? std::optional<std::string_view>(field.text) : std::nullopt;
+      if (auto s = walker.field(name, text, at); !s) fail(s.take_error());
       return;
     }
     Frame frame = std::move(frames.back());
     frames.pop_back();
     const ByteRange range{frame.head.begin, past_here()};
-    if (auto s = walker.close(frame.head, at, range, frame.had_child_elements); !s) fail(s.take_error());
+    Status s = ok_status();
+    if (frame.take == Take::Fields) {
+      const bool text_first = frame.first == FirstNode::TextOpen || frame.first == FirstNode::TextDone;
+      s = walker.close_fields(frame.head, at, range, frame.had_child_elements,
+                              text_first ? std::optional<std::string_view>(frame.first_text) : std::nullopt);
+    } else {
+      s = walker.close(frame.head, at, range, frame.had_child_elements);
+    }
+    if (!s) fail(s.take_error());
+  }
+
+  bool in_fields() const { return !frames.empty() && frames.back().take == Take::Fields; }
+
+  static void end_first_text(Frame& frame) {
+    if (frame.first == FirstNode::None) frame.first = FirstNode::Other;
+    if (frame.first == FirstNode::TextOpen) frame.first = FirstNode::TextDone;
+  }
+
+  // The open field holds more than text: from here on it is built as a tree, its text so far first
+  // (and its name once it ends).
+  void field_to_tree() {
+    whole = std::make_unique<Element>();
+    whole->attributes.assign(field.attributes.begin(),
+                             field.attributes.begin() + static_cast<std::ptrdiff_t>(field.attribute_count));
+    whole->range.begin = field.begin;
+    if (field.has_text) {
+      Node& node = whole->children.emplace_back();
+      node.kind = NodeKind::Text;
+      node.text = field.text;
+    }
+    building.push_back(whole.get());
+    field.open = false;
   }
 
   void characters(const XML_Char* s, int len) {
-    if (building.empty() || skip_nesting > 0) return;
+    if (skip_nesting > 0) return;
+    if (building.empty()) {
+      if (field.open) {
+        field.text.append(s, static_cast<std::size_t>(len));
+        field.has_text = true;
+      } else if (in_fields()) {
+        Frame& frame = frames.back();
+        if (frame.first == FirstNode::None) frame.first = FirstNode::TextOpen;
+        if (frame.first == FirstNode::TextOpen) frame.first_text.append(s, static_cast<std::size_t>(len));
+      }
+      return;
+    }
     auto& children = building.back()->children;
     if (children.empty() || children.back().kind != NodeKind::Text) {
       children.emplace_back().kind = NodeKind::Text;
@@ -131,7 +225,12 @@ struct Parser::State {
   }
 
   void add_node(NodeKind kind, std::string text) {
-    if (building.empty() || skip_nesting > 0) return;
+    if (skip_nesting > 0) return;
+    if (building.empty() && field.open) field_to_tree();
+    if (building.empty()) {
+      if (in_fields()) end_first_text(frames.back());
+      return;
+    }
     Node& node = building.back()->children.emplace_back();
     node.kind = kind;
     node.text = std::move(text);
@@ -166,8 +265,8 @@ void guarded(void* data, Fn&& fn) {
 void on_start(void* data, const XML_Char* name, const XML_Char** atts) {
   guarded(data, [&](Parser::State& st) { st.start(name, atts); });
 }
-void on_end(void* data, const XML_Char*) {
-  guarded(data, [&](Parser::State& st) { st.end(); });
+void on_end(void* data, const XML_Char* name) {
+  guarded(data, [&](Parser::State& st) { st.end(name); });
 }
 void on_characters(void* data, const XML_Char* s, int len) {
   guarded(data, [&](Parser::State& st) { st.characters(s, len); });
@@ -202,6 +301,13 @@ void on_skipped_entity(void* data, const XML_Char*, int) {
 }
 
 }  // namespace
+
+Status Walker::field(std::string_view, std::optional<std::string_view>, std::size_t) { return ok_status(); }
+
+Status Walker::close_fields(const ElementHead& head, std::size_t depth, ByteRange range, bool had_child_elements,
+                            std::optional<std::string_view>) {
+  return close(head, depth, range, had_child_elements);
+}
 
 Parser::Parser(Walker& walker, const ParseOptions& options) : state_(std::make_unique<State>(walker, options)) {
   // The encoding is given: the document's own declaration does not change how the text is read.

@@ -26,14 +26,15 @@ void check(const norvo::xml::Element& e, std::size_t begin, std::size_t end) {
   }
 }
 
-// Takes elements whole, walks or skips them by the first letter of their name, and notes what it sees.
+// Takes elements whole, walks, skips or reads them as fields by the first letter of their name, and notes
+// what it sees.
 class Recorder final : public norvo::xml::Walker {
  public:
   std::vector<std::string> events;
   norvo::Result<norvo::xml::Take> open(const norvo::xml::ElementHead& head, std::size_t) override {
     events.push_back("<" + head.name);
     const unsigned char c = head.name.empty() ? 0 : static_cast<unsigned char>(head.name[0]);
-    return static_cast<norvo::xml::Take>(c % 3);
+    return static_cast<norvo::xml::Take>(c % 4);
   }
   norvo::Status element(norvo::xml::Element&& e, std::size_t depth) override {
     events.push_back("=" + e.name + std::to_string(depth) + ":" + std::to_string(e.range.begin) + "-" +
@@ -44,6 +45,23 @@ class Recorder final : public norvo::xml::Walker {
                       bool had) override {
     events.push_back(">" + head.name + std::to_string(depth) + ":" + std::to_string(r.begin) + "-" +
                      std::to_string(r.end) + (had ? "+" : "-"));
+    return norvo::ok_status();
+  }
+  norvo::Status field(std::string_view name, std::optional<std::string_view> text, std::size_t depth) override {
+    if (!norvo::is_valid_utf8(name) || (text && !norvo::is_valid_utf8(*text))) std::abort();
+    std::string e = "~";
+    e.append(name).append(std::to_string(depth));
+    if (text) e.append("=").append(*text);
+    events.push_back(std::move(e));
+    return norvo::ok_status();
+  }
+  norvo::Status close_fields(const norvo::xml::ElementHead& head, std::size_t depth, norvo::xml::ByteRange r, bool had,
+                             std::optional<std::string_view> text) override {
+    std::string e =
+        "]" + head.name + std::to_string(depth) + ":" + std::to_string(r.begin) + "-" + std::to_string(r.end);
+    e += had ? "+" : "-";
+    if (text) e.append("=").append(*text);
+    events.push_back(std::move(e));
     return norvo::ok_status();
   }
 };

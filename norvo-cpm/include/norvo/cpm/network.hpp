@@ -36,6 +36,27 @@ struct NetworkConstraint {
   int64_t work = 0;  // the date in the working time of the activity's calendar, or kUnknownWork
 };
 
+// What the dated constraints of an activity allow its dates from working positions alone, in the working
+// positions of its calendar (NetworkConstraint::work), worked out with those positions.
+struct ConstraintBounds {
+  // Early dates: the latest start position of the start-on and start-on-or-after constraints and the latest
+  // finish position of the finish-on and finish-on-or-after ones (-1 where there is none), the earliest of
+  // the latter (INT64_MAX where there is none), and whether positions cannot tell (a mandatory date, or a
+  // date of those kinds without a position).
+  int64_t early_start = -1;
+  int64_t early_finish = -1;
+  int64_t early_finish_least = INT64_MAX;
+  // Late dates: the earliest and latest start positions of the start-on, start-on-or-before and mandatory
+  // start constraints (INT64_MAX and INT64_MIN where there is none), the earliest finish position of the
+  // finish-on, finish-on-or-before and mandatory finish ones (INT64_MAX where there is none), and whether
+  // positions cannot tell (a date of those kinds without a position).
+  int64_t late_start = INT64_MAX;
+  int64_t late_start_most = INT64_MIN;
+  int64_t late_finish = INT64_MAX;
+  bool early_unknown = false;
+  bool late_unknown = false;
+};
+
 struct NetworkActivity {
   int64_t id = 0;
   ActivityKind kind = ActivityKind::Task;
@@ -47,6 +68,7 @@ struct NetworkActivity {
   int64_t actual_finish = 0;
   uint8_t constraint_count = 0;  // primary first
   NetworkConstraint constraints[2];
+  ConstraintBounds bounds;    // of the constraints, once their positions are known
   int64_t duration = 0;       // minutes, with the overrides given to prepare_network
   uint8_t alap_count = 0;     // its As-Late-As-Possible constraints, which the passes ignore
   uint8_t unknown_count = 0;  // likewise its unrecognised ones
@@ -160,6 +182,15 @@ struct CpmNetwork {
   // Visiting order: every activity after its predecessors, the lowest position first among those ready,
   // so that a pass reads the arrays nearly in sequence. Holds exactly the scheduled activities.
   std::vector<uint32_t> order;
+  // Completed work that is not held in logic has its actual dates whatever the durations: the passes date it
+  // once each from settled_dates, before the loops, and their loops visit the rest of the order (live_order).
+  struct SettledDates {
+    int64_t start = 0, finish = 0;            // stamps
+    int64_t work_start = 0, work_finish = 0;  // their working positions, where the passes count in them
+  };
+  std::vector<uint32_t> settled;  // in visiting order
+  std::vector<SettledDates> settled_dates;
+  std::vector<uint32_t> live_order;
   // Per activity, its place in the order of first visits by levels (those ready first, then those they make
   // ready, and so on): the order a result lists its links in and names the first date out of range by.
   std::vector<uint32_t> listing_rank;

@@ -62,11 +62,17 @@ struct PassArrays {
   const CpmNetwork* network = nullptr;          // the network of the last pass, for the dates shown
   std::vector<int64_t> total_float;
   std::vector<uint8_t> critical;
-  std::vector<int64_t> imposed;  // per in_links entry, scratch of the forward pass: the position it imposes
-  std::vector<uint32_t> stack;   // scratch for the range check
+  size_t link_count = 0;                               // the network's in_links, which the pass was sized for
+  std::vector<uint32_t> stack;                         // scratch for the range check
   std::vector<PreparedCalendar::Positions> calendars;  // per network calendar, refreshed by every pass
-  // Per network calendar, scratch of the passes.
-  std::vector<int64_t> latest_key, fast_total, start_floor, finish_ceiling;
+  // Per network calendar, scratch of the passes, side by side so that a loop reads one record.
+  struct CalendarScratch {
+    int64_t total = 0;           // its working minutes where positions can date work on it, else 0
+    int64_t start_floor = 0;     // forward: the position no work may start before
+    int64_t latest_key = 0;      // forward: the latest finish dated from positions, as 2 w + form
+    int64_t finish_ceiling = 0;  // backward: the backward start in its working time
+  };
+  std::vector<CalendarScratch> per_calendar;
   int64_t project_finish = 0;
 
   int64_t early_start(uint32_t i) const {

@@ -120,6 +120,7 @@ class PreparedCalendar {
     uint32_t cum;
     int32_t base;
     int32_t minute;
+    uint32_t unit;  // the unit's place in units_ (base in units)
   };
   static constexpr uint32_t kCrowded = uint32_t{1} << 31;
 
@@ -165,6 +166,8 @@ class PreparedCalendar {
     int shift = 0;
     bool direct = false;
     bool weekly = false;  // the units are weeks
+    // Set by a pass: direct, over the same stamps as every other table of the pass that is direct.
+    bool shared_span = false;
 
     bool covers(int64_t t) const { return t >= lo_stamp && t < hi_stamp; }
     template <int64_t kUnit>
@@ -198,13 +201,14 @@ class PreparedCalendar {
     template <int64_t kUnit>
     [[gnu::always_inline]] int64_t work_on_in(const Positions& to, int64_t w, bool at_end, int64_t unknown) const {
       const int64_t v = w - at_end;
-      if (!to.direct || to.lo_stamp != lo_stamp || to.hi_stamp != hi_stamp) [[unlikely]] {
-        return to.work_of_in<kUnit>(start_of(v) + at_end, unknown);
+      if (!(to.shared_span & shared_span) && (!to.direct || to.lo_stamp != lo_stamp || to.hi_stamp != hi_stamp))
+          [[unlikely]] {
+        return work_on_by_stamp<kUnit>(to, v, at_end, unknown);
       }
       const Step* s = step + static_cast<size_t>(v >> shift);
       const uint32_t next = s[1].cum;
       if (next >= kCrowded) [[unlikely]]
-        return to.work_of_in<kUnit>(owner->minute_at(v).stamp + at_end, unknown);
+        return work_on_by_stamp<kUnit>(to, v, at_end, unknown);
       const Step& unit = s[v >= int64_t{next}];
       // The unit holding the start of minute v; at the end of its last minute its whole list counts.
       const int64_t m = minute[static_cast<size_t>(unit.minute + v)] + int64_t{at_end};
@@ -213,8 +217,14 @@ class PreparedCalendar {
         return unknown;  // the end of the span's last day
       // A unit's offset is never negative, and the unsigned division is a step shorter on this chain of
       // loads.
-      const Unit& entry = to.units[static_cast<uint32_t>(unit.base) / static_cast<uint32_t>(kUnit)];
+      const Unit& entry = to.units[unit.unit];
       return int64_t{entry.cum} + to.before[entry.before + static_cast<size_t>(m)];
+    }
+    // work_on_in through the stamp of minute v's start (+ at_end), out of line: the rare cases of
+    // work_on_in, so that a caller's common path needs few registers.
+    template <int64_t kUnit>
+    [[gnu::noinline]] int64_t work_on_by_stamp(const Positions& to, int64_t v, bool at_end, int64_t unknown) const {
+      return to.work_of_in<kUnit>(start_of(v) + at_end, unknown);
     }
     int64_t work_on(const Positions& to, int64_t w, bool at_end, int64_t unknown) const {
       if (to.weekly != weekly) return to.work_of(start_of(w - at_end) + at_end, unknown);

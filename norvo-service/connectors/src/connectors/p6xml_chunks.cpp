@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "connectors/p6xml_collect.hpp"
+#include "norvo/text/unicode.hpp"
 #include "norvo/text/worker_pool.hpp"
 #include "norvo/xml/xml.hpp"
 
@@ -24,7 +25,6 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 constexpr std::string_view kProject = "Project";
-constexpr std::string_view kBaseline = "Baseline";
 // Objects a project holds many of, never inside one another: a chunk may begin at one of these.
 constexpr std::array<std::string_view, 5> kCutBefore = {"Activity", "Relationship", "ResourceAssignment", "WBS",
                                                         "ActivityExpense"};
@@ -115,39 +115,36 @@ std::optional<Place> cut_in(std::string_view t, std::size_t from, std::size_t to
   return std::nullopt;
 }
 
-// The Project and BaselineProject tags whose name begins in [from, to), in order.
+// The Project and BaselineProject tags whose "<" is in [from, to), in order.
 void tags_in(std::string_view t, std::size_t from, std::size_t to, std::vector<Place>& out) {
-  for (std::size_t p = from; p < to;) {
-    const std::size_t end = std::min(t.size(), to + kProject.size());
-    if (end < p + kProject.size()) return;
-    const void* found = memmem(t.data() + p, end - p, kProject.data(), kProject.size());
+  constexpr std::string_view kBaselineProject = "BaselineProject";
+  for (std::size_t p = from; p < to; ++p) {
+    const void* found = memchr(t.data() + p, '<', to - p);
     if (found == nullptr) return;
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - t.data());
-    if (at >= to) return;
-    p = at + kProject.size();
-    if (p >= t.size() || !ends_name(t[p])) continue;
-    std::size_t name = at;
+    p = static_cast<std::size_t>(static_cast<const char*>(found) - t.data());
+    const bool closing = p + 1 < t.size() && t[p + 1] == '/';
+    const std::size_t name = p + (closing ? 2 : 1);
+    if (name >= t.size()) return;
+    // Most tags are told apart from these by their first letter.
+    if (t[name] != 'P' && t[name] != 'B') continue;
     bool baseline = false;
-    if (name >= kBaseline.size() && t.substr(name - kBaseline.size(), kBaseline.size()) == kBaseline) {
-      name -= kBaseline.size();
+    std::size_t after = name + kProject.size();
+    if (t.compare(name, kBaselineProject.size(), kBaselineProject) == 0) {
       baseline = true;
+      after = name + kBaselineProject.size();
+    } else if (t.compare(name, kProject.size(), kProject) != 0) {
+      continue;
     }
-    if (name >= 1 && t[name - 1] == '<') {
-      const std::size_t end = tag_end(t, name - 1);
-      if (end == npos) {
-        out.push_back(Place{name - 1, name - 1, Mark::Refused});
-      } else if (!self_closing(t, end)) {
-        out.push_back(Place{name - 1, end, baseline ? Mark::BaselineOpen : Mark::ProjectOpen});
-      } else if (!baseline) {
-        out.push_back(Place{name - 1, end, Mark::Refused});  // an empty project: the whole walk reads it
-      }
-    } else if (name >= 2 && t[name - 1] == '/' && t[name - 2] == '<') {
-      const std::size_t end = tag_end(t, name - 2);
-      if (end == npos) {
-        out.push_back(Place{name - 2, name - 2, Mark::Refused});
-      } else {
-        out.push_back(Place{name - 2, end, baseline ? Mark::BaselineClose : Mark::ProjectClose});
-      }
+    if (after >= t.size() || !ends_name(t[after])) continue;
+    const std::size_t end = tag_end(t, p);
+    if (end == npos) {
+      out.push_back(Place{p, p, Mark::Refused});
+    } else if (closing) {
+      out.push_back(Place{p, end, baseline ? Mark::BaselineClose : Mark::ProjectClose});
+    } else if (!self_closing(t, end)) {
+      out.push_back(Place{p, end, baseline ? Mark::BaselineOpen : Mark::ProjectOpen});
+    } else if (!baseline) {
+      out.push_back(Place{p, end, Mark::Refused});  // an empty project: the whole walk reads it
     }
   }
 }
@@ -229,14 +226,33 @@ class ChunkWalker final : public xml::Walker {
       ++chunk.batch.counts[std::string(kBaselineCount)];
       return xml::Take::Skip;
     }
-    if (!in_project_ && !is_object_name(name)) return xml::Take::Skip;
-    return xml::Take::Whole;
+    if (is_object_name(name)) {
+      object_.open(name);
+      return xml::Take::Fields;
+    }
+    return in_project_ ? xml::Take::Whole : xml::Take::Skip;
   }
 
-  Status element(xml::Element&& e, std::size_t) override {
-    if (in_project_ && !e.has_child_elements())
+  Status field(std::string_view name, std::optional<std::string_view> text, std::size_t) override {
+    object_.field(name, text);
+    return ok_status();
+  }
+
+  Status element(xml::Element&& e, std::size_t depth) override {
+    if (depth > 2) {
+      object_.element(std::move(e));
+    } else if (in_project_ && !e.has_child_elements()) {
       chunk.project_fields.emplace_back(std::string(e.local_name()), std::string(element_text(&e)));
-    collect_object(e, in_project_, chunk.batch);
+    }
+    return ok_status();
+  }
+
+  Status close_fields(const xml::ElementHead& head, std::size_t, xml::ByteRange, bool had_child_elements,
+                      std::optional<std::string_view> first_text) override {
+    if (in_project_ && !had_child_elements)
+      chunk.project_fields.emplace_back(std::string(head.local_name()),
+                                        std::string(trim_white_space(first_text.value_or(std::string_view()))));
+    object_.close(in_project_, chunk.batch);
     return ok_status();
   }
 
@@ -250,6 +266,7 @@ class ChunkWalker final : public xml::Walker {
 
  private:
   bool in_project_;
+  ObjectReader object_;
 };
 
 std::optional<Chunk> read_chunk(std::string_view text, bool in_project) {
@@ -283,6 +300,30 @@ bool frame_reads(std::string_view t, const RootTags& root, const std::vector<Ran
 }
 
 }  // namespace
+
+std::optional<std::string_view> utf8_text_on_pool(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  const std::size_t pieces = (bytes.size() + kPiece - 1) / kPiece;
+  // A piece begins at the first byte of a character, found within three bytes back from its place;
+  // more continuation bytes in a row than that are not UTF-8.
+  auto piece_begin = [&](std::size_t k) -> std::optional<std::size_t> {
+    std::size_t at = std::min(bytes.size(), k * kPiece);
+    for (std::size_t back = 0; at > 0 && at < bytes.size() && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
+         ++back, --at)
+      if (back == 3) return std::nullopt;
+    return at;
+  };
+  std::atomic<bool> invalid{false};
+  for_each_index_on_pool(pieces, WorkerPool::shared().threads(), [&](std::size_t k) {
+    if (invalid.load(std::memory_order_relaxed)) return;
+    const auto begin = piece_begin(k), end = piece_begin(k + 1);
+    if (!begin || !end || !is_valid_utf8(bytes.substr(*begin, *end - *begin)))
+      invalid.store(true, std::memory_order_relaxed);
+  });
+  if (invalid.load()) return std::nullopt;
+  return bytes;
+}
 
 std::size_t chunk_bytes_for(std::size_t text_bytes) {
   const std::size_t chunks = std::size_t{4} * WorkerPool::shared().threads();
@@ -330,30 +371,29 @@ std::optional<P6ObjectSet> read_in_chunks(std::string_view text, std::size_t chu
   });
   if (failed.load()) return std::nullopt;
 
-  // Joined in document order.
-  Batch all;
-  std::size_t project = 0, rows_from = 0, calendars_from = 0;
+  // The projects' fields in document order, so that each project's id is known before the rows
+  // inside it that name no project take it: each chunk's rows take it on the pool.
+  std::vector<P6Row> projects;
+  std::vector<std::size_t> project_of(ranges->size(), npos);
   for (std::size_t i = 0; i < ranges->size(); ++i) {
-    switch ((*ranges)[i].level) {
-      case Level::ProjectOpen:
-        project = all.set.projects.size();
-        all.set.projects.emplace_back();
-        rows_from = all.pending_rows.size();
-        calendars_from = all.pending_calendars.size();
-        break;
-      case Level::ProjectClose:
-        resolve_pending(all, rows_from, calendars_from,
-                        all.set.projects[project].get("ObjectId").value_or(std::string_view()));
-        break;
-      case Level::InProject:
-        for (const auto& [key, value] : chunks[i]->project_fields) all.set.projects[project].insert(key, value);
-        [[fallthrough]];
-      case Level::Root:
-        append_batch(std::move(chunks[i]->batch), all);
-        chunks[i].reset();
-        break;
-    }
+    if ((*ranges)[i].level == Level::ProjectOpen) projects.emplace_back();
+    if ((*ranges)[i].level != Level::InProject) continue;
+    project_of[i] = projects.size() - 1;
+    for (const auto& [key, value] : chunks[i]->project_fields) projects.back().insert(key, value);
   }
+  for_each_index_on_pool(ranges->size(), helpers, [&](std::size_t i) {
+    if (project_of[i] == npos) return;
+    resolve_pending(chunks[i]->batch, 0, 0, projects[project_of[i]].get("ObjectId").value_or(std::string_view()));
+  });
+
+  // Joined in document order.
+  std::vector<Batch*> batches;
+  for (std::size_t i = 0; i < ranges->size(); ++i)
+    if (chunks[i]) batches.push_back(&chunks[i]->batch);
+  Batch all;
+  all.set.projects = std::move(projects);
+  append_batches(batches, all);
+  chunks.clear();
   P6ObjectSet set = std::move(all.set);
   add_count_warnings(all.counts, set);
   return set;

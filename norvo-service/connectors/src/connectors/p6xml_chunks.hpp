@@ -15,6 +15,10 @@ namespace norvo::connectors::p6xml {
 // Below this size one walk of the whole text is quicker than handing out chunks.
 constexpr std::size_t kChunksFrom = std::size_t{256} << 10;
 
+// The bytes after any UTF-8 byte-order mark when they are valid UTF-8, checked in pieces on the
+// pool; none otherwise. For these bytes it is detect_encoding's choice of no decoding.
+std::optional<std::string_view> utf8_text_on_pool(std::string_view bytes);
+
 // The size of the chunks a text of this size is cut into.
 std::size_t chunk_bytes_for(std::size_t text_bytes);
 

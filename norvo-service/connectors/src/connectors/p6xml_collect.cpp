@@ -1,4 +1,4 @@
-// The business objects of a P6 XML export as rows: one object element taken whole at a time.
+// The business objects of a P6 XML export as rows: one object element read as fields at a time.
 #include "connectors/p6xml_collect.hpp"
 
 #include <array>
@@ -34,11 +34,18 @@ void add_in_context(Batch& batch, RowList list, P6Row row, bool in_project) {
   if (needs) batch.pending_rows.push_back(PendingRow{list, rows.size() - 1});
 }
 
-void collect_calendar(const xml::Element& e, bool in_project, Batch& batch) {
+void collect_calendar(P6Row&& fields, const std::vector<xml::Element>& parts, bool in_project, Batch& batch) {
   P6CalendarObject cal;
-  cal.fields = xml_element_row(e);
+  cal.fields = std::move(fields);
   const bool needs = in_project && !cal.fields.contains("ProjectObjectId");
-  if (const xml::Element* week = e.child("StandardWorkWeek")) {
+  // The first of each name counts, as the parts are in document order.
+  const xml::Element* week = nullptr;
+  const xml::Element* holidays = nullptr;
+  for (const xml::Element& part : parts) {
+    if (week == nullptr && part.local_name() == "StandardWorkWeek") week = &part;
+    if (holidays == nullptr && part.local_name() == "HolidayOrExceptions") holidays = &part;
+  }
+  if (week != nullptr) {
     P6WorkWeek days;
     bool read = false;
     for (const xml::Element& hours : week->child_elements()) {
@@ -52,7 +59,7 @@ void collect_calendar(const xml::Element& e, bool in_project, Batch& batch) {
     }
     if (read) cal.work_week = std::move(days);
   }
-  if (const xml::Element* holidays = e.child("HolidayOrExceptions")) {
+  if (holidays != nullptr) {
     for (const xml::Element& holiday : holidays->child_elements()) {
       if (holiday.local_name() != "HolidayOrException") continue;
       const auto date = date_prefix(element_text(holiday.child("Date")));
@@ -64,13 +71,12 @@ void collect_calendar(const xml::Element& e, bool in_project, Batch& batch) {
   if (needs) batch.pending_calendars.push_back(batch.set.calendars.size() - 1);
 }
 
-void collect_activity(const xml::Element& e, bool in_project, Batch& batch) {
-  P6Row row = xml_element_row(e);
+// The parts are the activity's Code children.
+void collect_activity(P6Row&& row, const std::vector<xml::Element>& parts, bool in_project, Batch& batch) {
   const std::string id(row.trimmed("ObjectId"));
   add_in_context(batch, &P6ObjectSet::activities, std::move(row), in_project);
-  for (const xml::Element& child : e.child_elements()) {
-    if (child.local_name() != "Code") continue;
-    const P6Row code = xml_element_row(child);
+  for (const xml::Element& part : parts) {
+    const P6Row code = xml_element_row(part);
     std::string_view type = code.trimmed("TypeObjectId");
     if (type.empty()) type = code.trimmed("ActivityCodeTypeObjectId");
     std::string_view value = code.trimmed("ValueObjectId");
@@ -83,57 +89,122 @@ void collect_activity(const xml::Element& e, bool in_project, Batch& batch) {
   }
 }
 
-void collect_code_type(const xml::Element& e, bool in_project, Batch& batch) {
-  P6Row row = xml_element_row(e);
+// The parts are the code type's ActivityCode children.
+void collect_code_type(P6Row&& row, const std::vector<xml::Element>& parts, bool in_project, Batch& batch) {
   const std::string id(row.trimmed("ObjectId"));
   add_in_context(batch, &P6ObjectSet::activity_code_types, std::move(row), in_project);
-  for (const xml::Element& child : e.child_elements()) {
-    if (child.local_name() != "ActivityCode") continue;
-    P6Row code = xml_element_row(child);
+  for (const xml::Element& part : parts) {
+    P6Row code = xml_element_row(part);
     code.insert("CodeTypeObjectId", id);
     batch.set.activity_codes.push_back(std::move(code));
   }
 }
 
+using Kind = ObjectReader::Kind;
+
+Kind kind_of(std::string_view n) {
+  if (n == "Activity") return Kind::Activity;
+  if (n == "Relationship") return Kind::Relationship;
+  if (n == "ResourceAssignment") return Kind::ResourceAssignment;
+  if (n == "WBS") return Kind::WBS;
+  if (n == "ActivityExpense") return Kind::ActivityExpense;
+  if (n == "Calendar") return Kind::Calendar;
+  if (n == "Resource") return Kind::Resource;
+  if (n == "ResourceRate") return Kind::ResourceRate;
+  if (n == "ActivityCodeType") return Kind::ActivityCodeType;
+  if (n == "ActivityCode") return Kind::ActivityCode;
+  if (n == "ActivityCodeAssignment") return Kind::ActivityCodeAssignment;
+  return Kind::Count;
+}
+
 }  // namespace
 
-bool is_object_name(std::string_view n) {
-  return n == "WBS" || n == "Activity" || n == "Relationship" || n == "Calendar" || n == "Resource" ||
-         n == "ResourceRate" || n == "ResourceAssignment" || n == "ActivityCodeType" || n == "ActivityCode" ||
-         n == "ActivityCodeAssignment" || n == "ActivityExpense";
-}
+bool is_object_name(std::string_view n) { return kind_of(n) != Kind::Count; }
 
 std::string_view element_text(const xml::Element* e) {
   if (e == nullptr) return {};
   return trim_white_space(e->first_text().value_or(std::string_view()));
 }
 
-void collect_object(const xml::Element& e, bool in_project, Batch& batch) {
-  const std::string_view name = e.local_name();
-  P6ObjectSet& set = batch.set;
-  if (name == "WBS") {
-    add_in_context(batch, &P6ObjectSet::wbs, xml_element_row(e), in_project);
-  } else if (name == "Relationship") {
-    add_in_context(batch, &P6ObjectSet::relationships, xml_element_row(e), in_project);
-  } else if (name == "ResourceAssignment") {
-    add_in_context(batch, &P6ObjectSet::resource_assignments, xml_element_row(e), in_project);
-  } else if (name == "ActivityExpense") {
-    add_in_context(batch, &P6ObjectSet::activity_expenses, xml_element_row(e), in_project);
-  } else if (name == "Resource") {
-    set.resources.push_back(xml_element_row(e));
-  } else if (name == "ResourceRate") {
-    set.resource_rates.push_back(xml_element_row(e));
-  } else if (name == "ActivityCode") {
-    set.activity_codes.push_back(xml_element_row(e));
-  } else if (name == "ActivityCodeAssignment") {
-    set.activity_code_assignments.push_back(xml_element_row(e));
-  } else if (name == "Activity") {
-    collect_activity(e, in_project, batch);
-  } else if (name == "ActivityCodeType") {
-    collect_code_type(e, in_project, batch);
-  } else if (name == "Calendar") {
-    collect_calendar(e, in_project, batch);
+void ObjectReader::open(std::string_view local_name) {
+  kind_ = kind_of(local_name);
+  row_ = P6Row();
+  if (kind_ != Kind::Count) {
+    const Size& size = last_size_[static_cast<std::size_t>(kind_)];
+    row_.reserve(size.entries.next(), size.text_bytes.next());
   }
+  parts_.clear();
+}
+
+bool ObjectReader::is_part(std::string_view local) const {
+  switch (kind_) {
+    case Kind::Activity:
+      return local == "Code";
+    case Kind::ActivityCodeType:
+      return local == "ActivityCode";
+    case Kind::Calendar:
+      return local == "StandardWorkWeek" || local == "HolidayOrExceptions";
+    default:
+      return false;
+  }
+}
+
+void ObjectReader::field(std::string_view name, std::optional<std::string_view> text) {
+  const std::string_view local = xml::local_name_of(name);
+  row_.insert(local, trim_white_space(text.value_or(std::string_view())));
+  // An empty part still counts: an empty code is an assignment without ids, an empty week no week.
+  if (is_part(local)) parts_.emplace_back().name = name;
+}
+
+void ObjectReader::element(xml::Element&& child) {
+  if (is_part(child.local_name())) parts_.push_back(std::move(child));
+}
+
+void ObjectReader::close(bool in_project, Batch& batch) {
+  if (kind_ == Kind::Count) return;
+  Size& size = last_size_[static_cast<std::size_t>(kind_)];
+  const bool new_window = size.rows++ % 64 == 0;
+  size.entries.note(row_.size(), new_window);
+  size.text_bytes.note(row_.text_bytes(), new_window);
+  P6ObjectSet& set = batch.set;
+  switch (kind_) {
+    case Kind::WBS:
+      add_in_context(batch, &P6ObjectSet::wbs, std::move(row_), in_project);
+      break;
+    case Kind::Relationship:
+      add_in_context(batch, &P6ObjectSet::relationships, std::move(row_), in_project);
+      break;
+    case Kind::ResourceAssignment:
+      add_in_context(batch, &P6ObjectSet::resource_assignments, std::move(row_), in_project);
+      break;
+    case Kind::ActivityExpense:
+      add_in_context(batch, &P6ObjectSet::activity_expenses, std::move(row_), in_project);
+      break;
+    case Kind::Resource:
+      set.resources.push_back(std::move(row_));
+      break;
+    case Kind::ResourceRate:
+      set.resource_rates.push_back(std::move(row_));
+      break;
+    case Kind::ActivityCode:
+      set.activity_codes.push_back(std::move(row_));
+      break;
+    case Kind::ActivityCodeAssignment:
+      set.activity_code_assignments.push_back(std::move(row_));
+      break;
+    case Kind::Activity:
+      collect_activity(std::move(row_), parts_, in_project, batch);
+      break;
+    case Kind::ActivityCodeType:
+      collect_code_type(std::move(row_), parts_, in_project, batch);
+      break;
+    case Kind::Calendar:
+      collect_calendar(std::move(row_), parts_, in_project, batch);
+      break;
+    case Kind::Count:
+      break;
+  }
+  parts_.clear();
 }
 
 void resolve_pending(Batch& batch, std::size_t rows_from, std::size_t calendars_from, std::string_view project_id) {
@@ -153,7 +224,7 @@ void append_batch(Batch&& from, Batch& into) {
     std::vector<P6Row>& target = into.set.*kRowLists[k];
     std::vector<P6Row>& source = from.set.*kRowLists[k];
     offsets[k] = target.size();
-    if (target.empty()) {
+    if (target.capacity() == 0) {
       target = std::move(source);
     } else {
       target.insert(target.end(), std::make_move_iterator(source.begin()), std::make_move_iterator(source.end()));
@@ -169,6 +240,22 @@ void append_batch(Batch&& from, Batch& into) {
                             std::make_move_iterator(from.set.calendars.end()));
   for (std::size_t index : from.pending_calendars) into.pending_calendars.push_back(index + calendar_offset);
   for (const auto& [name, count] : from.counts) into.counts[name] += count;
+}
+
+void append_batches(const std::vector<Batch*>& from, Batch& into) {
+  for (RowList list : kRowLists) {
+    std::size_t total = (into.set.*list).size();
+    for (const Batch* b : from) total += (b->set.*list).size();
+    (into.set.*list).reserve(total);
+  }
+  std::size_t calendars = into.set.calendars.size();
+  for (const Batch* b : from) calendars += b->set.calendars.size();
+  into.set.calendars.reserve(calendars);
+  // Each batch is freed once moved, so that the rows' old places are not all held at the end.
+  for (Batch* b : from) {
+    append_batch(std::move(*b), into);
+    *b = Batch();
+  }
 }
 
 void add_count_warnings(std::map<std::string, std::size_t>& counts, P6ObjectSet& set) {

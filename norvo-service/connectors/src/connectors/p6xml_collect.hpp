@@ -1,8 +1,12 @@
 #pragma once
 // What the P6 XML reader makes of the business objects of one stretch of an export: their rows in
 // document order, and which of them still take the id of the project that holds them.
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +42,65 @@ bool is_object_name(std::string_view name);
 // The trimmed text of an element's first child node when that is text; the empty text otherwise.
 std::string_view element_text(const xml::Element* e);
 
-// Adds one object taken whole to the batch; `in_project` says whether a project holds it.
-void collect_object(const xml::Element& e, bool in_project, Batch& batch);
+// One business object read as fields (xml::Take::Fields): its leaf children make its row, and the
+// children its other rows come from (an activity's codes, a code type's codes, a calendar's week and
+// exceptions) are kept whole, in document order. One reader serves one object after another, and
+// sizes each row from the recent objects of its kind.
+class ObjectReader {
+ public:
+  // An object with this local name opens (one of is_object_name's).
+  void open(std::string_view local_name);
+  // A child without child elements: its name as written and its first text node.
+  void field(std::string_view name, std::optional<std::string_view> text);
+  // A child that holds elements.
+  void element(xml::Element&& child);
+  // The object has closed: its rows go to the batch; `in_project` says whether a project holds it.
+  void close(bool in_project, Batch& batch);
+
+  enum class Kind : uint8_t {
+    WBS,
+    Activity,
+    Relationship,
+    Calendar,
+    Resource,
+    ResourceRate,
+    ResourceAssignment,
+    ActivityCodeType,
+    ActivityCode,
+    ActivityCodeAssignment,
+    ActivityExpense,
+    Count,
+  };
+
+ private:
+  // The room a row is given: the largest of the recent rows of its kind, but never more than twice
+  // the last one, so that one very large object does not make the rows after it large.
+  struct SizeHint {
+    std::size_t last = 0;
+    std::size_t recent = 0;   // the largest of the window before this one
+    std::size_t current = 0;  // the largest of this window
+    std::size_t next() const { return std::min(std::max(recent, current), 2 * last); }
+    void note(std::size_t size, bool new_window) {
+      last = size;
+      if (new_window) {
+        recent = current;
+        current = 0;
+      }
+      current = std::max(current, size);
+    }
+  };
+  struct Size {
+    SizeHint entries;
+    SizeHint text_bytes;
+    std::size_t rows = 0;
+  };
+  bool is_part(std::string_view local) const;
+
+  Kind kind_ = Kind::WBS;
+  P6Row row_;
+  std::vector<xml::Element> parts_;
+  std::array<Size, static_cast<std::size_t>(Kind::Count)> last_size_{};
+};
 
 // Gives every pending row from `rows_from` and calendar from `calendars_from` on the project id,
 // and drops them from the lists.
@@ -47,6 +108,9 @@ void resolve_pending(Batch& batch, std::size_t rows_from, std::size_t calendars_
 
 // Moves a batch's objects to the end of `into`, its pending rows and counts with them.
 void append_batch(Batch&& from, Batch& into);
+
+// Moves the batches' objects to the end of `into` in order, with room made for all of them at once.
+void append_batches(const std::vector<Batch*>& from, Batch& into);
 
 // The set's warnings for baselines and the sections not read, from the counts.
 void add_count_warnings(std::map<std::string, std::size_t>& counts, P6ObjectSet& set);

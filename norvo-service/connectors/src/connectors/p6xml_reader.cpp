@@ -57,14 +57,36 @@ class ObjectWalker final : public xml::Walker {
       ++batch.counts[std::string(p6xml::kBaselineCount)];
       return xml::Take::Skip;
     }
-    if (!levels_.back().is_project && !p6xml::is_object_name(name)) return xml::Take::Skip;
-    return xml::Take::Whole;
+    if (p6xml::is_object_name(name)) {
+      object_.open(name);
+      return xml::Take::Fields;
+    }
+    // Inside a project, other elements without child elements are the project's fields.
+    return levels_.back().is_project ? xml::Take::Whole : xml::Take::Skip;
   }
 
-  Status element(xml::Element&& e, std::size_t) override {
+  Status field(std::string_view name, std::optional<std::string_view> text, std::size_t) override {
+    object_.field(name, text);
+    return ok_status();
+  }
+
+  Status element(xml::Element&& e, std::size_t depth) override {
     const Level& level = levels_.back();
-    if (level.is_project && !e.has_child_elements()) project_field(level, e.local_name(), element_text(&e));
-    p6xml::collect_object(e, level.is_project, batch);
+    if (depth > levels_.size() + 1) {
+      object_.element(std::move(e));
+    } else if (level.is_project && !e.has_child_elements()) {
+      project_field(level, e.local_name(), element_text(&e));
+    }
+    return ok_status();
+  }
+
+  Status close_fields(const xml::ElementHead& head, std::size_t, xml::ByteRange, bool had_child_elements,
+                      std::optional<std::string_view> first_text) override {
+    const Level& level = levels_.back();
+    // An object without child elements inside a project is also one of the project's fields.
+    if (level.is_project && !had_child_elements)
+      project_field(level, head.local_name(), trim_white_space(first_text.value_or(std::string_view())));
+    object_.close(level.is_project, batch);
     return ok_status();
   }
 
@@ -92,6 +114,7 @@ class ObjectWalker final : public xml::Walker {
   }
 
   std::vector<Level> levels_;
+  p6xml::ObjectReader object_;
 };
 
 Result<P6ObjectSet> read_walking(const DetectedEncoding& encoding) {
@@ -152,14 +175,15 @@ std::vector<P6WorkTime> xml_work_times(const xml::Element& element) {
 }
 
 Result<P6ObjectSet> p6xml_read_objects(std::string_view bytes) {
-  const DetectedEncoding encoding = detect_encoding(bytes);
   // A large export in UTF-8 is read in chunks; anything the chunks cannot read exactly as the whole
   // walk would (a fault, a document type, an unusual layout) is walked whole, which also words the error.
-  if (encoding.decoder == Decoder::None && encoding.bytes.size() >= p6xml::kChunksFrom) {
-    if (auto set = p6xml::read_in_chunks(encoding.bytes, p6xml::chunk_bytes_for(encoding.bytes.size())))
-      return std::move(*set);
+  if (bytes.size() >= p6xml::kChunksFrom) {
+    if (const auto text = p6xml::utf8_text_on_pool(bytes)) {
+      if (auto set = p6xml::read_in_chunks(*text, p6xml::chunk_bytes_for(text->size()))) return std::move(*set);
+      return read_walking(DetectedEncoding{*text, Decoder::None, "utf-8"});
+    }
   }
-  return read_walking(encoding);
+  return read_walking(detect_encoding(bytes));
 }
 
 }  // namespace norvo::connectors

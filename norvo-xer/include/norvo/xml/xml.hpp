@@ -143,6 +143,10 @@ enum class Take : uint8_t {
   Whole,  // built with all it holds and handed to Walker::element once it closes
   Walk,   // its child elements are offered one by one; its own text is dropped
   Skip,   // read for well-formedness only; nothing of it is kept
+  // Its child elements are handed over as fields, without building a tree: a child that holds no
+  // element goes to Walker::field with its text; a child that holds elements is built whole and
+  // goes to Walker::element. When it closes, Walker::close_fields has its own first text.
+  Fields,
 };
 
 // Receives a walked document. Depth 1 is the root element, which is offered like any other.
@@ -155,6 +159,13 @@ class Walker {
   virtual Status element(Element&& element, std::size_t depth) = 0;
   // An element walked or skipped has closed; `had_child_elements` says whether it held any element.
   virtual Status close(const ElementHead& head, std::size_t depth, ByteRange range, bool had_child_elements) = 0;
+
+  // A child without child elements of an element taken as fields has closed: its name as written and
+  // the text of its first child node when that node is text (what Element::first_text gives).
+  virtual Status field(std::string_view name, std::optional<std::string_view> text, std::size_t depth);
+  // An element taken as fields has closed; `first_text` is what Element::first_text would give for it.
+  virtual Status close_fields(const ElementHead& head, std::size_t depth, ByteRange range, bool had_child_elements,
+                              std::optional<std::string_view> first_text);
 };
 
 // Parses text given in pieces (their concatenation is the document). A walker's error, a fault in

@@ -37,6 +37,8 @@ class P6Row {
   }
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
+  // The bytes of keys and texts held (what reserve makes room for).
+  std::size_t text_bytes() const { return text_.size(); }
   // The entries in key order.
   std::vector<std::pair<std::string_view, std::string_view>> entries() const;
   // The key and the text of the entry at a place in key order (below size()).
