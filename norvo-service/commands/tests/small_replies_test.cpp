@@ -1,8 +1,9 @@
 // The replies of the commands a page calls around the analyses (datasets, versions, baselines, runs, risks,
 // Monte Carlo, saved scenarios, the reconciliation, delay and turnaround runs, settings and the sources'
 // status), called in one sequence on the small schedule with calendars, codes, resources and costs: each is
-// written as text, and its bytes are those pinned in data/small_replies.txt, which the replies built as trees
-// gave. Times, the test's folder, the home folder and elapsed milliseconds change from run to run and are masked first.
+// written as text unless its step says it still answers with a tree, and its bytes are those pinned in
+// data/small_replies.txt, which the replies built as trees gave. Times, the test's folder, the home folder, elapsed
+// milliseconds and the engine's version change from run to run or release to release and are masked first.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -43,6 +44,8 @@ class SmallRepliesTest : public testing::CommandTest {
     static const std::regex kElapsed(R"re("(elapsedMs|durationMs)":[-0-9.e+]+)re");
     text = std::regex_replace(text, kTime, "<time>");
     text = std::regex_replace(text, kElapsed, "\"$1\":\"<ms>\"");
+    static const std::regex kEngine(R"re("engineVersion":"[^"]*")re");
+    text = std::regex_replace(text, kEngine, "\"engineVersion\":\"<engine>\"");
     const std::string dir = dir_.path().string();
     for (std::size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at))
       text.replace(at, dir.size(), "<dir>");
