@@ -28,10 +28,13 @@ struct ReconcileParams {
   std::string options;
 };
 
+// The engine's warnings as a tree, in their own form.
+Json warnings_tree(const std::vector<cpm::CpmWarning>& warnings) { return wire::warning_to_json(warnings); }
+
 struct ReconcileReply {
   int64_t run_id = 0;
-  Json reconciliation;  // the report in its own form
-  Json diagnostics;     // the engine's warnings in theirs
+  cpm::ReconcileReport reconciliation;
+  std::vector<cpm::CpmWarning> diagnostics;
   double elapsed_ms = 0;
 };
 
@@ -62,9 +65,13 @@ template <>
 struct Record<commands::handlers::ReconcileReply> {
   using T = commands::handlers::ReconcileReply;
   static constexpr std::string_view name = "ReconcileReply";
-  static constexpr auto fields = std::make_tuple(
-      wire::required("runId", &T::run_id), wire::required<wire::AsReply>("reconciliation", &T::reconciliation),
-      wire::required<wire::AsReply>("diagnostics", &T::diagnostics), wire::required("elapsedMs", &T::elapsed_ms));
+  static constexpr auto fields =
+      std::make_tuple(wire::required("runId", &T::run_id),
+                      wire::required<wire::ReplyBy<&wire::reconcile_report_to_json, &wire::write_reconcile_report>>(
+                          "reconciliation", &T::reconciliation),
+                      wire::required<wire::ReplyBy<&commands::handlers::warnings_tree, &wire::write_warnings>>(
+                          "diagnostics", &T::diagnostics),
+                      wire::required("elapsedMs", &T::elapsed_ms));
 };
 
 }  // namespace norvo::records
@@ -108,8 +115,8 @@ Result<wire::Reply> cpm_reconcile(Call& call, const Json& args) {
   if (!run_id) return run_id.take_error();
 
   return wire::record_reply(ReconcileReply{.run_id = *run_id,
-                                           .reconciliation = wire::reconcile_report_to_json(done.report),
-                                           .diagnostics = wire::warning_to_json(done.result.warnings),
+                                           .reconciliation = done.report,
+                                           .diagnostics = done.result.warnings,
                                            .elapsed_ms = done.result.elapsed_ms});
 }
 

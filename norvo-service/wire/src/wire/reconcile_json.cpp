@@ -58,6 +58,8 @@ namespace norvo::wire {
 
 Json reconcile_report_to_json(const cpm::ReconcileReport& report) { return wire_json(report); }
 
+void write_reconcile_report(ReplyOut& out, const cpm::ReconcileReport& report) { write_reply(out, report); }
+
 namespace {
 void append_minutes(std::string& out, const std::optional<int64_t>& v) {
   if (!v) {
