@@ -120,20 +120,8 @@ bool started_by_position(const CpmNetwork& net, int64_t d, uint32_t i, const Pre
   for (uint32_t k = first; k < end; ++k) {
     const NetworkLink& l = net.in_links[k];
     const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
-    const DatePair& pw = p.early_work[l.predecessor];
-    const int64_t w_base = (kind & 1) ? pw.start : pw.finish;
-    int64_t v;
-    if (l.calendars & kLagShortOnOneCalendar) {
-      v = shifted_work_short(total, w_base, l.lag);
-    } else if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
-               (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
-      v = shifted_work(total, w_base, l.lag);
-    } else {
-      const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
-      const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
-      v = cal.work_of_in<kUnit>(
-          shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, l.lag), kUnknownWork);
-    }
+    // The position the link imposes, as the forward loop places it for work that has not started.
+    const int64_t v = imposed_early(net, p, p.early_work.data(), l, cal, total);
     unknown |= v == kUnknownWork;
     if (retained) {
       if (l.kind == RelationshipKind::FS && !(net.state[l.predecessor] & kStateCompleted)) w = std::max(w, v);
