@@ -637,6 +637,8 @@ void prepare_calendars(const Schedule& schedule, uint32_t fallback, CpmNetwork& 
 void settled_work(CpmNetwork& net) {
   net.settled.clear();
   net.settled_dates.clear();
+  net.settled_finish = CpmNetwork::kSettledNone;
+  net.settled_out_of_range = UINT32_MAX;
   net.live_order.clear();
   for (const uint32_t i : net.order) {
     if ((net.state[i] & (kStateCompleted | kStateHeldInLogic)) != kStateCompleted) {
@@ -654,6 +656,12 @@ void settled_work(CpmNetwork& net) {
     d.work_finish = work(d.finish);
     net.settled.push_back(i);
     net.settled_dates.push_back(d);
+    net.settled_finish = std::max(net.settled_finish, d.finish);
+    const uint32_t first = net.settled_out_of_range;
+    if ((!stamp_in_range(d.start) || !stamp_in_range(d.finish)) &&
+        (first == UINT32_MAX || net.listing_rank[i] < net.listing_rank[first])) {
+      net.settled_out_of_range = i;
+    }
   }
 }
 

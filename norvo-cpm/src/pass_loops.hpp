@@ -461,7 +461,7 @@ template <bool kAhead>
   DatePair* const __restrict early_work = p.early_work.data();
   uint8_t* const __restrict derived = p.derived.data();
   // Completed work not held in logic keeps its actual dates (in positions where this pass counts in them);
-  // they may lie outside the supported range, so they go on the list of the range check too.
+  // whether they lie in the supported range the network has noted once.
   for (size_t k = 0; k < net.settled.size(); ++k) {
     const uint32_t i = net.settled[k];
     const CpmNetwork::SettledDates& sd = net.settled_dates[k];
@@ -469,7 +469,6 @@ template <bool kAhead>
     early_work[i] = p.calendars[calendar_of[i]].direct ? DatePair{sd.work_start, sd.work_finish}
                                                        : DatePair{kUnknownWork, kUnknownWork};
     derived[i] = 0;
-    p.stack[checked++] = i;
   }
   const std::vector<uint32_t>& order = net.live_order;
   const uint32_t* const order_end = order.data() + order.size();

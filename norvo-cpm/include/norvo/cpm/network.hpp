@@ -190,6 +190,11 @@ struct CpmNetwork {
   };
   std::vector<uint32_t> settled;  // in visiting order
   std::vector<SettledDates> settled_dates;
+  // What the range check of every pass would find among them: the latest finish (kSettledNone where there is
+  // none) and the first listed whose dates lie outside the supported range (UINT32_MAX where none does).
+  static constexpr int64_t kSettledNone = INT64_MIN;
+  int64_t settled_finish = kSettledNone;
+  uint32_t settled_out_of_range = UINT32_MAX;
   std::vector<uint32_t> live_order;
   // Per activity, its place in the order of first visits by levels (those ready first, then those they make
   // ready, and so on): the order a result lists its links in and names the first date out of range by.
