@@ -665,6 +665,21 @@ void settled_work(CpmNetwork& net) {
   }
 }
 
+// The records the passes' loops visit live work by.
+void visits(CpmNetwork& net) {
+  net.forward_visits.clear();
+  net.backward_visits.clear();
+  net.forward_visits.reserve(net.live_order.size());
+  net.backward_visits.reserve(net.live_order.size());
+  for (const uint32_t i : net.live_order) {
+    net.forward_visits.push_back(CpmNetwork::Visit{i, net.calendar_of[i], net.pred_begin[i], net.pred_begin[i + 1]});
+  }
+  for (auto it = net.live_order.rbegin(); it != net.live_order.rend(); ++it) {
+    const uint32_t i = *it;
+    net.backward_visits.push_back(CpmNetwork::Visit{i, net.calendar_of[i], net.back_begin[i], net.back_begin[i + 1]});
+  }
+}
+
 // The dates the passes read in working positions (the data date, the project start, the constraints) and
 // the longest amounts they may count so.
 void working_positions(CpmNetwork& net) {
@@ -679,6 +694,7 @@ void working_positions(CpmNetwork& net) {
   }
   for (NetworkActivity& a : net.activities) detail::work_constraints(net, a);
   settled_work(net);
+  visits(net);
   for (const PreparedCalendar& cal : net.calendars) {
     if (cal.tabulated() && cal.direct()) net.position_reach = std::min(net.position_reach, cal.reach());
   }
