@@ -1,7 +1,9 @@
 #pragma once
 // The XML core: expat behind one small interface. A document is read either whole, as a tree of
 // elements, or walked one element at a time, where the caller decides for each element whether it is
-// built whole, walked into or skipped, so a large document never has to be held as a tree.
+// built whole, walked into or skipped, so a large document never has to be held as a tree. A text in
+// the plain form large exports are written in may be walked by a quicker scanner of that form, which
+// makes the same calls and leaves any other text to expat.
 //
 // Safe parsing, always: no external entity and no external DTD subset is ever loaded (there is no
 // external-entity handler and parameter-entity parsing is off), expat's protection against entity
