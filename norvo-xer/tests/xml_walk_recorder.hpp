@@ -11,7 +11,6 @@
 
 namespace norvo::xml_test {
 
-
 // Appends every piece in turn (one string grown in place, never a chain of temporaries).
 template <class... Pieces>
 std::string joined(const Pieces&... pieces) {

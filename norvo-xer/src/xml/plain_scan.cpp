@@ -50,9 +50,7 @@ constexpr std::array<uint8_t, 256> make_classes() {
 constexpr std::array<uint8_t, 256> kClasses = make_classes();
 
 constexpr bool name_start(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-constexpr bool name_char(unsigned char c) {
-  return name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
+constexpr bool name_char(unsigned char c) { return name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 constexpr bool white(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Nothing the scanner takes has more attributes than this.
@@ -154,8 +152,8 @@ class Scanner {
       p_ += 2;
     } else if (c >= 0xE0 && c <= 0xEF) {
       if (!cont(1) || !cont(2)) throw GiveUp{};
-      if (c == 0xE0 && u[1] < 0xA0) throw GiveUp{};                    // overlong
-      if (c == 0xED && u[1] > 0x9F) throw GiveUp{};                    // a surrogate
+      if (c == 0xE0 && u[1] < 0xA0) throw GiveUp{};                   // overlong
+      if (c == 0xED && u[1] > 0x9F) throw GiveUp{};                   // a surrogate
       if (c == 0xEF && u[1] == 0xBF && u[2] >= 0xBE) throw GiveUp{};  // U+FFFE, U+FFFF
       p_ += 3;
     } else if (c >= 0xF0 && c <= 0xF4) {
@@ -294,8 +292,8 @@ class Scanner {
         throw GiveUp{};  // "<", a line end or a tab (normalised in values), a control byte
       }
     }
-    const std::string_view out = plain ? std::string_view(from, static_cast<std::size_t>(p_ - from))
-                                       : std::string_view(resolved);
+    const std::string_view out =
+        plain ? std::string_view(from, static_cast<std::size_t>(p_ - from)) : std::string_view(resolved);
     ++p_;
     return out;
   }
@@ -381,8 +379,7 @@ bool walk_plain(std::string_view text, Walker& walker, const ParseOptions& optio
   }
 }
 
-bool walk_plain_content(std::string_view content, std::string_view root, Walker& walker,
-                        const ParseOptions& options) {
+bool walk_plain_content(std::string_view content, std::string_view root, Walker& walker, const ParseOptions& options) {
   if (content.size() > options.max_input_bytes || 2 * root.size() + 5 > options.max_input_bytes - content.size())
     return false;
   try {

@@ -10,7 +10,8 @@ namespace {
 std::vector<Attribute> attributes_of(AttributeViews atts) {
   std::vector<Attribute> out;
   out.reserve(atts.size() / 2);
-  for (std::size_t i = 0; i + 1 < atts.size(); i += 2) out.push_back(Attribute{std::string(atts[i]), std::string(atts[i + 1])});
+  for (std::size_t i = 0; i + 1 < atts.size(); i += 2)
+    out.push_back(Attribute{std::string(atts[i]), std::string(atts[i + 1])});
   return out;
 }
 

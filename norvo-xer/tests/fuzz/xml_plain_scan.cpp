@@ -12,7 +12,6 @@
 using norvo::xml_test::Recorder;
 using namespace norvo;
 
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   xml::ParseOptions options;
