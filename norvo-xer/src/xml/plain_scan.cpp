@@ -50,7 +50,16 @@ constexpr std::array<uint8_t, 256> make_classes() {
 constexpr std::array<uint8_t, 256> kClasses = make_classes();
 
 constexpr bool name_start(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-constexpr bool name_char(unsigned char c) { return name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+constexpr std::array<bool, 256> make_name_chars() {
+  std::array<bool, 256> n{};
+  for (int c = 0; c < 256; ++c)
+    n[c] = name_start(static_cast<unsigned char>(c)) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  return n;
+}
+// The bytes a name may go on with after its first (a ":" apart).
+constexpr std::array<bool, 256> kNameChars = make_name_chars();
+constexpr bool name_char(unsigned char c) { return kNameChars[c]; }
 constexpr bool white(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Nothing the scanner takes has more attributes than this.
@@ -125,18 +134,13 @@ class Scanner {
     const char* from = p_;
     if (p_ == end_ || !name_start(static_cast<unsigned char>(*p_))) throw GiveUp{};
     ++p_;
-    bool colon = false;
-    while (p_ != end_) {
-      const auto c = static_cast<unsigned char>(*p_);
-      if (name_char(c)) {
-        ++p_;
-      } else if (c == ':' && !colon) {
-        colon = true;
-        ++p_;
-        if (p_ == end_ || !name_start(static_cast<unsigned char>(*p_))) throw GiveUp{};
-      } else {
-        break;
-      }
+    while (p_ != end_ && name_char(static_cast<unsigned char>(*p_))) ++p_;
+    if (p_ != end_ && *p_ == ':') {
+      // One prefix: the local part begins as a name does.
+      ++p_;
+      if (p_ == end_ || !name_start(static_cast<unsigned char>(*p_))) throw GiveUp{};
+      while (p_ != end_ && name_char(static_cast<unsigned char>(*p_))) ++p_;
+      if (p_ != end_ && *p_ == ':') throw GiveUp{};
     }
     return std::string_view(from, static_cast<std::size_t>(p_ - from));
   }
@@ -341,12 +345,33 @@ class Scanner {
     }
   }
 
-  // The end tag whose "</" is at p_.
+  // Whether the bytes at `at` begin with `name`, which they are known to be as long as; short names
+  // are compared here, eight bytes at a time, rather than by a call.
+  static bool same_bytes(const char* at, std::string_view name) {
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, at + i, 8);
+      std::memcpy(&b, name.data() + i, 8);
+      if (a != b) return false;
+    }
+    for (; i < name.size(); ++i)
+      if (at[i] != name[i]) return false;
+    return true;
+  }
+
+  // The end tag whose "</" is at p_: the open element's name, as its start tag gave it, and no more.
   void end_tag() {
     p_ += 2;
-    const std::string_view element = name();
-    skip_white();
-    if (p_ == end_ || *p_ != '>' || element != open_.back() || (wrapped_ && open_.size() == 1)) throw GiveUp{};
+    const std::string_view element = open_.back();
+    if (static_cast<std::size_t>(end_ - p_) <= element.size() || !same_bytes(p_, element)) throw GiveUp{};
+    p_ += element.size();
+    if (*p_ != '>') {
+      if (!white(static_cast<unsigned char>(*p_))) throw GiveUp{};  // a longer name, or no end to it
+      skip_white();
+      if (p_ == end_ || *p_ != '>') throw GiveUp{};
+    }
+    if (wrapped_ && open_.size() == 1) throw GiveUp{};
     ++p_;
     open_.pop_back();
     walk_.end(element, at(p_));
