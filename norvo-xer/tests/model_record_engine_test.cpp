@@ -1,6 +1,7 @@
 // The record engine with a record of one's own: defaulted fields and a codec of one's own.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "norvo/json/reader.hpp"
@@ -54,6 +55,34 @@ Result<Setting> read_setting(std::string_view text) {
   if (auto st = records::read_record(reader, s); !st) return st.take_error();
   if (auto st = reader.finish(); !st) return st.take_error();
   return s;
+}
+
+// A record's text, written at once through a pointer, is the text its values' writers give one by one:
+// texts that need escapes or are too long for the direct path, values of a codec of their own between
+// the others, nulls, enumerations and numbers that are not finite.
+TEST(RecordEngine, RecordTextIsTheValueWritersText) {
+  const std::string long_note(5000, 'n');
+  const Setting cases[] = {
+      {7, std::nullopt, 10, Shade::Light, 12.0, {}},
+      {-9223372036854775807 - 1, std::string("say \"hi\"\n"), 18446744073709551615u, Shade::Dark, 1e300, {"a", "b"}},
+      {0, long_note, 0, Shade::Dark, std::numeric_limits<double>::quiet_NaN(), {long_note}},
+      {1, std::string("\x01\x7f \xC3\xA9"), 3, Shade::Light, -0.0, {"\\"}},
+  };
+  for (const Setting& c : cases) {
+    std::string expected = "{";
+    json::JsonObjectWriter w{json::JsonOut(expected)};
+    json::write_int_field(w, "id", c.id);
+    json::write_opt_string_field(w, "note", c.note);
+    json::write_uint_field(w, "limit", c.limit);
+    json::write_string_field(w, "shade", c.shade == Shade::Dark ? "dark" : "light");
+    w.key("spanDays");
+    json::write_json_number(w.out(), c.span_hrs / 24.0);
+    json::write_string_list_field(w, "tags", c.tags);
+    expected += '}';
+    std::string text;
+    records::write_record(json::JsonOut(text), c);
+    EXPECT_EQ(text, expected);
+  }
 }
 
 TEST(RecordEngine, DefaultedFieldsKeepTheirDefaultsWhenAbsent) {

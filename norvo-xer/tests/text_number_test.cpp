@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -126,11 +127,71 @@ TEST(TextNumber, ParsesDecimalIntegersToTheirLimits) {
   EXPECT_EQ(parse_decimal_uint("18446744073709551616", std::numeric_limits<uint64_t>::max()), std::nullopt);
 }
 
+// Plain decimals (the form of nearly every number in an export) read exactly as the standard library
+// reads them, whatever the digits and wherever the point; the edges of the direct path go the general way.
+TEST(TextNumber, PlainDecimalsReadAsTheStandardLibraryReadsThem) {
+  auto expect_standard = [](const std::string& text) {
+    std::string_view body = text;
+    const bool minus = !body.empty() && body.front() == '-';
+    if (minus) body.remove_prefix(1);
+    double expected = 0.0;
+    const auto res = std::from_chars(body.data(), body.data() + body.size(), expected);
+    ASSERT_TRUE(res.ec == std::errc() && res.ptr == body.data() + body.size()) << text;
+    const auto read = parse_decimal_number(text);
+    ASSERT_TRUE(read) << text;
+    EXPECT_EQ(std::memcmp(&*read, minus ? &(expected = -expected) : &expected, sizeof expected), 0) << text;
+  };
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 60000; ++i) {
+    const std::size_t digits = 1 + rng() % 20;
+    const std::size_t point = rng() % 3 == 0 ? 0 : rng() % digits;  // digits before the point; 0: none
+    std::string text = rng() % 4 == 0 ? "-" : "";
+    for (std::size_t d = 0; d < digits; ++d) {
+      if (d == point && d > 0) text += '.';
+      text += static_cast<char>('0' + rng() % 10);
+    }
+    expect_standard(text);
+  }
+  for (const char* text :
+       {"0", "-0", "0.0", "0.1", "0.3", "1.15", "9007199254740992", "9007199254740993", "9007199254740993.5",
+        "1234567890123456789", "12345678901234567890", "0.0000000000000000000001", "0.00000000000000000000001",
+        "00000000000000000001.5", "99999999999999999999", "-9999999999999999999.9"})
+    expect_standard(text);
+  for (const char* text : {"5.", ".5", "-.5", "1.2.3", "1..2", "-", "1-", "1e5.0"}) {
+    const auto read = parse_decimal_number(text);
+    double expected = 0.0;
+    std::string_view body = text;
+    if (!body.empty() && body.front() == '-') body.remove_prefix(1);
+    const auto res = std::from_chars(body.data(), body.data() + body.size(), expected);
+    const bool whole = res.ec == std::errc() && res.ptr == body.data() + body.size();
+    EXPECT_EQ(read.has_value(), whole) << text;
+  }
+}
+
 TEST(TextNumber, Integers) {
   EXPECT_EQ(int_text(0), "0");
   EXPECT_EQ(int_text(-42), "-42");
   EXPECT_EQ(int_text(std::numeric_limits<int64_t>::min()), "-9223372036854775808");
   EXPECT_EQ(uint_text(std::numeric_limits<uint64_t>::max()), "18446744073709551615");
+  // Each side of every power of ten, and a spread of values, as std::to_chars writes them.
+  auto expect_standard = [](uint64_t v) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    const std::string digits(buf, res.ptr);
+    ASSERT_EQ(uint_text(v), digits);
+    if (v > 0 && v <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+      std::string negative = digits;
+      negative.insert(negative.begin(), '-');
+      ASSERT_EQ(int_text(-static_cast<int64_t>(v)), negative);
+    }
+  };
+  for (uint64_t p = 1; p <= 1000000000000000000u; p *= 10) {
+    expect_standard(p - 1);
+    expect_standard(p);
+    expect_standard(p + 1);
+  }
+  std::mt19937_64 rng(3);
+  for (int i = 0; i < 20000; ++i) expect_standard(rng() >> (rng() % 64));
   std::string s = "x";
   append_zero_padded(s, 7, 4);
   append_zero_padded(s, 12345, 4);

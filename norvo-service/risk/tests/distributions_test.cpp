@@ -120,7 +120,14 @@ TEST(Sample, APreparedSamplerGivesTheSameBitsAsTheRecord) {
   for (const Case& c : cases) records.push_back(make_estimate(cache, c.kind, c.a, c.ml, c.b));
   // With and without the PERT tables' guides; u on the guide's steps, at 0 and 1 and beside them too.
   std::vector<PertGuide> guides;
-  for (const PertTable& t : cache.tables) guides.push_back(build_pert_guide(t));
+  for (const PertTable& t : cache.tables) {
+    guides.push_back(build_pert_guide(t));
+    // Each place is where a binary search for its step lands, on ordered tables and the NaN one alike.
+    for (std::size_t j = 0; j + 1 < kPertGuideSize; ++j) {
+      const double at = static_cast<double>(j) / static_cast<double>(kPertGuideSteps);
+      ASSERT_EQ(guides.back().places[j], std::lower_bound(t.begin(), t.end(), at) - t.begin()) << j;
+    }
+  }
   std::vector<double> fixed = {0.0, 1e-12, 0.001, 0.02425, 0.25, 0.5, 0.97575, 0.999, 1 - 1e-12, 1.0};
   for (std::size_t j = 1; j < kPertGuideSteps; j += 97) {
     const double step = static_cast<double>(j) / static_cast<double>(kPertGuideSteps);

@@ -341,9 +341,16 @@ TEST(McStatistics, PercentileShareAndTotalOrder) {
       std::vector<double> shuffled = values;
       EXPECT_EQ(select_percentile(shuffled, q), percentile_of_sorted(sorted, q)) << size << " values at " << q;
     }
+    // Several at once, in any order and with repeats, each within what the ones before left.
+    const std::vector<double> fractions = {0.5, 0.1, 0.8, 0.9, 0.0, 1.0, 0.5, 0.85, 0.05};
+    std::vector<double> shuffled = values;
+    const std::vector<double> at = select_percentiles(shuffled, fractions);
+    for (std::size_t i = 0; i < fractions.size(); ++i)
+      EXPECT_EQ(at[i], percentile_of_sorted(sorted, fractions[i])) << size << " values at " << fractions[i];
   }
   std::vector<double> none;
   EXPECT_EQ(select_percentile(none, 0.5), 0.0);
+  EXPECT_EQ(select_percentiles(none, std::vector<double>{0.5}), std::vector<double>{0.0});
   std::vector<double> v = {3, std::nan(""), 1, INFINITY, 2};
   sort_total_order(v);
   EXPECT_EQ(v[0], 1);

@@ -4,7 +4,8 @@
 // the speed-up of 8 threads over 1, the time of one iteration against one bare pass and what an iteration
 // spends beside its pass against the bare pass; beside them, the processor time of the 8-thread run over
 // the 1-thread run (1 when the threads do no extra work between them, whatever else the machine runs) and
-// the machine's load average while it ran. BM_MonteCarloMemory reports the peak memory of a 100,000-iteration
+// the machine's load average while it ran, and what a run of 10 iterations at 8 threads takes (the run's own
+// work beside its iterations). BM_MonteCarloMemory reports the peak memory of a 100,000-iteration
 // run beyond what was resident before.
 #include <benchmark/benchmark.h>
 
@@ -153,12 +154,14 @@ void BM_MonteCarloRatios(benchmark::State& state) {
     const double cpu1 = bench::process_cpu_seconds();
     const double eight = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 8)); });
     const double cpu8 = bench::process_cpu_seconds();
+    const double serial = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kFewest, 8)); });
     double load[1] = {0.0};
     if (getloadavg(load, 1) == 1) state.counters["load_average"] = load[0];
     state.counters["cpu_8_over_1"] = (cpu8 - cpu1) / (cpu1 - cpu0);
     state.counters["bare_pass_ms"] = median_of(bares) * 1000;
     state.counters["iteration_ms"] = median_of(iterations) * 1000;
     state.counters["run_of_10_ms"] = median_of(fixed) * 1000;
+    state.counters["serial_ms"] = serial * 1000;  // the same run at 8 threads
     state.counters["threads1_s"] = one;
     state.counters["threads8_s"] = eight;
     state.counters["speedup_8_over_1"] = one / eight;                // goal: at least 6
@@ -171,9 +174,10 @@ void BM_MonteCarloRatios(benchmark::State& state) {
 }
 
 // 10,000 iterations at 1 and at 8 threads on the export-shaped project: the time at 8 threads, the
-// speed-up, the processor time of 8 threads over 1 and the machine's load average while it ran.
+// speed-up, the processor time of 8 threads over 1, the machine's load average while it ran and the run's own
+// work at 8 threads beside its iterations.
 void BM_MonteCarloExportShaped(benchmark::State& state) {
-  constexpr uint64_t kIterations = 10000;
+  constexpr uint64_t kIterations = 10000, kFewest = 10;
   const Fixture& f = export_shaped_fixture();
   for (auto _ : state) {
     const double cpu0 = bench::process_cpu_seconds();
@@ -181,8 +185,12 @@ void BM_MonteCarloExportShaped(benchmark::State& state) {
     const double cpu1 = bench::process_cpu_seconds();
     const double eight = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 8, f)); });
     const double cpu8 = bench::process_cpu_seconds();
+    const double serial = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kFewest, 8, f)); });
     double load[1] = {0.0};
     if (getloadavg(load, 1) == 1) state.counters["load_average"] = load[0];
+    // The run's own work at 8 threads beside its iterations: a run of 10 iterations (the plan, preparing
+    // the network, the deterministic pass, starting the workers, statistics over those iterations).
+    state.counters["serial_ms"] = serial * 1000;
     state.counters["activities"] = static_cast<double>(f.run.engine_schedule.activities.size());
     state.counters["threads1_s"] = one;
     state.counters["threads8_s"] = eight;              // goal: at most 0.5

@@ -115,7 +115,6 @@ bool build_activity(const TaskColumns& c, const XerRow& row, Activity& a) {
   a.calendar_id = parse_xer_id(c.clndr_id.value(row));
   a.primary_resource_id = parse_xer_id(c.rsrc_id.value(row));
   a.code = std::string(c.task_code.value(row));
-  a.name = std::string(c.task_name.value(row));
   a.kind = activity_kind_from_code(c.task_type.value(row));
   a.status = activity_status_from_code(c.status_code.value(row));
   a.duration_type = xer_trimmed_text(c.duration_type.value(row));
@@ -144,8 +143,14 @@ bool build_activity(const TaskColumns& c, const XerRow& row, Activity& a) {
   a.float_path = parse_xer_id(c.float_path.value(row));
   a.float_path_order = parse_xer_id(c.float_path_order.value(row));
   a.priority = xer_trimmed_text(c.priority.value(row));
-  a.guid = xer_trimmed_text(c.guid.value(row));
   return true;
+}
+
+// The activity's texts that are too long to stay inside their strings, taken on one thread after the
+// rows: on several at once, their allocations would wait for one another.
+void name_activity(const TaskColumns& c, const XerRow& row, Activity& a) {
+  a.name = std::string(c.task_name.value(row));
+  a.guid = xer_trimmed_text(c.guid.value(row));
 }
 
 struct TaskPredColumns {
@@ -180,14 +185,20 @@ bool build_relationship(const TaskPredColumns& c, const XerRow& row, Relationshi
 
 // The records of every row of `t` that builds one, in row order, appended to `out`; the count of rows
 // that built none. Long tables are built on several threads.
+// `finish_one`, when given, completes each record that was built, on the calling thread, in row order.
 template <class T, class Columns, class BuildOne>
-std::size_t build_rows(const XerTable& t, const Columns& columns, BuildOne build_one, std::vector<T>& out) {
+std::size_t build_rows(const XerTable& t, const Columns& columns, BuildOne build_one, std::vector<T>& out,
+                       void (*finish_one)(const Columns&, const XerRow&, T&) = nullptr) {
   const std::size_t n = t.row_count();
   std::vector<T> built(n);
   std::vector<char> kept(n, 0);
   for_each_row_range(n, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) kept[i] = build_one(columns, t.row(i), built[i]) ? 1 : 0;
   });
+  if (finish_one != nullptr) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (kept[i]) finish_one(columns, t.row(i), built[i]);
+  }
   keep_flagged(built, kept);
   const std::size_t skipped = n - built.size();
   if (out.empty()) {
@@ -203,7 +214,7 @@ std::size_t build_rows(const XerTable& t, const Columns& columns, BuildOne build
 void build_activities(const XerFile& file, Schedule& s) {
   const XerTable* t = find_table(file, "TASK");
   if (!t) return;
-  build_rows(*t, TaskColumns(*t), build_activity, s.activities);
+  build_rows(*t, TaskColumns(*t), build_activity, s.activities, name_activity);
 }
 
 void build_relationships(const XerFile& file, Schedule& s) {

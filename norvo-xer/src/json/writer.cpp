@@ -134,6 +134,43 @@ void write_json_datetime(JsonOut out, const LocalDateTime& value) {
   out.push_back('"');
 }
 
+char* put_json_number(char* out, double value) {
+  if (!std::isfinite(value)) return put_json_null(out);
+  return put_payload_number(out, value);
+}
+
+char* put_json_int(char* out, int64_t value) { return put_int(out, value); }
+char* put_json_uint(char* out, uint64_t value) { return put_uint(out, value); }
+
+char* put_json_bool(char* out, bool value) {
+  if (value) {
+    std::memcpy(out, "true", 4);
+    return out + 4;
+  }
+  std::memcpy(out, "false", 5);
+  return out + 5;
+}
+
+char* put_json_null(char* out) {
+  std::memcpy(out, "null", 4);
+  return out + 4;
+}
+
+char* put_json_datetime(char* out, const LocalDateTime& value) {
+  *out = '"';
+  char* end = put_payload_datetime(out + 1, value);
+  *end = '"';
+  return end + 1;
+}
+
+char* put_json_plain_string(char* out, std::string_view text) {
+  if (!is_plain(text)) return nullptr;
+  *out = '"';
+  if (!text.empty()) std::memcpy(out + 1, text.data(), text.size());
+  out[text.size() + 1] = '"';
+  return out + text.size() + 2;
+}
+
 void JsonObjectWriter::key(std::string_view key) {
   const bool first = !has_key_;
   has_key_ = true;

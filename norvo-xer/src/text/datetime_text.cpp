@@ -141,12 +141,11 @@ struct Scanner {
   }
 };
 
-// The date, the separator and the time of day to the second.
-void append_to_second(std::string& out, const LocalDateTime& t, char separator) {
+// The common form, "YYYY-MM-DD?hh:mm:ss", in one step into the 19 characters at `b`; false (nothing
+// written) for a date-time outside it.
+bool put_common_to_second(char* b, const LocalDateTime& t, char separator) {
   if (t.year >= 0 && t.year <= 9999 && t.month <= 99 && t.day <= 99 && t.hour <= 99 && t.minute <= 99 &&
       t.second <= 99) {
-    // The common form, "YYYY-MM-DD?hh:mm:ss", in one step.
-    char b[19];
     const auto y = static_cast<unsigned>(t.year);
     b[0] = static_cast<char>('0' + y / 1000);
     b[1] = static_cast<char>('0' + y / 100 % 10);
@@ -166,6 +165,15 @@ void append_to_second(std::string& out, const LocalDateTime& t, char separator) 
     two(14, t.minute);
     b[16] = ':';
     two(17, t.second);
+    return true;
+  }
+  return false;
+}
+
+// The date, the separator and the time of day to the second.
+void append_to_second(std::string& out, const LocalDateTime& t, char separator) {
+  char b[19];
+  if (put_common_to_second(b, t, separator)) {
     out.append(b, sizeof b);
     return;
   }
@@ -191,6 +199,14 @@ void append_payload_datetime(std::string& out, const LocalDateTime& t) {
     append_zero_padded(out, ns / 1'000, 6);
   else
     append_zero_padded(out, ns, 9);
+}
+
+char* put_payload_datetime(char* out, const LocalDateTime& value) {
+  if (value.nanosecond == 0 && put_common_to_second(out, value, 'T')) return out + 19;
+  std::string text;
+  append_payload_datetime(text, value);
+  text.copy(out, text.size());
+  return out + text.size();
 }
 
 std::string payload_datetime_text(const LocalDateTime& value) {

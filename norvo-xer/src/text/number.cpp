@@ -44,7 +44,101 @@ void append_layout(std::string& out, std::string_view digits, int exp10) {
 
 }  // namespace
 
+namespace {
+
+// Two decimal digits for each value below 100.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+unsigned decimal_length(uint64_t value) {
+  // Ids and counts mostly have four to eight digits: decided by a few comparisons.
+  if (value < 10000) return 1 + (value >= 10) + (value >= 100) + (value >= 1000);
+  if (value < 100000000) return 5 + (value >= 100000) + (value >= 1000000) + (value >= 10000000);
+  unsigned n = 9;
+  for (value /= 100000000; value >= 10; value /= 10) ++n;
+  return n;
+}
+
+// The digits of `value`, written backwards so that they end at `end`.
+void digits_ending_at(char* end, uint64_t value) {
+  while (value >= 100) {
+    const auto pair = static_cast<std::size_t>(value % 100) * 2;
+    value /= 100;
+    end -= 2;
+    end[0] = kDigitPairs[pair];
+    end[1] = kDigitPairs[pair + 1];
+  }
+  if (value >= 10) {
+    end[-2] = kDigitPairs[value * 2];
+    end[-1] = kDigitPairs[value * 2 + 1];
+  } else {
+    end[-1] = static_cast<char>('0' + value);
+  }
+}
+
+// The forms of nearly every number of a payload, written straight from their integer digits; false
+// (nothing written) for any other value. Whole numbers below 10^15 (every one is exact in a double) and
+// numbers of whole hundredths below 10^9 (durations, units, costs): the shortest round trip has no other
+// digits, as two numbers of whole hundredths lie further apart than rounding reaches there.
+bool put_short_payload_number(char*& out, double value) {
+  if (!std::isfinite(value) || value == 0.0) return false;
+  const double magnitude = std::fabs(value);
+  char* p = out;
+  if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
+    if (value < 0) *p++ = '-';
+    p = put_uint(p, static_cast<uint64_t>(magnitude));
+    p[0] = '.';
+    p[1] = '0';
+    out = p + 2;
+    return true;
+  }
+  if (magnitude >= 1e9) return false;
+  const double hundredths = std::round(magnitude * 100.0);
+  if (hundredths / 100.0 != magnitude) return false;
+  const auto h = static_cast<uint64_t>(hundredths);
+  if (value < 0) *p++ = '-';
+  p = put_uint(p, h / 100);
+  *p++ = '.';
+  const auto fraction = static_cast<unsigned>(h % 100);
+  *p++ = static_cast<char>('0' + fraction / 10);
+  if (fraction % 10 != 0) *p++ = static_cast<char>('0' + fraction % 10);
+  out = p;
+  return true;
+}
+
+}  // namespace
+
+char* put_uint(char* out, uint64_t value) {
+  char* end = out + decimal_length(value);
+  digits_ending_at(end, value);
+  return end;
+}
+
+char* put_int(char* out, int64_t value) {
+  if (value >= 0) return put_uint(out, static_cast<uint64_t>(value));
+  *out = '-';
+  return put_uint(out + 1, 0 - static_cast<uint64_t>(value));
+}
+
+char* put_payload_number(char* out, double value) {
+  if (put_short_payload_number(out, value)) return out;
+  std::string text;
+  append_payload_number(text, value);
+  text.copy(out, text.size());
+  return out + text.size();
+}
+
 void append_payload_number(std::string& out, double value) {
+  {
+    char buf[kMaxPayloadNumberChars];
+    char* end = buf;
+    if (put_short_payload_number(end, value)) {
+      out.append(buf, end);
+      return;
+    }
+  }
   if (std::isnan(value)) {
     out.append("NaN");
     return;
@@ -59,26 +153,6 @@ void append_payload_number(std::string& out, double value) {
   }
   if (value < 0) out.push_back('-');
   const double magnitude = std::fabs(value);
-  // Whole numbers below 10^15 (every one is exact in a double) and numbers of whole hundredths below 10^9
-  // (durations, units, costs) are their digits straight from the integer: the shortest round trip has
-  // no other digits, as two numbers of whole hundredths lie further apart than rounding reaches there.
-  if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
-    append_uint(out, static_cast<uint64_t>(magnitude));
-    out.append(".0");
-    return;
-  }
-  if (magnitude < 1e9) {
-    const double hundredths = std::round(magnitude * 100.0);
-    if (hundredths / 100.0 == magnitude) {
-      const auto h = static_cast<uint64_t>(hundredths);
-      append_uint(out, h / 100);
-      out.push_back('.');
-      const auto fraction = static_cast<unsigned>(h % 100);
-      out.push_back(static_cast<char>('0' + fraction / 10));
-      if (fraction % 10 != 0) out.push_back(static_cast<char>('0' + fraction % 10));
-      return;
-    }
-  }
   // Shortest round trip in scientific layout: d[.ddd]e(+|-)XX.
   char buf[40];
   auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
@@ -125,15 +199,13 @@ void append_signed_fixed_decimals(std::string& out, double value, unsigned decim
 }
 
 void append_int(std::string& out, int64_t value) {
-  char buf[24];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, res.ptr);
+  char buf[kMaxIntChars];
+  out.append(buf, put_int(buf, value));
 }
 
 void append_uint(std::string& out, uint64_t value) {
-  char buf[24];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, res.ptr);
+  char buf[kMaxIntChars];
+  out.append(buf, put_uint(buf, value));
 }
 
 void append_zero_padded(std::string& out, uint64_t value, unsigned width) {
@@ -224,8 +296,45 @@ std::optional<uint64_t> parse_decimal_uint(std::string_view text, uint64_t limit
   return digits_up_to(text, limit);
 }
 
+namespace {
+
+// Reads a plain decimal, digits with at most one point between digits, into `value`; false for any other
+// form. Where the digits taken as an integer stay within 2^53 and at most 22 of them follow the point,
+// that integer and the power of ten are both exact doubles, and their quotient is rounded once: the
+// correctly rounded value, as std::from_chars gives it. Anything beyond is left to the general reader.
+bool read_plain_decimal(std::string_view body, double& value) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  // Nineteen digits and a point at most: nineteen digits cannot overflow.
+  if (body.empty() || body.size() > 20 || (body.size() == 20 && body.find('.') == std::string_view::npos)) return false;
+  uint64_t digits = 0;
+  std::size_t point = body.size();
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (is_digit(c)) {
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+    } else if (c == '.' && point == body.size() && i > 0 && i + 1 < body.size()) {
+      point = i;
+    } else {
+      return false;
+    }
+  }
+  const std::size_t after_point = point == body.size() ? 0 : body.size() - point - 1;
+  if (digits > (uint64_t{1} << 53) || after_point > 22) return false;
+  value = static_cast<double>(digits) / kPow10[after_point];
+  return true;
+}
+
+}  // namespace
+
 std::optional<double> parse_decimal_number(std::string_view text) {
   if (text.empty()) return std::nullopt;
+  if (is_digit(text.front()) || (text.front() == '-' && text.size() > 1)) {
+    // The common case, as P6 writes durations, units and costs.
+    const bool minus = text.front() == '-';
+    double plain = 0.0;
+    if (read_plain_decimal(minus ? text.substr(1) : text, plain)) return minus ? -plain : plain;
+  }
   bool negative = false;
   std::string_view body = text;
   if (body.front() == '+' || body.front() == '-') {

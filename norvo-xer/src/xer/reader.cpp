@@ -26,8 +26,9 @@ constexpr std::size_t kMaxPieceBytes = std::size_t{4} << 20;
 // At most this many blocks of row storage (16 MiB) are made ahead for the pieces.
 constexpr std::size_t kMaxSupplyBlocks = 256;
 // Bytes of the file per pool thread that helps read it: waking a thread costs more than reading a few
-// pieces.
-constexpr std::size_t kBytesPerHelper = std::size_t{512} << 10;
+// pieces, and a file of a few megabytes is read while its digest is taken beside it, so more threads
+// would only wait for the digest.
+constexpr std::size_t kBytesPerHelper = std::size_t{1} << 20;
 
 // Splits `text` at every tab.
 template <class Fn>

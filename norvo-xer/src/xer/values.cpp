@@ -9,7 +9,24 @@
 
 namespace norvo {
 
-std::optional<int64_t> parse_xer_id(std::string_view text) { return parse_decimal_int(trim_white_space(text)); }
+std::optional<int64_t> parse_xer_id(std::string_view text) {
+  // Plain digits, as P6 writes every id, are read at once: no white space to trim, no sign, and eighteen
+  // digits or fewer cannot overflow. Anything else goes the general way.
+  if (!text.empty() && text.size() <= 18) {
+    uint64_t value = 0;
+    bool plain = true;
+    for (const char c : text) {
+      const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+      if (digit > 9) {
+        plain = false;
+        break;
+      }
+      value = value * 10 + digit;
+    }
+    if (plain) return static_cast<int64_t>(value);
+  }
+  return parse_decimal_int(trim_white_space(text));
+}
 
 namespace {
 

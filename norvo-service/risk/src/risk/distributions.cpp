@@ -104,13 +104,20 @@ double sample(const ThreePointDistribution& d, double u, std::span<const PertTab
 PertGuide build_pert_guide(const PertTable& table) {
   PertGuide guide;
   guide.places.assign(kPertGuideSize, 0);
-  for (std::size_t j = 0; j + 1 < kPertGuideSize; ++j) {
-    const double at = static_cast<double>(j) / static_cast<double>(kPertGuideSteps);
-    guide.places[j] = static_cast<uint16_t>(std::lower_bound(table.begin(), table.end(), at) - table.begin());
-  }
-  guide.places[kPertGuideSize - 1] = static_cast<uint16_t>(table.size());
   guide.ordered = std::is_sorted(table.begin(), table.end()) &&
                   std::none_of(table.begin(), table.end(), [](double v) { return std::isnan(v); });
+  // On an ordered table one walk finds every place the binary searches find; on any other the searches.
+  std::size_t c = 0;
+  for (std::size_t j = 0; j + 1 < kPertGuideSize; ++j) {
+    const double at = static_cast<double>(j) / static_cast<double>(kPertGuideSteps);
+    if (guide.ordered) {
+      while (c < table.size() && table[c] < at) ++c;
+    } else {
+      c = static_cast<std::size_t>(std::lower_bound(table.begin(), table.end(), at) - table.begin());
+    }
+    guide.places[j] = static_cast<uint16_t>(c);
+  }
+  guide.places[kPertGuideSize - 1] = static_cast<uint16_t>(table.size());
   return guide;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <unordered_map>
 
 #include "norvo/cpm/calendar.hpp"
@@ -47,10 +48,9 @@ std::vector<wire::FinishBin> finish_histogram(const std::vector<double>& sorted,
   return bins;
 }
 
-// Mean and P80 of the first c iterations, for growing c. Each point selects its P80 in linear time and the
-// mean comes from a running sum, so the points cost far less than the iterations they summarise; the
-// points' selections run on up to `helpers` pool threads besides the caller.
-std::vector<wire::ConvergencePoint> convergence_points(const std::vector<double>& v, unsigned helpers) {
+// Mean of the first c iterations, for growing c, from a running sum; each point's P80 is selected apart
+// (convergence_p80), in linear time, so the points cost far less than the iterations they summarise.
+std::vector<wire::ConvergencePoint> convergence_means(const std::vector<double>& v) {
   const std::size_t n = v.size();
   const std::size_t k_max = std::min(n, kMaxConvergencePoints);
   std::vector<wire::ConvergencePoint> points;
@@ -61,11 +61,12 @@ std::vector<wire::ConvergencePoint> convergence_points(const std::vector<double>
     for (; summed < c; ++summed) sum += v[summed];
     points.push_back({c, sum / static_cast<double>(c), 0.0});
   }
-  for_each_index_on_pool(points.size(), helpers, [&](std::size_t k) {
-    std::vector<double> prefix(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(points[k].iteration));
-    points[k].p80_days = select_percentile(prefix, 0.8);
-  });
   return points;
+}
+
+void convergence_p80(const std::vector<double>& v, wire::ConvergencePoint& point) {
+  std::vector<double> prefix(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(point.iteration));
+  point.p80_days = select_percentile(prefix, 0.8);
 }
 
 }  // namespace
@@ -96,6 +97,41 @@ double select_percentile(std::vector<double>& x, double q) {
   std::nth_element(x.begin(), at, x.end());
   if (lo + 1 >= x.size()) return *at;
   return f * *std::min_element(at + 1, x.end()) + (1.0 - f) * *at;
+}
+
+std::vector<double> select_percentiles(std::vector<double>& x, std::span<const double> fractions) {
+  std::vector<double> out(fractions.size(), 0.0);
+  if (x.empty()) return out;
+  // Ranks already in place: everything before one is no greater than it, everything after no smaller.
+  std::vector<std::size_t> placed;
+  const auto place = [&](std::size_t rank) {
+    const auto after = std::upper_bound(placed.begin(), placed.end(), rank);
+    if (after != placed.begin() && *(after - 1) == rank) return;
+    const std::size_t from = after == placed.begin() ? 0 : *(after - 1) + 1;
+    const std::size_t to = after == placed.end() ? x.size() : *after;
+    const auto begin = x.begin();
+    std::nth_element(begin + static_cast<std::ptrdiff_t>(from), begin + static_cast<std::ptrdiff_t>(rank),
+                     begin + static_cast<std::ptrdiff_t>(to));
+    placed.insert(after, rank);
+  };
+  for (std::size_t i = 0; i < fractions.size(); ++i) {
+    const double h = static_cast<double>(x.size() - 1) * fractions[i];
+    const auto lo = std::min(static_cast<std::size_t>(std::floor(h)), x.size() - 1);
+    const double f = h - static_cast<double>(lo);
+    place(lo);
+    if (lo + 1 >= x.size()) {
+      out[i] = x[lo];
+      continue;
+    }
+    // The next value is the smallest of those after lo up to the next placed rank, or that rank's own.
+    const auto after = std::upper_bound(placed.begin(), placed.end(), lo);
+    const std::size_t to = after == placed.end() ? x.size() : *after;
+    const double next = to == lo + 1 ? x[to]
+                                     : *std::min_element(x.begin() + static_cast<std::ptrdiff_t>(lo + 1),
+                                                         x.begin() + static_cast<std::ptrdiff_t>(to));
+    out[i] = f * next + (1.0 - f) * x[lo];
+  }
+  return out;
 }
 
 double share_at_or_below(const std::vector<double>& sorted, double bound) {
@@ -137,7 +173,7 @@ wire::MilestoneStats milestone_row(const StatisticsInput& in, const std::vector<
                                    const ActivitiesById& by_id, std::size_t k) {
   const int64_t dd = in.plan.data_date;
   const cpm::CpmActivityResult& det = in.deterministic.activities[in.plan.milestone_positions[k]];
-  const std::vector<double>& finishes = in.arrays.milestones[k];
+  const double* finishes = in.arrays.milestones[k].get();
   std::vector<double> values;
   values.reserve(valid.size());
   for (uint64_t i : valid)
@@ -158,20 +194,15 @@ wire::MilestoneStats milestone_row(const StatisticsInput& in, const std::vector<
   } else {
     m.confidence_pct = 0.0;
   }
-  m.p10 = offset_datetime(dd, select_percentile(values, 0.1));
-  m.p50 = offset_datetime(dd, select_percentile(values, 0.5));
-  m.p80 = offset_datetime(dd, select_percentile(values, 0.8));
-  m.p90 = offset_datetime(dd, select_percentile(values, 0.9));
+  // The median first: the others are selected within the half it leaves them.
+  constexpr double kFractions[] = {0.5, 0.1, 0.8, 0.9};
+  const std::vector<double> at = select_percentiles(values, kFractions);
+  m.p50 = offset_datetime(dd, at[0]);
+  m.p10 = offset_datetime(dd, at[1]);
+  m.p80 = offset_datetime(dd, at[2]);
+  m.p90 = offset_datetime(dd, at[3]);
   m.mean = offset_datetime(dd, milestone_mean);
   return m;
-}
-
-// Every milestone's row, each made apart, on up to `helpers` pool threads besides the caller.
-std::vector<wire::MilestoneStats> milestone_stats(const StatisticsInput& in, const std::vector<uint64_t>& valid,
-                                                  const ActivitiesById& by_id, unsigned helpers) {
-  std::vector<wire::MilestoneStats> out(in.plan.milestone_positions.size());
-  for_each_index_on_pool(out.size(), helpers, [&](std::size_t k) { out[k] = milestone_row(in, valid, by_id, k); });
-  return out;
 }
 
 // One activity's criticality, its mean duration and, when uncertain, its correlation with the finish.
@@ -256,47 +287,38 @@ std::vector<wire::ActivityStats> activity_stats(const StatisticsInput& in, const
   return rows;
 }
 
-// Each risk event: how often it occurred and the mean finish with and without it; each made apart, on up
-// to `helpers` pool threads besides the caller.
-std::vector<wire::RiskImpact> risk_impacts(const StatisticsInput& in, const std::vector<uint64_t>& valid,
-                                           unsigned helpers) {
+// One risk event: how often it occurred and the mean finish with and without it.
+wire::RiskImpact risk_row(const StatisticsInput& in, const std::vector<uint64_t>& valid, std::size_t k) {
   const int64_t dd = in.plan.data_date;
   const double nd = static_cast<double>(valid.size());
-  std::vector<wire::RiskImpact> out(in.plan.risks.size());
-  for_each_index_on_pool(out.size(), helpers, [&](std::size_t k) {
-    const wire::RiskInput& input = in.config.risks[k];
-    double c1 = 0, f1 = 0, c0 = 0, f0 = 0;
-    for (uint64_t i : valid) {
-      if (in.arrays.occurred[k][i]) {
-        c1 += 1;
-        f1 += in.arrays.finish[i];
-      } else {
-        c0 += 1;
-        f0 += in.arrays.finish[i];
-      }
+  const wire::RiskInput& input = in.config.risks[k];
+  double c1 = 0, f1 = 0, c0 = 0, f0 = 0;
+  for (uint64_t i : valid) {
+    if (in.arrays.occurred[k][i]) {
+      c1 += 1;
+      f1 += in.arrays.finish[i];
+    } else {
+      c0 += 1;
+      f0 += in.arrays.finish[i];
     }
-    wire::RiskImpact row;
-    row.id = input.id;
-    row.code = input.code;
-    row.title = input.title;
-    row.probability_pct = input.probability * 100.0;
-    row.occurred_pct = c1 / nd * 100.0;
-    if (c1 > 0) row.mean_finish_with = offset_datetime(dd, f1 / c1);
-    if (c0 > 0) row.mean_finish_without = offset_datetime(dd, f0 / c0);
-    if (c1 > 0 && c0 > 0) {
-      row.mean_impact_days = f1 / c1 - f0 / c0;
-      row.expected_days = *row.mean_impact_days * input.probability;
-    }
-    out[k] = std::move(row);
-  });
-  return out;
+  }
+  wire::RiskImpact row;
+  row.id = input.id;
+  row.code = input.code;
+  row.title = input.title;
+  row.probability_pct = input.probability * 100.0;
+  row.occurred_pct = c1 / nd * 100.0;
+  if (c1 > 0) row.mean_finish_with = offset_datetime(dd, f1 / c1);
+  if (c0 > 0) row.mean_finish_without = offset_datetime(dd, f0 / c0);
+  if (c1 > 0 && c0 > 0) {
+    row.mean_impact_days = f1 / c1 - f0 / c0;
+    row.expected_days = *row.mean_impact_days * input.probability;
+  }
+  return row;
 }
 
 // Convergence: the run has converged when its P80 and mean moved little over the last fifth of it.
-void convergence(const std::vector<double>& v, unsigned helpers, wire::McResult& r,
-                 std::vector<std::string>& warnings) {
-  const std::size_t n = v.size();
-  r.convergence = convergence_points(v, helpers);
+void convergence(std::size_t n, wire::McResult& r, std::vector<std::string>& warnings) {
   const std::size_t reference_at = 4 * n / 5;
   const wire::ConvergencePoint* reference = &r.convergence.back();
   for (const auto& p : r.convergence)
@@ -310,6 +332,39 @@ void convergence(const std::vector<double>& v, unsigned helpers, wire::McResult&
   if (!r.converged)
     warnings.push_back("Results have not converged (P80 moved " + fixed_decimals_text(d_p80, 1) +
                        " days over the last 20% of iterations) — run more iterations");
+}
+
+// The parts of the result that are made apart from each other, as one list of tasks on up to `helpers`
+// pool threads besides the caller, the longest first: the activity rows, the cost, the finish distribution
+// (which sorts the finishes into `sorted`), then a milestone row, a risk row or a convergence point each.
+void parts_apart(const StatisticsInput& in, const std::vector<uint64_t>& valid, const std::vector<double>& v,
+                 const ActivitiesById& by_id, unsigned helpers, wire::McResult& r, std::vector<double>& sorted,
+                 std::vector<std::string>& cost_warnings) {
+  const std::size_t n_milestones = in.plan.milestone_positions.size();
+  const std::size_t n_risks = in.plan.risks.size();
+  r.milestones.resize(n_milestones);
+  r.risks.resize(n_risks);
+  r.convergence = convergence_means(v);
+  constexpr std::size_t kFirst = 3;  // the activity rows, the cost and the finish distribution
+  const std::size_t count = kFirst + n_milestones + n_risks + r.convergence.size();
+  for_each_index_on_pool(count, helpers, [&](std::size_t i) {
+    if (i == 0) {
+      r.activities = activity_stats(in, v, by_id);
+    } else if (i == 1) {
+      if (in.config.cost)
+        r.cost = mc_cost_statistics(in.plan, in.arrays, valid, in.config, in.deterministic, cost_warnings);
+    } else if (i == 2) {
+      sorted = v;
+      std::sort(sorted.begin(), sorted.end());
+      finish_distribution(v, sorted, in.plan.data_date, r);
+    } else if (i < kFirst + n_milestones) {
+      r.milestones[i - kFirst] = milestone_row(in, valid, by_id, i - kFirst);
+    } else if (i < kFirst + n_milestones + n_risks) {
+      r.risks[i - kFirst - n_milestones] = risk_row(in, valid, i - kFirst - n_milestones);
+    } else {
+      convergence_p80(v, r.convergence[i - kFirst - n_milestones - n_risks]);
+    }
+  });
 }
 
 }  // namespace
@@ -340,8 +395,6 @@ Result<wire::McResult> mc_statistics(StatisticsInput in) {
   std::vector<double> v;
   v.reserve(n);
   for (uint64_t i : valid) v.push_back(arrays.finish[i]);
-  std::vector<double> s = v;
-  std::sort(s.begin(), s.end());
   // The project's activities by id, the later of equal ids.
   ActivitiesById by_id;
   for (const Activity& a : in.working.activities)
@@ -349,12 +402,11 @@ Result<wire::McResult> mc_statistics(StatisticsInput in) {
 
   // The run's threads: the statistics made apart from each other use as many.
   const auto helpers = static_cast<unsigned>(std::min<uint64_t>(in.threads > 0 ? in.threads - 1 : 0, 64));
-  finish_distribution(v, s, dd, r);
-  r.milestones = milestone_stats(in, valid, by_id, helpers);
-  r.activities = activity_stats(in, v, by_id);
-  r.risks = risk_impacts(in, valid, helpers);
-  convergence(v, helpers, r, in.warnings);
-  if (in.config.cost) r.cost = mc_cost_statistics(plan, arrays, valid, in.config, in.deterministic, in.warnings);
+  std::vector<double> s;  // the finishes, ascending
+  std::vector<std::string> cost_warnings;
+  parts_apart(in, valid, v, by_id, helpers, r, s, cost_warnings);
+  convergence(n, r, in.warnings);
+  in.warnings.insert(in.warnings.end(), cost_warnings.begin(), cost_warnings.end());
 
   if (in.deterministic.project_finish)
     r.deterministic_confidence_pct = share_at_or_below(s, days_of(*in.deterministic.project_finish, dd) + kTolerance);

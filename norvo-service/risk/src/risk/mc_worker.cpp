@@ -312,12 +312,101 @@ void add_sums(std::span<const double> hours, double finish, SensitivitySums& blo
   for (std::size_t q = 0; q < n; ++q) sum_product[q] += d[q] * finish;
 }
 
+// What a block may keep waiting, in bytes of durations: the window of a project with many sampled
+// activities is short, and never shorter than a few iterations.
+constexpr uint64_t kPendingBytes = uint64_t{8} << 20;
+constexpr uint64_t kShortestWindow = 16;
+
 }  // namespace
 
-BlockTotals run_iteration_blocks(const McPlan& plan, uint64_t iterations, std::atomic<uint32_t>& next_block,
-                                 McArrays& arrays, std::span<SensitivitySums> sums, std::atomic<uint64_t>& progress,
-                                 const std::atomic<bool>& cancel) {
-  const std::size_t n_sens = plan.sensitivity_ids.size();
+IterationBlocks::IterationBlocks(uint64_t iterations, std::size_t sensitivity_count, uint64_t window)
+    : blocks_(std::make_unique<BlockState[]>(kAccumulationBlocks)),
+      sensitivity_count_(sensitivity_count),
+      window_(window > 0 ? window
+                         : std::max(kShortestWindow, kPendingBytes / (sizeof(double) * (sensitivity_count + 1)))) {
+  for (uint32_t b = 0; b < kAccumulationBlocks; ++b) {
+    BlockState& block = blocks_[b];
+    block.begin = accumulation_block_start(iterations, b);
+    block.end = accumulation_block_start(iterations, b + 1);
+    block.next.store(block.begin, std::memory_order_relaxed);
+    block.added.store(block.begin, std::memory_order_relaxed);
+  }
+}
+
+// Whether a worker may take an iteration of a block, and how many are left to hand out.
+bool IterationBlocks::may_take(const BlockState& b, uint64_t& left) const {
+  const uint64_t next = b.next.load(std::memory_order_relaxed);
+  if (next >= b.end) return false;
+  left = b.end - next;
+  return next - b.added.load(std::memory_order_acquire) < window_;
+}
+
+BlockState* IterationBlocks::claim(BlockState* current, uint64_t& g) {
+  uint64_t left = 0;
+  // The worker's own block while it lasts.
+  if (current && may_take(*current, left)) {
+    g = current->next.fetch_add(1, std::memory_order_relaxed);
+    if (g < current->end) return current;
+  }
+  // A block of its own.
+  for (uint32_t b; (b = next_block_.fetch_add(1, std::memory_order_relaxed)) < kAccumulationBlocks;) {
+    BlockState& block = blocks_[b];
+    g = block.next.fetch_add(1, std::memory_order_relaxed);
+    if (g < block.end) return &block;
+  }
+  // None left to take: one iteration of the block with the most left. A block whose window is full has
+  // its first waiting iteration still running, and the worker that runs it comes back here.
+  for (;;) {
+    BlockState* most = nullptr;
+    uint64_t most_left = 0;
+    for (uint32_t b = 0; b < kAccumulationBlocks; ++b)
+      if (may_take(blocks_[b], left) && left > most_left) {
+        most = &blocks_[b];
+        most_left = left;
+      }
+    if (!most) return nullptr;
+    g = most->next.fetch_add(1, std::memory_order_relaxed);
+    if (g < most->end) return most;
+  }
+}
+
+void IterationBlocks::add(BlockState& block, std::span<const double> hours, double finish) const {
+  if (block.sums.sum.empty()) {
+    block.sums.sum.assign(sensitivity_count_, 0.0);
+    block.sums.sum_sq.assign(sensitivity_count_, 0.0);
+    block.sums.sum_product.assign(sensitivity_count_, 0.0);
+  }
+  add_sums(hours, finish, block.sums);
+}
+
+void IterationBlocks::finish(BlockState& block, uint64_t g, std::span<const double> hours, double finish, bool summed) {
+  std::lock_guard lock(block.mutex);
+  if (g != block.added.load(std::memory_order_relaxed)) {
+    PendingIteration& p = block.pending[g];
+    if (summed) p.hours.assign(hours.begin(), hours.end());
+    p.finish = finish;
+    p.summed = summed;
+    return;
+  }
+  if (summed) add(block, hours, finish);
+  uint64_t added = g + 1;
+  for (auto it = block.pending.begin(); it != block.pending.end() && it->first == added;
+       it = block.pending.erase(it), ++added)
+    if (it->second.summed) add(block, it->second.hours, it->second.finish);
+  block.added.store(added, std::memory_order_release);
+}
+
+void IterationBlocks::add_pending() {
+  for (uint32_t b = 0; b < kAccumulationBlocks; ++b) {
+    BlockState& block = blocks_[b];
+    for (const auto& [g, p] : block.pending)
+      if (p.summed) add(block, p.hours, p.finish);
+    block.pending.clear();
+  }
+}
+
+BlockTotals run_iteration_blocks(const McPlan& plan, IterationBlocks& blocks, McArrays& arrays,
+                                 std::atomic<uint64_t>& progress, const std::atomic<bool>& cancel) {
   BlockTotals totals;
   totals.criticality.assign(plan.network->size(), 0);
   Dater dater(plan);
@@ -328,56 +417,48 @@ BlockTotals run_iteration_blocks(const McPlan& plan, uint64_t iterations, std::a
   std::vector<double> uniforms(n_uncertain, 0.0);
   std::vector<uint8_t> occurred(plan.risks.size(), 0);
 
-  for (uint32_t b; (b = next_block.fetch_add(1, std::memory_order_relaxed)) < kAccumulationBlocks;) {
-    SensitivitySums& block = sums[b];
-    block.sum.assign(n_sens, 0.0);
-    block.sum_sq.assign(n_sens, 0.0);
-    block.sum_product.assign(n_sens, 0.0);
-    const uint64_t end = accumulation_block_start(iterations, b + 1);
-    for (uint64_t g = accumulation_block_start(iterations, b); g < end; ++g) {
-      if (cancel.load(std::memory_order_relaxed)) return totals;
-      RandomStream stream(iteration_origin(plan.seed, g));
-      for (double& z : shared) z = stream.normal();
-      for (const uint32_t q : draws.fixed) hours[q] = plan.sensitivity_base_hours[q];
-      std::size_t c = 0;  // the correlated activities so far
-      for (std::size_t k = 0; k < n_uncertain; ++k) {
-        double u = 0.0;
-        if (draws.correlated[k]) {
-          const double own = stream.normal();
-          const double z = own * draws.own_weight[c] + shared[draws.group[c]] * draws.shared_weight[c];
-          ++c;
-          u = normal_cdf(z);
-        } else {
-          u = stream.draw();
-        }
-        uniforms[draws.slot[k]] = u;
+  BlockState* block = nullptr;
+  uint64_t g = 0;
+  while (!cancel.load(std::memory_order_relaxed) && (block = blocks.claim(block, g))) {
+    RandomStream stream(iteration_origin(plan.seed, g));
+    for (double& z : shared) z = stream.normal();
+    for (const uint32_t q : draws.fixed) hours[q] = plan.sensitivity_base_hours[q];
+    std::size_t c = 0;  // the correlated activities so far
+    for (std::size_t k = 0; k < n_uncertain; ++k) {
+      double u = 0.0;
+      if (draws.correlated[k]) {
+        const double own = stream.normal();
+        const double z = own * draws.own_weight[c] + shared[draws.group[c]] * draws.shared_weight[c];
+        ++c;
+        u = normal_cdf(z);
+      } else {
+        u = stream.draw();
       }
-      draws.sample_into(uniforms, hours);
-      for (std::size_t r = 0; r < plan.risks.size(); ++r) {
-        const RiskEvent& risk = plan.risks[r];
-        const double u1 = stream.draw();
-        const double u2 = stream.draw();
-        occurred[r] = risk.probability > u1 ? 1 : 0;
-        arrays.occurred[r][g] = occurred[r];
-        if (!occurred[r]) continue;
-        const double impact = sample(draws.risk_schedule[r], u2) * risk.sign;
-        for (const RiskTarget& t : risk.targets)
-          hours[t.sensitivity] = floor_zero(hours[t.sensitivity] + t.hours_per_day * impact);
-      }
-
-      const Dated dated = dater.date(hours);
-      arrays.finish[g] = dated.ok ? dated.finish : kNaN;
-      if (plan.cost) arrays.cost[g] = iteration_cost(plan, *plan.cost, draws, g, arrays.finish[g], hours, occurred);
-      for (std::size_t k = 0; k < plan.milestone_positions.size(); ++k)
-        arrays.milestones[k][g] = dated.ok ? dater.milestone(plan.milestone_positions[k]) : kNaN;
-      if (dated.ok && std::isfinite(dated.finish)) {
-        dater.count_critical(totals.criticality);
-        add_sums(hours, dated.finish, block);
-      } else if (!dated.ok) {
-        ++totals.undated;
-      }
-      progress.fetch_add(1, std::memory_order_relaxed);
+      uniforms[draws.slot[k]] = u;
     }
+    draws.sample_into(uniforms, hours);
+    for (std::size_t r = 0; r < plan.risks.size(); ++r) {
+      const RiskEvent& risk = plan.risks[r];
+      const double u1 = stream.draw();
+      const double u2 = stream.draw();
+      occurred[r] = risk.probability > u1 ? 1 : 0;
+      arrays.occurred[r][g] = occurred[r];
+      if (!occurred[r]) continue;
+      const double impact = sample(draws.risk_schedule[r], u2) * risk.sign;
+      for (const RiskTarget& t : risk.targets)
+        hours[t.sensitivity] = floor_zero(hours[t.sensitivity] + t.hours_per_day * impact);
+    }
+
+    const Dated dated = dater.date(hours);
+    arrays.finish[g] = dated.ok ? dated.finish : kNaN;
+    if (plan.cost) arrays.cost[g] = iteration_cost(plan, *plan.cost, draws, g, arrays.finish[g], hours, occurred);
+    for (std::size_t k = 0; k < plan.milestone_positions.size(); ++k)
+      arrays.milestones[k][g] = dated.ok ? dater.milestone(plan.milestone_positions[k]) : kNaN;
+    const bool summed = dated.ok && std::isfinite(dated.finish);
+    if (summed) dater.count_critical(totals.criticality);
+    if (!dated.ok) ++totals.undated;
+    blocks.finish(*block, g, hours, dated.finish, summed);
+    progress.fetch_add(1, std::memory_order_relaxed);
   }
   return totals;
 }

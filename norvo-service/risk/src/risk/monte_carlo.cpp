@@ -182,13 +182,13 @@ std::unordered_map<int64_t, uint32_t> index_sensitivity(McPlan& plan, const cpm:
 }
 
 CostModel cost_model(McPlan& plan, const Schedule& working, int64_t project_id, const wire::CostConfig& config,
+                     const std::unordered_map<int64_t, planning::ActivityCosts>& costs,
                      const std::unordered_map<int64_t, double>& base_hours,
                      const std::unordered_map<int64_t, uint32_t>& sensitivity) {
   CostModel model;
   model.indirect_per_day = config.indirect_per_day;
   model.escalation_pct_per_year = config.escalation_pct_per_year;
   model.labour_scales_with_duration = config.labour_scales_with_duration;
-  const auto costs = planning::activity_cost_map(working, project_id);
   for (const Activity& a : working.activities) {
     if (a.project_id != project_id) continue;
     const auto it = costs.find(a.id);
@@ -227,13 +227,12 @@ void add_milestones(McPlan& plan, const cpm::CpmNetwork& network, const cpm::Cpm
   for (const auto& m : milestones) plan.milestone_positions.push_back(m.second);
 }
 
-// The workers over whole accumulation blocks; fails when a thread cannot start or a worker throws.
-Result<std::vector<WorkerOutcome>> run_workers(const McPlan& plan, uint64_t n, uint64_t threads, McArrays& arrays,
-                                               std::vector<SensitivitySums>& block_sums,
-                                               std::atomic<uint64_t>& progress, const std::atomic<bool>& cancel) {
+// The workers over the run's blocks; fails when a thread cannot start or a worker throws.
+Result<std::vector<WorkerOutcome>> run_workers(const McPlan& plan, uint64_t threads, IterationBlocks& blocks,
+                                               McArrays& arrays, std::atomic<uint64_t>& progress,
+                                               const std::atomic<bool>& cancel) {
   std::vector<WorkerOutcome> outcomes(threads);
   bool spawn_failed = false;
-  std::atomic<uint32_t> next_block{0};
   {
     std::vector<std::jthread> workers;
     workers.reserve(threads);
@@ -241,7 +240,7 @@ Result<std::vector<WorkerOutcome>> run_workers(const McPlan& plan, uint64_t n, u
       try {
         workers.emplace_back([&, t] {
           try {
-            outcomes[t].totals = run_iteration_blocks(plan, n, next_block, arrays, block_sums, progress, cancel);
+            outcomes[t].totals = run_iteration_blocks(plan, blocks, arrays, progress, cancel);
           } catch (...) {
             outcomes[t].failed = true;
           }
@@ -255,11 +254,12 @@ Result<std::vector<WorkerOutcome>> run_workers(const McPlan& plan, uint64_t n, u
   if (spawn_failed) return Error(kSpawnFailedMessage);
   for (const auto& o : outcomes)
     if (o.failed) return Error(kWorkerFailedMessage);
+  blocks.add_pending();
   return outcomes;
 }
 
 // Criticality counts add in any order; the sums add block by block, in block order.
-BlockTotals sum_totals(const std::vector<WorkerOutcome>& outcomes, const std::vector<SensitivitySums>& block_sums,
+BlockTotals sum_totals(const std::vector<WorkerOutcome>& outcomes, const IterationBlocks& blocks,
                        std::size_t network_size, std::size_t n_sens) {
   BlockTotals totals;
   totals.criticality.assign(network_size, 0);
@@ -271,12 +271,14 @@ BlockTotals sum_totals(const std::vector<WorkerOutcome>& outcomes, const std::ve
       totals.criticality[p] += o.totals.criticality[p];
     totals.undated += o.totals.undated;
   }
-  for (const SensitivitySums& b : block_sums)
+  for (const BlockState& block : blocks.blocks()) {
+    const SensitivitySums& b = block.sums;
     for (std::size_t q = 0; q < b.sum.size(); ++q) {
       totals.sums.sum[q] += b.sum[q];
       totals.sums.sum_sq[q] += b.sum_sq[q];
       totals.sums.sum_product[q] += b.sum_product[q];
     }
+  }
   return totals;
 }
 
@@ -309,17 +311,37 @@ Result<wire::McResult> run_monte_carlo(const base::PreparedRun& prepared, int64_
 
   const auto cpm_options = cpm::cpm_options_for_project(working, project_id);
   if (!cpm_options) return Error("project has no data date");
-  const cpm::CpmNetwork network = cpm::prepare_network(working, project_id, *cpm_options);
-  plan.network = &network;
+  const uint64_t threads = thread_count(config.threads, n);
+
+  // The network and its dates without uncertainty, on a thread of their own when the run has several,
+  // while the draws are set up.
+  std::optional<cpm::CpmNetwork> network;
   cpm::CpmResult deterministic;
-  {
-    cpm::CpmPass pass(network);
-    if (auto st = cpm::run_pass(network, network.durations(), pass); !st) return st.take_error();
-    deterministic = cpm::pass_result(network, pass, 0.0);
+  std::optional<Error> undated;
+  std::exception_ptr prepare_failed;
+  const auto prepare = [&] {
+    try {
+      network.emplace(cpm::prepare_network(working, project_id, *cpm_options));
+      cpm::CpmPass pass(*network);
+      if (auto st = cpm::run_pass(*network, network->durations(), pass); !st) {
+        undated = st.take_error();
+      } else {
+        deterministic = cpm::pass_result(*network, pass, 0.0);
+      }
+    } catch (...) {
+      prepare_failed = std::current_exception();
+    }
+  };
+  std::jthread preparing;
+  if (threads > 1) {
+    try {
+      preparing = std::jthread(prepare);
+    } catch (const std::system_error&) {
+      prepare();
+    }
+  } else {
+    prepare();
   }
-  for (const cpm::CpmWarning& w : deterministic.warnings)
-    if (w.severity != "info") warnings.push_back("Engine: " + w.message + " (" + uint_text(w.count) + ")");
-  plan.data_date = cpm::datetime_to_minutes(deterministic.data_date);
 
   // Hours per day.
   const analytics::HoursPerDayTable hpd = analytics::calendar_hours_per_day(working);
@@ -333,34 +355,46 @@ Result<wire::McResult> run_monte_carlo(const base::PreparedRun& prepared, int64_
     return project_hpd;
   };
 
+  std::vector<std::string> plan_warnings;
   const CodeIndex codes(working, project_id);
-  add_uncertainty(plan, working, project_id, config, hours_per_day, codes, warnings);
-  add_risks(plan, config, hours_per_day, codes, warnings);
+  add_uncertainty(plan, working, project_id, config, hours_per_day, codes, plan_warnings);
+  add_risks(plan, config, hours_per_day, codes, plan_warnings);
+  std::unordered_map<int64_t, planning::ActivityCosts> costs;
+  if (config.cost) costs = planning::activity_cost_map(working, project_id);
+
+  if (preparing.joinable()) preparing.join();
+  if (prepare_failed) std::rethrow_exception(prepare_failed);
+  if (undated) return std::move(*undated);
+  plan.network = &*network;
+  for (const cpm::CpmWarning& w : deterministic.warnings)
+    if (w.severity != "info") warnings.push_back("Engine: " + w.message + " (" + uint_text(w.count) + ")");
+  warnings.insert(warnings.end(), plan_warnings.begin(), plan_warnings.end());
+  plan.data_date = cpm::datetime_to_minutes(deterministic.data_date);
 
   // The sensitivity index and the durations each entry starts from.
   std::unordered_map<int64_t, double> base_hours;
   for (const Activity& a : working.activities)
     if (a.project_id == project_id) base_hours[a.id] = a.remaining_duration_hrs;
-  const auto sensitivity = index_sensitivity(plan, network, base_hours);
+  const auto sensitivity = index_sensitivity(plan, *network, base_hours);
 
-  if (config.cost) plan.cost = cost_model(plan, working, project_id, *config.cost, base_hours, sensitivity);
+  if (config.cost) plan.cost = cost_model(plan, working, project_id, *config.cost, costs, base_hours, sensitivity);
 
-  add_milestones(plan, network, deterministic, warnings);
+  add_milestones(plan, *network, deterministic, warnings);
   plan.group_count = static_cast<uint32_t>(config.rules.size());
   if (options.one_shot_reference) plan.one_shot_schedule = &working;
 
   // The arrays, then the workers over whole accumulation blocks.
   McArrays arrays;
   arrays.finish.assign(n, std::nan(""));
-  arrays.milestones.assign(plan.milestone_positions.size(), std::vector<double>(n, std::nan("")));
+  for (std::size_t k = 0; k < plan.milestone_positions.size(); ++k)
+    arrays.milestones.push_back(std::make_unique_for_overwrite<double[]>(n));
   arrays.occurred.assign(plan.risks.size(), std::vector<uint8_t>(n, 0));
   if (plan.cost) arrays.cost.assign(n, wire::CostBreakdown{});
-  std::vector<SensitivitySums> block_sums(kAccumulationBlocks);
-  const uint64_t threads = thread_count(config.threads, n);
-  auto outcomes = run_workers(plan, n, threads, arrays, block_sums, progress, cancel);
+  IterationBlocks blocks(n, plan.sensitivity_ids.size());
+  auto outcomes = run_workers(plan, threads, blocks, arrays, progress, cancel);
   if (!outcomes) return outcomes.take_error();
 
-  BlockTotals totals = sum_totals(*outcomes, block_sums, network.size(), plan.sensitivity_ids.size());
+  BlockTotals totals = sum_totals(*outcomes, blocks, network->size(), plan.sensitivity_ids.size());
   if (totals.undated > 0)
     warnings.push_back(uint_text(totals.undated) +
                        " iterations could not be dated (a sampled duration out of range) and were left out");

@@ -103,6 +103,19 @@ void write_json_null(JsonOut out);
 // The payload date-time text as a JSON string.
 void write_json_datetime(JsonOut out, const LocalDateTime& value);
 
+// The same texts written through a pointer into room made ahead, for writers that fill a whole record's
+// text at once: each returns the end of what it wrote, at most kMaxJsonScalarChars characters.
+inline constexpr std::size_t kMaxJsonScalarChars = 66;
+char* put_json_number(char* out, double value);
+char* put_json_int(char* out, int64_t value);
+char* put_json_uint(char* out, uint64_t value);
+char* put_json_bool(char* out, bool value);
+char* put_json_null(char* out);
+char* put_json_datetime(char* out, const LocalDateTime& value);
+// A text that needs no escape, in quotes (its size and two characters); for a text that needs one,
+// nothing is written and the answer is null.
+char* put_json_plain_string(char* out, std::string_view text);
+
 // The output of one object being written and whether it has a key yet. Whoever opens the object writes
 // "{" and makes a fresh writer; each field writer adds one key; whoever closes the object writes "}".
 class JsonObjectWriter {

@@ -54,6 +54,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <span>
@@ -198,6 +199,16 @@ Result<T> read_value(S& src) {
 
 // --- Records ---
 
+template <class E>
+concept SpelledEnum = std::is_enum_v<E> && requires(E e) {
+  { enum_spellings(e) } -> std::convertible_to<std::span<const std::string_view>>;
+};
+
+template <SpelledEnum E>
+constexpr std::string_view enum_spelling(E value) {
+  return enum_spellings(value)[static_cast<std::size_t>(value)];
+}
+
 template <DescribedRecord R>
 constexpr std::size_t field_count() {
   return std::tuple_size_v<std::remove_cvref_t<decltype(Record<R>::fields)>>;
@@ -304,26 +315,163 @@ inline constexpr bool is_optional_v = false;
 template <class T>
 inline constexpr bool is_optional_v<std::optional<T>> = true;
 
+// The values a record's text takes straight through a pointer: scalars, texts and enumerations by their
+// default codecs, and optional ones of these. Every other value goes to its codec.
+template <class T>
+inline constexpr bool is_direct_value_v =
+    std::is_same_v<T, int64_t> || std::is_same_v<T, uint64_t> || std::is_same_v<T, uint16_t> ||
+    std::is_same_v<T, double> || std::is_same_v<T, bool> || std::is_same_v<T, LocalDateTime> ||
+    std::is_same_v<T, std::string> || SpelledEnum<T>;
+template <class T>
+inline constexpr bool is_direct_value_v<std::optional<T>> = is_direct_value_v<T>;
+
+template <class F>
+inline constexpr bool is_direct_field_v =
+    std::is_same_v<typename F::codec, Codec<typename F::value_type>>&& is_direct_value_v<typename F::value_type>;
+
+// A text longer than this goes to its codec, which hands a long text on in stretches.
+inline constexpr std::size_t kMaxDirectText = 4096;
+
+// The room a direct value's text may need beyond the scalar bound: its text and quotes.
+template <class T>
+std::size_t direct_text_room(const T& value) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return value.size() <= kMaxDirectText ? value.size() + 2 : 0;
+  } else if constexpr (SpelledEnum<T>) {
+    return enum_spelling(value).size() + 2;
+  } else if constexpr (is_optional_v<T>) {
+    return value ? direct_text_room(*value) : 0;
+  } else {
+    return 0;
+  }
+}
+
+// Writes a direct value at `out` and returns the end, or null (nothing written) for a text that its
+// codec must write (too long, or needing escapes).
+template <class T>
+char* put_direct_value(char* out, const T& value) {
+  if constexpr (is_optional_v<T>) {
+    return value ? put_direct_value(out, *value) : json::put_json_null(out);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return value.size() <= kMaxDirectText ? json::put_json_plain_string(out, value) : nullptr;
+  } else if constexpr (SpelledEnum<T>) {
+    return json::put_json_plain_string(out, enum_spelling(value));
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return json::put_json_bool(out, value);
+  } else if constexpr (std::is_same_v<T, double>) {
+    return json::put_json_number(out, value);
+  } else if constexpr (std::is_same_v<T, LocalDateTime>) {
+    return json::put_json_datetime(out, value);
+  } else if constexpr (std::is_same_v<T, int64_t>) {
+    return json::put_json_int(out, value);
+  } else {
+    return json::put_json_uint(out, value);
+  }
+}
+
+// Where a record's text is written through a pointer before it joins the output: a buffer on the stack
+// when the record's room fits it, else room at the end of the output's text.
+class RecordRoom {
+ public:
+  static constexpr std::size_t kStackBytes = 8192;
+  RecordRoom(std::string& text, std::size_t room) : text_(text), room_(room) { open(); }
+  RecordRoom(const RecordRoom&) = delete;
+  RecordRoom& operator=(const RecordRoom&) = delete;
+  char* p = nullptr;  // where the next character goes
+  // Joins what was written to the output's text (before a value its codec writes, and at the end).
+  void close() {
+    if (in_stack_)
+      text_.append(stack_, p);
+    else
+      text_.resize(static_cast<std::size_t>(p - text_.data()));
+  }
+  // Makes the room again, after a value its codec wrote.
+  void open() {
+    in_stack_ = room_ <= kStackBytes;
+    if (in_stack_) {
+      p = stack_;
+      return;
+    }
+    const std::size_t at = text_.size();
+    text_.resize(at + room_);
+    p = text_.data() + at;
+  }
+
+ private:
+  std::string& text_;
+  std::size_t room_;
+  bool in_stack_ = false;
+  char stack_[kStackBytes];
+};
+
+// A field's text before its value, kept in a block of fixed size so that it is copied in one or two
+// fixed moves (room for a field always reaches past its key by more than a block).
+struct KeyBlock {
+  static constexpr std::size_t kBytes = 32;
+  explicit KeyBlock(const std::string& text) : size(text.size()) {
+    if (size <= 2 * kBytes) text.copy(bytes, size);
+  }
+  // Writes the key at `p` and returns the end of it.
+  char* put(char* p, const std::string& text) const {
+    if (size <= kBytes) {
+      std::memcpy(p, bytes, kBytes);
+    } else if (size <= 2 * kBytes) {
+      std::memcpy(p, bytes, 2 * kBytes);
+    } else {
+      std::memcpy(p, text.data(), size);
+    }
+    return p + size;
+  }
+  char bytes[2 * kBytes] = {};
+  std::size_t size;
+};
+static_assert(2 * KeyBlock::kBytes <= json::kMaxJsonScalarChars);
+
 template <class R, std::size_t... I>
 void write_fields(json::JsonOut out, const R& record, std::index_sequence<I...>) {
-  // Every field is written, so each one's text before its value is the same in every record: made once,
-  // and for an optional value also with the null that stands for none, so that one append writes both.
+  // Every field is written, so each one's text before its value is the same in every record: made once.
   static const std::array<std::string, sizeof...(I)> keys = {key_text(std::get<I>(Record<R>::fields).key, I == 0)...};
-  static const std::array<std::string, sizeof...(I)> key_nulls = {(keys[I] + "null")...};
+  // The record's text is written through a pointer into room made once for every field: each key and
+  // the longest scalar or null, and the texts as long as they are. A value that goes to its codec is
+  // written after what came before it has joined the output; room is then made again for the rest.
+  static const std::array<KeyBlock, sizeof...(I)> blocks = {KeyBlock(keys[I])...};
+  static const std::size_t fixed_room = (std::size_t{0} + ... + (keys[I].size() + json::kMaxJsonScalarChars));
+  std::size_t room = fixed_room;
+  if constexpr ((... || is_direct_field_v<std::remove_cvref_t<decltype(std::get<I>(Record<R>::fields))>>)) {
+    room += (std::size_t{0} + ... + [&] {
+      const auto& f = std::get<I>(Record<R>::fields);
+      if constexpr (is_direct_field_v<std::remove_cvref_t<decltype(f)>>)
+        return direct_text_room(record.*(f.member));
+      else
+        return std::size_t{0};
+    }());
+  }
+  RecordRoom r(out.text(), room);
   auto one = [&](const auto& f, std::size_t i) {
     using F = std::remove_cvref_t<decltype(f)>;
     const auto& value = record.*(f.member);
-    if constexpr (is_optional_v<typename F::value_type> &&
-                  std::is_same_v<typename F::codec, Codec<typename F::value_type>>) {
+    const std::string& key = keys[i];
+    if constexpr (is_direct_field_v<F>) {
+      // The key's block reaches into the value's room, so the key goes first; a text that its codec
+      // must write then leaves the place where the key went as it was.
+      if (char* end = put_direct_value(blocks[i].put(r.p, key), value)) {
+        r.p = end;
+        return;
+      }
+    } else if constexpr (is_optional_v<typename F::value_type> &&
+                         std::is_same_v<typename F::codec, Codec<typename F::value_type>>) {
       if (!value) {
-        out.append(key_nulls[i]);
+        r.p = json::put_json_null(blocks[i].put(r.p, key));
         return;
       }
     }
-    out.append(keys[i]);
+    r.close();
+    out.append(key);
     F::codec::write(out, value);
+    r.open();
   };
   (one(std::get<I>(Record<R>::fields), I), ...);
+  r.close();
 }
 
 }  // namespace detail
@@ -492,16 +640,6 @@ struct Codec<std::optional<T>> {
 };
 
 // --- Enumerations ---
-
-template <class E>
-concept SpelledEnum = std::is_enum_v<E> && requires(E e) {
-  { enum_spellings(e) } -> std::convertible_to<std::span<const std::string_view>>;
-};
-
-template <SpelledEnum E>
-constexpr std::string_view enum_spelling(E value) {
-  return enum_spellings(value)[static_cast<std::size_t>(value)];
-}
 
 // The variant whose spelling is `text` exactly, or none.
 template <SpelledEnum E>

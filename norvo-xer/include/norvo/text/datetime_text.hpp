@@ -24,6 +24,7 @@
 // `DateTextRules` loosens three of these rules for a reader that needs it (the command boundary): the
 // range of a part checked only once the whole text has read (so an invalid character or trailing input
 // anywhere decides the message), second 60 for a leap second, and narrower bounds for the year.
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -39,6 +40,10 @@ namespace norvo {
 // Nanoseconds above 999'999'999 are written as 999'999'999.
 void append_payload_datetime(std::string& out, const LocalDateTime& value);
 std::string payload_datetime_text(const LocalDateTime& value);
+// The same text through a pointer into room of at least kMaxPayloadDateTimeChars; the end of the text.
+// A date-time with a fraction or a year outside 0-9999 goes through a short string of its own.
+inline constexpr std::size_t kMaxPayloadDateTimeChars = 64;
+char* put_payload_datetime(char* out, const LocalDateTime& value);
 
 // Date form "2024-03-05" (the keys of date maps).
 void append_date(std::string& out, const LocalDate& value);

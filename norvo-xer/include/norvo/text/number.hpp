@@ -1,6 +1,7 @@
 #pragma once
-// Locale-free text forms of numbers, all built on std::to_chars. Every function appends to `out` and
-// allocates nothing beyond the growth of `out`; none depends on a global locale or keeps any state.
+// Locale-free text forms of numbers, built on std::to_chars (integers and the common payload forms on a
+// table of digit pairs). Every function appends to `out` and allocates nothing beyond the growth of
+// `out`; none depends on a global locale or keeps any state.
 //
 // Four forms of a 64-bit float, decided once for the whole system:
 //
@@ -35,6 +36,12 @@
 //    text that has no "-" ("+2.0", "+0.0", "-0.5").
 //
 // Integers: decimal, a leading "-" when negative, no leading zeros, no grouping.
+//
+// The `put_` forms write the same texts through a pointer into room the caller has made (at most the
+// bound each names) and return the end of what they wrote: for writers that fill a whole record's text at
+// once rather than growing a string value by value. The forms of nearly every value are written in
+// place; the rare ones (scientific notation, say) go through a short string of their own.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +58,12 @@ inline void append_error_number(std::string& out, double value) { append_payload
 
 void append_int(std::string& out, int64_t value);
 void append_uint(std::string& out, uint64_t value);
+// The most characters put_int, put_uint and put_payload_number write.
+inline constexpr std::size_t kMaxIntChars = 20;
+inline constexpr std::size_t kMaxPayloadNumberChars = 32;
+char* put_int(char* out, int64_t value);
+char* put_uint(char* out, uint64_t value);
+char* put_payload_number(char* out, double value);
 // `value` in decimal with leading zeros up to `width` digits (more digits when the value needs them).
 void append_zero_padded(std::string& out, uint64_t value, unsigned width);
 

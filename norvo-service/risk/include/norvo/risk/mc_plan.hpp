@@ -3,6 +3,7 @@
 // the tracked milestones and the prepared network, built once by the engine and shared read-only.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,10 +92,12 @@ struct McPlan {
 
 // Per-iteration results; slot i belongs to global iteration i.
 struct McArrays {
-  std::vector<double> finish;                   // days after the data date; NaN when not dated
-  std::vector<std::vector<double>> milestones;  // per tracked milestone
-  std::vector<std::vector<uint8_t>> occurred;   // per risk event
-  std::vector<wire::CostBreakdown> cost;        // empty without a cost model
+  std::vector<double> finish;  // days after the data date; NaN when not dated
+  // Per tracked milestone, one slot per iteration. A slot is read only for an iteration that finished, which
+  // wrote it, so the rows are left as allocated: each worker touches the pages of its own iterations first.
+  std::vector<std::unique_ptr<double[]>> milestones;
+  std::vector<std::vector<uint8_t>> occurred;  // per risk event
+  std::vector<wire::CostBreakdown> cost;       // empty without a cost model
 };
 
 // Sums over the valid iterations of one accumulation block.

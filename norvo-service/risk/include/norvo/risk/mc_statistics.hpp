@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ inline constexpr std::size_t kMaxScatterPoints = 1500;
 double percentile_of_sorted(const std::vector<double>& sorted, double q);
 // The same percentile of finite values in any order, found by selection in linear time; reorders them.
 double select_percentile(std::vector<double>& values, double q);
+// The same percentiles at several fractions, each selected within the part the ones before it left, so that
+// the later ones cost less; reorders them.
+std::vector<double> select_percentiles(std::vector<double>& values, std::span<const double> fractions);
 // Percent of an ascending list at or below a bound (the caller adds any tolerance).
 double share_at_or_below(const std::vector<double>& sorted, double bound);
 // Ascending, non-finite values last.
