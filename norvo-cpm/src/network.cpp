@@ -637,6 +637,8 @@ void prepare_calendars(const Schedule& schedule, uint32_t fallback, CpmNetwork& 
 void settled_work(CpmNetwork& net) {
   net.settled.clear();
   net.settled_dates.clear();
+  net.settled_finish = CpmNetwork::kSettledNone;
+  net.settled_out_of_range = UINT32_MAX;
   net.live_order.clear();
   for (const uint32_t i : net.order) {
     if ((net.state[i] & (kStateCompleted | kStateHeldInLogic)) != kStateCompleted) {
@@ -654,6 +656,27 @@ void settled_work(CpmNetwork& net) {
     d.work_finish = work(d.finish);
     net.settled.push_back(i);
     net.settled_dates.push_back(d);
+    net.settled_finish = std::max(net.settled_finish, d.finish);
+    const uint32_t first = net.settled_out_of_range;
+    if ((!stamp_in_range(d.start) || !stamp_in_range(d.finish)) &&
+        (first == UINT32_MAX || net.listing_rank[i] < net.listing_rank[first])) {
+      net.settled_out_of_range = i;
+    }
+  }
+}
+
+// The records the passes' loops visit live work by.
+void visits(CpmNetwork& net) {
+  net.forward_visits.clear();
+  net.backward_visits.clear();
+  net.forward_visits.reserve(net.live_order.size());
+  net.backward_visits.reserve(net.live_order.size());
+  for (const uint32_t i : net.live_order) {
+    net.forward_visits.push_back(CpmNetwork::Visit{i, net.calendar_of[i], net.pred_begin[i], net.pred_begin[i + 1]});
+  }
+  for (auto it = net.live_order.rbegin(); it != net.live_order.rend(); ++it) {
+    const uint32_t i = *it;
+    net.backward_visits.push_back(CpmNetwork::Visit{i, net.calendar_of[i], net.back_begin[i], net.back_begin[i + 1]});
   }
 }
 
@@ -671,6 +694,7 @@ void working_positions(CpmNetwork& net) {
   }
   for (NetworkActivity& a : net.activities) detail::work_constraints(net, a);
   settled_work(net);
+  visits(net);
   for (const PreparedCalendar& cal : net.calendars) {
     if (cal.tabulated() && cal.direct()) net.position_reach = std::min(net.position_reach, cal.reach());
   }

@@ -112,7 +112,9 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
       net.by_week ? detail::forward_by_week(net, durations, p, finish) : forward(net, durations, p, finish);
   p.project_finish = net.options.data_date;
   if (!net.order.empty()) {
-    bool in_range = true;
+    // Completed work not held in logic keeps the dates the network noted, and their check with them.
+    finish = std::max(finish, net.settled_finish);
+    bool in_range = net.settled_out_of_range == UINT32_MAX;
     for (size_t k = 0; k < checked; ++k) {
       const DatePair& e = p.early[p.stack[k]];
       finish = std::max(finish, e.finish);
@@ -121,7 +123,7 @@ Status run_pass(const CpmNetwork& net, std::span<const int64_t> durations, CpmPa
     }
     p.project_finish = finish;
     if (!in_range) {
-      uint32_t first = UINT32_MAX;  // the first out of range in the listing order
+      uint32_t first = net.settled_out_of_range;  // the first out of range in the listing order
       for (size_t k = 0; k < checked; ++k) {
         const uint32_t i = p.stack[k];
         if (!stamp_in_range(p.early[i].start) || !stamp_in_range(p.early[i].finish)) {

@@ -120,20 +120,8 @@ bool started_by_position(const CpmNetwork& net, int64_t d, uint32_t i, const Pre
   for (uint32_t k = first; k < end; ++k) {
     const NetworkLink& l = net.in_links[k];
     const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
-    const DatePair& pw = p.early_work[l.predecessor];
-    const int64_t w_base = (kind & 1) ? pw.start : pw.finish;
-    int64_t v;
-    if (l.calendars & kLagShortOnOneCalendar) {
-      v = shifted_work_short(total, w_base, l.lag);
-    } else if ((l.calendars & (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) ==
-               (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar)) {
-      v = shifted_work(total, w_base, l.lag);
-    } else {
-      const bool on_pred_cal = l.calendars & kLagOnPredecessorCalendar;
-      const int64_t base = (kind & 1) ? p.early_start(l.predecessor) : p.early_finish(l.predecessor);
-      v = cal.work_of_in<kUnit>(
-          shifted(net.calendars[l.lag_calendar], base, on_pred_cal ? w_base : kUnknownWork, l.lag), kUnknownWork);
-    }
+    // The position the link imposes, as the forward loop places it for work that has not started.
+    const int64_t v = imposed_early(net, p, p.early_work.data(), l, cal, total);
     unknown |= v == kUnknownWork;
     if (retained) {
       if (l.kind == RelationshipKind::FS && !(net.state[l.predecessor] & kStateCompleted)) w = std::max(w, v);
@@ -466,14 +454,13 @@ template <bool kAhead>
   // that its values stay in registers; the rest is left to calls.
   const uint8_t* const __restrict state_of = net.state.data();
   const uint32_t* const __restrict calendar_of = net.calendar_of.data();
-  const uint32_t* const __restrict pred_begin = net.pred_begin.data();
   const NetworkLink* const __restrict in_links = net.in_links.data();
   detail::PassArrays::CalendarScratch* const __restrict per_calendar = p.per_calendar.data();
   const int64_t* const __restrict duration = durations.data();
   DatePair* const __restrict early_work = p.early_work.data();
   uint8_t* const __restrict derived = p.derived.data();
   // Completed work not held in logic keeps its actual dates (in positions where this pass counts in them);
-  // they may lie outside the supported range, so they go on the list of the range check too.
+  // whether they lie in the supported range the network has noted once.
   for (size_t k = 0; k < net.settled.size(); ++k) {
     const uint32_t i = net.settled[k];
     const CpmNetwork::SettledDates& sd = net.settled_dates[k];
@@ -481,15 +468,15 @@ template <bool kAhead>
     early_work[i] = p.calendars[calendar_of[i]].direct ? DatePair{sd.work_start, sd.work_finish}
                                                        : DatePair{kUnknownWork, kUnknownWork};
     derived[i] = 0;
-    p.stack[checked++] = i;
   }
-  const std::vector<uint32_t>& order = net.live_order;
-  const uint32_t* const order_end = order.data() + order.size();
-  const uint32_t* ahead = kAhead ? order.data() + std::min(constraints_ahead(net), order.size()) : order_end;
-  for (uint32_t i : order) {
-    if (kAhead && ahead != order_end) prefetch_constraints(net, state_of, *ahead++);
+  const CpmNetwork::Visit* const visits_end = net.forward_visits.data() + net.forward_visits.size();
+  const CpmNetwork::Visit* ahead =
+      kAhead ? net.forward_visits.data() + std::min(constraints_ahead(net), net.forward_visits.size()) : visits_end;
+  for (const CpmNetwork::Visit* visit = net.forward_visits.data(); visit != visits_end; ++visit) {
+    const uint32_t i = visit->activity;
+    if (kAhead && ahead != visits_end) prefetch_constraints(net, state_of, (ahead++)->activity);
     const uint8_t state = state_of[i];
-    const uint32_t c = calendar_of[i];
+    const uint32_t c = visit->calendar;
     const int64_t d = duration[i];
     // Work that has not started: the dates follow from working-time positions on its calendar, unless a
     // mandatory date or a bound the calendar cannot place needs the stamps themselves.
@@ -501,7 +488,7 @@ template <bool kAhead>
       // Every link is read, even after one the calendar cannot place: fewer branches than stopping early.
       // A position is never negative and kUnknownWork is, so the OR of all of them tells of an unknown one.
       int64_t any = 0;
-      for (uint32_t k = pred_begin[i], end = pred_begin[i + 1]; k < end; ++k) {
+      for (uint32_t k = visit->link_begin, end = visit->link_end; k < end; ++k) {
         const NetworkLink& l = in_links[k];
         const int64_t v = imposed_early(net, p, early_work, l, p.calendars[c], total);
         any |= v;
@@ -882,8 +869,6 @@ template <bool kAhead>
   std::optional<uint32_t> out_of_range;
   // Plain pointers: the stores below could otherwise alias the vectors and force reloads per link.
   const uint8_t* const __restrict state_of = net.state.data();
-  const uint32_t* const __restrict calendar_of = net.calendar_of.data();
-  const uint32_t* const __restrict back_begin = net.back_begin.data();
   const NetworkLink* const __restrict back_links = net.back_links.data();
   const detail::PassArrays::CalendarScratch* const __restrict per_calendar = p.per_calendar.data();
   const int64_t* const __restrict duration = durations.data();
@@ -899,13 +884,12 @@ template <bool kAhead>
   // Completed work not held in logic: the forward pass gave its dates; its late dates and floats are never
   // shown.
   for (const uint32_t i : net.settled) critical[i] = 0;
-  const std::vector<uint32_t>& order = net.live_order;
-  const auto order_rend = order.rend();
-  auto ahead = kAhead ? order.rbegin() + static_cast<std::ptrdiff_t>(std::min(constraints_ahead(net), order.size()))
-                      : order_rend;
-  for (auto it = order.rbegin(); it != order_rend; ++it) {
-    const uint32_t i = *it;
-    if (kAhead && ahead != order_rend) prefetch_constraints(net, state_of, *ahead++);
+  const CpmNetwork::Visit* const visits_end = net.backward_visits.data() + net.backward_visits.size();
+  const CpmNetwork::Visit* ahead =
+      kAhead ? net.backward_visits.data() + std::min(constraints_ahead(net), net.backward_visits.size()) : visits_end;
+  for (const CpmNetwork::Visit* visit = net.backward_visits.data(); visit != visits_end; ++visit) {
+    const uint32_t i = visit->activity;
+    if (kAhead && ahead != visits_end) prefetch_constraints(net, state_of, (ahead++)->activity);
     const uint8_t state = state_of[i];
     if (state & kStateCompleted) [[unlikely]] {  // its late dates and floats are never shown
       critical[i] = 0;
@@ -922,13 +906,13 @@ template <bool kAhead>
     const int64_t d = duration[i];
     bool late_known = false;
     {
-      const uint32_t c = calendar_of[i];
+      const uint32_t c = visit->calendar;
       const int64_t total = per_calendar[c].total;
       int64_t wf = per_calendar[c].finish_ceiling;
       int64_t ws = kOpen;
       // Every link is read, as in the forward pass; the OR of the positions tells of an unknown one.
       int64_t any = wf;
-      for (uint32_t k = back_begin[i], end = back_begin[i + 1]; k < end; ++k) {
+      for (uint32_t k = visit->link_begin, end = visit->link_end; k < end; ++k) {
         const NetworkLink& l = back_links[k];
         const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
         const DatePair& sw = late_work[l.successor];

@@ -769,6 +769,26 @@ TEST(Pass, ADateOutOfRangeNamesTheFirstActivityByLevels) {
   EXPECT_EQ(r.error().text(), "the schedule produces a date outside the supported range (activity 3)");
 }
 
+// Completed work keeps its actual dates however far out they lie; the error still names the first by levels,
+// whether that is the completed activity or one the pass dates.
+TEST(Pass, CompletedDatesOutOfRangeTakeTheirPlaceByLevels) {
+  for (const int64_t completed : {3, 2}) {  // 3 comes first by levels, 2 (after 1) last
+    Plan p;
+    p.add(1, 8);
+    p.add(2, 8);
+    p.add(3, 8);
+    p.link(1, 2);
+    Activity& far = p.s.activities[static_cast<size_t>(completed - 1)];
+    far.status = ActivityStatus::Completed;
+    far.actual_start = dt(2023, 12, 28, 8);
+    far.actual_finish = LocalDateTime{int64_t{1} << 55, 1, 1, 0, 0, 0, 0};
+    DurationOverrides huge{{completed == 3 ? 2 : 3, 1e30}};
+    auto r = schedule_project(p.s, 1, p.options(), &huge);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().text(), "the schedule produces a date outside the supported range (activity 3)") << completed;
+  }
+}
+
 TEST(Pass, DatesBeyondTheRangeFailThePass) {
   Plan p;
   p.add(1, 8);

@@ -78,6 +78,27 @@ TEST(P6XmlChunks, EveryCutReadsWhatTheWalkReads) {
   }
 }
 
+TEST(P6XmlChunks, PlainChunksAndOthersReadWhatTheWalkReads) {
+  // Most objects in the plain form (scanned), a few with CDATA or a comment (left to expat), and
+  // line ends of every kind.
+  std::string doc = rich_document();
+  const std::string cdata = "<![CDATA[more <text>]]>";
+  int n = 0;
+  for (std::size_t at = doc.find(cdata); at != std::string::npos; at = doc.find(cdata, at + 1), ++n) {
+    if (n % 9 == 4) continue;
+    doc.replace(at, cdata.size(),
+                n % 3 == 0 ? "more &lt;text&gt;\r\n&#x2013;" : (n % 3 == 1 ? "\r<!-- c -->" : "\r\n"));
+  }
+  const P6ObjectSet whole = walked(doc);
+  ASSERT_EQ(whole.activities.size(), 41u);
+  EXPECT_EQ(whole.activities[1].get("Name"), "Task & more <text>\n\xE2\x80\x93");
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{13}, std::size_t{200}, std::size_t{1000}, doc.size()}) {
+    const auto chunks = p6xml::read_in_chunks(doc, chunk);
+    ASSERT_TRUE(chunks.has_value()) << chunk;
+    EXPECT_EQ(*chunks, whole) << chunk;
+  }
+}
+
 TEST(P6XmlChunks, WhatTheChunksDoNotReadIsLeftToTheWalk) {
   const std::string doc = rich_document();
   auto replaced = [&](std::string_view from, std::string_view to) {

@@ -190,7 +190,20 @@ struct CpmNetwork {
   };
   std::vector<uint32_t> settled;  // in visiting order
   std::vector<SettledDates> settled_dates;
+  // What the range check of every pass would find among them: the latest finish (kSettledNone where there is
+  // none) and the first listed whose dates lie outside the supported range (UINT32_MAX where none does).
+  static constexpr int64_t kSettledNone = INT64_MIN;
+  int64_t settled_finish = kSettledNone;
+  uint32_t settled_out_of_range = UINT32_MAX;
   std::vector<uint32_t> live_order;
+  // The loops' view of live_order, one record per visit read in sequence: the activity, its calendar and its
+  // range of links (in_links forwards, in live_order; back_links backwards, in reverse).
+  struct Visit {
+    uint32_t activity = 0;
+    uint32_t calendar = 0;
+    uint32_t link_begin = 0, link_end = 0;
+  };
+  std::vector<Visit> forward_visits, backward_visits;
   // Per activity, its place in the order of first visits by levels (those ready first, then those they make
   // ready, and so on): the order a result lists its links in and names the first date out of range by.
   std::vector<uint32_t> listing_rank;

@@ -1,8 +1,9 @@
 // A large P6 XML export read in chunks on the worker pool: the cuts are found near evenly spaced
 // places, each chunk is parsed as the content of an element of its own, and the objects are joined in
-// document order. Every byte of the text is parsed by expat once, in a chunk or in the frame (the
-// prolog, the root's tags and the Project tags), so a chunk cut anywhere but between two elements of
-// one level fails to parse, and the whole walk takes over.
+// document order. Every byte of the text is parsed once, in a chunk or in the frame (the prolog, the
+// root's tags and the Project tags), so a chunk cut anywhere but between two elements of one level
+// fails to parse, and the whole walk takes over. A chunk in the plain form P6 writes is scanned;
+// expat reads any other chunk, and the frame.
 #include "connectors/p6xml_chunks.hpp"
 
 #include <string.h>
@@ -270,12 +271,17 @@ class ChunkWalker final : public xml::Walker {
 };
 
 std::optional<Chunk> read_chunk(std::string_view text, bool in_project) {
-  ChunkWalker walker(in_project);
   xml::ParseOptions options;
   if (in_project) --options.max_depth;  // the chunk's own element stands for the Project, one level down
+  constexpr std::string_view kOpen = "<chunk>", kClose = "</chunk>";
+  {
+    // The plain form P6 writes is scanned; anything else in the chunk is expat's to read.
+    ChunkWalker walker(in_project);
+    if (xml::walk_plain_content(text, "chunk", walker, options)) return std::move(walker.chunk);
+  }
+  ChunkWalker walker(in_project);
   xml::Parser parser(walker, options);
-  if (!parser.feed("<chunk>") || !parser.feed(text) || !parser.feed("</chunk>") || !parser.finish())
-    return std::nullopt;
+  if (!parser.feed(kOpen) || !parser.feed(text) || !parser.feed(kClose) || !parser.finish()) return std::nullopt;
   return std::move(walker.chunk);
 }
 

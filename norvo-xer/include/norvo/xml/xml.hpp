@@ -1,7 +1,9 @@
 #pragma once
 // The XML core: expat behind one small interface. A document is read either whole, as a tree of
 // elements, or walked one element at a time, where the caller decides for each element whether it is
-// built whole, walked into or skipped, so a large document never has to be held as a tree.
+// built whole, walked into or skipped, so a large document never has to be held as a tree. A text in
+// the plain form large exports are written in may be walked by a quicker scanner of that form, which
+// makes the same calls and leaves any other text to expat.
 //
 // Safe parsing, always: no external entity and no external DTD subset is ever loaded (there is no
 // external-entity handler and parameter-entity parsing is off), expat's protection against entity
@@ -195,6 +197,20 @@ class Parser {
 
 // Walks a whole text.
 Status walk_document(std::string_view text, Walker& walker, const ParseOptions& options = {});
+
+// Walks a whole text written in the plain form of XML that large exports use, several times quicker
+// than walk_document and with the same calls: elements with ASCII names (at most one ":"), quoted
+// attribute values, text with the five predefined entities and character references, line ends as
+// XML reads them, and white space around the root. True when the text was read so and the walker
+// took every call; false on anything else (a comment, an instruction, CDATA, any "<!", a name or a
+// character outside that form, a fault, a broken limit, a walker's error). Then the walker has seen
+// part of the text, and the text is for walk_document with a fresh walker: it alone judges a text
+// and words its faults.
+bool walk_plain(std::string_view text, Walker& walker, const ParseOptions& options = {});
+// The same for the text "<root>" + content + "</root>", without joining it: `root` is a plain name
+// without attributes, and the content never closes it.
+bool walk_plain_content(std::string_view content, std::string_view root, Walker& walker,
+                        const ParseOptions& options = {});
 
 // A whole text as the tree of its root element.
 Result<Element> parse_document(std::string_view text, const ParseOptions& options = {});
