@@ -8,6 +8,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,15 @@ class CommandTest : public ::testing::Test {
   int64_t import_two_projects(const std::string& name = "two.xer") {
     Json r = ok("import_xer_path", {{"path", write_file(name, kTwoProjectXer).string()}});
     return r.value("datasetId", int64_t{-1});
+  }
+  // Imports the small schedule with calendars, codes, resources and costs; its dataset id.
+  int64_t import_rich() {
+    std::ifstream in(std::filesystem::path(NORVO_SOURCE_DIR) / "norvo-xer/tests/data/rich_schedule.xer",
+                     std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return ok("import_xer_path", {{"path", write_file("rich.xer", bytes.str()).string()}})
+        .value("datasetId", int64_t{-1});
   }
 
   core::testing::TempDir dir_;

@@ -3,28 +3,14 @@
 // run are replaced by "<time>" before the comparison.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "command_support.hpp"
 
 namespace norvo::commands {
 namespace {
 
-namespace fs = std::filesystem;
-
-class ReplyFormTest : public testing::CommandTest {
- protected:
-  // Imports the small schedule with calendars, codes, resources and costs; its dataset id.
-  int64_t import_rich() {
-    std::ifstream in(fs::path(NORVO_SOURCE_DIR) / "norvo-xer/tests/data/rich_schedule.xer", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return ok("import_xer_path", {{"path", write_file("rich.xer", bytes.str()).string()}})
-        .value("datasetId", int64_t{-1});
-  }
-};
+using ReplyFormTest = testing::CommandTest;
 
 // The reply with every date-time inside its texts (at any depth) written "<time>".
 Json without_times(Json value) {

@@ -24,14 +24,6 @@ namespace fs = std::filesystem;
 
 class SmallRepliesTest : public testing::CommandTest {
  protected:
-  int64_t import_rich() {
-    std::ifstream in(fs::path(NORVO_SOURCE_DIR) / "norvo-xer/tests/data/rich_schedule.xer", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return ok("import_xer_path", {{"path", write_file("rich.xer", bytes.str()).string()}})
-        .value("datasetId", int64_t{-1});
-  }
-
   // The reply's text as the page receives it, masked; "" when the command failed.
   std::string masked_text(std::string_view cmd, const Json& args, bool& written) {
     Result<wire::Reply> r = service_reply(*service_, shell_, cmd, args);
