@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,7 +58,15 @@ bool exchange(int port, const std::string& request, std::string& reply) {
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   a.sin_port = htons(static_cast<uint16_t>(port));
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
+  // Thousands of connections a second can use up the local ports for a moment: wait for one.
+  int tries = 0;
+  while (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    if ((errno != EADDRNOTAVAIL && errno != EAGAIN && errno != EINTR) || ++tries > 200) {
+      std::fprintf(stderr, "connect: %s\n", std::strerror(errno));
+      std::abort();
+    }
+    usleep(10'000);
+  }
   size_t sent = 0;
   bool write_open = true, clean = false;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
@@ -88,6 +98,9 @@ bool exchange(int port, const std::string& request, std::string& reply) {
       if (errno != EAGAIN && errno != EINTR) break;
     }
   }
+  // Closed with a reset, so that the port is free at once rather than waiting out its close.
+  const linger reset{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
   close(fd);
   return clean;
 }
