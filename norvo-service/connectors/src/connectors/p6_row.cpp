@@ -16,12 +16,10 @@ std::pair<std::size_t, bool> P6Row::find(std::string_view key) const {
 }
 
 P6Row::Entry P6Row::store(std::string_view key, std::string_view value) {
-  Entry e{static_cast<uint32_t>(text_.size()), 0, static_cast<uint32_t>(key.size()),
-          static_cast<uint32_t>(value.size())};
-  text_.append(key);
-  e.value = static_cast<uint32_t>(text_.size());
-  text_.append(value);
-  return e;
+  const auto at = static_cast<uint32_t>(text_.size());
+  text_.append(key).append(value);
+  return Entry{at, at + static_cast<uint32_t>(key.size()), static_cast<uint32_t>(key.size()),
+               static_cast<uint32_t>(value.size())};
 }
 
 std::optional<std::string_view> P6Row::get(std::string_view key) const {
@@ -35,6 +33,11 @@ std::string_view P6Row::trimmed(std::string_view key) const {
 }
 
 bool P6Row::insert(std::string_view key, std::string_view value) {
+  // A key past the last one, the usual case, is appended without a search.
+  if (entries_.empty() || key_of(entries_.back()) < key) {
+    entries_.push_back(store(key, value));
+    return true;
+  }
   const auto [pos, found] = find(key);
   if (found) return false;
   const Entry e = store(key, value);

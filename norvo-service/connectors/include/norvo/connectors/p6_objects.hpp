@@ -54,8 +54,8 @@ class P6Row {
     uint32_t key_size;
     uint32_t value_size;
   };
-  std::string_view key_of(const Entry& e) const { return std::string_view(text_).substr(e.key, e.key_size); }
-  std::string_view value_of(const Entry& e) const { return std::string_view(text_).substr(e.value, e.value_size); }
+  std::string_view key_of(const Entry& e) const { return std::string_view(text_.data() + e.key, e.key_size); }
+  std::string_view value_of(const Entry& e) const { return std::string_view(text_.data() + e.value, e.value_size); }
   // The position of the key, or where it would go, and whether it is there.
   std::pair<std::size_t, bool> find(std::string_view key) const;
   Entry store(std::string_view key, std::string_view value);
