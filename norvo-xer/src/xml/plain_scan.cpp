@@ -225,7 +225,7 @@ class Scanner {
   void text() {
     const char* run = p_;
     auto flush = [&](const char* to) {
-      if (to != run) walk_.characters(std::string_view(run, static_cast<std::size_t>(to - run)));
+      if (to != run) walk_.document_characters(std::string_view(run, static_cast<std::size_t>(to - run)));
     };
     for (;;) {
       while (p_ != end_ && kClasses[static_cast<unsigned char>(*p_)] <= kSpace) ++p_;

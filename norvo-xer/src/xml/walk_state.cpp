@@ -20,7 +20,9 @@ std::vector<Attribute> attributes_of(AttributeViews atts) {
 void OpenField::start(AttributeViews atts, std::size_t at) {
   open = true;
   has_text = false;
+  borrowed = false;
   text.clear();
+  value = {};
   begin = at;
   attribute_count = 0;
   for (std::size_t i = 0; i + 1 < atts.size(); i += 2, ++attribute_count) {
@@ -98,7 +100,7 @@ void WalkState::end(std::string_view name, std::size_t past_end) {
   }
   if (field.open) {
     field.open = false;
-    const auto text = field.has_text ? std::optional<std::string_view>(field.text) : std::nullopt;
+    const auto text = field.has_text ? std::optional<std::string_view>(field.value) : std::nullopt;
     if (auto s = walker.field(name, text, at); !s) fail(s.take_error());
     return;
   }
@@ -131,7 +133,7 @@ void WalkState::field_to_tree() {
   if (field.has_text) {
     Node& node = whole->children.emplace_back();
     node.kind = NodeKind::Text;
-    node.text = field.text;
+    node.text = field.value;
   }
   building.push_back(whole.get());
   field.open = false;
@@ -141,7 +143,10 @@ void WalkState::characters(std::string_view s) {
   if (skip_nesting > 0) return;
   if (building.empty()) {
     if (field.open) {
+      if (field.borrowed) field.text.assign(field.value);
+      field.borrowed = false;
       field.text.append(s);
+      field.value = field.text;
       field.has_text = true;
     } else if (in_fields()) {
       Frame& frame = frames.back();
@@ -153,6 +158,16 @@ void WalkState::characters(std::string_view s) {
   auto& children = building.back()->children;
   if (children.empty() || children.back().kind != NodeKind::Text) children.emplace_back().kind = NodeKind::Text;
   children.back().text.append(s);
+}
+
+void WalkState::document_characters(std::string_view s) {
+  if (skip_nesting == 0 && building.empty() && field.open && !field.has_text) {
+    field.value = s;
+    field.borrowed = true;
+    field.has_text = true;
+    return;
+  }
+  characters(s);
 }
 
 void WalkState::add_node(NodeKind kind, std::string text) {

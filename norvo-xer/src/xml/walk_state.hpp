@@ -34,9 +34,11 @@ using AttributeViews = std::span<const std::string_view>;
 struct OpenField {
   bool open = false;
   bool has_text = false;
+  bool borrowed = false;  // `value` is the document's own bytes, not `text`
   std::vector<Attribute> attributes;
   std::size_t attribute_count = 0;
   std::string text;
+  std::string_view value;  // the text so far
   std::size_t begin = 0;
 
   void start(AttributeViews atts, std::size_t at);
@@ -66,6 +68,9 @@ struct WalkState {
   // The element open at `depth` ends just before byte `past_end`.
   void end(std::string_view name, std::size_t past_end);
   void characters(std::string_view text);
+  // Text that is a part of the document itself, valid until the walk ends: a field's only text is
+  // handed on without a copy.
+  void document_characters(std::string_view text);
   void add_node(NodeKind kind, std::string text);
 
  private:
