@@ -116,26 +116,38 @@ std::optional<Place> cut_in(std::string_view t, std::size_t from, std::size_t to
   return std::nullopt;
 }
 
-// The Project and BaselineProject tags whose "<" is in [from, to), in order.
+// The Project and BaselineProject tags whose "<" is in [from, to), in order. Every such tag holds
+// the "j" of "Project", a letter far rarer in the text than "<": the search runs from one to the next.
 void tags_in(std::string_view t, std::size_t from, std::size_t to, std::vector<Place>& out) {
-  constexpr std::string_view kBaselineProject = "BaselineProject";
-  for (std::size_t p = from; p < to; ++p) {
-    const void* found = memchr(t.data() + p, '<', to - p);
+  constexpr std::string_view kOpenBaseline = "<Baseline";
+  constexpr std::string_view kCloseBaseline = "</Baseline";
+  const std::size_t search_end = std::min(t.size(), to + kCloseBaseline.size() + kProject.size());
+  constexpr std::size_t kJ = 3;  // the place of the "j" in "Project"
+  for (std::size_t j = from + kJ; j < search_end; ++j) {
+    const void* found = memchr(t.data() + j, 'j', search_end - j);
     if (found == nullptr) return;
-    p = static_cast<std::size_t>(static_cast<const char*>(found) - t.data());
-    const bool closing = p + 1 < t.size() && t[p + 1] == '/';
-    const std::size_t name = p + (closing ? 2 : 1);
-    if (name >= t.size()) return;
-    // Most tags are told apart from these by their first letter.
-    if (t[name] != 'P' && t[name] != 'B') continue;
-    bool baseline = false;
-    std::size_t after = name + kProject.size();
-    if (t.compare(name, kBaselineProject.size(), kBaselineProject) == 0) {
+    j = static_cast<std::size_t>(static_cast<const char*>(found) - t.data());
+    const std::size_t q = j - kJ;
+    if (t.compare(q, kProject.size(), kProject) != 0) continue;
+    const std::size_t after = q + kProject.size();
+    const std::string_view before = t.substr(0, q);
+    std::size_t p = 0;
+    bool closing = false, baseline = false;
+    if (before.ends_with('<')) {
+      p = before.size() - 1;
+    } else if (before.ends_with("</")) {
+      p = before.size() - 2;
+      closing = true;
+    } else if (before.ends_with(kOpenBaseline)) {
+      p = before.size() - kOpenBaseline.size();
       baseline = true;
-      after = name + kBaselineProject.size();
-    } else if (t.compare(name, kProject.size(), kProject) != 0) {
+    } else if (before.ends_with(kCloseBaseline)) {
+      p = before.size() - kCloseBaseline.size();
+      closing = baseline = true;
+    } else {
       continue;
     }
+    if (p < from || p >= to) continue;
     if (after >= t.size() || !ends_name(t[after])) continue;
     const std::size_t end = tag_end(t, p);
     if (end == npos) {
