@@ -13,7 +13,7 @@
 #include <fstream>
 #include <random>
 
-#include "norvo/base/allocator.hpp"
+#include "bench/program_arenas_main.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/import.hpp"
@@ -178,12 +178,4 @@ BENCHMARK(BM_ImportMemory)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // As the program does at start-up: the import is measured with the memory reuse it has there.
-  norvo::base::share_allocator_arenas();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return norvo::bench::run_with_program_arenas(argc, argv); }
