@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <algorithm>
-#include <filesystem>
-#include <random>
 
 #include "norvo/analytics/analysis_views_json.hpp"
 #include "norvo/analytics/schedule_view.hpp"
@@ -16,6 +14,7 @@
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/import.hpp"
 #include "norvo/core/service.hpp"
+#include "norvo/test_support/bench_folder.hpp"
 #include "norvo/test_support/port_stand_ins.hpp"
 #include "norvo/test_support/process_clock.hpp"
 #include "norvo/test_support/xer_generator.hpp"
@@ -23,18 +22,6 @@
 namespace {
 
 using namespace norvo;
-
-struct BenchFolder {
-  BenchFolder() {
-    std::random_device rd;
-    path = std::filesystem::temp_directory_path() / ("norvo-bench-" + std::to_string(rd()));
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::filesystem::path path;
-};
 
 // The least processor time of a few runs of `f`, in milliseconds.
 template <class F>
@@ -49,7 +36,7 @@ double least_cpu_ms(F&& f, int runs) {
 }
 
 void BM_ScheduleViewAgainstImport(benchmark::State& state) {
-  BenchFolder folder;
+  bench::BenchFolder folder;
   auto opened = core::service_open(folder.path, {});
   if (!opened) return state.SkipWithError(opened.error().text().c_str());
   std::shared_ptr<core::Service> service = *opened;
