@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "norvo/text/unicode.hpp"
 #include "norvo/xml/xml.hpp"
 #include "walk_state.hpp"
 
@@ -147,27 +148,9 @@ class Scanner {
 
   // Past one well-formed UTF-8 character at p_ whose code point XML allows; gives up otherwise.
   void high() {
-    const auto* u = reinterpret_cast<const unsigned char*>(p_);
-    const std::size_t left = static_cast<std::size_t>(end_ - p_);
-    const unsigned char c = u[0];
-    auto cont = [&](std::size_t i) { return i < left && (u[i] & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF) {
-      if (!cont(1)) throw GiveUp{};
-      p_ += 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      if (!cont(1) || !cont(2)) throw GiveUp{};
-      if (c == 0xE0 && u[1] < 0xA0) throw GiveUp{};                   // overlong
-      if (c == 0xED && u[1] > 0x9F) throw GiveUp{};                   // a surrogate
-      if (c == 0xEF && u[1] == 0xBF && u[2] >= 0xBE) throw GiveUp{};  // U+FFFE, U+FFFF
-      p_ += 3;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      if (!cont(1) || !cont(2) || !cont(3)) throw GiveUp{};
-      if (c == 0xF0 && u[1] < 0x90) throw GiveUp{};  // overlong
-      if (c == 0xF4 && u[1] > 0x8F) throw GiveUp{};  // past U+10FFFF
-      p_ += 4;
-    } else {
-      throw GiveUp{};
-    }
+    const Utf8Step step = utf8_next(std::string_view(p_, static_cast<std::size_t>(end_ - p_)), 0);
+    if (!step.valid || step.code_point == 0xFFFE || step.code_point == 0xFFFF) throw GiveUp{};
+    p_ += step.length;
   }
 
   // The reference whose "&" is at p_, as the text it stands for; p_ is left past its ";".
@@ -202,23 +185,9 @@ class Scanner {
     const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
                          (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
     if (!allowed) throw GiveUp{};
-    char* o = reference_;
-    if (code < 0x80) {
-      *o++ = static_cast<char>(code);
-    } else if (code < 0x800) {
-      *o++ = static_cast<char>(0xC0 | (code >> 6));
-      *o++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      *o++ = static_cast<char>(0xE0 | (code >> 12));
-      *o++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      *o++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      *o++ = static_cast<char>(0xF0 | (code >> 18));
-      *o++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      *o++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      *o++ = static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return std::string_view(reference_, static_cast<std::size_t>(o - reference_));
+    reference_.clear();
+    append_utf8(reference_, code);
+    return reference_;
   }
 
   // The character data up to the next "<", handed to the walk as it is read.
@@ -387,7 +356,7 @@ class Scanner {
   std::vector<std::string_view> open_;        // the names of the open elements, outermost first
   std::vector<std::string_view> attributes_;  // the start tag's, name, value, ...
   std::vector<std::string> values_;           // attribute values with references, resolved
-  char reference_[4] = {};
+  std::string reference_;                     // the text of the last reference read
 };
 
 }  // namespace
