@@ -240,7 +240,7 @@ class ChunkWalker final : public xml::Walker {
       return xml::Take::Skip;
     }
     if (is_object_name(name)) {
-      object_.open(name);
+      object_.open(name, in_project_);
       return xml::Take::Fields;
     }
     return in_project_ ? xml::Take::Whole : xml::Take::Skip;

@@ -126,12 +126,15 @@ std::string_view element_text(const xml::Element* e) {
   return trim_white_space(e->first_text().value_or(std::string_view()));
 }
 
-void ObjectReader::open(std::string_view local_name) {
+void ObjectReader::open(std::string_view local_name, bool in_project) {
   kind_ = kind_of(local_name);
   row_ = P6Row();
   if (kind_ != Kind::Count) {
+    // Inside a project, room for the project's id too, which a row naming no project takes later.
+    constexpr std::size_t kProjectIdRoom = std::string_view("ProjectObjectId").size() + 16;
     const Size& size = last_size_[static_cast<std::size_t>(kind_)];
-    row_.reserve(size.entries.next(), size.text_bytes.next());
+    row_.reserve(size.entries.next() + (in_project ? 1 : 0),
+                 size.text_bytes.next() + (in_project ? kProjectIdRoom : 0));
   }
   parts_.clear();
 }

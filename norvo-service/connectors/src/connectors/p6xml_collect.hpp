@@ -48,8 +48,9 @@ std::string_view element_text(const xml::Element* e);
 // sizes each row from the recent objects of its kind.
 class ObjectReader {
  public:
-  // An object with this local name opens (one of is_object_name's).
-  void open(std::string_view local_name);
+  // An object with this local name opens (one of is_object_name's); `in_project` says whether a project
+  // holds it, where its row may still take the project's id.
+  void open(std::string_view local_name, bool in_project);
   // A child without child elements: its name as written and its first text node.
   void field(std::string_view name, std::optional<std::string_view> text);
   // A child that holds elements.

@@ -58,7 +58,7 @@ class ObjectWalker final : public xml::Walker {
       return xml::Take::Skip;
     }
     if (p6xml::is_object_name(name)) {
-      object_.open(name);
+      object_.open(name, levels_.back().is_project);
       return xml::Take::Fields;
     }
     // Inside a project, other elements without child elements are the project's fields.
