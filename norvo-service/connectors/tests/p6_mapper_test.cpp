@@ -519,6 +519,15 @@ TEST(P6Mapper, LongListsKeepTheirOrderRepeatsAndGivenIds) {
   const Texts assignment_projects = column(file, "TASKRSRC", "proj_id");
   ASSERT_EQ(assignment_projects.size(), std::size_t{kActivities});
   for (int i = 0; i < kActivities; ++i) EXPECT_EQ(assignment_projects[i], i % 997 == 5 ? "" : "7") << i;
+
+  // A set given up is freed on the pool while its schedule is built: the schedule is the same.
+  const P6SourceText source{"p6xml", "long.xml", "P6 XML export"};
+  const auto kept = p6_objects_to_schedule(set, source);
+  P6ObjectSet copy = set;
+  const auto moved = p6_objects_to_schedule(std::move(copy), source);
+  ASSERT_TRUE(kept.ok());
+  ASSERT_TRUE(moved.ok());
+  EXPECT_EQ(*kept, *moved);
 }
 
 TEST(P6Mapper, RowsOfChangingShapesAndValuesHoldingTabs) {

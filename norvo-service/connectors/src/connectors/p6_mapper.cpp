@@ -1,5 +1,6 @@
 // The frame of the mapper: the run, the project stage and the assembly of the thirteen tables.
 #include <array>
+#include <atomic>
 
 #include "connectors/mapper_run.hpp"
 #include "norvo/build/schedule_builder.hpp"
@@ -181,14 +182,70 @@ XerFile p6_objects_to_tables(const P6ObjectSet& objects, std::string_view source
   return file;
 }
 
-Result<Schedule> p6_objects_to_schedule(const P6ObjectSet& objects, const P6SourceText& source, PercentForm percents) {
-  if (objects.projects.empty()) return Error("no projects found in the " + std::string(source.description) + " data");
-  Schedule schedule = build_schedule(p6_objects_to_tables(objects, source.kind, percents), source.file_name);
+namespace {
+
+Error no_projects(const P6SourceText& source) {
+  return Error("no projects found in the " + std::string(source.description) + " data");
+}
+
+// The schedule of the tables, named for its source.
+Schedule build_from(const XerFile& tables, const P6SourceText& source) {
+  Schedule schedule = build_schedule(tables, source.file_name);
   schedule.source.kind = std::string(source.kind);
   if (!schedule.warnings.empty() && schedule.warnings.front().starts_with("decoded as")) {
     schedule.warnings.front() = "read from " + std::string(source.description);
   }
   return schedule;
+}
+
+// Frees the rows of an object set on the pool threads that are free while its owner goes on; what no
+// thread has freed when it ends, it frees itself.
+class SetRelease {
+ public:
+  explicit SetRelease(P6ObjectSet&& set) : set_(std::move(set)) {
+    for (std::vector<P6Row>* rows : {&set_.activities, &set_.relationships, &set_.resource_assignments, &set_.wbs,
+                                     &set_.activity_code_assignments, &set_.activity_expenses, &set_.activity_codes})
+      for (std::size_t begin = 0; begin < rows->size(); begin += kPiece)
+        pieces_.push_back(Piece{rows, begin, std::min(rows->size(), begin + kPiece)});
+    const std::size_t helpers = std::min<std::size_t>(pieces_.size(), WorkerPool::shared().threads());
+    for (std::size_t t = 0; t < helpers; ++t) tasks_.submit([this] { free_pieces(); });
+  }
+  ~SetRelease() { tasks_.close(); }
+  SetRelease(const SetRelease&) = delete;
+  SetRelease& operator=(const SetRelease&) = delete;
+
+ private:
+  static constexpr std::size_t kPiece = 512;
+  struct Piece {
+    std::vector<P6Row>* rows;
+    std::size_t begin, end;
+  };
+  void free_pieces() {
+    for (std::size_t k; (k = next_.fetch_add(1, std::memory_order_relaxed)) < pieces_.size();) {
+      const Piece& p = pieces_[k];
+      // Moved out and dropped: assigning an empty row would keep the text's room.
+      for (std::size_t i = p.begin; i < p.end; ++i) P6Row gone = std::move((*p.rows)[i]);
+    }
+  }
+
+  P6ObjectSet set_;
+  std::vector<Piece> pieces_;
+  std::atomic<std::size_t> next_{0};
+  PoolTasks tasks_;
+};
+
+}  // namespace
+
+Result<Schedule> p6_objects_to_schedule(const P6ObjectSet& objects, const P6SourceText& source, PercentForm percents) {
+  if (objects.projects.empty()) return no_projects(source);
+  return build_from(p6_objects_to_tables(objects, source.kind, percents), source);
+}
+
+Result<Schedule> p6_objects_to_schedule(P6ObjectSet&& objects, const P6SourceText& source, PercentForm percents) {
+  if (objects.projects.empty()) return no_projects(source);
+  const XerFile tables = p6_objects_to_tables(objects, source.kind, percents);
+  const SetRelease release(std::move(objects));
+  return build_from(tables, source);
 }
 
 }  // namespace norvo::connectors

@@ -136,5 +136,9 @@ struct P6SourceText {
 // mapper's notes and the builder's.
 Result<Schedule> p6_objects_to_schedule(const P6ObjectSet& objects, const P6SourceText& source,
                                         PercentForm percents = PercentForm::Detect);
+// The same, where the set is not needed afterwards: it is freed on the worker pool while the schedule
+// is built.
+Result<Schedule> p6_objects_to_schedule(P6ObjectSet&& objects, const P6SourceText& source,
+                                        PercentForm percents = PercentForm::Detect);
 
 }  // namespace norvo::connectors
