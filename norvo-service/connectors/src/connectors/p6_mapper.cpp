@@ -198,8 +198,8 @@ Schedule build_from(const XerFile& tables, const P6SourceText& source) {
   return schedule;
 }
 
-// Frees the rows of an object set on the pool threads that are free while its owner goes on; what no
-// thread has freed when it ends, it frees itself.
+// Frees the rows of an object set on a few pool threads while its owner goes on; when it ends, it
+// frees what is left alongside them.
 class SetRelease {
  public:
   explicit SetRelease(P6ObjectSet&& set) : set_(std::move(set)) {
@@ -207,15 +207,20 @@ class SetRelease {
                                      &set_.activity_code_assignments, &set_.activity_expenses, &set_.activity_codes})
       for (std::size_t begin = 0; begin < rows->size(); begin += kPiece)
         pieces_.push_back(Piece{rows, begin, std::min(rows->size(), begin + kPiece)});
-    const std::size_t helpers = std::min<std::size_t>(pieces_.size(), WorkerPool::shared().threads());
+    // A few threads only: the rest of the pool builds the schedule meanwhile.
+    const std::size_t helpers = std::min<std::size_t>(pieces_.size(), kHelpers);
     for (std::size_t t = 0; t < helpers; ++t) tasks_.submit([this] { free_pieces(); });
   }
-  ~SetRelease() { tasks_.close(); }
+  ~SetRelease() {
+    free_pieces();
+    tasks_.close();
+  }
   SetRelease(const SetRelease&) = delete;
   SetRelease& operator=(const SetRelease&) = delete;
 
  private:
   static constexpr std::size_t kPiece = 512;
+  static constexpr std::size_t kHelpers = 2;
   struct Piece {
     std::vector<P6Row>* rows;
     std::size_t begin, end;
