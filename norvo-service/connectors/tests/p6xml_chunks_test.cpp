@@ -201,6 +201,29 @@ TEST(P6XmlChunks, Utf8IsCheckedInPiecesAsAWhole) {
   EXPECT_EQ(p6xml::utf8_text_on_pool(marked), std::string_view(marked).substr(3));
 }
 
+// The search for the cuts checks the text as UTF-8 too: before the root, inside it and after it,
+// whatever the size of the stretches, a text that is not UTF-8 is known as such and is not read.
+TEST(P6XmlChunks, TheCutsSearchChecksUtf8) {
+  const std::string doc = rich_document();
+  for (const std::string_view marker : {"exported", "Second name", "end -->"}) {
+    for (std::string_view bytes :
+         {"\xC3\xA9", "\xF0\x9F\x98\x80", "\x80", "\xE2\x82", "\x80\x80\x80\x80", "\xC0\xAF"}) {
+      std::string text = doc;
+      text.insert(text.find(marker) + 3, bytes);
+      const bool whole = detect_encoding(text).decoder == Decoder::None;
+      for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{100000}}) {
+        const auto read = p6xml::read_chunked(text, chunk);
+        EXPECT_EQ(read.utf8, std::optional<bool>(whole)) << marker << " " << chunk;
+        if (!whole) {
+          EXPECT_FALSE(read.set.has_value()) << marker << " " << chunk;
+        } else if (read.set) {
+          EXPECT_EQ(*read.set, walked(text)) << marker << " " << chunk;
+        }
+      }
+    }
+  }
+}
+
 TEST(P6XmlChunks, TheRealExportReadsAlike) {
   const std::filesystem::path path = std::filesystem::path(NORVO_FIXTURES_DIR) / "rates.xml";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "the real P6 exports are not here: " << path;

@@ -317,27 +317,33 @@ bool frame_reads(std::string_view t, const RootTags& root, const std::vector<Ran
   return parser.feed(frame).ok() && parser.finish().ok() && !parser.refers_outside();
 }
 
+// The first byte of the character holding byte `at` of a text, found within three bytes back; none
+// when more continuation bytes than that come in a row, which is not UTF-8.
+std::optional<std::size_t> character_begin(std::string_view bytes, std::size_t at) {
+  at = std::min(bytes.size(), at);
+  for (std::size_t back = 0; at > 0 && at < bytes.size() && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
+       ++back, --at)
+    if (back == 3) return std::nullopt;
+  return at;
+}
+
+// Whether the bytes from the character holding `from` to the one holding `to` are valid UTF-8: the
+// pieces a text is cut into this way are valid each exactly when the whole is.
+bool valid_utf8_piece(std::string_view bytes, std::size_t from, std::size_t to) {
+  const auto begin = character_begin(bytes, from), end = character_begin(bytes, to);
+  return begin && end && is_valid_utf8(bytes.substr(*begin, *end - *begin));
+}
+
 }  // namespace
 
 std::optional<std::string_view> utf8_text_on_pool(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   constexpr std::size_t kPiece = std::size_t{1} << 20;
   const std::size_t pieces = (bytes.size() + kPiece - 1) / kPiece;
-  // A piece begins at the first byte of a character, found within three bytes back from its place;
-  // more continuation bytes in a row than that are not UTF-8.
-  auto piece_begin = [&](std::size_t k) -> std::optional<std::size_t> {
-    std::size_t at = std::min(bytes.size(), k * kPiece);
-    for (std::size_t back = 0; at > 0 && at < bytes.size() && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
-         ++back, --at)
-      if (back == 3) return std::nullopt;
-    return at;
-  };
   std::atomic<bool> invalid{false};
   for_each_index_on_pool(pieces, WorkerPool::shared().threads(), [&](std::size_t k) {
     if (invalid.load(std::memory_order_relaxed)) return;
-    const auto begin = piece_begin(k), end = piece_begin(k + 1);
-    if (!begin || !end || !is_valid_utf8(bytes.substr(*begin, *end - *begin)))
-      invalid.store(true, std::memory_order_relaxed);
+    if (!valid_utf8_piece(bytes, k * kPiece, (k + 1) * kPiece)) invalid.store(true, std::memory_order_relaxed);
   });
   if (invalid.load()) return std::nullopt;
   return bytes;
@@ -349,29 +355,40 @@ std::size_t chunk_bytes_for(std::size_t text_bytes) {
 }
 
 std::optional<P6ObjectSet> read_in_chunks(std::string_view text, std::size_t chunk_bytes) {
-  if (text.size() > xml::ParseOptions{}.max_input_bytes) return std::nullopt;
+  return read_chunked(text, chunk_bytes).set;
+}
+
+ChunkedRead read_chunked(std::string_view text, std::size_t chunk_bytes) {
+  ChunkedRead out;
+  if (text.size() > xml::ParseOptions{}.max_input_bytes) return out;
   const auto root = find_root(text);
-  if (!root) return std::nullopt;
+  if (!root) return out;
   chunk_bytes = std::max<std::size_t>(chunk_bytes, 1);
   const unsigned helpers = WorkerPool::shared().threads();
 
-  // The places to cut at and the Project tags, looked for in stretches of the content at once.
+  // The places to cut at and the Project tags, looked for in stretches of the content at once; the
+  // stretches with the frame around them are checked as UTF-8 in the same pass.
   const std::size_t content = root->close_begin - root->open_end;
   const std::size_t stretches = (content + chunk_bytes - 1) / chunk_bytes;
   std::vector<std::vector<Place>> found(stretches);
+  std::atomic<bool> invalid{stretches == 0 && !is_valid_utf8(text)};
   for_each_index_on_pool(stretches, helpers, [&](std::size_t k) {
     const std::size_t from = root->open_end + k * chunk_bytes;
     const std::size_t to = std::min(root->close_begin, from + chunk_bytes);
+    if (!valid_utf8_piece(text, k == 0 ? 0 : from, k + 1 == stretches ? text.size() : to))
+      invalid.store(true, std::memory_order_relaxed);
     std::vector<Place>& places = found[k];
     tags_in(text, from, to, places);
     if (k == 0) return;
     if (auto cut = cut_in(text, from, to)) places.push_back(*cut);
   });
+  out.utf8 = !invalid.load();
+  if (!*out.utf8) return out;
   std::vector<Place> places;
   for (std::vector<Place>& f : found) places.insert(places.end(), f.begin(), f.end());
   std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.begin < b.begin; });
   auto ranges = plan_ranges(*root, places);
-  if (!ranges) return std::nullopt;
+  if (!ranges) return out;
 
   // Every chunk, and the frame, parsed at once.
   std::vector<std::optional<Chunk>> chunks(ranges->size());
@@ -387,7 +404,7 @@ std::optional<P6ObjectSet> read_in_chunks(std::string_view text, std::size_t chu
     }
     if (!ok) failed.store(true, std::memory_order_relaxed);
   });
-  if (failed.load()) return std::nullopt;
+  if (failed.load()) return out;
 
   // The projects' fields in document order, so that each project's id is known before the rows
   // inside it that name no project take it: each chunk's rows take it on the pool.
@@ -412,9 +429,9 @@ std::optional<P6ObjectSet> read_in_chunks(std::string_view text, std::size_t chu
   all.set.projects = std::move(projects);
   append_batches(batches, all);
   chunks.clear();
-  P6ObjectSet set = std::move(all.set);
-  add_count_warnings(all.counts, set);
-  return set;
+  out.set = std::move(all.set);
+  add_count_warnings(all.counts, *out.set);
+  return out;
 }
 
 }  // namespace norvo::connectors::p6xml

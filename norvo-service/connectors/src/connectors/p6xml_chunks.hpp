@@ -27,4 +27,13 @@ std::size_t chunk_bytes_for(std::size_t text_bytes);
 // another or a self-closing one, another root element), which one walk of the whole text then reads.
 std::optional<P6ObjectSet> read_in_chunks(std::string_view text, std::size_t chunk_bytes);
 
+// What reading a text in chunks made of it: the objects, or none, and whether the text is valid
+// UTF-8, checked in the same pass on the pool that looks for the cuts (unknown when the chunks gave
+// up before it). A text that is not UTF-8 is not read.
+struct ChunkedRead {
+  std::optional<P6ObjectSet> set;
+  std::optional<bool> utf8;
+};
+ChunkedRead read_chunked(std::string_view text, std::size_t chunk_bytes);
+
 }  // namespace norvo::connectors::p6xml

@@ -178,10 +178,12 @@ Result<P6ObjectSet> p6xml_read_objects(std::string_view bytes) {
   // A large export in UTF-8 is read in chunks; anything the chunks cannot read exactly as the whole
   // walk would (a fault, a document type, an unusual layout) is walked whole, which also words the error.
   if (bytes.size() >= p6xml::kChunksFrom) {
-    if (const auto text = p6xml::utf8_text_on_pool(bytes)) {
-      if (auto set = p6xml::read_in_chunks(*text, p6xml::chunk_bytes_for(text->size()))) return std::move(*set);
-      return read_walking(DetectedEncoding{*text, Decoder::None, "utf-8"});
-    }
+    std::string_view text = bytes;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    auto read = p6xml::read_chunked(text, p6xml::chunk_bytes_for(text.size()));
+    if (read.set) return std::move(*read.set);
+    if (read.utf8 ? *read.utf8 : p6xml::utf8_text_on_pool(bytes).has_value())
+      return read_walking(DetectedEncoding{text, Decoder::None, "utf-8"});
   }
   return read_walking(detect_encoding(bytes));
 }
