@@ -14,6 +14,7 @@ std::string_view project_of(Run& run, std::string_view own, std::string_view act
 }
 
 enum RelationshipField : std::size_t { kPred, kSucc, kType, kObjectId, kSuccProject, kPredProject, kLag, kLinkFields };
+static_assert(kLinkFields == kLinkFieldCount);
 
 const FieldPicker& relationship_fields() {
   static const FieldPicker picker({"PredecessorActivityObjectId", "SuccessorActivityObjectId", "Type", "ObjectId",
@@ -100,30 +101,33 @@ std::vector<char> repeated_links(const std::vector<std::array<std::string_view, 
 
 }  // namespace
 
-void map_relationships(Run& run) {
+LinkPlan plan_links(const std::vector<P6Row>& relationships) {
   // The first of the relationships with the same predecessor, successor and type is kept; one without
   // an ObjectId gets the next of the ids -1, -2, ... in list order, kept or not.
-  const std::vector<P6Row>& relationships = run.objects.relationships;
   const std::size_t count = relationships.size();
-  std::vector<std::array<std::string_view, kLinkFields>> fields(count);
+  LinkPlan plan;
+  plan.fields.resize(count);
   std::vector<uint64_t> hashes(count);
   for_each_chunk(count, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-      relationship_fields().pick(relationships[i], fields[i]);
-      hashes[i] = link_hash(fields[i]);
+      relationship_fields().pick(relationships[i], plan.fields[i]);
+      hashes[i] = link_hash(plan.fields[i]);
     }
   });
-  const std::vector<char> repeated = repeated_links(fields, hashes);
-  // 0: its own id; below 0: the id given to it
-  std::vector<int64_t> generated(count, 0);
+  plan.repeated = repeated_links(plan.fields, hashes);
+  plan.generated.assign(count, 0);
   int64_t next = 0;
   for (std::size_t i = 0; i < count; ++i)
-    if (fields[i][kObjectId].empty()) generated[i] = --next;
-  map_rows(count, run.taskpred, [&](std::size_t i, RowWriter& out) {
-    if (repeated[i]) return;
-    const auto& f = fields[i];
-    if (generated[i] < 0)
-      out.number(generated[i]);
+    if (plan.fields[i][kObjectId].empty()) plan.generated[i] = --next;
+  return plan;
+}
+
+void map_relationships(Run& run, const LinkPlan& links) {
+  map_rows(links.fields.size(), run.taskpred, [&](std::size_t i, RowWriter& out) {
+    if (links.repeated[i]) return;
+    const auto& f = links.fields[i];
+    if (links.generated[i] < 0)
+      out.number(links.generated[i]);
     else
       out.text(f[kObjectId]);
     out.text(f[kSucc])

@@ -171,7 +171,7 @@ class RowWriter {
   std::size_t values_ = 0;
 };
 
-inline constexpr std::size_t kChunk = 512;
+inline constexpr std::size_t kChunk = 256;
 
 // Calls work(begin, end) for consecutive runs of at most kChunk items below `count`, on the worker pool
 // when there is more than one.
@@ -240,7 +240,17 @@ void map_projects(Run& run);
 void map_wbs(Run& run);
 void map_calendars(Run& run);
 void map_activities(Run& run);
-void map_relationships(Run& run);
+// The relationships read ahead of their stage: the fields it writes, which of them repeat an earlier
+// link, and the ids given to those without one. It reads the object set only, so it may run beside
+// the stages before it.
+inline constexpr std::size_t kLinkFieldCount = 7;
+struct LinkPlan {
+  std::vector<std::array<std::string_view, kLinkFieldCount>> fields;
+  std::vector<char> repeated;
+  std::vector<int64_t> generated;  // 0: its own id; below 0: the id given to it
+};
+LinkPlan plan_links(const std::vector<P6Row>& relationships);
+void map_relationships(Run& run, const LinkPlan& links);
 void map_resources(Run& run);
 void map_assignments(Run& run);
 void map_code_types(Run& run);
