@@ -72,6 +72,38 @@ TEST(XmlPlainScan, ReadsAChunkAsTheContentOfAnElementOfItsOwn) {
   }
 }
 
+// Names are searched sixteen bytes at a time: every byte, at every place of a name or a text longer
+// than two such steps, is read as expat reads it, or left to expat when outside the form.
+TEST(XmlPlainScan, EveryByteAtEveryPlaceOfALongRun) {
+  auto name_char = [](int b) {
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '_' || b == '-' ||
+           b == '.';
+  };
+  auto plain_text = [](int b) {
+    return b == '\t' || b == '\n' || b == '\r' || (b >= 0x20 && b < 0x80 && b != '<' && b != '&');
+  };
+  for (int b = 0; b < 256; ++b) {
+    for (std::size_t at = 0; at < 40; ++at) {
+      SCOPED_TRACE(testing::Message() << "byte " << b << " at " << at);
+      std::string run(40, 'x');
+      run[at] = static_cast<char>(b);
+      const std::string name = "N" + run;
+      const std::string texts[] = {"<Rw><Rf><F>" + run + "</F></Rf>" + run + "</Rw>",
+                                   "<Rw><Rf><" + name + ">1</" + name + "></Rf></Rw>"};
+      for (std::size_t k = 0; k < 2; ++k) {
+        Recorder plain, expat;
+        const bool read = xml::walk_plain(texts[k], plain);
+        // Other bytes in a name may still make a document of another shape (a prefix, a tag's end).
+        EXPECT_TRUE(k == 0 ? read == plain_text(b) : read || !name_char(b));
+        if (read) {
+          ASSERT_TRUE(xml::walk_document(texts[k], expat).ok());
+          EXPECT_EQ(plain.events, expat.events);
+        }
+      }
+    }
+  }
+}
+
 TEST(XmlPlainScan, GivesUpOnAnythingOutsideItsForm) {
   const Case cases[] = {
       // Outside the form, though well-formed: expat reads these.

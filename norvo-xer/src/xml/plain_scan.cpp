@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "norvo/text/unicode.hpp"
 #include "norvo/xml/xml.hpp"
 #include "walk_state.hpp"
@@ -62,6 +66,21 @@ constexpr std::array<bool, 256> make_name_chars() {
 constexpr std::array<bool, 256> kNameChars = make_name_chars();
 constexpr bool name_char(unsigned char c) { return kNameChars[c]; }
 constexpr bool white(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+#if defined(__SSE2__)
+// Sixteen bytes at once, as a mask with a bit set for each byte (lowest bit first) that a name goes
+// on with (name_char).
+unsigned name_bytes(__m128i v) {
+  const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));  // a letter of either case as lower case
+  const __m128i letter =
+      _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+  const __m128i digit =
+      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+  __m128i ok = _mm_or_si128(letter, digit);
+  for (const char c : {'_', '-', '.'}) ok = _mm_or_si128(ok, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+  return static_cast<unsigned>(_mm_movemask_epi8(ok));
+}
+#endif
 
 // Nothing the scanner takes has more attributes than this.
 constexpr std::size_t kMostAttributes = 64;
@@ -126,24 +145,48 @@ class Scanner {
     if (walk_.error) throw GiveUp{};
   }
 
+  // The byte loops run on a local pointer, stored back once: a store through p_ at every byte would
+  // be kept, as the bytes read might be the pointer itself for all the compiler knows.
   void skip_white() {
-    while (p_ != end_ && white(static_cast<unsigned char>(*p_))) ++p_;
+    const char* q = p_;
+    while (q != end_ && white(static_cast<unsigned char>(*q))) ++q;
+    p_ = q;
+  }
+
+  // Past the bytes a name goes on with, from q.
+  const char* name_rest(const char* q) const {
+#if defined(__SSE2__)
+    for (; end_ - q >= 16; q += 16) {
+      const unsigned others = ~name_bytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q))) & 0xFFFFu;
+      if (others != 0) return q + __builtin_ctz(others);
+    }
+#endif
+    while (q != end_ && name_char(static_cast<unsigned char>(*q))) ++q;
+    return q;
+  }
+
+  // The first byte from q that a run of text stops at, or the end. Runs are short (a value, a line
+  // end between two tags): byte by byte costs less than sixteen at a time.
+  const char* text_run_end(const char* q) const {
+    while (q != end_ && kClasses[static_cast<unsigned char>(*q)] <= kSpace) ++q;
+    return q;
   }
 
   // The name at p_, which must begin here; p_ is left past it.
   std::string_view name() {
-    const char* from = p_;
-    if (p_ == end_ || !name_start(static_cast<unsigned char>(*p_))) throw GiveUp{};
-    ++p_;
-    while (p_ != end_ && name_char(static_cast<unsigned char>(*p_))) ++p_;
-    if (p_ != end_ && *p_ == ':') {
+    const char* const from = p_;
+    const char* q = p_;
+    if (q == end_ || !name_start(static_cast<unsigned char>(*q))) throw GiveUp{};
+    q = name_rest(q + 1);
+    if (q != end_ && *q == ':') {
       // One prefix: the local part begins as a name does.
-      ++p_;
-      if (p_ == end_ || !name_start(static_cast<unsigned char>(*p_))) throw GiveUp{};
-      while (p_ != end_ && name_char(static_cast<unsigned char>(*p_))) ++p_;
-      if (p_ != end_ && *p_ == ':') throw GiveUp{};
+      ++q;
+      if (q == end_ || !name_start(static_cast<unsigned char>(*q))) throw GiveUp{};
+      q = name_rest(q + 1);
+      if (q != end_ && *q == ':') throw GiveUp{};
     }
-    return std::string_view(from, static_cast<std::size_t>(p_ - from));
+    p_ = q;
+    return std::string_view(from, static_cast<std::size_t>(q - from));
   }
 
   // Past one well-formed UTF-8 character at p_ whose code point XML allows; gives up otherwise.
@@ -197,7 +240,7 @@ class Scanner {
       if (to != run) walk_.document_characters(std::string_view(run, static_cast<std::size_t>(to - run)));
     };
     for (;;) {
-      while (p_ != end_ && kClasses[static_cast<unsigned char>(*p_)] <= kSpace) ++p_;
+      p_ = text_run_end(p_);
       if (p_ == end_) {
         if (!wrapped_ || open_.size() != 1) throw GiveUp{};
         flush(p_);
