@@ -407,7 +407,7 @@ ChunkedRead read_chunked(std::string_view text, std::size_t chunk_bytes) {
   if (failed.load()) return out;
 
   // The projects' fields in document order, so that each project's id is known before the rows
-  // inside it that name no project take it: each chunk's rows take it on the pool.
+  // inside it that name no project take it: each chunk's rows take it on the pool as they join.
   std::vector<P6Row> projects;
   std::vector<std::size_t> project_of(ranges->size(), npos);
   for (std::size_t i = 0; i < ranges->size(); ++i) {
@@ -416,18 +416,23 @@ ChunkedRead read_chunked(std::string_view text, std::size_t chunk_bytes) {
     project_of[i] = projects.size() - 1;
     for (const auto& [key, value] : chunks[i]->project_fields) projects.back().insert(key, value);
   }
-  for_each_index_on_pool(ranges->size(), helpers, [&](std::size_t i) {
-    if (project_of[i] == npos) return;
-    resolve_pending(chunks[i]->batch, 0, 0, projects[project_of[i]].get("ObjectId").value_or(std::string_view()));
-  });
 
   // Joined in document order.
   std::vector<Batch*> batches;
-  for (std::size_t i = 0; i < ranges->size(); ++i)
-    if (chunks[i]) batches.push_back(&chunks[i]->batch);
+  std::vector<std::size_t> range_of;
+  for (std::size_t i = 0; i < ranges->size(); ++i) {
+    if (!chunks[i]) continue;
+    batches.push_back(&chunks[i]->batch);
+    range_of.push_back(i);
+  }
   Batch all;
   all.set.projects = std::move(projects);
-  append_batches(batches, all);
+  append_batches(batches, all, [&](std::size_t b) {
+    const std::size_t i = range_of[b];
+    if (project_of[i] == npos) return;
+    const P6Row& project = all.set.projects[project_of[i]];
+    resolve_pending(chunks[i]->batch, 0, 0, project.get("ObjectId").value_or(std::string_view()));
+  });
   chunks.clear();
   out.set = std::move(all.set);
   add_count_warnings(all.counts, *out.set);

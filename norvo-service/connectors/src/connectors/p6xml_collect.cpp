@@ -9,6 +9,7 @@
 #include "norvo/connectors/p6xml_reader.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
+#include "norvo/text/worker_pool.hpp"
 
 namespace norvo::connectors::p6xml {
 
@@ -222,43 +223,48 @@ void resolve_pending(Batch& batch, std::size_t rows_from, std::size_t calendars_
   batch.pending_calendars.resize(calendars_from);
 }
 
-void append_batch(Batch&& from, Batch& into) {
-  std::array<std::size_t, kRowLists.size()> offsets{};
-  for (std::size_t k = 0; k < kRowLists.size(); ++k) {
-    std::vector<P6Row>& target = into.set.*kRowLists[k];
-    std::vector<P6Row>& source = from.set.*kRowLists[k];
-    offsets[k] = target.size();
-    if (target.capacity() == 0) {
-      target = std::move(source);
-    } else {
-      target.insert(target.end(), std::make_move_iterator(source.begin()), std::make_move_iterator(source.end()));
-    }
+void append_batches(const std::vector<Batch*>& from, Batch& into, const std::function<void(std::size_t)>& prepare) {
+  constexpr std::size_t kLists = kRowLists.size();
+  // Where each batch's rows of each list go, and its calendars (the last place): after those of the
+  // batches before it.
+  using Places = std::array<std::size_t, kLists + 1>;
+  std::vector<Places> at(from.size());
+  Places total{};
+  for (std::size_t k = 0; k < kLists; ++k) total[k] = (into.set.*kRowLists[k]).size();
+  total[kLists] = into.set.calendars.size();
+  for (std::size_t b = 0; b < from.size(); ++b) {
+    at[b] = total;
+    for (std::size_t k = 0; k < kLists; ++k) total[k] += (from[b]->set.*kRowLists[k]).size();
+    total[kLists] += from[b]->set.calendars.size();
   }
-  for (const PendingRow& p : from.pending_rows) {
-    std::size_t k = 0;
-    while (kRowLists[k] != p.list) ++k;
-    into.pending_rows.push_back(PendingRow{p.list, p.index + offsets[k]});
-  }
-  const std::size_t calendar_offset = into.set.calendars.size();
-  into.set.calendars.insert(into.set.calendars.end(), std::make_move_iterator(from.set.calendars.begin()),
-                            std::make_move_iterator(from.set.calendars.end()));
-  for (std::size_t index : from.pending_calendars) into.pending_calendars.push_back(index + calendar_offset);
-  for (const auto& [name, count] : from.counts) into.counts[name] += count;
-}
+  for (std::size_t k = 0; k < kLists; ++k) (into.set.*kRowLists[k]).resize(total[k]);
+  into.set.calendars.resize(total[kLists]);
 
-void append_batches(const std::vector<Batch*>& from, Batch& into) {
-  for (RowList list : kRowLists) {
-    std::size_t total = (into.set.*list).size();
-    for (const Batch* b : from) total += (b->set.*list).size();
-    (into.set.*list).reserve(total);
-  }
-  std::size_t calendars = into.set.calendars.size();
-  for (const Batch* b : from) calendars += b->set.calendars.size();
-  into.set.calendars.reserve(calendars);
-  // Each batch is freed once moved, so that the rows' old places are not all held at the end.
-  for (Batch* b : from) {
-    append_batch(std::move(*b), into);
-    *b = Batch();
+  // Each batch is freed once moved, so that the rows' old places are not all held at the end; what
+  // it still has pending and its counts are kept for the end, where they join in order.
+  std::vector<Batch> rest(from.size());
+  for_each_index_on_pool(from.size(), WorkerPool::shared().threads(), [&](std::size_t b) {
+    prepare(b);
+    Batch& batch = *from[b];
+    for (std::size_t k = 0; k < kLists; ++k) {
+      std::vector<P6Row>& source = batch.set.*kRowLists[k];
+      std::move(source.begin(), source.end(), (into.set.*kRowLists[k]).begin() + static_cast<std::ptrdiff_t>(at[b][k]));
+    }
+    std::move(batch.set.calendars.begin(), batch.set.calendars.end(),
+              into.set.calendars.begin() + static_cast<std::ptrdiff_t>(at[b][kLists]));
+    rest[b].pending_rows = std::move(batch.pending_rows);
+    rest[b].pending_calendars = std::move(batch.pending_calendars);
+    rest[b].counts = std::move(batch.counts);
+    batch = Batch();
+  });
+  for (std::size_t b = 0; b < from.size(); ++b) {
+    for (const PendingRow& p : rest[b].pending_rows) {
+      std::size_t k = 0;
+      while (kRowLists[k] != p.list) ++k;
+      into.pending_rows.push_back(PendingRow{p.list, p.index + at[b][k]});
+    }
+    for (std::size_t index : rest[b].pending_calendars) into.pending_calendars.push_back(index + at[b][kLists]);
+    for (const auto& [name, count] : rest[b].counts) into.counts[name] += count;
   }
 }
 

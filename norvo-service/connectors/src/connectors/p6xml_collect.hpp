@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -107,11 +108,11 @@ class ObjectReader {
 // and drops them from the lists.
 void resolve_pending(Batch& batch, std::size_t rows_from, std::size_t calendars_from, std::string_view project_id);
 
-// Moves a batch's objects to the end of `into`, its pending rows and counts with them.
-void append_batch(Batch&& from, Batch& into);
-
-// Moves the batches' objects to the end of `into` in order, with room made for all of them at once.
-void append_batches(const std::vector<Batch*>& from, Batch& into);
+// Moves the batches' objects to the end of `into` in order, their pending rows and counts with them.
+// Room is made for all of them at once; then the batches are moved at the same time on the worker
+// pool, each after `prepare(k)` has been called on the k-th there (which may settle its pending rows
+// but not add or drop any), and each is freed once moved.
+void append_batches(const std::vector<Batch*>& from, Batch& into, const std::function<void(std::size_t)>& prepare);
 
 // The set's warnings for baselines and the sections not read, from the counts.
 void add_count_warnings(std::map<std::string, std::size_t>& counts, P6ObjectSet& set);
