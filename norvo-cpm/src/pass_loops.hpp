@@ -116,17 +116,19 @@ bool started_by_position(const CpmNetwork& net, int64_t d, uint32_t i, const Pre
   int64_t w = net.work_data_date[net.calendar_of[i]];
   bool unknown = w == kUnknownWork;
   int64_t w_finish_bound = kNone;
-  const uint32_t first = net.pred_begin[i], end = net.pred_begin[i + 1];
+  // Under retained logic its finish links and the finish-to-start links from unfinished work bound it;
+  // the other links, and all of them otherwise, leave its dates as they are.
+  const uint32_t first = net.pred_begin[i], end = retained ? net.pred_begin[i + 1] : first;
   for (uint32_t k = first; k < end; ++k) {
     const NetworkLink& l = net.in_links[k];
     const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+    const bool resumes_after = l.kind == RelationshipKind::FS && !(net.state[l.predecessor] & kStateCompleted);
+    if (!resumes_after && !(kind & 2)) continue;
     // The position the link imposes, as the forward loop places it for work that has not started.
     const int64_t v = imposed_early(net, p, p.early_work.data(), l, cal, total);
     unknown |= v == kUnknownWork;
-    if (retained) {
-      if (l.kind == RelationshipKind::FS && !(net.state[l.predecessor] & kStateCompleted)) w = std::max(w, v);
-      if (kind & 2) w_finish_bound = std::max(w_finish_bound, v);
-    }
+    if (resumes_after) w = std::max(w, v);
+    if (kind & 2) w_finish_bound = std::max(w_finish_bound, v);
   }
   if (unknown || w >= total || d > total - w) return false;
   int64_t wf = w + d;
