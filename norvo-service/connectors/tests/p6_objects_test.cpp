@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,43 @@ TEST(P6Row, KeepsKeysOnceInByteOrder) {
   empty_value.insert("Name", "");
   EXPECT_TRUE(empty_value.contains("Name"));
   EXPECT_EQ(empty_value.get("Name"), "");
+}
+
+// Keys added in any order, texts replaced, room made before, between and never: the row holds what a
+// map of the same calls holds; a copy holds the same, a row moved from is empty and takes new keys.
+TEST(P6Row, HoldsWhatAMapHoldsWhateverTheOrderAndRoom) {
+  using Entries = std::vector<std::pair<std::string_view, std::string_view>>;
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    P6Row row;
+    std::map<std::string, std::string> model;
+    std::vector<std::string> texts;  // kept alive: the calls take views
+    const int calls = static_cast<int>(random() % 60);
+    for (int c = 0; c < calls; ++c) {
+      if (random() % 10 == 0) row.reserve(random() % 80, random() % 2000);
+      std::string key(1, 'K');
+      key += std::to_string(random() % 40);
+      const std::string& text = texts.emplace_back(std::string(random() % 30, static_cast<char>('a' + c % 26)));
+      if (random() % 3 == 0) {
+        row.assign(key, text);
+        model[key] = text;
+      } else {
+        EXPECT_EQ(row.insert(key, text), model.emplace(key, text).second);
+      }
+    }
+    Entries expected(model.begin(), model.end());
+    ASSERT_EQ(row.entries(), expected) << round;
+    ASSERT_EQ(row.size(), model.size());
+    for (const auto& [key, text] : model) EXPECT_EQ(row.get(key), text);
+    EXPECT_FALSE(row.contains("K"));
+    const P6Row copy = row;
+    EXPECT_EQ(copy, row);
+    P6Row moved = std::move(row);
+    EXPECT_EQ(moved.entries(), expected);
+    EXPECT_TRUE(row.empty());
+    EXPECT_TRUE(row.insert("Z", "after"));
+    EXPECT_EQ(row.entries(), (Entries{{"Z", "after"}}));
+  }
 }
 
 TEST(P6TimeText, MinuteOfDay) {

@@ -8,16 +8,34 @@ namespace norvo::connectors {
 
 std::pair<std::size_t, bool> P6Row::find(std::string_view key) const {
   // Sources mostly give the fields in key order: a key past the last one is found with one look.
-  if (entries_.empty() || key_of(entries_.back()) < key) return {entries_.size(), false};
-  const auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                                   [&](const Entry& e, std::string_view k) { return key_of(e) < k; });
-  const auto pos = static_cast<std::size_t>(it - entries_.begin());
-  return {pos, it != entries_.end() && key_of(*it) == key};
+  if (size_ == 0 || key_of(entry(size_ - 1)) < key) return {size_, false};
+  std::size_t low = 0, high = size_;
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (key_of(entry(mid)) < key)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return {low, low < size_ && key_of(entry(low)) == key};
+}
+
+void P6Row::make_room(std::size_t entries) {
+  if (entries <= room_) return;
+  const std::size_t old_head = head_bytes();
+  block_.insert(old_head, (entries - room_) * sizeof(Entry), '\0');
+  room_ = static_cast<uint32_t>(entries);
+}
+
+void P6Row::reserve(std::size_t entries, std::size_t text_bytes) {
+  const std::size_t head = std::max<std::size_t>(entries, room_) * sizeof(Entry);
+  block_.reserve(head + std::max(text_bytes, this->text_bytes()));
+  make_room(entries);
 }
 
 P6Row::Entry P6Row::store(std::string_view key, std::string_view value) {
-  const auto at = static_cast<uint32_t>(text_.size());
-  text_.append(key).append(value);
+  const auto at = static_cast<uint32_t>(text_bytes());
+  block_.append(key).append(value);
   return Entry{at, at + static_cast<uint32_t>(key.size()), static_cast<uint32_t>(key.size()),
                static_cast<uint32_t>(value.size())};
 }
@@ -25,7 +43,7 @@ P6Row::Entry P6Row::store(std::string_view key, std::string_view value) {
 std::optional<std::string_view> P6Row::get(std::string_view key) const {
   const auto [pos, found] = find(key);
   if (!found) return std::nullopt;
-  return value_of(entries_[pos]);
+  return value_of(entry(pos));
 }
 
 std::string_view P6Row::trimmed(std::string_view key) const {
@@ -34,14 +52,18 @@ std::string_view P6Row::trimmed(std::string_view key) const {
 
 bool P6Row::insert(std::string_view key, std::string_view value) {
   // A key past the last one, the usual case, is appended without a search.
-  if (entries_.empty() || key_of(entries_.back()) < key) {
-    entries_.push_back(store(key, value));
-    return true;
+  std::size_t pos = size_;
+  if (size_ > 0 && !(key_of(entry(size_ - 1)) < key)) {
+    const auto [at, found] = find(key);
+    if (found) return false;
+    pos = at;
   }
-  const auto [pos, found] = find(key);
-  if (found) return false;
+  if (size_ == room_) make_room(std::max<std::size_t>(4, 2 * std::size_t{room_}));
   const Entry e = store(key, value);
-  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(pos), e);
+  char* head = block_.data();
+  std::memmove(head + (pos + 1) * sizeof(Entry), head + pos * sizeof(Entry), (size_ - pos) * sizeof(Entry));
+  set_entry(pos, e);
+  ++size_;
   return true;
 }
 
@@ -51,16 +73,17 @@ void P6Row::assign(std::string_view key, std::string_view value) {
     insert(key, value);
     return;
   }
-  Entry& e = entries_[pos];
-  e.value = static_cast<uint32_t>(text_.size());
+  Entry e = entry(pos);
+  e.value = static_cast<uint32_t>(text_bytes());
   e.value_size = static_cast<uint32_t>(value.size());
-  text_.append(value);
+  block_.append(value);
+  set_entry(pos, e);
 }
 
 std::vector<std::pair<std::string_view, std::string_view>> P6Row::entries() const {
   std::vector<std::pair<std::string_view, std::string_view>> out;
-  out.reserve(entries_.size());
-  for (const Entry& e : entries_) out.emplace_back(key_of(e), value_of(e));
+  out.reserve(size_);
+  for (std::size_t i = 0; i < size_; ++i) out.emplace_back(key_at(i), value_at(i));
   return out;
 }
 

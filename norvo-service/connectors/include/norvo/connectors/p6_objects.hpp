@@ -4,6 +4,7 @@
 // reading. One producer fills it, the mapper (p6_mapper.hpp) reads it; it checks no links.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,9 +19,26 @@ namespace norvo::connectors {
 
 // One business object: field name to text, keys compared byte by byte, each key at most once,
 // iterated in key order. An absent key and a key with an empty text are different things.
-// The texts are held together in one block, so a large export does not become millions of strings.
+// The entries and the texts are held together in one block, so a large export does not become
+// millions of strings, and a row costs one allocation.
 class P6Row {
  public:
+  P6Row() = default;
+  P6Row(const P6Row&) = default;
+  P6Row& operator=(const P6Row&) = default;
+  // A row moved from is empty.
+  P6Row(P6Row&& other) noexcept
+      : block_(std::move(other.block_)), size_(std::exchange(other.size_, 0)), room_(std::exchange(other.room_, 0)) {
+    other.block_.clear();
+  }
+  P6Row& operator=(P6Row&& other) noexcept {
+    block_ = std::move(other.block_);
+    size_ = std::exchange(other.size_, 0);
+    room_ = std::exchange(other.room_, 0);
+    other.block_.clear();
+    return *this;
+  }
+
   // The text of a field; none when the key is absent.
   std::optional<std::string_view> get(std::string_view key) const;
   // The text of a field without white space at either end; the empty text when the key is absent.
@@ -31,37 +49,46 @@ class P6Row {
   // Adds the key, or replaces its text.
   void assign(std::string_view key, std::string_view value);
   // Makes room for this many entries of this many bytes of keys and texts in all.
-  void reserve(std::size_t entries, std::size_t text_bytes) {
-    entries_.reserve(entries);
-    text_.reserve(text_bytes);
-  }
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
+  void reserve(std::size_t entries, std::size_t text_bytes);
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
   // The bytes of keys and texts held (what reserve makes room for).
-  std::size_t text_bytes() const { return text_.size(); }
+  std::size_t text_bytes() const { return block_.size() - head_bytes(); }
   // The entries in key order.
   std::vector<std::pair<std::string_view, std::string_view>> entries() const;
   // The key and the text of the entry at a place in key order (below size()).
-  std::string_view key_at(std::size_t i) const { return key_of(entries_[i]); }
-  std::string_view value_at(std::size_t i) const { return value_of(entries_[i]); }
+  std::string_view key_at(std::size_t i) const { return key_of(entry(i)); }
+  std::string_view value_at(std::size_t i) const { return value_of(entry(i)); }
 
   bool operator==(const P6Row& other) const { return entries() == other.entries(); }
 
  private:
   struct Entry {
-    uint32_t key;    // offset of the key in text_
-    uint32_t value;  // offset of the value in text_
+    uint32_t key;    // offset of the key in the texts
+    uint32_t value;  // offset of the value in the texts
     uint32_t key_size;
     uint32_t value_size;
   };
-  std::string_view key_of(const Entry& e) const { return std::string_view(text_.data() + e.key, e.key_size); }
-  std::string_view value_of(const Entry& e) const { return std::string_view(text_.data() + e.value, e.value_size); }
+  // The block: room for room_ entries, the first size_ of them sorted by key, then the texts.
+  std::size_t head_bytes() const { return std::size_t{room_} * sizeof(Entry); }
+  const char* texts() const { return block_.data() + head_bytes(); }
+  Entry entry(std::size_t i) const {
+    Entry e;
+    std::memcpy(&e, block_.data() + i * sizeof(Entry), sizeof(Entry));
+    return e;
+  }
+  void set_entry(std::size_t i, const Entry& e) { std::memcpy(block_.data() + i * sizeof(Entry), &e, sizeof(Entry)); }
+  std::string_view key_of(const Entry& e) const { return std::string_view(texts() + e.key, e.key_size); }
+  std::string_view value_of(const Entry& e) const { return std::string_view(texts() + e.value, e.value_size); }
   // The position of the key, or where it would go, and whether it is there.
   std::pair<std::size_t, bool> find(std::string_view key) const;
+  // Room for at least this many entries, the texts moved up behind it.
+  void make_room(std::size_t entries);
   Entry store(std::string_view key, std::string_view value);
 
-  std::string text_;
-  std::vector<Entry> entries_;  // sorted by key
+  std::string block_;
+  uint32_t size_ = 0;
+  uint32_t room_ = 0;
 };
 
 // One working interval of a day, in minutes from midnight: start_min < finish_min <= 1440.
