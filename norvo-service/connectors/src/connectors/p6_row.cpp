@@ -60,8 +60,10 @@ bool P6Row::insert(std::string_view key, std::string_view value) {
   }
   if (size_ == room_) make_room(std::max<std::size_t>(4, 2 * std::size_t{room_}));
   const Entry e = store(key, value);
-  char* head = block_.data();
-  std::memmove(head + (pos + 1) * sizeof(Entry), head + pos * sizeof(Entry), (size_ - pos) * sizeof(Entry));
+  if (pos < size_) {
+    char* head = block_.data();
+    std::memmove(head + (pos + 1) * sizeof(Entry), head + pos * sizeof(Entry), (size_ - pos) * sizeof(Entry));
+  }
   set_entry(pos, e);
   ++size_;
   return true;
