@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "connectors/p6_row_keys.hpp"
 #include "norvo/connectors/p6_objects.hpp"
 
 namespace norvo::connectors {
@@ -66,6 +67,27 @@ TEST(P6Row, HoldsWhatAMapHoldsWhateverTheOrderAndRoom) {
     EXPECT_TRUE(row.empty());
     EXPECT_TRUE(row.insert("Z", "after"));
     EXPECT_EQ(row.entries(), (Entries{{"Z", "after"}}));
+  }
+}
+
+// Field names compared eight bytes at a time order and match as string views do, whatever their
+// lengths, shared beginnings and bytes (high ones included).
+TEST(P6RowKeys, CompareAsStringViewsDo) {
+  std::mt19937 random(11);
+  const std::string letters = "AaBbZz09_\x7F\x80\xC3\xFF";
+  std::vector<std::string> keys = {
+      "", "A", "a", "Id", "ObjectId", "ObjectIds", "PlannedStartDate", "PlannedStartDatf", "PlannedFinishDate"};
+  for (int k = 0; k < 300; ++k) {
+    std::string key = keys[random() % keys.size()].substr(0, random() % 20);
+    const std::size_t more = random() % 20;
+    for (std::size_t i = 0; i < more; ++i) key += letters[random() % letters.size()];
+    keys.push_back(key);
+  }
+  for (const std::string& a : keys) {
+    for (const std::string& b : keys) {
+      ASSERT_EQ(key_less(a, b), std::string_view(a) < std::string_view(b)) << a << " " << b;
+      ASSERT_EQ(same_key(a, b), a == b) << a << " " << b;
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "connectors/p6_row_keys.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
@@ -84,19 +85,19 @@ class FieldPicker {
     for (std::size_t j = 0; j < order_.size(); ++j) {
       const std::string_view key = keys_[j];
       const std::size_t at = e + guesses.skips[j];
-      if (at < n && row.key_at(at) == key) {
+      if (at < n && same_key(row.key_at(at), key)) {
         out[order_[j]] = trimmed(row.value_at(at));
         e = at + 1;
         continue;
       }
-      if (at <= n && (at == e || row.key_at(at - 1) < key) && (at == n || key < row.key_at(at))) {
+      if (at <= n && (at == e || key_less(row.key_at(at - 1), key)) && (at == n || key_less(key, row.key_at(at)))) {
         e = at;  // absent, and this is where it would stand
         continue;
       }
       const std::size_t from = e;
-      while (e < n && row.key_at(e) < key) ++e;
+      while (e < n && key_less(row.key_at(e), key)) ++e;
       guesses.skips[j] = static_cast<uint32_t>(e - from);
-      if (e < n && row.key_at(e) == key) {
+      if (e < n && same_key(row.key_at(e), key)) {
         out[order_[j]] = trimmed(row.value_at(e));
         ++e;
       }

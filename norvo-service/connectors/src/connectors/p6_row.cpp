@@ -1,6 +1,7 @@
 // The compact row of the P6 object set.
 #include <algorithm>
 
+#include "connectors/p6_row_keys.hpp"
 #include "norvo/connectors/p6_objects.hpp"
 #include "norvo/text/unicode.hpp"
 
@@ -8,16 +9,16 @@ namespace norvo::connectors {
 
 std::pair<std::size_t, bool> P6Row::find(std::string_view key) const {
   // Sources mostly give the fields in key order: a key past the last one is found with one look.
-  if (size_ == 0 || key_of(entry(size_ - 1)) < key) return {size_, false};
+  if (size_ == 0 || key_less(key_of(entry(size_ - 1)), key)) return {size_, false};
   std::size_t low = 0, high = size_;
   while (low < high) {
     const std::size_t mid = low + (high - low) / 2;
-    if (key_of(entry(mid)) < key)
+    if (key_less(key_of(entry(mid)), key))
       low = mid + 1;
     else
       high = mid;
   }
-  return {low, low < size_ && key_of(entry(low)) == key};
+  return {low, low < size_ && same_key(key_of(entry(low)), key)};
 }
 
 void P6Row::make_room(std::size_t entries) {
@@ -53,7 +54,7 @@ std::string_view P6Row::trimmed(std::string_view key) const {
 bool P6Row::insert(std::string_view key, std::string_view value) {
   // A key past the last one, the usual case, is appended without a search.
   std::size_t pos = size_;
-  if (size_ > 0 && !(key_of(entry(size_ - 1)) < key)) {
+  if (size_ > 0 && !key_less(key_of(entry(size_ - 1)), key)) {
     const auto [at, found] = find(key);
     if (found) return false;
     pos = at;
