@@ -78,7 +78,8 @@ char* XerTable::text_room(std::size_t bytes) {
   if (text_blocks_.empty() || text_blocks_.back().capacity - text_blocks_.back().used < bytes) {
     const std::size_t capacity = block_capacity(text_bytes_, kMinTextBlock, kMaxTextBlock, bytes);
     std::unique_ptr<char[]> given;
-    if (supply_.supply != nullptr && capacity >= XerBlockSupply::kBlockBytes && bytes <= XerBlockSupply::kBlockBytes)
+    if (supply_.supply != nullptr && (capacity >= XerBlockSupply::kBlockBytes || supply_.from_the_first) &&
+        bytes <= XerBlockSupply::kBlockBytes)
       given = supply_.supply->take();
     if (given)
       text_blocks_.emplace_back(std::move(given), XerBlockSupply::kBlockBytes);
