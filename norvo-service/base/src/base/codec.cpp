@@ -349,7 +349,8 @@ void GzipMemberWriter::collect_ready() {
     for (auto it = finished_.find({next_out_, next_sub_}); it != finished_.end();
          it = finished_.find({next_out_, next_sub_})) {
       if (it->second.error && !error_) error_ = it->second.error;
-      out_.insert(out_.end(), it->second.bytes.begin(), it->second.bytes.end());
+      joined_bytes_ += it->second.bytes.size();
+      joined_.push_back(std::move(it->second.bytes));
       finished_.erase(it);
       ++next_sub_;
     }
@@ -429,7 +430,16 @@ Result<std::vector<uint8_t>> GzipMemberWriter::finish() {
   help_until(lock, [&] { return in_flight_ == 0; });
   collect_ready();
   if (error_) return *error_;
-  return std::move(out_);
+  std::vector<std::vector<uint8_t>> members = std::move(joined_);
+  const std::size_t bytes = joined_bytes_;
+  lock.unlock();
+  std::vector<uint8_t> out;
+  out.reserve(bytes);
+  for (std::vector<uint8_t>& member : members) {
+    out.insert(out.end(), member.begin(), member.end());
+    std::vector<uint8_t>().swap(member);  // each goes once copied
+  }
+  return out;
 }
 
 }  // namespace norvo::base
