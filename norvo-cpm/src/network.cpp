@@ -692,7 +692,8 @@ void working_positions(CpmNetwork& net) {
     net.work_data_date[c] = work(options.data_date);
     net.work_project_start[c] = options.project_start ? work(*options.project_start) : kUnknownWork;
   }
-  for (NetworkActivity& a : net.activities) detail::work_constraints(net, a);
+  net.bounds.resize(net.activities.size());
+  for (size_t i = 0; i < net.activities.size(); ++i) net.bounds[i] = detail::work_constraints(net, net.activities[i]);
   settled_work(net);
   visits(net);
   for (const PreparedCalendar& cal : net.calendars) {

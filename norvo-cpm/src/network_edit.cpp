@@ -26,7 +26,7 @@ void take_constraints(NetworkActivity& a, const std::optional<Constraint>& prima
   }
 }
 
-void work_constraints(const CpmNetwork& net, NetworkActivity& a) {
+ConstraintBounds work_constraints(const CpmNetwork& net, NetworkActivity& a) {
   const PreparedCalendar& cal = net.calendars[a.calendar];
   ConstraintBounds b;
   for (uint8_t k = 0; k < a.constraint_count; ++k) {
@@ -73,7 +73,7 @@ void work_constraints(const CpmNetwork& net, NetworkActivity& a) {
         break;
     }
   }
-  a.bounds = b;
+  return b;
 }
 
 uint8_t link_calendar_flags(const CpmNetwork& net, const NetworkLink& l) {
@@ -183,7 +183,7 @@ Status set_constraints(CpmNetwork& net, uint32_t position, const std::optional<C
   NetworkActivity& a = net.activities[position];
   const uint8_t alap = a.alap_count, unknown = a.unknown_count;
   detail::take_constraints(a, primary, secondary);
-  detail::work_constraints(net, a);
+  net.bounds[position] = detail::work_constraints(net, a);
   net.state[position] = static_cast<uint8_t>((net.state[position] & ~kStateConstrained) |
                                              (a.constraint_count > 0 ? kStateConstrained : 0));
   if (a.alap_count != alap) {

@@ -14,7 +14,8 @@ namespace norvo::cpm::detail {
 void take_constraints(NetworkActivity& a, const std::optional<Constraint>& primary,
                       const std::optional<Constraint>& secondary);
 // The constraint dates in the working time of the activity's calendar (kUnknownWork where it cannot tell).
-void work_constraints(const CpmNetwork& net, NetworkActivity& a);
+// Gives the bounds they allow.
+ConstraintBounds work_constraints(const CpmNetwork& net, NetworkActivity& a);
 
 // |lag|, saturating.
 inline int64_t lag_size(int64_t lag) { return lag >= 0 ? lag : lag == INT64_MIN ? INT64_MAX : -lag; }

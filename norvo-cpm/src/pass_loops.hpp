@@ -116,17 +116,19 @@ bool started_by_position(const CpmNetwork& net, int64_t d, uint32_t i, const Pre
   int64_t w = net.work_data_date[net.calendar_of[i]];
   bool unknown = w == kUnknownWork;
   int64_t w_finish_bound = kNone;
-  const uint32_t first = net.pred_begin[i], end = net.pred_begin[i + 1];
+  // Under retained logic its finish links and the finish-to-start links from unfinished work bound it;
+  // the other links, and all of them otherwise, leave its dates as they are.
+  const uint32_t first = net.pred_begin[i], end = retained ? net.pred_begin[i + 1] : first;
   for (uint32_t k = first; k < end; ++k) {
     const NetworkLink& l = net.in_links[k];
     const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+    const bool resumes_after = l.kind == RelationshipKind::FS && !(net.state[l.predecessor] & kStateCompleted);
+    if (!resumes_after && !(kind & 2)) continue;
     // The position the link imposes, as the forward loop places it for work that has not started.
     const int64_t v = imposed_early(net, p, p.early_work.data(), l, cal, total);
     unknown |= v == kUnknownWork;
-    if (retained) {
-      if (l.kind == RelationshipKind::FS && !(net.state[l.predecessor] & kStateCompleted)) w = std::max(w, v);
-      if (kind & 2) w_finish_bound = std::max(w_finish_bound, v);
-    }
+    if (resumes_after) w = std::max(w, v);
+    if (kind & 2) w_finish_bound = std::max(w_finish_bound, v);
   }
   if (unknown || w >= total || d > total - w) return false;
   int64_t wf = w + d;
@@ -370,10 +372,9 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
   return across_imposed(net, p, l, cal, w_base);
 }
 
-// The earliest start position that the constraints of i allow from w (a position, as the forward loop has
-// it when it asks), or kUnknownWork when positions cannot tell (a mandatory date among them).
-[[gnu::always_inline]] inline int64_t constrained_start(const NetworkActivity& a, int64_t w, int64_t d) {
-  const ConstraintBounds& b = a.bounds;
+// The earliest start position that the constraints with bounds b allow from w (a position, as the forward
+// loop has it when it asks), or kUnknownWork when positions cannot tell (a mandatory date among them).
+[[gnu::always_inline]] inline int64_t constrained_start(const ConstraintBounds& b, int64_t w, int64_t d) {
   if (b.early_unknown || b.early_finish_least < d) return kUnknownWork;
   return std::max({w, b.early_start, b.early_finish - d});  // -1 where there is none: w is not negative
 }
@@ -502,7 +503,7 @@ template <bool kAhead>
         w = std::max(w, w_finish_bound - d);
       }
       if ((state & kStateConstrained) && !unknown) {
-        w = constrained_start(net.activities[i], w, d);
+        w = constrained_start(net.bounds[i], w, d);
         unknown = w == kUnknownWork;
       }
       // A date at position v is either the end of working minute v - 1 or the start of minute v, which
@@ -695,11 +696,10 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   return other_late_imposed(net, p, l, cal, w_base);
 }
 
-// The latest finish position that the constraints of i allow from wf, or kUnknownWork when positions
-// cannot tell.
-[[gnu::always_inline]] inline int64_t constrained_finish(const NetworkActivity& a, int64_t wf, int64_t d,
+// The latest finish position that the constraints with bounds b allow from wf, or kUnknownWork when
+// positions cannot tell.
+[[gnu::always_inline]] inline int64_t constrained_finish(const ConstraintBounds& b, int64_t wf, int64_t d,
                                                          int64_t total) {
-  const ConstraintBounds& b = a.bounds;
   if (b.late_unknown || b.late_start_most > total - d) return kUnknownWork;
   wf = std::min(wf, b.late_finish);
   if (b.late_start != INT64_MAX) wf = std::min(wf, b.late_start + d);
@@ -931,7 +931,7 @@ template <bool kAhead>
         if (!unknown) wf = std::min(wf, ws + d);
       }
       if ((state & kStateConstrained) && !unknown) {
-        wf = constrained_finish(net.activities[i], wf, d, total);
+        wf = constrained_finish(net.bounds[i], wf, d, total);
         unknown = wf == kUnknownWork;
       }
       // Dates from working positions alone lie inside the calendar's table, and so in range.

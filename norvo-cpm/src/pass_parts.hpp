@@ -16,19 +16,19 @@ inline constexpr int64_t kOpen = std::numeric_limits<int64_t>::max();  // an emp
 // adding, snapping and counting there is integer arithmetic. Where a calendar cannot answer directly the
 // plain operations take over; both give the same stamps.
 
-// The constraints of an activity sit in its record, and in a large network the constrained records lie far
-// apart and out of cache: a pass asks for them this many activities before it reads them. Records that fit
-// in cache are not worth the asking.
+// The bounds of an activity's constraints sit in CpmNetwork::bounds, and in a large network the constrained
+// entries lie far apart and out of cache: a pass asks for them this many activities before it reads them.
+// Bounds that fit in cache are not worth the asking.
 inline constexpr size_t kConstraintsAhead = 16;
 inline size_t constraints_ahead(const CpmNetwork& net) {
   constexpr size_t kCachedRecords = size_t{4} << 20;  // bytes
-  return net.activities.size() * sizeof(NetworkActivity) > kCachedRecords ? kConstraintsAhead : 0;
+  return net.bounds.size() * sizeof(ConstraintBounds) > kCachedRecords ? kConstraintsAhead : 0;
 }
 inline void prefetch_constraints(const CpmNetwork& net, const uint8_t* state, uint32_t i) {
   if (state[i] & kStateConstrained) {
-    const NetworkActivity& a = net.activities[i];
-    __builtin_prefetch(&a.bounds.early_start);
-    __builtin_prefetch(&a.bounds.late_unknown);
+    const ConstraintBounds& b = net.bounds[i];
+    __builtin_prefetch(&b.early_start);
+    __builtin_prefetch(&b.late_unknown);
   }
 }
 

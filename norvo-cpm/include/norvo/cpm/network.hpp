@@ -37,7 +37,8 @@ struct NetworkConstraint {
 };
 
 // What the dated constraints of an activity allow its dates from working positions alone, in the working
-// positions of its calendar (NetworkConstraint::work), worked out with those positions.
+// positions of its calendar (NetworkConstraint::work), worked out with those positions. Each pass reads one
+// half: the early dates' fields come first, the late dates' after them.
 struct ConstraintBounds {
   // Early dates: the latest start position of the start-on and start-on-or-after constraints and the latest
   // finish position of the finish-on and finish-on-or-after ones (-1 where there is none), the earliest of
@@ -46,6 +47,7 @@ struct ConstraintBounds {
   int64_t early_start = -1;
   int64_t early_finish = -1;
   int64_t early_finish_least = INT64_MAX;
+  bool early_unknown = false;
   // Late dates: the earliest and latest start positions of the start-on, start-on-or-before and mandatory
   // start constraints (INT64_MAX and INT64_MIN where there is none), the earliest finish position of the
   // finish-on, finish-on-or-before and mandatory finish ones (INT64_MAX where there is none), and whether
@@ -53,7 +55,6 @@ struct ConstraintBounds {
   int64_t late_start = INT64_MAX;
   int64_t late_start_most = INT64_MIN;
   int64_t late_finish = INT64_MAX;
-  bool early_unknown = false;
   bool late_unknown = false;
 };
 
@@ -68,7 +69,6 @@ struct NetworkActivity {
   int64_t actual_finish = 0;
   uint8_t constraint_count = 0;  // primary first
   NetworkConstraint constraints[2];
-  ConstraintBounds bounds;    // of the constraints, once their positions are known
   int64_t duration = 0;       // minutes, with the overrides given to prepare_network
   uint8_t alap_count = 0;     // its As-Late-As-Possible constraints, which the passes ignore
   uint8_t unknown_count = 0;  // likewise its unrecognised ones
@@ -207,9 +207,12 @@ struct CpmNetwork {
   // Per activity, its place in the order of first visits by levels (those ready first, then those they make
   // ready, and so on): the order a result lists its links in and names the first date out of range by.
   std::vector<uint32_t> listing_rank;
-  std::vector<uint8_t> scheduled;           // per activity: 0 when a relationship loop excludes it
-  std::vector<uint32_t> calendar_of;        // per activity, its calendar (as in activities)
-  std::vector<uint8_t> state;               // per activity, NetworkState flags
+  std::vector<uint8_t> scheduled;     // per activity: 0 when a relationship loop excludes it
+  std::vector<uint32_t> calendar_of;  // per activity, its calendar (as in activities)
+  std::vector<uint8_t> state;         // per activity, NetworkState flags
+  // Per activity, the bounds of its constraints (NetworkActivity::constraints) once their positions are
+  // known: kept apart from the activities' records, so that the passes read them from a short array.
+  std::vector<ConstraintBounds> bounds;
   std::vector<int64_t> work_data_date;      // per calendar, the data date in its working time (or kUnknownWork)
   std::vector<int64_t> work_project_start;  // per calendar, likewise the project start
   std::vector<uint32_t> result_links;       // the links a result lists, in its order, as places in in_links
