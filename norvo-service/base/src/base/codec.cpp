@@ -75,13 +75,17 @@ class GzipDeflater {
   Status member(std::span<const uint8_t> bytes, std::vector<uint8_t>& out) {
     if (compressor_ == nullptr) return *error_;
     const std::size_t bound = libdeflate_gzip_compress_bound(compressor_, bytes.size());
-    if (scratch_.size() < bound) scratch_.resize(bound);
+    if (scratch_bytes_ < bound) {
+      // Left unwritten: the library writes what it makes, and only that is read.
+      scratch_ = std::make_unique_for_overwrite<uint8_t[]>(bound);
+      scratch_bytes_ = bound;
+    }
     const std::size_t written =
-        libdeflate_gzip_compress(compressor_, bytes.data(), bytes.size(), scratch_.data(), scratch_.size());
+        libdeflate_gzip_compress(compressor_, bytes.data(), bytes.size(), scratch_.get(), scratch_bytes_);
     // The bound holds for any input; no room is a fault of the library.
     if (written == 0) return Error("gzip: the compressed member did not fit its bound");
     if (out.empty()) out.reserve(written);
-    out.insert(out.end(), scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(written));
+    out.insert(out.end(), scratch_.get(), scratch_.get() + written);
     return ok_status();
   }
   Status member(std::string_view text, std::vector<uint8_t>& out) {
@@ -99,7 +103,8 @@ class GzipDeflater {
  private:
   libdeflate_compressor* compressor_;
   std::optional<Error> error_;
-  std::vector<uint8_t> scratch_;
+  std::unique_ptr<uint8_t[]> scratch_;
+  std::size_t scratch_bytes_ = 0;
   std::string text_;
 };
 
