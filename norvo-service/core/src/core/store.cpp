@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <string>
 #include <system_error>
 
 #include "norvo/base/file_write.hpp"
@@ -126,11 +127,12 @@ constexpr int64_t kCheckpointLogBytes = int64_t{4} << 20;
 
 // The pages of the store's log that make kCheckpointLogBytes, at the page size of its database.
 int checkpoint_pages(base::Db& db) {
+  constexpr int kSqliteDefault = 1000;
   auto stmt = db.prepare("PRAGMA page_size");
-  if (!stmt) return 1000;
+  if (!stmt) return kSqliteDefault;
   auto row = stmt->step();
   auto size = row && *row ? stmt->get_int(0) : Result<int64_t>(Error("no page size"));
-  if (!size || *size <= 0) return 1000;
+  if (!size || *size <= 0) return kSqliteDefault;
   return static_cast<int>(std::max<int64_t>(1, kCheckpointLogBytes / *size));
 }
 
@@ -184,8 +186,14 @@ Result<Store> store_open(const std::filesystem::path& path) {
   Store store;
   store.db = std::move(db).value();
   if (on_disk) {
+    const int pages = checkpoint_pages(store.db);
     store.checkpoints = WalCheckpoints::start(path.string());
-    if (store.checkpoints) WalCheckpoints::take_checkpoints_of(store.checkpoints, store.db, checkpoint_pages(store.db));
+    if (store.checkpoints) {
+      WalCheckpoints::take_checkpoints_of(store.checkpoints, store.db, pages);
+    } else {
+      // This connection checkpoints after its commits, as SQLite does, at the same size of log.
+      (void)store.db.exec("PRAGMA wal_autocheckpoint=" + std::to_string(pages));
+    }
   }
   return store;
 }
