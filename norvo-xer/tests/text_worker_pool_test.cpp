@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_THREAD__)
@@ -23,11 +27,16 @@
 namespace norvo {
 namespace {
 
-// Holds every thread of a pool until released.
+// Holds every thread of a pool until released; each has begun its task when this is made.
 struct BusyPool {
   explicit BusyPool(WorkerPool& pool) {
     std::shared_future<void> hold = released.get_future().share();
-    for (unsigned i = 0; i < pool.threads(); ++i) pool.submit([hold] { hold.wait(); });
+    for (unsigned i = 0; i < pool.threads(); ++i)
+      pool.submit([this, hold] {
+        ++begun;
+        hold.wait();
+      });
+    while (begun.load() < pool.threads()) std::this_thread::yield();
   }
   ~BusyPool() { release(); }
   void release() {
@@ -35,6 +44,7 @@ struct BusyPool {
     done = true;
   }
   std::promise<void> released;
+  std::atomic<unsigned> begun{0};
   bool done = false;
 };
 
@@ -93,8 +103,11 @@ TEST(WorkerPool, TasksNotBegunWhenClosedNeverRun) {
   {
     PoolTasks tasks(pool);
     tasks.submit([&] { ++ran; });
+    tasks.submit([&] { ++ran; });
     EXPECT_EQ(tasks.running(), 0u);
+    EXPECT_EQ(pool.queued(), 2u);
     EXPECT_FALSE(tasks.close());
+    EXPECT_EQ(pool.queued(), 0u);  // taken out of the queue: no thread wakes for them
     tasks.submit([&] { ++ran; });  // closed: not queued
   }
   busy.release();
@@ -103,6 +116,35 @@ TEST(WorkerPool, TasksNotBegunWhenClosedNeverRun) {
   pool.submit([&] { after.set_value(); });
   after.get_future().wait();
   EXPECT_EQ(ran.load(), 0);
+}
+
+// Sleeping threads are woken one after another: a burst of tasks queued at once still reaches every thread,
+// each task queued before it begins is run once, and tasks queued from a task are run too.
+TEST(WorkerPool, ABurstOfTasksWakesEveryThread) {
+  WorkerPool pool(4);
+  struct Round {
+    std::mutex m;
+    std::condition_variable all_in;
+    unsigned in = 0;
+    std::atomic<int> ran{0};
+    std::promise<void> nested;
+  };
+  for (int round = 0; round < 20; ++round) {
+    auto r = std::make_shared<Round>();
+    const unsigned n = pool.threads();
+    for (unsigned i = 0; i < n; ++i) {
+      pool.submit([r, n, &pool] {
+        std::unique_lock lock(r->m);
+        // Each task waits for the others: they end only if every thread took one.
+        if (++r->in == n) r->all_in.notify_all();
+        const bool together = r->all_in.wait_for(lock, std::chrono::seconds(20), [&] { return r->in == n; });
+        if (together && r->ran.fetch_add(1) == 0) pool.submit([r] { r->nested.set_value(); });
+      });
+    }
+    ASSERT_EQ(r->nested.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready) << round;
+    for (int i = 0; i < 2000 && r->ran.load() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(r->ran.load(), 4) << round;
+  }
 }
 
 TEST(WorkerPool, ATasksExceptionReachesTheOwner) {

@@ -228,6 +228,21 @@ TEST(XerTable, TablesDrawBlocksFromOneSupply) {
   }
 }
 
+// A table that starts small leaves the supply alone until it has grown to a block; one known to be long
+// takes its first block from it.
+TEST(XerTable, OnlyALongTableTakesItsFirstBlockFromTheSupply) {
+  for (const bool from_the_first : {false, true}) {
+    XerBlockSupply supply(1);
+    XerTable t("T");
+    t.draw_blocks_from(&supply, from_the_first);
+    t.append_tab_separated_row("1\tfirst");
+    t.draw_blocks_from(nullptr);
+    EXPECT_EQ(supply.take() == nullptr, from_the_first);
+    EXPECT_EQ(t.row(0).values(), (std::vector<std::string>{"1", "first"}));
+    EXPECT_EQ(t.row_storage_bytes() >= XerBlockSupply::kBlockBytes, from_the_first);
+  }
+}
+
 std::string numbered(char c, std::size_t i) {
   std::string s(1, c);
   s += std::to_string(i);

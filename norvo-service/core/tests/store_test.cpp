@@ -46,6 +46,7 @@ TEST(StoreOpen, FreshFolderGetsTheWholeSchema) {
   EXPECT_EQ(names_of(db, "index"),
             (std::set<std::string>{"ix_baselines_key", "ix_scenarios_key", "ix_risks_key", "ix_datasets_source_key"}));
   EXPECT_EQ(scalar_text(db, "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(scalar_text(db, "PRAGMA page_size"), "32768");
   EXPECT_EQ(scalar_text(db, "PRAGMA foreign_keys"), "1");
   EXPECT_EQ(scalar_text(db, "SELECT value FROM meta WHERE key='schema_version'"), "3");
   EXPECT_EQ(scalar_text(db, "SELECT name FROM pragma_table_info('datasets') ORDER BY cid DESC LIMIT 1"), "source_key");
@@ -182,7 +183,8 @@ TEST(StoreOpen, OlderStoreGainsTheSourceKeyColumn) {
   {
     auto db = base::Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     ASSERT_TRUE(db.ok());
-    ASSERT_TRUE(db->exec("CREATE TABLE datasets (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, name TEXT "
+    ASSERT_TRUE(db->exec("PRAGMA page_size=4096;"
+                         "CREATE TABLE datasets (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, name TEXT "
                          "NOT NULL, source_kind TEXT NOT NULL, file_name TEXT, sha256 TEXT, imported_at TEXT NOT NULL, "
                          "p6_version TEXT, parent_dataset_id INTEGER REFERENCES datasets(id), payload BLOB NOT NULL);"
                          "INSERT INTO datasets(kind,name,source_kind,imported_at,payload) "
@@ -191,7 +193,15 @@ TEST(StoreOpen, OlderStoreGainsTheSourceKeyColumn) {
   }
   auto store = store_open(path);
   ASSERT_TRUE(store.ok()) << store.error().text();
-  EXPECT_EQ(scalar_text(store->db, "SELECT count(*) FROM datasets WHERE source_key IS NULL"), "1");
+  // It keeps the pages it was made with, and takes what is written as before.
+  EXPECT_EQ(scalar_text(store->db, "PRAGMA page_size"), "4096");
+  EXPECT_EQ(scalar_text(store->db, "PRAGMA journal_mode"), "wal");
+  ASSERT_TRUE(store->db
+                  .exec("INSERT INTO datasets(kind,name,source_kind,imported_at,payload) "
+                        "VALUES('original','new','xer','2024-03-02 08:00:00',zeroblob(100000))")
+                  .ok());
+  EXPECT_EQ(scalar_text(store->db, "SELECT sum(length(payload)) FROM datasets"), "100001");
+  EXPECT_EQ(scalar_text(store->db, "SELECT count(*) FROM datasets WHERE source_key IS NULL"), "2");
   EXPECT_EQ(names_of(store->db, "index").count("ix_datasets_source_key"), 1u);
   EXPECT_EQ(scalar_text(store->db, "SELECT value FROM meta WHERE key='schema_version'"), "3");
 }

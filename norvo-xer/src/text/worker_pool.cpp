@@ -22,24 +22,55 @@ WorkerPool::~WorkerPool() {
   for (std::thread& t : threads_) t.join();
 }
 
-void WorkerPool::submit(std::function<void()> task) {
+void WorkerPool::submit(std::function<void()> task, const void* owner) {
+  bool wake = false;
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(task));
+    queue_.push_back({std::move(task), owner});
+    if (sleeping_ > 0 && !waking_) wake = waking_ = true;
   }
-  wake_.notify_one();
+  if (wake) wake_.notify_one();
+}
+
+void WorkerPool::withdraw(const void* owner) {
+  std::vector<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = queue_.begin(); it != queue_.end();) {
+      if (it->owner == owner) {
+        dropped.push_back(std::move(it->task));
+        it = queue_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  // What the tasks hold goes here, outside the lock.
+}
+
+std::size_t WorkerPool::queued() const {
+  std::lock_guard lock(mutex_);
+  return queue_.size();
 }
 
 void WorkerPool::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    // A thread without work sleeps on the condition (a futex wait) until a task or the end is queued:
-    // it takes no processor time from the rest of the desktop while the program is idle.
-    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-    if (queue_.empty()) return;
-    std::function<void()> task = std::move(queue_.front());
+    // A thread without work sleeps on the condition (a futex wait) until it is woken for a task or the
+    // end: it takes no processor time from the rest of the desktop while the program is idle.
+    while (queue_.empty()) {
+      if (stopping_) return;
+      ++sleeping_;
+      wake_.wait(lock);
+      --sleeping_;
+      waking_ = false;
+    }
+    std::function<void()> task = std::move(queue_.front().task);
     queue_.pop_front();
+    const bool wake_next = !queue_.empty() && sleeping_ > 0 && !waking_;
+    if (wake_next) waking_ = true;
     lock.unlock();
+    if (wake_next) wake_.notify_one();
     task();
     task = nullptr;  // what it holds goes before the next wait
     lock.lock();
@@ -78,22 +109,24 @@ void PoolTasks::submit(std::function<void()> task) {
     std::lock_guard lock(gate_->mutex);
     if (gate_->closed) return;
   }
-  pool_.submit([gate = gate_, task = std::move(task)] {
-    {
-      std::lock_guard lock(gate->mutex);
-      if (gate->closed) return;
-      ++gate->running;
-    }
-    std::exception_ptr failed;
-    try {
-      task();
-    } catch (...) {
-      failed = std::current_exception();
-    }
-    std::lock_guard lock(gate->mutex);
-    if (failed && !gate->failed) gate->failed = failed;
-    if (--gate->running == 0) gate->idle.notify_all();
-  });
+  pool_.submit(
+      [gate = gate_, task = std::move(task)] {
+        {
+          std::lock_guard lock(gate->mutex);
+          if (gate->closed) return;
+          ++gate->running;
+        }
+        std::exception_ptr failed;
+        try {
+          task();
+        } catch (...) {
+          failed = std::current_exception();
+        }
+        std::lock_guard lock(gate->mutex);
+        if (failed && !gate->failed) gate->failed = failed;
+        if (--gate->running == 0) gate->idle.notify_all();
+      },
+      gate_.get());
 }
 
 std::size_t PoolTasks::running() const {
@@ -102,8 +135,14 @@ std::size_t PoolTasks::running() const {
 }
 
 std::exception_ptr PoolTasks::close() {
+  {
+    std::lock_guard lock(gate_->mutex);
+    if (gate_->closed && gate_->running == 0) return gate_->failed;
+    gate_->closed = true;
+  }
+  // The tasks not begun would only wake a thread to find the gate closed.
+  pool_.withdraw(gate_.get());
   std::unique_lock lock(gate_->mutex);
-  gate_->closed = true;
   gate_->idle.wait(lock, [&] { return gate_->running == 0; });
   return gate_->failed;
 }

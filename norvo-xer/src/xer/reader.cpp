@@ -87,7 +87,8 @@ class PieceReader {
       : out_(out), supply_(supply), header_pending_(start == PieceStart::Header) {
     if (start == PieceStart::InTable) {
       open_ = &out_.continued;
-      open_->draw_blocks_from(supply_);
+      // The piece's rows are of this table up to the next %T: about a piece's worth of text.
+      open_->draw_blocks_from(supply_, true);
       width_ = width.value_or(0);
       width_known_ = width.has_value();
     }

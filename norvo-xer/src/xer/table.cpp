@@ -78,7 +78,8 @@ char* XerTable::text_room(std::size_t bytes) {
   if (text_blocks_.empty() || text_blocks_.back().capacity - text_blocks_.back().used < bytes) {
     const std::size_t capacity = block_capacity(text_bytes_, kMinTextBlock, kMaxTextBlock, bytes);
     std::unique_ptr<char[]> given;
-    if (supply_.supply != nullptr && capacity >= XerBlockSupply::kBlockBytes && bytes <= XerBlockSupply::kBlockBytes)
+    if (supply_.supply != nullptr && (capacity >= XerBlockSupply::kBlockBytes || supply_.from_the_first) &&
+        bytes <= XerBlockSupply::kBlockBytes)
       given = supply_.supply->take();
     if (given)
       text_blocks_.emplace_back(std::move(given), XerBlockSupply::kBlockBytes);
@@ -110,9 +111,10 @@ uint64_t XerTable::store_text(std::string_view text) {
 void XerTable::push_slot(Slot slot) {
   constexpr std::size_t kSlotBlock = std::size_t{1} << kSlotBlockShift;
   if ((rows_ & (kSlotBlock - 1)) == 0) {
-    // The first block starts small so that tables of a few rows stay small.
+    // The first block starts small so that tables of a few rows stay small, unless the table is known to
+    // be long.
     std::vector<Slot> block;
-    block.reserve(rows_ == 0 ? 16 : kSlotBlock);
+    block.reserve(rows_ == 0 && !supply_.from_the_first ? 16 : kSlotBlock);
     slot_blocks_.push_back(std::move(block));
   } else if (slot_blocks_.back().size() == slot_blocks_.back().capacity()) {
     slot_blocks_.back().reserve(kSlotBlock);  // the small first block, or the last block of a copy

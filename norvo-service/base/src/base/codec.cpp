@@ -75,13 +75,17 @@ class GzipDeflater {
   Status member(std::span<const uint8_t> bytes, std::vector<uint8_t>& out) {
     if (compressor_ == nullptr) return *error_;
     const std::size_t bound = libdeflate_gzip_compress_bound(compressor_, bytes.size());
-    if (scratch_.size() < bound) scratch_.resize(bound);
+    if (scratch_bytes_ < bound) {
+      // Left unwritten: the library writes what it makes, and only that is read.
+      scratch_ = std::make_unique_for_overwrite<uint8_t[]>(bound);
+      scratch_bytes_ = bound;
+    }
     const std::size_t written =
-        libdeflate_gzip_compress(compressor_, bytes.data(), bytes.size(), scratch_.data(), scratch_.size());
+        libdeflate_gzip_compress(compressor_, bytes.data(), bytes.size(), scratch_.get(), scratch_bytes_);
     // The bound holds for any input; no room is a fault of the library.
     if (written == 0) return Error("gzip: the compressed member did not fit its bound");
     if (out.empty()) out.reserve(written);
-    out.insert(out.end(), scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(written));
+    out.insert(out.end(), scratch_.get(), scratch_.get() + written);
     return ok_status();
   }
   Status member(std::string_view text, std::vector<uint8_t>& out) {
@@ -99,7 +103,8 @@ class GzipDeflater {
  private:
   libdeflate_compressor* compressor_;
   std::optional<Error> error_;
-  std::vector<uint8_t> scratch_;
+  std::unique_ptr<uint8_t[]> scratch_;
+  std::size_t scratch_bytes_ = 0;
   std::string text_;
 };
 
@@ -349,7 +354,8 @@ void GzipMemberWriter::collect_ready() {
     for (auto it = finished_.find({next_out_, next_sub_}); it != finished_.end();
          it = finished_.find({next_out_, next_sub_})) {
       if (it->second.error && !error_) error_ = it->second.error;
-      out_.insert(out_.end(), it->second.bytes.begin(), it->second.bytes.end());
+      joined_bytes_ += it->second.bytes.size();
+      joined_.push_back(std::move(it->second.bytes));
       finished_.erase(it);
       ++next_sub_;
     }
@@ -429,7 +435,16 @@ Result<std::vector<uint8_t>> GzipMemberWriter::finish() {
   help_until(lock, [&] { return in_flight_ == 0; });
   collect_ready();
   if (error_) return *error_;
-  return std::move(out_);
+  std::vector<std::vector<uint8_t>> members = std::move(joined_);
+  const std::size_t bytes = joined_bytes_;
+  lock.unlock();
+  std::vector<uint8_t> out;
+  out.reserve(bytes);
+  for (std::vector<uint8_t>& member : members) {
+    out.insert(out.end(), member.begin(), member.end());
+    std::vector<uint8_t>().swap(member);  // each goes once copied
+  }
+  return out;
 }
 
 }  // namespace norvo::base

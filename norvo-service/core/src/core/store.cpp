@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <ctime>
+#include <string>
 #include <system_error>
 
 #include "norvo/base/file_write.hpp"
@@ -11,7 +13,11 @@
 
 namespace norvo::core {
 
+// A new store takes pages of 32 KiB: a payload of a megabyte is then a few dozen pages in the log and in the
+// database instead of a few hundred, each written, summed and copied at the checkpoint one by one. The setting
+// only counts before the first table is made: a store made with other pages keeps them.
 const char* const kSchemaSql =
+    "PRAGMA page_size=32768;"
     "PRAGMA journal_mode=WAL;"
     "PRAGMA foreign_keys=ON;"
     "CREATE TABLE IF NOT EXISTS meta ("
@@ -116,8 +122,19 @@ void DatasetRevisions::note_written(int64_t dataset_id) {
 
 namespace {
 
-// The log is checkpointed once it holds this many pages (SQLite's own threshold, 4 MB at its page size).
-constexpr int kCheckpointPages = 1000;
+// The log is checkpointed once it holds this many bytes of pages (SQLite's own threshold at its page size).
+constexpr int64_t kCheckpointLogBytes = int64_t{4} << 20;
+
+// The pages of the store's log that make kCheckpointLogBytes, at the page size of its database.
+int checkpoint_pages(base::Db& db) {
+  constexpr int kSqliteDefault = 1000;
+  auto stmt = db.prepare("PRAGMA page_size");
+  if (!stmt) return kSqliteDefault;
+  auto row = stmt->step();
+  auto size = row && *row ? stmt->get_int(0) : Result<int64_t>(Error("no page size"));
+  if (!size || *size <= 0) return kSqliteDefault;
+  return static_cast<int>(std::max<int64_t>(1, kCheckpointLogBytes / *size));
+}
 
 // The column and its index come in one transaction: a crash between them cannot leave the column
 // without its index (the column's presence is what says the migration is done).
@@ -169,8 +186,14 @@ Result<Store> store_open(const std::filesystem::path& path) {
   Store store;
   store.db = std::move(db).value();
   if (on_disk) {
+    const int pages = checkpoint_pages(store.db);
     store.checkpoints = WalCheckpoints::start(path.string());
-    if (store.checkpoints) WalCheckpoints::take_checkpoints_of(store.checkpoints, store.db, kCheckpointPages);
+    if (store.checkpoints) {
+      WalCheckpoints::take_checkpoints_of(store.checkpoints, store.db, pages);
+    } else {
+      // This connection checkpoints after its commits, as SQLite does, at the same size of log.
+      (void)store.db.exec("PRAGMA wal_autocheckpoint=" + std::to_string(pages));
+    }
   }
   return store;
 }

@@ -30,15 +30,30 @@ class WorkerPool {
   static WorkerPool& shared();
 
   unsigned threads() const { return static_cast<unsigned>(threads_.size()); }
-  // Queues a task; a thread runs it after the tasks queued before it. A task must not throw.
-  void submit(std::function<void()> task);
+  // Queues a task; a thread runs it after the tasks queued before it. A task must not throw. `owner`, when
+  // given, names the task for withdraw().
+  void submit(std::function<void()> task, const void* owner = nullptr);
+  // Takes the tasks of `owner` that no thread has begun out of the queue, so that no thread wakes for
+  // them; they are destroyed here, unrun.
+  void withdraw(const void* owner);
+  // The tasks queued and not begun (for tests).
+  std::size_t queued() const;
 
  private:
+  struct Queued {
+    std::function<void()> task;
+    const void* owner = nullptr;
+  };
   void run();
 
-  std::mutex mutex_;
+  // Sleeping threads are woken one at a time: a task queued wakes a thread only when none is already on its
+  // way, and a woken thread that leaves more tasks behind wakes the next. A burst of tasks then costs its
+  // sender one wake, and threads are not woken at once to find the queue taken.
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::function<void()>> queue_;
+  std::deque<Queued> queue_;
+  unsigned sleeping_ = 0;  // threads waiting on wake_
+  bool waking_ = false;    // a thread was woken and has not yet looked at the queue
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

@@ -186,7 +186,12 @@ class XerTable {
 
   // From now on, the table's new blocks of row storage of the supply's size are taken from `supply`
   // while it has any (none: never); the supply must outlive the table's filling. Not copied.
-  void draw_blocks_from(XerBlockSupply* supply) { supply_.supply = supply; }
+  // `from_the_first`: its first blocks too, which otherwise start small and grow, for a table known to be
+  // long (the rows of a piece of a file that begins inside a table): they then cost no allocation.
+  void draw_blocks_from(XerBlockSupply* supply, bool from_the_first = false) {
+    supply_.supply = supply;
+    supply_.from_the_first = supply != nullptr && from_the_first;
+  }
 
  private:
   friend class XerRow;
@@ -256,10 +261,12 @@ class XerTable {
   // Where new blocks come from, when not from the allocator; a copy of the table has none.
   struct SupplyRef {
     XerBlockSupply* supply = nullptr;
+    bool from_the_first = false;
     SupplyRef() = default;
     SupplyRef(const SupplyRef&) noexcept {}
     SupplyRef& operator=(const SupplyRef&) noexcept {
       supply = nullptr;
+      from_the_first = false;
       return *this;
     }
   } supply_;

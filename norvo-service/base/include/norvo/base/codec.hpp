@@ -134,7 +134,10 @@ class GzipMemberWriter final : public json::TextSink {
   std::size_t texts_in_flight_ = 0;   // of which pieces of text (not parts)
   bool finishing_ = false;            // every task is queued (finish has begun)
   bool stopping_ = false;
-  std::vector<uint8_t> out_;
+  // The members joined so far, in order: each is moved here under the lock, and finish() copies them
+  // into one buffer of their exact size without it, so that no thread waits for the copying.
+  std::vector<std::vector<uint8_t>> joined_;
+  std::size_t joined_bytes_ = 0;
   std::optional<Error> error_;
   PoolTasks loops_;  // closed in the destructor, before the members above go
 };
