@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/p6xml_writer.hpp"
+#include "bench/program_arenas_main.hpp"
 #include "norvo/build/schedule_builder.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/connectors/p6xml_import.hpp"
@@ -157,4 +158,4 @@ BENCHMARK(BM_MapAndBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return norvo::bench::run_with_program_arenas(argc, argv); }
