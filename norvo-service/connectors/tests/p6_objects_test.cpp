@@ -70,6 +70,91 @@ TEST(P6Row, HoldsWhatAMapHoldsWhateverTheOrderAndRoom) {
   }
 }
 
+// A row whose block comes from a slab reads, grows, copies and moves as a row with its own block;
+// it moves to a block of its own once it outgrows the slab's, and a copy always owns its block.
+TEST(P6Row, FromASlabActsAsARowOfItsOwn) {
+  std::mt19937 random(11);
+  P6RowSlab slab;
+  std::vector<std::string> texts;  // kept alive: the calls take views
+  for (int round = 0; round < 300; ++round) {
+    P6Row own, slabbed;
+    const std::size_t entries = random() % 12, bytes = random() % 400;
+    own.reserve(entries, bytes);
+    slabbed.reserve(entries, bytes, slab);
+    EXPECT_EQ(slabbed.owns_block(), entries == 0 && bytes == 0) << round;
+    const int calls = static_cast<int>(random() % 40);
+    for (int c = 0; c < calls; ++c) {
+      std::string key(1, 'F');
+      key += std::to_string(random() % 30);
+      const std::string& text = texts.emplace_back(std::string(random() % 25, static_cast<char>('a' + c % 26)));
+      if (random() % 4 == 0) {
+        own.assign(key, text);
+        slabbed.assign(key, text);
+      } else {
+        EXPECT_EQ(slabbed.insert(key, text), own.insert(key, text));
+      }
+    }
+    ASSERT_EQ(slabbed.entries(), own.entries()) << round;
+    EXPECT_EQ(slabbed.text_bytes(), own.text_bytes());
+    if (slabbed.text_bytes() + slabbed.size() * 16 > entries * 16 + bytes) {
+      EXPECT_TRUE(slabbed.owns_block()) << round;
+    }
+    const P6Row copy = slabbed;
+    EXPECT_TRUE(copy.owns_block());
+    EXPECT_EQ(copy, own);
+    P6Row assigned;
+    assigned.insert("Old", "text");
+    assigned = slabbed;
+    EXPECT_EQ(assigned, own);
+    const bool owned = slabbed.owns_block();
+    P6Row moved = std::move(slabbed);
+    EXPECT_EQ(moved.owns_block(), owned);
+    EXPECT_EQ(moved, own);
+    EXPECT_TRUE(slabbed.empty());
+    EXPECT_TRUE(slabbed.insert("Z", "after"));
+    EXPECT_TRUE(slabbed.owns_block());
+  }
+  // A block larger than a slab hands out is the row's own from the start.
+  P6Row large;
+  large.reserve(4, P6RowSlab::kLargestBlock, slab);
+  EXPECT_TRUE(large.owns_block());
+}
+
+// Rows from slabs live as long as the set holding the slabs, moved with it; a copy of the set owns
+// its rows' blocks and outlives the original; sets compare by their rows alone.
+TEST(P6Row, SlabsGoWithTheSetHoldingTheirRows) {
+  std::optional<P6ObjectSet> set(std::in_place);
+  {
+    P6ObjectSet part;
+    P6RowSlab& slab = part.row_slabs.add();
+    for (int i = 0; i < 5000; ++i) {
+      P6Row row;
+      row.reserve(2, 40, slab);
+      row.insert("ObjectId", std::to_string(i));
+      row.insert("Name", "Activity " + std::to_string(i));
+      part.activities.push_back(std::move(row));
+    }
+    EXPECT_GT(slab.piece_bytes(), P6RowSlab::kPiece);
+    set->activities = std::move(part.activities);
+    set->row_slabs.add_all(std::move(part.row_slabs));
+    EXPECT_EQ(part.row_slabs.size(), 0u);
+  }
+  P6ObjectSet moved = std::move(*set);
+  set.reset();
+  ASSERT_EQ(moved.activities.size(), 5000u);
+  EXPECT_EQ(moved.row_slabs.size(), 1u);
+  EXPECT_EQ(moved.activities[4321].get("Name"), "Activity 4321");
+  std::optional<P6ObjectSet> copy(moved);
+  EXPECT_EQ(copy->row_slabs.size(), 0u);
+  EXPECT_TRUE(copy->activities[7].owns_block());
+  EXPECT_EQ(*copy, moved);
+  P6ObjectSet other;
+  other = std::move(moved);
+  EXPECT_EQ(other.activities[4999].get("ObjectId"), "4999");
+  other = P6ObjectSet();
+  EXPECT_EQ(copy->activities[4999].get("ObjectId"), "4999");
+}
+
 // Field names compared eight bytes at a time order and match as string views do, whatever their
 // lengths, shared beginnings and bytes (high ones included).
 TEST(P6RowKeys, CompareAsStringViewsDo) {

@@ -242,12 +242,16 @@ class SetRelease {
       const Piece& p = pieces_[k];
       // Moved out and dropped: assigning an empty row would keep the text's room.
       for (std::size_t i = p.begin; i < p.end; ++i) P6Row gone = std::move((*p.rows)[i]);
+      // Whoever frees the last piece frees the rest of the set, and the slabs the rows' blocks came
+      // from with it: they go only once no row is left in them.
+      if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == pieces_.size()) P6ObjectSet gone = std::move(set_);
     }
   }
 
   P6ObjectSet set_;
   std::vector<Piece> pieces_;
   std::atomic<std::size_t> next_{0};
+  std::atomic<std::size_t> done_{0};
   PoolTasks tasks_;
 };
 

@@ -21,22 +21,103 @@ std::pair<std::size_t, bool> P6Row::find(std::string_view key) const {
   return {low, low < size_ && same_key(key_of(entry(low)), key)};
 }
 
+char* P6RowSlab::take(std::size_t bytes) {
+  if (bytes == 0 || bytes > kLargestBlock) return nullptr;
+  bytes = (bytes + 7) & ~std::size_t{7};
+  if (bytes > left_) {
+    pieces_.push_back(std::make_unique_for_overwrite<char[]>(kPiece));
+    at_ = pieces_.back().get();
+    left_ = kPiece;
+  }
+  char* out = at_;
+  at_ += bytes;
+  left_ -= bytes;
+  return out;
+}
+
+void P6RowSlabs::add_all(P6RowSlabs&& other) {
+  if (slabs_.empty()) {
+    slabs_ = std::move(other.slabs_);
+  } else {
+    slabs_.reserve(slabs_.size() + other.slabs_.size());
+    for (auto& slab : other.slabs_) slabs_.push_back(std::move(slab));
+  }
+  other.slabs_.clear();
+}
+
+P6Row::P6Row(const P6Row& other) : size_(other.size_), room_(other.room_) {
+  if (other.bytes_ == 0) return;
+  block_ = new char[other.bytes_];
+  std::memcpy(block_, other.block_, other.bytes_);
+  bytes_ = capacity_ = other.bytes_;
+  owned_ = true;
+}
+
+P6Row& P6Row::operator=(const P6Row& other) {
+  if (this != &other) *this = P6Row(other);
+  return *this;
+}
+
+void P6Row::ensure_capacity(std::size_t bytes) {
+  if (bytes <= capacity_) return;
+  const std::size_t grown = std::max<std::size_t>({bytes, 2 * std::size_t{capacity_}, 32});
+  char* block = new char[grown];
+  if (bytes_ > 0) std::memcpy(block, block_, bytes_);
+  release();
+  block_ = block;
+  capacity_ = static_cast<uint32_t>(grown);
+  owned_ = true;
+}
+
+void P6Row::append(std::string_view bytes) {
+  if (bytes.empty()) return;
+  ensure_capacity(std::size_t{bytes_} + bytes.size());
+  std::memcpy(block_ + bytes_, bytes.data(), bytes.size());
+  bytes_ += static_cast<uint32_t>(bytes.size());
+}
+
 void P6Row::make_room(std::size_t entries) {
   if (entries <= room_) return;
-  const std::size_t old_head = head_bytes();
-  block_.insert(old_head, (entries - room_) * sizeof(Entry), '\0');
+  const std::size_t old_head = head_bytes(), extra = (entries - room_) * sizeof(Entry);
+  ensure_capacity(std::size_t{bytes_} + extra);
+  std::memmove(block_ + old_head + extra, block_ + old_head, bytes_ - old_head);
+  std::memset(block_ + old_head, 0, extra);
+  bytes_ += static_cast<uint32_t>(extra);
   room_ = static_cast<uint32_t>(entries);
 }
 
 void P6Row::reserve(std::size_t entries, std::size_t text_bytes) {
   const std::size_t head = std::max<std::size_t>(entries, room_) * sizeof(Entry);
-  block_.reserve(head + std::max(text_bytes, this->text_bytes()));
+  const std::size_t want = head + std::max(text_bytes, this->text_bytes());
+  if (want > capacity_) {
+    // Exactly the room asked for, as the row is to be filled to it.
+    char* block = new char[want];
+    if (bytes_ > 0) std::memcpy(block, block_, bytes_);
+    release();
+    block_ = block;
+    capacity_ = static_cast<uint32_t>(want);
+    owned_ = true;
+  }
   make_room(entries);
+}
+
+void P6Row::reserve(std::size_t entries, std::size_t text_bytes, P6RowSlab& slab) {
+  if (block_ == nullptr) {
+    const std::size_t want = entries * sizeof(Entry) + text_bytes;
+    if (char* block = slab.take(want)) {
+      block_ = block;
+      capacity_ = static_cast<uint32_t>(want);
+      owned_ = false;
+    }
+  }
+  reserve(entries, text_bytes);
 }
 
 P6Row::Entry P6Row::store(std::string_view key, std::string_view value) {
   const auto at = static_cast<uint32_t>(text_bytes());
-  block_.append(key).append(value);
+  ensure_capacity(std::size_t{bytes_} + key.size() + value.size());
+  append(key);
+  append(value);
   return Entry{at, at + static_cast<uint32_t>(key.size()), static_cast<uint32_t>(key.size()),
                static_cast<uint32_t>(value.size())};
 }
@@ -62,7 +143,7 @@ bool P6Row::insert(std::string_view key, std::string_view value) {
   if (size_ == room_) make_room(std::max<std::size_t>(4, 2 * std::size_t{room_}));
   const Entry e = store(key, value);
   if (pos < size_) {
-    char* head = block_.data();
+    char* head = block_;
     std::memmove(head + (pos + 1) * sizeof(Entry), head + pos * sizeof(Entry), (size_ - pos) * sizeof(Entry));
   }
   set_entry(pos, e);
@@ -79,7 +160,7 @@ void P6Row::assign(std::string_view key, std::string_view value) {
   Entry e = entry(pos);
   e.value = static_cast<uint32_t>(text_bytes());
   e.value_size = static_cast<uint32_t>(value.size());
-  block_.append(value);
+  append(value);
   set_entry(pos, e);
 }
 

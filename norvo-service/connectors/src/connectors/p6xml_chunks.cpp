@@ -228,7 +228,7 @@ struct Chunk {
 // element of its own (depth 1).
 class ChunkWalker final : public xml::Walker {
  public:
-  explicit ChunkWalker(bool in_project) : in_project_(in_project) {}
+  explicit ChunkWalker(bool in_project) : in_project_(in_project) { object_.use_slab(chunk.batch.set.row_slabs.add()); }
   Chunk chunk;
 
   Result<xml::Take> open(const xml::ElementHead& head, std::size_t depth) override {

@@ -135,8 +135,12 @@ void ObjectReader::open(std::string_view local_name, bool in_project) {
     // Inside a project, room for the project's id too, which a row naming no project takes later.
     constexpr std::size_t kProjectIdRoom = std::string_view("ProjectObjectId").size() + 16;
     const Size& size = last_size_[static_cast<std::size_t>(kind_)];
-    row_.reserve(size.entries.next() + (in_project ? 1 : 0),
-                 size.text_bytes.next() + (in_project ? kProjectIdRoom : 0));
+    const std::size_t entries = size.entries.next() + (in_project ? 1 : 0);
+    const std::size_t text_bytes = size.text_bytes.next() + (in_project ? kProjectIdRoom : 0);
+    if (slab_ != nullptr)
+      row_.reserve(entries, text_bytes, *slab_);
+    else
+      row_.reserve(entries, text_bytes);
   }
   parts_.clear();
 }
@@ -255,6 +259,7 @@ void append_batches(const std::vector<Batch*>& from, Batch& into, const std::fun
     rest[b].pending_rows = std::move(batch.pending_rows);
     rest[b].pending_calendars = std::move(batch.pending_calendars);
     rest[b].counts = std::move(batch.counts);
+    rest[b].set.row_slabs.add_all(std::move(batch.set.row_slabs));
     batch = Batch();
   });
   for (std::size_t b = 0; b < from.size(); ++b) {
@@ -265,6 +270,7 @@ void append_batches(const std::vector<Batch*>& from, Batch& into, const std::fun
     }
     for (std::size_t index : rest[b].pending_calendars) into.pending_calendars.push_back(index + at[b][kLists]);
     for (const auto& [name, count] : rest[b].counts) into.counts[name] += count;
+    into.set.row_slabs.add_all(std::move(rest[b].set.row_slabs));
   }
 }
 

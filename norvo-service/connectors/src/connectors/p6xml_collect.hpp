@@ -49,6 +49,8 @@ std::string_view element_text(const xml::Element* e);
 // sizes each row from the recent objects of its kind.
 class ObjectReader {
  public:
+  // The rows read from here on take their blocks from the slab, which must outlive them.
+  void use_slab(P6RowSlab& slab) { slab_ = &slab; }
   // An object with this local name opens (one of is_object_name's); `in_project` says whether a project
   // holds it, where its row may still take the project's id.
   void open(std::string_view local_name, bool in_project);
@@ -99,6 +101,7 @@ class ObjectReader {
   bool is_part(std::string_view local) const;
 
   Kind kind_ = Kind::WBS;
+  P6RowSlab* slab_ = nullptr;
   P6Row row_;
   std::vector<xml::Element> parts_;
   std::array<Size, static_cast<std::size_t>(Kind::Count)> last_size_{};

@@ -30,6 +30,7 @@ struct Level {
 
 class ObjectWalker final : public xml::Walker {
  public:
+  ObjectWalker() { object_.use_slab(batch.set.row_slabs.add()); }
   Batch batch;
   std::optional<std::string> wrong_root;
 

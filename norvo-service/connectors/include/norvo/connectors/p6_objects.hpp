@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,27 +18,82 @@
 
 namespace norvo::connectors {
 
+// Room for the blocks of many rows, handed out from a few large pieces: a row whose block comes from
+// a slab never frees it, and the pieces go when the slab goes. A slab must outlive the rows that took
+// from it; one thread takes from it at a time.
+class P6RowSlab {
+ public:
+  P6RowSlab() = default;
+  P6RowSlab(const P6RowSlab&) = delete;
+  P6RowSlab& operator=(const P6RowSlab&) = delete;
+  // Room for this many bytes, or null when a block this large is better given one of its own.
+  char* take(std::size_t bytes);
+  // The bytes of the pieces taken from the system.
+  std::size_t piece_bytes() const { return pieces_.size() * kPiece; }
+
+  static constexpr std::size_t kPiece = std::size_t{256} << 10;
+  static constexpr std::size_t kLargestBlock = kPiece / 16;
+
+ private:
+  std::vector<std::unique_ptr<char[]>> pieces_;
+  char* at_ = nullptr;
+  std::size_t left_ = 0;
+};
+
+// The slabs that the rows of a set took their blocks from. They are not part of the set's value: a
+// copy starts with none (the rows' copies own their blocks), sets compare equal whatever slabs they
+// hold, and a set moved into another adds its slabs to the other's, which its rows may still use.
+class P6RowSlabs {
+ public:
+  P6RowSlabs() = default;
+  P6RowSlabs(const P6RowSlabs&) {}
+  P6RowSlabs& operator=(const P6RowSlabs&) { return *this; }
+  P6RowSlabs(P6RowSlabs&&) noexcept = default;
+  P6RowSlabs& operator=(P6RowSlabs&& other) noexcept {
+    if (this != &other) add_all(std::move(other));
+    return *this;
+  }
+  // A new slab; its place stays as the set moves.
+  P6RowSlab& add() { return *slabs_.emplace_back(std::make_unique<P6RowSlab>()); }
+  // Takes over the other's slabs.
+  void add_all(P6RowSlabs&& other);
+  std::size_t size() const { return slabs_.size(); }
+  bool operator==(const P6RowSlabs&) const { return true; }
+
+ private:
+  std::vector<std::unique_ptr<P6RowSlab>> slabs_;
+};
+
 // One business object: field name to text, keys compared byte by byte, each key at most once,
 // iterated in key order. An absent key and a key with an empty text are different things.
 // The entries and the texts are held together in one block, so a large export does not become
-// millions of strings, and a row costs one allocation.
+// millions of strings, and a row costs one allocation, or none when its block comes from a slab.
 class P6Row {
  public:
   P6Row() = default;
-  P6Row(const P6Row&) = default;
-  P6Row& operator=(const P6Row&) = default;
-  // A row moved from is empty.
+  // A copy owns its block.
+  P6Row(const P6Row& other);
+  P6Row& operator=(const P6Row& other);
+  // A row moved from is empty; a row moved keeps its block, from a slab or its own.
   P6Row(P6Row&& other) noexcept
-      : block_(std::move(other.block_)), size_(std::exchange(other.size_, 0)), room_(std::exchange(other.room_, 0)) {
-    other.block_.clear();
-  }
+      : block_(std::exchange(other.block_, nullptr)),
+        bytes_(std::exchange(other.bytes_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)),
+        size_(std::exchange(other.size_, 0)),
+        room_(std::exchange(other.room_, 0)),
+        owned_(std::exchange(other.owned_, false)) {}
   P6Row& operator=(P6Row&& other) noexcept {
-    block_ = std::move(other.block_);
+    if (this == &other) return *this;
+    release();
+    block_ = std::exchange(other.block_, nullptr);
+    bytes_ = std::exchange(other.bytes_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
     size_ = std::exchange(other.size_, 0);
     room_ = std::exchange(other.room_, 0);
-    other.block_.clear();
+    owned_ = std::exchange(other.owned_, false);
     return *this;
   }
+  ~P6Row() { release(); }
 
   // The text of a field; none when the key is absent.
   std::optional<std::string_view> get(std::string_view key) const;
@@ -50,10 +106,15 @@ class P6Row {
   void assign(std::string_view key, std::string_view value);
   // Makes room for this many entries of this many bytes of keys and texts in all.
   void reserve(std::size_t entries, std::size_t text_bytes);
+  // The same, the block of a row that has none taken from the slab, which must outlive the row.
+  // A row that outgrows such a block moves to one of its own.
+  void reserve(std::size_t entries, std::size_t text_bytes, P6RowSlab& slab);
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   // The bytes of keys and texts held (what reserve makes room for).
-  std::size_t text_bytes() const { return block_.size() - head_bytes(); }
+  std::size_t text_bytes() const { return bytes_ - head_bytes(); }
+  // Whether the block is the row's own (not from a slab, or none).
+  bool owns_block() const { return owned_ || block_ == nullptr; }
   // The entries in key order.
   std::vector<std::pair<std::string_view, std::string_view>> entries() const;
   // The key and the text of the entry at a place in key order (below size()).
@@ -71,24 +132,34 @@ class P6Row {
   };
   // The block: room for room_ entries, the first size_ of them sorted by key, then the texts.
   std::size_t head_bytes() const { return std::size_t{room_} * sizeof(Entry); }
-  const char* texts() const { return block_.data() + head_bytes(); }
+  const char* texts() const { return block_ + head_bytes(); }
   Entry entry(std::size_t i) const {
     Entry e;
-    std::memcpy(&e, block_.data() + i * sizeof(Entry), sizeof(Entry));
+    std::memcpy(&e, block_ + i * sizeof(Entry), sizeof(Entry));
     return e;
   }
-  void set_entry(std::size_t i, const Entry& e) { std::memcpy(block_.data() + i * sizeof(Entry), &e, sizeof(Entry)); }
+  void set_entry(std::size_t i, const Entry& e) { std::memcpy(block_ + i * sizeof(Entry), &e, sizeof(Entry)); }
   std::string_view key_of(const Entry& e) const { return std::string_view(texts() + e.key, e.key_size); }
   std::string_view value_of(const Entry& e) const { return std::string_view(texts() + e.value, e.value_size); }
   // The position of the key, or where it would go, and whether it is there.
   std::pair<std::size_t, bool> find(std::string_view key) const;
   // Room for at least this many entries, the texts moved up behind it.
   void make_room(std::size_t entries);
+  // A block of at least this many bytes, the row's own when it grows.
+  void ensure_capacity(std::size_t bytes);
+  // Appends bytes to the block.
+  void append(std::string_view bytes);
   Entry store(std::string_view key, std::string_view value);
+  void release() {
+    if (owned_) delete[] block_;
+  }
 
-  std::string block_;
+  char* block_ = nullptr;
+  uint32_t bytes_ = 0;     // the bytes of the block in use: the room for entries, then the texts
+  uint32_t capacity_ = 0;  // the bytes of the block
   uint32_t size_ = 0;
   uint32_t room_ = 0;
+  bool owned_ = false;  // whether the block is freed with the row (not from a slab)
 };
 
 // One working interval of a day, in minutes from midnight: start_min < finish_min <= 1440.
@@ -119,6 +190,7 @@ struct P6CalendarObject {
 
 // Every member keeps the order in which the source gave its entries.
 struct P6ObjectSet {
+  P6RowSlabs row_slabs;                          // where rows' blocks may come from; first, so that it goes last
   std::vector<P6Row> projects;                   // Project
   std::vector<P6Row> wbs;                        // WBS
   std::vector<P6Row> activities;                 // Activity
