@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/program_arenas_main.hpp"
 #include "norvo/analytics/activity_detail.hpp"
 #include "norvo/analytics/analysis_views_json.hpp"
 #include "norvo/analytics/compare.hpp"
@@ -193,4 +194,4 @@ BENCHMARK(BM_ActivityDetailFirstCall)->Arg(10'000)->Arg(100'000)->Unit(benchmark
 BENCHMARK(BM_CompareSchedules)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScheduleViewAgainstBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenfoldStep)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return norvo::bench::run_with_program_arenas(argc, argv); }

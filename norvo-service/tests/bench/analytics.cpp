@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 
+#include "bench/program_arenas_main.hpp"
 #include "norvo/analytics/critical_paths.hpp"
 #include "norvo/analytics/health_checks.hpp"
 #include "norvo/analytics/trace_logic.hpp"
@@ -172,4 +173,4 @@ BENCHMARK(BM_CriticalMemoRepeat)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return norvo::bench::run_with_program_arenas(argc, argv); }

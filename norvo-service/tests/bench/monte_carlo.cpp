@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench/program_arenas_main.hpp"
 #include "generated_project.hpp"
 #include "norvo/risk/monte_carlo.hpp"
 #include "norvo/test_support/generate.hpp"
@@ -216,4 +217,4 @@ void BM_MonteCarloMemory(benchmark::State& state) {
 BENCHMARK(BM_MonteCarloRatios)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonteCarloExportShaped)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonteCarloMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return norvo::bench::run_with_program_arenas(argc, argv); }

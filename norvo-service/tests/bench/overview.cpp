@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "bench/program_arenas_main.hpp"
 #include "norvo/analytics/health_checks.hpp"
 #include "norvo/analytics/overview.hpp"
 #include "norvo/commands/service_call.hpp"
@@ -173,4 +174,4 @@ BENCHMARK(BM_ProgressForecastTenUpdates)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return norvo::bench::run_with_program_arenas(argc, argv); }

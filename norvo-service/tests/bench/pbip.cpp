@@ -8,6 +8,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "bench/program_arenas_main.hpp"
 #include "norvo/bi/publish.hpp"
 #include "norvo/bi/published.hpp"
 #include "norvo/commands/service_call.hpp"
@@ -137,4 +138,4 @@ BENCHMARK(BM_KeepMasterProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return norvo::bench::run_with_program_arenas(argc, argv); }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <random>
 
+#include "bench/program_arenas_main.hpp"
 #include "generated_project.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/cpm/options.hpp"
@@ -227,4 +228,4 @@ BENCHMARK(BM_Productivity)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return norvo::bench::run_with_program_arenas(argc, argv); }

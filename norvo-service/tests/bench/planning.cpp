@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "bench/program_arenas_main.hpp"
 #include "norvo/analytics/scope.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/planning/apply_edits.hpp"
@@ -215,4 +216,4 @@ BENCHMARK(BM_DelayAnalysis)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond)->It
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return norvo::bench::run_with_program_arenas(argc, argv); }

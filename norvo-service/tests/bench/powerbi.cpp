@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "bench/program_arenas_main.hpp"
 #include "norvo/base/args.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/csv_copies.hpp"
@@ -341,4 +342,4 @@ BENCHMARK(BM_AllProjectsRebuild)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return norvo::bench::run_with_program_arenas(argc, argv); }

@@ -7,6 +7,7 @@
 #include <malloc.h>
 #include <algorithm>
 
+#include "bench/program_arenas_main.hpp"
 #include "norvo/analytics/analysis_views_json.hpp"
 #include "norvo/analytics/schedule_view.hpp"
 #include "norvo/commands/service_call.hpp"
@@ -89,4 +90,4 @@ BENCHMARK(BM_ScheduleViewAgainstImport)->Iterations(1)->Unit(benchmark::kMillise
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return norvo::bench::run_with_program_arenas(argc, argv); }

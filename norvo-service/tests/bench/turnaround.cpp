@@ -10,6 +10,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "bench/program_arenas_main.hpp"
 #include "generated_project.hpp"
 #include "norvo/risk/monte_carlo.hpp"
 #include "norvo/risk/turnaround_plan.hpp"
@@ -104,4 +105,4 @@ void BM_TurnaroundMemory(benchmark::State& state) {
 // Memory first: the peak resident size is a high-water mark that a run before it would have raised.
 BENCHMARK(BM_TurnaroundMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurnaroundRisk)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return norvo::bench::run_with_program_arenas(argc, argv); }
