@@ -130,6 +130,9 @@ TEST(P6XmlReader, CodeChildrenAndCodeTypes) {
       set.activity_code_assignments[1].entries(),
       (Entries{{"ActivityCodeObjectId", "120"}, {"ActivityCodeTypeObjectId", "12"}, {"ActivityObjectId", "100"}}));
   EXPECT_EQ(value(set.activity_code_assignments[2], "ActivityObjectId"), "100");
+  // The rows made from an activity's codes fit the block made for them, which the set's slabs hold.
+  EXPECT_FALSE(set.activity_code_assignments[0].owns_block());
+  EXPECT_FALSE(set.activity_code_assignments[1].owns_block());
   ASSERT_EQ(set.activity_code_types.size(), 1u);
   EXPECT_EQ(value(set.activity_code_types[0], "ProjectObjectId"), "1");
   ASSERT_EQ(set.activity_codes.size(), 3u);

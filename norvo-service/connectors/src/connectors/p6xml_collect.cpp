@@ -73,8 +73,10 @@ void collect_calendar(P6Row&& fields, const std::vector<xml::Element>& parts, bo
   if (needs) batch.pending_calendars.push_back(batch.set.calendars.size() - 1);
 }
 
-// The parts are the activity's Code children.
-void collect_activity(P6Row&& row, const std::vector<xml::Element>& parts, bool in_project, Batch& batch) {
+// The parts are the activity's Code children; the assignment rows take their blocks from the slab,
+// when there is one.
+void collect_activity(P6Row&& row, const std::vector<xml::Element>& parts, bool in_project, Batch& batch,
+                      P6RowSlab* slab) {
   const std::string id(row.trimmed("ObjectId"));
   add_in_context(batch, &P6ObjectSet::activities, std::move(row), in_project);
   for (const xml::Element& part : parts) {
@@ -83,10 +85,16 @@ void collect_activity(P6Row&& row, const std::vector<xml::Element>& parts, bool 
     if (type.empty()) type = code.trimmed("ActivityCodeTypeObjectId");
     std::string_view value = code.trimmed("ValueObjectId");
     if (value.empty()) value = code.trimmed("ActivityCodeObjectId");
+    constexpr std::string_view kKeys[] = {"ActivityObjectId", "ActivityCodeTypeObjectId", "ActivityCodeObjectId"};
     P6Row assignment;
-    assignment.insert("ActivityObjectId", id);
-    assignment.insert("ActivityCodeTypeObjectId", type);
-    assignment.insert("ActivityCodeObjectId", value);
+    if (slab != nullptr) {
+      const std::size_t bytes =
+          kKeys[0].size() + kKeys[1].size() + kKeys[2].size() + id.size() + type.size() + value.size();
+      assignment.reserve(3, bytes, *slab);
+    }
+    assignment.insert(kKeys[0], id);
+    assignment.insert(kKeys[1], type);
+    assignment.insert(kKeys[2], value);
     batch.set.activity_code_assignments.push_back(std::move(assignment));
   }
 }
@@ -202,7 +210,7 @@ void ObjectReader::close(bool in_project, Batch& batch) {
       set.activity_code_assignments.push_back(std::move(row_));
       break;
     case Kind::Activity:
-      collect_activity(std::move(row_), parts_, in_project, batch);
+      collect_activity(std::move(row_), parts_, in_project, batch, slab_);
       break;
     case Kind::ActivityCodeType:
       collect_code_type(std::move(row_), parts_, in_project, batch);
