@@ -39,7 +39,6 @@ void P6RowSlabs::add_all(P6RowSlabs&& other) {
   if (slabs_.empty()) {
     slabs_ = std::move(other.slabs_);
   } else {
-    slabs_.reserve(slabs_.size() + other.slabs_.size());
     for (auto& slab : other.slabs_) slabs_.push_back(std::move(slab));
   }
   other.slabs_.clear();
@@ -58,15 +57,17 @@ P6Row& P6Row::operator=(const P6Row& other) {
   return *this;
 }
 
-void P6Row::ensure_capacity(std::size_t bytes) {
-  if (bytes <= capacity_) return;
-  const std::size_t grown = std::max<std::size_t>({bytes, 2 * std::size_t{capacity_}, 32});
-  char* block = new char[grown];
+void P6Row::take_own_block(std::size_t capacity) {
+  char* block = new char[capacity];
   if (bytes_ > 0) std::memcpy(block, block_, bytes_);
   release();
   block_ = block;
-  capacity_ = static_cast<uint32_t>(grown);
+  capacity_ = static_cast<uint32_t>(capacity);
   owned_ = true;
+}
+
+void P6Row::ensure_capacity(std::size_t bytes) {
+  if (bytes > capacity_) take_own_block(std::max<std::size_t>({bytes, 2 * std::size_t{capacity_}, 32}));
 }
 
 void P6Row::append(std::string_view bytes) {
@@ -89,15 +90,8 @@ void P6Row::make_room(std::size_t entries) {
 void P6Row::reserve(std::size_t entries, std::size_t text_bytes) {
   const std::size_t head = std::max<std::size_t>(entries, room_) * sizeof(Entry);
   const std::size_t want = head + std::max(text_bytes, this->text_bytes());
-  if (want > capacity_) {
-    // Exactly the room asked for, as the row is to be filled to it.
-    char* block = new char[want];
-    if (bytes_ > 0) std::memcpy(block, block_, bytes_);
-    release();
-    block_ = block;
-    capacity_ = static_cast<uint32_t>(want);
-    owned_ = true;
-  }
+  // Exactly the room asked for, as the row is to be filled to it.
+  if (want > capacity_) take_own_block(want);
   make_room(entries);
 }
 

@@ -147,6 +147,8 @@ class P6Row {
   void make_room(std::size_t entries);
   // A block of at least this many bytes, the row's own when it grows.
   void ensure_capacity(std::size_t bytes);
+  // Moves the row to a block of its own of this many bytes.
+  void take_own_block(std::size_t capacity);
   // Appends bytes to the block.
   void append(std::string_view bytes);
   Entry store(std::string_view key, std::string_view value);
