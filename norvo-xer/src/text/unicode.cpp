@@ -106,7 +106,7 @@ std::string_view utf8_prefix(std::string_view text, std::size_t count) {
   return text.substr(0, i);
 }
 
-std::string_view trim_white_space(std::string_view text) {
+std::string_view text_detail::trim_white_space_at_ends(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
     const unsigned char b = static_cast<unsigned char>(text[begin]);

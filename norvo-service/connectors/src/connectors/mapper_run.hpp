@@ -30,16 +30,10 @@ std::string_view xer_code_view(std::string_view text, CodeTable table);
 
 namespace mapping {
 
-// A text without white space at either end, as trim_white_space gives it; a text whose first and last
-// bytes are printable ASCII is taken as it stands.
-inline std::string_view trimmed(std::string_view text) {
-  auto plain = [](char c) { return c > ' ' && c < 0x7F; };
-  if (!text.empty() && plain(text.front()) && plain(text.back())) return text;
-  return trim_white_space(text);
-}
-
 // The trimmed text of a field; the empty text when it is absent.
-inline std::string_view field(const P6Row& row, std::string_view key) { return trimmed(row.get(key).value_or("")); }
+inline std::string_view field(const P6Row& row, std::string_view key) {
+  return trim_white_space(row.get(key).value_or(""));
+}
 // The trimmed text of `first` when it is not empty, else that of `second`.
 inline std::string_view either(const P6Row& row, std::string_view first, std::string_view second) {
   const std::string_view f = field(row, first);
@@ -86,7 +80,7 @@ class FieldPicker {
       const std::string_view key = keys_[j];
       const std::size_t at = e + guesses.skips[j];
       if (at < n && same_key(row.key_at(at), key)) {
-        out[order_[j]] = trimmed(row.value_at(at));
+        out[order_[j]] = trim_white_space(row.value_at(at));
         e = at + 1;
         continue;
       }
@@ -98,7 +92,7 @@ class FieldPicker {
       while (e < n && key_less(row.key_at(e), key)) ++e;
       guesses.skips[j] = static_cast<uint32_t>(e - from);
       if (e < n && same_key(row.key_at(e), key)) {
-        out[order_[j]] = trimmed(row.value_at(e));
+        out[order_[j]] = trim_white_space(row.value_at(e));
         ++e;
       }
     }

@@ -53,7 +53,7 @@ std::string_view xer_flag(std::string_view text) {
 }
 
 void append_xer_date(std::string& out, std::string_view text) {
-  const std::string_view t = mapping::trimmed(text);
+  const std::string_view t = trim_white_space(text);
   if (!date_prefix(t)) return;
   std::string_view rest = t.substr(10);
   while (!rest.empty() && (rest.front() == 'T' || rest.front() == ' ')) rest.remove_prefix(1);

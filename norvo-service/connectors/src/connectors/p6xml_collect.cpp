@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "connectors/date_prefix.hpp"
-#include "connectors/mapper_run.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
@@ -168,7 +167,7 @@ bool ObjectReader::is_part(std::string_view local) const {
 
 void ObjectReader::field(std::string_view name, std::optional<std::string_view> text) {
   const std::string_view local = xml::local_name_of(name);
-  row_.insert(local, mapping::trimmed(text.value_or(std::string_view())));
+  row_.insert(local, trim_white_space(text.value_or(std::string_view())));
   // An empty part still counts: an empty code is an assignment without ids, an empty week no week.
   if (is_part(local)) parts_.emplace_back().name = name;
 }

@@ -47,9 +47,18 @@ std::size_t utf8_length(std::string_view text);
 // The first `count` code points of `text` (all of it when it is shorter).
 std::string_view utf8_prefix(std::string_view text, std::size_t count);
 
+namespace text_detail {
+std::string_view trim_white_space_at_ends(std::string_view text);
+}  // namespace text_detail
+
 // `text` without the White_Space characters at both ends. Bytes that are not well-formed UTF-8
-// are never taken for white space.
-std::string_view trim_white_space(std::string_view text);
+// are never taken for white space. A text that begins and ends with printable ASCII, as most field
+// texts do, is given back as it stands without a call.
+inline std::string_view trim_white_space(std::string_view text) {
+  auto printable = [](char c) { return c > ' ' && c < 0x7F; };
+  if (!text.empty() && printable(text.front()) && printable(text.back())) return text;
+  return text_detail::trim_white_space_at_ends(text);
+}
 
 // WHATWG UTF-8 decoder: each maximal subpart of a malformed sequence becomes one U+FFFD.
 // A byte-order mark is not treated specially (it decodes to U+FEFF).
