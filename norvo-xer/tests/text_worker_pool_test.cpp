@@ -170,6 +170,50 @@ TEST(WorkerPool, ATasksExceptionReachesTheOwner) {
                std::runtime_error);
 }
 
+// Work beside its owner runs once: on the pool when a thread is free, else on the owner at finish();
+// what it threw on the pool reaches finish(), and one never begun does not run when it is dropped.
+TEST(WorkerPool, BesideWorkRunsOnceOnWhicheverThreadClaimsIt) {
+  WorkerPool pool(1);
+  const std::thread::id owner = std::this_thread::get_id();
+  {
+    std::atomic<int> ran{0};
+    std::thread::id where;
+    BesideTask beside([&] { ++ran, where = std::this_thread::get_id(); }, pool);
+    while (!beside.done()) std::this_thread::yield();
+    beside.finish();
+    EXPECT_EQ(ran.load(), 1);
+    EXPECT_NE(where, owner);
+  }
+  {
+    BusyPool busy(pool);
+    std::atomic<int> ran{0};
+    std::thread::id where;
+    BesideTask beside([&] { ++ran, where = std::this_thread::get_id(); }, pool);
+    beside.finish();
+    EXPECT_FALSE(beside.done());
+    EXPECT_EQ(ran.load(), 1);
+    EXPECT_EQ(where, owner);
+    EXPECT_EQ(pool.queued(), 0u);
+  }
+  {
+    BusyPool busy(pool);
+    std::atomic<int> ran{0};
+    {
+      BesideTask dropped([&] { ++ran; }, pool);
+    }
+    busy.release();
+    std::promise<void> after;
+    pool.submit([&] { after.set_value(); });
+    after.get_future().wait();
+    EXPECT_EQ(ran.load(), 0);
+  }
+  BesideTask failing([] { throw std::runtime_error("out of room"); }, pool);
+  std::promise<void> after;
+  pool.submit([&] { after.set_value(); });
+  after.get_future().wait();  // the one thread has taken the work before this
+  EXPECT_THROW(failing.finish(), std::runtime_error);
+}
+
 TEST(WorkerPool, AForkedChildStartsAPoolOfItsOwn) {
 #if NORVO_UNDER_TSAN
   GTEST_SKIP() << "ThreadSanitizer does not let a child of a process with threads start threads";

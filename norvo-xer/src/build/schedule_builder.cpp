@@ -1,8 +1,5 @@
 #include "norvo/build/schedule_builder.hpp"
 
-#include <atomic>
-#include <exception>
-
 #include "build/steps.hpp"
 #include "norvo/text/worker_pool.hpp"
 
@@ -28,12 +25,6 @@ void build_user_field_tables(const XerFile& file, Schedule& s) {
   build::build_expenses(file, s);
 }
 
-// A step built beside the activities, by whichever thread claims it first.
-struct BesideStep {
-  void (*build)(const XerFile&, Schedule&);
-  std::atomic<bool> claimed{false};
-};
-
 }  // namespace
 
 Schedule build_schedule(const XerFile& file, std::optional<std::string_view> file_name) {
@@ -46,26 +37,14 @@ Schedule build_schedule(const XerFile& file, std::optional<std::string_view> fil
     // Pool threads take the calendars and the side tables while this thread builds the WBS nodes, the
     // activities and the links; whichever claims a step first builds it, so each is built once even
     // when no pool thread is free. None of them reads what another fills, and none adds a warning.
-    BesideStep steps[] = {
-        {build::build_calendars}, {build_resource_tables}, {build_code_tables}, {build_user_field_tables}};
-    auto run = [&](BesideStep& step) {
-      if (!step.claimed.exchange(true)) step.build(file, s);
-    };
-    PoolTasks beside;
-    for (BesideStep& step : steps) beside.submit([&run, &step] { run(step); });
-    std::exception_ptr failed;
-    try {
-      build::build_wbs_nodes(file, s);
-      build::name_projects(s);
-      build::build_activities(file, s);
-      build::build_relationships(file, s);
-      for (BesideStep& step : steps) run(step);
-    } catch (...) {
-      failed = std::current_exception();
-    }
-    const std::exception_ptr beside_failed = beside.close();
-    if (failed) std::rethrow_exception(failed);
-    if (beside_failed) std::rethrow_exception(beside_failed);
+    BesideTask beside[] = {
+        BesideTask([&] { build::build_calendars(file, s); }), BesideTask([&] { build_resource_tables(file, s); }),
+        BesideTask([&] { build_code_tables(file, s); }), BesideTask([&] { build_user_field_tables(file, s); })};
+    build::build_wbs_nodes(file, s);
+    build::name_projects(s);
+    build::build_activities(file, s);
+    build::build_relationships(file, s);
+    for (BesideTask& step : beside) step.finish();
   }
   build::check_references(s);
   build::collect_calendar_warnings(s);

@@ -147,6 +147,23 @@ std::exception_ptr PoolTasks::close() {
   return gate_->failed;
 }
 
+BesideTask::BesideTask(std::function<void()> work, WorkerPool& pool) : work_(std::move(work)), tasks_(pool) {
+  tasks_.submit([this] {
+    if (!claim()) return;
+    work_();
+    done_.store(true, std::memory_order_release);
+  });
+}
+
+void BesideTask::finish() {
+  if (claim()) {
+    work_();
+    (void)tasks_.close();
+    return;
+  }
+  if (std::exception_ptr failed = tasks_.close()) std::rethrow_exception(failed);
+}
+
 void run_on_pool(unsigned helpers, const std::function<void()>& work, WorkerPool& pool) {
   PoolTasks tasks(pool);
   for (unsigned i = 0; i < std::min(helpers, pool.threads()); ++i) tasks.submit([&work] { work(); });

@@ -161,19 +161,13 @@ XerFile p6_objects_to_tables(const P6ObjectSet& objects, std::string_view source
   // The relationships are read on the pool beside the stages before theirs, which do not need them.
   mapping::LinkPlan links;
   {
-    PoolTasks beside;
-    std::atomic<bool> planned{false};
-    beside.submit([&] {
-      links = mapping::plan_links(objects.relationships);
-      planned.store(true);
-    });
+    BesideTask planning([&] { links = mapping::plan_links(objects.relationships); });
     mapping::percent_prepass(run, percents);
     mapping::map_projects(run);
     mapping::map_wbs(run);
     mapping::map_calendars(run);
     mapping::map_activities(run);
-    if (const std::exception_ptr failed = beside.close()) std::rethrow_exception(failed);
-    if (!planned.load()) links = mapping::plan_links(objects.relationships);
+    planning.finish();
   }
   mapping::map_relationships(run, links);
   mapping::map_resources(run);

@@ -1,6 +1,5 @@
 #include "norvo/core/import.hpp"
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -172,19 +171,11 @@ Result<json> import_bytes(Service& service, std::string_view bytes, std::string*
     // The digest is taken while the tables are read and built. A file stored before is answered as soon
     // as the digest is known: before the build when it is ready by then, else after it.
     // On a pool thread; here when none took it up by the time the digest is needed.
-    std::atomic<bool> hashed{false};
-    PoolTasks hashing;
-    hashing.submit([&] {
-      digest = base::sha256_hex(bytes);
-      hashed.store(true, std::memory_order_release);
-    });
-    auto take_digest = [&] {
-      (void)hashing.close();
-      if (!hashed.load(std::memory_order_acquire)) digest = base::sha256_hex(bytes);
-    };
+    BesideTask hashing([&] { digest = base::sha256_hex(bytes); });
+    auto take_digest = [&] { hashing.finish(); };
     auto file = read_xer_tables(bytes);
     bool checked = false;
-    if (!file || hashed.load(std::memory_order_acquire)) {
+    if (!file || hashing.done()) {
       take_digest();
       checked = true;
       auto found = stored_original(service, digest);

@@ -87,6 +87,29 @@ class PoolTasks {
   std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
 };
 
+// Work handed to the pool that its owner does itself when no pool thread has begun it by the time the
+// owner needs it done: it runs once, on whichever thread claims it first. Ended before finish(), it
+// waits for a run that has begun; one not begun never happens.
+class BesideTask {
+ public:
+  explicit BesideTask(std::function<void()> work, WorkerPool& pool = WorkerPool::shared());
+  BesideTask(const BesideTask&) = delete;
+  BesideTask& operator=(const BesideTask&) = delete;
+
+  // Whether a pool thread has run the work to its end.
+  bool done() const { return done_.load(std::memory_order_acquire); }
+  // Returns once the work has run: here, when no pool thread had claimed it. What a run on the pool
+  // threw is thrown again here.
+  void finish();
+
+ private:
+  bool claim() { return !claimed_.exchange(true); }
+  std::function<void()> work_;
+  std::atomic<bool> claimed_{false};
+  std::atomic<bool> done_{false};
+  PoolTasks tasks_;  // last, so that it is closed before the work goes
+};
+
 // Calls work() on the calling thread and on up to `helpers` pool threads at once, and returns when every
 // call that began has returned; the first exception of any call is thrown again here. A pool thread that
 // is free only after the calling thread's own call has returned makes none, so work() must take its share
