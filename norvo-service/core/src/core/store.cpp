@@ -128,10 +128,7 @@ constexpr int64_t kCheckpointLogBytes = int64_t{4} << 20;
 // The pages of the store's log that make kCheckpointLogBytes, at the page size of its database.
 int checkpoint_pages(base::Db& db) {
   constexpr int kSqliteDefault = 1000;
-  auto stmt = db.prepare("PRAGMA page_size");
-  if (!stmt) return kSqliteDefault;
-  auto row = stmt->step();
-  auto size = row && *row ? stmt->get_int(0) : Result<int64_t>(Error("no page size"));
+  const auto size = base::query_int(db, "PRAGMA page_size", std::nullopt);
   if (!size || *size <= 0) return kSqliteDefault;
   return static_cast<int>(std::max<int64_t>(1, kCheckpointLogBytes / *size));
 }

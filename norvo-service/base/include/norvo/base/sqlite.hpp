@@ -193,12 +193,14 @@ class Db {
   std::unique_ptr<std::function<void(int)>> wal_hook_;
 };
 
-// The first column of the first row of a query with one integer parameter (?1), as an integer; 0 when
-// the query gives no row (a count, say).
-inline Result<int64_t> query_int(Db& db, std::string_view sql, int64_t parameter) {
+// The first column of the first row of a query with one integer parameter (?1), or none, as an
+// integer; 0 when the query gives no row (a count, say).
+inline Result<int64_t> query_int(Db& db, std::string_view sql, std::optional<int64_t> parameter) {
   auto stmt = db.prepare(sql);
   if (!stmt) return stmt.take_error();
-  if (Status st = stmt->bind(1, parameter); !st) return st.take_error();
+  if (parameter) {
+    if (Status st = stmt->bind(1, *parameter); !st) return st.take_error();
+  }
   auto row = stmt->step();
   if (!row) return row.take_error();
   if (!*row) return int64_t{0};
