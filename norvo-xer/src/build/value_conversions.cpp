@@ -13,13 +13,7 @@ std::optional<std::string> xer_trimmed_text(std::string_view value) {
   return std::string(t);
 }
 
-std::optional<double> xer_number(std::string_view value) {
-  // A digit at the end and a digit or a sign at the start: nothing to trim.
-  if (!value.empty() && value.back() >= '0' && value.back() <= '9' &&
-      ((value.front() >= '0' && value.front() <= '9') || value.front() == '-'))
-    return parse_decimal_number(value);
-  return parse_decimal_number(trim_white_space(value));
-}
+std::optional<double> xer_number(std::string_view value) { return parse_decimal_number(trim_white_space(value)); }
 
 double xer_number_or_zero(std::string_view value) {
   const auto v = xer_number(value);
