@@ -630,7 +630,7 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
 }
 
 // Total float and the critical flag of work that is not completed, once its late dates are known.
-void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassArrays& p) {
+[[gnu::noinline]] void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassArrays& p) {
   const FloatType type = net.options.float_type;
   const uint8_t state = net.state[pr];
   const PreparedCalendar& cal = net.calendars[net.calendar_of[pr]];
@@ -835,18 +835,61 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   return known;
 }
 
-// The late dates (unless positions gave them: late_known) and floats of work that is not completed that
-// positions alone cannot give. Gives false when its late dates are out of range.
+// The late dates of work that is not completed that positions alone cannot give. Gives false when they
+// are out of range.
 [[gnu::noinline]] bool backward_by_stamps(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start,
-                                          int64_t threshold, bool late_known, detail::PassArrays& p) {
-  if (!late_known) {
-    p.derived[i] &= static_cast<uint8_t>(~(detail::kLateFromPositions | detail::kLateStartAtPeriodEnd));
-    slow_late_dates(net, d, i, backward_start, p);
-    if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) [[unlikely]]
-      return false;
+                                          detail::PassArrays& p) {
+  p.derived[i] &= static_cast<uint8_t>(~(detail::kLateFromPositions | detail::kLateStartAtPeriodEnd));
+  slow_late_dates(net, d, i, backward_start, p);
+  return stamp_in_range(p.late[i].start) && stamp_in_range(p.late[i].finish);
+}
+
+// Total float and the critical flag of every scheduled activity once the backward pass has dated them all:
+// from positions where the early and late dates have them (a started activity's start float is its finish
+// float), else from the stamps. Completed work is never critical. One sweep in network order after the
+// loop, which then keeps only what the late dates need; one per float type, which then tests none.
+template <FloatType kType>
+[[gnu::noinline]] void floats_after_backward(const CpmNetwork& net, int64_t threshold, detail::PassArrays& p) {
+  const uint8_t* const __restrict state_of = net.state.data();
+  const DatePair* const __restrict early_work = p.early_work.data();
+  const DatePair* const __restrict late_work = p.late_work.data();
+  int64_t* const __restrict total_float = p.total_float.data();
+  uint8_t* const __restrict critical = p.critical.data();
+  const uint32_t n = static_cast<uint32_t>(net.size());
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t state = state_of[i];
+    if ((state & (kStateScheduled | kStateCompleted)) != kStateScheduled) {
+      if (state & kStateScheduled) critical[i] = 0;
+      continue;
+    }
+    const DatePair ew = early_work[i], lw = late_work[i];
+    const bool start_float = kType != FloatType::Finish && !(state & kStateStarted);
+    // A position is never negative and kUnknownWork is.
+    if (((ew.finish | lw.finish) | (start_float ? (ew.start | lw.start) : 0)) < 0) [[unlikely]] {
+      floats(net, i, threshold, p);
+      continue;
+    }
+    const int64_t finish_float = lw.finish - ew.finish;
+    int64_t tf = finish_float;
+    if (start_float) {
+      const int64_t sf = lw.start - ew.start;
+      tf = kType == FloatType::Start ? sf : std::min(finish_float, sf);
+    }
+    total_float[i] = tf;
+    critical[i] = tf <= threshold;
   }
-  floats(net, i, threshold, p);
-  return true;
+}
+
+void floats_after_backward(const CpmNetwork& net, detail::PassArrays& p) {
+  const int64_t threshold = hours_to_minutes(net.options.critical_float_hrs);
+  switch (net.options.float_type) {
+    case FloatType::Finish:
+      return floats_after_backward<FloatType::Finish>(net, threshold, p);
+    case FloatType::Start:
+      return floats_after_backward<FloatType::Start>(net, threshold, p);
+    case FloatType::Smallest:
+      return floats_after_backward<FloatType::Smallest>(net, threshold, p);
+  }
 }
 
 // Of an activity found so far and another, the one listed first.
@@ -854,7 +897,7 @@ std::optional<uint32_t> first_listed(const CpmNetwork& net, std::optional<uint32
   return found && net.listing_rank[*found] < net.listing_rank[i] ? found : std::optional<uint32_t>(i);
 }
 
-// The backward pass, with the floats of each activity as it is dated.
+// The backward pass, and then the floats (floats_after_backward).
 // Gives the first activity in the listing order whose late dates are out of range, or none. kAhead as in
 // forward_in.
 template <bool kAhead>
@@ -865,7 +908,6 @@ template <bool kAhead>
   for (size_t c = 0; c < p.calendars.size(); ++c) {
     p.per_calendar[c].finish_ceiling = p.calendars[c].work_of_in<kUnit>(backward_start, kUnknownWork);
   }
-  const int64_t threshold = hours_to_minutes(net.options.critical_float_hrs);
   std::optional<uint32_t> out_of_range;
   // Plain pointers: the stores below could otherwise alias the vectors and force reloads per link.
   const uint8_t* const __restrict state_of = net.state.data();
@@ -874,16 +916,6 @@ template <bool kAhead>
   const int64_t* const __restrict duration = durations.data();
   DatePair* const __restrict late_work = p.late_work.data();
   uint8_t* const __restrict derived = p.derived.data();
-  const DatePair* const __restrict early_work = p.early_work.data();
-  int64_t* const __restrict total_float = p.total_float.data();
-  uint8_t* const __restrict critical = p.critical.data();
-  // Which work counts a start float: every activity the loop visits is marked kStateScheduled, so a mask of
-  // all flags leaves none to count one. And whether the start float alone is the total float.
-  const uint8_t no_start_float = net.options.float_type == FloatType::Finish ? 0xFF : kStateStarted;
-  const bool start_float_only = net.options.float_type == FloatType::Start;
-  // Completed work not held in logic: the forward pass gave its dates; its late dates and floats are never
-  // shown.
-  for (const uint32_t i : net.settled) critical[i] = 0;
   const CpmNetwork::Visit* const visits_end = net.backward_visits.data() + net.backward_visits.size();
   const CpmNetwork::Visit* ahead =
       kAhead ? net.backward_visits.data() + std::min(constraints_ahead(net), net.backward_visits.size()) : visits_end;
@@ -892,7 +924,6 @@ template <bool kAhead>
     if (kAhead && ahead != visits_end) prefetch_constraints(net, state_of, (ahead++)->activity);
     const uint8_t state = state_of[i];
     if (state & kStateCompleted) [[unlikely]] {  // its late dates and floats are never shown
-      critical[i] = 0;
       // Completed work held in logic bounds its unfinished predecessors with late dates of its own.
       if (state & kStateHeldInLogic) {
         derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
@@ -943,25 +974,15 @@ template <bool kAhead>
           late_known = late_forms(net, p, i, d, ws, wf, backward_start, per_calendar[c].finish_ceiling);
         }
       }
-      if (late_known) [[likely]] {
-        // Floats from positions alone where the early dates have them (a started activity's start float
-        // is its finish float).
-        const DatePair ew = early_work[i];
-        const bool start_float = !(state & no_start_float);
-        if (ew.finish != kUnknownWork && (!start_float || ew.start != kUnknownWork)) [[likely]] {
-          const int64_t finish_float = wf - ew.finish;
-          const int64_t tf =
-              std::min(start_float && start_float_only ? kOpen : finish_float, start_float ? wf - d - ew.start : kOpen);
-          total_float[i] = tf;
-          critical[i] = tf <= threshold;
-          continue;
-        }
-      }
+      if (late_known) [[likely]]
+        continue;
     }
-    if (!backward_by_stamps(net, d, i, backward_start, threshold, late_known, p)) [[unlikely]] {
+    if (!backward_by_stamps(net, d, i, backward_start, p)) [[unlikely]] {
       out_of_range = first_listed(net, out_of_range, i);
     }
   }
+  // A pass whose late dates leave the supported range fails, its floats unspecified.
+  if (!out_of_range) floats_after_backward(net, p);
   return out_of_range;
 }
 
