@@ -107,41 +107,44 @@ int64_t imposed_early(const CpmNetwork& net, const detail::PassArrays& p, const 
 // unfinished finish-to-start predecessors, and a retained finish link can hold its finish (the end of the
 // working minute before the link's position). Sets its dates and gives true, or gives false when a date
 // cannot be told from positions; what it wrote the slow path then writes again.
-bool started_by_position(const CpmNetwork& net, int64_t d, uint32_t i, const PreparedCalendar::Positions& cal,
-                         detail::PassArrays& p) {
+[[gnu::always_inline]] inline bool started_by_position(const CpmNetwork& net, int64_t d, uint32_t i, uint32_t c,
+                                                       const PreparedCalendar::Positions& cal, detail::PassArrays& p) {
   const CpmOptions& o = net.options;
-  const bool retained = o.retained_logic && !o.progress_override;
   const int64_t total = cal.total;
-  const int64_t es = net.activities[i].actual_start;
-  int64_t w = net.work_data_date[net.calendar_of[i]];
-  bool unknown = w == kUnknownWork;
+  int64_t w = net.work_data_date[c];
   int64_t w_finish_bound = kNone;
+  // A position is never negative and kUnknownWork is, so the OR of all of them tells of an unknown one.
+  int64_t any = w;
   // Under retained logic its finish links and the finish-to-start links from unfinished work bound it;
   // the other links, and all of them otherwise, leave its dates as they are.
-  const uint32_t first = net.pred_begin[i], end = retained ? net.pred_begin[i + 1] : first;
-  for (uint32_t k = first; k < end; ++k) {
-    const NetworkLink& l = net.in_links[k];
-    const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
-    const bool resumes_after = l.kind == RelationshipKind::FS && !(net.state[l.predecessor] & kStateCompleted);
-    if (!resumes_after && !(kind & 2)) continue;
-    // The position the link imposes, as the forward loop places it for work that has not started.
-    const int64_t v = imposed_early(net, p, p.early_work.data(), l, cal, total);
-    unknown |= v == kUnknownWork;
-    if (resumes_after) w = std::max(w, v);
-    if (kind & 2) w_finish_bound = std::max(w_finish_bound, v);
-  }
-  if (unknown || w >= total || d > total - w) return false;
-  int64_t wf = w + d;
-  int64_t ef = d > 0 ? cal.end_of(wf) : cal.start_of(w);  // nothing left: it finishes where it resumes
-  if (w_finish_bound != kNone) {
-    if (w_finish_bound <= 0) return false;
-    const int64_t back = cal.end_of(w_finish_bound);  // the finish bound snapped back to working time
-    if (back > ef) {
-      ef = back;
-      wf = w_finish_bound;
+  if (o.retained_logic && !o.progress_override) {
+    for (uint32_t k = net.pred_begin[i], end = net.pred_begin[i + 1]; k < end; ++k) {
+      const NetworkLink& l = net.in_links[k];
+      const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+      if (kind == 0 ? (net.state[l.predecessor] & kStateCompleted) != 0 : !(kind & 2)) continue;
+      // The position the link imposes, as the forward loop places it for work that has not started.
+      const int64_t v = imposed_early(net, p, p.early_work.data(), l, cal, total);
+      any |= v;
+      if (kind & 2) {
+        w_finish_bound = std::max(w_finish_bound, v);
+      } else {
+        w = std::max(w, v);
+      }
     }
   }
-  p.early[i] = DatePair{es, ef};
+  if (any < 0 || w >= total || d > total - w) return false;
+  if (w_finish_bound != kNone && w_finish_bound <= 0) return false;
+  // A finish bound past its finish holds it at the end of the bound's minute before (end_of rises with the
+  // position, and lies past the start of minute w exactly where the bound lies past w).
+  int64_t wf = w + d;
+  int64_t ef = 0;
+  if (w_finish_bound > wf) {
+    wf = w_finish_bound;
+    ef = cal.end_of(wf);
+  } else {
+    ef = d > 0 ? cal.end_of(wf) : cal.start_of(w);  // nothing left: it finishes where it resumes
+  }
+  p.early[i] = DatePair{net.activities[i].actual_start, ef};
   p.derived[i] = 0;
   p.early_work[i] = DatePair{kUnknownWork, wf};  // start float of started work is its finish float
   return true;
@@ -149,7 +152,7 @@ bool started_by_position(const CpmNetwork& net, int64_t d, uint32_t i, const Pre
 
 // The dates of work that working positions alone cannot give: started work, mandatory dates, finish
 // milestones, driving finish links, and dates a calendar cannot tabulate.
-void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays& p) {
+[[gnu::noinline]] void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays& p) {
   const CpmOptions& o = net.options;
   const int64_t dd = o.data_date;
   const bool retained = o.retained_logic && !o.progress_override;
@@ -189,8 +192,17 @@ void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays
       return;
     }
     if (has_mandatory_finish) {
-      es = cal.subtract(mandatory_finish, d);
       ef = mandatory_finish;
+      if (pos.direct && pos.covers(mandatory_finish)) {
+        const int64_t w = pos.worked_in<kUnit>(mandatory_finish);
+        if (w >= d) {  // subtract(t, d) is the start of working minute worked(t) - d
+          es = d > 0 ? pos.start_of(w - d) : mandatory_finish;
+          wes = w - d;
+          wef = w;
+          return;
+        }
+      }
+      es = cal.subtract(mandatory_finish, d);
       wes = pos.work_of_in<kUnit>(es, kUnknownWork);
       wef = pos.work_of_in<kUnit>(ef, kUnknownWork);
       return;
@@ -398,30 +410,36 @@ int64_t held_date(const CpmNetwork& net, uint32_t i, const detail::PassArrays& p
   return date;
 }
 
+// The early dates of completed work the forward loop visits: held in logic, or not settled once.
+[[gnu::noinline]] void completed_dates(const CpmNetwork& net, uint32_t i, detail::PassArrays& p) {
+  const PreparedCalendar::Positions& pos = p.calendars[net.calendar_of[i]];
+  const NetworkActivity& a = net.activities[i];
+  DatePair& e = p.early[i];
+  if (net.state[i] & kStateHeldInLogic) {
+    e.start = e.finish = held_date(net, i, p);
+  } else {
+    e.start = a.has_actual_start ? a.actual_start : net.options.data_date;
+    e.finish = a.has_actual_finish ? a.actual_finish : e.start;
+  }
+  p.early_work[i] =
+      DatePair{pos.work_of_in<kUnit>(e.start, kUnknownWork), pos.work_of_in<kUnit>(e.finish, kUnknownWork)};
+  p.derived[i] = 0;
+}
+
 // The early dates of an activity that the forward pass cannot give from positions alone: completed and
-// started work and the rest of the slow cases. It goes on the list of the range check.
+// started work and the rest of the slow cases. It goes on the list of the range check. Started work
+// dated from positions, the most common of them, is dated here; the rest out of line.
 [[gnu::noinline]] void forward_by_stamps(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays& p,
                                          size_t& checked) {
   p.stack[checked++] = i;  // its actual dates may lie outside the supported range
   const uint8_t state = net.state[i];
-  const uint32_t c = net.calendar_of[i];
-  if (state & kStateCompleted) {
-    const PreparedCalendar::Positions& pos = p.calendars[c];
-    const NetworkActivity& a = net.activities[i];
-    DatePair& e = p.early[i];
-    if (state & kStateHeldInLogic) {
-      e.start = e.finish = held_date(net, i, p);
-    } else {
-      e.start = a.has_actual_start ? a.actual_start : net.options.data_date;
-      e.finish = a.has_actual_finish ? a.actual_finish : e.start;
-    }
-    p.early_work[i] =
-        DatePair{pos.work_of_in<kUnit>(e.start, kUnknownWork), pos.work_of_in<kUnit>(e.finish, kUnknownWork)};
-    p.derived[i] = 0;
-    return;
+  if ((state & (kStateCompleted | kStateStarted)) == kStateStarted) {
+    const uint32_t c = net.calendar_of[i];
+    const PreparedCalendar::Positions& cal = p.calendars[c];
+    if (cal.direct && started_by_position(net, d, i, c, cal, p)) return;
+  } else if (state & kStateCompleted) {
+    return completed_dates(net, i, p);
   }
-  const PreparedCalendar::Positions& cal = p.calendars[c];
-  if ((state & kStateStarted) && cal.direct && started_by_position(net, d, i, cal, p)) return;
   slow_dates(net, d, i, p);
 }
 
