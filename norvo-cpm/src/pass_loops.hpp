@@ -150,6 +150,68 @@ int64_t imposed_early(const CpmNetwork& net, const detail::PassArrays& p, const 
   return true;
 }
 
+// A mandatory date of work that has not started sets its dates whatever its links (a mandatory start
+// before a mandatory finish; of two of a kind the later in the list). Gives false where it has none.
+[[gnu::noinline]] bool mandatory_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays& p) {
+  const NetworkActivity& a = net.activities[i];
+  bool has_mandatory_start = false, has_mandatory_finish = false;
+  int64_t mandatory_start = 0, mandatory_finish = 0;
+  for (uint8_t c = 0; c < a.constraint_count; ++c) {
+    const NetworkConstraint& k = a.constraints[c];
+    if (k.kind == ConstraintKind::MandatoryStart) {
+      has_mandatory_start = true;
+      mandatory_start = k.date;
+    } else if (k.kind == ConstraintKind::MandatoryFinish) {
+      has_mandatory_finish = true;
+      mandatory_finish = k.date;
+    }
+  }
+  if (!has_mandatory_start && !has_mandatory_finish) return false;
+  const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
+  const PreparedCalendar::Positions& pos = p.calendars[net.calendar_of[i]];
+  p.derived[i] = 0;
+  int64_t& es = p.early[i].start;
+  int64_t& ef = p.early[i].finish;
+  int64_t& wes = p.early_work[i].start;
+  int64_t& wef = p.early_work[i].finish;
+  // From positions where the calendar has them: add(t, d) is the end of working minute worked(t) + d - 1,
+  // subtract(t, d) the start of working minute worked(t) - d.
+  const int64_t t = has_mandatory_start ? mandatory_start : mandatory_finish;
+  if (pos.direct && pos.covers(t)) {
+    const int64_t w = pos.worked_in<kUnit>(t);
+    if (has_mandatory_start && w < pos.total && d <= pos.total - w) {
+      es = t;
+      ef = d > 0 ? pos.end_of(w + d) : t;
+      wes = w;
+      wef = w + d;
+      return true;
+    }
+    if (!has_mandatory_start && w >= d) {
+      es = d > 0 ? pos.start_of(w - d) : t;
+      ef = t;
+      wes = w - d;
+      wef = w;
+      return true;
+    }
+  }
+  if (has_mandatory_start) {
+    es = mandatory_start;
+    if (d > 0) {
+      int64_t snapped = 0;
+      start_and_finish(cal, pos, mandatory_start, d, snapped, ef, wes, wef);
+    } else {
+      ef = mandatory_start;
+      wes = wef = pos.work_of_in<kUnit>(es, kUnknownWork);
+    }
+    return true;
+  }
+  es = cal.subtract(mandatory_finish, d);
+  ef = mandatory_finish;
+  wes = pos.work_of_in<kUnit>(es, kUnknownWork);
+  wef = pos.work_of_in<kUnit>(ef, kUnknownWork);
+  return true;
+}
+
 // The dates of work that working positions alone cannot give: started work, mandatory dates, finish
 // milestones, driving finish links, and dates a calendar cannot tabulate.
 [[gnu::noinline]] void slow_dates(const CpmNetwork& net, int64_t d, uint32_t i, detail::PassArrays& p) {
@@ -164,50 +226,6 @@ int64_t imposed_early(const CpmNetwork& net, const detail::PassArrays& p, const 
   int64_t& ef = p.early[i].finish;
   int64_t& wes = p.early_work[i].start;
   int64_t& wef = p.early_work[i].finish;
-  // A mandatory date of work that has not started sets its dates whatever its links (a mandatory start
-  // before a mandatory finish; of two of a kind the later in the list).
-  if ((state & (kStateStarted | kStateConstrained)) == kStateConstrained) {
-    const NetworkActivity& a = net.activities[i];
-    bool has_mandatory_start = false, has_mandatory_finish = false;
-    int64_t mandatory_start = 0, mandatory_finish = 0;
-    for (uint8_t c = 0; c < a.constraint_count; ++c) {
-      const NetworkConstraint& k = a.constraints[c];
-      if (k.kind == ConstraintKind::MandatoryStart) {
-        has_mandatory_start = true;
-        mandatory_start = k.date;
-      } else if (k.kind == ConstraintKind::MandatoryFinish) {
-        has_mandatory_finish = true;
-        mandatory_finish = k.date;
-      }
-    }
-    if (has_mandatory_start) {
-      es = mandatory_start;
-      if (d > 0) {
-        int64_t snapped = 0;
-        start_and_finish(cal, pos, mandatory_start, d, snapped, ef, wes, wef);
-      } else {
-        ef = mandatory_start;
-        wes = wef = pos.work_of_in<kUnit>(es, kUnknownWork);
-      }
-      return;
-    }
-    if (has_mandatory_finish) {
-      ef = mandatory_finish;
-      if (pos.direct && pos.covers(mandatory_finish)) {
-        const int64_t w = pos.worked_in<kUnit>(mandatory_finish);
-        if (w >= d) {  // subtract(t, d) is the start of working minute worked(t) - d
-          es = d > 0 ? pos.start_of(w - d) : mandatory_finish;
-          wes = w - d;
-          wef = w;
-          return;
-        }
-      }
-      es = cal.subtract(mandatory_finish, d);
-      wes = pos.work_of_in<kUnit>(es, kUnknownWork);
-      wef = pos.work_of_in<kUnit>(ef, kUnknownWork);
-      return;
-    }
-  }
   int64_t start_bound = kNone, finish_bound = kNone;
   bool has_finish_bound = false;
   int64_t resume = dd;
@@ -439,6 +457,8 @@ int64_t held_date(const CpmNetwork& net, uint32_t i, const detail::PassArrays& p
     if (cal.direct && started_by_position(net, d, i, c, cal, p)) return;
   } else if (state & kStateCompleted) {
     return completed_dates(net, i, p);
+  } else if ((state & kStateConstrained) && mandatory_dates(net, d, i, p)) {
+    return;
   }
   slow_dates(net, d, i, p);
 }
