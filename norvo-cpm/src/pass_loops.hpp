@@ -167,48 +167,37 @@ int64_t imposed_early(const CpmNetwork& net, const detail::PassArrays& p, const 
     }
   }
   if (!has_mandatory_start && !has_mandatory_finish) return false;
-  const PreparedCalendar& cal = net.calendars[net.calendar_of[i]];
-  const PreparedCalendar::Positions& pos = p.calendars[net.calendar_of[i]];
+  const uint32_t c = net.calendar_of[i];
+  const PreparedCalendar::Positions& pos = p.calendars[c];
   p.derived[i] = 0;
-  int64_t& es = p.early[i].start;
-  int64_t& ef = p.early[i].finish;
-  int64_t& wes = p.early_work[i].start;
-  int64_t& wef = p.early_work[i].finish;
+  DatePair& e = p.early[i];
+  DatePair& ew = p.early_work[i];
   // From positions where the calendar has them: add(t, d) is the end of working minute worked(t) + d - 1,
   // subtract(t, d) the start of working minute worked(t) - d.
   const int64_t t = has_mandatory_start ? mandatory_start : mandatory_finish;
   if (pos.direct && pos.covers(t)) {
     const int64_t w = pos.worked_in<kUnit>(t);
     if (has_mandatory_start && w < pos.total && d <= pos.total - w) {
-      es = t;
-      ef = d > 0 ? pos.end_of(w + d) : t;
-      wes = w;
-      wef = w + d;
+      e = DatePair{t, d > 0 ? pos.end_of(w + d) : t};
+      ew = DatePair{w, w + d};
       return true;
     }
     if (!has_mandatory_start && w >= d) {
-      es = d > 0 ? pos.start_of(w - d) : t;
-      ef = t;
-      wes = w - d;
-      wef = w;
+      e = DatePair{d > 0 ? pos.start_of(w - d) : t, t};
+      ew = DatePair{w - d, w};
       return true;
     }
   }
-  if (has_mandatory_start) {
-    es = mandatory_start;
-    if (d > 0) {
-      int64_t snapped = 0;
-      start_and_finish(cal, pos, mandatory_start, d, snapped, ef, wes, wef);
-    } else {
-      ef = mandatory_start;
-      wes = wef = pos.work_of_in<kUnit>(es, kUnknownWork);
-    }
+  // Elsewhere the stamps.
+  const PreparedCalendar& cal = net.calendars[c];
+  if (has_mandatory_start && d > 0) {
+    int64_t snapped = 0;
+    e.start = t;
+    start_and_finish(cal, pos, t, d, snapped, e.finish, ew.start, ew.finish);
     return true;
   }
-  es = cal.subtract(mandatory_finish, d);
-  ef = mandatory_finish;
-  wes = pos.work_of_in<kUnit>(es, kUnknownWork);
-  wef = pos.work_of_in<kUnit>(ef, kUnknownWork);
+  e = DatePair{has_mandatory_start ? t : cal.subtract(t, d), t};
+  ew = DatePair{pos.work_of_in<kUnit>(e.start, kUnknownWork), pos.work_of_in<kUnit>(t, kUnknownWork)};
   return true;
 }
 
