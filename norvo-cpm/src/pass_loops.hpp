@@ -871,6 +871,37 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
   return stamp_in_range(p.late[i].start) && stamp_in_range(p.late[i].finish);
 }
 
+// The late dates of completed work held in logic, which bound its unfinished predecessors: those of work
+// with nothing left whose constraints do not act, from positions as the backward loop has them (a start
+// milestone's form aside), else from the stamps. Gives false when they are out of range.
+[[gnu::noinline]] bool held_late_dates(const CpmNetwork& net, uint32_t i, int64_t backward_start,
+                                       detail::PassArrays& p) {
+  const uint32_t c = net.calendar_of[i];
+  const int64_t total = p.per_calendar[c].total;
+  int64_t wf = p.per_calendar[c].finish_ceiling;
+  if (!(net.state[i] & kStateStartMilestone)) {
+    // A position is never negative and kUnknownWork is, so the OR of all of them tells of an unknown one.
+    int64_t any = wf;
+    for (uint32_t k = net.back_begin[i], end = net.back_begin[i + 1]; k < end; ++k) {
+      const NetworkLink& l = net.back_links[k];
+      const DatePair& sw = p.late_work[l.successor];
+      const int64_t w_base = (static_cast<unsigned>(l.kind) & 2) ? sw.finish : sw.start;
+      const int64_t v = (l.calendars & kLagShortOnOneCalendar) ? shifted_work_short(total, w_base, -l.lag)
+                                                               : across_late_imposed(net, p, l, p.calendars[c], w_base);
+      any |= v;
+      wf = std::min(wf, v);  // with nothing left, start and finish links alike bound its finish
+    }
+    if (any >= 0 && wf > 0) {
+      p.late_work[i] = DatePair{wf, wf};
+      p.derived[i] |= detail::kLateFromPositions;
+      return true;
+    }
+  }
+  p.derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
+  slow_late_dates(net, 0, i, backward_start, p);
+  return stamp_in_range(p.late[i].start) && stamp_in_range(p.late[i].finish);
+}
+
 // Total float and the critical flag of every scheduled activity once the backward pass has dated them all:
 // from positions where the early and late dates have them (a started activity's start float is its finish
 // float), else from the stamps. Completed work is never critical. One sweep in network order after the
@@ -952,12 +983,8 @@ template <bool kAhead>
     const uint8_t state = state_of[i];
     if (state & kStateCompleted) [[unlikely]] {  // its late dates and floats are never shown
       // Completed work held in logic bounds its unfinished predecessors with late dates of its own.
-      if (state & kStateHeldInLogic) {
-        derived[i] &= static_cast<uint8_t>(~detail::kLateFromPositions);
-        slow_late_dates(net, 0, i, backward_start, p);
-        if (!stamp_in_range(p.late[i].start) || !stamp_in_range(p.late[i].finish)) [[unlikely]] {
-          out_of_range = first_listed(net, out_of_range, i);
-        }
+      if ((state & kStateHeldInLogic) && !held_late_dates(net, i, backward_start, p)) [[unlikely]] {
+        out_of_range = first_listed(net, out_of_range, i);
       }
       continue;
     }
