@@ -65,8 +65,8 @@ int64_t imposed_early(const CpmNetwork& net, const detail::PassArrays& p, const 
 [[gnu::noinline]] int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
                                      const PreparedCalendar::Positions& cal, int64_t v, bool finish_links_only) {
   if (v <= 0 || v >= cal.total) return -1;
+  if (cal.inside_period(v)) return 0;  // both forms are one date
   const int64_t end = cal.end_of(v);
-  if (cal.start_of(v) == end) return 0;  // inside a period both forms are one date
   for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
     const NetworkLink& l = net.in_links[k];
     const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
@@ -512,7 +512,10 @@ template <bool kAhead>
       if (!unknown && w < total && d <= total - w) [[likely]] {
         int later = 0;  // 1: the start of the minute at the finish's position, -1: the stamps must decide
         if (d > 0 ? w + d == w_finish_bound : (state & kStateFinishMilestone) != 0) [[unlikely]] {
-          later = later_bound_at(net, p, i, p.calendars[c], w + d, d > 0);
+          // Inside a period both forms are one date, which most such finishes are: no call asks.
+          const PreparedCalendar::Positions& pc = p.calendars[c];
+          const int64_t v = w + d;
+          later = v > 0 && v < pc.total && pc.inside_period(v) ? 0 : later_bound_at(net, p, i, pc, v, d > 0);
         }
         if (later >= 0) [[likely]] {
           // The start is the start of working minute w; the finish the start of minute wf where a bound
@@ -810,9 +813,10 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
 // where one of its ends may be the other stamp of its position: a start that its start links bind (ws) may
 // be the end of the period before (late_start_form), and a start milestone stays at the start of working
 // minute wf where its bounds all reach it. Gives false where the stamps must decide.
-[[gnu::noinline]] bool late_forms(const CpmNetwork& net, detail::PassArrays& p, uint32_t i, int64_t d, int64_t ws,
-                                  int64_t wf, int64_t backward_start, int64_t ceiling) {
-  const PreparedCalendar::Positions& cal = p.calendars[net.calendar_of[i]];
+[[gnu::noinline]] bool late_forms(const CpmNetwork& net, detail::PassArrays& p, uint32_t i, int64_t ws) {
+  const uint32_t c = net.calendar_of[i];
+  const PreparedCalendar::Positions& cal = p.calendars[c];
+  const int64_t wf = p.late_work[i].finish, d = wf - p.late_work[i].start;
   bool known = true;
   if (d > 0 && ws == wf - d) {
     const int form = late_start_form(net, p, i, cal, ws);
@@ -823,7 +827,11 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
     }
   }
   if (known && (net.state[i] & kStateStartMilestone)) {
-    const int form = d == 0 && wf < cal.total ? late_milestone_form(net, p, i, cal, wf, backward_start, ceiling) : -1;
+    const int form =
+        d == 0 && wf < cal.total
+            ? late_milestone_form(net, p, i, cal, wf, net.options.must_finish_by.value_or(p.project_finish),
+                                  p.per_calendar[c].finish_ceiling)
+            : -1;
     if (form < 0) {
       known = false;
     } else if (form == 1) {
@@ -940,7 +948,7 @@ template <bool kAhead>
         late_work[i] = DatePair{wf - d, wf};
         derived[i] |= detail::kLateFromPositions;
         if ((d > 0 && ws == wf - d) || (state & kStateStartMilestone)) [[unlikely]] {
-          late_known = late_forms(net, p, i, d, ws, wf, backward_start, per_calendar[c].finish_ceiling);
+          late_known = late_forms(net, p, i, ws);
         }
       }
       if (late_known) [[likely]] {
