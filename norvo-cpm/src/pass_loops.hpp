@@ -948,7 +948,9 @@ template <bool kAhead>
         late_work[i] = DatePair{wf - d, wf};
         derived[i] |= detail::kLateFromPositions;
         if ((d > 0 && ws == wf - d) || (state & kStateStartMilestone)) [[unlikely]] {
-          late_known = late_forms(net, p, i, ws);
+          // A start milestone inside a period keeps its dates: both forms are one date.
+          const PreparedCalendar::Positions& pc = p.calendars[c];
+          if (d > 0 || wf >= pc.total || !pc.inside_period(wf)) late_known = late_forms(net, p, i, ws);
         }
       }
       if (late_known) [[likely]] {
