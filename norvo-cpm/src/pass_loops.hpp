@@ -779,8 +779,8 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
 // the end of the period before where the earliest start link's date lies before the start of minute ws.
 // 1 when it is, 0 when it is the start of minute ws, -1 when the stamps must decide. Inside a period both
 // forms are one date, so where a link's own form says the end, that is the answer without a lookup.
-[[gnu::noinline]] int late_start_form(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
-                                      const PreparedCalendar::Positions& cal, int64_t ws) {
+[[gnu::always_inline]] inline int late_start_form(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
+                                                  const PreparedCalendar::Positions& cal, int64_t ws) {
   if (ws <= 0) return -1;
   for (uint32_t k = net.back_begin[i]; k < net.back_begin[i + 1]; ++k) {
     const NetworkLink& l = net.back_links[k];
