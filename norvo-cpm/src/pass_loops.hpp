@@ -817,6 +817,8 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
   const uint32_t c = net.calendar_of[i];
   const PreparedCalendar::Positions& cal = p.calendars[c];
   const int64_t wf = p.late_work[i].finish, d = wf - p.late_work[i].start;
+  // A start milestone inside a period keeps its dates: both forms are one date.
+  if (d == 0 && (net.state[i] & kStateStartMilestone) && wf < cal.total && cal.inside_period(wf)) return true;
   bool known = true;
   if (d > 0 && ws == wf - d) {
     const int form = late_start_form(net, p, i, cal, ws);
@@ -948,9 +950,7 @@ template <bool kAhead>
         late_work[i] = DatePair{wf - d, wf};
         derived[i] |= detail::kLateFromPositions;
         if ((d > 0 && ws == wf - d) || (state & kStateStartMilestone)) [[unlikely]] {
-          // A start milestone inside a period keeps its dates: both forms are one date.
-          const PreparedCalendar::Positions& pc = p.calendars[c];
-          if (d > 0 || wf >= pc.total || !pc.inside_period(wf)) late_known = late_forms(net, p, i, ws);
+          late_known = late_forms(net, p, i, ws);
         }
       }
       if (late_known) [[likely]] {
