@@ -812,7 +812,8 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
 // The forms of the late dates of i from positions, late_work[i] = {wf - d, wf} with kLateFromPositions set,
 // where one of its ends may be the other stamp of its position: a start that its start links bind (ws) may
 // be the end of the period before (late_start_form), and a start milestone stays at the start of working
-// minute wf where its bounds all reach it. Gives false where the stamps must decide.
+// minute wf where its bounds all reach it. Gives false where the stamps must decide. Work of no duration
+// that is not a start milestone keeps its dates: the loop asks without testing the duration.
 [[gnu::noinline]] bool late_forms(const CpmNetwork& net, detail::PassArrays& p, uint32_t i, int64_t ws) {
   const uint32_t c = net.calendar_of[i];
   const PreparedCalendar::Positions& cal = p.calendars[c];
@@ -949,7 +950,7 @@ template <bool kAhead>
       if (late_known) [[likely]] {
         late_work[i] = DatePair{wf - d, wf};
         derived[i] |= detail::kLateFromPositions;
-        if ((d > 0 && ws == wf - d) || (state & kStateStartMilestone)) [[unlikely]] {
+        if (ws == wf - d || (state & kStateStartMilestone)) [[unlikely]] {
           late_known = late_forms(net, p, i, ws);
         }
       }
