@@ -782,11 +782,16 @@ void floats(const CpmNetwork& net, uint32_t pr, int64_t threshold, detail::PassA
 [[gnu::always_inline]] inline int late_start_form(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
                                                   const PreparedCalendar::Positions& cal, int64_t ws) {
   if (ws <= 0) return -1;
+  int inside = -1;  // whether ws lies inside a period, once asked
   for (uint32_t k = net.back_begin[i]; k < net.back_begin[i + 1]; ++k) {
     const NetworkLink& l = net.back_links[k];
     const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
     if (!(kind & 1)) continue;                            // finish links bound the finish
     if (!(l.calendars & kLagShortOnOneCalendar)) [[unlikely]] {
+      // A bound the stamps give, which inside a period gives either form alike (told once a call).
+      const bool by_stamps = l.lag != kNone && !((l.calendars & kLagOnPredecessorCalendar) && l.lag != 0);
+      if (by_stamps && inside < 0) inside = cal.inside_period(ws);
+      if (by_stamps && inside) continue;
       const int form = other_late_start_form(net, p, l, cal, ws);
       if (form != 0) return form;
       continue;
