@@ -65,8 +65,8 @@ int64_t imposed_early(const CpmNetwork& net, const detail::PassArrays& p, const 
 [[gnu::noinline]] int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
                                      const PreparedCalendar::Positions& cal, int64_t v, bool finish_links_only) {
   if (v <= 0 || v >= cal.total) return -1;
+  if (cal.inside_period(v)) return 0;  // both forms are one date
   const int64_t end = cal.end_of(v);
-  if (cal.start_of(v) == end) return 0;  // inside a period both forms are one date
   for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
     const NetworkLink& l = net.in_links[k];
     const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
@@ -539,7 +539,10 @@ template <bool kAhead>
       if (!unknown && w < total && d <= total - w) [[likely]] {
         int later = 0;  // 1: the start of the minute at the finish's position, -1: the stamps must decide
         if (d > 0 ? w + d == w_finish_bound : (state & kStateFinishMilestone) != 0) [[unlikely]] {
-          later = later_bound_at(net, p, i, p.calendars[c], w + d, d > 0);
+          // Inside a period both forms are one date, which most such finishes are: no call asks.
+          const PreparedCalendar::Positions& pc = p.calendars[c];
+          const int64_t v = w + d;
+          later = v > 0 && v < pc.total && pc.inside_period(v) ? 0 : later_bound_at(net, p, i, pc, v, d > 0);
         }
         if (later >= 0) [[likely]] {
           // The start is the start of working minute w; the finish the start of minute wf where a bound
@@ -803,14 +806,19 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
 // the end of the period before where the earliest start link's date lies before the start of minute ws.
 // 1 when it is, 0 when it is the start of minute ws, -1 when the stamps must decide. Inside a period both
 // forms are one date, so where a link's own form says the end, that is the answer without a lookup.
-[[gnu::noinline]] int late_start_form(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
-                                      const PreparedCalendar::Positions& cal, int64_t ws) {
+[[gnu::always_inline]] inline int late_start_form(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
+                                                  const PreparedCalendar::Positions& cal, int64_t ws) {
   if (ws <= 0) return -1;
+  int inside = -1;  // whether ws lies inside a period, once asked
   for (uint32_t k = net.back_begin[i]; k < net.back_begin[i + 1]; ++k) {
     const NetworkLink& l = net.back_links[k];
     const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
     if (!(kind & 1)) continue;                            // finish links bound the finish
     if (!(l.calendars & kLagShortOnOneCalendar)) [[unlikely]] {
+      // A bound the stamps give, which inside a period gives either form alike (told once a call).
+      const bool by_stamps = l.lag != kNone && !((l.calendars & kLagOnPredecessorCalendar) && l.lag != 0);
+      if (by_stamps && inside < 0) inside = cal.inside_period(ws);
+      if (by_stamps && inside) continue;
       const int form = other_late_start_form(net, p, l, cal, ws);
       if (form != 0) return form;
       continue;
@@ -836,10 +844,14 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
 // The forms of the late dates of i from positions, late_work[i] = {wf - d, wf} with kLateFromPositions set,
 // where one of its ends may be the other stamp of its position: a start that its start links bind (ws) may
 // be the end of the period before (late_start_form), and a start milestone stays at the start of working
-// minute wf where its bounds all reach it. Gives false where the stamps must decide.
-[[gnu::noinline]] bool late_forms(const CpmNetwork& net, detail::PassArrays& p, uint32_t i, int64_t d, int64_t ws,
-                                  int64_t wf, int64_t backward_start, int64_t ceiling) {
-  const PreparedCalendar::Positions& cal = p.calendars[net.calendar_of[i]];
+// minute wf where its bounds all reach it. Gives false where the stamps must decide. Work of no duration
+// that is not a start milestone keeps its dates: the loop asks without testing the duration.
+[[gnu::noinline]] bool late_forms(const CpmNetwork& net, detail::PassArrays& p, uint32_t i, int64_t ws) {
+  const uint32_t c = net.calendar_of[i];
+  const PreparedCalendar::Positions& cal = p.calendars[c];
+  const int64_t wf = p.late_work[i].finish, d = wf - p.late_work[i].start;
+  // A start milestone inside a period keeps its dates: both forms are one date.
+  if (d == 0 && (net.state[i] & kStateStartMilestone) && wf < cal.total && cal.inside_period(wf)) return true;
   bool known = true;
   if (d > 0 && ws == wf - d) {
     const int form = late_start_form(net, p, i, cal, ws);
@@ -850,7 +862,11 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
     }
   }
   if (known && (net.state[i] & kStateStartMilestone)) {
-    const int form = d == 0 && wf < cal.total ? late_milestone_form(net, p, i, cal, wf, backward_start, ceiling) : -1;
+    const int form =
+        d == 0 && wf < cal.total
+            ? late_milestone_form(net, p, i, cal, wf, net.options.must_finish_by.value_or(p.project_finish),
+                                  p.per_calendar[c].finish_ceiling)
+            : -1;
     if (form < 0) {
       known = false;
     } else if (form == 1) {
@@ -1024,8 +1040,8 @@ template <bool kAhead>
       if (late_known) [[likely]] {
         late_work[i] = DatePair{wf - d, wf};
         derived[i] |= detail::kLateFromPositions;
-        if ((d > 0 && ws == wf - d) || (state & kStateStartMilestone)) [[unlikely]] {
-          late_known = late_forms(net, p, i, d, ws, wf, backward_start, per_calendar[c].finish_ceiling);
+        if (ws == wf - d || (state & kStateStartMilestone)) [[unlikely]] {
+          late_known = late_forms(net, p, i, ws);
         }
       }
       if (late_known) [[likely]]

@@ -326,6 +326,9 @@ void expect_positions_agree(const PreparedCalendar& a, const PreparedCalendar& b
     ASSERT_EQ(a.worked(s), w) << label << " " << w;
     ASSERT_EQ(a.between(s, s + 1), 1) << label << " " << w;
     ASSERT_EQ(pa.end_of(w + 1), s + 1) << label << " " << w;
+    if (w > 0) {
+      ASSERT_EQ(pa.inside_period(w), pa.end_of(w) == s) << label << " " << w;
+    }
     ASSERT_EQ(pa.work_on(pb, w, false, -1), pb.work_of(s, -1)) << label << " " << w;
     ASSERT_EQ(pa.work_on(pb, w + 1, true, -1), pb.work_of(s + 1, -1)) << label << " " << w;
   }

@@ -100,5 +100,37 @@ TEST(LateDates, ATieWithTheFinishBoundKeepsTheEarlierForm) {
   ASSERT_NO_FATAL_FAILURE(test::expect_as_reference(r, test::reference_pass(p.s, 1, p.options())));
 }
 
+// Dates at a position inside a working period, where the end of one working minute is the start of the
+// next: a finish that a finish link drives there, a finish milestone there, and a start milestone whose late
+// date lies there, with work before it on its own calendar and on another.
+TEST(LateDates, DatesInsideAPeriodAreOneDateWhicheverLinkBindsThem) {
+  Plan p;
+  p.s.calendars.push_back(seven_day_calendar(2));
+  p.add(10, 80);  // the project runs to Friday 2024-01-12 16:00
+  p.add(1, 12);   // X finishes Tuesday 12:00
+  p.add(2, 4);    // Y, finish to finish from X
+  p.add(3, 0, ActivityKind::FinishMilestone);
+  p.link(1, 2, RK::FF, 0);
+  p.link(1, 3, RK::FF, 0);
+  p.add(5, 0, ActivityKind::StartMilestone);  // M, before B's last 20 h from Wednesday 12:00
+  p.add(6, 20);
+  p.link(5, 6);
+  p.add(7, 8);  // before M on its calendar, start to start
+  p.link(7, 5, RK::SS, 0);
+  p.add(8, 8).calendar_id = 2;  // before M on the seven-day calendar
+  p.link(8, 5);
+  const CpmResult r = p.run();
+  EXPECT_EQ(result_of(r, 2).early_start, dt(2024, 1, 2, 8));
+  EXPECT_EQ(result_of(r, 2).early_finish, dt(2024, 1, 2, 12));
+  EXPECT_EQ(result_of(r, 3).early_finish, dt(2024, 1, 2, 12));
+  EXPECT_EQ(result_of(r, 5).late_start, dt(2024, 1, 10, 12));
+  EXPECT_EQ(result_of(r, 5).late_finish, dt(2024, 1, 10, 12));
+  EXPECT_EQ(result_of(r, 7).late_start, dt(2024, 1, 10, 12));
+  EXPECT_EQ(result_of(r, 7).late_finish, dt(2024, 1, 11, 12));
+  EXPECT_EQ(result_of(r, 8).late_start, dt(2024, 1, 9, 12));
+  EXPECT_EQ(result_of(r, 8).late_finish, dt(2024, 1, 10, 12));
+  ASSERT_NO_FATAL_FAILURE(test::expect_as_reference(r, test::reference_pass(p.s, 1, p.options())));
+}
+
 }  // namespace
 }  // namespace norvo::cpm

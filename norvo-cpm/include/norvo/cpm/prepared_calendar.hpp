@@ -188,6 +188,18 @@ class PreparedCalendar {
       return lo_stamp + unit.base + minute[static_cast<size_t>(unit.minute + w)];
     }
     int64_t end_of(int64_t w) const { return start_of(w - 1) + 1; }  // the end of working minute w - 1
+    // Whether working minute w - 1 ends where minute w starts (0 < w < total): start_of(w) == end_of(w), the
+    // two dates of position w being one. Two minutes of one unit in one step are told apart in its minute
+    // list alone.
+    [[gnu::always_inline]] bool inside_period(int64_t w) const {
+      const Step* s = step + static_cast<size_t>(w >> shift);
+      const uint32_t next = s[1].cum;
+      if (next < kCrowded && w != int64_t{next} && ((w - 1) >> shift) == (w >> shift)) [[likely]] {
+        const uint16_t* m = minute + (s[w > int64_t{next}].minute + w);
+        return m[0] == m[-1] + 1;
+      }
+      return start_of(w) == end_of(w);
+    }
     // Asks for the table entry start_of(w) reads, for a w that may be any value.
     void prefetch_start_of(int64_t w) const {
       if (static_cast<uint64_t>(w) < static_cast<uint64_t>(total)) {
