@@ -303,37 +303,46 @@ int64_t imposed_early(const CpmNetwork& net, const detail::PassArrays& p, const 
 }
 
 // The early start (from_start) or finish of pr placed on calendar `to`: to.work_of(p.early_start(pr)) or
-// to.work_of(p.early_finish(pr)), a date that positions give going straight from them.
-[[gnu::always_inline]] inline int64_t early_on(const detail::PassArrays& p, uint32_t pr, bool from_start,
+// to.work_of(p.early_finish(pr)), a date that positions give going straight from them. w is that date's
+// position on pr's calendar (early_work[pr]), as a caller that has read it passes it on.
+[[gnu::always_inline]] inline int64_t early_at(const detail::PassArrays& p, uint32_t pr, bool from_start, int64_t w,
                                                const PreparedCalendar::Positions& to) {
   const uint8_t f = p.derived[pr];
   const PreparedCalendar::Positions& from = p.calendars[p.calendar_of[pr]];
   if (from_start) {
     if (f & detail::kStartFromPosition) {
-      return from.work_on_in<kUnit>(to, p.early_work[pr].start, (f & detail::kStartAtPeriodEnd) != 0, kUnknownWork);
+      return from.work_on_direct_in<kUnit>(to, w, (f & detail::kStartAtPeriodEnd) != 0, kUnknownWork);
     }
     return to.work_of_in<kUnit>(p.early[pr].start, kUnknownWork);
   }
   if (f & detail::kFinishFromPosition) {
-    return from.work_on_in<kUnit>(to, p.early_work[pr].finish, !(f & detail::kFinishAtPeriodStart), kUnknownWork);
+    return from.work_on_direct_in<kUnit>(to, w, !(f & detail::kFinishAtPeriodStart), kUnknownWork);
   }
   return to.work_of_in<kUnit>(p.early[pr].finish, kUnknownWork);
 }
+[[gnu::always_inline]] inline int64_t early_on(const detail::PassArrays& p, uint32_t pr, bool from_start,
+                                               const PreparedCalendar::Positions& to) {
+  return early_at(p, pr, from_start, from_start ? p.early_work[pr].start : p.early_work[pr].finish, to);
+}
 
 // Likewise the late finish (from_finish) or start of s: to.work_of(p.late_finish(s)) or
-// to.work_of(p.late_start(s)).
-[[gnu::always_inline]] inline int64_t late_on(const detail::PassArrays& p, uint32_t s, bool from_finish,
-                                              const PreparedCalendar::Positions& to) {
-  if (!(p.derived[s] & detail::kLateFromPositions)) {
+// to.work_of(p.late_start(s)). w is late_work[s].finish or .start: a late finish is the end of a working
+// minute, and so is a late start with that form or of no duration (its two positions are one).
+// Where the stamps must decide, kByStamp = false gives by_stamp.
+template <bool kByStamp = true>
+[[gnu::always_inline]] inline int64_t late_at(const detail::PassArrays& p, uint32_t s, bool from_finish, int64_t w,
+                                              const PreparedCalendar::Positions& to, int64_t by_stamp = 0) {
+  const uint8_t f = p.derived[s];
+  if (!(f & detail::kLateFromPositions)) {
     return to.work_of_in<kUnit>(from_finish ? p.late[s].finish : p.late[s].start, kUnknownWork);
   }
   const PreparedCalendar::Positions& from = p.calendars[p.calendar_of[s]];
-  const DatePair w = p.late_work[s];
-  const bool from_start = !from_finish && w.start < w.finish;
-  if (from_start && !(p.derived[s] & detail::kLateStartAtPeriodEnd)) {
-    return from.work_on_in<kUnit>(to, w.start, false, kUnknownWork);
-  }
-  return from.work_on_in<kUnit>(to, from_start ? w.start : w.finish, true, kUnknownWork);
+  const bool at_end = from_finish || (f & detail::kLateStartAtPeriodEnd) || w >= p.late_work[s].finish;
+  return from.work_on_direct_in<kUnit, kByStamp>(to, w, at_end, kUnknownWork, by_stamp);
+}
+[[gnu::always_inline]] inline int64_t late_on(const detail::PassArrays& p, uint32_t s, bool from_finish,
+                                              const PreparedCalendar::Positions& to) {
+  return late_at(p, s, from_finish, from_finish ? p.late_work[s].finish : p.late_work[s].start, to);
 }
 
 // The imposed position of a link into work on calendar cal that is not a short lag on one calendar.
@@ -373,10 +382,24 @@ int64_t imposed_early(const CpmNetwork& net, const detail::PassArrays& p, const 
 }
 
 // A link into work on calendar cal that is not a short lag on one calendar: kept out of the forward loop,
-// so that the loop's common case keeps its values in registers.
+// so that the loop's common case keeps its values in registers. Its common cases are answered here with no
+// call that returns, so that they save no registers: no lag (the predecessor's date itself, whose position
+// on its own calendar the loop has read as w_base) and a lag on the predecessor's calendar from a known
+// position (which lies on a table the pass dates from).
 [[gnu::noinline]] int64_t across_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
                                          const PreparedCalendar::Positions& cal, int64_t w_base) {
-  if (l.lag == 0) return early_on(p, l.predecessor, static_cast<unsigned>(l.kind) & 1, cal);  // the date itself
+  const int64_t lag = l.lag;
+  if (lag == 0) return early_at(p, l.predecessor, static_cast<unsigned>(l.kind) & 1, w_base, cal);
+  constexpr uint8_t kBoth = kLagOnPredecessorCalendar | kLagOnSuccessorCalendar;
+  if ((l.calendars & kBoth) == kLagOnPredecessorCalendar && w_base != kUnknownWork) {
+    const PreparedCalendar::Positions& lag_cal = p.calendars[l.lag_calendar];
+    if (lag > 0 && lag <= lag_cal.total - w_base) {
+      return lag_cal.work_on_direct_in<kUnit>(cal, w_base + lag, true, kUnknownWork);
+    }
+    if (lag < 0 && lag != kNone && -lag <= w_base) {
+      return lag_cal.work_on_direct_in<kUnit>(cal, w_base + lag, false, kUnknownWork);
+    }
+  }
   return other_imposed(net, p, l, cal, w_base);
 }
 
@@ -719,10 +742,29 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
 }
 
 // A link out of work on calendar cal that is not a short lag on one calendar: kept out of the backward
-// loop, as across_imposed is out of the forward one.
+// loop, as across_imposed is out of the forward one, and like it answering the common cases itself: no lag
+// (the successor's date itself, whose position on its own calendar the loop has read as w_base), a lag on
+// the successor's calendar from a known position, and a lag on this one.
 [[gnu::noinline]] int64_t across_late_imposed(const CpmNetwork& net, const detail::PassArrays& p, const NetworkLink& l,
                                               const PreparedCalendar::Positions& cal, int64_t w_base) {
-  if (l.lag == 0) return late_on(p, l.successor, static_cast<unsigned>(l.kind) & 2, cal);  // the date itself
+  const int64_t lag = l.lag;
+  const bool from_finish = static_cast<unsigned>(l.kind) & 2;
+  if (lag == 0) return late_at(p, l.successor, from_finish, w_base, cal);
+  constexpr uint8_t kBoth = kLagOnPredecessorCalendar | kLagOnSuccessorCalendar;
+  const uint8_t on = l.calendars & kBoth;
+  if (on == kLagOnSuccessorCalendar && lag != kNone && w_base != kUnknownWork) {
+    const int64_t back = -lag;
+    const PreparedCalendar::Positions& lag_cal = p.calendars[l.lag_calendar];
+    if (back > 0 && back <= lag_cal.total - w_base) {
+      return lag_cal.work_on_direct_in<kUnit>(cal, w_base + back, true, kUnknownWork);
+    }
+    if (back < 0 && -back <= w_base) return lag_cal.work_on_direct_in<kUnit>(cal, w_base + back, false, kUnknownWork);
+  } else if (on == kLagOnPredecessorCalendar && lag != kNone) {
+    // Where the stamps decide the successor's date on cal, other_late_imposed places it again.
+    constexpr int64_t kByStamp = kUnknownWork + 1;
+    const int64_t w = late_at<false>(p, l.successor, from_finish, w_base, cal, kByStamp);
+    if (w >= 0) return shifted_work(cal.total, w, -lag);
+  }
   return other_late_imposed(net, p, l, cal, w_base);
 }
 

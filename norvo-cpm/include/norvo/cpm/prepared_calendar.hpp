@@ -232,6 +232,27 @@ class PreparedCalendar {
       const Unit& entry = to.units[unit.unit];
       return int64_t{entry.cum} + to.before[entry.before + static_cast<size_t>(m)];
     }
+    // work_on_in from a position of this table, which is direct (a position the pass dated on it): when
+    // to.shared_span holds, this table shares to's span too, so only a crowded bucket and the end of the
+    // span's last day need more than the lists. Where they cannot tell, the stamp decides, or with
+    // kByStamp = false the caller: the value is then by_stamp.
+    template <int64_t kUnit, bool kByStamp = true>
+    [[gnu::always_inline]] int64_t work_on_direct_in(const Positions& to, int64_t w, bool at_end, int64_t unknown,
+                                                     int64_t by_stamp = 0) const {
+      const int64_t v = w - at_end;
+      const Step* s = step + static_cast<size_t>(v >> shift);
+      const uint32_t next = s[1].cum;
+      if (!to.shared_span || next >= kCrowded) [[unlikely]] {
+        if constexpr (kByStamp) return work_on_by_stamp<kUnit>(to, v, at_end, unknown);
+        return by_stamp;
+      }
+      const Step& unit = s[v >= int64_t{next}];
+      const int64_t m = minute[static_cast<size_t>(unit.minute + v)] + int64_t{at_end};
+      if (lo_stamp + int64_t{unit.base} + m >= hi_stamp) [[unlikely]]
+        return unknown;  // the end of the span's last day
+      const Unit& entry = to.units[unit.unit];
+      return int64_t{entry.cum} + to.before[entry.before + static_cast<size_t>(m)];
+    }
     // work_on_in through the stamp of minute v's start (+ at_end), out of line: the rare cases of
     // work_on_in, so that a caller's common path needs few registers.
     template <int64_t kUnit>
