@@ -149,6 +149,7 @@ PreparedCalendar::PreparedCalendar(WorkCalendar calendar, int64_t first_day, int
                       static_cast<int32_t>(int64_t{wd.minute} - int64_t{wd.cum}), static_cast<uint32_t>(wd.day)};
       if (k > 0 && jk > bucket_[k - 1].index + 1) step_[k].cum |= kCrowded;
     }
+    crowd_last_bucket();
   }
   mode_ = Mode::Table;
   // Without a run of idle days as long as the snaps search, the snaps' bounds can never be reached. Inside
@@ -162,6 +163,11 @@ PreparedCalendar::PreparedCalendar(WorkCalendar calendar, int64_t first_day, int
     }
     reach_ = std::max<int64_t>(0, fewest - kMinutesPerDay);
   }
+}
+
+void PreparedCalendar::crowd_last_bucket() {
+  if (total_ == 0) return;
+  for (size_t k = static_cast<size_t>((total_ - 1) >> step_shift_) + 1; k < step_.size(); ++k) step_[k].cum |= kCrowded;
 }
 
 bool PreparedCalendar::tabulate_weeks(const std::vector<uint32_t>& day_cum,
@@ -242,6 +248,7 @@ bool PreparedCalendar::tabulate_weeks(const std::vector<uint32_t>& day_cum,
     if (k > 0 && at > last_at + 1) step_[k].cum |= kCrowded;
     last_at = at;
   }
+  crowd_last_bucket();
   weekly_ = true;
   return true;
 }

@@ -316,11 +316,19 @@ TEST(WorkCalendar, TabulatedOperationsEqualTheDayWalks) {
   }
 }
 
+// The conversion a pass makes between two direct tables of one unit that it has found to share a span.
+int64_t work_on_shared(const PreparedCalendar::Positions& a, PreparedCalendar::Positions b, int64_t w, bool at_end) {
+  b.shared_span = true;
+  return a.weekly ? a.work_on_direct_in<PreparedCalendar::kMinutesPerWeek>(b, w, at_end, -1)
+                  : a.work_on_direct_in<kMinutesPerDay>(b, w, at_end, -1);
+}
+
 // Every working position of a must name a working minute with that many working minutes before it, every
 // covered minute must count what the day walks count, and a position's conversion into b over the same
 // span must give what counting there gives.
 void expect_positions_agree(const PreparedCalendar& a, const PreparedCalendar& b, const std::string& label) {
   const PreparedCalendar::Positions pa = a.positions(), pb = b.positions();
+  const bool shared = a.direct() && b.direct() && pa.weekly == pb.weekly;
   for (int64_t w = 0; w < a.total(); ++w) {
     const int64_t s = pa.start_of(w);
     ASSERT_EQ(a.worked(s), w) << label << " " << w;
@@ -331,6 +339,10 @@ void expect_positions_agree(const PreparedCalendar& a, const PreparedCalendar& b
     }
     ASSERT_EQ(pa.work_on(pb, w, false, -1), pb.work_of(s, -1)) << label << " " << w;
     ASSERT_EQ(pa.work_on(pb, w + 1, true, -1), pb.work_of(s + 1, -1)) << label << " " << w;
+    if (shared) {
+      ASSERT_EQ(work_on_shared(pa, pb, w, false), pb.work_of(s, -1)) << label << " " << w;
+      ASSERT_EQ(work_on_shared(pa, pb, w + 1, true), pb.work_of(s + 1, -1)) << label << " " << w;
+    }
   }
   const int64_t lo = a.positions().lo_stamp, hi = a.positions().hi_stamp;
   for (int64_t t = lo; t < hi; t += 7) {
@@ -362,6 +374,29 @@ TEST(WorkCalendar, TabulatedPositionsNameEveryWorkingMinute) {
       EXPECT_GE(by_week, 20);
     } else {
       EXPECT_EQ(by_week, 0);
+    }
+  }
+}
+
+// A table whose last working minute ends at the end of its span: that end lies outside every table of the
+// span, so it has no position on another, by either unit.
+TEST(WorkCalendar, TheEndOfTheSpanHasNoPositionOnAnotherTable) {
+  const int64_t first = day_of(at(2024, 1, 1));
+  Calendar round_the_clock;
+  for (auto& w : round_the_clock.week) w = {{0, 1440}};
+  round_the_clock.exceptions[civil_from_days(first + 3)] = {};  // a holiday, so that it is tabulated
+  for (const int64_t weeks_from : {kByDay, kByWeek}) {
+    for (const int64_t days : {int64_t{70}, int64_t{68}}) {  // ending on a week's last day, and inside one
+      const PreparedCalendar a(work_calendar_from(round_the_clock, false), first, first + days - 1, weeks_from);
+      const PreparedCalendar b(work_calendar_from(test::standard_calendar(), false), first, first + days - 1,
+                               weeks_from);
+      ASSERT_TRUE(a.tabulated() && a.direct() && b.direct());
+      const PreparedCalendar::Positions pa = a.positions(), pb = b.positions();
+      ASSERT_EQ(pa.end_of(a.total()), pa.hi_stamp);
+      EXPECT_EQ(pa.work_on(pb, a.total(), true, -1), -1);
+      EXPECT_EQ(work_on_shared(pa, pb, a.total(), true), -1);
+      EXPECT_EQ(work_on_shared(pa, pb, a.total() - 1, false), b.worked(pa.hi_stamp - 1));
+      expect_positions_agree(a, b, "round the clock " + std::to_string(days));
     }
   }
 }

@@ -75,6 +75,8 @@ class PreparedCalendar {
   static constexpr size_t kMaxWeekEntries = size_t{1} << 18;
   // Lists the weeks when their patterns fit kMaxWeekEntries; false leaves the table as it was.
   bool tabulate_weeks(const std::vector<uint32_t>& day_cum, const std::vector<std::pair<uint32_t, uint32_t>>& day_list);
+  // Marks the bucket of the last working minute crowded (see Step).
+  void crowd_last_bucket();
 
   struct WorkDay {
     uint32_t cum;     // working minutes from the table's start to the day
@@ -115,7 +117,9 @@ class PreparedCalendar {
   // (minute_ for days, week_minute_ for weeks) of working minute 0 were the unit's list to reach back that
   // far. A minute of bucket k lies in entry k's unit or, from the start of entry k + 1's unit on, in that
   // unit, unless the bucket also holds the start of a unit between those two: then the top bit of entry
-  // k + 1's count is set and the bucket goes to minute_at.
+  // k + 1's count is set and the bucket goes to minute_at. So is the bucket of the table's last working
+  // minute, whose end may be the end of the span: the lookups that place the end of a minute need no test
+  // of their own for it.
   struct Step {
     uint32_t cum;
     int32_t base;
@@ -233,8 +237,8 @@ class PreparedCalendar {
       return int64_t{entry.cum} + to.before[entry.before + static_cast<size_t>(m)];
     }
     // work_on_in from a position of this table, which is direct (a position the pass dated on it): when
-    // to.shared_span holds, this table shares to's span too, so only a crowded bucket and the end of the
-    // span's last day need more than the lists. Where they cannot tell, the stamp decides, or with
+    // to.shared_span holds, this table shares to's span too, so only a crowded bucket (among them the one
+    // that may reach the end of the span) needs more than the lists. Where they cannot tell, the stamp decides, or with
     // kByStamp = false the caller: the value is then by_stamp.
     template <int64_t kUnit, bool kByStamp = true>
     [[gnu::always_inline]] int64_t work_on_direct_in(const Positions& to, int64_t w, bool at_end, int64_t unknown,
@@ -248,8 +252,6 @@ class PreparedCalendar {
       }
       const Step& unit = s[v >= int64_t{next}];
       const int64_t m = minute[static_cast<size_t>(unit.minute + v)] + int64_t{at_end};
-      if (lo_stamp + int64_t{unit.base} + m >= hi_stamp) [[unlikely]]
-        return unknown;  // the end of the span's last day
       const Unit& entry = to.units[unit.unit];
       return int64_t{entry.cum} + to.before[entry.before + static_cast<size_t>(m)];
     }
