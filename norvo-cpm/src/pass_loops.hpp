@@ -305,20 +305,19 @@ int64_t imposed_early(const CpmNetwork& net, const detail::PassArrays& p, const 
 // The early start (from_start) or finish of pr placed on calendar `to`: to.work_of(p.early_start(pr)) or
 // to.work_of(p.early_finish(pr)), a date that positions give going straight from them. w is that date's
 // position on pr's calendar (early_work[pr]), as a caller that has read it passes it on.
+// The start's flags sit three bits below the finish's (kStartFromPosition and kStartAtPeriodEnd under
+// kFinishFromPosition and kFinishAtPeriodStart), so that either date reads its form without a branch.
+static_assert(detail::kFinishFromPosition == detail::kStartFromPosition << 3 &&
+              detail::kFinishAtPeriodStart == detail::kStartAtPeriodEnd << 3);
 [[gnu::always_inline]] inline int64_t early_at(const detail::PassArrays& p, uint32_t pr, bool from_start, int64_t w,
                                                const PreparedCalendar::Positions& to) {
-  const uint8_t f = p.derived[pr];
-  const PreparedCalendar::Positions& from = p.calendars[p.calendar_of[pr]];
-  if (from_start) {
-    if (f & detail::kStartFromPosition) {
-      return from.work_on_direct_in<kUnit>(to, w, (f & detail::kStartAtPeriodEnd) != 0, kUnknownWork);
-    }
-    return to.work_of_in<kUnit>(p.early[pr].start, kUnknownWork);
+  const unsigned f = p.derived[pr] >> (from_start ? 0 : 3);
+  if (f & detail::kStartFromPosition) [[likely]] {
+    // The end of a minute: a start at a period's end, or a finish not at the next period's start.
+    const bool at_end = ((f & detail::kStartAtPeriodEnd) != 0) != !from_start;
+    return p.calendars[p.calendar_of[pr]].work_on_direct_in<kUnit>(to, w, at_end, kUnknownWork);
   }
-  if (f & detail::kFinishFromPosition) {
-    return from.work_on_direct_in<kUnit>(to, w, !(f & detail::kFinishAtPeriodStart), kUnknownWork);
-  }
-  return to.work_of_in<kUnit>(p.early[pr].finish, kUnknownWork);
+  return to.work_of_in<kUnit>(from_start ? p.early[pr].start : p.early[pr].finish, kUnknownWork);
 }
 [[gnu::always_inline]] inline int64_t early_on(const detail::PassArrays& p, uint32_t pr, bool from_start,
                                                const PreparedCalendar::Positions& to) {
@@ -337,7 +336,7 @@ template <bool kByStamp = true>
     return to.work_of_in<kUnit>(from_finish ? p.late[s].finish : p.late[s].start, kUnknownWork);
   }
   const PreparedCalendar::Positions& from = p.calendars[p.calendar_of[s]];
-  const bool at_end = from_finish || (f & detail::kLateStartAtPeriodEnd) || w >= p.late_work[s].finish;
+  const bool at_end = from_finish | ((f & detail::kLateStartAtPeriodEnd) != 0) | (w >= p.late_work[s].finish);
   return from.work_on_direct_in<kUnit, kByStamp>(to, w, at_end, kUnknownWork, by_stamp);
 }
 [[gnu::always_inline]] inline int64_t late_on(const detail::PassArrays& p, uint32_t s, bool from_finish,
