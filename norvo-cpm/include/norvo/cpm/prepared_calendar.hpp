@@ -250,7 +250,8 @@ class PreparedCalendar {
         if constexpr (kByStamp) return work_on_by_stamp<kUnit>(to, v, at_end, unknown);
         return by_stamp;
       }
-      const Step& unit = s[v >= int64_t{next}];
+      const Step* const later = s + 1;
+      const Step& unit = *(v >= int64_t{next} ? later : s);
       const int64_t m = minute[static_cast<size_t>(unit.minute + v)] + int64_t{at_end};
       const Unit& entry = to.units[unit.unit];
       return int64_t{entry.cum} + to.before[entry.before + static_cast<size_t>(m)];
