@@ -367,10 +367,10 @@ template <bool kByStamp = true>
   if ((l.calendars & kLagOnPredecessorCalendar) && lag != 0 && w_base != kUnknownWork) {
     const PreparedCalendar::Positions& lag_cal = p.calendars[l.lag_calendar];
     if (lag > 0 && lag <= lag_cal.total - w_base) {
-      return lag_cal.work_on_in<kUnit>(cal, w_base + lag, true, kUnknownWork);
+      return lag_cal.work_on_direct_in<kUnit>(cal, w_base + lag, true, kUnknownWork);
     }
     if (lag < 0 && lag != kNone && -lag <= w_base) {
-      return lag_cal.work_on_in<kUnit>(cal, w_base + lag, false, kUnknownWork);
+      return lag_cal.work_on_direct_in<kUnit>(cal, w_base + lag, false, kUnknownWork);
     }
   }
   if (l.calendars & kLagOnSuccessorCalendar) {
@@ -728,9 +728,9 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
   if ((l.calendars & kLagOnSuccessorCalendar) && back != 0 && w_base != kUnknownWork) {
     const PreparedCalendar::Positions& lag_cal = p.calendars[l.lag_calendar];
     if (back > 0 && back <= lag_cal.total - w_base) {
-      return lag_cal.work_on_in<kUnit>(cal, w_base + back, true, kUnknownWork);
+      return lag_cal.work_on_direct_in<kUnit>(cal, w_base + back, true, kUnknownWork);
     }
-    if (back < 0 && -back <= w_base) return lag_cal.work_on_in<kUnit>(cal, w_base + back, false, kUnknownWork);
+    if (back < 0 && -back <= w_base) return lag_cal.work_on_direct_in<kUnit>(cal, w_base + back, false, kUnknownWork);
   }
   const bool from_finish = static_cast<unsigned>(l.kind) & 2;
   if (l.calendars & kLagOnPredecessorCalendar) {

@@ -216,42 +216,37 @@ class PreparedCalendar {
     // straight into the other table, without the stamp's division into units.
     template <int64_t kUnit>
     [[gnu::always_inline]] int64_t work_on_in(const Positions& to, int64_t w, bool at_end, int64_t unknown) const {
-      const int64_t v = w - at_end;
-      if (!(to.shared_span & shared_span) && (!to.direct || to.lo_stamp != lo_stamp || to.hi_stamp != hi_stamp))
-          [[unlikely]] {
-        return work_on_by_stamp<kUnit>(to, v, at_end, unknown);
-      }
-      const Step* s = step + static_cast<size_t>(v >> shift);
-      const uint32_t next = s[1].cum;
-      if (next >= kCrowded) [[unlikely]]
-        return work_on_by_stamp<kUnit>(to, v, at_end, unknown);
-      const Step& unit = s[v >= int64_t{next}];
-      // The unit holding the start of minute v; at the end of its last minute its whole list counts.
-      const int64_t m = minute[static_cast<size_t>(unit.minute + v)] + int64_t{at_end};
-      const int64_t offset = int64_t{unit.base} + m;
-      if (lo_stamp + offset >= hi_stamp) [[unlikely]]
-        return unknown;  // the end of the span's last day
-      // A unit's offset is never negative, and the unsigned division is a step shorter on this chain of
-      // loads.
-      const Unit& entry = to.units[unit.unit];
-      return int64_t{entry.cum} + to.before[entry.before + static_cast<size_t>(m)];
+      return work_on_listed<kUnit, false, true>(to, w, at_end, unknown, unknown);
     }
     // work_on_in from a position of this table, which is direct (a position the pass dated on it): when
-    // to.shared_span holds, this table shares to's span too, so only a crowded bucket (among them the one
-    // that may reach the end of the span) needs more than the lists. Where they cannot tell, the stamp decides, or with
-    // kByStamp = false the caller: the value is then by_stamp.
+    // to.shared_span holds, this table shares to's span too. Where the lists cannot tell, the stamp decides,
+    // or with kByStamp = false the caller: the value is then by_stamp.
     template <int64_t kUnit, bool kByStamp = true>
     [[gnu::always_inline]] int64_t work_on_direct_in(const Positions& to, int64_t w, bool at_end, int64_t unknown,
                                                      int64_t by_stamp = 0) const {
+      return work_on_listed<kUnit, true, kByStamp>(to, w, at_end, unknown, by_stamp);
+    }
+    // The two above: tables over one span need only their lists, but in a crowded bucket (among them the
+    // one that may reach the end of the span).
+    template <int64_t kUnit, bool kDirect, bool kByStamp>
+    [[gnu::always_inline]] int64_t work_on_listed(const Positions& to, int64_t w, bool at_end, int64_t unknown,
+                                                  int64_t by_stamp) const {
       const int64_t v = w - at_end;
+      if constexpr (!kDirect) {
+        if (!(to.shared_span & shared_span) && (!to.direct || to.lo_stamp != lo_stamp || to.hi_stamp != hi_stamp))
+            [[unlikely]] {
+          return work_on_by_stamp<kUnit>(to, v, at_end, unknown);
+        }
+      }
       const Step* s = step + static_cast<size_t>(v >> shift);
       const uint32_t next = s[1].cum;
-      if (!to.shared_span || next >= kCrowded) [[unlikely]] {
+      if ((kDirect && !to.shared_span) || next >= kCrowded) [[unlikely]] {
         if constexpr (kByStamp) return work_on_by_stamp<kUnit>(to, v, at_end, unknown);
         return by_stamp;
       }
       const Step* const later = s + 1;
       const Step& unit = *(v >= int64_t{next} ? later : s);
+      // The unit holding the start of minute v; at the end of its last minute its whole list counts.
       const int64_t m = minute[static_cast<size_t>(unit.minute + v)] + int64_t{at_end};
       const Unit& entry = to.units[unit.unit];
       return int64_t{entry.cum} + to.before[entry.before + static_cast<size_t>(m)];
