@@ -226,8 +226,8 @@ class PreparedCalendar {
                                                      int64_t by_stamp = 0) const {
       return work_on_listed<kUnit, true, kByStamp>(to, w, at_end, unknown, by_stamp);
     }
-    // The two above: tables over one span need only their lists, but in a crowded bucket (among them the
-    // one that may reach the end of the span).
+    // The body of both: over one span the lists give the position, except in a crowded bucket (the last
+    // bucket among them, whose end may be the span's end), where the stamp does.
     template <int64_t kUnit, bool kDirect, bool kByStamp>
     [[gnu::always_inline]] int64_t work_on_listed(const Positions& to, int64_t w, bool at_end, int64_t unknown,
                                                   int64_t by_stamp) const {
