@@ -80,7 +80,11 @@ uint8_t link_calendar_flags(const CpmNetwork& net, const NetworkLink& l) {
   uint8_t flags =
       static_cast<uint8_t>((l.lag_calendar == net.calendar_of[l.predecessor] ? kLagOnPredecessorCalendar : 0) |
                            (l.lag_calendar == net.calendar_of[l.successor] ? kLagOnSuccessorCalendar : 0));
-  if (flags == (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar) && l.lag >= -kShortLag && l.lag <= kShortLag) {
+  const bool on_both = flags == (kLagOnPredecessorCalendar | kLagOnSuccessorCalendar);
+  // No lag moves a date on any calendar, so a link without one between work on one calendar counts in its
+  // positions whatever its lag calendar.
+  const bool one_calendar = net.calendar_of[l.predecessor] == net.calendar_of[l.successor];
+  if ((on_both && l.lag >= -kShortLag && l.lag <= kShortLag) || (one_calendar && l.lag == 0)) {
     flags |= kLagShortOnOneCalendar;
   }
   return flags;

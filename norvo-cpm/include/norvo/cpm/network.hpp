@@ -92,7 +92,9 @@ struct NetworkLink {
 enum NetworkLinkCalendars : uint8_t {
   kLagOnPredecessorCalendar = 1,
   kLagOnSuccessorCalendar = 2,
-  kLagShortOnOneCalendar = 4,  // both of the above, and the lag is at most kShortLag either way
+  // Both of the above, and the lag is at most kShortLag either way; or no lag between work on one calendar,
+  // whatever the lag calendar.
+  kLagShortOnOneCalendar = 4,
 };
 
 // A lag no working-time table can span (a table holds under 2^28 working minutes), small enough that adding
