@@ -61,11 +61,10 @@ int64_t imposed_early(const CpmNetwork& net, const detail::PassArrays& p, const 
 // working minute v - 1: 1 when one does, 0 when none does, -1 when a bound's date cannot be told from
 // positions. The bounds are the finish links, or with all of them also the start links, the data date, the
 // project start and the constraints. The positions the links impose are those the forward loop found
-// (imposed_early).
+// (imposed_early). The loop asks it only where v does not lie inside a period (there both forms are one date).
 [[gnu::noinline]] int later_bound_at(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
                                      const PreparedCalendar::Positions& cal, int64_t v, bool finish_links_only) {
   if (v <= 0 || v >= cal.total) return -1;
-  if (cal.inside_period(v)) return 0;  // both forms are one date
   const int64_t end = cal.end_of(v);
   for (uint32_t k = net.pred_begin[i]; k < net.pred_begin[i + 1]; ++k) {
     const NetworkLink& l = net.in_links[k];
@@ -606,6 +605,11 @@ int64_t latest_at_or_before(const PreparedCalendar& cal, int64_t t) {
   return cal.snap_forward(t) == t ? t : cal.snap_backward(t);
 }
 
+// The date the backward pass starts from: the must-finish-by date, else the project's early finish.
+inline int64_t backward_start_of(const CpmNetwork& net, const detail::PassArrays& p) {
+  return net.options.must_finish_by.value_or(p.project_finish);
+}
+
 // The late dates of work that is not completed that working positions alone cannot give.
 void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backward_start, detail::PassArrays& p) {
   const uint8_t state = net.state[i];
@@ -767,6 +771,18 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
   return other_late_imposed(net, p, l, cal, w_base);
 }
 
+// The position on calendar cal that link l out of work on it imposes on that work's late finish (FS, FF) or
+// start (SS, SF), or kUnknownWork; total is what the backward pass counts cal's positions to.
+[[gnu::always_inline]] inline int64_t imposed_late(const CpmNetwork& net, const detail::PassArrays& p,
+                                                   const DatePair* late_work, const NetworkLink& l,
+                                                   const PreparedCalendar::Positions& cal, int64_t total) {
+  const DatePair& sw = late_work[l.successor];
+  const int64_t w_base = (static_cast<unsigned>(l.kind) & 2) ? sw.finish : sw.start;
+  // A short lag is never kNone.
+  return (l.calendars & kLagShortOnOneCalendar) ? shifted_work_short(total, w_base, -l.lag)
+                                                : across_late_imposed(net, p, l, cal, w_base);
+}
+
 // The latest finish position that the constraints with bounds b allow from wf, or kUnknownWork when
 // positions cannot tell.
 [[gnu::always_inline]] inline int64_t constrained_finish(const ConstraintBounds& b, int64_t wf, int64_t d,
@@ -780,12 +796,12 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
 // Whether the late dates of a start milestone at late position wf (0 < wf < total) are the start of
 // working minute wf: 1 when every bound at wf is that stamp, 0 when one lies before it (the milestone then
 // goes back to the end of minute wf - 1), -1 when a bound's stamp cannot be told from positions. The bounds
-// are its links, the backward start (at position ceiling) and its constraints.
+// are its links, the backward start (at position ceiling) and its constraints. Asked only where wf does not
+// lie inside a period (late_forms answers that case: both forms are one date).
 [[gnu::noinline]] int late_milestone_form(const CpmNetwork& net, const detail::PassArrays& p, uint32_t i,
                                           const PreparedCalendar::Positions& cal, int64_t wf, int64_t backward_start,
                                           int64_t ceiling) {
   const int64_t start = cal.start_of(wf);
-  if (cal.end_of(wf) == start) return 1;  // inside a period both forms are one date
   if (ceiling == wf && backward_start != start) return 0;
   for (uint32_t k = net.back_begin[i]; k < net.back_begin[i + 1]; ++k) {
     const NetworkLink& l = net.back_links[k];
@@ -903,11 +919,9 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
     }
   }
   if (known && (net.state[i] & kStateStartMilestone)) {
-    const int form =
-        d == 0 && wf < cal.total
-            ? late_milestone_form(net, p, i, cal, wf, net.options.must_finish_by.value_or(p.project_finish),
-                                  p.per_calendar[c].finish_ceiling)
-            : -1;
+    const int form = d == 0 && wf < cal.total ? late_milestone_form(net, p, i, cal, wf, backward_start_of(net, p),
+                                                                    p.per_calendar[c].finish_ceiling)
+                                              : -1;
     if (form < 0) {
       known = false;
     } else if (form == 1) {
@@ -940,11 +954,7 @@ void slow_late_dates(const CpmNetwork& net, int64_t d, uint32_t i, int64_t backw
     // A position is never negative and kUnknownWork is, so the OR of all of them tells of an unknown one.
     int64_t any = wf;
     for (uint32_t k = net.back_begin[i], end = net.back_begin[i + 1]; k < end; ++k) {
-      const NetworkLink& l = net.back_links[k];
-      const DatePair& sw = p.late_work[l.successor];
-      const int64_t w_base = (static_cast<unsigned>(l.kind) & 2) ? sw.finish : sw.start;
-      const int64_t v = (l.calendars & kLagShortOnOneCalendar) ? shifted_work_short(total, w_base, -l.lag)
-                                                               : across_late_imposed(net, p, l, p.calendars[c], w_base);
+      const int64_t v = imposed_late(net, p, p.late_work.data(), net.back_links[k], p.calendars[c], total);
       any |= v;
       wf = std::min(wf, v);  // with nothing left, start and finish links alike bound its finish
     }
@@ -1018,7 +1028,7 @@ std::optional<uint32_t> first_listed(const CpmNetwork& net, std::optional<uint32
 template <bool kAhead>
 [[gnu::noinline]] std::optional<uint32_t> backward_in(const CpmNetwork& net, std::span<const int64_t> durations,
                                                       detail::PassArrays& p) {
-  const int64_t backward_start = net.options.must_finish_by.value_or(p.project_finish);
+  const int64_t backward_start = backward_start_of(net, p);
   // The backward start in each calendar's working time, for the activities dated in working time alone.
   for (size_t c = 0; c < p.calendars.size(); ++c) {
     p.per_calendar[c].finish_ceiling = p.calendars[c].work_of_in<kUnit>(backward_start, kUnknownWork);
@@ -1057,9 +1067,9 @@ template <bool kAhead>
       for (uint32_t k = visit->link_begin, end = visit->link_end; k < end; ++k) {
         const NetworkLink& l = back_links[k];
         const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
+        // imposed_late, written out: through the call GCC keeps fewer of the loop's values in registers.
         const DatePair& sw = late_work[l.successor];
         const int64_t w_base = (kind & 2) ? sw.finish : sw.start;
-        // A short lag is never kNone.
         const int64_t v = (l.calendars & kLagShortOnOneCalendar)
                               ? shifted_work_short(total, w_base, -l.lag)
                               : across_late_imposed(net, p, l, p.calendars[c], w_base);
