@@ -5,15 +5,19 @@
 // spends beside its pass against the bare pass; beside them, the processor time of the 8-thread run over
 // the 1-thread run (1 when the threads do no extra work between them, whatever else the machine runs) and
 // the machine's load average while it ran, and what a run of 10 iterations at 8 threads takes (the run's own
-// work beside its iterations). BM_MonteCarloMemory reports the peak memory of a 100,000-iteration
+// work beside its iterations). BM_MonteCarloExportShaped does the same at 1 and 8 threads on a project of a
+// constraint-heavy export's shape, beside what 8 threads of the bare pass give over 1 at the same time (what
+// the machine lets such work scale to). BM_MonteCarloMemory reports the peak memory of a 100,000-iteration
 // run beyond what was resident before.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <latch>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "bench/program_arenas_main.hpp"
@@ -103,23 +107,48 @@ wire::McResult run(uint64_t iterations, uint64_t threads, const Fixture& f = fix
   return std::move(*r);
 }
 
-// One bare re-dating pass of the network a simulation of the project prepares, with durations that change
-// from pass to pass as an iteration's do (each activity's scaled by 0.9 to 1.25, 64 sets in turn): seconds
-// per pass over `passes` passes.
+// The network a simulation of the project prepares, with 64 sets of durations that change from pass to
+// pass as an iteration's do (each activity's scaled by 0.9 to 1.25).
+struct BareNetwork {
+  cpm::CpmNetwork net;
+  std::vector<std::vector<int64_t>> sets;
+  explicit BareNetwork(const Fixture& f)
+      : net(cpm::prepare_network(f.run.engine_schedule, f.project_id,
+                                 *cpm::cpm_options_for_project(f.run.engine_schedule, f.project_id))) {
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> factor(0.9, 1.25);
+    sets.assign(64, net.durations());
+    for (auto& d : sets)
+      for (int64_t& m : d) m = static_cast<int64_t>(static_cast<double>(m) * factor(rng));
+  }
+  void passes(cpm::CpmPass& pass, int count) const {
+    for (int i = 0; i < count; ++i) benchmark::DoNotOptimize(cpm::run_pass(net, sets[i % sets.size()], pass));
+  }
+};
+
+// One bare re-dating pass with changing durations: seconds per pass over `passes` passes.
 double changing_bare_pass_s(int passes) {
-  const Fixture& f = fixture();
-  const Schedule& s = f.run.engine_schedule;
-  const cpm::CpmNetwork net = cpm::prepare_network(s, f.project_id, *cpm::cpm_options_for_project(s, f.project_id));
-  std::mt19937_64 rng(11);
-  std::uniform_real_distribution<double> factor(0.9, 1.25);
-  std::vector<std::vector<int64_t>> sets(64, net.durations());
-  for (auto& d : sets)
-    for (int64_t& m : d) m = static_cast<int64_t>(static_cast<double>(m) * factor(rng));
-  cpm::CpmPass pass(net);
-  return bench::seconds_of([&] {
-           for (int i = 0; i < passes; ++i) benchmark::DoNotOptimize(cpm::run_pass(net, sets[i % sets.size()], pass));
-         }) /
-         passes;
+  const BareNetwork bare(fixture());
+  cpm::CpmPass pass(bare.net);
+  return bench::seconds_of([&] { bare.passes(pass, passes); }) / passes;
+}
+
+// The bare pass with changing durations on `threads` threads at once, `passes` each with a pass of its own
+// over the one network, all started together: passes per second in all. Eight threads' rate over one
+// thread's is what this machine gives eight threads of this work at the time, whatever the simulation does
+// around its passes; no speed-up of a simulation can pass it.
+double bare_passes_per_second(const BareNetwork& bare, unsigned threads, int passes) {
+  std::latch ready(threads + 1);
+  std::vector<std::jthread> workers;
+  for (unsigned t = 0; t < threads; ++t)
+    workers.emplace_back([&] {
+      cpm::CpmPass pass(bare.net);
+      ready.arrive_and_wait();
+      bare.passes(pass, passes);
+    });
+  ready.arrive_and_wait();
+  const double s = bench::seconds_of([&] { workers.clear(); });
+  return static_cast<double>(threads) * passes / s;
 }
 
 double median_of(std::vector<double> v) {
@@ -175,17 +204,27 @@ void BM_MonteCarloRatios(benchmark::State& state) {
 }
 
 // 10,000 iterations at 1 and at 8 threads on the export-shaped project: the time at 8 threads, the
-// speed-up, the processor time of 8 threads over 1, the machine's load average while it ran and the run's own
-// work at 8 threads beside its iterations.
+// speed-up, the processor time of 8 threads over 1, the machine's load average while it ran, the run's own
+// work at 8 threads beside its iterations, and the bare pass's own speed-up from 1 to 8 threads measured
+// around the two runs (on a machine whose processors slow each other down it sits well under 8).
 void BM_MonteCarloExportShaped(benchmark::State& state) {
   constexpr uint64_t kIterations = 10000, kFewest = 10;
+  constexpr int kBarePasses = 1500;
   const Fixture& f = export_shaped_fixture();
+  const BareNetwork bare(f);
   for (auto _ : state) {
+    // The bare pass's rate at 1 thread just before and after the run at 1 thread, and at 8 threads just
+    // before and after the run at 8, so that each sees the load its run saw.
+    const double host1_before = bare_passes_per_second(bare, 1, kBarePasses);
     const double cpu0 = bench::process_cpu_seconds();
     const double one = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 1, f)); });
     const double cpu1 = bench::process_cpu_seconds();
+    const double host1_after = bare_passes_per_second(bare, 1, kBarePasses);
+    const double host8_before = bare_passes_per_second(bare, 8, kBarePasses);
+    const double cpu8_before = bench::process_cpu_seconds();
     const double eight = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kIterations, 8, f)); });
     const double cpu8 = bench::process_cpu_seconds();
+    const double host8_after = bare_passes_per_second(bare, 8, kBarePasses);
     const double serial = bench::seconds_of([&] { benchmark::DoNotOptimize(run(kFewest, 8, f)); });
     double load[1] = {0.0};
     if (getloadavg(load, 1) == 1) state.counters["load_average"] = load[0];
@@ -196,7 +235,12 @@ void BM_MonteCarloExportShaped(benchmark::State& state) {
     state.counters["threads1_s"] = one;
     state.counters["threads8_s"] = eight;              // goal: at most 0.5
     state.counters["speedup_8_over_1"] = one / eight;  // goal: at least 7
-    state.counters["cpu_8_over_1"] = (cpu8 - cpu1) / (cpu1 - cpu0);
+    state.counters["cpu_8_over_1"] = (cpu8 - cpu8_before) / (cpu1 - cpu0);
+    // What eight threads of the bare pass gave over one at the same time, and the simulation's speed-up
+    // against it (1 when the simulation scales as far as the machine lets any work of this kind scale).
+    const double host = (host8_before + host8_after) / (host1_before + host1_after);
+    state.counters["bare_8_over_1"] = host;
+    state.counters["speedup_over_bare"] = one / eight / host;
   }
 }
 
