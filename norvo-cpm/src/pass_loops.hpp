@@ -1062,8 +1062,8 @@ template <bool kAhead>
       const int64_t total = per_calendar[c].total;
       int64_t wf = per_calendar[c].finish_ceiling;
       int64_t ws = kOpen;
-      // Every link is read, as in the forward pass; the OR of the positions tells of an unknown one.
-      int64_t any = wf;
+      // Every link is read, as in the forward pass. A position is never negative and kUnknownWork is, so
+      // an unknown one leaves the bound it goes to negative: the two bounds tell of it.
       for (uint32_t k = visit->link_begin, end = visit->link_end; k < end; ++k) {
         const NetworkLink& l = back_links[k];
         const unsigned kind = static_cast<unsigned>(l.kind);  // FS, SS, FF, SF
@@ -1073,11 +1073,10 @@ template <bool kAhead>
         const int64_t v = (l.calendars & kLagShortOnOneCalendar)
                               ? shifted_work_short(total, w_base, -l.lag)
                               : across_late_imposed(net, p, l, p.calendars[c], w_base);
-        any |= v;
         ws = std::min(ws, (kind & 1) ? v : kOpen);  // SS, SF bound the start
         wf = std::min(wf, (kind & 1) ? kOpen : v);
       }
-      bool unknown = any < 0;
+      bool unknown = (ws | wf) < 0;
       if (ws != kOpen && !unknown) {
         unknown = d > total - ws;
         if (!unknown) wf = std::min(wf, ws + d);
