@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bench/program_arenas_main.hpp"
+#include "bench/stopwatch.hpp"
 #include "norvo/analytics/activity_detail.hpp"
 #include "norvo/analytics/analysis_views_json.hpp"
 #include "norvo/analytics/compare.hpp"
@@ -23,6 +24,7 @@
 namespace {
 
 using namespace norvo;
+using bench::best_seconds;
 
 struct Versions {
   Schedule a;
@@ -142,18 +144,6 @@ void BM_CompareSchedules(benchmark::State& state) {
   state.counters["changes"] = static_cast<double>(changes);
   state.SetItemsProcessed(state.iterations() * state.range(0));
   report_memory(state, probe);
-}
-
-// The best of a few runs, in seconds.
-template <class F>
-double best_seconds(F&& f, int runs) {
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(f());
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return best;
 }
 
 void BM_TenfoldStep(benchmark::State& state) {

@@ -1,6 +1,6 @@
 #pragma once
 // The generated 4,000-activity / 6,000-link project the simulation benchmarks run on, the prepared run
-// the service would make of a project, the bare re-dating pass they are measured against, and a stopwatch.
+// the service would make of a project and the bare re-dating pass they are measured against.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -20,6 +20,7 @@
 #include "norvo/model/schedule.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 #include "norvo/xer/reader.hpp"
+#include "stopwatch.hpp"
 
 namespace norvo::bench {
 
@@ -31,12 +32,6 @@ inline Schedule generated_project() {
   auto tables = read_xer_tables(generate_xer(size));
   if (!tables) throw std::runtime_error(tables.error().text());
   return build_schedule(*tables);
-}
-
-inline double seconds_of(const std::function<void()>& work) {
-  const auto t0 = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // The run the service prepares of one project: `stored` kept with P6's dates, and a copy with the base

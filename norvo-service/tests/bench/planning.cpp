@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/program_arenas_main.hpp"
+#include "bench/stopwatch.hpp"
 #include "norvo/analytics/scope.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/planning/apply_edits.hpp"
@@ -16,6 +17,7 @@
 namespace {
 
 using namespace norvo;
+using bench::best_seconds;
 
 // n activities on one Monday-to-Friday calendar in chains of 50, each also tied to the activity 50
 // places back and (for two relationships per activity) 17 places back.
@@ -103,17 +105,6 @@ std::vector<wire::Edit> mixed_edits(std::size_t count, std::size_t n) {
     }
   }
   return edits;
-}
-
-template <class F>
-double best_seconds(F&& f, int runs) {
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return best;
 }
 
 void BM_ApplyMixedEdits(benchmark::State& state) {
