@@ -2,9 +2,7 @@
 // The generated 4,000-activity / 6,000-link project the simulation benchmarks run on, the prepared run
 // the service would make of a project and the bare re-dating pass they are measured against.
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <utility>
