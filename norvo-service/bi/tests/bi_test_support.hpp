@@ -41,7 +41,10 @@ class PublishFixture : public ::testing::Test {
     EXPECT_TRUE(r.ok()) << (r ? "" : r.error().text());
     return r ? (*r)["datasetId"].get<int64_t>() : 0;
   }
-  nlohmann::json publish(int64_t dataset, int64_t project, std::vector<int> sections) {
+  // Publishes the sections of those numbers.
+  nlohmann::json publish(int64_t dataset, int64_t project, std::vector<int> numbers) {
+    core::BiSections sections;
+    for (int n : numbers) sections.push_back(core::bi_section_of(n));
     auto r = bi_publish_project(*service_, dataset, project, sections);
     EXPECT_TRUE(r.ok()) << (r ? "" : r.error().text());
     return r ? *r : nlohmann::json();

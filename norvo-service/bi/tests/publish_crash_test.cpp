@@ -48,7 +48,7 @@ constexpr const char* kOneProject =
         (void)core::store_save_risk(**store, r["id"].get<int64_t>(), key, {{"title", title}}, std::nullopt);
       (void)core::store_save_risk(**store, std::nullopt, key, {{"title", title}}, std::nullopt);
     }
-    (void)bi_publish_project(service, dataset, 1, {0, 5});
+    (void)bi_publish_project(service, dataset, 1, {core::BiSection::Schedule, core::BiSection::RiskRegister});
   }
 }
 

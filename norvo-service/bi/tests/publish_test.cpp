@@ -108,7 +108,7 @@ TEST_F(PublishTest, TheSectionListIsNormalisedAndARepublishTouchesOnlyItsProject
   EXPECT_EQ(flags[0][0], flags[0][1]);
   EXPECT_EQ(rows("SELECT pk, sections FROM bi_published ORDER BY pk").size(), 2u);
 
-  auto missing = bi_publish_project(*service_, ds, 99, {0});
+  auto missing = bi_publish_project(*service_, ds, 99, {BiSection::Schedule});
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().text(), "project 99 is not in dataset " + std::to_string(ds));
 }
@@ -155,7 +155,7 @@ TEST_F(PublishTest, CopiesThatCannotBeWrittenFailThePublishAtOnce) {
   std::filesystem::create_directories(folder.parent_path());
   { std::ofstream(folder) << "a file where the copies go"; }
   const auto started = std::chrono::steady_clock::now();
-  auto r = bi_publish_project(*service_, ds, 1, {0});
+  auto r = bi_publish_project(*service_, ds, 1, {BiSection::Schedule});
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().text(), "the data files that Power BI reads could not be written: Not a directory");

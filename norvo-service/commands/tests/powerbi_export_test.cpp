@@ -20,7 +20,7 @@ class PowerBiExportTest : public CommandTest {
  protected:
   void SetUp() override {
     CommandTest::SetUp();
-    service_->ports.bi_publish_project = [this](core::Service&, int64_t d, int64_t p, const std::vector<int>& s) {
+    service_->ports.bi_publish_project = [this](core::Service&, int64_t d, int64_t p, const core::BiSections& s) {
       published_.push_back({d, p});
       sections_ = s;
       if (!publish_error_.empty()) return Result<Json>(Error(publish_error_));
@@ -53,7 +53,7 @@ class PowerBiExportTest : public CommandTest {
   }
 
   std::vector<std::pair<int64_t, int64_t>> published_;
-  std::vector<int> sections_;
+  core::BiSections sections_;
   std::string publish_error_;
 };
 
@@ -64,7 +64,7 @@ TEST_F(PowerBiExportTest, ModuleProjectsAndTheReply) {
 
   // The module project goes under the default root, in the project's folder, and reads its copies.
   Json reply = ok("powerbi_export", {{"datasetId", ds}, {"projectId", 1}, {"module", "schedule-health"}});
-  EXPECT_EQ(sections_, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(sections_, core::every_bi_section());
   const std::string folder = (root() / "A" / "Schedule Health").string();
   EXPECT_EQ(reply, (Json{{"created", true},
                          {"folder", folder},
@@ -149,7 +149,7 @@ TEST_F(PowerBiExportTest, FailuresAndWhatStays) {
   EXPECT_FALSE(fs::exists(root() / "B"));
   publish_error_.clear();
   // A dataset that does not exist fails at loading (after the publish port answered).
-  service_->ports.bi_publish_project = [](core::Service&, int64_t, int64_t, const std::vector<int>&) {
+  service_->ports.bi_publish_project = [](core::Service&, int64_t, int64_t, const core::BiSections&) {
     return Result<Json>(Json::object());
   };
   EXPECT_FALSE(fails("powerbi_export", {{"datasetId", 42}, {"projectId", 1}}).empty());

@@ -5,6 +5,7 @@
 namespace norvo::commands {
 namespace {
 
+using S = core::BiSection;
 using Json = nlohmann::json;
 
 const std::vector<core::BiPublished> kPublished = {{"1-10", 1, 10}, {"1-20", 1, 20}, {"2-30", 2, 30}};
@@ -30,7 +31,7 @@ TEST(Republish, CommandsOutsideTheTableOrMissingTheirConditionRefreshNothing) {
 }
 
 TEST(Republish, IdsComeFromTheReplyThenTheArguments) {
-  const std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8};
+  const core::BiSections all = core::every_bi_section();
   // A refreshed live open names its dataset and project in the reply: that project only, all sections.
   EXPECT_EQ(plan("eppm_open", {{"projectObjectId", 99}}, {{"cached", false}, {"datasetId", 1}, {"projectId", 20}}),
             (std::vector<RepublishTarget>{{1, 20, all}}));
@@ -38,12 +39,12 @@ TEST(Republish, IdsComeFromTheReplyThenTheArguments) {
   // A decimal text is not a JSON integer: no dataset id, so every published project.
   EXPECT_EQ(plan("risk_save", {{"datasetId", "1"}}, {{"id", 4}, {"code", "R-001"}}).size(), 3u);
   EXPECT_EQ(plan("risk_save", {{"datasetId", 1}}, {{"id", 4}}),
-            (std::vector<RepublishTarget>{{1, 10, {5}}, {1, 20, {5}}}));
+            (std::vector<RepublishTarget>{{1, 10, {S::RiskRegister}}, {1, 20, {S::RiskRegister}}}));
   EXPECT_EQ(plan("scenario_save", {{"datasetId", 1}, {"projectId", 10}}, {{"id", 7}, {"version", 2}}),
-            (std::vector<RepublishTarget>{{1, 10, {3, 4}}}));
+            (std::vector<RepublishTarget>{{1, 10, {S::Scenarios, S::Runs}}}));
   // A project id from the reply with the dataset id from the arguments.
   EXPECT_EQ(plan("scenario_run", {{"datasetId", 2}}, {{"runId", 5}, {"projectId", 30}}),
-            (std::vector<RepublishTarget>{{2, 30, {4}}}));
+            (std::vector<RepublishTarget>{{2, 30, {S::Runs}}}));
   // A dataset that is not published refreshes nothing.
   EXPECT_TRUE(plan("scenario_save", {{"datasetId", 9}, {"projectId", 10}}, {{"id", 7}}).empty());
 }
@@ -51,7 +52,8 @@ TEST(Republish, IdsComeFromTheReplyThenTheArguments) {
 TEST(Republish, WithoutADatasetIdEveryPublishedProject) {
   // risk_delete names no dataset: both datasets' projects get the risk section.
   EXPECT_EQ(plan("risk_delete", {{"id", 3}}, {{"ok", true}}),
-            (std::vector<RepublishTarget>{{1, 10, {5}}, {1, 20, {5}}, {2, 30, {5}}}));
+            (std::vector<RepublishTarget>{
+                {1, 10, {S::RiskRegister}}, {1, 20, {S::RiskRegister}}, {2, 30, {S::RiskRegister}}}));
   // A project id without a dataset id is not used.
   EXPECT_EQ(plan("scenario_run", {}, {{"projectId", 10}, {"runId", 1}}).size(), 3u);
   // An id beyond the signed range is no id.
@@ -61,9 +63,9 @@ TEST(Republish, WithoutADatasetIdEveryPublishedProject) {
 TEST(Republish, BaselineCreateTakesItsIdsFromTheArguments) {
   // The reply names the new snapshot dataset, which is never published.
   EXPECT_EQ(plan("baseline_create", {{"datasetId", 1}, {"projectId", 20}}, {{"id", 1}, {"datasetId", 2}}),
-            (std::vector<RepublishTarget>{{1, 20, {2, 7}}}));
+            (std::vector<RepublishTarget>{{1, 20, {S::Baselines, S::Progress}}}));
   EXPECT_EQ(plan("baseline_register", {{"datasetId", 1}, {"projectId", 20}}, {{"id", 1}}),
-            (std::vector<RepublishTarget>{{1, 20, {2, 7}}}));
+            (std::vector<RepublishTarget>{{1, 20, {S::Baselines, S::Progress}}}));
 }
 
 TEST(Republish, TheTableHasTwentyOneCommands) {

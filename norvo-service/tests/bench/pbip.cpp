@@ -60,7 +60,7 @@ Published& ten_projects() {
       if (!imported) throw std::runtime_error(imported.error().text());
       out.dataset_id = (*imported)["datasetId"].get<int64_t>();
       out.project_id = (*imported)["projects"][0]["id"].get<int64_t>();
-      auto r = bi::bi_publish_project(*out.service, out.dataset_id, out.project_id, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+      auto r = bi::bi_publish_project(*out.service, out.dataset_id, out.project_id, core::every_bi_section());
       if (!r) throw std::runtime_error(r.error().text());
     }
     return out;

@@ -38,7 +38,7 @@ using namespace norvo;
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-const std::vector<int> kAll{0, 1, 2, 3, 4, 5, 6, 7, 8};
+const core::BiSections kAll = core::every_bi_section();
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -218,7 +218,7 @@ void BM_PublishRisksOnly(benchmark::State& state) {
   int64_t n = 0;
   for (auto _ : state) {
     const auto t = Clock::now();
-    auto r = bi::bi_publish_project(*p.service, ds, project, {5});
+    auto r = bi::bi_publish_project(*p.service, ds, project, {core::BiSection::RiskRegister});
     risk_s += seconds_since(t);
     ++n;
     if (!r) state.SkipWithError(r.error().text().c_str());
@@ -257,7 +257,7 @@ void BM_PublishScenarios(benchmark::State& state) {
   int64_t n = 0;
   for (auto _ : state) {
     t = Clock::now();
-    auto r = bi::bi_publish_project(*p.service, ds, project, {3});
+    auto r = bi::bi_publish_project(*p.service, ds, project, {core::BiSection::Scenarios});
     section_s += seconds_since(t);
     ++n;
     if (!r) state.SkipWithError(r.error().text().c_str());

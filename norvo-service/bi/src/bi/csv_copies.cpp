@@ -218,7 +218,7 @@ Status bi_write_all_csv(base::Db& db, const BiTableDef& table, const std::vector
   return bi_replace_csv(folder, table.name, content);
 }
 
-Result<std::vector<std::string>> bi_rebuild_all_csv(core::Service& service, const std::vector<int>& sections) {
+Result<std::vector<std::string>> bi_rebuild_all_csv(core::Service& service, const BiSections& sections) {
   auto keys = bi_published_keys(service);
   if (!keys) return keys.take_error();
   auto db = bi_open_at(service.data_dir);
@@ -226,8 +226,7 @@ Result<std::vector<std::string>> bi_rebuild_all_csv(core::Service& service, cons
   const auto folder = bi_data_path(service.data_dir, kBiAllFolder);
   std::vector<std::string> warnings;
   for (const auto& table : bi_catalogue()) {
-    const bool wanted = table.name == "projects" ||
-                        std::find(sections.begin(), sections.end(), bi_section_number(table.section)) != sections.end();
+    const bool wanted = table.name == "projects" || section_requested(sections, table.section);
     if (!wanted) continue;
     if (auto st = bi_write_all_csv(*db, table, *keys, folder); !st) warnings.push_back(st.error().message);
   }

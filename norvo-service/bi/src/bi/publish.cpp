@@ -119,10 +119,10 @@ bool in_publish_all() { return t_in_publish_all; }
 std::string warning_text(const Error& error) { return error.message; }
 
 Result<nlohmann::json> bi_publish_project(core::Service& service, int64_t dataset_id, int64_t project_id,
-                                          const std::vector<int>& section_list) {
+                                          const BiSections& section_list) {
   const auto started = std::chrono::steady_clock::now();
-  std::vector<int> sections = section_list;
-  if (!section_requested(sections, BiSection::Overview)) sections.push_back(bi_section_number(BiSection::Overview));
+  BiSections sections = section_list;
+  if (!section_requested(sections, BiSection::Overview)) sections.push_back(BiSection::Overview);
 
   auto schedule = core::load_dataset(service, dataset_id);
   if (!schedule) return schedule.take_error();

@@ -72,7 +72,7 @@ Status bi_unpublish_project(core::Service& service, int64_t dataset_id, int64_t 
   std::error_code ec;
   std::filesystem::remove_all(bi_data_path(service.data_dir, pk), ec);
   if (std::filesystem::exists(bi_data_path(service.data_dir, kBiAllFolder), ec)) {
-    auto rebuilt = bi_rebuild_all_csv(service, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+    auto rebuilt = bi_rebuild_all_csv(service, every_bi_section());
     if (!rebuilt)
       return Error("the project was unpublished, but its all-projects copies could not be rebuilt",
                    {rebuilt.error().text()});
@@ -121,7 +121,7 @@ Result<nlohmann::json> bi_publish_all(core::Service& service) {
       if (d.kind != "original") continue;
       for (const auto& p : d.projects) {
         if (published.count(bi_project_key(d.id, p.project_id))) continue;
-        auto r = bi_publish_project(service, d.id, p.project_id, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+        auto r = bi_publish_project(service, d.id, p.project_id, every_bi_section());
         if (r)
           ++newly;
         else
@@ -131,7 +131,7 @@ Result<nlohmann::json> bi_publish_all(core::Service& service) {
   }
   {
     std::lock_guard guard(csv_copies_lock());
-    auto rebuilt = bi_rebuild_all_csv(service, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+    auto rebuilt = bi_rebuild_all_csv(service, every_bi_section());
     if (!rebuilt) return rebuilt.take_error();
     warnings.insert(warnings.end(), rebuilt->begin(), rebuilt->end());
   }

@@ -171,11 +171,7 @@ std::vector<BiRow> resource_loading_rows(const nlohmann::json& result) {
   return rows;
 }
 
-bool section_requested(const std::vector<int>& sections, BiSection section) {
-  return std::find(sections.begin(), sections.end(), bi_section_number(section)) != sections.end();
-}
-
-Status gather_section_sources(core::Service& service, const SectionRequest& request, const std::vector<int>& sections,
+Status gather_section_sources(core::Service& service, const SectionRequest& request, const BiSections& sections,
                               SectionSources& sources, std::vector<std::string>& warnings) {
   const nlohmann::json ids = {{"datasetId", request.dataset_id}, {"projectId", request.project_id}};
   auto resolved_key = core::resolve_project_key(service, base::make_project_key(*request.schedule, request.project_id));

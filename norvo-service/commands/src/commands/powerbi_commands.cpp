@@ -63,7 +63,7 @@ Result<Json> powerbi_sync(Call& call, const Json& args) {
   auto ids = core::arg_dataset_project_ids(args);
   if (!ids) return ids.take_error();
   return call.service.ports.bi_publish_project(call.service, ids->dataset_id, ids->project_id,
-                                               {0, 1, 2, 3, 4, 5, 6, 7, 8});
+                                               core::every_bi_section());
 }
 
 Result<wire::Reply> powerbi_status(Call& call, const Json&) { return status_reply(call.service); }

@@ -110,7 +110,7 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
         refreshed ? core::done_reply() : wire::wire_json(RefreshFailed{.error = refreshed.error().message});
   }
 
-  auto sync = service.ports.bi_publish_project(service, dataset_id, project_id, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  auto sync = service.ports.bi_publish_project(service, dataset_id, project_id, core::every_bi_section());
   if (!sync) return sync.take_error();
 
   std::optional<MasterExport> master;

@@ -6,6 +6,7 @@
 
 namespace norvo::commands {
 
+using core::BiSection;
 using nlohmann::json;
 
 namespace {
@@ -15,7 +16,7 @@ enum class Condition { None, HasRunId, NotCached };
 struct Rule {
   std::string_view cmd;
   Condition condition;
-  std::vector<int> sections;
+  core::BiSections sections;
 };
 
 const std::vector<Rule>& rules() {
@@ -23,16 +24,17 @@ const std::vector<Rule>& rules() {
     std::vector<Rule> t;
     for (std::string_view c : {"scenario_run", "recovery_run", "compression_run", "productivity_run", "resource_level",
                                "turnaround_run", "delay_analysis"})
-      t.push_back({c, Condition::HasRunId, {4}});
+      t.push_back({c, Condition::HasRunId, {BiSection::Runs}});
     // A Monte Carlo run (mc_run, or a job that mc_status finds done) republishes its own project once,
     // when the run is recorded (record_mc_job in mc_jobs.cpp).
-    for (std::string_view c : {"risk_save", "risk_delete"}) t.push_back({c, Condition::None, {5}});
+    for (std::string_view c : {"risk_save", "risk_delete"})
+      t.push_back({c, Condition::None, {BiSection::RiskRegister}});
     for (std::string_view c : {"scenario_save", "scenario_delete", "scenario_duplicate", "scenario_restore"})
-      t.push_back({c, Condition::None, {3, 4}});
+      t.push_back({c, Condition::None, {BiSection::Scenarios, BiSection::Runs}});
     for (std::string_view c : {"baseline_create", "baseline_update", "baseline_delete", "baseline_register"})
-      t.push_back({c, Condition::None, {2, 7}});
+      t.push_back({c, Condition::None, {BiSection::Baselines, BiSection::Progress}});
     for (std::string_view c : {"eppm_open", "java_open", "p6_live_open", "source_refresh"})
-      t.push_back({c, Condition::NotCached, {0, 1, 2, 3, 4, 5, 6, 7, 8}});
+      t.push_back({c, Condition::NotCached, core::every_bi_section()});
     return t;
   }();
   return table;
@@ -60,7 +62,7 @@ bool republishes(std::string_view cmd) {
   return false;
 }
 
-std::optional<std::vector<int>> republish_sections(std::string_view cmd, const json& reply) {
+std::optional<core::BiSections> republish_sections(std::string_view cmd, const json& reply) {
   for (const Rule& r : rules())
     if (r.cmd == cmd) return meets(r.condition, reply) ? std::optional(r.sections) : std::nullopt;
   return std::nullopt;

@@ -185,7 +185,7 @@ void republish_run_project(Service& service, const McJob& job) {
   if (!published) return;
   for (const auto& entry : *published)
     if (entry.dataset_id == job.dataset_id && entry.project_id == job.project_id)
-      (void)service.ports.bi_publish_project(service, entry.dataset_id, entry.project_id, {4});
+      (void)service.ports.bi_publish_project(service, entry.dataset_id, entry.project_id, {BiSection::Runs});
 }
 
 }  // namespace

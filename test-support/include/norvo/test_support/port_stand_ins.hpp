@@ -11,7 +11,7 @@ namespace norvo::core::stand_in {
 
 inline Result<std::vector<BiPublished>> bi_published_list(Service&) { return std::vector<BiPublished>{}; }
 
-inline Result<nlohmann::json> bi_publish_project(Service&, int64_t, int64_t, const std::vector<int>&) {
+inline Result<nlohmann::json> bi_publish_project(Service&, int64_t, int64_t, const BiSections&) {
   return Error("Power BI publishing is not available yet");
 }
 

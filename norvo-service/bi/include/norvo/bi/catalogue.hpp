@@ -17,6 +17,8 @@
 #include <span>
 #include <string_view>
 
+#include "norvo/core/bi_section.hpp"
+
 namespace norvo::bi {
 
 // The type of a BI column; the codes are fixed.
@@ -31,25 +33,15 @@ enum class BiColumnType : uint8_t {
 // The SQLite declared type of a column type: TEXT, INTEGER or REAL.
 std::string_view bi_declared_type(BiColumnType type);
 
-// The sections a project is published in, by their fixed numbers 0..8 (the numbers a publish is asked
-// for and that bi_published records).
-enum class BiSection : uint8_t {
-  Schedule = 0,         // the P6 schedule data
-  Health = 1,           // the health checks
-  Baselines = 2,        // registered baselines against the current dates
-  Scenarios = 3,        // saved scenarios, re-run
-  Runs = 4,             // the run register and Monte Carlo
-  RiskRegister = 5,     // the risk register
-  ResourceLoading = 6,  // weekly demand and capacity
-  Progress = 7,         // earned value per update
-  Overview = 8,         // the dashboard's figures
-};
-inline constexpr int kBiSectionCount = 9;
-
-// The section's number.
-constexpr int bi_section_number(BiSection section) { return static_cast<int>(section); }
-// The section of a number 0..8.
-constexpr BiSection bi_section_of(int number) { return static_cast<BiSection>(number); }
+// The sections (norvo/core/bi_section.hpp), under the names this library has always used.
+using core::bi_section_number;
+using core::bi_section_of;
+using core::BiSection;
+using core::BiSections;
+using core::every_bi_section;
+using core::kBiSectionCount;
+using core::kEveryBiSection;
+using core::section_requested;
 
 struct BiColumnDef {
   std::string_view name;   // SQL column name and CSV header

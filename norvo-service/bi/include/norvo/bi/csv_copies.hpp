@@ -43,6 +43,6 @@ Status bi_write_project_csv(base::Db& db, const BiTableDef& table, const std::st
 Status bi_write_all_csv(base::Db& db, const BiTableDef& table, const std::vector<std::string>& keys,
                         const std::filesystem::path& folder);
 // The all-projects copies of the listed sections' tables and of projects; per-table failures are warnings.
-Result<std::vector<std::string>> bi_rebuild_all_csv(core::Service& service, const std::vector<int>& sections);
+Result<std::vector<std::string>> bi_rebuild_all_csv(core::Service& service, const BiSections& sections);
 
 }  // namespace norvo::bi

@@ -22,7 +22,7 @@ namespace norvo::bi {
 
 // The answer: {"dataFolder", "db", "elapsedMs", "pk", "rows": {table: count}, "syncedAt", "warnings"}.
 Result<nlohmann::json> bi_publish_project(core::Service& service, int64_t dataset_id, int64_t project_id,
-                                          const std::vector<int>& sections);
+                                          const core::BiSections& sections);
 
 // While one lives, publishes on this thread leave the all-projects rebuild to their caller.
 class PublishAllScope {

@@ -70,12 +70,9 @@ struct SectionSources {
   OverviewSectionRows overview;           // 8
 };
 
-// Whether the list of section numbers holds the section.
-bool section_requested(const std::vector<int>& sections, BiSection section);
-
 // Fetches the sources of the requested sections 2 to 8. An analysis that fails adds its warning; a
 // store read that fails is the error.
-Status gather_section_sources(core::Service& service, const SectionRequest& request, const std::vector<int>& sections,
+Status gather_section_sources(core::Service& service, const SectionRequest& request, const BiSections& sections,
                               SectionSources& sources, std::vector<std::string>& warnings);
 // Writes a section from Baselines to Overview from its gathered source.
 Status write_gathered_section(BiWriteContext& context, BiSection section, const SectionSources& sources);

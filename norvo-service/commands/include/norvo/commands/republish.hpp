@@ -1,8 +1,5 @@
 #pragma once
 // Which published Power BI projects a finished command refreshes, and which of their sections.
-//
-// Sections: 0 schedule data, 1 health, 2 baselines, 3 scenarios, 4 runs and Monte Carlo,
-// 5 risks, 6 resource loading, 7 progress, 8 overview.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -19,12 +16,12 @@ bool republishes(std::string_view cmd);
 
 // The sections a successful command refreshes; none when the command, with this reply, changes
 // nothing that Power BI shows.
-std::optional<std::vector<int>> republish_sections(std::string_view cmd, const nlohmann::json& reply);
+std::optional<core::BiSections> republish_sections(std::string_view cmd, const nlohmann::json& reply);
 
 struct RepublishTarget {
   int64_t dataset_id = 0;
   int64_t project_id = 0;
-  std::vector<int> sections;
+  core::BiSections sections;
   bool operator==(const RepublishTarget&) const = default;
 };
 

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "norvo/core/bi_section.hpp"
 #include "norvo/text/result.hpp"
 
 namespace norvo::core {
@@ -36,9 +37,9 @@ struct BiPublished {
 struct Ports {
   // The published projects in the order of the Power BI database; empty when it does not exist.
   std::function<Result<std::vector<BiPublished>>(Service& service)> bi_published_list;
-  // Rewrites the project's rows of the listed sections (0 to 8; the overview, 8, always).
+  // Rewrites the project's rows of the listed sections (the overview always).
   std::function<Result<nlohmann::json>(Service& service, int64_t dataset_id, int64_t project_id,
-                                       const std::vector<int>& sections)>
+                                       const BiSections& sections)>
       bi_publish_project;
   // Withdraws one project from the Power BI database and its CSV copies.
   std::function<Status(Service& service, int64_t dataset_id, int64_t project_id)> bi_unpublish_project;
