@@ -6,6 +6,7 @@ import { categoryChips, changeCards, changeLogCsv, filterChanges } from "../../s
 import type { ImpactFilter } from "../../shared/versions/comparisonView";
 import { useVersionComparison } from "../../shared/versions/useVersionComparison";
 import type { Impact } from "../../engine/versionTypes";
+import "../../shared/versions/compare.css";
 
 const MAX_ROWS = 3000;
 const IMPACT_COLOURS: Record<Impact, string> = { high: "var(--bad)", medium: "var(--warn)", low: "var(--muted)" };

@@ -9,6 +9,7 @@ import { COMPARE_TABS, comparisonCards, comparisonCsv, comparisonRows, explorerS
 import type { CompareTab, RowOrder } from "../../shared/versions/comparisonView";
 import { useVersionComparison } from "../../shared/versions/useVersionComparison";
 import type { CompareRow } from "../../engine/versionTypes";
+import "../../shared/versions/compare.css";
 
 const MAX_ROWS = 2500;
 

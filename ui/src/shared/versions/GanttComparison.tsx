@@ -18,6 +18,7 @@ import {
 } from "./ganttGeometry";
 import type { CompareRow } from "../../engine/versionTypes";
 import { drawnSpan, headerTicks, spanTimes, stickyLabelXs, thinTicks } from "../timeline";
+import "./gantt.css";
 
 const AXIS_HEIGHT = 32;
 const UPPER_CHAR_PX = 6.6;
