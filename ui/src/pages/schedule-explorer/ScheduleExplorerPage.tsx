@@ -233,7 +233,7 @@ export function ScheduleExplorerPage() {
   const span = drawnSpan(chartX, chartPaneW, chartW);
   const spanW = span.to - span.from;
   const header = useMemo(() => {
-    const all = headerTicks(range, label, spanTimes(span, range.start, px));
+    const all = headerTicks(range, label, spanTimes(span, range.start, px), px);
     const x = (t: number) => xOf(t, range, px) - span.from;
     return { x, upper: thinTicks(all.upper, x, UPPER_CHAR_PX), lower: thinTicks(all.lower, x, LOWER_CHAR_PX) };
     // eslint-disable-next-line react-hooks/exhaustive-deps
@@ -254,11 +254,14 @@ export function ScheduleExplorerPage() {
   const upperXs = stickyLabelXs(header.upper, header.x, chartX - span.from, UPPER_CHAR_PX);
   const headerSvg = (
     <svg className="ex-timescale" width={Math.max(1, spanW)} height={HEADER}>
-      {header.upper.map((t, i) => (
-        <text key={`u${t.t}`} x={upperXs[i] + 2} y={14} fontSize={10} fontWeight={700} fill="var(--header-text)">
-          {t.text}
-        </text>
-      ))}
+      {header.upper.map((t, i) => {
+        const x = upperXs[i];
+        return x === null ? null : (
+          <text key={`u${t.t}`} x={x + 2} y={14} fontSize={10} fontWeight={700} fill="var(--header-text)">
+            {t.text}
+          </text>
+        );
+      })}
       {lowerSvg}
     </svg>
   );
