@@ -103,11 +103,12 @@ describe("the sticky upper label", () => {
   it.each([
     [0, [0, 150, 300]],
     [40, [40, 150, 300]],
-    // Room for it before the next label (it needs 2 + 8 × 6.6 px and a gap of 6): it stays at the edge.
+    // It stays whole at the edge; with less room before the next label than it needs (2 + 8 × 6.6 px
+    // and a gap of 6), the next one is not drawn until its month reaches the edge.
     [89, [89, 150, 300]],
-    // Less room: the next label would push it out of the view, cut; it is not drawn.
-    [90, [null, 150, 300]],
-    [120, [null, 150, 300]],
+    [90, [90, null, 300]],
+    [120, [120, null, 300]],
+    [150, [0, 150, 300]],
     [160, [0, 160, 300]],
     [400, [0, 150, 400]],
     [-30, [0, 150, 300]],

@@ -161,19 +161,19 @@ export function clipBar(x0: number, x1: number, width: number, min = 2): { x: nu
 
 /**
  * Where the upper line's labels stand while the view's left edge is at `viewLeft`: the label of the
- * period the edge lies in stays at the edge until the next label pushes it; once the room before the
- * next label is narrower than the label, it is not drawn (null), so that no label is drawn cut at the
- * edge. The others stand at their ticks. Answers the x of each label, in the order of `kept`.
+ * period the edge lies in stays whole at the edge, and a label after it that would run into it is not
+ * drawn (null) until its own period reaches the edge, so that no label is drawn cut at the edge nor
+ * over another. The others stand at their ticks. Answers the x of each label, in the order of `kept`.
  */
 export function stickyLabelXs(kept: readonly Tick[], x: (t: number) => number, viewLeft: number, charPx: number, gap = 6): (number | null)[] {
   const xs: (number | null)[] = kept.map((t) => x(t.t));
   let active = -1;
   for (let i = 0; i < kept.length && x(kept[i].t) <= viewLeft; i++) active = i;
   if (active >= 0) {
-    const at = x(kept[active].t);
-    const next = active + 1 < kept.length ? x(kept[active + 1].t) : Infinity;
-    const pushed = Math.min(viewLeft, next - labelWidth(kept[active], charPx) - gap);
-    xs[active] = pushed < viewLeft && at < viewLeft ? null : Math.max(at, pushed);
+    const at = Math.max(x(kept[active].t), viewLeft);
+    xs[active] = at;
+    const end = at + labelWidth(kept[active], charPx) + gap;
+    for (let i = active + 1; i < kept.length && x(kept[i].t) < end; i++) xs[i] = null;
   }
   return xs;
 }
