@@ -379,13 +379,15 @@ export const trustScenarios = {
         await fresh.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
         const straddling = await fresh.locator(".ex-timescale").evaluate((svg) => {
           const pane = svg.closest(".ex-chart-pane").getBoundingClientRect();
-          return [...svg.querySelectorAll("text")]
+          const upper = [...svg.querySelectorAll("text")]
             .filter((t) => t.getAttribute("y") === "14")
             .map((t) => ({ text: t.textContent, r: t.getBoundingClientRect() }))
-            .filter((u) => u.r.left < pane.left - 0.5 && u.r.right > pane.left + 0.5)
-            .map((u) => u.text);
+            .sort((a, b) => a.r.left - b.r.left);
+          const cut = upper.filter((u) => u.r.left < pane.left - 0.5 && u.r.right > pane.left + 0.5).map((u) => u.text);
+          const over = upper.filter((u, i) => i > 0 && upper[i - 1].r.right > u.r.left + 0.5).map((u) => u.text);
+          return [...cut, ...over];
         });
-        assert.deepEqual(straddling, [], `${at}: the sticky label is cut at the pane's edge, ${dx} px on`);
+        assert.deepEqual(straddling, [], `${at}: the upper labels are cut at the pane's edge or run into each other, ${dx} px on`);
         positions += 1;
       }
       seen[at] = { fitChartPx: fit.chartPx, fitDistinctLabels: `${distinct}/${labels}`, dayPositionsWithACutLabel: `0/${positions}` };
