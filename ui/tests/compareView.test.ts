@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { dateRuns } from "../src/shared/versions/dateRuns";
 import {
   categoryChips,
   changeLogCsv,
@@ -229,3 +230,14 @@ describe("the comparison Gantt", () => {
   });
 });
 
+
+describe("a legend's dates", () => {
+  it.each([
+    ["Imported 2026-12-28 10:15 · takt.xer", [["Imported ", false], ["2026-12-28 10:15", true], [" · takt.xer", false]]],
+    ["v2 Recovery · 17-Nov-16 to 2026-12-28", [["v2 Recovery · ", false], ["17-Nov-16", true], [" to ", false], ["2026-12-28", true]]],
+    ["Scenario", [["Scenario", false]]],
+    ["", []],
+  ])("are runs of their own in %j", (text, runs) => {
+    expect(dateRuns(text).map((r) => [r.text, r.date])).toEqual(runs);
+  });
+});

@@ -3,6 +3,7 @@ import {
   clampPaths,
   criticalCsvRows,
   diagramScale,
+  fitName,
   labelLayout,
   linkPoints,
   linkTooltip,
@@ -83,15 +84,46 @@ describe("logic diagram", () => {
     const empty = diagramScale([], 14, 0, Date.UTC(2024, 0, 1));
     expect(empty.x(Date.UTC(2024, 0, 1))).toBe(10 + 7 * 14);
   });
+  // Text as a font of fixed advance draws it: 7 px a bold character, 6 px another.
+  const fixed = (text: string, bold: boolean) => text.length * (bold ? 7 : 6);
+  const texts = (code: string) => ({ codes: [code, "A2"], floats: ["0.0", "-12.5"], p6Floats: ["0.0", "153.0"] });
   it.each([
-    // The whole 420 px column where the diagram has room; the floats keep the right-hand end.
-    [1300, { width: 420, codeMax: 18, nameX: 148, nameMax: 26, tfX: 318, p6X: 378 }],
-    // 38 % at 1440 px of window; at 1100 px the column is 200 px and leaves the name to the tooltip.
-    [778, { width: 296, codeMax: 11, nameX: 101, nameMax: 14, tfX: 194, p6X: 254 }],
-    [518, { width: 200, codeMax: 11, nameX: null, nameMax: 0, tfX: 98, p6X: 158 }],
-  ])("gives the label column its share of a %d px diagram", (width, layout) => {
-    expect(labelLayout(width)).toEqual(layout);
-    expect(width - labelLayout(width).width).toBeGreaterThanOrEqual(300);
+    // The whole 420 px column where the diagram has room; the floats keep the right-hand end (here
+    // "TF Norvo" is 56 px and "153.0" 35 px wide).
+    [1300, "A1", { width: 420, nameX: 148, nameWidth: 153, tfX: 311, p6X: 377 }],
+    // 38 % at 1440 px of window; the name starts after the widest ID ("Activity" here).
+    [778, "A1", { width: 296, nameX: 74, nameWidth: 103, tfX: 187, p6X: 253 }],
+    // At 1100 px the column is 200 px and leaves the name to the tooltip.
+    [518, "A1", { width: 200, nameX: null, nameWidth: 0, tfX: 91, p6X: 157 }],
+    // An 18-character ID is whole at every width: the column grows for it, the name moves right.
+    [1300, "P1EWCC-PWP01-3060A", { width: 420, nameX: 148, nameWidth: 153, tfX: 311, p6X: 377 }],
+    [778, "P1EWCC-PWP01-3060A", { width: 296, nameX: null, nameWidth: 0, tfX: 187, p6X: 253 }],
+    [518, "P1EWCC-PWP01-3060A", { width: 253, nameX: null, nameWidth: 0, tfX: 144, p6X: 210 }],
+  ] as [number, string, object][])("lays out the label column of a %d px diagram with IDs like %s", (width, code, layout) => {
+    expect(labelLayout(width, texts(code), fixed)).toEqual(layout);
+  });
+  it("never lets two texts of a row meet, the name giving way first", () => {
+    for (const code of ["A1", "P1EWCC-PWP01-3060", "WWWWWWWWWWWWWWWWWW"])
+      for (let width = 400; width <= 1800; width += 25) {
+        const l = labelLayout(width, texts(code), fixed);
+        const codeEnd = 8 + Math.max(fixed(code, true), fixed("Activity", true));
+        expect(codeEnd).toBeLessThanOrEqual((l.nameX ?? l.tfX) - 10);
+        if (l.nameX !== null) expect(l.nameX + l.nameWidth).toBeLessThanOrEqual(l.tfX - 10);
+        expect(l.tfX + fixed("TF Norvo", true)).toBeLessThanOrEqual(l.p6X - 10);
+        expect(l.p6X + fixed("153.0", true)).toBeLessThanOrEqual(l.width);
+        // Short IDs leave the bars 300 px of the diagram of the smallest window (518 px).
+        if (code === "A1" && width >= 518) expect(width - l.width).toBeGreaterThanOrEqual(300);
+      }
+  });
+  it.each([
+    ["Survey for Badgers, Bats, GCN & Reptiles", 1000, "Survey for Badgers, Bats,…"],
+    ["Survey for Badgers, Bats, GCN & Reptiles", 60, "Survey fo…"],
+    ["Survey for Badgers", 1000, "Survey for Badgers"],
+    ["Survey", 5, ""],
+  ])("fits the name %s into %d px", (name, width, text) => {
+    const fitted = fitName(name, width, fixed);
+    expect(fitted).toBe(text);
+    expect(fixed(fitted, false)).toBeLessThanOrEqual(width);
   });
   it("draws month lines, quarters only when zoomed out", () => {
     const rows = [act(1, "2024-01-10T08:00:00", "2024-12-20T16:00:00")];

@@ -70,14 +70,45 @@ describe("header ticks of the drawn stretch", () => {
   });
 });
 
+describe("a header too coarse for quarters", () => {
+  // Twenty-six centuries fitted into a window: 0.03 px a day, under 3 px a quarter.
+  const px = 0.03;
+  const x = (t: number) => ((t - range.start) / DAY) * px;
+  const whole = headerTicks(range, "Year", range, px);
+  it.each([
+    ["lower", 5.8, whole.lower],
+    ["upper", 6.6, whole.upper],
+  ] as const)("counts years on its %s line, every label distinct and all of them kept", (_line, charPx, ticks) => {
+    const texts = ticks.map((t) => t.text);
+    expect(new Set(texts).size).toBe(texts.length);
+    for (const text of texts) expect(text).toMatch(/^\d{4}$/);
+    expect(thinTicks(ticks, x, charPx)).toEqual(ticks);
+  });
+  it("steps by round years wide enough for a label, and by ten of those above", () => {
+    expect(whole.lower.slice(0, 3).map((t) => t.text)).toEqual(["1995", "2000", "2005"]);
+    expect(whole.upper.slice(0, 3).map((t) => t.text)).toEqual(["1950", "2000", "2050"]);
+    expect(whole.lower.length).toBeLessThan(600);
+    // The "Year" timescale itself keeps its quarters.
+    expect(headerTicks({ start: Date.UTC(2026, 0, 1), end: Date.UTC(2026, 11, 31) }, "Year", undefined, 0.22).lower.map((t) => t.text)).toEqual(["Q1", "Q2", "Q3", "Q4"]);
+    // The years of a drawn stretch only, from the step the stretch starts in.
+    const part = headerTicks(range, "Year", { start: Date.UTC(3512, 5, 1), end: Date.UTC(3530, 0, 1) }, px);
+    expect(part.lower.map((t) => t.text)).toEqual(["3510", "3515", "3520", "3525", "3530"]);
+    expect(part.upper.map((t) => t.text)).toEqual(["3500"]);
+  });
+});
+
 describe("the sticky upper label", () => {
   const ticks = [0, 150, 300].map((t, i) => ({ t, text: ["Jan 2024", "Feb 2024", "Mar 2024"][i] }));
   const x = (t: number) => t;
   it.each([
     [0, [0, 150, 300]],
     [40, [40, 150, 300]],
-    // Pushed out by the next label: it ends a gap before it.
-    [120, [150 - (2 + 8 * 6.6) - 6, 150, 300]],
+    // It stays whole at the edge; with less room before the next label than it needs (2 + 8 × 6.6 px
+    // and a gap of 6), the next one is not drawn until its month reaches the edge.
+    [89, [89, 150, 300]],
+    [90, [90, null, 300]],
+    [120, [120, null, 300]],
+    [150, [0, 150, 300]],
     [160, [0, 160, 300]],
     [400, [0, 150, 400]],
     [-30, [0, 150, 300]],

@@ -11,6 +11,7 @@ import { moduleLink } from "../state/handOff";
 import { useModuleLink } from "../state/useModuleLink";
 import { useCurrentAddress } from "../state/currentAddress";
 import { scenarioPageFor } from "../shared/scenario/scenarioModel";
+import "./topbar.css";
 
 export interface ScenarioRow {
   id: number;

@@ -17,18 +17,33 @@ export interface Tick {
   text: string;
 }
 
+// A quarter narrower than this cannot carry its label ("Q4" and the gap after it).
+const MIN_QUARTER_PX = 20;
+// A year label ("2024" and the gap after it) needs this much room on the lower line.
+const MIN_YEAR_PX = 36;
+// The year steps of a header too coarse for quarters.
+const YEAR_STEPS = [1, 2, 5, 10, 20, 50, 100, 200, 500, 1000];
+
 /**
  * The header's two lines, for the months that meet `within` (the whole range when not given). Above:
  * the year at every January and at the first month drawn, or in "Day" and "Week" the month and year
  * at every month. Below: quarters, month letters or month names by the scale, and for "Week" each
  * Monday after the first of the month, for "Day" every following day, by its day number.
+ * A "Year" header drawn at `pxPerDay` too small for a quarter's label counts years instead: below,
+ * every year of a round step wide enough for its label; above, every tenth of those.
  */
-export function headerTicks(range: TimeRange, label: Exclude<Timescale, "Fit">, within: TimeRange = range): { upper: Tick[]; lower: Tick[] } {
+export function headerTicks(
+  range: TimeRange,
+  label: Exclude<Timescale, "Fit">,
+  within: TimeRange = range,
+  pxPerDay = Infinity,
+): { upper: Tick[]; lower: Tick[] } {
   const upper: Tick[] = [];
   const lower: Tick[] = [];
   const lo = Math.max(range.start, within.start);
   const hi = Math.min(range.end, within.end);
   if (!(lo <= hi)) return { upper, lower };
+  if (label === "Year" && (365.25 / 4) * pxPerDay < MIN_QUARTER_PX) return yearTicks(lo, hi, pxPerDay);
   const first = new Date(lo);
   let y = first.getUTCFullYear();
   let m = first.getUTCMonth();
@@ -61,6 +76,30 @@ export function headerTicks(range: TimeRange, label: Exclude<Timescale, "Fit">, 
       m = 0;
       y += 1;
     }
+  }
+  return { upper, lower };
+}
+
+/** The first of January of a year, any year (Date.UTC reads 0 to 99 as 1900 to 1999). */
+function yearStart(y: number): number {
+  const d = new Date(0);
+  d.setUTCFullYear(y, 0, 1);
+  return d.getTime();
+}
+
+/** The ticks of a header counted in years: round steps below, every tenth step above. */
+function yearTicks(lo: number, hi: number, pxPerDay: number): { upper: Tick[]; lower: Tick[] } {
+  const step = YEAR_STEPS.find((s) => s * 365.25 * pxPerDay >= MIN_YEAR_PX) ?? YEAR_STEPS[YEAR_STEPS.length - 1];
+  const big = step * 10;
+  const upper: Tick[] = [];
+  const lower: Tick[] = [];
+  const first = new Date(lo).getUTCFullYear();
+  const last = new Date(hi).getUTCFullYear();
+  // The period the window starts in is named too, so that its label can stay at the view's edge.
+  for (let y = Math.floor(first / step) * step; y <= last; y += step) {
+    lower.push({ t: yearStart(y), text: String(y) });
+    const period = Math.floor(y / big) * big;
+    if (y === period || upper.length === 0) upper.push({ t: yearStart(period), text: String(period) });
   }
   return { upper, lower };
 }
@@ -122,16 +161,19 @@ export function clipBar(x0: number, x1: number, width: number, min = 2): { x: nu
 
 /**
  * Where the upper line's labels stand while the view's left edge is at `viewLeft`: the label of the
- * period the edge lies in stays at the edge until the next label pushes it out, the others stand at
- * their ticks. Answers the x of each label, in the order of `kept`.
+ * period the edge lies in stays whole at the edge, and a label after it that would run into it is not
+ * drawn (null) until its own period reaches the edge, so that no label is drawn cut at the edge nor
+ * over another. The others stand at their ticks. Answers the x of each label, in the order of `kept`.
  */
-export function stickyLabelXs(kept: readonly Tick[], x: (t: number) => number, viewLeft: number, charPx: number, gap = 6): number[] {
-  const xs = kept.map((t) => x(t.t));
+export function stickyLabelXs(kept: readonly Tick[], x: (t: number) => number, viewLeft: number, charPx: number, gap = 6): (number | null)[] {
+  const xs: (number | null)[] = kept.map((t) => x(t.t));
   let active = -1;
-  for (let i = 0; i < xs.length && xs[i] <= viewLeft; i++) active = i;
+  for (let i = 0; i < kept.length && x(kept[i].t) <= viewLeft; i++) active = i;
   if (active >= 0) {
-    const next = active + 1 < xs.length ? xs[active + 1] : Infinity;
-    xs[active] = Math.max(xs[active], Math.min(viewLeft, next - labelWidth(kept[active], charPx) - gap));
+    const at = Math.max(x(kept[active].t), viewLeft);
+    xs[active] = at;
+    const end = at + labelWidth(kept[active], charPx) + gap;
+    for (let i = active + 1; i < kept.length && x(kept[i].t) < end; i++) xs[i] = null;
   }
   return xs;
 }

@@ -5,6 +5,7 @@ import { formatNumber } from "../../components";
 import { WEEKDAYS } from "../../engine/scenarioTypes";
 import { addSecondPeriod, dayTextHours, parseTime, removeSecondPeriod, setTime, tickDay } from "./calendarModel";
 import type { WeekText } from "./calendarModel";
+import "../../shared/scenario/scenario.css";
 
 // A time input that takes effect when the field is left; an invalid text is ignored.
 function TimeInput({ value, label, onCommit }: { value: string; label: string; onCommit: (text: string) => void }) {

@@ -1,25 +1,17 @@
 // The field-by-field change log between two versions of the selected project, ranked by impact.
-import { useMemo, useState } from "react";
 import { Note, Panel, StatCard, deltaTone, formatNumber, formatSigned } from "../../components";
 import { ComparisonFrame } from "../../shared/versions/ComparisonFrame";
-import { categoryChips, changeCards, changeLogCsv, filterChanges } from "../../shared/versions/comparisonView";
+import { categoryChips, changeCards, changeLogCsv } from "../../shared/versions/comparisonView";
 import type { ImpactFilter } from "../../shared/versions/comparisonView";
-import { useVersionComparison } from "../../shared/versions/useVersionComparison";
+import { useChangeDetectiveState } from "./useChangeDetectiveState";
 import type { Impact } from "../../engine/versionTypes";
+import "../../shared/versions/compare.css";
 
 const MAX_ROWS = 3000;
 const IMPACT_COLOURS: Record<Impact, string> = { high: "var(--bad)", medium: "var(--warn)", low: "var(--muted)" };
 
 export function ChangeDetectivePage() {
-  const comparison = useVersionComparison();
-  const { reply } = comparison;
-  const [category, setCategory] = useState<string | null>(null);
-  const [impact, setImpact] = useState<ImpactFilter>("all");
-  const [text, setText] = useState("");
-  const rows = useMemo(
-    () => (reply ? filterChanges(reply.changes, { category, impact, text }) : []),
-    [reply, category, impact, text],
-  );
+  const { comparison, category, setCategory, impact, setImpact, text, setText, rows } = useChangeDetectiveState();
 
   return (
     <ComparisonFrame

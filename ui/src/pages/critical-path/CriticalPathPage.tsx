@@ -1,72 +1,46 @@
 // The critical path explorer: float paths to the project finish or a chosen target, near-critical
 // work, traces of driving or full logic from any activity, with a logic diagram of each view.
-import { useEffect, useRef, useState } from "react";
-import { useNavigate } from "react-router-dom";
-import { useSelection } from "../../state/AppContext";
-import { useModuleLink } from "../../state/useModuleLink";
 import { moduleById } from "../../catalogue/modules";
-import { callEngine, rejectionText } from "../../engine/bridge";
-import { ErrorBox, Loading, Note, PageHeader, Panel, StatCard, formatDate, formatNumber, pageState, useCsvExport } from "../../components";
+import { ErrorBox, Loading, Note, PageHeader, Panel, StatCard, formatDate, formatNumber, pageState } from "../../components";
 import { LogicDiagram } from "./LogicDiagram";
-import { TRACE_LIMITS, clampPaths, criticalCsvRows, dateRange, matchingTargets, traceTitle, viewContent } from "./criticalModel";
-import type { CriticalPathReply, View } from "./criticalModel";
+import { TRACE_LIMITS, dateRange, matchingTargets } from "./criticalModel";
+import { useCriticalPathState } from "./useCriticalPathState";
 import "./critical.css";
 
 const MODULE = moduleById("critical-path");
 
 export default function CriticalPathPage() {
-  const { selection, project } = useSelection();
-  const saveCsv = useCsvExport();
-  const navigate = useNavigate();
-  const link = useModuleLink();
-  const [target, setTarget] = useState<number | null>(null);
-  const [maxPaths, setMaxPaths] = useState(10);
-  const [pathsText, setPathsText] = useState("10");
-  const [reply, setReply] = useState<CriticalPathReply | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
-  const [view, setView] = useState<View>({ kind: "path", index: 1 });
-  const [back, setBack] = useState<View[]>([]);
-  const [selected, setSelected] = useState<number | null>(null);
-  const [traceMax, setTraceMax] = useState(150);
-  const [drivingOnly, setDrivingOnly] = useState(false);
-  const [search, setSearch] = useState("");
-  const latest = useRef(0);
-
-  // A change of selection clears the target and the selected activity.
-  useEffect(() => {
-    setTarget(null);
-    setSelected(null);
-    setReply(null);
-  }, [selection?.datasetId, selection?.projectId]);
-
-  useEffect(() => {
-    if (!selection) return;
-    const request = ++latest.current;
-    setBusy(true);
-    setError(null);
-    callEngine("critical_paths", { datasetId: selection.datasetId, projectId: selection.projectId, targetId: target, maxPaths }).then(
-      (r) => {
-        if (request !== latest.current) return;
-        setReply(r);
-        setView({ kind: "path", index: 1 });
-        setBack([]);
-        setBusy(false);
-      },
-      (e: unknown) => {
-        if (request !== latest.current) return;
-        setError(rejectionText(e));
-        setBusy(false);
-      },
-    );
-  }, [selection, target, maxPaths]);
-  useEffect(() => () => void ++latest.current, []);
-
-  async function exportCsv() {
-    if (!reply) return;
-    const shortName = project?.shortName ?? "project";
-    await saveCsv(`${shortName}-critical-paths.csv`, () => criticalCsvRows(reply, shortName), (path) => `Exported float paths to ${path}`);
-  }
+  const {
+    selection,
+    reply,
+    error,
+    busy,
+    content,
+    active,
+    path1,
+    view,
+    back,
+    target,
+    setTarget,
+    pathsText,
+    setPathsText,
+    commitPaths,
+    search,
+    setSearch,
+    drivingOnly,
+    setDrivingOnly,
+    traceMax,
+    setTraceMax,
+    selected,
+    setSelected,
+    trace,
+    showView,
+    isCurrent,
+    goBack,
+    showInExplorer,
+    openInExplorer,
+    exportCsv,
+  } = useCriticalPathState();
 
   const header = (
     <PageHeader
@@ -79,35 +53,6 @@ export default function CriticalPathPage() {
     />
   );
   if (!selection) return pageState(header, { selection });
-
-  const content = reply ? viewContent(reply, view) : null;
-  const active =
-    selected === null || !reply ? null : (content?.activities.find((a) => a.id === selected) ?? reply.activities.find((a) => a.id === selected) ?? null);
-
-  const trace = (direction: "pred" | "succ", driving: boolean) => {
-    if (!active || !content) return;
-    const code = active.code;
-    callEngine("critical_trace", {
-      datasetId: selection.datasetId,
-      projectId: selection.projectId,
-      activityId: active.id,
-      direction,
-      drivingOnly: driving,
-      maxNodes: traceMax,
-    }).then(
-      (t) => {
-        setBack((b) => [...b, view]);
-        setView({ kind: "trace", title: traceTitle(driving, direction, code, t.truncated, traceMax), reply: t });
-      },
-      (e: unknown) => setError(rejectionText(e)),
-    );
-  };
-  const showView = (v: View) => {
-    setView(v);
-    setBack([]);
-  };
-  const path1 = reply?.paths.find((p) => p.index === 1);
-  const isCurrent = (v: View) => JSON.stringify(v) === JSON.stringify(view);
 
   return (
     <div className="page-stack">
@@ -174,11 +119,7 @@ export default function CriticalPathPage() {
                     aria-label="Paths to find"
                     value={pathsText}
                     onChange={(e) => setPathsText(e.target.value)}
-                    onBlur={() => {
-                      const n = clampPaths(pathsText);
-                      setPathsText(String(n));
-                      setMaxPaths(n);
-                    }}
+                    onBlur={commitPaths}
                     onKeyDown={(e) => {
                       if (e.key === "Enter") (e.target as HTMLInputElement).blur();
                     }}
@@ -228,10 +169,7 @@ export default function CriticalPathPage() {
                     {back.length > 0 && (
                       <button
                         className="btn small"
-                        onClick={() => {
-                          setView(back[back.length - 1]);
-                          setBack(back.slice(0, -1));
-                        }}
+                        onClick={goBack}
                       >
                         Back
                       </button>
@@ -247,7 +185,7 @@ export default function CriticalPathPage() {
                     <button
                       className="btn small"
                       disabled={content.activities.length === 0}
-                      onClick={() => navigate(link("schedule-explorer", { handOff: { explorerFilter: { label: content.title, ids: content.activities.map((a) => a.id) } } }))}
+                      onClick={() => showInExplorer(content)}
                     >
                       Show in Schedule Explorer
                     </button>
@@ -288,7 +226,7 @@ export default function CriticalPathPage() {
                     <button className="btn small" title="Recalculate float paths to this activity" onClick={() => setTarget(active.id)}>
                       Use as target
                     </button>
-                    <button className="btn small" onClick={() => navigate(link("schedule-explorer", { handOff: { selectedActivityId: active.id } }))}>
+                    <button className="btn small" onClick={() => openInExplorer(active.id)}>
                       Open in Schedule Explorer
                     </button>
                   </div>

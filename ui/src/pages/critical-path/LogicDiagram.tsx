@@ -1,21 +1,25 @@
 // The logic diagram of one view: a Gantt of its activities with the relationships drawn as orthogonal
 // links, hand-drawn in SVG, with a fixed label column and four zooms.
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import type { RefObject } from "react";
 import { formatDate, formatNumber, parseDate } from "../../components/format";
 import {
   HEAD_H,
   ROW_H,
   ZOOMS,
+  CODE_MAX,
   barColour,
   cut,
   diagramScale,
+  estimateText,
+  fitName,
   labelLayout,
   linkPoints,
   linkTooltip,
   monthLines,
   orderForDiagram,
 } from "./criticalModel";
-import type { BarBox, LogicLink, PathActivity } from "./criticalModel";
+import type { BarBox, LogicLink, MeasureText, PathActivity } from "./criticalModel";
 
 interface Props {
   activities: PathActivity[];
@@ -28,6 +32,34 @@ interface Props {
 }
 
 const float1 = (n: number | null) => (n === null ? "" : formatNumber(n, 1));
+
+/**
+ * The widths of the label texts as this browser draws them, in the label column's own font; the
+ * estimate until the column is drawn, and where nothing lays out text (a test's document).
+ */
+function useTextMeasure(svg: RefObject<SVGSVGElement | null>): MeasureText {
+  const [measure, setMeasure] = useState<MeasureText>(() => estimateText);
+  useLayoutEffect(() => {
+    const el = svg.current;
+    const probe = el?.querySelector("text");
+    if (!el || !probe || typeof (probe as SVGTextElement).getComputedTextLength !== "function") return;
+    const context = document.createElement("canvas").getContext("2d");
+    if (!context) return;
+    const family = getComputedStyle(el).fontFamily;
+    const widths = new Map<string, number>();
+    setMeasure(() => (text: string, bold: boolean) => {
+      const key = `${bold ? 1 : 0}${text}`;
+      let w = widths.get(key);
+      if (w === undefined) {
+        context.font = `${bold ? 700 : 400} 11px ${family}`;
+        w = context.measureText(text).width;
+        widths.set(key, w);
+      }
+      return w;
+    });
+  }, [svg]);
+  return measure;
+}
 const float2 = (n: number | null) => (n === null ? "—" : formatNumber(n, 2));
 
 export function LogicDiagram({ activities, relationships, drivingOnly, root, selected, dataDate, onSelect }: Props) {
@@ -45,8 +77,17 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
     ro.observe(el);
     return () => ro.disconnect();
   }, []);
-  const label = labelLayout(diagramW);
+  const labels = useRef<SVGSVGElement>(null);
+  const measure = useTextMeasure(labels);
   const rows = useMemo(() => orderForDiagram(activities), [activities]);
+  const label = useMemo(() => {
+    const shown = rows.filter((a) => a.status !== "Completed");
+    return labelLayout(
+      diagramW,
+      { codes: rows.map((a) => cut(a.code, CODE_MAX)), floats: shown.map((a) => float1(a.totalFloatDays)), p6Floats: shown.map((a) => float1(a.p6TotalFloatDays)) },
+      measure,
+    );
+  }, [rows, diagramW, measure]);
   const scale = useMemo(() => diagramScale(rows, ZOOMS[zoom].pxPerDay, rows.length), [rows, zoom]);
   const boxes = useMemo(() => {
     const m = new Map<number, BarBox & { row: number }>();
@@ -89,7 +130,7 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
         </span>
       </div>
       <div ref={scroller} className="logic-scroll" style={{ display: "flex", overflow: "auto", maxHeight: 560, border: "1px solid var(--panel-border)" }}>
-        <svg className="logic-labels" width={label.width} height={scale.height} style={{ position: "sticky", left: 0, zIndex: 1, background: "var(--panel-bg)", flex: "none" }}>
+        <svg ref={labels} className="logic-labels" width={label.width} height={scale.height} style={{ position: "sticky", left: 0, zIndex: 1, background: "var(--panel-bg)", flex: "none" }}>
           <text x={8} y={22} fontSize={11} fontWeight={700} fill="var(--text)">Activity</text>
           <text x={label.tfX} y={22} fontSize={11} fontWeight={700} fill="var(--text)">TF Norvo</text>
           <text x={label.p6X} y={22} fontSize={11} fontWeight={700} fill="var(--text)">TF P6</text>
@@ -102,11 +143,11 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
                 <rect x={0} y={y} width={label.width} height={ROW_H} fill={a.id === selected ? "var(--accent-bg)" : i % 2 ? "var(--row-alt)" : "transparent"} />
                 {a.id === root && <rect x={0} y={y} width={4} height={ROW_H} fill="var(--accent)" />}
                 <text x={8} y={y + 15} fontSize={11} fontWeight={700} fill={a.critical ? "var(--bar-critical)" : "var(--text)"}>
-                  {cut(a.code, label.codeMax)}
+                  {cut(a.code, CODE_MAX)}
                 </text>
                 {label.nameX !== null && (
                   <text x={label.nameX} y={y + 15} fontSize={11} fill="var(--text)">
-                    {cut(a.name, label.nameMax)}
+                    {fitName(a.name, label.nameWidth, measure)}
                   </text>
                 )}
                 <text x={label.tfX} y={y + 15} fontSize={11} fill={a.totalFloatDays !== null && a.totalFloatDays < 0 ? "var(--bad)" : "var(--text)"}>

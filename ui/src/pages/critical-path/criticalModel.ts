@@ -63,33 +63,79 @@ export const ROW_H = 22;
 export const HEAD_H = 34;
 export const LABEL_W = 420;
 export const MIN_LABEL_W = 200;
+/** An Activity ID longer than this is cut; up to it, it is drawn whole. */
+export const CODE_MAX = 18;
+const NAME_MAX = 26;
+const PAD = 8;
+const GAP = 10;
+// The name is left out when less room than this is left to it (the row's tooltip holds it).
+const MIN_NAME_PX = 40;
 
-/** Where the label column's texts stand, and how many characters each holds before it is cut. */
+/** The drawn width in px of a label text of 11 px, bold or not. */
+export type MeasureText = (text: string, bold: boolean) => number;
+
+/** The width of 11 px text where none can be measured: a little over its usual advance. */
+export const estimateText: MeasureText = (text, bold) => text.length * (bold ? 7.6 : 6.4);
+
+/** The texts of a label column: each row's Activity ID as drawn and its two floats. */
+export interface LabelTexts {
+  codes: readonly string[];
+  floats: readonly string[];
+  p6Floats: readonly string[];
+}
+
+/** Where the label column's texts stand, and the room the name has. */
 export interface LabelLayout {
   width: number;
-  codeMax: number;
   /** The name's x, or null when the column is too narrow for it (the row's tooltip holds it). */
   nameX: number | null;
-  nameMax: number;
+  nameWidth: number;
   tfX: number;
   p6X: number;
 }
 
+const widest = (texts: readonly string[], bold: boolean, measure: MeasureText, from: number) =>
+  texts.reduce((w, s) => Math.max(w, measure(s, bold)), from);
+
 /**
  * The label column of a diagram `diagramWidth` px wide: 420 px where the diagram has room, else 38 %
- * of it but at least 200 px, so that the bars keep most of a small window. The two floats keep their
- * place on the right; the code and the name share what is left, the name giving way first.
+ * of it but at least 200 px, so that the bars keep most of a small window; wider when its Activity IDs
+ * and floats need it, for those are always drawn whole. The two floats keep their place on the right
+ * and the name takes what is left between them and the IDs, giving way first.
  */
-export function labelLayout(diagramWidth: number): LabelLayout {
-  const width = Math.round(Math.min(LABEL_W, Math.max(MIN_LABEL_W, diagramWidth * 0.38)));
-  const tfX = width - 102;
-  const p6X = width - 42;
-  if (width >= LABEL_W) return { width, codeMax: 18, nameX: 148, nameMax: 26, tfX, p6X };
-  const room = tfX - 8;
-  const codeW = Math.min(140, Math.max(90, Math.round(room * 0.5)));
-  const nameW = room - codeW;
-  if (nameW < 60) return { width, codeMax: Math.floor(room / 7.8), nameX: null, nameMax: 0, tfX, p6X };
-  return { width, codeMax: Math.floor(codeW / 7.8), nameX: 8 + codeW, nameMax: Math.floor(nameW / 6.6), tfX, p6X };
+export function labelLayout(diagramWidth: number, texts: LabelTexts, measure: MeasureText = estimateText): LabelLayout {
+  const codeW = widest(texts.codes, true, measure, measure("Activity", true));
+  const tfW = widest(texts.floats, false, measure, measure("TF Norvo", true));
+  // A P6 float that disagrees with the engine is bold.
+  const p6W = widest(texts.p6Floats, true, measure, measure("TF P6", true));
+  const p6Off = Math.max(42, p6W + PAD);
+  const tfOff = Math.max(102, p6Off + GAP + tfW);
+  const share = Math.min(LABEL_W, Math.max(MIN_LABEL_W, diagramWidth * 0.38));
+  const width = Math.ceil(Math.max(share, PAD + codeW + GAP + tfOff));
+  const tfX = width - tfOff;
+  const p6X = width - p6Off;
+  const nameX = Math.ceil(width >= LABEL_W ? Math.max(148, PAD + codeW + GAP) : PAD + codeW + GAP);
+  const nameWidth = Math.floor(tfX - GAP - nameX);
+  if (nameWidth < MIN_NAME_PX) return { width, nameX: null, nameWidth: 0, tfX, p6X };
+  return { width, nameX, nameWidth, tfX, p6X };
+}
+
+/**
+ * A name as it fits `width` px: over 26 characters it is cut to 25 and "…", and it is cut further,
+ * always ending in "…", until it fits.
+ */
+export function fitName(name: string, width: number, measure: MeasureText = estimateText): string {
+  const text = cut(name, NAME_MAX);
+  if (measure(text, false) <= width) return text;
+  // The longest start of the name that fits with its "…".
+  let lo = 0;
+  let hi = Math.min(name.length, NAME_MAX - 1);
+  while (lo < hi) {
+    const mid = Math.ceil((lo + hi) / 2);
+    if (measure(`${name.slice(0, mid).trimEnd()}…`, false) <= width) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo === 0 ? "" : `${name.slice(0, lo).trimEnd()}…`;
 }
 export const ZOOMS = [
   { label: "Year", pxPerDay: 0.35 },

@@ -1,8 +1,6 @@
 // Productivity Simulator: factor groups of work at a productivity of their own, rescheduled 300 ms after
 // the last change, with remaining work and labour cost per group and what completed work achieved.
-import { useEffect, useRef, useState } from "react";
 import { X } from "lucide-react";
-import { useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
   EmptyState,
@@ -18,106 +16,38 @@ import {
   formatNumber,
   formatSigned,
   pageState,
-  useCsvExport,
 } from "../../components";
 import { BaseScenarioSelect } from "../../shared/scenario/BaseScenarioSelect";
-import { callEngine, rejectionText } from "../../engine/bridge";
 import { ScopePicker } from "../../shared/scenario/ScopePicker";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
-import { useScenarioContext } from "../../shared/scenario/scenarioHooks";
 import { scopeProblem, scopeText } from "../../shared/scenario/scenarioModel";
 import "../../shared/scenario/scenario.css";
-import {
-  allValid,
-  effectText,
-  factorFromInsight,
-  newFactor,
-  productivityCsv,
-  remainingDays,
-  scenarioDescription,
-} from "./productivityModel";
-import type { InsightRow, ProductivityFactor, ProductivityReply } from "./productivityModel";
+import { effectText, scenarioDescription } from "./productivityModel";
+import { useProductivityState } from "./useProductivityState";
 
 const MODULE = moduleById("productivity-simulator");
-// The factors of each project, for as long as the program runs.
-const memory = new Map<string, ProductivityFactor[]>();
 
 export default function ProductivityPage() {
-  const { selection, project } = useSelection();
-  const { context, error: contextError } = useScenarioContext();
-  const key = selection ? `${selection.datasetId}:${selection.projectId}` : "";
-  const [factors, setFactorsState] = useState<ProductivityFactor[]>(() => memory.get(key) ?? []);
-  const [reply, setReply] = useState<ProductivityReply | null>(null);
-  // The base scenario the shown reply was made on: its edits are saved on top of that one.
-  const [replyBase, setReplyBase] = useState<number | null>(null);
-  const [insights, setInsights] = useState<InsightRow[] | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [running, setRunning] = useState(false);
-  const [baseScenario, setBaseScenario] = useState<number | null>(null);
-  const latest = useRef(0);
-  const saveCsv = useCsvExport();
-
-  const setFactors = (next: ProductivityFactor[]) => {
-    memory.set(key, next);
-    setFactorsState(next);
-  };
-  useEffect(() => {
-    setFactorsState(memory.get(key) ?? []);
-    setReply(null);
-    setInsights(null);
-    setBaseScenario(null);
-    if (!selection) return;
-    // The insights of a project left before they came are dropped.
-    let live = true;
-    callEngine("productivity_insights", { datasetId: selection.datasetId, projectId: selection.projectId }).then(
-      (rows) => live && setInsights(rows),
-      () => live && setInsights([]),
-    );
-    return () => {
-      live = false;
-    };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [key]);
-
-  // The run, 300 ms after the last change; only the newest request's reply is applied.
-  const factorsKey = JSON.stringify(factors);
-  const ready = !!selection && !!context && allValid(factors);
-  useEffect(() => {
-    const request = ++latest.current;
-    if (!ready || !selection) return;
-    const timer = setTimeout(() => {
-      setRunning(true);
-      callEngine("productivity_run", {
-        datasetId: selection.datasetId,
-        projectId: selection.projectId,
-        config: { factors: JSON.parse(factorsKey) as ProductivityFactor[], scenarioId: baseScenario },
-      }).then(
-        (r) => {
-          if (request !== latest.current) return;
-          setReply(r);
-          setReplyBase(baseScenario);
-          setError(null);
-          setRunning(false);
-        },
-        (e: unknown) => {
-          if (request !== latest.current) return;
-          setError(rejectionText(e));
-          setRunning(false);
-        },
-      );
-    }, 300);
-    return () => clearTimeout(timer);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [factorsKey, key, ready, baseScenario]);
-  useEffect(() => () => void ++latest.current, []);
-
-  const update = (id: string, change: Partial<ProductivityFactor>) => setFactors(factors.map((f) => (f.id === id ? { ...f, ...change } : f)));
-
-  const exportCsv = () => {
-    if (reply) void saveCsv(`productivity-${project?.shortName ?? "project"}.csv`, () => productivityCsv(reply));
-  };
-  const days = reply ? remainingDays(reply) : null;
-  const costChange = reply ? reply.labourCostAfter - reply.labourCostBefore : 0;
+  const {
+    selection,
+    context,
+    contextError,
+    factors,
+    reply,
+    replyBase,
+    insights,
+    error,
+    running,
+    baseScenario,
+    setBaseScenario,
+    update,
+    addFactor,
+    removeFactor,
+    applyInsight,
+    exportCsv,
+    days,
+    costChange,
+  } = useProductivityState();
 
   const header = (
     <PageHeader
@@ -154,7 +84,7 @@ export default function ProductivityPage() {
           <Panel
             title={`Productivity factors (${factors.length})`}
             actions={
-              <button className="btn" onClick={() => setFactors([...factors, newFactor()])}>
+              <button className="btn" onClick={addFactor}>
                 Factor
               </button>
             }
@@ -170,7 +100,7 @@ export default function ProductivityPage() {
                 <div className="row gap">
                   <input type="checkbox" aria-label="Enabled" checked={f.enabled} onChange={(e) => update(f.id, { enabled: e.target.checked })} />
                   <input className="form-control" aria-label="Label" value={f.label} onChange={(e) => update(f.id, { label: e.target.value })} />
-                  <button className="btn icon" aria-label="Remove factor" onClick={() => setFactors(factors.filter((x) => x.id !== f.id))}>
+                  <button className="btn icon" aria-label="Remove factor" onClick={() => removeFactor(f.id)}>
                     <X size={14} />
                   </button>
                 </div>
@@ -221,7 +151,7 @@ export default function ProductivityPage() {
                         {formatNumber(row.observed.factorPct, 0)}%
                       </td>
                       <td>
-                        <button className="btn" title="Apply the observed rate to the remaining work in this group" onClick={() => setFactors([...factors, factorFromInsight(row)])}>
+                        <button className="btn" title="Apply the observed rate to the remaining work in this group" onClick={() => applyInsight(row)}>
                           Use
                         </button>
                       </td>

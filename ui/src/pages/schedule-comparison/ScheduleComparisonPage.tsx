@@ -1,14 +1,12 @@
 // Activity-by-activity differences between two versions of the selected project.
-import { useMemo, useState } from "react";
-import { useNavigate } from "react-router-dom";
-import { useModuleLink } from "../../state/useModuleLink";
 import { Note, Panel, StatCard, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
 import { ComparisonFrame } from "../../shared/versions/ComparisonFrame";
 import { GanttComparison } from "../../shared/versions/GanttComparison";
-import { COMPARE_TABS, comparisonCards, comparisonCsv, comparisonRows, explorerSelection } from "../../shared/versions/comparisonView";
+import { COMPARE_TABS, comparisonCards, comparisonCsv } from "../../shared/versions/comparisonView";
 import type { CompareTab, RowOrder } from "../../shared/versions/comparisonView";
-import { useVersionComparison } from "../../shared/versions/useVersionComparison";
+import { useScheduleComparisonState } from "./useScheduleComparisonState";
 import type { CompareRow } from "../../engine/versionTypes";
+import "../../shared/versions/compare.css";
 
 const MAX_ROWS = 2500;
 
@@ -123,19 +121,7 @@ function RowsTable({ rows, tab }: { rows: CompareRow[]; tab: CompareTab }) {
 }
 
 export function ScheduleComparisonPage() {
-  const navigate = useNavigate();
-  const link = useModuleLink();
-  const comparison = useVersionComparison();
-  const { reply } = comparison;
-  const [tab, setTab] = useState<CompareTab>("activities");
-  const [text, setText] = useState("");
-  const [changedOnly, setChangedOnly] = useState(true);
-  const [order, setOrder] = useState<RowOrder>("variance");
-  const rows = useMemo(
-    () => (reply ? comparisonRows(reply.activities, { tab, text, changedOnly, order }) : []),
-    [reply, tab, text, changedOnly, order],
-  );
-  const selectionForExplorer = explorerSelection(rows);
+  const { comparison, tab, setTab, text, setText, changedOnly, setChangedOnly, order, setOrder, rows, canShowInExplorer, showInExplorer } = useScheduleComparisonState();
 
   return (
     <ComparisonFrame
@@ -192,8 +178,8 @@ export function ScheduleComparisonPage() {
               <button
                 type="button"
                 className="btn"
-                disabled={!selectionForExplorer}
-                onClick={() => selectionForExplorer && navigate(link("schedule-explorer", { handOff: { explorerFilter: selectionForExplorer } }))}
+                disabled={!canShowInExplorer}
+                onClick={showInExplorer}
               >
                 Show in Schedule Explorer
               </button>

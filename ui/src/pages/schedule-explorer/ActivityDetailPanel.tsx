@@ -11,6 +11,7 @@ import { formatDate, formatDays, formatNumber } from "../../components/format";
 import { NetworkDiagram } from "./NetworkDiagram";
 import { activityKindText, durationTypeText, percentCompleteTypeText, statusText } from "./p6Words";
 import type { ActivityDetailReply, DetailConstraint, DetailLink } from "../../engine/explorerTypes";
+import "./explorer.css";
 
 type DetailTab = "general" | "relationships" | "network" | "resources" | "codes";
 const TABS: TabItem<DetailTab>[] = [

@@ -2,6 +2,7 @@
 import { useEffect, useRef, useState } from "react";
 import { COLUMNS, normaliseColumns, toggleColumn } from "./explorerModel";
 import type { ColumnKey } from "./explorerModel";
+import "./explorer.css";
 
 export function ColumnChooser({
   shown,

@@ -8,6 +8,7 @@ import type { ColumnKey, ExplorerRow, TimeRange } from "./explorerModel";
 import { cellText, clipBar, columnWidth } from "./explorerLayout";
 import type { FixedColumn } from "./explorerLayout";
 import type { ViewActivity } from "../../engine/explorerTypes";
+import "./explorer.css";
 
 function cell(a: ViewActivity, key: ColumnKey, criticalColour: boolean, depth: number, nameHidden: boolean): ReactNode {
   const text = cellText(a, key);

@@ -4,6 +4,7 @@ import { activitySummary, buildEdit, defaultFields, findActivity, newEdit, nextF
 import { CONSTRAINT_TYPES, EDIT_OP_LABELS } from "../../engine/scenarioTypes";
 import type { Edit, OpName, ScenarioContext, ScopeKind } from "../../engine/scenarioTypes";
 import type { EditFormFields } from "./scenarioModel";
+import "./scenario.css";
 
 const BULK_KINDS: { kind: ScopeKind; label: string; needsCodes?: boolean }[] = [
   { kind: "critical", label: "Critical activities (engine float)" },

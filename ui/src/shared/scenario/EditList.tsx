@@ -2,6 +2,7 @@
 import { ArrowDown, ArrowUp, X } from "lucide-react";
 import { describeEdit, moved } from "./scenarioModel";
 import type { DelayEvent, Edit, EditOutcome, ScenarioContext } from "../../engine/scenarioTypes";
+import "./scenario.css";
 
 export function EditList({
   context,

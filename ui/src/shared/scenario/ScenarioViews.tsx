@@ -8,6 +8,7 @@ import type { CompareRow } from "../../engine/versionTypes";
 import { criticalChanges, movedActivities } from "./scenarioModel";
 import type { ScenarioResult } from "../../engine/scenarioTypes";
 import { ModuleLink } from "../../components/ModuleLink";
+import "./scenario.css";
 
 export function EngineBaseWarning({ result }: { result: { engineMatchesP6: boolean; p6Finish: string | null; baseFinish: string | null } }) {
   if (result.engineMatchesP6) return null;

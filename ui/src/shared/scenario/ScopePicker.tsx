@@ -1,6 +1,7 @@
 // The choice of the activities a bulk change applies to.
 import { scopeKinds, splitIds, wbsOptions } from "./scenarioModel";
 import type { ScenarioContext, Scope, ScopeKind } from "../../engine/scenarioTypes";
+import "./scenario.css";
 
 export function ScopePicker({
   context,

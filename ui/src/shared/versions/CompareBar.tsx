@@ -3,6 +3,7 @@ import { ArrowLeftRight } from "lucide-react";
 import { Panel } from "../../components/Panel";
 import { VersionSelect } from "./VersionSelect";
 import type { VersionList } from "../../engine/versionTypes";
+import "./compareBar.css";
 
 export function CompareBar({
   list,

@@ -13,7 +13,6 @@ import { NothingToCompare } from "./NothingToCompare";
 import { hasComparable } from "./versions";
 import type { VersionComparisonState } from "./useVersionComparison";
 import type { CompareReply } from "../../engine/versionTypes";
-import "./compare.css";
 
 export interface ComparisonFrameProps {
   moduleId: ModuleId;

@@ -18,12 +18,31 @@ import {
 } from "./ganttGeometry";
 import type { CompareRow } from "../../engine/versionTypes";
 import { drawnSpan, headerTicks, spanTimes, stickyLabelXs, thinTicks } from "../timeline";
+import { dateRuns } from "./dateRuns";
+import "./gantt.css";
 
 const AXIS_HEIGHT = 32;
 const UPPER_CHAR_PX = 6.6;
 const LOWER_CHAR_PX = 5.8;
 // The rows looked at for where the chart opens: those a first screen shows.
 const OPENING_ROWS = 20;
+
+/** A legend's text, its dates each kept on one line. */
+function LegendText({ text }: { text: string }) {
+  return (
+    <>
+      {dateRuns(text).map((r, i) =>
+        r.date ? (
+          <span key={i} className="nowrap">
+            {r.text}
+          </span>
+        ) : (
+          r.text
+        ),
+      )}
+    </>
+  );
+}
 
 export function GanttComparison({
   rows,
@@ -49,7 +68,7 @@ export function GanttComparison({
   const spanW = Math.max(1, span.to - span.from);
   const at = (t: number) => timeX(t, range, zoom) - span.from;
   const axis = useMemo(() => {
-    const all = headerTicks(range, zoom < 1 ? "Quarter" : zoom < 4 ? "Month" : "Week", spanTimes(span, range.start, zoom, 8));
+    const all = headerTicks(range, zoom < 1 ? "Quarter" : zoom < 4 ? "Month" : "Week", spanTimes(span, range.start, zoom, 8), zoom);
     const x = (t: number) => timeX(t, range, zoom) - span.from;
     return { x, upper: thinTicks(all.upper, x, UPPER_CHAR_PX), lower: thinTicks(all.lower, x, LOWER_CHAR_PX) };
     // eslint-disable-next-line react-hooks/exhaustive-deps
@@ -83,10 +102,10 @@ export function GanttComparison({
       actions={
         <div className="row gap">
           <span className="legend-item">
-            <span className="legend-bar" style={{ height: 4, background: "var(--muted)" }} /> A: {labelA}
+            <span className="legend-bar" style={{ height: 4, background: "var(--muted)" }} /> <span>A: <LegendText text={labelA} /></span>
           </span>
           <span className="legend-item">
-            <span className="legend-bar" style={{ height: 8, background: "var(--accent)" }} /> B: {labelB}
+            <span className="legend-bar" style={{ height: 8, background: "var(--accent)" }} /> <span>B: <LegendText text={labelB} /></span>
           </span>
           {GANTT_ZOOMS.map((z) => (
             <button
@@ -105,11 +124,14 @@ export function GanttComparison({
       <div ref={scroller} className="gantt-scroll" style={{ maxHeight: 520, overflow: "auto" }} onScroll={(e) => measure(e.currentTarget)}>
         <div className="gantt-axis" style={{ width: GANTT_LABEL_WIDTH + width, height: AXIS_HEIGHT }}>
           <svg width={spanW} height={AXIS_HEIGHT} style={stretch}>
-            {axis.upper.map((t, i) => (
-              <text key={`u${t.t}`} x={upperXs[i] + 2} y={12} fontSize={10} fontWeight={700} fill="var(--header-text)">
-                {t.text}
-              </text>
-            ))}
+            {axis.upper.map((t, i) => {
+              const x = upperXs[i];
+              return x === null ? null : (
+                <text key={`u${t.t}`} x={x + 2} y={12} fontSize={10} fontWeight={700} fill="var(--header-text)">
+                  {t.text}
+                </text>
+              );
+            })}
             {axis.lower.map((t) => (
               <g key={`l${t.t}`}>
                 <line x1={axis.x(t.t)} x2={axis.x(t.t)} y1={16} y2={AXIS_HEIGHT} stroke="var(--grid-border)" />

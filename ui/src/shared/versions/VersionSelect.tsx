@@ -1,6 +1,7 @@
 // A select of the versions a project can be compared with, in their groups.
 import { versionGroups } from "./versions";
 import type { VersionList } from "../../engine/versionTypes";
+import "./versionSelect.css";
 
 export function VersionSelect({
   list,
