@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "norvo/text/unicode.hpp"
 #include "norvo/wire/json.hpp"
 
 namespace norvo::app {
@@ -30,41 +31,6 @@ long hex4(std::string_view s, size_t at) {
   return v;
 }
 
-void append_utf8(std::string& out, unsigned long cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-bool in(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
-
-// The length of the well-formed UTF-8 sequence at `at` (its first byte 0x80 or above), or 0.
-size_t utf8_sequence(std::string_view s, size_t at) {
-  const auto b = [&](size_t i) { return at + i < s.size() ? static_cast<unsigned char>(s[at + i]) : 0; };
-  const unsigned char c = b(0);
-  const bool c1 = in(b(1), 0x80, 0xBF), c2 = in(b(2), 0x80, 0xBF), c3 = in(b(3), 0x80, 0xBF);
-  if (in(c, 0xC2, 0xDF)) return c1 ? 2 : 0;
-  if (c == 0xE0) return in(b(1), 0xA0, 0xBF) && c2 ? 3 : 0;
-  if (in(c, 0xE1, 0xEC) || in(c, 0xEE, 0xEF)) return c1 && c2 ? 3 : 0;
-  if (c == 0xED) return in(b(1), 0x80, 0x9F) && c2 ? 3 : 0;
-  if (c == 0xF0) return in(b(1), 0x90, 0xBF) && c2 && c3 ? 4 : 0;
-  if (in(c, 0xF1, 0xF3)) return c1 && c2 && c3 ? 4 : 0;
-  if (c == 0xF4) return in(b(1), 0x80, 0x8F) && c2 && c3 ? 4 : 0;
-  return 0;
-}
-
 // One escape, `at` on the character after the backslash; gives an error text or "".
 std::string escape_of(std::string_view s, size_t& at, std::string& out) {
   static constexpr std::string_view kSimple = "\"\"\\\\//b\bf\fn\nr\rt\t";
@@ -83,7 +49,7 @@ std::string escape_of(std::string_view s, size_t& at, std::string& out) {
   at += 4;
   if (first >= 0xDC00 && first <= 0xDFFF) return "invalid string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF";
   if (first < 0xD800 || first > 0xDBFF) {
-    append_utf8(out, static_cast<unsigned long>(first));
+    append_utf8(out, static_cast<char32_t>(first));
     return "";
   }
   const std::string pair_missing = "invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF";
@@ -92,8 +58,7 @@ std::string escape_of(std::string_view s, size_t& at, std::string& out) {
   if (second < 0) return "invalid string: '\\u' must be followed by 4 hex digits";
   if (second < 0xDC00 || second > 0xDFFF) return pair_missing;
   at += 6;
-  append_utf8(out, 0x10000 + ((static_cast<unsigned long>(first) - 0xD800) << 10) +
-                       (static_cast<unsigned long>(second) - 0xDC00));
+  append_utf8(out, static_cast<char32_t>(0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00)));
   return "";
 }
 
@@ -151,10 +116,10 @@ std::string decode_json_text(std::string_view s, std::string& out) {
       out.append(s.substr(at, end - at));
       at = end;
     } else {
-      const size_t n = utf8_sequence(s, at);
-      if (n == 0) return "invalid string: ill-formed UTF-8 byte";
-      out.append(s.substr(at, n));
-      at += n;
+      const Utf8Step step = utf8_next(s, at);
+      if (!step.valid) return "invalid string: ill-formed UTF-8 byte";
+      out.append(s.substr(at, step.length));
+      at += step.length;
     }
   }
   if (out.capacity() - out.size() > out.size() / 8 + 4096) out.shrink_to_fit();  // many escapes
