@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "event_streams.hpp"
 #include "support/norvo_process.hpp"
 #include "support/raw_http.hpp"
 
@@ -353,8 +354,12 @@ TEST_F(HostileClients, ManyEventStreamsHoldNoWorker) {
   const pid_t pid = norvo->process().pid();
   const size_t before = open_descriptors(pid);
   const long threads_before = thread_count(pid);
+  rlimit limit{};
+  ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &limit), 0);
+  // As many as the program keeps under its descriptor limit (the cap's own test is below).
+  const size_t count = std::min<size_t>(120, app::event_stream_cap(limit.rlim_cur));
   std::vector<RawConnection> streams;
-  for (int i = 0; i < 120; ++i) {
+  for (size_t i = 0; i < count; ++i) {
     streams.emplace_back(inst.port);
     ASSERT_TRUE(streams.back().send_all(request("GET", "/events")));
   }
