@@ -1,11 +1,10 @@
 #include "app_config.hpp"
 
 #include "embedded_files.hpp"
-#include "update/build_settings.hpp"
 
 namespace norvo::app {
 
-Result<AppConfig> build_app_context() {
+Result<AppConfig> build_app_context(const UpdateSettings& updates) {
   AppConfig c;
   c.product_name = "Norvo Project Simulator";
   c.main_binary_name = "norvo";
@@ -13,8 +12,8 @@ Result<AppConfig> build_app_context() {
   c.identifier = "com.brantel.norvo";
   c.description = "Norvo Project Simulator \xE2\x80\x94 Primavera P6 external tools suite (desktop shell)";
   c.window.title = c.product_name;
-  c.updater_endpoint = update_feed_of_build();
-  c.updater_pubkey = update_key_of_build();
+  c.updater_endpoint = updates.feed;
+  c.updater_pubkey = updates.key;
   for (const auto& f : embedded_page_files())
     c.files.emplace(std::string(f.path), StoredPageFile(f.brotli, f.plain_size));
   if (!c.files.contains("/index.html")) return Error("the embedded page has no /index.html");

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "norvo/text/result.hpp"
+#include "update/build_settings.hpp"
 
 namespace norvo::app {
 
@@ -43,7 +44,7 @@ struct AppConfig {
 };
 
 // Builds the configuration with its table of page files; fails when the page files are unusable.
-Result<AppConfig> build_app_context();
+Result<AppConfig> build_app_context(const UpdateSettings& updates = update_settings_of_build());
 
 // The content security policy of the page served from http://127.0.0.1:{port}.
 std::string content_security_policy(int port);

@@ -21,14 +21,17 @@ constexpr size_t kOutputHeld = 64 * 1024;
 
 }  // namespace
 
-Result<std::unique_ptr<EventStreams>> EventStreams::open(EventHub& hub, std::chrono::milliseconds stalled_limit) {
+size_t event_stream_cap(size_t limit) { return std::clamp<size_t>(limit / 8, 8, kMaxEventStreams); }
+
+Result<std::unique_ptr<EventStreams>> EventStreams::open(EventHub& hub, std::chrono::milliseconds stalled_limit,
+                                                         size_t max_streams) {
   const int wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wake_fd < 0) return Error("starting the page's event streams", {std::strerror(errno)});
-  return std::unique_ptr<EventStreams>(new EventStreams(hub, wake_fd, stalled_limit));
+  return std::unique_ptr<EventStreams>(new EventStreams(hub, wake_fd, stalled_limit, max_streams));
 }
 
-EventStreams::EventStreams(EventHub& hub, int wake_fd, std::chrono::milliseconds stalled_limit)
-    : hub_(hub), wake_fd_(wake_fd), stalled_limit_(stalled_limit) {}
+EventStreams::EventStreams(EventHub& hub, int wake_fd, std::chrono::milliseconds stalled_limit, size_t max_streams)
+    : hub_(hub), wake_fd_(wake_fd), stalled_limit_(stalled_limit), max_streams_(std::max<size_t>(max_streams, 1)) {}
 
 EventStreams::~EventStreams() {
   stop();
@@ -103,6 +106,16 @@ void EventStreams::end(Stream& s, bool reset) {
   --open_;
 }
 
+void EventStreams::keep_to_cap() {
+  // The list keeps the order the streams came in: the first ones are the oldest. A page whose stream
+  // closed opens a new one, which then counts as the newest.
+  const size_t cap = std::min(max_streams_, event_stream_cap(descriptor_limit()));
+  if (streams_.size() <= cap) return;
+  const auto over = static_cast<std::ptrdiff_t>(streams_.size() - cap);
+  for (auto s = streams_.begin(); s != streams_.begin() + over; ++s) end(*s, false);
+  streams_.erase(streams_.begin(), streams_.begin() + over);
+}
+
 bool EventStreams::drain(const Stream& s) {
   char sink[4096];
   for (int i = 0; i < 16; ++i) {
@@ -155,6 +168,7 @@ void EventStreams::run() {
       for (auto& s : added_) streams_.push_back(std::move(s));
       added_.clear();
     }
+    keep_to_cap();
     const auto now = Clock::now();
     auto next = now + kEventPingInterval;
     fds.clear();

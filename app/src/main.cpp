@@ -1,3 +1,3 @@
 #include "startup.hpp"
 
-int main(int argc, char** argv) { return norvo::app::run_program(argc, argv); }
+int main(int argc, char** argv) { return norvo::app::run_program(argc, argv, norvo::app::update_settings_of_build()); }

@@ -8,6 +8,8 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace norvo::app {
 
@@ -23,6 +25,25 @@ std::string describe_exception(std::exception_ptr ep) {
   } catch (...) {
     return "the command failed unexpectedly";
   }
+}
+
+// True when no array or object nests deeper than max_depth. The walk holds one entry per open level,
+// never one per value: a flat array of millions costs it nothing.
+bool nesting_within(const nlohmann::json& value, size_t max_depth) {
+  if (!value.is_structured()) return true;
+  std::vector<std::pair<const nlohmann::json*, nlohmann::json::const_iterator>> open{{&value, value.cbegin()}};
+  while (!open.empty()) {
+    if (open.size() > max_depth) return false;
+    auto& [container, it] = open.back();
+    if (it == container->cend()) {
+      open.pop_back();
+      continue;
+    }
+    const nlohmann::json& child = *it;
+    ++it;
+    if (child.is_structured()) open.emplace_back(&child, child.cbegin());
+  }
+  return true;
 }
 
 }  // namespace
@@ -60,7 +81,7 @@ PageReply PageCommands::route_command(const std::string& name, nlohmann::json ar
       std::lock_guard lock(state_lock_);
       if (!accepting_) return PageReply::failure(kShuttingDown);
     }
-    if (!wire::json_depth_within(args))
+    if (!nesting_within(args, wire::kMaxJsonDepth))
       return PageReply::failure("the arguments of " + name + " nest deeper than " +
                                 std::to_string(wire::kMaxJsonDepth) + " levels");
     if (name == "norvo_call") return norvo_call(std::move(args));

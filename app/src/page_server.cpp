@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "arguments_reading.hpp"
 #include "embedded_files.hpp"
 #include "norvo/wire/json.hpp"
 #include "page_files.hpp"
@@ -26,6 +26,8 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 constexpr size_t kLargeReply = 1u << 20;
 // Between two bytes of a request body.
 constexpr timeval kBodyReadTimeout{30, 0};
+// How long large arguments wait for their memory while others hold it.
+constexpr std::chrono::seconds kBodyBudgetWait{30};
 
 RequestFacts facts_of(const RequestHead& head) {
   RequestFacts f;
@@ -54,6 +56,14 @@ bool is_command_name(std::string_view name) {
   for (char c : name)
     if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
   return true;
+}
+
+std::string mib(size_t bytes) { return std::to_string(bytes >> 20); }
+
+std::string too_large(const std::string& name, size_t allowance) {
+  return "the arguments of " + name + " are too large: reading them would take more than " + mib(allowance) +
+         " MiB of memory (a command takes arguments of up to " + mib(kArgumentsTreeLimit) +
+         " MiB in memory, or text of up to " + mib(kMaxBody) + " MiB)";
 }
 
 }  // namespace
@@ -153,6 +163,7 @@ void PageServer::start() {
 
 void PageServer::stop() {
   stopping_.store(true);
+  arguments_.stop();
   if (reader_) reader_->stop();
   if (streams_) streams_->stop();
   {
@@ -178,9 +189,10 @@ void PageServer::untrack(int fd) {
 void PageServer::on_head(Connection conn, RequestHead head) {
   // Every request passes the gate before anything else happens, its body unread.
   GateVerdict v = gate_->check(facts_of(head));
-  // A body over the limit is refused from its length, before it is read.
-  if (head.content_length && *head.content_length > kMaxBody) v = GateVerdict::Forbid;
   if (v == GateVerdict::Forbid) return reader_->refuse(conn.fd, 403, "forbidden");
+  // A body over the limit is refused from its length, before it is read.
+  if (head.content_length && *head.content_length > kMaxBody)
+    return reader_->refuse(conn.fd, 413, "the request body is larger than " + mib(kMaxBody) + " MiB");
   if (head.method != "POST" && head.content_length.value_or(0) > 0)
     return reader_->refuse(conn.fd, 400, "only a command carries a body");
   if (v == GateVerdict::AllowAndSetCookie) {
@@ -261,9 +273,23 @@ void PageServer::serve(Connection conn, const RequestHead& head) {
 
 bool PageServer::serve_command(Served& s, const RequestHead& head, const std::string& name) {
   // The body: what came with the head, then the rest from the socket, the buffer growing as bytes
-  // arrive (never to the announced length before they do).
+  // arrive (never to the announced length before they do). What its tree will cost is known as it
+  // comes: a body that would cost more than it may is refused at once, the rest of it unread.
   const size_t length = s.body_unread;
+  const size_t allowance = arguments_allowance(length);
+  ArgumentsCost cost;
+  const auto refuse = [&](size_t read) {
+    s.body_unread = length - read;
+    if (s.body_unread > 0) s.keep_alive = false;
+    return s.reply_json(413, error_frame(too_large(name, allowance)));
+  };
   std::string body;
+  const size_t first = std::min(length, s.conn.pending.size());
+  cost.feed(std::string_view(s.conn.pending).substr(0, first));
+  if (cost.bytes() > allowance) {
+    s.conn.pending.erase(0, first);
+    return refuse(first);
+  }
   if (s.conn.pending.size() >= length) {
     body.assign(s.conn.pending, 0, length);
     s.conn.pending.erase(0, length);
@@ -275,6 +301,8 @@ bool PageServer::serve_command(Served& s, const RequestHead& head, const std::st
     while (body.size() < length) {
       const ssize_t n = recv(s.conn.fd, piece, std::min(sizeof piece, length - body.size()), 0);
       if (n > 0) {
+        cost.feed(std::string_view(piece, static_cast<size_t>(n)));
+        if (cost.bytes() > allowance) return refuse(body.size() + static_cast<size_t>(n));
         body.append(piece, static_cast<size_t>(n));
         continue;
       }
@@ -285,10 +313,14 @@ bool PageServer::serve_command(Served& s, const RequestHead& head, const std::st
   s.body_unread = 0;
   if (!PageCommands::is_page_command(name))
     return s.reply_json(404, error_frame("unknown page command '" + name + "'"));
+  // Large arguments wait for their memory while others hold it.
+  ArgumentsBudget::Share share;
+  if (!arguments_.take(cost.bytes() + body.size(), kBodyBudgetWait, share))
+    return s.reply_json(503, error_frame("Norvo is busy with other large requests: try again in a moment"));
   nlohmann::json args = nlohmann::json::object();
   if (!body.empty()) {
     // Nesting is limited before the value is built: a deep body would otherwise exhaust the stack.
-    auto parsed = wire::parse_json_text(body);
+    auto parsed = read_arguments(std::move(body), cost.long_texts());
     if (!parsed)
       return s.reply_json(400,
                           error_frame("the arguments of " + name + " are not valid JSON: " + parsed.error().text()));
@@ -296,15 +328,14 @@ bool PageServer::serve_command(Served& s, const RequestHead& head, const std::st
   }
   std::string().swap(body);
   PageReply r = commands_.route_command(name, std::move(args));
+  share.release();
   if (!r.ok) return s.reply_json(200, error_frame(r.error));
-  // A reply written as text built no tree: nothing of one is left to hand back.
-  const bool tree = !r.data_text.has_value();
   std::string text = r.take_data_text();  // only the text is kept while it goes out
   const bool whole = s.reply(200, {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}},
                              {kDataFrameOpen, text, kDataFrameClose});
-  if (tree && text.size() >= kLargeReply) {
+  if (text.size() >= kLargeReply) {
     std::string().swap(text);
-    malloc_trim(0);
+    memory_.returned_large_block();
   }
   return whole;
 }

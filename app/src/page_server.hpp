@@ -14,8 +14,10 @@
 #include <string>
 
 #include "app_config.hpp"
+#include "arguments_budget.hpp"
 #include "event_hub.hpp"
 #include "event_streams.hpp"
+#include "memory_return.hpp"
 #include "page_commands.hpp"
 #include "page_server_connections.hpp"
 #include "request_gate.hpp"
@@ -26,7 +28,8 @@ namespace norvo::app {
 inline constexpr size_t kPageServerThreads = 64;
 // Requests served at once; more wait for a thread, their connections held by the head reader's socket.
 inline constexpr size_t kPageServerWorkers = 256;
-// A request body over this is refused from its announced length, before it is read.
+// A request body over this is refused from its announced length, before it is read (413). A command's
+// arguments are also refused as they arrive when their tree would cost more than arguments_allowance.
 inline constexpr size_t kMaxBody = 64u << 20;  // 64 MiB
 
 // What the bridge script tells the page about this start.
@@ -78,6 +81,8 @@ class PageServer {
   std::string csp_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
+  ArgumentsBudget arguments_{kArgumentsBudget};
+  MemoryReturn memory_;
   std::mutex active_lock_;
   std::set<int> active_;  // connections a worker serves now
 };

@@ -34,6 +34,8 @@ const char* reason_of(int status) {
       return "Not Found";
     case 408:
       return "Request Timeout";
+    case 413:
+      return "Payload Too Large";
     case 417:
       return "Expectation Failed";
     case 431:

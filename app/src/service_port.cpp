@@ -1,8 +1,9 @@
 // The program's service: norvo.db in the data folder and the command entry over it.
 // With NORVO_TEST_COMMANDS=1 in the environment the port also offers two commands that only wait:
-// test_sleep {ms, ignoreStop} (ignoreStop: true makes it deaf to the shutdown's stop, like a call stuck
-// in the system) and test_meet {party, count}, which waits until `count` calls of the party have arrived
-// (at most ten seconds) and answers {"met": true} when they did. The program's own tests use them to
+// test_sleep {ms, ignoreStop, party} (ignoreStop: true makes it deaf to the shutdown's stop, like a call
+// stuck in the system; party: it arrives at that party of test_meet as it starts) and test_meet {party,
+// count}, which waits until `count` calls of the party have arrived (at most ten seconds) and answers
+// {"met": true} when they did. The program's own tests use them to
 // show that calls overlap and how the exit treats them. They are off by default.
 #include <chrono>
 #include <condition_variable>
@@ -33,10 +34,18 @@ struct PortState {
   std::map<std::string, uint64_t> meet_arrivals;  // test_meet: calls arrived per party
 };
 
-Result<nlohmann::json> test_sleep(const PortState& s, const nlohmann::json& args) {
+void arrive(PortState& s, const std::string& party) {
+  std::lock_guard lock(s.meet_lock);
+  ++s.meet_arrivals[party];
+  s.meet_arrived.notify_all();
+}
+
+Result<nlohmann::json> test_sleep(PortState& s, const nlohmann::json& args) {
   if (!args.is_object() || !args.contains("ms") || !args["ms"].is_number_unsigned())
     return Error("missing argument 'ms'");
   const auto ms = args["ms"].get<uint64_t>();
+  // A test that meets this party knows the call is running.
+  if (args.contains("party") && args["party"].is_string()) arrive(s, args["party"].get<std::string>());
   const bool ignore_stop = args.contains("ignoreStop") && args["ignoreStop"] == true;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::min<uint64_t>(ms, 60000));
   while (std::chrono::steady_clock::now() < until) {

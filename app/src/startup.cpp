@@ -94,20 +94,22 @@ Result<int> configured_port() {
 
 // Builds the application context on a thread of its own with an 8 MiB stack.
 struct ContextJob {
+  const UpdateSettings* updates = nullptr;
   std::optional<Result<AppConfig>> result;
 };
 
 void* build_context_thread(void* arg) {
   auto* job = static_cast<ContextJob*>(arg);
-  job->result.emplace(build_app_context());
+  job->result.emplace(build_app_context(*job->updates));
   return nullptr;
 }
 
-Result<AppConfig> build_context_on_big_stack() {
+Result<AppConfig> build_context_on_big_stack(const UpdateSettings& updates) {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   int err = pthread_attr_setstacksize(&attr, kConfigStack);
   ContextJob job;
+  job.updates = &updates;
   pthread_t thread{};
   if (err == 0) err = pthread_create(&thread, &attr, build_context_thread, &job);
   pthread_attr_destroy(&attr);
@@ -211,8 +213,8 @@ std::optional<int> prepare_process() {
 }
 
 // The application context, on a thread with an 8 MiB stack, then the mode and the port.
-Step<StartSettings> read_start_settings() {
-  auto config_r = build_context_on_big_stack();
+Step<StartSettings> read_start_settings(const UpdateSettings& updates) {
+  auto config_r = build_context_on_big_stack(updates);
   if (!config_r.ok()) {
     if (config_r.error().message == "unable to create thread with 8MiB stack") {
       std::cerr << config_r.error().text() << "\n";
@@ -354,7 +356,7 @@ void stop_serving(PageSide& page, InstanceGuard& guard, ServicePort& service) {
   page.server.stop();
 }
 
-int start_and_run(int argc, char** argv) {
+int start_and_run(int argc, char** argv, const UpdateSettings& updates) {
   // 1. The arguments, without the program path.
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
@@ -372,7 +374,7 @@ int start_and_run(int argc, char** argv) {
   if (auto failed = prepare_process()) return *failed;
 
   // 4. The application context, the mode and the port.
-  auto settings_s = read_start_settings();
+  auto settings_s = read_start_settings(updates);
   if (auto* code = std::get_if<int>(&settings_s)) return *code;
   const StartSettings settings = std::move(std::get<StartSettings>(settings_s));
 
@@ -428,13 +430,13 @@ int start_and_run(int argc, char** argv) {
 
 }  // namespace
 
-int run_program(int argc, char** argv) {
+int run_program(int argc, char** argv, const UpdateSettings& updates) {
   // A few allocator arenas for all threads, so freed memory goes back (see the page server's trim).
   base::share_allocator_arenas();
   // A failure that arrives as an exception (the system refusing a thread or memory) ends the start like
   // any other failure to build or run the program.
   try {
-    return start_and_run(argc, argv);
+    return start_and_run(argc, argv, updates);
   } catch (const std::exception& e) {
     return fail_running(e.what());
   }

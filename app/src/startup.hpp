@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "update/build_settings.hpp"
+
 namespace norvo::app {
 
 // How the page is shown.
 enum class UiMode { Window, Browser, None };
 
-// Runs the program; the result is its exit code.
-int run_program(int argc, char** argv);
+// Runs the program with these update settings (the build's own: update_settings_of_build()); the
+// result is its exit code.
+int run_program(int argc, char** argv, const UpdateSettings& updates);
 
 }  // namespace norvo::app

@@ -90,6 +90,31 @@ TEST(BlockingPool, KeepsToItsLimitAndLetsIdleThreadsGo) {
   EXPECT_EQ(later.get_future().wait_for(10s), std::future_status::ready);
 }
 
+// After a burst, a steady trickle of tasks is carried by the thread that went idle last: the others stay
+// idle and end, however long the trickle goes on.
+TEST(BlockingPool, AfterABurstATrickleLetsTheOtherThreadsGo) {
+  BlockingPool pool(32, 300ms);
+  Gate gate;
+  std::atomic<int> done{0};
+  for (int i = 0; i < 32; ++i)
+    ASSERT_TRUE(pool.submit([&] {
+      gate.wait();
+      ++done;
+    }));
+  EXPECT_EQ(pool.thread_count(), 32u);
+  gate.open();
+  for (int i = 0; i < 500 && done < 32; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(done, 32);
+  // A task every few milliseconds: each of 32 threads taken in turn would never be idle for long.
+  for (int i = 0; i < 2000 && pool.thread_count() > 2; ++i) {
+    std::promise<void> ran;
+    ASSERT_TRUE(pool.submit([&] { ran.set_value(); }));
+    ran.get_future().wait();
+    std::this_thread::sleep_for(2ms);
+  }
+  EXPECT_LE(pool.thread_count(), 2u);
+}
+
 // Shutdown lets the running task finish, drops the queued ones (each caller hears of it) and refuses new ones.
 TEST(BlockingPool, ShutdownDropsQueuedTasksAndJoinsRunningOnes) {
   BlockingPool pool(1);

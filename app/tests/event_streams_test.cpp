@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "event_streams.hpp"
 
@@ -19,6 +20,8 @@ using namespace std::chrono_literals;
 struct Client {
   int fd = -1;
   std::string got;
+  explicit Client(int f) : fd(f) {}
+  Client(Client&& o) noexcept : fd(o.fd), got(std::move(o.got)) { o.fd = -1; }
   ~Client() {
     if (fd >= 0) close(fd);
   }
@@ -40,9 +43,9 @@ struct Client {
 // Opens a stream and gives its client end.
 Client open_stream(EventStreams& streams) {
   int pair[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return {};
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return Client(-1);
   streams.add(pair[0]);
-  return Client{pair[1], {}};
+  return Client(pair[1]);
 }
 
 bool wait_for_count(const EventStreams& streams, size_t count) {
@@ -97,6 +100,31 @@ TEST(EventStreams, AClosedOrStalledClientEndsItsStream) {
   Client late = open_stream(**streams);
   EXPECT_FALSE(late.read_until(": connected", 2s));
   EXPECT_EQ((*streams)->count(), 0u);
+}
+
+// Past the cap the oldest streams close (their clients read the end), the newest stay and hear events.
+TEST(EventStreams, PastTheCapTheOldestStreamsClose) {
+  EventHub hub;
+  auto streams = EventStreams::open(hub, 60s, 3);
+  ASSERT_TRUE(streams.ok());
+  (*streams)->start();
+  std::vector<Client> clients;
+  for (int i = 0; i < 5; ++i) {
+    clients.push_back(open_stream(**streams));
+    ASSERT_TRUE(clients.back().read_until(": connected"));
+  }
+  EXPECT_TRUE(wait_for_count(**streams, 3));
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(clients[i].read_until("never sent", 5s)) << "stream " << i << " still open";
+  hub.emit("norvo://one", "{}");
+  for (int i = 2; i < 5; ++i) EXPECT_TRUE(clients[i].read_until("event: norvo://one\n")) << "stream " << i;
+  EXPECT_EQ(hub.subscriber_count(), 3u);
+}
+
+TEST(EventStreams, TheCapFollowsTheDescriptorLimit) {
+  EXPECT_EQ(event_stream_cap(1024), 128u);
+  EXPECT_EQ(event_stream_cap(256), 32u);
+  EXPECT_EQ(event_stream_cap(20), 8u);
+  EXPECT_EQ(event_stream_cap(65536), kMaxEventStreams);
 }
 
 }  // namespace

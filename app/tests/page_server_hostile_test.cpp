@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "event_streams.hpp"
 #include "support/norvo_process.hpp"
 #include "support/raw_http.hpp"
 
@@ -59,6 +60,12 @@ class HostileClients : public ::testing::Test {
 };
 
 std::string nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+std::string repeated_numbers(size_t count) {
+  std::string s;
+  for (size_t i = 0; i < count; ++i) s += i ? ",7" : "7";
+  return s;
+}
 
 TEST_F(HostileClients, DeepBodiesAreRefusedAndTheProgramAnswersOn) {
   auto [status, reply] = post_text(R"({"cmd":"app_info","args":)" + nested(1'000'000) + "}");
@@ -280,6 +287,47 @@ TEST_F(HostileClients, AnnouncedBodiesTakeMemoryOnlyAsTheyArrive) {
   EXPECT_TRUE(answers());
 }
 
+// A body whose tree would cost far more than the body is refused as it arrives with a clear 413, the
+// rest of it unread; a body that is mostly text is read whole however large; the program answers on.
+TEST_F(HostileClients, CostlyBodiesAreRefusedAsTheyArrive) {
+  // Small numbers: about sixteen bytes of tree for each byte of text.
+  const size_t size = 32u << 20;
+  std::string numbers = R"({"cmd":"app_info","args":[)";
+  numbers.reserve(size + 16);
+  while (numbers.size() < size) numbers += "0,";
+  numbers += "0]}";
+  const std::string whole = request("POST", "/ipc/norvo_call", numbers);
+  std::string().swap(numbers);
+  RawConnection c(inst.port);
+  size_t sent = 0;
+  for (; sent < whole.size(); sent += 1u << 20) {
+    pollfd p{c.fd(), POLLIN, 0};
+    if (poll(&p, 1, 0) > 0) break;  // answered before the whole body came
+    if (!c.send_all(std::string_view(whole).substr(sent, 1u << 20))) break;
+  }
+  const std::string reply = c.read_reply(std::chrono::seconds(10));
+  ASSERT_EQ(reply.rfind("HTTP/1.1 413 Payload Too Large\r\n", 0), 0u) << reply.substr(0, 200);
+  EXPECT_NE(reply.find("Connection: close"), std::string::npos);
+  const json refusal = json::parse(reply_body(reply), nullptr, false);
+  EXPECT_EQ(refusal["ok"], false);
+  EXPECT_EQ(refusal["error"].get<std::string>().rfind("the arguments of norvo_call are too large: reading them would "
+                                                      "take more than 96 MiB of memory",
+                                                      0),
+            0u)
+      << refusal;
+  EXPECT_LT(sent, 3 * whole.size() / 4) << "the body was read on";
+  EXPECT_TRUE(answers());
+
+  // Text of nearly the body limit, and a structured value within the limit, are read.
+  const std::string text(40u << 20, 't');
+  auto [status, read] = post_text(R"({"cmd":"app_info","args":{"note":")" + text + R"("}})");
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(read["ok"], true);
+  auto [s2, list] = post_text(R"({"cmd":"app_info","args":[)" + repeated_numbers(1'000'000) + "]}");
+  EXPECT_EQ(s2, 200);
+  EXPECT_EQ(list["ok"], true);
+}
+
 // Empty lines before a request line are passed over: at the start of a connection, and after a body as
 // some clients send them.
 TEST_F(HostileClients, EmptyLinesBeforeARequestAreIgnored) {
@@ -296,19 +344,28 @@ TEST_F(HostileClients, EmptyLinesBeforeARequestAreIgnored) {
   EXPECT_EQ(c.read_reply(std::chrono::seconds(10)).rfind("HTTP/1.1 200", 0), 0u);
 }
 
-// Event streams hold no worker: with more of them open than the server has workers, commands answer,
-// every stream hears of an event emitted after it opened, and a stream whose client closed is let go at
-// once rather than at its next ping.
+// Threads of the program now.
+long thread_count(pid_t pid) { return status_kb(pid, "Threads"); }
+
+// Event streams hold no worker: with many of them open the program's threads do not grow with them,
+// commands answer, every stream hears of an event emitted after it opened, and a stream whose client
+// closed is let go at once rather than at its next ping.
 TEST_F(HostileClients, ManyEventStreamsHoldNoWorker) {
   const pid_t pid = norvo->process().pid();
   const size_t before = open_descriptors(pid);
+  const long threads_before = thread_count(pid);
+  rlimit limit{};
+  ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &limit), 0);
+  // As many as the program keeps under its descriptor limit (the cap's own test is below).
+  const size_t count = std::min<size_t>(120, app::event_stream_cap(limit.rlim_cur));
   std::vector<RawConnection> streams;
-  for (int i = 0; i < 300; ++i) {
+  for (size_t i = 0; i < count; ++i) {
     streams.emplace_back(inst.port);
     ASSERT_TRUE(streams.back().send_all(request("GET", "/events")));
   }
   for (auto& s : streams) ASSERT_TRUE(s.read_until(": connected\n", std::chrono::seconds(10)));
   EXPECT_EQ(streams.front().received().rfind("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n", 0), 0u);
+  EXPECT_LT(thread_count(pid), threads_before + 20) << "threads before the streams: " << threads_before;
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(answers()) << "call " << i;
 
   // A later start hands its command line over, and the page hears of it on every stream.
@@ -325,6 +382,48 @@ TEST_F(HostileClients, ManyEventStreamsHoldNoWorker) {
   }
   EXPECT_LE(now, before + 2) << "descriptors before the streams: " << before;
   EXPECT_TRUE(answers());
+}
+
+// Streams with the secret past the cap (an eighth of 256 descriptors here): the oldest close, the newest
+// stay and hear events, and a flood of more streams than the program has descriptors leaves every
+// command answered.
+TEST_F(HostileClients, EventStreamsPastTheCapCloseTheOldestAndCommandsAnswer) {
+  const pid_t pid = norvo->process().pid();
+  rlimit started{};
+  ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &started), 0);
+  const rlimit lowered{256, started.rlim_max};
+  ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &lowered, nullptr), 0);
+  {
+    std::vector<RawConnection> streams;
+    for (int i = 0; i < 80; ++i) {
+      streams.emplace_back(inst.port);
+      ASSERT_TRUE(streams.back().send_all(request("GET", "/events")));
+      ASSERT_TRUE(streams.back().read_until(": connected\n", std::chrono::seconds(10))) << "stream " << i;
+    }
+    Norvo later(home, {"--from-p6", "--module=Monte-Carlo"}, {}, "later");
+    EXPECT_EQ(later.process().wait_exit(std::chrono::seconds(10)), 0) << later.process().stderr_text();
+    for (size_t i = 48; i < streams.size(); ++i)
+      EXPECT_TRUE(streams[i].read_until("event: norvo://launch\n", std::chrono::seconds(10))) << "stream " << i;
+    for (size_t i = 0; i < 48; ++i) {
+      bool failed = false;
+      const std::string rest = streams[i].read_to_end(std::chrono::seconds(5), &failed);
+      EXPECT_FALSE(failed) << "stream " << i << " was not closed";
+      EXPECT_EQ(rest.find("norvo://launch"), std::string::npos) << "stream " << i;
+    }
+  }
+  {
+    // More streams than descriptors, sent without waiting for any of them.
+    std::vector<RawConnection> flood;
+    for (int i = 0; i < 400; ++i) {
+      flood.emplace_back(inst.port);
+      if (flood.back().ok()) (void)flood.back().send_all(request("GET", "/events"));
+    }
+    int answered = 0;
+    for (int i = 0; i < 20; ++i) answered += answers() ? 1 : 0;
+    EXPECT_EQ(answered, 20);
+    EXPECT_LE(open_descriptors(pid), 256u);
+  }
+  EXPECT_EQ(prlimit(pid, RLIMIT_NOFILE, &started, nullptr), 0);
 }
 
 }  // namespace

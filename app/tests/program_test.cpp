@@ -33,6 +33,12 @@ class ProgramTest : public ::testing::Test {
     }
   }
 
+  // Waits until a test_sleep of this party is running: it and this call meet.
+  bool sleep_started(const std::string& party) const {
+    const json meet = {{"cmd", "test_meet"}, {"args", {{"party", party}, {"count", 2}}}};
+    return page_command(inst, "norvo_call", meet).second == json{{"data", {{"met", true}}}, {"ok", true}};
+  }
+
   httplib::Client client() const {
     httplib::Client c("127.0.0.1", inst.port);
     c.set_read_timeout(10, 0);
@@ -188,7 +194,7 @@ TEST_F(ProgramTest, RequestsWithoutTheRightsAreForbiddenAndRunNothing) {
     EXPECT_LT(took, 1s) << k.name << ": the command ran";
   }
   {
-    // A body over the limit: refused from its announced length, before any of it is sent.
+    // A body over the limit, with the secret: refused from its announced length, before any of it is sent.
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -199,11 +205,11 @@ TEST_F(ProgramTest, RequestsWithoutTheRightsAreForbiddenAndRunNothing) {
                              "\r\nAuthorization: Bearer " + inst.token +
                              "\r\nContent-Type: application/json\r\nContent-Length: 67108865\r\n\r\n";
     ASSERT_EQ(send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
-    char buf[64] = {};
-    const ssize_t n = recv(fd, buf, sizeof buf - 1, 0);
+    char buf[33] = {};
+    const ssize_t n = recv(fd, buf, 32, MSG_WAITALL);
     close(fd);
-    ASSERT_GT(n, 12);
-    EXPECT_EQ(std::string(buf, 12), "HTTP/1.1 403") << "a body over the limit";
+    ASSERT_EQ(n, 32);
+    EXPECT_EQ(std::string(buf, n), "HTTP/1.1 413 Payload Too Large\r\n") << "a body over the limit";
   }
   for (const char* path : {"/", "/events", "/__norvo/bridge.js"}) {
     auto c = client();
@@ -238,9 +244,9 @@ TEST_F(ProgramTest, TwoSlowCallsOverlap) {
 
 TEST_F(ProgramTest, TermCancelsARunningCallAndExits) {
   auto call = std::async(std::launch::async, [&] {
-    return page_command(inst, "norvo_call", {{"cmd", "test_sleep"}, {"args", {{"ms", 20000}}}});
+    return page_command(inst, "norvo_call", {{"cmd", "test_sleep"}, {"args", {{"ms", 20000}, {"party", "sleep"}}}});
   });
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(sleep_started("sleep"));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(norvo->stop(), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
@@ -254,9 +260,10 @@ TEST_F(ProgramTest, TermCancelsARunningCallAndExits) {
 
 TEST_F(ProgramTest, ASecondSignalEndsAStuckExitAtOnce) {
   auto call = std::async(std::launch::async, [&] {
-    return page_command(inst, "norvo_call", {{"cmd", "test_sleep"}, {"args", {{"ms", 20000}, {"ignoreStop", true}}}});
+    return page_command(inst, "norvo_call",
+                        {{"cmd", "test_sleep"}, {"args", {{"ms", 20000}, {"ignoreStop", true}, {"party", "stuck"}}}});
   });
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(sleep_started("stuck"));
   norvo->process().signal(SIGTERM);
   // The exit waits for the call, which does not listen to the stop ...
   EXPECT_FALSE(norvo->process().wait_exit(500ms).has_value());
@@ -272,9 +279,11 @@ TEST_F(ProgramTest, ASecondSignalEndsAStuckExitAtOnce) {
 // A start during a long exit waits for the lock; the exiting run removes only its own instance file.
 TEST_F(ProgramTest, AStartDuringALongExitKeepsItsInstanceFile) {
   auto call = std::async(std::launch::async, [&] {
-    return page_command(inst, "norvo_call", {{"cmd", "test_sleep"}, {"args", {{"ms", 1500}, {"ignoreStop", true}}}});
+    return page_command(
+        inst, "norvo_call",
+        {{"cmd", "test_sleep"}, {"args", {{"ms", 1500}, {"ignoreStop", true}, {"party", "long-exit"}}}});
   });
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(sleep_started("long-exit"));
   norvo->process().signal(SIGTERM);
   std::this_thread::sleep_for(100ms);
   Norvo next(home, {}, {}, "next");

@@ -1,16 +1,22 @@
 // The page server's reply path: a large command reply asked for as a browser asks (Accept-Encoding
-// with br) against the same request without it, and the memory the program keeps after a burst of
-// large replies.
+// with br) against the same request without it, the memory the program keeps after a burst of large
+// replies, and the memory a command body costs at its peak against its size.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <chrono>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <httplib.h>
 
+#include "norvo/base/allocator.hpp"
 #include "norvo/test_support/memory_probe.hpp"
 #include "support/in_process_server.hpp"
+#include "support/raw_http.hpp"
 
 namespace {
 
@@ -100,6 +106,127 @@ void BM_MemoryAfterBurst(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryAfterBurst)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// One large reply read as it comes and dropped, so that the client holds none of it; gives its bytes.
+size_t call_dropping(const norvo::test::InProcessServer& s) {
+  norvo::test::RawConnection c(s.server->port());
+  const std::string body = R"({"cmd":"schedule_view","args":{}})";
+  if (!c.send_all("POST /ipc/norvo_call HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(s.server->port()) +
+                  "\r\nAuthorization: Bearer " + s.server->secret() +
+                  "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                  std::to_string(body.size()) + "\r\n\r\n" + body))
+    return 0;
+  char piece[16 * 1024];
+  size_t got = 0;
+  while (true) {
+    const ssize_t n = recv(c.fd(), piece, sizeof piece, 0);
+    if (n <= 0) return got;
+    got += static_cast<size_t>(n);
+  }
+}
+
+// Resident memory after 100 large replies asked for at once, once the burst is over (a trim follows a
+// large reply within a second), against the memory before them.
+void BM_MemoryAfterConcurrentBurst(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  call_dropping(f);
+  const long before_kb = norvo::bench::status_kb("VmRSS");
+  long peak_kb = before_kb, after_kb = before_kb;
+  for (auto _ : state) {
+    std::vector<std::future<size_t>> calls;
+    for (int i = 0; i < 100; ++i) calls.push_back(std::async(std::launch::async, [&] { return call_dropping(f); }));
+    for (auto& c : calls)
+      if (c.get() < 1'000'000) std::abort();
+    peak_kb = norvo::bench::status_kb("VmRSS");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    after_kb = norvo::bench::status_kb("VmRSS");
+  }
+  state.counters["before_MB"] = before_kb / 1024.0;
+  state.counters["right_after_MB"] = peak_kb / 1024.0;
+  state.counters["rested_MB"] = after_kb / 1024.0;
+  state.counters["ratio_rested_to_before"] = static_cast<double>(after_kb) / static_cast<double>(before_kb);
+}
+BENCHMARK(BM_MemoryAfterConcurrentBurst)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Sends one command body as a page would, a piece at a time, stopping once it is answered; gives the
+// answer's status (0 on failure).
+int send_body(const norvo::test::InProcessServer& s, const std::string& body) {
+  norvo::test::RawConnection c(s.server->port());
+  const std::string head = "POST /ipc/norvo_call HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(s.server->port()) +
+                           "\r\nAuthorization: Bearer " + s.server->secret() +
+                           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                           "\r\n\r\n";
+  if (!c.send_all(head)) return 0;
+  for (size_t at = 0; at < body.size(); at += 1u << 20) {
+    pollfd p{c.fd(), POLLIN, 0};
+    if (poll(&p, 1, 0) > 0) break;
+    if (!c.send_all(std::string_view(body).substr(at, 1u << 20))) break;
+  }
+  const std::string reply = c.read_reply(std::chrono::seconds(60));
+  return reply.size() > 12 ? std::stoi(reply.substr(9, 3)) : 0;
+}
+
+std::string numbers_body(size_t size) {
+  std::string b = R"({"cmd":"schedule_view","args":{"values":[)";
+  b.reserve(size + 16);
+  while (b.size() < size) b += "0,";
+  return b + "0]}}";
+}
+
+// The peak resident memory `work` adds, against `size` bytes.
+double peak_ratio(const std::function<void()>& work, size_t size) {
+  malloc_trim(0);
+  norvo::bench::MemoryProbe probe;
+  work();
+  const auto extra = probe.extra_kb(norvo::bench::peak_rss_kb());
+  return extra ? static_cast<double>(*extra) * 1024.0 / static_cast<double>(size) : -1.0;
+}
+
+// What one command body costs the server at its peak, against the body's size: 48 MiB of text (read
+// whole), 2 MB of small numbers (read), 60 MB of them (refused as they arrive), four of those at once
+// (against one body's size), and, measured in the same run, the bare parse of the 60 MB body into a
+// tree, as the server read it before its bound.
+void BM_CommandBodyMemory(benchmark::State& state) {
+  norvo::test::InProcessServer server([](const std::string&, const nlohmann::json&) -> norvo::Result<nlohmann::json> {
+    return nlohmann::json{{"done", true}};
+  });
+  const std::string text =
+      R"({"cmd":"write_text_file","args":{"path":"/x","content":")" + std::string(48u << 20, 'c') + R"("}})";
+  const std::string small = numbers_body(2'000'000);
+  const std::string large = numbers_body(60'000'000);
+  int statuses[4] = {};
+  for (auto _ : state) {
+    state.counters["text_ratio"] = peak_ratio([&] { statuses[0] = send_body(server, text); }, text.size());
+    state.counters["numbers_2MB_ratio"] = peak_ratio([&] { statuses[1] = send_body(server, small); }, small.size());
+    state.counters["numbers_60MB_ratio"] = peak_ratio([&] { statuses[2] = send_body(server, large); }, large.size());
+    state.counters["four_60MB_at_once_ratio"] = peak_ratio(
+        [&] {
+          std::vector<std::future<int>> four;
+          for (int i = 0; i < 4; ++i)
+            four.push_back(std::async(std::launch::async, [&] { return send_body(server, large); }));
+          for (auto& f : four) statuses[3] = std::max(statuses[3], f.get());
+        },
+        large.size());
+    state.counters["bare_parse_60MB_ratio"] = peak_ratio(
+        [&] {
+          auto tree = nlohmann::json::parse(large);
+          benchmark::DoNotOptimize(tree);
+        },
+        large.size());
+  }
+  state.counters["text_status"] = statuses[0];
+  state.counters["numbers_2MB_status"] = statuses[1];
+  state.counters["numbers_60MB_status"] = statuses[2];
+  state.counters["four_60MB_status"] = statuses[3];
+}
+BENCHMARK(BM_CommandBodyMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The program's allocator setting, so that the memory figures are the program's.
+  norvo::base::share_allocator_arenas();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

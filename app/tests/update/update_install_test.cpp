@@ -1,12 +1,13 @@
-// The whole update on this machine: a copy of the built program in a temporary folder, started
-// without a window against a feed of the test, checks, installs the served package and hands over
-// to the program it started.
+// The whole update on this machine: a copy of the program built with the tests' update settings in a
+// temporary folder, started without a window against a feed of the test, checks, installs the served package and hands
+// over to the program it started.
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
 
 #include "support/norvo_process.hpp"
 #include "support/update_fixtures.hpp"
+#include "update/build_settings.hpp"
 
 namespace norvo::test {
 namespace {
@@ -25,7 +26,7 @@ class UpdateInstallTest : public ::testing::Test {
     tool.emplace(home.root / "keys");
     ASSERT_TRUE(tool->ok());
     fs::create_directories(home.root / "bin");
-    fs::copy_file(NORVO_BINARY, copy);
+    fs::copy_file(NORVO_UPDATE_TEST_PROGRAM, copy);
     original = read_file(copy);
     // The package records how it was started, then becomes the built program with those arguments.
     const std::string started = (home.root / "started.txt").string();
@@ -53,8 +54,8 @@ class UpdateInstallTest : public ::testing::Test {
   }
 
   std::unique_ptr<Process> start() {
-    auto env = Norvo::env_of(
-        home, {{"NORVO_UPDATE_KEY", tool->public_key_setting()}, {"NORVO_UPDATE_FEED", feed.url(kManifestPath)}});
+    auto env = Norvo::env_of(home, {{"NORVO_TEST_UPDATE_KEY", tool->public_key_setting()},
+                                    {"NORVO_TEST_UPDATE_FEED", feed.url(kManifestPath)}});
     return std::make_unique<Process>(std::vector<std::string>{copy.string(), "--module=schedule-health"}, env,
                                      std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY", "NORVO_PORT",
                                                               "NORVO_DISABLE_UPDATES", "NORVO_RESTART_OF"},
@@ -138,6 +139,30 @@ TEST_F(UpdateInstallTest, ATamperedPackageLeavesTheProgramAsItWas) {
   EXPECT_EQ(page_command(*inst, "norvo_call", {{"cmd", "list_datasets"}}).second["ok"], true);
   EXPECT_EQ(proc->wait_exit(0ms), std::nullopt);  // still serving
   for (const auto& e : fs::directory_iterator(copy.parent_path())) EXPECT_EQ(e.path(), copy);
+}
+
+// The program a user runs takes its feed and key from its build alone: a key and a feed in its
+// environment, under either name, are not trusted and the feed is never asked.
+TEST_F(UpdateInstallTest, TheProgramTrustsNoKeyFromItsEnvironment) {
+  const std::string key = tool->public_key_setting(), url = feed.url(kManifestPath);
+  auto env = Norvo::env_of(home, {{"NORVO_UPDATE_KEY", key},
+                                  {"NORVO_UPDATE_FEED", url},
+                                  {"NORVO_TEST_UPDATE_KEY", key},
+                                  {"NORVO_TEST_UPDATE_FEED", url}});
+  Process proc({NORVO_BINARY}, env, {"DISPLAY", "WAYLAND_DISPLAY", "NORVO_PORT", "NORVO_DISABLE_UPDATES"},
+               home.root / "plain.log");
+  auto inst = wait_instance(proc.pid());
+  ASSERT_TRUE(inst) << proc.stderr_text();
+  const auto status = page_command(*inst, "update_status", json::object()).second["data"];
+  if (app::update_settings_of_build().key.empty()) {
+    EXPECT_EQ(status["enabled"], false);
+    EXPECT_EQ(status["disabledReason"],
+              "This build of Norvo was made without an update key, so it can't check for updates.");
+  }
+  EXPECT_EQ(page_command(*inst, "update_check", json::object()).second["ok"], false);
+  EXPECT_EQ(feed.requests(), 0);
+  proc.signal(SIGTERM);
+  EXPECT_EQ(proc.wait_exit(10s), 0) << proc.stderr_text();
 }
 
 }  // namespace
