@@ -6,7 +6,7 @@ import { SPRITE_IDS, motifName, spriteGrid } from "../src/catalogue/motifs";
 import { PixelGrid } from "../src/catalogue/pixelGrid";
 import { functionalToolCount } from "../src/layout/Sidebar";
 import { cardTitle } from "../src/shared/ToolGrid";
-import { roadmapGroups } from "../src/pages/future-roadmap/FutureRoadmapPage";
+import { roadmapGroups } from "../src/pages/future-roadmap/roadmapModel";
 import { PAGE_LOADERS } from "../src/app/pageLoaders";
 
 describe("the module catalogue", () => {

@@ -111,6 +111,16 @@ describe("estimates, risk choice and exports", () => {
     expect(addEstimate(s, "A1000", activities).message).toBe("A1000 is complete or a milestone");
   });
 
+  it("reads the number fields, offers only estimable activities and shows a risk as the run uses it", async () => {
+    const { correlationEntry, entryNumber, estimableActivities, riskRunText } = await import("../src/pages/monte-carlo/monteCarloModel");
+    const { newRisk } = await import("../src/shared/risk/riskModel");
+    expect([entryNumber(" "), entryNumber("-7.5"), correlationEntry("1.4"), correlationEntry("-1"), correlationEntry("0.3")]).toEqual([0, -7.5, 1, 0, 0.3]);
+    const milestone = { ...activities[0], id: 3, code: "M1", kind: "FinishMilestone" };
+    expect(estimableActivities([...activities, milestone]).map((a) => a.code)).toEqual(["A1020"]);
+    const r = { ...newRisk(), title: "Crane", probability: 40, schedule: { min: 1, ml: 5, max: 9 }, post: { probability: 10, schedule: { min: 0, ml: 2, max: 4 } } };
+    expect([riskRunText(r, false), riskRunText(r, true)]).toEqual(["40% · 5d", "10% · 2d"]);
+  });
+
   it("stores a full tick list as null", async () => {
     const { toggleRiskId } = await import("../src/pages/monte-carlo/monteCarloModel");
     const untick = toggleRiskId(null, 2, [1, 2, 3]);

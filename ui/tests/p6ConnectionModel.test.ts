@@ -9,6 +9,7 @@ import {
   noInstallationsText,
   projectLabel,
   splitMethod,
+  withTick,
 } from "../src/pages/p6-connection/p6ConnectionModel";
 
 const launch = {
@@ -119,5 +120,10 @@ describe("P6 connection page", () => {
     ];
     expect([...initiallyTicked(projects, ["2", "9"])]).toEqual([2]);
     expect(projectLabel(projects[0])).toBe("A Alpha  id 1");
+    const ticked = new Set([2]);
+    expect([...withTick(ticked, 1, true)].sort()).toEqual([1, 2]);
+    expect([...withTick(ticked, 2, false)]).toEqual([]);
+    expect([...withTick(ticked, 2, true)]).toEqual([2]);
+    expect([...ticked]).toEqual([2]);
   });
 });

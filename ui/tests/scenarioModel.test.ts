@@ -24,7 +24,7 @@ import {
   removeEvent,
   replaceGroup,
 } from "../src/pages/delay-impact/delayModel";
-import { currentVsBaselineDays, editArgs, registerSource, sourceText, starNotice } from "../src/pages/baseline-manager/baselineModel";
+import { currentVsBaselineDays, editArgs, p6EmptyText, registerSource, sourceText, starNotice } from "../src/pages/baseline-manager/baselineModel";
 import type { DelayEvent, DelayReply, Edit, ScenarioContext, ScenarioResult } from "../src/engine/scenarioTypes";
 
 const ctx: ScenarioContext = {
@@ -212,6 +212,8 @@ describe("baselines", () => {
     expect(editArgs(3, null, "x")).toBeNull();
     expect(editArgs(3, "New", null)).toEqual({ id: 3, name: "New" });
     expect(editArgs(3, "New", "")).toEqual({ id: 3, name: "New", notes: "" });
+    expect(p6EmptyText(undefined)).toBe("This project has no baselines in P6.");
+    expect(p6EmptyText("Baselines are read from a P6 database.")).toBe("Baselines are read from a P6 database.");
     const entry = { ref: "ds:1:2", baseline: { id: 1, version: 1, name: "BL1", approved: true, origin: "dataset", createdAt: "" } };
     expect(starNotice(entry)).toBe("Approval removed.");
     expect(starNotice({ ...entry, baseline: { ...entry.baseline, approved: false } })).toBe("BL1 is now the approved baseline.");

@@ -2,7 +2,8 @@ import { describe, expect, it } from "vitest";
 import { powerBiNotice } from "../src/components/PowerBiButton";
 import { statusText, treeRows } from "../src/layout/pickerTree";
 import type { TreeNode } from "../src/layout/pickerTree";
-import { editsToPatch, numberEntry, withEdit } from "../src/pages/settings/settingsDraft";
+import { draftText, editsToPatch, numberEntry, withEdit } from "../src/pages/settings/settingsDraft";
+import { appInfoLine, datasetSize, lastCheckText } from "../src/pages/settings/settingsTexts";
 import { scenarioOptionLabel, scenarioRoute } from "../src/layout/TopBar";
 
 const node = (wbsId: number, parentWbsId: number | null, kind: "eps" | "project", code: string, seq = 0, activities = 0): TreeNode => ({
@@ -78,6 +79,25 @@ describe("the settings edits", () => {
   it("reads number fields: empty is null", () => {
     expect(numberEntry("")).toBeNull();
     expect(numberEntry(" 12.5 ")).toBe(12.5);
+  });
+
+  it("shows an edit over the stored value, and nothing for a missing or null one", () => {
+    const stored = { simulation: { defaultSeed: 42, maxThreads: null } };
+    expect(draftText(stored, {}, "simulation.defaultSeed")).toBe("42");
+    expect(draftText(stored, { "simulation.defaultSeed": null }, "simulation.defaultSeed")).toBe("");
+    expect(draftText(stored, {}, "simulation.maxThreads")).toBe("");
+    expect(draftText(null, {}, "formats.currency")).toBe("");
+  });
+});
+
+describe("the settings texts", () => {
+  it("sizes datasets in MB, names the program once it answered and reads the last update check", () => {
+    expect([datasetSize(2_345_678), datasetSize(null)]).toEqual(["2.3 MB", "0.0 MB"]);
+    expect(appInfoLine(null)).toBe("");
+    expect(appInfoLine({ version: "0.2.0", engineVersion: "norvo-cpm 0.1.0", dataDir: "/data" })).toBe(
+      "Norvo Project Simulator 0.2.0 by Brantel · engine norvo-cpm 0.1.0 · data in /data",
+    );
+    expect([lastCheckText(null), lastCheckText(""), lastCheckText("not a time")]).toEqual(["never", "never", "not a time"]);
   });
 });
 

@@ -500,11 +500,6 @@ export const MODULES: readonly ModuleRecord[] = MODULE_SPECS;
 /** The module ids that have a page of their own; every other catalogue id shows the placeholder page. */
 export const PAGE_MODULE_IDS: readonly ModuleId[] = MODULES.filter((m) => m.hasPage === true).map((m) => m.id);
 
-/** Short card titles by module id; a module without one shows its full title. */
-export const SHORT_TITLES: Readonly<Partial<Record<ModuleId, string>>> = Object.fromEntries(
-  MODULES.filter((m) => m.shortTitle !== undefined).map((m) => [m.id, m.shortTitle]),
-);
-
 /** The modules with a Power BI page project of their own. */
 export const POWERBI_PAGE_MODULES: readonly ModuleId[] = MODULES.filter((m) => m.powerBi === true).map((m) => m.id);
 

@@ -1,54 +1,23 @@
 // Baseline Manager: Norvo's baselines of the selected project, versioned and traceable to their source.
-import { useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { Star, Trash2 } from "lucide-react";
-import { useActions, useSelection } from "../../state/AppContext";
 import { useModuleLink } from "../../state/useModuleLink";
 import { moduleById } from "../../catalogue/modules";
 import type { ModuleId } from "../../catalogue/modules";
 import { PageHeader, Panel, StatCard, deltaTone, formatDate, formatSigned, pageState } from "../../components";
-import { callEngine, rejectionText } from "../../engine/bridge";
-import { useVersions } from "../../shared/versions/useVersions";
-import { comparisonCache } from "../../shared/versions/versions";
-import {
-  approvedSub,
-  currentVsBaselineDays,
-  deleteQuestion,
-  editArgs,
-  otherLabel,
-  registerSource,
-  sourceText,
-  starNotice,
-} from "./baselineModel";
+import { approvedSub, currentVsBaselineDays, otherLabel, p6EmptyText, sourceText } from "./baselineModel";
+import { useBaselineManagerState } from "./useBaselineManagerState";
 import "../../shared/scenario/scenario.css";
 
 const MODULE = moduleById("baseline-manager");
 
 export default function BaselineManagerPage() {
-  const { selection, project } = useSelection();
-  const { setNotice } = useActions();
+  const {
+    selection, project, list, error, busy, name, setName, notes, setNotes, approved, setApproved, other, setOther,
+    toggleApproved, edit, remove, create, importP6, registerOther,
+  } = useBaselineManagerState();
   const navigate = useNavigate();
   const link = useModuleLink();
-  const { list, error, reload } = useVersions();
-  const [busy, setBusy] = useState(false);
-  const [name, setName] = useState("");
-  const [notes, setNotes] = useState("");
-  const [approved, setApproved] = useState(false);
-  const [other, setOther] = useState("");
-
-  const act = async (send: () => Promise<unknown>, notice: string, after?: () => void) => {
-    setBusy(true);
-    try {
-      await send();
-      comparisonCache.clear();
-      setNotice({ kind: "success", text: notice });
-      after?.();
-      reload();
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-    setBusy(false);
-  };
   const go = (moduleId: ModuleId, ref: string) => navigate(link(moduleId, { handOff: { compareRef: ref } }));
 
   const header = <PageHeader module={MODULE} />;
@@ -95,7 +64,7 @@ export default function BaselineManagerPage() {
                         title={b.baseline.approved ? "Approved baseline" : "Mark as approved"}
                         aria-label={b.baseline.approved ? "Approved baseline" : "Mark as approved"}
                         style={{ color: b.baseline.approved ? "var(--warn)" : undefined }}
-                        onClick={() => void act(() => callEngine("baseline_update", { id: b.baseline.id, approved: !b.baseline.approved }), starNotice(b))}
+                        onClick={() => void toggleApproved(b)}
                       >
                         <Star size={14} fill={b.baseline.approved ? "currentColor" : "none"} />
                       </button>
@@ -132,12 +101,7 @@ export default function BaselineManagerPage() {
                         <button
                           type="button"
                           className="btn small"
-                          onClick={() => {
-                            const newName = window.prompt("Baseline name", b.baseline.name);
-                            const newNotes = newName === null ? null : window.prompt("Notes", b.baseline.notes ?? "");
-                            const args = editArgs(b.baseline.id, newName, newNotes);
-                            if (args) void act(() => callEngine("baseline_update", args as { id: number }), "Baseline updated.");
-                          }}
+                          onClick={() => edit(b)}
                         >
                           Edit
                         </button>
@@ -146,10 +110,7 @@ export default function BaselineManagerPage() {
                           className="btn small"
                           title="Delete baseline"
                           aria-label="Delete baseline"
-                          onClick={() => {
-                            if (window.confirm(deleteQuestion(b.baseline.name)))
-                              void act(() => callEngine("baseline_delete", { id: b.baseline.id }), "Baseline deleted.");
-                          }}
+                          onClick={() => remove(b)}
                         >
                           <Trash2 size={13} />
                         </button>
@@ -186,17 +147,7 @@ export default function BaselineManagerPage() {
             type="button"
             className="btn primary"
             disabled={busy}
-            onClick={() =>
-              void act(
-                () => callEngine("baseline_create", { datasetId: selection.datasetId, projectId: selection.projectId, name, notes, approved }),
-                "Baseline created.",
-                () => {
-                  setName("");
-                  setNotes("");
-                  setApproved(false);
-                },
-              )
-            }
+            onClick={create}
           >
             Create baseline from current schedule
           </button>
@@ -207,7 +158,7 @@ export default function BaselineManagerPage() {
       </Panel>
       <Panel title="P6 baselines" eyebrow="Read from the P6 database">
         {p6.length === 0 ? (
-          <p className="muted">{(list as { p6Note?: string | null }).p6Note ?? "This project has no baselines in P6."}</p>
+          <p className="muted">{p6EmptyText(list.p6Note)}</p>
         ) : (
           <table className="sc-table">
             <thead>
@@ -241,17 +192,7 @@ export default function BaselineManagerPage() {
                           type="button"
                           className="btn small"
                           disabled={busy}
-                          onClick={() =>
-                            void act(
-                              () =>
-                                callEngine("baseline_import_p6", {
-                                  datasetId: selection.datasetId,
-                                  projectId: selection.projectId,
-                                  baselineProjectId: b.baseline.projectId,
-                                }),
-                              "P6 baseline imported.",
-                            )
-                          }
+                          onClick={() => importP6(b)}
                         >
                           Import
                         </button>
@@ -282,15 +223,7 @@ export default function BaselineManagerPage() {
               type="button"
               className="btn"
               disabled={busy || other === ""}
-              onClick={() => {
-                const source = registerSource(other);
-                if (source)
-                  void act(
-                    () => callEngine("baseline_register", { datasetId: selection.datasetId, projectId: selection.projectId, ...source }),
-                    "Version registered as a baseline.",
-                    () => setOther(""),
-                  );
-              }}
+              onClick={registerOther}
             >
               Register as baseline
             </button>

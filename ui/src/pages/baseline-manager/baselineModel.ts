@@ -38,6 +38,11 @@ export function registerSource(ref: string): { sourceDatasetId: number; sourcePr
   return Number.isInteger(d) && Number.isInteger(p) ? { sourceDatasetId: d, sourceProjectId: p } : null;
 }
 
+/** What the P6 baselines panel says when it lists none: the service's reason, else that P6 holds none. */
+export function p6EmptyText(note: string | null | undefined): string {
+  return note ?? "This project has no baselines in P6.";
+}
+
 export function otherLabel(o: OtherEntry): string {
   return `${o.sameProject ? "" : "(other project) "}${o.label}`;
 }

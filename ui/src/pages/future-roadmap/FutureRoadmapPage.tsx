@@ -1,18 +1,9 @@
 // The roadmap: the future modules, grouped by phase.
-import { MODULES, moduleById } from "../../catalogue/modules";
-import type { ModuleRecord } from "../../catalogue/modules";
+import { moduleById } from "../../catalogue/modules";
 import { ModuleIcon } from "../../catalogue/ModuleIcon";
 import { PageHeader } from "../../components/PageHeader";
 import { Panel } from "../../components/Panel";
-
-export function roadmapGroups(): { heading: string; modules: ModuleRecord[] }[] {
-  const future = MODULES.filter((m) => m.status === "future");
-  const phases = [...new Set(future.map((m) => m.phase))].sort((a, b) => a - b);
-  return phases.map((p) => ({
-    heading: p === 2 ? "Reporting" : `Phase ${p}`,
-    modules: future.filter((m) => m.phase === p),
-  }));
-}
+import { roadmapGroups } from "./roadmapModel";
 
 export function FutureRoadmapPage() {
   return (

@@ -19,7 +19,6 @@ import {
 import { baseScenarioChoices } from "../../shared/scenario/BaseScenarioSelect";
 import { ScopePicker } from "../../shared/scenario/ScopePicker";
 import { scopeText } from "../../shared/scenario/scenarioModel";
-import { afterResponse } from "../../shared/risk/riskModel";
 import { FinishDistributionChart } from "../../shared/simulation/FinishDistributionChart";
 import "../../shared/simulation/montecarlo.css";
 import { JobProgress } from "../../shared/simulation/JobProgress";
@@ -31,7 +30,7 @@ import {
   daysBetween,
   defaultRule,
 } from "../../shared/simulation/mcModel";
-import { UNCERTAINTY_PRESETS, toggleRiskId } from "./monteCarloModel";
+import { UNCERTAINTY_PRESETS, correlationEntry, entryNumber, riskRunText } from "./monteCarloModel";
 import type { Distribution, McResult } from "../../shared/simulation/mcModel";
 import { useModuleLink } from "../../state/useModuleLink";
 import { useMonteCarloState } from "./useMonteCarloState";
@@ -48,8 +47,8 @@ const MEAN_SIGMA = (
 export default function MonteCarloPage() {
   const {
     selection, job, running, stop, context, contextError, scenarios, estimateInput, setEstimateInput,
-    estimateMessage, settings, problem, shown, exportCsv, addEstimateFromInput, run, edit, editRule, result,
-    quantified,
+    estimateMessage, settings, problem, shown, exportCsv, addEstimateFromInput, run, edit, editRule, removeRule,
+    editEstimate, removeEstimate, result, quantified, toggleRisk, estimable,
   } = useMonteCarloState();
   const navigate = useNavigate();
   const link = useModuleLink();
@@ -73,8 +72,6 @@ export default function MonteCarloPage() {
     />
   );
   if (!selection) return pageState(header, { selection });
-
-  const number = (v: string) => (v.trim() === "" ? 0 : Number(v));
 
   return (
     <div className="page-stack">
@@ -153,13 +150,13 @@ export default function MonteCarloPage() {
                   ))}
                 </select>
                 <label>
-                  Min %<input type="number" value={r.minPct} onChange={(e) => editRule(i, { minPct: number(e.target.value) })} />
+                  Min %<input type="number" value={r.minPct} onChange={(e) => editRule(i, { minPct: entryNumber(e.target.value) })} />
                 </label>
                 <label>
-                  ML %<input type="number" value={r.mlPct} onChange={(e) => editRule(i, { mlPct: number(e.target.value) })} />
+                  ML %<input type="number" value={r.mlPct} onChange={(e) => editRule(i, { mlPct: entryNumber(e.target.value) })} />
                 </label>
                 <label>
-                  Max %<input type="number" value={r.maxPct} onChange={(e) => editRule(i, { maxPct: number(e.target.value) })} />
+                  Max %<input type="number" value={r.maxPct} onChange={(e) => editRule(i, { maxPct: entryNumber(e.target.value) })} />
                 </label>
                 <label title="0 = independent; 1 = all activities in this rule run long or short together">
                   Correl.
@@ -169,10 +166,10 @@ export default function MonteCarloPage() {
                     min={0}
                     max={1}
                     value={r.correlation}
-                    onChange={(e) => editRule(i, { correlation: Math.min(1, Math.max(0, number(e.target.value))) })}
+                    onChange={(e) => editRule(i, { correlation: correlationEntry(e.target.value) })}
                   />
                 </label>
-                <button className="btn" aria-label="Remove rule" onClick={() => edit({ rules: settings.rules.filter((_, j) => j !== i) })}>
+                <button className="btn" aria-label="Remove rule" onClick={() => removeRule(i)}>
                   ×
                 </button>
               </div>
@@ -191,11 +188,9 @@ export default function MonteCarloPage() {
                 />
               </label>
               <datalist id="mc-activities">
-                {context.activities
-                  .filter((a) => a.status !== "Completed" && !(a.kind ?? "").includes("Milestone"))
-                  .map((a) => (
-                    <option key={a.id} value={a.code} label={a.name} />
-                  ))}
+                {estimable.map((a) => (
+                  <option key={a.id} value={a.code} label={a.name} />
+                ))}
               </datalist>
               <button className="btn" onClick={addEstimateFromInput}>Add</button>
               {estimateMessage && <span style={{ color: "var(--bad)" }}>{estimateMessage}</span>}
@@ -207,7 +202,7 @@ export default function MonteCarloPage() {
                 </thead>
                 <tbody>
                   {settings.estimates.map((e, i) => {
-                    const set = (change: Partial<typeof e>) => edit({ estimates: settings.estimates.map((x, j) => (j === i ? { ...x, ...change } : x)) });
+                    const set = (change: Partial<typeof e>) => editEstimate(i, change);
                     return (
                       <tr key={e.activity}>
                         <td title={context.activities.find((a) => a.code === e.activity)?.name}>{e.activity}</td>
@@ -216,10 +211,10 @@ export default function MonteCarloPage() {
                             {DISTRIBUTIONS.map((d) => <option key={d.value} value={d.value}>{d.label.split(" ")[0]}</option>)}
                           </select>
                         </td>
-                        <td><input type="number" value={e.minDays} onChange={(ev) => set({ minDays: number(ev.target.value) })} /></td>
-                        <td><input type="number" value={e.mlDays} onChange={(ev) => set({ mlDays: number(ev.target.value) })} /></td>
-                        <td><input type="number" value={e.maxDays} onChange={(ev) => set({ maxDays: number(ev.target.value) })} /></td>
-                        <td><button className="btn" aria-label="Remove estimate" onClick={() => edit({ estimates: settings.estimates.filter((_, j) => j !== i) })}>×</button></td>
+                        <td><input type="number" value={e.minDays} onChange={(ev) => set({ minDays: entryNumber(ev.target.value) })} /></td>
+                        <td><input type="number" value={e.mlDays} onChange={(ev) => set({ mlDays: entryNumber(ev.target.value) })} /></td>
+                        <td><input type="number" value={e.maxDays} onChange={(ev) => set({ maxDays: entryNumber(ev.target.value) })} /></td>
+                        <td><button className="btn" aria-label="Remove estimate" onClick={() => removeEstimate(i)}>×</button></td>
                       </tr>
                     );
                   })}
@@ -248,20 +243,16 @@ export default function MonteCarloPage() {
                   No quantified risks. <Link to={link("risk-register")}>Open the Risk Register</Link>.
                 </div>
               ) : (
-                quantified.map((r) => {
-                  const v = settings.mitigated ? afterResponse(r) : { probability: r.probability, schedule: r.schedule };
-                  const ids = quantified.map((q) => q.id!);
-                  return (
-                    <label key={r.id} className="mc-row">
-                      <input
-                        type="checkbox"
-                        checked={settings.riskIds === null || settings.riskIds.includes(r.id!)}
-                        onChange={() => edit({ riskIds: toggleRiskId(settings.riskIds, r.id!, ids) })}
-                      />
-                      <strong>{r.code}</strong> {r.title} <span>{`${v.probability}% · ${v.schedule.ml}d`}</span>
-                    </label>
-                  );
-                })
+                quantified.map((r) => (
+                  <label key={r.id} className="mc-row">
+                    <input
+                      type="checkbox"
+                      checked={settings.riskIds === null || settings.riskIds.includes(r.id!)}
+                      onChange={() => toggleRisk(r.id!)}
+                    />
+                    <strong>{r.code}</strong> {r.title} <span>{riskRunText(r, settings.mitigated)}</span>
+                  </label>
+                ))
               ))}
           </Panel>
           {problem && <ErrorBox error={problem} />}

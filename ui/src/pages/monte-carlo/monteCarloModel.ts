@@ -1,9 +1,11 @@
-// The Monte Carlo page's own logic: the uncertainty presets, the checks before a run, the estimates
-// added by activity code, the risks ticked for the run and the CSV of a result.
+// The Monte Carlo page's own logic: the uncertainty presets, the number fields, the checks before a run,
+// the estimates added by activity code, the risks ticked for the run and the CSV of a result.
 import type { CsvCell } from "../../components/csv";
 import { scopeProblem } from "../../shared/scenario/scenarioModel";
 import type { ContextActivity } from "../../engine/scenarioTypes";
 import type { McResult } from "../../engine/jobTypes";
+import { afterResponse } from "../../shared/risk/riskModel";
+import type { Risk } from "../../shared/risk/riskModel";
 import type { Estimate, SimulationSettings } from "../../shared/simulation/mcModel";
 
 export const UNCERTAINTY_PRESETS = [
@@ -11,6 +13,27 @@ export const UNCERTAINTY_PRESETS = [
   { label: "Medium", min: -10, ml: 0, max: 25, tooltip: "Typical estimates: −10% / 0 / +25%" },
   { label: "High", min: -15, ml: 5, max: 50, tooltip: "Early-stage or novel work: −15% / +5% / +50%" },
 ];
+
+/** A number field's entry: empty counts as 0. */
+export function entryNumber(text: string): number {
+  return text.trim() === "" ? 0 : Number(text);
+}
+
+/** A correlation field's entry, held between 0 and 1. */
+export function correlationEntry(text: string): number {
+  return Math.min(1, Math.max(0, entryNumber(text)));
+}
+
+/** The activities an estimate can be added to: neither complete nor a milestone. */
+export function estimableActivities(activities: readonly ContextActivity[]): ContextActivity[] {
+  return activities.filter((a) => a.status !== "Completed" && !(a.kind ?? "").includes("Milestone"));
+}
+
+/** A quantified risk's probability and most likely delay as the run uses them: "{p}% · {ml}d". */
+export function riskRunText(r: Risk, mitigated: boolean): string {
+  const v = mitigated ? afterResponse(r) : { probability: r.probability, schedule: r.schedule };
+  return `${v.probability}% · ${v.schedule.ml}d`;
+}
 
 /** The first problem that stops a run, or null. */
 export function settingsProblem(s: SimulationSettings): string | null {

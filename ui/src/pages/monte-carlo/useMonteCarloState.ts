@@ -9,8 +9,8 @@ import { useScenarioContext, useScenarioList } from "../../shared/scenario/scena
 import { useRiskRegister } from "../../shared/risk/useRiskRegister";
 import { useSimulationJob } from "../../shared/simulation/useSimulationJob";
 import { configToSend, mergeSettings } from "../../shared/simulation/mcModel";
-import { addEstimate, mcCsvRows, settingsProblem } from "./monteCarloModel";
-import type { McResult, SimulationSettings, UncertaintyRule } from "../../shared/simulation/mcModel";
+import { addEstimate, estimableActivities, mcCsvRows, settingsProblem, toggleRiskId } from "./monteCarloModel";
+import type { Estimate, McResult, SimulationSettings, UncertaintyRule } from "../../shared/simulation/mcModel";
 
 // The last finished result per "{datasetId}:{projectId}", for as long as the program runs.
 const resultMemory = new Map<string, { result: McResult; runId: number | null }>();
@@ -84,13 +84,20 @@ export function useMonteCarloState() {
   const edit = (change: Partial<SimulationSettings>) => setSettings((s) => (s ? { ...s, ...change } : s));
   const editRule = (i: number, change: Partial<UncertaintyRule>) =>
     setSettings((s) => (s ? { ...s, rules: s.rules.map((r, j) => (j === i ? { ...r, ...change } : r)) } : s));
+  const removeRule = (i: number) => setSettings((s) => (s ? { ...s, rules: s.rules.filter((_, j) => j !== i) } : s));
+  const editEstimate = (i: number, change: Partial<Estimate>) =>
+    setSettings((s) => (s ? { ...s, estimates: s.estimates.map((x, j) => (j === i ? { ...x, ...change } : x)) } : s));
+  const removeEstimate = (i: number) => setSettings((s) => (s ? { ...s, estimates: s.estimates.filter((_, j) => j !== i) } : s));
 
   const result = shown?.result ?? null;
   const quantified = (risks ?? []).filter((r) => r.status !== "Closed" && r.quantify);
+  const quantifiedIds = quantified.map((q) => q.id!);
+  const toggleRisk = (id: number) => setSettings((s) => (s ? { ...s, riskIds: toggleRiskId(s.riskIds, id, quantifiedIds) } : s));
+  const estimable = context ? estimableActivities(context.activities) : [];
 
   return {
     selection, job, running, stop, context, contextError, scenarios, estimateInput, setEstimateInput,
-    estimateMessage, settings, problem, shown, exportCsv, addEstimateFromInput, run, edit, editRule, result,
-    quantified,
+    estimateMessage, settings, problem, shown, exportCsv, addEstimateFromInput, run, edit, editRule, removeRule,
+    editEstimate, removeEstimate, result, quantified, toggleRisk, estimable,
   };
 }

@@ -1,49 +1,16 @@
 // The P6 EPPM panel of the P6 connection page: sign in over REST, list the server's projects and open
 // them read-only. The password or token lives only in the field until the sign-in is sent.
-import { useState } from "react";
-import { callEngine, rejectionText } from "../../engine/bridge";
 import { Panel } from "../../components/Panel";
 import { Note } from "../../components/States";
 import { FormField, SignInButton } from "./FormField";
 import { SignedInActions, SignedInBody } from "./RemoteProjectList";
-import type { EppmAuth, EppmForm, EppmStatus } from "./liveModel";
-import { EPPM_URL_PLACEHOLDER, clockOf, eppmCanSubmit, eppmChip, eppmConnectArgs, eppmFormFromSettings } from "./liveModel";
-import { useRemoteSource, useSavedForm } from "./useRemoteSource";
-import type { RemoteSourceCommands } from "./useRemoteSource";
-
-const EPPM: RemoteSourceCommands<EppmStatus> = {
-  kind: "eppm",
-  status: () => callEngine("eppm_status"),
-  projects: () => callEngine("eppm_projects"),
-  disconnect: () => callEngine("eppm_disconnect"),
-};
-
-const untouched = (f: EppmForm) => f.url === "" && f.database === "" && f.username === "";
+import type { EppmAuth } from "./liveModel";
+import { EPPM_URL_PLACEHOLDER, clockOf, eppmChip } from "./liveModel";
+import { useEppmPanelState } from "./useEppmPanelState";
 
 export function EppmPanel({ onStatusChange }: { onStatusChange: () => void }) {
-  const source = useRemoteSource(EPPM, onStatusChange);
-  const { status, busy, setBusy } = source;
-  const [form, setForm] = useSavedForm(eppmFormFromSettings, untouched);
-  const [secret, setSecret] = useState("");
-  const [signInError, setSignInError] = useState<string | null>(null);
-
-  const set = (part: Partial<EppmForm>) => setForm((f) => ({ ...f, ...part }));
-
-  const signIn = async () => {
-    setBusy("signin");
-    setSignInError(null);
-    const args = eppmConnectArgs(form, secret);
-    setSecret("");
-    try {
-      const s = await callEngine("eppm_connect", args);
-      if (s.url) set({ url: s.url });
-      await source.signedIn(s);
-    } catch (e) {
-      setSignInError(rejectionText(e));
-    } finally {
-      setBusy(null);
-    }
-  };
+  const { source, form, set, secret, setSecret, signInError, canSubmit, submit } = useEppmPanelState(onStatusChange);
+  const { status, busy } = source;
 
   const connected = status?.connected === true;
   return (
@@ -66,7 +33,7 @@ export function EppmPanel({ onStatusChange }: { onStatusChange: () => void }) {
           className="form-rows"
           onSubmit={(e) => {
             e.preventDefault();
-            if (eppmCanSubmit(form, secret) && busy === null) void signIn();
+            submit();
           }}
         >
           <FormField label="Server address" placeholder={EPPM_URL_PLACEHOLDER} value={form.url} onChange={(url) => set({ url })} />
@@ -90,7 +57,7 @@ export function EppmPanel({ onStatusChange }: { onStatusChange: () => void }) {
           <SignInButton
             running={busy === "signin"}
             runningLabel="Signing in…"
-            disabled={!eppmCanSubmit(form, secret) || busy !== null}
+            disabled={!canSubmit || busy !== null}
             error={signInError}
           />
         </form>

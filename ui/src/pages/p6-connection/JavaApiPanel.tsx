@@ -1,77 +1,19 @@
 // The P6 Integration API panel of the P6 connection page: check the API install and the Java runtime,
 // sign in through the program's bridge, list the projects and open them read-only.
-import { useState } from "react";
-import { callEngine, hasNativeDialogs, rejectionText } from "../../engine/bridge";
-import { chooseFolderPath } from "../../engine/files";
+import { hasNativeDialogs } from "../../engine/bridge";
 import { Panel } from "../../components/Panel";
 import { Note } from "../../components/States";
 import { FormField, SignInButton } from "./FormField";
 import { SignedInActions, SignedInBody } from "./RemoteProjectList";
-import type { JavaForm, JavaSetup, JavaStatus } from "./liveModel";
-import { RMI_URL_PLACEHOLDER, clockOf, javaCanSubmit, javaChip, javaConfig, javaFormFromSettings, setupView } from "./liveModel";
-import { useRemoteSource, useSavedForm } from "./useRemoteSource";
-import type { RemoteSourceCommands } from "./useRemoteSource";
-
-const FOLDER_TITLE = "P6 Integration API install folder";
-
-const JAVA_API: RemoteSourceCommands<JavaStatus> = {
-  kind: "java",
-  status: () => callEngine("java_status"),
-  projects: () => callEngine("java_projects"),
-  disconnect: () => callEngine("java_disconnect"),
-};
-
-const untouched = (f: JavaForm) => f.home === "" && f.username === "";
+import { RMI_URL_PLACEHOLDER, clockOf, javaChip } from "./liveModel";
+import { FOLDER_TITLE, useJavaApiPanelState } from "./useJavaApiPanelState";
 
 export function JavaApiPanel({ onStatusChange }: { onStatusChange: () => void }) {
-  const source = useRemoteSource(JAVA_API, onStatusChange);
-  const { status, busy, setBusy } = source;
-  const [form, setForm] = useSavedForm(javaFormFromSettings, untouched);
-  const [password, setPassword] = useState("");
-  const [setup, setSetup] = useState<JavaSetup | null>(null);
-  const [signInError, setSignInError] = useState<string | null>(null);
-
-  const set = (part: Partial<JavaForm>) => setForm((f) => ({ ...f, ...part }));
-
-  // quiet: the check run after a failed sign-in shows nothing of its own failure.
-  const checkSetup = async (quiet: boolean) => {
-    setBusy("check");
-    try {
-      setSetup(await callEngine("java_detect", { config: javaConfig(form) }));
-    } catch (e) {
-      if (!quiet) setSignInError(rejectionText(e));
-    } finally {
-      setBusy(null);
-    }
-  };
-
-  const browse = async () => {
-    try {
-      const picked = await chooseFolderPath(FOLDER_TITLE);
-      if (picked !== null) set({ home: picked });
-    } catch (e) {
-      setSignInError(rejectionText(e));
-    }
-  };
-
-  const signIn = async () => {
-    setBusy("signin");
-    setSignInError(null);
-    const args = { config: javaConfig(form), password };
-    setPassword("");
-    try {
-      await source.signedIn(await callEngine("java_connect", args));
-    } catch (e) {
-      setSignInError(rejectionText(e));
-      setBusy(null);
-      await checkSetup(true);
-    } finally {
-      setBusy(null);
-    }
-  };
+  const { source, form, set, password, setPassword, signInError, shown, canSubmit, submit, checkSetup, browse } =
+    useJavaApiPanelState(onStatusChange);
+  const { status, busy } = source;
 
   const connected = status?.connected === true;
-  const shown = setup ? setupView(setup) : null;
   return (
     <Panel
       title="P6 Integration API (Java)"
@@ -88,7 +30,7 @@ export function JavaApiPanel({ onStatusChange }: { onStatusChange: () => void })
           className="form-rows"
           onSubmit={(e) => {
             e.preventDefault();
-            if (javaCanSubmit(form, password) && busy === null) void signIn();
+            submit();
           }}
         >
           <FormField
@@ -133,7 +75,7 @@ export function JavaApiPanel({ onStatusChange }: { onStatusChange: () => void })
           <SignInButton
             running={busy === "signin"}
             runningLabel="Starting Java and signing in…"
-            disabled={!javaCanSubmit(form, password) || busy !== null}
+            disabled={!canSubmit || busy !== null}
             error={signInError}
           />
         </form>

@@ -1,27 +1,15 @@
 // The P6 connection page: what P6 passed at launch, the installations and their aliases, the ways into
 // P6 data, the standalone database, the EPPM and Integration API sign-ins, the file route, the Tools-menu
 // registration and the diagnostics.
-import { useCallback, useEffect, useState } from "react";
-import { useActions, useSession } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
-import { callEngine, isDesktop, rejectionText } from "../../engine/bridge";
 import { PageHeader } from "../../components/PageHeader";
 import { Panel } from "../../components/Panel";
 import { StatCard } from "../../components/StatCard";
 import { ErrorBox, Loading, Note } from "../../components/States";
 import { EppmPanel } from "./EppmPanel";
 import { JavaApiPanel } from "./JavaApiPanel";
-import type { ConnectionStatus, DbProject } from "./p6ConnectionModel";
-import {
-  contextRows,
-  initiallyTicked,
-  installationRows,
-  kpis,
-  methodTone,
-  noInstallationsText,
-  projectLabel,
-  replyText,
-} from "./p6ConnectionModel";
+import { contextRows, installationRows, kpis, methodTone, noInstallationsText, projectLabel } from "./p6ConnectionModel";
+import { useP6ConnectionState } from "./useP6ConnectionState";
 
 const toneColour: Record<string, string> = {
   ok: "var(--ok)",
@@ -32,72 +20,10 @@ const toneColour: Record<string, string> = {
 };
 
 export default function P6ConnectionPage() {
-  const { datasets } = useSession();
-  const { saveSettings, refreshDatasets, setSelection, setNotice, setPickerOpen, importSchedule } = useActions();
-  const desktop = isDesktop();
-  const [status, setStatus] = useState<ConnectionStatus | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [busy, setBusy] = useState<string | null>(null);
-  const [path, setPath] = useState("");
-  const [projects, setProjects] = useState<DbProject[] | null>(null);
-  const [ticked, setTicked] = useState<Set<number>>(new Set());
-  const [registration, setRegistration] = useState<string | null>(null);
-
-  const refresh = useCallback(async () => {
-    try {
-      const s = await callEngine("connection_status");
-      setStatus(s);
-      setPath((p) => (p === "" && s.standaloneDbPath ? s.standaloneDbPath : p));
-    } catch (e) {
-      setError(rejectionText(e));
-    }
-  }, []);
-
-  useEffect(() => {
-    void refresh();
-  }, [refresh]);
-
-  const run = async (label: string, work: () => Promise<void>) => {
-    setBusy(label);
-    setError(null);
-    try {
-      await work();
-    } catch (e) {
-      setError(rejectionText(e));
-    } finally {
-      setBusy(null);
-    }
-  };
-
-  const listProjects = () =>
-    run("list", async () => {
-      const list = await callEngine("p6_db_projects", { path });
-      setProjects(list);
-      setTicked(initiallyTicked(list, status?.currentProjects.ids ?? []));
-    });
-
-  const useForLive = () =>
-    run("use", async () => {
-      if ((await saveSettings({ p6: { dbPath: path } })) !== null)
-        setNotice({ kind: "success", text: "Live P6 database set. Open Project now reads from this file." });
-    });
-
-  const loadSelected = () =>
-    run("load", async () => {
-      const reply = await callEngine("p6_db_load", { path, projectIds: [...ticked] });
-      const list = await refreshDatasets();
-      const first = list?.find((d) => d.id === reply.datasetId)?.projects[0];
-      if (first) setSelection({ datasetId: reply.datasetId, projectId: first.projectId });
-      setNotice({ kind: "success", text: `Loaded ${reply.activities} activities read-only from the P6 standalone database.` });
-      await refresh();
-    });
-
-  const register = (cmd: "p6_register" | "p6_unregister", dryRun: boolean) =>
-    run(cmd, async () => {
-      const reply = await callEngine(cmd, { target: "auto", dryRun });
-      setRegistration(replyText(reply));
-      await refresh();
-    });
+  const {
+    desktop, datasetCount, status, error, busy, path, setPath, projects, ticked, tick, registration,
+    refresh, listProjects, chooseForLive, loadSelected, register, openPicker, importSchedule,
+  } = useP6ConnectionState();
 
   if (!status && !error) return <Loading />;
   const header = (
@@ -125,7 +51,7 @@ export default function P6ConnectionPage() {
       {header}
       {error && <ErrorBox error={`Error: ${error}`} />}
       <div className="stat-cards" style={{ display: "grid", gridTemplateColumns: "repeat(auto-fit, minmax(150px, 1fr))", gap: 10 }}>
-        {kpis(status, desktop, datasets.length).map((k) => (
+        {kpis(status, desktop, datasetCount).map((k) => (
           <StatCard key={k.label} label={k.label} value={k.value} sub={k.sub} tone={k.tone} />
         ))}
       </div>
@@ -177,11 +103,11 @@ export default function P6ConnectionPage() {
             className="btn"
             disabled={!path.trim() || busy !== null}
             title="Use this file for Open Project and Tools-menu launches instead of the alias in PrmBootStrapV2.xml"
-            onClick={() => void useForLive()}
+            onClick={() => void chooseForLive()}
           >
             Use for live loading
           </button>
-          <button type="button" className="btn" onClick={() => setPickerOpen(true)}>
+          <button type="button" className="btn" onClick={openPicker}>
             Open project…
           </button>
           <button
@@ -200,12 +126,7 @@ export default function P6ConnectionPage() {
                 <input
                   type="checkbox"
                   checked={ticked.has(p.id)}
-                  onChange={(e) => {
-                    const next = new Set(ticked);
-                    if (e.target.checked) next.add(p.id);
-                    else next.delete(p.id);
-                    setTicked(next);
-                  }}
+                  onChange={(e) => tick(p.id, e.target.checked)}
                 />{" "}
                 {projectLabel(p)}
               </label>

@@ -1,7 +1,7 @@
 // The P6 connection page's logic: the texts of its cards, the context table, the installation rows and
+// the standalone project list. The page file only draws.
 import type { ConnectionStatus, DbProject, InstallationEntry } from "../../engine/p6Types";
 export type { AliasEntry, ConnectionStatus, DbLoadReply, DbProject, InstallationEntry, LaunchFields, MethodEntry, RegistrationReply } from "../../engine/p6Types";
-// the standalone project list. The page file only draws.
 
 export type Tone = "ok" | "warn" | "bad" | "accent" | "muted";
 
@@ -119,6 +119,14 @@ export function noInstallationsText(desktop: boolean): string {
 export function initiallyTicked(projects: DbProject[], launchIds: string[]): Set<number> {
   const wanted = new Set(launchIds);
   return new Set(projects.filter((p) => wanted.has(String(p.id))).map((p) => p.id));
+}
+
+/** The ticks with one project ticked or unticked. */
+export function withTick(ticked: ReadonlySet<number>, id: number, on: boolean): Set<number> {
+  const next = new Set(ticked);
+  if (on) next.add(id);
+  else next.delete(id);
+  return next;
 }
 
 export function projectLabel(p: DbProject): string {

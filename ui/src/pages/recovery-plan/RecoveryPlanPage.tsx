@@ -1,7 +1,5 @@
 // Recovery Plan Generator: a target date, an optional budget and the strategies to consider; the service
 // builds, measures and ranks the recovery plans, and any plan can be saved as a scenario.
-import { useEffect, useState } from "react";
-import { useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
   EmptyState,
@@ -21,50 +19,27 @@ import {
 } from "../../components";
 import { BaseScenarioSelect } from "../../shared/scenario/BaseScenarioSelect";
 import { EngineBaseWarning } from "../../shared/scenario/ScenarioViews";
-import { useScenarioContext } from "../../shared/scenario/scenarioHooks";
 import { describeEdit } from "../../shared/scenario/scenarioModel";
 import "../../shared/scenario/scenario.css";
 import { CompressionSettingsPanels, NumberInput } from "../../shared/planner/CompressionSettingsPanels";
 import {
   budgetCell,
-  defaultCompressionSettings,
-  defaultRecoveryOptions,
-  defaultRecoveryTarget,
   planSaveDescription,
   planSaveName,
   plansMet,
   recommendedSub,
   recoveredTone,
-  recoveryConfig,
-  recoveryCsv,
   targetCell,
 } from "../../shared/planner/compressionModel";
-import type { CompressionSettings, RecoveryOptions } from "../../shared/planner/compressionModel";
-import { usePlannerRun } from "../../shared/planner/usePlannerRun";
+import { useRecoveryPlanState } from "./useRecoveryPlanState";
 
 const MODULE = moduleById("recovery-plan");
 
 export default function RecoveryPlanPage() {
-  const { selection } = useSelection();
-  const { context, error: contextError } = useScenarioContext();
-  const [settings, setSettings] = useState<CompressionSettings>(defaultCompressionSettings);
-  const [options, setOptions] = useState<RecoveryOptions>(defaultRecoveryOptions);
-  const { reply, replyBase, error: runError, running, send, exportCsv } = usePlannerRun("recovery_run");
-  const [picked, setPicked] = useState(0);
-  const key = selection ? `${selection.datasetId}:${selection.projectId}` : "";
-  useEffect(() => setOptions((o) => ({ ...o, target: "" })), [key]);
-  // The next context fills an empty target: its engine finish less two weeks.
-  useEffect(() => {
-    if (context) setOptions((o) => (o.target ? o : { ...o, target: defaultRecoveryTarget(context.baseFinish) }));
-  }, [context]);
-
-  const change = (c: Partial<CompressionSettings>) => setSettings((s) => ({ ...s, ...c }));
-  const option = (c: Partial<RecoveryOptions>) => setOptions((o) => ({ ...o, ...c }));
-  const currency = context?.costs.currency ?? null;
-
-  const generate = async () => {
-    if (await send(recoveryConfig(settings, options), settings.scenarioId)) setPicked(0);
-  };
+  const {
+    selection, context, contextError, settings, change, options, option, reply, replyBase, runError, running, generate,
+    exportPlans, picked, setPicked, plan, currency,
+  } = useRecoveryPlanState();
 
   const header = (
     <PageHeader
@@ -75,7 +50,7 @@ export default function RecoveryPlanPage() {
             <button type="button" className="btn primary" disabled={running || !context} onClick={() => void generate()}>
               {running ? "Generating…" : "Generate plans"}
             </button>
-            <button type="button" className="btn" disabled={!reply} onClick={() => reply && void exportCsv("recovery", () => recoveryCsv(reply))}>
+            <button type="button" className="btn" disabled={!reply} onClick={exportPlans}>
               CSV
             </button>
           </div>
@@ -86,7 +61,6 @@ export default function RecoveryPlanPage() {
   const state = pageState(header, { selection, error: contextError, loading: !context, loadingLabel: "Preparing…" });
   if (state || !context) return state;
 
-  const plan = reply?.strategies[picked] ?? null;
   const tick = (label: string, checked: boolean, set: (v: boolean) => void) => (
     <label className="row gap" style={{ flexDirection: "row" }}>
       <input type="checkbox" checked={checked} onChange={(e) => set(e.target.checked)} /> {label}

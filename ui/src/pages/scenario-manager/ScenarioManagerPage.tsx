@@ -14,11 +14,10 @@ import {
   formatDate,
   formatSigned,
   pageState,
-  useCsvExport,
 } from "../../components";
 import { scenarioPageFor } from "../../shared/scenario/scenarioModel";
-import type { SavedScenarioRow, ScenarioCompareReply } from "../../engine/scenarioTypes";
-import { comparisonCsvRows, kindLabel } from "./scenarioManagerModel";
+import type { SavedScenarioRow } from "../../engine/scenarioTypes";
+import { COMPARISON_COUNT_ROWS, kindLabel, scenarioComparisonLink } from "./scenarioManagerModel";
 import "../../shared/scenario/scenario.css";
 import { useModuleLink } from "../../state/useModuleLink";
 import { useScenarioManagerState } from "./useScenarioManagerState";
@@ -27,10 +26,9 @@ const MODULE = moduleById("scenario-manager");
 
 export default function ScenarioManagerPage() {
   const {
-    selection, project, list, error, ticked, toggle, comparison, compareError, busy, compare,
+    selection, project, list, error, ticked, toggle, comparison, compareError, busy, compare, exportComparison,
     history, setHistory, openHistory, restore, renaming, setRenaming, rename, confirming, setConfirming, duplicate, remove,
   } = useScenarioManagerState();
-  const saveCsv = useCsvExport();
   const navigate = useNavigate();
   const link = useModuleLink();
 
@@ -161,7 +159,7 @@ export default function ScenarioManagerPage() {
                         type="button"
                         className="btn small"
                         title="Open in Schedule Comparison against the engine-recalculated base"
-                        onClick={() => navigate(link("schedule-comparison", { handOff: { compareRef: `eng:${s.datasetId}:${s.projectId}` }, params: { b: `sc:${s.id}` } }))}
+                        onClick={() => navigate(link("schedule-comparison", scenarioComparisonLink(s)))}
                       >
                         Compare…
                       </button>
@@ -233,7 +231,7 @@ export default function ScenarioManagerPage() {
           title="Scenario comparison"
           eyebrow="All scenarios recalculated against the current schedule"
           actions={
-            <button type="button" className="btn" onClick={() => void saveCsv("scenario-comparison.csv", () => comparisonCsvRows(comparison))}>
+            <button type="button" className="btn" onClick={exportComparison}>
               CSV
             </button>
           }
@@ -274,15 +272,7 @@ export default function ScenarioManagerPage() {
                   <td key={s.id}>{s.critical}</td>
                 ))}
               </tr>
-              {(
-                [
-                  ["Entered / left critical", (s) => `${s.enteredCritical} / ${s.leftCritical}`],
-                  ["Activities finishing later / earlier", (s) => `${s.finishLater} / ${s.finishEarlier}`],
-                  ["Milestones slipped", (s) => `${s.milestonesSlipped}`],
-                  ["Activities added / removed", (s) => `${s.added} / ${s.deleted}`],
-                  ["Changes applied / failed", (s) => `${s.applied} / ${s.failed}`],
-                ] as [string, (s: ScenarioCompareReply["scenarios"][number]) => string][]
-              ).map(([label, text]) => (
+              {COMPARISON_COUNT_ROWS.map(([label, text]) => (
                 <tr key={label}>
                   <td>{label}</td>
                   <td>—</td>

@@ -1,11 +1,13 @@
 // The Scenario Manager's state: the project's saved scenarios, the ticked ones and their comparison, the
 // version history shown, the rename in progress and the delete awaiting confirmation, with the operations
-// that change them. An operation that fails shows an error notice; a comparison's failure stays on the page.
+// that change them and the comparison's CSV. An operation that fails shows an error notice; a comparison's failure stays on the page.
 import { useState } from "react";
 import { useActions, useSelection } from "../../state/AppContext";
 import { callEngine, rejectionText } from "../../engine/bridge";
+import { useCsvExport } from "../../components";
 import { useScenarioList } from "../../shared/scenario/scenarioHooks";
 import type { SavedScenario, ScenarioCompareReply } from "../../engine/scenarioTypes";
+import { comparisonCsvRows } from "./scenarioManagerModel";
 
 export interface Renaming {
   id: number;
@@ -17,6 +19,7 @@ export function useScenarioManagerState() {
   const { selection, project } = useSelection();
   const { setNotice } = useActions();
   const { list, error, reload } = useScenarioList();
+  const saveCsv = useCsvExport();
   const [ticked, setTicked] = useState<Set<number>>(new Set());
   const [comparison, setComparison] = useState<ScenarioCompareReply | null>(null);
   const [compareError, setCompareError] = useState<string | null>(null);
@@ -87,8 +90,12 @@ export function useScenarioManagerState() {
   const restore = (id: number, version: number) =>
     act(() => callEngine("scenario_restore", { id, version }), `Restored version ${version} as a new version.`, () => void openHistory(id));
 
+  const exportComparison = () => {
+    if (comparison) void saveCsv("scenario-comparison.csv", () => comparisonCsvRows(comparison));
+  };
+
   return {
-    selection, project, list, error, ticked, toggle, comparison, compareError, busy, compare,
+    selection, project, list, error, ticked, toggle, comparison, compareError, busy, compare, exportComparison,
     history, setHistory, openHistory, restore, renaming, setRenaming, rename, confirming, setConfirming, duplicate, remove,
   };
 }

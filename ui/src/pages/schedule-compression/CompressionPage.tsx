@@ -1,8 +1,6 @@
 // Schedule Compression: a goal and the limits of crashing and fast-tracking; the service takes the
 // cheapest change on the critical path step by step and answers with the changes, the step log and the
 // time–cost curve.
-import { useState } from "react";
-import { useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
   EmptyState,
@@ -21,45 +19,26 @@ import {
 } from "../../components";
 import { BaseScenarioSelect } from "../../shared/scenario/BaseScenarioSelect";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
-import { useScenarioContext } from "../../shared/scenario/scenarioHooks";
 import "../../shared/scenario/scenario.css";
 import { CompressionSettingsPanels } from "../../shared/planner/CompressionSettingsPanels";
 import { TimeCostCurve } from "./TimeCostCurve";
 import {
   actionCounts,
-  compressionConfig,
-  compressionCsv,
   compressionSaveDescription,
   compressionSaveName,
   curveEyebrow,
-  defaultCompressionSettings,
   labourCostText,
-  netCostCard,
   numberOrZero,
-  stopWarning,
 } from "../../shared/planner/compressionModel";
-import type { CompressionSettings } from "../../shared/planner/compressionModel";
-import { usePlannerRun } from "../../shared/planner/usePlannerRun";
+import { useCompressionState } from "./useCompressionState";
 
 const MODULE = moduleById("schedule-compression");
-type Tab = "changes" | "steps" | "impact";
 
 export default function CompressionPage() {
-  const { selection } = useSelection();
-  const { context, error: contextError } = useScenarioContext();
-  const [settings, setSettings] = useState<CompressionSettings>(defaultCompressionSettings);
-  const [goalKind, setGoalKind] = useState<"days" | "date">("days");
-  const [days, setDays] = useState("10");
-  const [date, setDate] = useState("");
-  const { reply, replyBase, error: runError, running, send, exportCsv } = usePlannerRun("compression_run");
-  const [tab, setTab] = useState<Tab>("changes");
-  const change = (c: Partial<CompressionSettings>) => setSettings((s) => ({ ...s, ...c }));
-  const currency = context?.costs.currency ?? null;
-
-  const compress = async () => {
-    const goal = goalKind === "days" ? { kind: "days" as const, days } : { kind: "date" as const, date };
-    if (await send(compressionConfig(settings, goal), settings.scenarioId)) setTab("changes");
-  };
+  const {
+    selection, context, contextError, settings, change, goalKind, setGoalKind, days, setDays, date, setDate, reply,
+    replyBase, runError, running, compress, exportResult, tab, setTab, currency, net, warning,
+  } = useCompressionState();
 
   const header = (
     <PageHeader
@@ -78,7 +57,7 @@ export default function CompressionPage() {
                 description={compressionSaveDescription(reply)}
               />
             )}
-            <button type="button" className="btn" disabled={!reply} onClick={() => reply && void exportCsv("compression", () => compressionCsv(reply))}>
+            <button type="button" className="btn" disabled={!reply} onClick={exportResult}>
               CSV
             </button>
           </div>
@@ -89,8 +68,6 @@ export default function CompressionPage() {
   const state = pageState(header, { selection, error: contextError, loading: !context, loadingLabel: "Preparing…" });
   if (state || !context) return state;
 
-  const net = reply ? netCostCard(reply, settings.indirectCostPerDay, currency) : null;
-  const warning = reply ? stopWarning(reply) : null;
   return (
     <div className="page-stack">
       {header}

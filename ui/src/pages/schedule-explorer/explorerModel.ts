@@ -55,10 +55,6 @@ export function toggleColumn(shown: readonly ColumnKey[], key: ColumnKey, on: bo
   return normaliseColumns(on ? [...shown, key] : shown.filter((k) => k !== key));
 }
 
-export function tableWidth(shown: readonly ColumnKey[], nameWidth: number): number {
-  return COLUMNS.filter((c) => shown.includes(c.key)).reduce((w, c) => w + (c.key === "name" ? nameWidth : c.width), 0);
-}
-
 export const isMilestone = (a: ViewActivity) => a.kind === "StartMilestone" || a.kind === "FinishMilestone";
 
 export interface ActivityFilter {

@@ -1,20 +1,15 @@
 // The settings page: preferences and defaults kept in the service's settings document, the updates
 // panel, and the stored datasets with their removal.
-import { useEffect, useState } from "react";
 import type { ReactNode } from "react";
-import { useActions, useSession } from "../../state/AppContext";
 import type { Theme } from "../../state/types";
 import { moduleById } from "../../catalogue/modules";
-import { callEngine, rejectionText } from "../../engine/bridge";
 import { PageHeader } from "../../components/PageHeader";
 import { Panel } from "../../components/Panel";
 import { Loading, Note } from "../../components/States";
-import { formatNumber } from "../../components/format";
 import { UpdatesPanel } from "./UpdatesPanel";
-import { draftValue, editsToPatch, numberEntry, withEdit } from "./settingsDraft";
-import type { Edits } from "./settingsDraft";
-import type { AppInfo } from "../../engine/appInfoTypes";
-export type { AppInfo } from "../../engine/appInfoTypes";
+import { numberEntry } from "./settingsDraft";
+import { DATE_FORMATS, DISTRIBUTIONS, appInfoLine, datasetSize } from "./settingsTexts";
+import { useSettingsState } from "./useSettingsState";
 
 function Field({ label, hint, children }: { label: string; hint?: string; children: ReactNode }) {
   return (
@@ -28,59 +23,9 @@ function Field({ label, hint, children }: { label: string; hint?: string; childr
   );
 }
 
-export function datasetSize(bytes: number | null | undefined): string {
-  return `${formatNumber((bytes ?? 0) / 1_000_000, 1)} MB`;
-}
-
 export function SettingsPage() {
-  const { settings, theme, datasets, selection } = useSession();
-  const { saveSettings, setTheme, setSelection, refreshDatasets, setNotice } = useActions();
-  const [edits, setEdits] = useState<Edits>({});
-  const [saving, setSaving] = useState(false);
-  const [info, setInfo] = useState<AppInfo | null>(null);
-
-  useEffect(() => {
-    let live = true;
-    callEngine("app_info").then(
-      (i) => live && setInfo(i),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
-
-  if (!settings) return <Loading />;
-
-  const value = (path: string) => draftValue(settings, edits, path);
-  const set = (path: string, v: unknown) => setEdits((e) => withEdit(settings, e, path, v));
-  const text = (path: string) => {
-    const v = value(path);
-    return v === null || v === undefined ? "" : String(v);
-  };
-
-  const save = async () => {
-    setSaving(true);
-    const saved = await saveSettings(editsToPatch(edits));
-    setSaving(false);
-    if (saved === null) return;
-    setEdits({});
-    setNotice({ kind: "success", text: "Settings saved." });
-  };
-
-  const remove = async (datasetId: number) => {
-    try {
-      await callEngine("delete_dataset", { datasetId });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-      return;
-    }
-    const list = await refreshDatasets();
-    if (list !== null && selection?.datasetId === datasetId) {
-      const next = list.find((d) => d.projects.length > 0);
-      setSelection(next ? { datasetId: next.id, projectId: next.projects[0].projectId } : null);
-    }
-  };
+  const { loaded, theme, setTheme, datasets, info, saving, value, text, set, save, remove } = useSettingsState();
+  if (!loaded) return <Loading />;
 
   const numberField = (path: string) => (
     <input type="number" value={text(path)} onChange={(e) => set(path, numberEntry(e.target.value))} />
@@ -107,7 +52,7 @@ export function SettingsPage() {
             </Field>
             <Field label="Date format">
               <select value={text("formats.dateFormat")} onChange={(e) => set("formats.dateFormat", e.target.value)}>
-                {["dd-MMM-yy", "yyyy-MM-dd", "MM/dd/yyyy", "dd/MM/yyyy"].map((f) => (
+                {DATE_FORMATS.map((f) => (
                   <option key={f} value={f}>
                     {f}
                   </option>
@@ -148,7 +93,7 @@ export function SettingsPage() {
             </Field>
             <Field label="Default distribution">
               <select value={text("simulation.defaultDistribution")} onChange={(e) => set("simulation.defaultDistribution", e.target.value)}>
-                {["triangular", "pert", "normal", "lognormal", "uniform"].map((d) => (
+                {DISTRIBUTIONS.map((d) => (
                   <option key={d} value={d}>
                     {d}
                   </option>
@@ -188,7 +133,7 @@ export function SettingsPage() {
       </div>
       <Panel title="Data storage" eyebrow="Local workspace">
         <p className="muted">
-          {info ? `Norvo Project Simulator ${info.version} by Brantel · engine ${info.engineVersion} · data in ${info.dataDir}` : ""}
+          {appInfoLine(info)}
         </p>
         <table className="grid">
           <thead>

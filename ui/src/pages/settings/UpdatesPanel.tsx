@@ -1,41 +1,14 @@
 // The "Updates" panel of the settings page: the installed version, the daily check, a check on demand,
 // the release notes and the installation.
-import { useEffect, useState } from "react";
 import { Download, Loader2, RefreshCw } from "lucide-react";
-import { isDesktop } from "../../engine/bridge";
 import { Panel } from "../../components/Panel";
 import { Note } from "../../components/States";
-import {
-  checkForUpdates,
-  installUpdate,
-  progressText,
-  refreshUpdateStatus,
-  setAutoCheck,
-  useUpdateState,
-} from "../../updates/updateStore";
-
-function lastCheckText(text: string | null): string {
-  if (!text) return "never";
-  const t = new Date(text);
-  if (Number.isNaN(t.getTime())) return text;
-  return t.toLocaleString(undefined, { dateStyle: "medium", timeStyle: "short" });
-}
+import { checkForUpdates, installUpdate, progressText } from "../../updates/updateStore";
+import { lastCheckText } from "./settingsTexts";
+import { useUpdatesPanelState } from "./useUpdatesPanelState";
 
 export function UpdatesPanel() {
-  const s = useUpdateState();
-  const desktop = isDesktop();
-  const [switching, setSwitching] = useState(false);
-
-  useEffect(() => {
-    if (desktop) refreshUpdateStatus().catch(() => undefined);
-  }, [desktop]);
-
-  const changeAuto = (enabled: boolean) => {
-    setSwitching(true);
-    setAutoCheck(enabled)
-      .catch(() => undefined)
-      .finally(() => setSwitching(false));
-  };
+  const { updates: s, desktop, switching, changeAuto } = useUpdatesPanelState();
 
   const status = s.status;
   return (

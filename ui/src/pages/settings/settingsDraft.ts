@@ -32,6 +32,12 @@ export function draftValue(settings: unknown, edits: Edits, path: string): unkno
   return Object.prototype.hasOwnProperty.call(edits, path) ? edits[path] : getPath(settings, path);
 }
 
+/** The value a text control shows: the draft value as text, empty when there is none. */
+export function draftText(settings: unknown, edits: Edits, path: string): string {
+  const v = draftValue(settings, edits, path);
+  return v === null || v === undefined ? "" : String(v);
+}
+
 /** Drops edits that equal the stored value again. */
 export function withEdit(settings: unknown, edits: Edits, path: string, value: unknown): Edits {
   const next = { ...edits };

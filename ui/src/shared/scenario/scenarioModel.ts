@@ -31,11 +31,6 @@ export function randomId(): string {
   return out;
 }
 
-export function errorText(e: unknown): string {
-  if (e instanceof Error) return e.message;
-  return typeof e === "string" ? e : String(e);
-}
-
 /** A bare date gets 08:00:00, a date with hours and minutes the seconds 00; anything else as it is. */
 export function toEditDateTime(text: string): string {
   if (text.length === 10) return `${text}T08:00:00`;
