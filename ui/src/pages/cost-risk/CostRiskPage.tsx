@@ -49,6 +49,7 @@ import {
   scatterPoints,
 } from "./costRiskModel";
 import type { CostRule, CostSettings, CostStats } from "./costRiskModel";
+import { DatedText } from "../../components/DatedText";
 
 const MODULE = moduleById("cost-risk");
 const memory = new Map<string, McResult>();
@@ -227,7 +228,7 @@ export default function CostRiskPage() {
             current={tab}
             onChange={setTab}
           />
-          <Panel eyebrow={`${result.iterations} iterations · seed ${result.seed} · schedule P80 ${formatDate(result.finish.percentiles[80])}`}>
+          <Panel eyebrow={<DatedText>{`${result.iterations} iterations · seed ${result.seed} · schedule P80 ${formatDate(result.finish.percentiles[80])}`}</DatedText>}>
             {tab === "curve" && <CostCurve c={c} />}
             {tab === "joint" && <JointConfidenceChart c={c} iterations={result.iterations} />}
             {tab === "breakdown" && <CostBreakdownTable c={c} />}
@@ -297,7 +298,7 @@ function JointConfidenceChart({ c, iterations }: { c: CostStats; iterations: num
           ))}
         </g>
       </svg>
-      <div>{`${formatDate(c.jointDate)} · budget ${formatAmount(c.jointBudget)} · joint confidence ${formatNumber(c.jointConfidencePct, 0)}% (green)`}</div>
+      <div><DatedText>{`${formatDate(c.jointDate)} · budget ${formatAmount(c.jointBudget)} · joint confidence ${formatNumber(c.jointConfidencePct, 0)}% (green)`}</DatedText></div>
       <div>{`${iterations} iterations · finish (x) vs cost (y)`}</div>
     </>
   );

@@ -19,6 +19,7 @@ import {
   formatPct,
   useProjectCommand,
 } from "../../components";
+import { placeLabel } from "../../components/axisTicks";
 import { ToolGrid } from "../../shared/ToolGrid";
 import "../../shared/overview.css";
 import {
@@ -30,9 +31,8 @@ import {
   curveY,
   dataSourceLines,
   headerLine,
-  labelStep,
+  curveTicks,
   markerIndex,
-  monthLabel,
   scoreTone,
   varianceText,
   varianceTone,
@@ -40,6 +40,7 @@ import {
 } from "./overviewModel";
 import type { OverviewReply } from "./overviewModel";
 import { ModuleLink } from "../../components/ModuleLink";
+import { DatedText } from "../../components/DatedText";
 
 const MODULE = moduleById("project-overview");
 
@@ -74,7 +75,7 @@ function SCurve({ points, dataDate }: { points: OverviewReply["sCurve"]; dataDat
   const n = points.length;
   const dates = points.map((p) => p.date);
   const marker = markerIndex(dates, dataDate);
-  const k = labelStep(n);
+  const ticks = curveTicks(dates);
   const line = (key: "plannedPct" | "forecastPct") =>
     points.map((p, i) => `${i === 0 ? "M" : "L"}${curveX(i, n).toFixed(1)},${curveY(p[key]).toFixed(1)}`).join(" ");
   const step = (CURVE.width - CURVE.left - CURVE.right) / (n - 1);
@@ -87,13 +88,14 @@ function SCurve({ points, dataDate }: { points: OverviewReply["sCurve"]; dataDat
             <text x={CURVE.left - 4} y={curveY(v) + 3} textAnchor="end" fontSize={9} fill="var(--muted)">{`${v}%`}</text>
           </g>
         ))}
-        {points.map((p, i) =>
-          i % k === 0 ? (
-            <text key={p.date} x={curveX(i, n)} y={CURVE.height - 8} textAnchor="middle" fontSize={9} fill="var(--muted)">
-              {monthLabel(p.date)}
+        {ticks.map((t) => {
+          const at = placeLabel(curveX(t.index, n), t.label, 2, CURVE.width - 2, 9);
+          return (
+            <text key={t.index} x={at.x} y={CURVE.height - 8} textAnchor={at.anchor} fontSize={9} fill="var(--muted)">
+              {t.label}
             </text>
-          ) : null,
-        )}
+          );
+        })}
         <path d={line("plannedPct")} fill="none" stroke="var(--baseline-bar, var(--muted))" strokeDasharray="5 4" strokeWidth={1.6} />
         <path d={line("forecastPct")} fill="none" stroke="var(--accent)" strokeWidth={2} />
         {marker !== null && (
@@ -112,7 +114,7 @@ function SCurve({ points, dataDate }: { points: OverviewReply["sCurve"]; dataDat
       <div className="chart-legend">
         <span><svg width={18} height={6}><line x1={0} x2={18} y1={3} y2={3} stroke="var(--baseline-bar, var(--muted))" strokeDasharray="4 3" strokeWidth={2} /></svg> Planned (P6 planned dates){hover !== null ? ` ${points[hover].plannedPct.toFixed(1)}%` : ""}</span>{" "}
         <span><svg width={18} height={6}><line x1={0} x2={18} y1={3} y2={3} stroke="var(--accent)" strokeWidth={2} /></svg> Actual + forecast (P6 dates){hover !== null ? ` ${points[hover].forecastPct.toFixed(1)}%` : ""}</span>
-        {hover !== null && <span> · {formatDate(points[hover].date)}</span>}
+        {hover !== null && <span> · <span className="date">{formatDate(points[hover].date)}</span></span>}
       </div>
     </div>
   );
@@ -160,7 +162,7 @@ export default function ProjectOverviewPage() {
           o && (
             <div className="overview-title" style={{ textAlign: "right" }}>
               <div className="overview-project-name">{o.project.name || o.project.shortName}</div>
-              <div className="muted">{headerLine(o.project)}</div>
+              <div className="muted"><DatedText>{headerLine(o.project)}</DatedText></div>
             </div>
           )
         }

@@ -14,6 +14,7 @@ import {
   PageHeader,
   Panel,
   StatCard,
+  VirtualTable,
   deltaTone,
   formatDate,
   formatNumber,
@@ -44,6 +45,8 @@ import type { LoadedRun, McRunRecord } from "./scheduleRiskModel";
 import { useModuleLink } from "../../state/useModuleLink";
 
 const MODULE = moduleById("schedule-risk");
+// A run's name gives way (to an ellipsis, the whole name in its tooltip) before the dates do.
+const RUN_NAME_WIDTH = 220;
 
 export default function ScheduleRiskPage() {
   const { selection, project } = useSelection();
@@ -163,32 +166,34 @@ export default function ScheduleRiskPage() {
         ) : runs.length === 0 ? (
           <EmptyState title="No simulations yet" text="Run a Monte Carlo simulation (or use “Run before vs after response”) to analyse schedule risk here." />
         ) : (
-          <table className="grid" data-testid="sr-runs">
-            <thead>
+          <VirtualTable
+            testId="sr-runs"
+            rows={runs}
+            rowHeight={30}
+            maxHeight={300}
+            head={
               <tr><th /><th>Run</th><th>When</th><th>Iterations</th><th>Deterministic</th><th>Confidence</th><th>P50</th><th>P80</th><th>P90</th><th>Converged</th></tr>
-            </thead>
-            <tbody>
-              {runs.map((r) => {
-                const on = ticked.includes(r.id);
-                return (
-                  <tr key={r.id}>
-                    <td>
-                      <input type="checkbox" aria-label={`Compare run ${r.id}`} checked={on} disabled={!on && ticked.length >= MAX_TICKED} onChange={() => setTicked((t) => toggleTick(t, r.id))} />
-                    </td>
-                    <td><strong>{`#${r.id}`}</strong> {r.summary?.label}</td>
-                    <td className="date">{formatDate(r.createdAt, true)}</td>
-                    <td>{formatNumber(r.iterations, 0)}</td>
-                    <td className="date">{formatDate(r.summary?.deterministic)}</td>
-                    <td>{`${formatNumber(r.summary?.confidence, 0)}%`}</td>
-                    <td className="date">{formatDate(r.summary?.p50)}</td>
-                    <td><strong>{formatDate(r.summary?.p80)}</strong></td>
-                    <td className="date">{formatDate(r.summary?.p90)}</td>
-                    <td>{r.summary?.converged ? "✓" : "⚠"}</td>
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
+            }
+            renderRow={(r) => {
+              const on = ticked.includes(r.id);
+              return (
+                <tr key={r.id}>
+                  <td>
+                    <input type="checkbox" aria-label={`Compare run ${r.id}`} checked={on} disabled={!on && ticked.length >= MAX_TICKED} onChange={() => setTicked((t) => toggleTick(t, r.id))} />
+                  </td>
+                  <td title={runLabel(r, r.id)} style={{ maxWidth: RUN_NAME_WIDTH }}><strong>{`#${r.id}`}</strong> {r.summary?.label}</td>
+                  <td className="date">{formatDate(r.createdAt, true)}</td>
+                  <td>{formatNumber(r.iterations, 0)}</td>
+                  <td className="date">{formatDate(r.summary?.deterministic)}</td>
+                  <td>{`${formatNumber(r.summary?.confidence, 0)}%`}</td>
+                  <td className="date">{formatDate(r.summary?.p50)}</td>
+                  <td className="date"><strong>{formatDate(r.summary?.p80)}</strong></td>
+                  <td className="date">{formatDate(r.summary?.p90)}</td>
+                  <td>{r.summary?.converged ? "✓" : "⚠"}</td>
+                </tr>
+              );
+            }}
+          />
         )}
       </Panel>
       {ref && (
@@ -223,23 +228,23 @@ export default function ScheduleRiskPage() {
           </Panel>
           {loaded.length >= 2 && (
             <Panel title="Side by side">
-              <table className="grid">
-                <thead>
-                  <tr><th>Percentile</th>{loaded.map((l) => <th key={l.id}>{runLabel(l.run, l.id)}</th>)}</tr>
-                </thead>
-                <tbody>
-                  {sideBySideRows(loaded.map((l) => l.result)).map((row) => (
-                    <tr key={row.label}>
-                      <td>{row.label}</td>
-                      {row.cells.map((c, i) => (
-                        <td key={i}>
-                          {formatDate(c.date)} {c.delta !== null && <span style={{ color: deltaTone(c.delta) }}>{`(${formatSigned(c.delta)})`}</span>}
-                        </td>
-                      ))}
-                    </tr>
-                  ))}
-                </tbody>
-              </table>
+              <VirtualTable
+                testId="sr-side-by-side"
+                rows={sideBySideRows(loaded.map((l) => l.result))}
+                rowHeight={28}
+                maxHeight={360}
+                head={<tr><th>Percentile</th>{loaded.map((l) => <th key={l.id} title={runLabel(l.run, l.id)} style={{ maxWidth: RUN_NAME_WIDTH, overflow: "hidden", textOverflow: "ellipsis" }}>{runLabel(l.run, l.id)}</th>)}</tr>}
+                renderRow={(row) => (
+                  <tr key={row.label}>
+                    <td title={row.label}>{row.label}</td>
+                    {row.cells.map((c, i) => (
+                      <td key={i} className="date">
+                        {formatDate(c.date)} {c.delta !== null && <span style={{ color: deltaTone(c.delta) }}>{`(${formatSigned(c.delta)})`}</span>}
+                      </td>
+                    ))}
+                  </tr>
+                )}
+              />
             </Panel>
           )}
           <Panel title={`Details of run #${loaded[0].id}`}>

@@ -108,8 +108,8 @@ function PhaseTable({ reply }: { reply: TurnaroundReply }) {
             <td>
               <b>{p.wbs}</b>
             </td>
-            <td>{dateTime(p.start)}</td>
-            <td>{dateTime(p.finish)}</td>
+            <td className="date">{dateTime(p.start)}</td>
+            <td className="date">{dateTime(p.finish)}</td>
             <td className="num">{formatNumber(p.hours, 0)}</td>
             <td className="num">{p.activities}</td>
             <td className="num">{p.critical}</td>
@@ -138,7 +138,7 @@ function MilestoneTable({ reply }: { reply: TurnaroundReply }) {
             <td>
               <b>{m.code}</b> {m.name}
             </td>
-            <td>{dateTime(m.date)}</td>
+            <td className="date">{dateTime(m.date)}</td>
             <td className="num">{formatNumber(m.hoursFromStart, 0)}</td>
           </tr>
         ))}
