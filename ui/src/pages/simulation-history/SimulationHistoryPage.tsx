@@ -1,45 +1,15 @@
 // The log of recorded engine runs, newest first, and the validation of the engine against P6's last
 // calculation on the selected project.
-import { useEffect, useState } from "react";
-import { useSelection, useSession } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
-import { callEngine, rejectionText } from "../../engine/bridge";
 import { EmptyState, ErrorBox, Loading, PageHeader, Panel, StatCard, VirtualTable, formatDate, formatNumber, formatPct } from "../../components";
 import { agreementShare, runProjectText, runResultText, verdictTone } from "./historyModel";
 import "../../shared/simulation/montecarlo.css";
-import type { ReconcileReply, RunRecord } from "./historyModel";
+import { useSimulationHistoryState } from "./useSimulationHistoryState";
 
 const MODULE = moduleById("simulation-history");
 
 export default function SimulationHistoryPage() {
-  const { selection } = useSelection();
-  const { datasets } = useSession();
-  const [runs, setRuns] = useState<RunRecord[] | null>(null);
-  const [validation, setValidation] = useState<ReconcileReply | null>(null);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-
-  const loadRuns = () =>
-    callEngine("list_runs", {}).then(
-      (r) => setRuns(r as RunRecord[]),
-      (e: unknown) => setError(`Error: ${rejectionText(e)}`),
-    );
-  useEffect(() => void loadRuns(), []);
-
-  async function validate() {
-    if (!selection) return;
-    setBusy(true);
-    setError(null);
-    try {
-      const reply = (await callEngine("cpm_reconcile", { datasetId: selection.datasetId, projectId: selection.projectId })) as ReconcileReply;
-      setValidation(reply);
-      await loadRuns();
-    } catch (e) {
-      setError(`Error: ${rejectionText(e)}`);
-    } finally {
-      setBusy(false);
-    }
-  }
+  const { selection, datasets, runs, validation, busy, error, validate } = useSimulationHistoryState();
 
   const r = validation?.reconciliation;
   return (
