@@ -1,7 +1,5 @@
 // The project overview: the landing page for the selected project, from the dates P6 last calculated.
 import { useState } from "react";
-import { useSession, useSelection } from "../../state/AppContext";
-import { sourceLabel } from "../../state/sourceLabel";
 import { moduleById } from "../../catalogue/modules";
 import {
   counted,
@@ -17,7 +15,6 @@ import {
   formatDays,
   formatNumber,
   formatPct,
-  useProjectCommand,
 } from "../../components";
 import { placeLabel } from "../../components/axisTicks";
 import { ToolGrid } from "../../shared/ToolGrid";
@@ -29,7 +26,6 @@ import {
   bucketColour,
   curveX,
   curveY,
-  dataSourceLines,
   headerLine,
   curveTicks,
   markerIndex,
@@ -39,6 +35,7 @@ import {
   wbsMatches,
 } from "./overviewModel";
 import type { OverviewReply } from "./overviewModel";
+import { useProjectOverviewState } from "./useProjectOverviewState";
 import { ModuleLink } from "../../components/ModuleLink";
 import { DatedText } from "../../components/DatedText";
 
@@ -130,10 +127,7 @@ function ProgressBar({ value }: { value: number }) {
 }
 
 export default function ProjectOverviewPage() {
-  const { dataset, project, selection } = useSelection();
-  const { launch } = useSession();
-  const [filter, setFilter] = useState("");
-  const { data, error, loading } = useProjectCommand("project_overview");
+  const { project, selection, filter, setFilter, overview, error, loading, source, sourceLines } = useProjectOverviewState();
 
   if (!selection || !project) {
     return (
@@ -148,9 +142,7 @@ export default function ProjectOverviewPage() {
     );
   }
 
-  const o = data;
-  const source = dataset ? sourceLabel(dataset) : null;
-  const sourceLines = dataset && source ? dataSourceLines(dataset, source.detail, launch?.launchedFromP6 === true) : null;
+  const o = overview;
   const variance = o?.scheduleVarianceDays.value ?? null;
   const score = o?.health.score ?? null;
 
