@@ -35,6 +35,7 @@ import {
 } from "./progressModel";
 import type { ProgressReply } from "./progressModel";
 import { useProgressForecastState } from "./useProgressForecastState";
+import { DatedText } from "../../components/DatedText";
 
 const MODULE = moduleById("progress-forecasting");
 
@@ -135,7 +136,7 @@ export default function ProgressForecastPage() {
               <tbody>
                 {r.updates.map((u, i) => (
                   <tr key={`${u.label}-${i}`} className={u.isCurrent ? "selected current-update" : undefined}>
-                    <td>{u.label}</td>
+                    <td><DatedText>{u.label}</DatedText></td>
                     <td className="date">{formatDate(u.dataDate)}</td>
                     <td>{formatNumber(u.percentComplete, 1)}</td>
                     <td>{indexText(u.spi)}</td>

@@ -23,12 +23,15 @@ import { SimulationDetailTabs } from "../../shared/simulation/SimulationDetailTa
 import { daysBetween } from "../../shared/simulation/mcModel";
 import type { McResult } from "../../shared/simulation/mcModel";
 import "../../shared/simulation/montecarlo.css";
+import "./scheduleRisk.css";
 import { MAX_TICKED, RUN_COLOURS, runLabel, sideBySideRows, toggleTick, topRiskDriver } from "./scheduleRiskModel";
 import { useScheduleRiskState } from "./useScheduleRiskState";
 
 const MODULE = moduleById("schedule-risk");
-// A run's name gives way (to an ellipsis, the whole name in its tooltip) before the dates do.
-const RUN_NAME_WIDTH = 220;
+// A run's name gives way (to an ellipsis, the whole name in its tooltip) before the dates do: in the run
+// list beside nine columns, in the side-by-side table's heads beside up to three more runs.
+const RUN_NAME_WIDTH = 110;
+const RUN_HEAD_WIDTH = 220;
 
 export default function ScheduleRiskPage() {
   const { selection, job, running, stop, runs, ticked, setTicked, error, loaded, beforeAfter, exportCsv, setUp } = useScheduleRiskState();
@@ -63,6 +66,7 @@ export default function ScheduleRiskPage() {
         ) : (
           <VirtualTable
             testId="sr-runs"
+            className="grid sr-runs-table"
             rows={runs}
             rowHeight={30}
             maxHeight={300}
@@ -128,7 +132,7 @@ export default function ScheduleRiskPage() {
                 rows={sideBySideRows(loaded.map((l) => l.result))}
                 rowHeight={28}
                 maxHeight={360}
-                head={<tr><th>Percentile</th>{loaded.map((l) => <th key={l.id} title={runLabel(l.run, l.id)} style={{ maxWidth: RUN_NAME_WIDTH, overflow: "hidden", textOverflow: "ellipsis" }}>{runLabel(l.run, l.id)}</th>)}</tr>}
+                head={<tr><th>Percentile</th>{loaded.map((l) => <th key={l.id} title={runLabel(l.run, l.id)} style={{ maxWidth: RUN_HEAD_WIDTH, overflow: "hidden", textOverflow: "ellipsis" }}>{runLabel(l.run, l.id)}</th>)}</tr>}
                 renderRow={(row) => (
                   <tr key={row.label}>
                     <td title={row.label}>{row.label}</td>
