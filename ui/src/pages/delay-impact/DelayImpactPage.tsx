@@ -49,7 +49,8 @@ const Signed = ({ v, bold = false }: { v: number | null | undefined; bold?: bool
 
 export default function DelayImpactPage() {
   const {
-    selection, context, contextError, list, working, setWorking, setSelected, reply, setReply, running, error, cost, setCost, tab, setTab, events, chosen, hasChanges, perDay, defaultActivity, update, setEvents, run, save, exportCsv,
+    selection, context, contextError, list, working, setWorking, setSelected, reply, setReply, running, error,
+    cost, setCost, tab, setTab, events, chosen, hasChanges, perDay, defaultActivity, update, setEvents, run, save, exportCsv,
   } = useDelayImpactState();
 
   const header = (

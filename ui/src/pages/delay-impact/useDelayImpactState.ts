@@ -80,6 +80,7 @@ export function useDelayImpactState() {
   };
 
   return {
-    selection, context, contextError, list, working, setWorking, setSelected, reply, setReply, running, error, cost, setCost, tab, setTab, events, chosen, hasChanges, perDay, defaultActivity, update, setEvents, run, save, exportCsv,
+    selection, context, contextError, list, working, setWorking, setSelected, reply, setReply, running, error,
+    cost, setCost, tab, setTab, events, chosen, hasChanges, perDay, defaultActivity, update, setEvents, run, save, exportCsv,
   };
 }
