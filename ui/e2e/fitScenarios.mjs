@@ -59,7 +59,13 @@ const cardFigures = (page) =>
       const tops = rects.map((r) => r.top).sort((a, b) => a - b);
       return tops.filter((t, i) => i === 0 || t - tops[i - 1] > 4).length;
     };
-    const out = { cards: 0, worst: 0, faults: [] };
+    // The value's own size, that of a card with room to spare: what a fitted value is drawn at, over it.
+    const probe = document.createElement("div");
+    probe.className = "stat-value";
+    document.querySelector("main.page")?.appendChild(probe);
+    const size = parseFloat(getComputedStyle(probe).fontSize);
+    probe.remove();
+    const out = { cards: 0, worst: 0, scale: 1, faults: [] };
     for (const card of document.querySelectorAll("main.page .stat-card")) {
       const value = card.querySelector(".stat-value");
       const box = value?.getBoundingClientRect();
@@ -74,6 +80,7 @@ const cardFigures = (page) =>
       const needed = Math.max(...rects.map((r) => r.right)) - box.left;
       const text = value.textContent.trim();
       out.worst = Math.max(out.worst, needed / room);
+      out.scale = Math.min(out.scale, parseFloat(getComputedStyle(value).fontSize) / size);
       if (needed > room + 0.5) out.faults.push(`"${text}" needs ${needed.toFixed(1)} px of ${room.toFixed(1)} px`);
       if (lines(rects) > 1 && !value.classList.contains("stat-value-wraps")) out.faults.push(`"${text}" takes ${lines(rects)} lines`);
     }
@@ -141,7 +148,8 @@ async function assertFitsEverywhere(page, where, noted = NOTED) {
     for (const e of s.broken.elsewhere) elsewhere.add(`${e} at ${s.at.split(" ")[0]}`);
   }
   const worst = Math.max(...seen.map((s) => s.worst));
-  console.log(`# ${where}: ${seen[0].cards} cards, widest value ${worst.toFixed(2)} of its card's room, no date broken`);
+  const scale = Math.min(...seen.map((s) => s.scale));
+  console.log(`# ${where}: ${seen[0].cards} cards, widest value ${worst.toFixed(2)} of its card's room, smallest value at ${scale.toFixed(2)} of its size, no date broken`);
   for (const e of elsewhere) console.log(`# noted on ${where}: a date broken at its hyphens: ${e}`);
   return seen;
 }
@@ -325,13 +333,15 @@ export const fitScenarios = {
     await page.setViewportSize({ width: 1100, height: 700 });
     let cards = 0;
     let worst = 0;
+    let scale = 1;
     for (const id of MODULES) {
       await open(page, `#/${id}`);
       await settled(page);
       const seen = await assertFitsEverywhere(page, id, OWN_PAGES.includes(id) ? NOTED : "body");
       cards += seen[0].cards;
       worst = Math.max(worst, ...seen.map((s) => s.worst));
+      scale = Math.min(scale, ...seen.map((s) => s.scale));
     }
-    console.log(`# ${MODULES.length} module pages: ${cards} cards, widest value ${worst.toFixed(2)} of its card's room at any size`);
+    console.log(`# ${MODULES.length} module pages: ${cards} cards, widest value ${worst.toFixed(2)} of its card's room at any size, smallest at ${scale.toFixed(2)} of its size`);
   },
 };
