@@ -21,6 +21,7 @@ import { scaleScenarios } from "./scaleScenarios.mjs";
 import { timescaleScenarios } from "./timescaleScenarios.mjs";
 import { smallWindowScenarios } from "./smallWindowScenarios.mjs";
 import { trustScenarios } from "./trustScenarios.mjs";
+import { fitScenarios } from "./fitScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
 const missing = existsSync(NORVO) ? false : `the program is not built yet (${NORVO} does not exist)`;
@@ -134,6 +135,7 @@ describe("the page served by norvo", { skip: missing }, () => {
     timescaleScenarios,
     smallWindowScenarios,
     trustScenarios,
+    fitScenarios,
   ];
   // These groups start from an empty store; the others run on what the groups before them left.
   const firstOfGroup = new Set([analysisScenarios, overviewScenarios, powerBiScenarios].map((g) => Object.keys(g)[0]));

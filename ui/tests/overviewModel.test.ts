@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { barHeight, labelStep, markerIndex, monthLabel, scoreTone, varianceText, varianceTone, wbsMatches } from "../src/pages/project-overview/overviewModel";
+import { barHeight, curveTicks, markerIndex, monthLabel, scoreTone, varianceText, varianceTone, wbsMatches } from "../src/pages/project-overview/overviewModel";
 
 describe("project overview page logic", () => {
   it("tones the variance and the health score at their edges", () => {
@@ -36,7 +36,26 @@ describe("project overview page logic", () => {
     expect(barHeight(0, 10)).toBe(0);
     expect(barHeight(0.001, 10)).toBe(2);
     expect(barHeight(10, 10)).toBe(142);
-    expect(labelStep(17)).toBe(3);
     expect(monthLabel("2024-03-01")).toBe("Mar-24");
+  });
+
+  // The curve's points are the first days of consecutive months.
+  const months = (from: string, n: number) =>
+    Array.from({ length: n }, (_, i) => {
+      const d = new Date(Date.UTC(Number(from.slice(0, 4)), Number(from.slice(5, 7)) - 1 + i, 1));
+      return d.toISOString().slice(0, 10);
+    });
+
+  it("labels the curve on round calendar steps", () => {
+    expect(curveTicks(months("2024-03-01", 17)).map((t) => t.label)).toEqual(["Apr-24", "Jul-24", "Oct-24", "Jan-25", "Apr-25", "Jul-25"]);
+    const ticks = curveTicks(months("2024-03-01", 17));
+    expect(ticks.map((t) => t.index)).toEqual([1, 4, 7, 10, 13, 16]);
+    // 50 years of months: every ten years, on the first of January.
+    const long = months("2016-11-01", 600);
+    const decades = curveTicks(long);
+    expect(decades.map((t) => long[t.index])).toEqual(["2020-01-01", "2030-01-01", "2040-01-01", "2050-01-01", "2060-01-01"]);
+    // A few months: each one.
+    expect(curveTicks(months("2024-11-01", 3)).map((t) => t.label)).toEqual(["Nov-24", "Dec-24", "Jan-25"]);
+    expect(curveTicks(["", "2024-01-01"])).toEqual([]);
   });
 });

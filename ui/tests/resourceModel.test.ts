@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   histogram,
   histogramGrid,
+  histogramTicks,
   levelConfig,
   limitInForce,
   limitsToSend,
@@ -69,6 +70,17 @@ describe("resource optimisation", () => {
     expect(histogramGrid(80)).toEqual([0, 20, 40, 60, 80]);
     expect(histogramGrid(86705)).toEqual([0, 25000, 50000, 75000, 100000]);
     expect(histogramGrid(0)).toEqual([0, 0.25, 0.5, 0.75, 1]);
+  });
+
+  it("labels the weeks on round calendar steps", () => {
+    const weeks = (from: string, n: number) => Array.from({ length: n }, (_, i) => new Date(Date.parse(`${from}T00:00:00Z`) + i * 7 * 86_400_000).toISOString().slice(0, 19));
+    // 245 weeks from a Monday: each first of January, at its place in weeks.
+    const ticks = histogramTicks(weeks("2024-01-01", 245));
+    expect(ticks.map((t) => t.date.slice(0, 10))).toEqual(["2024-01-01", "2025-01-01", "2026-01-01", "2027-01-01", "2028-01-01"]);
+    expect(ticks[1].x).toBeCloseTo(366 / 7, 6);
+    // Ten weeks: every other Monday.
+    expect(histogramTicks(weeks("2024-01-03", 10)).map((t) => t.date.slice(0, 10))).toEqual(["2024-01-08", "2024-01-22", "2024-02-05", "2024-02-19", "2024-03-04"]);
+    expect(histogramTicks([])).toEqual([]);
   });
 
   it("writes one CSV row per resource and week", () => {

@@ -1,9 +1,6 @@
 // Integrated cost and schedule risk: the cost part of the project's simulation settings, one run, the cost
 // percentiles, the joint confidence of finish and cost, and the breakdown.
-import { useEffect, useRef, useState } from "react";
-import { useActions, useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
-import { callEngine, rejectionText } from "../../engine/bridge";
 import {
   EmptyState,
   ErrorBox,
@@ -19,107 +16,35 @@ import {
   formatNumber,
   formatSigned,
   formatTimeValue,
-  saveTextFile,
-  toCsv,
   pageState,
 } from "../../components";
 import { FinishDistributionChart } from "../../shared/simulation/FinishDistributionChart";
 import { JobProgress } from "../../shared/simulation/JobProgress";
-import { useSimulationJob } from "../../shared/simulation/useSimulationJob";
-import { DISTRIBUTIONS, mergeSettings } from "../../shared/simulation/mcModel";
-import type { Distribution, McResult, SimulationSettings } from "../../shared/simulation/mcModel";
+import { DISTRIBUTIONS } from "../../shared/simulation/mcModel";
+import type { Distribution } from "../../shared/simulation/mcModel";
 import "../../shared/simulation/montecarlo.css";
-import { useScenarioContext } from "../../shared/scenario/scenarioHooks";
 import {
   BREAKDOWN_ROWS,
   COST_CATEGORIES,
   clampEscalation,
-  costConfigToSend,
-  costCsvRows,
   costCurveChart,
   costDidNotVary,
   costRule,
   jointTone,
-  labourRulesToAll,
-  mergeCostSettings,
   noVariationHelp,
   remainingCostLine,
   ruleWarning,
-  savedConfig,
   scatterPoints,
 } from "./costRiskModel";
-import type { CostRule, CostSettings, CostStats } from "./costRiskModel";
+import type { CostStats } from "./costRiskModel";
+import { DatedText } from "../../components/DatedText";
+import { useCostRiskState } from "./useCostRiskState";
+import type { Tab } from "./useCostRiskState";
 
 const MODULE = moduleById("cost-risk");
-const memory = new Map<string, McResult>();
-type Tab = "curve" | "joint" | "breakdown";
 
 export default function CostRiskPage() {
-  const { selection, project } = useSelection();
-  const { setNotice } = useActions();
-  const { job, running, start, stop } = useSimulationJob();
-  const { context } = useScenarioContext();
-  const [settings, setSettings] = useState<SimulationSettings | null>(null);
-  const [cost, setCost] = useState<CostSettings | null>(null);
-  // set when the loaded settings held no cost part: labour rules may then still turn into "all" rules
-  const [labourCheck, setLabourCheck] = useState(false);
-  const [target, setTarget] = useState("");
-  const [result, setResult] = useState<McResult | null>(null);
-  const [tab, setTab] = useState<Tab>("curve");
-  const key = selection ? `${selection.datasetId}:${selection.projectId}` : "";
-  // The project shown now: a run that ends after the user moved to another project is only remembered.
-  const shownKey = useRef(key);
-  shownKey.current = key;
-  const costs = context?.costs ?? null;
-
-  useEffect(() => {
-    if (!selection) return;
-    let current = true;
-    setSettings(null);
-    setResult(memory.get(`${selection.datasetId}:${selection.projectId}`) ?? null);
-    const take = (saved: unknown) => {
-      if (!current) return;
-      const s = mergeSettings(saved);
-      setSettings(s);
-      setCost(mergeCostSettings(s.cost));
-      setLabourCheck(s.cost === undefined || s.cost === null);
-      setTarget(typeof s.target === "string" ? s.target : "");
-    };
-    callEngine("mc_config_get", { datasetId: selection.datasetId, projectId: selection.projectId }).then(take, () => take(null));
-    return () => {
-      current = false;
-    };
-  }, [selection]);
-
-  // Once per loaded settings: a project with no labour cost starts from "all" rules instead of labour rules.
-  useEffect(() => {
-    if (!labourCheck || !cost || !costs) return;
-    const changed = labourRulesToAll(cost, costs);
-    if (changed) setCost(changed);
-    setLabourCheck(false);
-  }, [labourCheck, cost, costs]);
-
-  async function run() {
-    if (!selection || !settings || !cost) return;
-    void callEngine("mc_config_set", { datasetId: selection.datasetId, projectId: selection.projectId, config: savedConfig(settings, cost, target) }).catch(() => undefined);
-    const forKey = key;
-    const status = await start(selection.datasetId, selection.projectId, costConfigToSend(settings, cost, target));
-    if (status.state === "done" && status.result) {
-      memory.set(forKey, status.result);
-      if (forKey === shownKey.current) setResult(status.result);
-    }
-  }
-
-  const c = result?.cost as CostStats | null | undefined;
-  async function exportCsv() {
-    if (!c) return;
-    try {
-      const path = await saveTextFile(`cost-risk-${project?.shortName ?? "project"}.csv`, toCsv(costCsvRows(c)));
-      if (path) setNotice({ kind: "success", text: `Exported the cost risk analysis to ${path}` });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  }
+  const { selection, job, running, stop, settings, cost, target, setTarget, result, c, tab, setTab, costs, run, exportCsv, editCost, editRule } = useCostRiskState();
 
   const header = (
     <PageHeader
@@ -137,8 +62,6 @@ export default function CostRiskPage() {
     />
   );
   if (!selection || !settings || !cost) return pageState(header, { selection, loading: true });
-  const editCost = (change: Partial<CostSettings>) => setCost((x) => (x ? { ...x, ...change } : x));
-  const editRule = (i: number, change: Partial<CostRule>) => editCost({ rules: cost.rules.map((r, j) => (j === i ? { ...r, ...change } : r)) });
   const num = (v: string) => (v.trim() === "" ? 0 : Number(v));
   const enabledRules = settings.rules.filter((r) => r.enabled).length;
   const remainingLine = remainingCostLine(costs);
@@ -227,7 +150,7 @@ export default function CostRiskPage() {
             current={tab}
             onChange={setTab}
           />
-          <Panel eyebrow={`${result.iterations} iterations · seed ${result.seed} · schedule P80 ${formatDate(result.finish.percentiles[80])}`}>
+          <Panel eyebrow={<DatedText>{`${result.iterations} iterations · seed ${result.seed} · schedule P80 ${formatDate(result.finish.percentiles[80])}`}</DatedText>}>
             {tab === "curve" && <CostCurve c={c} />}
             {tab === "joint" && <JointConfidenceChart c={c} iterations={result.iterations} />}
             {tab === "breakdown" && <CostBreakdownTable c={c} />}
@@ -297,7 +220,7 @@ function JointConfidenceChart({ c, iterations }: { c: CostStats; iterations: num
           ))}
         </g>
       </svg>
-      <div>{`${formatDate(c.jointDate)} · budget ${formatAmount(c.jointBudget)} · joint confidence ${formatNumber(c.jointConfidencePct, 0)}% (green)`}</div>
+      <div><DatedText>{`${formatDate(c.jointDate)} · budget ${formatAmount(c.jointBudget)} · joint confidence ${formatNumber(c.jointConfidencePct, 0)}% (green)`}</DatedText></div>
       <div>{`${iterations} iterations · finish (x) vs cost (y)`}</div>
     </>
   );

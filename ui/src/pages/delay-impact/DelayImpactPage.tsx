@@ -1,8 +1,6 @@
 // Delay Impact Simulator: delay events with the changes they caused, each measured alone, in order and
 // all together by the service's delay analysis.
-import { useEffect, useRef, useState } from "react";
 import { X } from "lucide-react";
-import { useActions, useApp, useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
   counted,
@@ -19,18 +17,13 @@ import {
   formatNumber,
   formatSigned,
   pageState,
-  useCsvExport,
 } from "../../components";
-import { callEngine, rejectionText } from "../../engine/bridge";
 import { EditForm } from "../../shared/scenario/EditForm";
 import { EditList } from "../../shared/scenario/EditList";
 import { ScenarioBar } from "../../shared/scenario/ScenarioBar";
 import { EngineBaseWarning, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
 import {
-  costPerDay,
-  delayCsvRows,
   editsOf,
-  editsToSend,
   exposure,
   interactionText,
   newDelayEvent,
@@ -38,15 +31,15 @@ import {
   removeEvent,
   replaceGroup,
 } from "./delayModel";
-import { useScenarioContext, useScenarioFromUrl, useScenarioList, useWorkingScenario, useWorkingScenarioSave } from "../../shared/scenario/scenarioHooks";
-import { defaultScenarioName, moved } from "../../shared/scenario/scenarioModel";
+import { moved } from "../../shared/scenario/scenarioModel";
 import { DELAY_RESPONSIBILITY } from "../../engine/scenarioTypes";
-import type { DelayEvent, DelayReply, Edit, OpName } from "../../engine/scenarioTypes";
+import type { DelayEvent, DelayReply, OpName } from "../../engine/scenarioTypes";
+import { useDelayImpactState } from "./useDelayImpactState";
+import type { Tab } from "./useDelayImpactState";
 import "../../shared/scenario/scenario.css";
 
 const MODULE = moduleById("delay-impact");
 const OPS: OpName[] = ["duration", "fragnet", "constraint", "addRelationship", "modifyRelationship", "bulkDuration"];
-type Tab = "events" | "milestones" | "propagation";
 
 const Signed = ({ v, bold = false }: { v: number | null | undefined; bold?: boolean }) => (
   <td className="num" style={{ color: deltaTone(v), fontWeight: bold ? 700 : undefined }}>
@@ -55,71 +48,10 @@ const Signed = ({ v, bold = false }: { v: number | null | undefined; bold?: bool
 );
 
 export default function DelayImpactPage() {
-  const { selection } = useSelection();
-  const { setNotice } = useActions();
-  const saveCsv = useCsvExport();
-  const { selectedActivityId } = useApp();
-  const { context, error: contextError } = useScenarioContext();
-  const { list, reload } = useScenarioList("delay");
-  const [working, setWorking] = useWorkingScenario("delay");
-  useScenarioFromUrl(setWorking);
-  const [selected, setSelected] = useState<string | null>(null);
-  const [reply, setReply] = useState<DelayReply | null>(null);
-  const [running, setRunning] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const [cost, setCost] = useState("");
-  const [tab, setTab] = useState<Tab>("events");
-  const autoRan = useRef<string | null>(null);
-
-  const events = working.events;
-  const chosen = events.find((e) => e.id === selected) ?? events[0] ?? null;
-  const hasChanges = working.edits.length > 0 || events.length > 0;
-  const perDay = costPerDay(cost);
-  const defaultActivity = context?.activities.find((a) => a.id === selectedActivityId)?.code ?? null;
-
-  const update = (edits: Edit[], evs: DelayEvent[] = events) => setWorking((w) => ({ ...w, edits, events: evs, dirty: true }));
-  const setEvents = (evs: DelayEvent[]) => update(working.edits, evs);
-
-  const run = async (record: boolean) => {
-    if (!selection) return;
-    setRunning(true);
-    try {
-      const r = await callEngine("delay_analysis", {
-        datasetId: selection.datasetId,
-        projectId: selection.projectId,
-        edits: editsToSend(working.edits, events),
-        events,
-        name: working.name.trim() || "Delay analysis",
-        record,
-      });
-      setReply(r);
-      setError(null);
-      if (record) setNotice({ kind: "success", text: `Run #${r.runId} recorded in Simulation History.` });
-    } catch (e) {
-      setError(rejectionText(e));
-    }
-    setRunning(false);
-  };
-
-  // Once the context is there (or another scenario is opened): run when there is something to run.
-  const autoKey = context ? `${working.scenarioId ?? "new"}` : null;
-  useEffect(() => {
-    if (!autoKey || autoRan.current === autoKey) return;
-    autoRan.current = autoKey;
-    if (hasChanges && !reply) void run(false);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [autoKey]);
-
-  const save = useWorkingScenarioSave(working, setWorking, {
-    kind: "delay",
-    fallbackName: () => defaultScenarioName("Delay analysis", new Date(), false),
-    reload,
-    payload: () => ({ edits: editsToSend(working.edits, events), events }),
-  });
-
-  const exportCsv = async () => {
-    if (reply) await saveCsv(`${working.name.trim() || "delay-impact"}.csv`, () => delayCsvRows(reply, perDay));
-  };
+  const {
+    selection, context, contextError, list, working, setWorking, setSelected, reply, setReply, running, error,
+    cost, setCost, tab, setTab, events, chosen, hasChanges, perDay, defaultActivity, update, setEvents, run, save, exportCsv,
+  } = useDelayImpactState();
 
   const header = (
     <PageHeader

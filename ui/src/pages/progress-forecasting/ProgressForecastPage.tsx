@@ -1,9 +1,6 @@
 // Progress and forecasting: earned value and earned schedule against a chosen baseline, the S-curves,
 // and the trend across the loaded updates of the project.
-import { useEffect, useRef, useState } from "react";
-import { useApp, useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
-import { callEngine, rejectionText } from "../../engine/bridge";
 import {
   ChartLegend,
   EmptyState,
@@ -20,12 +17,9 @@ import {
   formatDate,
   formatNumber,
   formatTimeValue,
-  useCsvExport,
 } from "../../components";
 import { VersionSelect } from "../../shared/versions/VersionSelect";
 import "../../shared/overview.css";
-import { useVersions } from "../../shared/versions/useVersions";
-import { defaultCompareRef } from "../../shared/versions/versions";
 import {
   accuracyColour,
   completeTone,
@@ -35,48 +29,18 @@ import {
   indexText,
   indexTone,
   productivityText,
-  progressCsvRows,
   signedText,
   spiTone,
   unitOf,
 } from "./progressModel";
 import type { ProgressReply } from "./progressModel";
+import { useProgressForecastState } from "./useProgressForecastState";
+import { DatedText } from "../../components/DatedText";
 
 const MODULE = moduleById("progress-forecasting");
 
 export default function ProgressForecastPage() {
-  const { selection, project } = useSelection();
-  const { compareRef, setCompareRef } = useApp();
-  const saveCsv = useCsvExport();
-  const versions = useVersions();
-  const [reply, setReply] = useState<ProgressReply | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const latest = useRef(0);
-
-  // With the versions loaded and no reference chosen, the default baseline is taken.
-  useEffect(() => {
-    if (versions.list && !compareRef) {
-      const d = defaultCompareRef(versions.list);
-      if (d) setCompareRef(d);
-    }
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [versions.list]);
-
-  useEffect(() => {
-    const request = ++latest.current;
-    setReply(null);
-    setError(null);
-    if (!selection || !compareRef) return;
-    callEngine("progress_forecast", { datasetId: selection.datasetId, projectId: selection.projectId, baselineRef: compareRef }).then(
-      (r) => {
-        if (request === latest.current) setReply(r);
-      },
-      (e: unknown) => {
-        if (request === latest.current) setError(rejectionText(e));
-      },
-    );
-  }, [selection, compareRef]);
-  useEffect(() => () => void ++latest.current, []);
+  const { selection, project, compareRef, setCompareRef, versions, reply, error, exportCsv } = useProgressForecastState();
 
   if (!selection || !project) {
     return (
@@ -86,10 +50,6 @@ export default function ProgressForecastPage() {
       </div>
     );
   }
-
-  const exportCsv = async () => {
-    if (reply) await saveCsv(`progress-${project.shortName}.csv`, () => progressCsvRows(reply), (saved) => `Exported the progress forecast to ${saved}`);
-  };
 
   const r = reply;
   const unit = r ? unitOf(r.measure) : "";
@@ -176,7 +136,7 @@ export default function ProgressForecastPage() {
               <tbody>
                 {r.updates.map((u, i) => (
                   <tr key={`${u.label}-${i}`} className={u.isCurrent ? "selected current-update" : undefined}>
-                    <td>{u.label}</td>
+                    <td><DatedText>{u.label}</DatedText></td>
                     <td className="date">{formatDate(u.dataDate)}</td>
                     <td>{formatNumber(u.percentComplete, 1)}</td>
                     <td>{indexText(u.spi)}</td>

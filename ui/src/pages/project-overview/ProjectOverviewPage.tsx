@@ -1,7 +1,5 @@
 // The project overview: the landing page for the selected project, from the dates P6 last calculated.
 import { useState } from "react";
-import { useSession, useSelection } from "../../state/AppContext";
-import { sourceLabel } from "../../state/sourceLabel";
 import { moduleById } from "../../catalogue/modules";
 import {
   counted,
@@ -17,8 +15,8 @@ import {
   formatDays,
   formatNumber,
   formatPct,
-  useProjectCommand,
 } from "../../components";
+import { placeLabel } from "../../components/axisTicks";
 import { ToolGrid } from "../../shared/ToolGrid";
 import "../../shared/overview.css";
 import {
@@ -28,18 +26,18 @@ import {
   bucketColour,
   curveX,
   curveY,
-  dataSourceLines,
   headerLine,
-  labelStep,
+  curveTicks,
   markerIndex,
-  monthLabel,
   scoreTone,
   varianceText,
   varianceTone,
   wbsMatches,
 } from "./overviewModel";
 import type { OverviewReply } from "./overviewModel";
+import { useProjectOverviewState } from "./useProjectOverviewState";
 import { ModuleLink } from "../../components/ModuleLink";
+import { DatedText } from "../../components/DatedText";
 
 const MODULE = moduleById("project-overview");
 
@@ -74,7 +72,7 @@ function SCurve({ points, dataDate }: { points: OverviewReply["sCurve"]; dataDat
   const n = points.length;
   const dates = points.map((p) => p.date);
   const marker = markerIndex(dates, dataDate);
-  const k = labelStep(n);
+  const ticks = curveTicks(dates);
   const line = (key: "plannedPct" | "forecastPct") =>
     points.map((p, i) => `${i === 0 ? "M" : "L"}${curveX(i, n).toFixed(1)},${curveY(p[key]).toFixed(1)}`).join(" ");
   const step = (CURVE.width - CURVE.left - CURVE.right) / (n - 1);
@@ -87,13 +85,14 @@ function SCurve({ points, dataDate }: { points: OverviewReply["sCurve"]; dataDat
             <text x={CURVE.left - 4} y={curveY(v) + 3} textAnchor="end" fontSize={9} fill="var(--muted)">{`${v}%`}</text>
           </g>
         ))}
-        {points.map((p, i) =>
-          i % k === 0 ? (
-            <text key={p.date} x={curveX(i, n)} y={CURVE.height - 8} textAnchor="middle" fontSize={9} fill="var(--muted)">
-              {monthLabel(p.date)}
+        {ticks.map((t) => {
+          const at = placeLabel(curveX(t.index, n), t.label, 2, CURVE.width - 2, 9);
+          return (
+            <text key={t.index} x={at.x} y={CURVE.height - 8} textAnchor={at.anchor} fontSize={9} fill="var(--muted)">
+              {t.label}
             </text>
-          ) : null,
-        )}
+          );
+        })}
         <path d={line("plannedPct")} fill="none" stroke="var(--baseline-bar, var(--muted))" strokeDasharray="5 4" strokeWidth={1.6} />
         <path d={line("forecastPct")} fill="none" stroke="var(--accent)" strokeWidth={2} />
         {marker !== null && (
@@ -112,7 +111,7 @@ function SCurve({ points, dataDate }: { points: OverviewReply["sCurve"]; dataDat
       <div className="chart-legend">
         <span><svg width={18} height={6}><line x1={0} x2={18} y1={3} y2={3} stroke="var(--baseline-bar, var(--muted))" strokeDasharray="4 3" strokeWidth={2} /></svg> Planned (P6 planned dates){hover !== null ? ` ${points[hover].plannedPct.toFixed(1)}%` : ""}</span>{" "}
         <span><svg width={18} height={6}><line x1={0} x2={18} y1={3} y2={3} stroke="var(--accent)" strokeWidth={2} /></svg> Actual + forecast (P6 dates){hover !== null ? ` ${points[hover].forecastPct.toFixed(1)}%` : ""}</span>
-        {hover !== null && <span> · {formatDate(points[hover].date)}</span>}
+        {hover !== null && <span> · <span className="date">{formatDate(points[hover].date)}</span></span>}
       </div>
     </div>
   );
@@ -128,10 +127,7 @@ function ProgressBar({ value }: { value: number }) {
 }
 
 export default function ProjectOverviewPage() {
-  const { dataset, project, selection } = useSelection();
-  const { launch } = useSession();
-  const [filter, setFilter] = useState("");
-  const { data, error, loading } = useProjectCommand("project_overview");
+  const { project, selection, filter, setFilter, overview, error, loading, source, sourceLines } = useProjectOverviewState();
 
   if (!selection || !project) {
     return (
@@ -146,9 +142,7 @@ export default function ProjectOverviewPage() {
     );
   }
 
-  const o = data;
-  const source = dataset ? sourceLabel(dataset) : null;
-  const sourceLines = dataset && source ? dataSourceLines(dataset, source.detail, launch?.launchedFromP6 === true) : null;
+  const o = overview;
   const variance = o?.scheduleVarianceDays.value ?? null;
   const score = o?.health.score ?? null;
 
@@ -160,7 +154,7 @@ export default function ProjectOverviewPage() {
           o && (
             <div className="overview-title" style={{ textAlign: "right" }}>
               <div className="overview-project-name">{o.project.name || o.project.shortName}</div>
-              <div className="muted">{headerLine(o.project)}</div>
+              <div className="muted"><DatedText>{headerLine(o.project)}</DatedText></div>
             </div>
           )
         }

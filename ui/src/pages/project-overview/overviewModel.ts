@@ -1,6 +1,7 @@
 // The project overview's reply and the page's texts, tones and geometry, apart from the drawing.
 import type { Tone } from "../../components";
-import { formatDate, formatNumber } from "../../components";
+import { formatDate, formatNumber, parseDate } from "../../components";
+import { timeTicks } from "../../components/axisTicks";
 import type { OverviewReply } from "../../engine/overviewTypes";
 export type { Noted, OverviewReply } from "../../engine/overviewTypes";
 
@@ -76,9 +77,19 @@ export function curveX(i: number, n: number): number {
 export function curveY(pct: number): number {
   return CURVE.top + (1 - pct / 100) * (CURVE.height - CURVE.top - CURVE.bottom);
 }
-/** Every k-th point is labelled, k = max(1, ceil(n / 8)). */
-export function labelStep(n: number): number {
-  return Math.max(1, Math.ceil(n / 8));
+/**
+ * The labelled points of a curve of consecutive months: the months on round calendar steps (every month,
+ * quarter, half year, year, two, five or ten years…) inside the curve; a curve of a few months labels
+ * every month.
+ */
+export function curveTicks(dates: string[]): { index: number; label: string }[] {
+  const first = parseDate(dates[0]);
+  const last = parseDate(dates[dates.length - 1]);
+  if (!first || !last) return [];
+  const ticks = timeTicks(first.getTime(), last.getTime(), 7, true).values.map((t) => new Date(t));
+  const monthly = ticks.length > 0 && ticks.every((t) => t.getUTCDate() === 1);
+  const months = monthly ? ticks.map((t) => (t.getUTCFullYear() - first.getUTCFullYear()) * 12 + t.getUTCMonth() - first.getUTCMonth()) : dates.map((_, i) => i);
+  return months.filter((i) => i >= 0 && i < dates.length).map((index) => ({ index, label: monthLabel(dates[index]) }));
 }
 /** "Mar-24" from a date text. */
 export function monthLabel(date: string): string {

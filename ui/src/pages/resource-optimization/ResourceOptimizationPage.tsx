@@ -23,6 +23,7 @@ import { placeLabel, ticksDecimals } from "../../components/axisTicks";
 import {
   histogram,
   histogramGrid,
+  histogramTicks,
   kindLabel,
   limitInForce,
   overloadedTotal,
@@ -31,6 +32,7 @@ import {
 } from "./resourceModel";
 import type { ResourceProfile } from "./resourceModel";
 import { useResourceOptimizationState } from "./useResourceOptimizationState";
+import { DatedText } from "../../components/DatedText";
 
 const MODULE = moduleById("resource-optimization");
 
@@ -44,7 +46,6 @@ function Histogram({ resource, after, periods }: { resource: ResourceProfile; af
   const sx = (x: number) => L + (x / n) * (W - L - 8);
   const sy = (y: number) => H - B - (y / top) * (H - B - 10);
   const line = (pts: [number, number][]) => pts.map(([x, y], i) => `${i ? "L" : "M"}${sx(x).toFixed(1)},${sy(y).toFixed(1)}`).join(" ");
-  const every = Math.max(1, Math.ceil(n / 8));
   return (
     <div>
       <svg viewBox={`0 0 ${W} ${H}`} width="100%" role="img" aria-label="Resource histogram">
@@ -63,12 +64,11 @@ function Histogram({ resource, after, periods }: { resource: ResourceProfile; af
         ))}
         {h.capacity && <path d={line(h.capacity)} fill="none" stroke="var(--bad)" strokeDasharray="5 4" strokeWidth="2" />}
         {h.after && <path d={line(h.after)} fill="none" stroke="var(--ok)" strokeWidth="2" />}
-        {periods.map((p, i) => {
-          if (i % every !== 0) return null;
-          const text = formatDate(p);
-          const at = placeLabel(sx(i), text, 2, W - 2, 11);
+        {histogramTicks(periods).map((t) => {
+          const text = formatDate(t.date);
+          const at = placeLabel(sx(t.x), text, 2, W - 2, 11);
           return (
-            <text key={p} x={at.x} y={H - 8} textAnchor={at.anchor} fontSize="11" fill="var(--muted)">
+            <text key={t.date} x={at.x} y={H - 8} textAnchor={at.anchor} fontSize="11" fill="var(--muted)">
               {text}
             </text>
           );
@@ -216,7 +216,7 @@ export default function ResourceOptimizationPage() {
           {chosen && (
             <Panel
               title={`${chosen.code} — ${chosen.name}`}
-              eyebrow={`peak ${formatNumber(chosen.peakPerDay, 1)} / day on ${formatDate(chosen.peakDate)} · ${chosen.overloadedDays} over-allocated days · excess ${formatNumber(chosen.excessUnits, 0)} units`}
+              eyebrow={<DatedText>{`peak ${formatNumber(chosen.peakPerDay, 1)} / day on ${formatDate(chosen.peakDate)} · ${chosen.overloadedDays} over-allocated days · excess ${formatNumber(chosen.excessUnits, 0)} units`}</DatedText>}
             >
               <Histogram resource={chosen} after={chosenAfter} periods={loading.periods} />
             </Panel>

@@ -1,5 +1,7 @@
 // The resource optimisation page's logic: what it sends, the rows, the histogram's geometry and the CSV.
 import type { CsvCell } from "../../components";
+import { DAY_MS, timeValue } from "../../components";
+import { timeTicks } from "../../components/axisTicks";
 import { niceTicks } from "../../components/valueChart";
 import type { LevelConfigSent, LevellingReply, ResourceLoading, ResourceProfile } from "../../engine/levellingTypes";
 export type { LevelConfigSent, LevellingDelay, LevellingReply, ResourceLoading, ResourceProfile } from "../../engine/levellingTypes";
@@ -76,6 +78,19 @@ export function histogram(r: ResourceProfile, after: ResourceProfile | null): Hi
     ...(afterLine ?? []).map((p) => p[1]),
   ].filter((v) => Number.isFinite(v));
   return { bars, capacity, after: afterLine, max: Math.max(1, ...values) };
+}
+
+const WEEK_MS = 7 * DAY_MS;
+
+/**
+ * The histogram's x labels: dates on round calendar steps (Mondays, first days of months, quarters,
+ * years…) over the weeks drawn, each at its place in weeks from the first period's start.
+ */
+export function histogramTicks(periods: string[]): { x: number; date: string }[] {
+  const start = timeValue(periods[0]);
+  if (Number.isNaN(start)) return [];
+  const end = start + Math.max(1, periods.length) * WEEK_MS;
+  return timeTicks(start, end, 7, true).values.map((t) => ({ x: (t - start) / WEEK_MS, date: new Date(t).toISOString() }));
 }
 
 /** The histogram's y grid: round values from 0 to at or above the highest value. */

@@ -1,72 +1,23 @@
 // The project's threats and opportunities: cards, the 5 × 5 matrices before and after response, the table
 // with its filters, and the editor. The register feeds the Monte Carlo simulation.
-import { useEffect, useState } from "react";
-import { useNavigate } from "react-router-dom";
-import { useActions, useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
-import { callEngine, rejectionText } from "../../engine/bridge";
-import { EmptyState, ErrorBox, Loading, Note, PageHeader, Panel, StatCard, counted, formatNumber, saveTextFile, toCsv, pageState } from "../../components";
+import { EmptyState, ErrorBox, Loading, Note, PageHeader, Panel, StatCard, counted, formatNumber, pageState } from "../../components";
 import { DISTRIBUTIONS } from "../../shared/simulation/mcModel";
 import type { Distribution } from "../../shared/simulation/mcModel";
 import "../../shared/simulation/montecarlo.css";
-import { useRiskRegister } from "../../shared/risk/useRiskRegister";
-import {
-  RESPONSE_STRATEGIES,
-  RISK_CATEGORIES,
-  afterResponse,
-  filterRisks,
-  inCell,
-  linkActivity,
-  linkableActivities,
-  matrixCounts,
-  newRisk,
-  ratingTone,
-  registerCards,
-  riskCsvRows,
-  riskProblem,
-  riskRating,
-  rangeTexts,
-  riskScore,
-  withPostSchedule,
-} from "../../shared/risk/riskModel";
+import { RESPONSE_STRATEGIES, RISK_CATEGORIES, afterResponse, linkableActivities, matrixCounts, newRisk, ratingTone, riskRating, riskScore } from "../../shared/risk/riskModel";
 import type { Range3, RangeTexts, Risk, StatusFilter } from "../../shared/risk/riskModel";
-import { useScenarioContext } from "../../shared/scenario/scenarioHooks";
 import type { ContextActivity } from "../../engine/scenarioTypes";
-import { useModuleLink } from "../../state/useModuleLink";
+import { useRiskEditor, useRiskRegisterState } from "./useRiskRegisterState";
+import type { Cell } from "./useRiskRegisterState";
 
 const MODULE = moduleById("risk-register");
 
-type Cell = { after: boolean; p: number; i: number };
-
 export default function RiskRegisterPage() {
-  const { selection, project } = useSelection();
-  const { setNotice } = useActions();
-  const navigate = useNavigate();
-  const link = useModuleLink();
-  const { risks, error, reload } = useRiskRegister(selection?.datasetId ?? null, selection?.projectId ?? null);
-  const { context } = useScenarioContext();
-  const [editing, setEditing] = useState<Risk | null>(null);
-  const [search, setSearch] = useState("");
-  const [status, setStatus] = useState<StatusFilter>("active");
-  const [cell, setCell] = useState<Cell | null>(null);
-  const [confirm, setConfirm] = useState<number | null>(null);
-  // Another project: the editor, the matrix filter and a pending delete belonged to the one left.
-  const projectKey = selection ? `${selection.datasetId}:${selection.projectId}` : "";
-  useEffect(() => {
-    setEditing(null);
-    setCell(null);
-    setConfirm(null);
-  }, [projectKey]);
-
-  async function exportCsv() {
-    if (!risks) return;
-    try {
-      const path = await saveTextFile(`risk-register-${project?.shortName ?? "project"}.csv`, toCsv(riskCsvRows(risks)));
-      if (path) setNotice({ kind: "success", text: `Exported the risk register to ${path}` });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  }
+  const {
+    selection, risks, error, context, editing, setEditing, search, setSearch, status, setStatus, cell, setCell,
+    confirm, setConfirm, cards, rows, exportCsv, remove, save, simulate,
+  } = useRiskRegisterState();
 
   const header = (
     <PageHeader
@@ -75,26 +26,13 @@ export default function RiskRegisterPage() {
         <>
           <button className="btn primary" disabled={!selection} onClick={() => setEditing(newRisk())}>New risk</button>
           <button className="btn" disabled={!risks || risks.length === 0} onClick={() => void exportCsv()}>CSV</button>
-          <button className="btn" onClick={() => navigate(link("monte-carlo"))}>Simulate</button>
+          <button className="btn" onClick={simulate}>Simulate</button>
         </>
       }
     />
   );
   if (!selection) return pageState(header, { selection });
 
-  async function remove(id: number) {
-    try {
-      await callEngine("risk_delete", { id });
-      setConfirm(null);
-      reload();
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  }
-
-  const cards = risks ? registerCards(risks) : null;
-  let rows = risks ? filterRisks(risks, search, status) : [];
-  if (cell) rows = rows.filter((r) => inCell(r, cell));
   return (
     <div className="page-stack">
       {header}
@@ -196,16 +134,7 @@ export default function RiskRegisterPage() {
               risk={editing}
               activities={context?.activities ?? null}
               onCancel={() => setEditing(null)}
-              onSave={async (r) => {
-                try {
-                  const saved = (await callEngine("risk_save", { datasetId: selection.datasetId, projectId: selection.projectId, risk: r })) as Risk;
-                  setNotice({ kind: "success", text: `Saved ${saved.code ?? ""}.` });
-                  setEditing(null);
-                  reload();
-                } catch (e) {
-                  setNotice({ kind: "error", text: rejectionText(e) });
-                }
-              }}
+              onSave={save}
             />
           )}
         </>
@@ -292,24 +221,7 @@ function RiskEditor({
   onCancel: () => void;
   onSave: (r: Risk) => Promise<void>;
 }) {
-  const [r, setR] = useState<Risk>(risk);
-  const [problem, setProblem] = useState<string | null>(null);
-  const [activity, setActivity] = useState("");
-  // the after-response impact as typed: blank inputs keep the before-response values
-  const [post, setPost] = useState<RangeTexts>(() => rangeTexts(risk.post?.schedule));
-  const edit = (change: Partial<Risk>) => setR((x) => ({ ...x, ...change }));
-  const clampPct = (v: string) => Math.min(100, Math.max(0, v === "" ? 0 : Number(v)));
-  const link = () => {
-    const linked = linkActivity(r.activities, activity, activities);
-    if (linked.message) {
-      setProblem(linked.message);
-      return;
-    }
-    if (linked.activities) edit({ activities: linked.activities });
-    setActivity("");
-    setProblem(null);
-  };
-  const nameOf = (code: string) => activities?.find((a) => a.code.toLowerCase() === code.toLowerCase())?.name;
+  const { r, problem, activity, setActivity, post, setPost, edit, clampPct, link, nameOf, submit } = useRiskEditor(risk, activities, onSave);
   return (
     <Panel title={r.code ? `Edit ${r.code}` : "New risk"}>
       <div className="mc-row">
@@ -412,11 +324,7 @@ function RiskEditor({
         <button className="btn" onClick={onCancel}>Cancel</button>
         <button
           className="btn primary"
-          onClick={() => {
-            const p = riskProblem(r);
-            setProblem(p);
-            if (!p) void onSave(withPostSchedule(r, post));
-          }}
+          onClick={submit}
         >
           Save
         </button>

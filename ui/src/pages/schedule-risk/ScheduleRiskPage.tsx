@@ -1,10 +1,6 @@
 // Recorded Monte Carlo runs of the project compared side by side (up to four), and one pair of runs before
 // and after risk responses with one seed.
-import { useCallback, useEffect, useRef, useState } from "react";
-import { useNavigate, useSearchParams } from "react-router-dom";
-import { useActions, useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
-import { callEngine, rejectionText } from "../../engine/bridge";
 import {
   ChartLegend,
   EmptyState,
@@ -14,126 +10,31 @@ import {
   PageHeader,
   Panel,
   StatCard,
+  VirtualTable,
   deltaTone,
   formatDate,
   formatNumber,
   formatSigned,
-  saveTextFile,
-  toCsv,
   pageState,
 } from "../../components";
 import { FinishDistributionChart } from "../../shared/simulation/FinishDistributionChart";
 import { JobProgress } from "../../shared/simulation/JobProgress";
 import { SimulationDetailTabs } from "../../shared/simulation/SimulationDetailTabs";
-import { useSimulationJob } from "../../shared/simulation/useSimulationJob";
 import { daysBetween } from "../../shared/simulation/mcModel";
 import type { McResult } from "../../shared/simulation/mcModel";
 import "../../shared/simulation/montecarlo.css";
-import {
-  MAX_TICKED,
-  RUN_COLOURS,
-  beforeAfterConfig,
-  runLabel,
-  scheduleRiskCsvRows,
-  sideBySideRows,
-  tickedAfterList,
-  toggleTick,
-  topRiskDriver,
-} from "./scheduleRiskModel";
-import type { LoadedRun, McRunRecord } from "./scheduleRiskModel";
-import { useModuleLink } from "../../state/useModuleLink";
+import "./scheduleRisk.css";
+import { MAX_TICKED, RUN_COLOURS, runLabel, sideBySideRows, toggleTick, topRiskDriver } from "./scheduleRiskModel";
+import { useScheduleRiskState } from "./useScheduleRiskState";
 
 const MODULE = moduleById("schedule-risk");
+// A run's name gives way (to an ellipsis, the whole name in its tooltip) before the dates do: in the run
+// list beside nine columns, in the side-by-side table's heads beside up to three more runs.
+const RUN_NAME_WIDTH = 110;
+const RUN_HEAD_WIDTH = 220;
 
 export default function ScheduleRiskPage() {
-  const { selection, project } = useSelection();
-  const { setNotice } = useActions();
-  const navigate = useNavigate();
-  const link = useModuleLink();
-  const [params, setParams] = useSearchParams();
-  const { job, running, start, stop } = useSimulationJob();
-  const [runs, setRuns] = useState<McRunRecord[] | null>(null);
-  const [ticked, setTicked] = useState<number[]>([]);
-  const [results, setResults] = useState<Record<number, McResult>>({});
-  const [error, setError] = useState<string | null>(null);
-  // Only the latest list request of the project shown is taken: an answer for a project left behind (a slow
-  // list, or the list after a before-vs-after pair that ended there) is dropped.
-  const latestList = useRef(0);
-  const shownKey = useRef("");
-  shownKey.current = selection ? `${selection.datasetId}:${selection.projectId}` : "";
-
-  const loadRuns = useCallback(
-    async (linked: number | null, tick?: number[]) => {
-      const forKey = selection ? `${selection.datasetId}:${selection.projectId}` : "";
-      if (!selection || forKey !== shownKey.current) return;
-      const request = ++latestList.current;
-      const current = () => request === latestList.current && forKey === shownKey.current;
-      try {
-        const list = (await callEngine("mc_runs", { datasetId: selection.datasetId, projectId: selection.projectId })) as McRunRecord[];
-        if (!current()) return;
-        setRuns(list);
-        setTicked((t) => tick ?? tickedAfterList(list, t, linked));
-      } catch (e) {
-        if (current()) setError(rejectionText(e));
-      }
-    },
-    [selection],
-  );
-
-  useEffect(() => {
-    const run = params.get("run");
-    const linked = run !== null && /^\d+$/.test(run) ? Number(run) : null;
-    if (linked !== null) setParams((p) => { p.delete("run"); return p; }, { replace: true });
-    // another project: its runs are listed afresh and the previous project's ticks go
-    setRuns(null);
-    setTicked([]);
-    setError(null);
-    void loadRuns(linked);
-  }, [loadRuns]);
-
-  // Each ticked run's result is asked for once; a failed one is asked for again on the next change of ticks or results.
-  const requested = useRef(new Set<number>());
-  useEffect(() => {
-    for (const id of ticked)
-      if (!results[id] && !requested.current.has(id)) {
-        requested.current.add(id);
-        callEngine("mc_run_result", { runId: id }).then(
-          (r) => setResults((m) => ({ ...m, [id]: (r as { result: McResult }).result })),
-          (e: unknown) => {
-            requested.current.delete(id);
-            setError(rejectionText(e));
-          },
-        );
-      }
-  }, [ticked, results]);
-
-  async function beforeAfter() {
-    if (!selection) return;
-    try {
-      const saved = await callEngine("mc_config_get", { datasetId: selection.datasetId, projectId: selection.projectId }).catch(() => null);
-      const seed = Math.floor(Math.random() * 1_000_000_000);
-      const before = await start(selection.datasetId, selection.projectId, beforeAfterConfig(saved, false, seed));
-      if (before.state !== "done") throw new Error(before.error || "Simulation failed");
-      const after = await start(selection.datasetId, selection.projectId, beforeAfterConfig(saved, true, seed));
-      if (after.state !== "done") throw new Error(after.error || "Simulation failed");
-      await loadRuns(null, before.runId && after.runId ? [before.runId, after.runId] : undefined);
-      setNotice({ kind: "success", text: "Ran the simulation before and after risk responses with the same seed." });
-    } catch (e) {
-      setNotice({ kind: "error", text: e instanceof Error ? e.message : rejectionText(e) });
-    }
-  }
-
-  const loaded: LoadedRun[] = ticked.filter((id) => results[id]).map((id) => ({ id, result: results[id], run: runs?.find((r) => r.id === id) }));
-
-  async function exportCsv() {
-    if (loaded.length === 0) return;
-    try {
-      const path = await saveTextFile(`schedule-risk-${project?.shortName ?? "project"}.csv`, toCsv(scheduleRiskCsvRows(loaded)));
-      if (path) setNotice({ kind: "success", text: `Exported the comparison to ${path}` });
-    } catch (e) {
-      setNotice({ kind: "error", text: rejectionText(e) });
-    }
-  }
+  const { selection, job, running, stop, runs, ticked, setTicked, error, loaded, beforeAfter, exportCsv, setUp } = useScheduleRiskState();
 
   const header = (
     <PageHeader
@@ -141,7 +42,7 @@ export default function ScheduleRiskPage() {
       actions={
         <>
           <button className="btn primary" disabled={!selection || running} onClick={() => void beforeAfter()}>Run before vs after response</button>
-          <button className="btn" onClick={() => navigate(link("monte-carlo"))}>Set up simulation</button>
+          <button className="btn" onClick={setUp}>Set up simulation</button>
           <button className="btn" disabled={loaded.length === 0} onClick={() => void exportCsv()}>CSV</button>
         </>
       }
@@ -163,32 +64,35 @@ export default function ScheduleRiskPage() {
         ) : runs.length === 0 ? (
           <EmptyState title="No simulations yet" text="Run a Monte Carlo simulation (or use “Run before vs after response”) to analyse schedule risk here." />
         ) : (
-          <table className="grid" data-testid="sr-runs">
-            <thead>
+          <VirtualTable
+            testId="sr-runs"
+            className="grid sr-runs-table"
+            rows={runs}
+            rowHeight={30}
+            maxHeight={300}
+            head={
               <tr><th /><th>Run</th><th>When</th><th>Iterations</th><th>Deterministic</th><th>Confidence</th><th>P50</th><th>P80</th><th>P90</th><th>Converged</th></tr>
-            </thead>
-            <tbody>
-              {runs.map((r) => {
-                const on = ticked.includes(r.id);
-                return (
-                  <tr key={r.id}>
-                    <td>
-                      <input type="checkbox" aria-label={`Compare run ${r.id}`} checked={on} disabled={!on && ticked.length >= MAX_TICKED} onChange={() => setTicked((t) => toggleTick(t, r.id))} />
-                    </td>
-                    <td><strong>{`#${r.id}`}</strong> {r.summary?.label}</td>
-                    <td className="date">{formatDate(r.createdAt, true)}</td>
-                    <td>{formatNumber(r.iterations, 0)}</td>
-                    <td className="date">{formatDate(r.summary?.deterministic)}</td>
-                    <td>{`${formatNumber(r.summary?.confidence, 0)}%`}</td>
-                    <td className="date">{formatDate(r.summary?.p50)}</td>
-                    <td><strong>{formatDate(r.summary?.p80)}</strong></td>
-                    <td className="date">{formatDate(r.summary?.p90)}</td>
-                    <td>{r.summary?.converged ? "✓" : "⚠"}</td>
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
+            }
+            renderRow={(r) => {
+              const on = ticked.includes(r.id);
+              return (
+                <tr key={r.id}>
+                  <td>
+                    <input type="checkbox" aria-label={`Compare run ${r.id}`} checked={on} disabled={!on && ticked.length >= MAX_TICKED} onChange={() => setTicked((t) => toggleTick(t, r.id))} />
+                  </td>
+                  <td title={runLabel(r, r.id)} style={{ maxWidth: RUN_NAME_WIDTH }}><strong>{`#${r.id}`}</strong> {r.summary?.label}</td>
+                  <td className="date">{formatDate(r.createdAt, true)}</td>
+                  <td>{formatNumber(r.iterations, 0)}</td>
+                  <td className="date">{formatDate(r.summary?.deterministic)}</td>
+                  <td>{`${formatNumber(r.summary?.confidence, 0)}%`}</td>
+                  <td className="date">{formatDate(r.summary?.p50)}</td>
+                  <td className="date"><strong>{formatDate(r.summary?.p80)}</strong></td>
+                  <td className="date">{formatDate(r.summary?.p90)}</td>
+                  <td>{r.summary?.converged ? "✓" : "⚠"}</td>
+                </tr>
+              );
+            }}
+          />
         )}
       </Panel>
       {ref && (
@@ -223,23 +127,23 @@ export default function ScheduleRiskPage() {
           </Panel>
           {loaded.length >= 2 && (
             <Panel title="Side by side">
-              <table className="grid">
-                <thead>
-                  <tr><th>Percentile</th>{loaded.map((l) => <th key={l.id}>{runLabel(l.run, l.id)}</th>)}</tr>
-                </thead>
-                <tbody>
-                  {sideBySideRows(loaded.map((l) => l.result)).map((row) => (
-                    <tr key={row.label}>
-                      <td>{row.label}</td>
-                      {row.cells.map((c, i) => (
-                        <td key={i}>
-                          {formatDate(c.date)} {c.delta !== null && <span style={{ color: deltaTone(c.delta) }}>{`(${formatSigned(c.delta)})`}</span>}
-                        </td>
-                      ))}
-                    </tr>
-                  ))}
-                </tbody>
-              </table>
+              <VirtualTable
+                testId="sr-side-by-side"
+                rows={sideBySideRows(loaded.map((l) => l.result))}
+                rowHeight={28}
+                maxHeight={360}
+                head={<tr><th>Percentile</th>{loaded.map((l) => <th key={l.id} title={runLabel(l.run, l.id)} style={{ maxWidth: RUN_HEAD_WIDTH, overflow: "hidden", textOverflow: "ellipsis" }}>{runLabel(l.run, l.id)}</th>)}</tr>}
+                renderRow={(row) => (
+                  <tr key={row.label}>
+                    <td title={row.label}>{row.label}</td>
+                    {row.cells.map((c, i) => (
+                      <td key={i} className="date">
+                        {formatDate(c.date)} {c.delta !== null && <span style={{ color: deltaTone(c.delta) }}>{`(${formatSigned(c.delta)})`}</span>}
+                      </td>
+                    ))}
+                  </tr>
+                )}
+              />
             </Panel>
           )}
           <Panel title={`Details of run #${loaded[0].id}`}>

@@ -1,45 +1,15 @@
 // The log of recorded engine runs, newest first, and the validation of the engine against P6's last
 // calculation on the selected project.
-import { useEffect, useState } from "react";
-import { useSelection, useSession } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
-import { callEngine, rejectionText } from "../../engine/bridge";
-import { EmptyState, ErrorBox, Loading, PageHeader, Panel, StatCard, formatDate, formatNumber, formatPct } from "../../components";
+import { EmptyState, ErrorBox, Loading, PageHeader, Panel, StatCard, VirtualTable, formatDate, formatNumber, formatPct } from "../../components";
 import { agreementShare, runProjectText, runResultText, verdictTone } from "./historyModel";
 import "../../shared/simulation/montecarlo.css";
-import type { ReconcileReply, RunRecord } from "./historyModel";
+import { useSimulationHistoryState } from "./useSimulationHistoryState";
 
 const MODULE = moduleById("simulation-history");
 
 export default function SimulationHistoryPage() {
-  const { selection } = useSelection();
-  const { datasets } = useSession();
-  const [runs, setRuns] = useState<RunRecord[] | null>(null);
-  const [validation, setValidation] = useState<ReconcileReply | null>(null);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-
-  const loadRuns = () =>
-    callEngine("list_runs", {}).then(
-      (r) => setRuns(r as RunRecord[]),
-      (e: unknown) => setError(`Error: ${rejectionText(e)}`),
-    );
-  useEffect(() => void loadRuns(), []);
-
-  async function validate() {
-    if (!selection) return;
-    setBusy(true);
-    setError(null);
-    try {
-      const reply = (await callEngine("cpm_reconcile", { datasetId: selection.datasetId, projectId: selection.projectId })) as ReconcileReply;
-      setValidation(reply);
-      await loadRuns();
-    } catch (e) {
-      setError(`Error: ${rejectionText(e)}`);
-    } finally {
-      setBusy(false);
-    }
-  }
+  const { selection, datasets, runs, validation, busy, error, validate } = useSimulationHistoryState();
 
   const r = validation?.reconciliation;
   return (
@@ -80,22 +50,22 @@ export default function SimulationHistoryPage() {
           <h3>Engine diagnostics</h3>
           {validation.diagnostics.length === 0 ? <div>None.</div> : validation.diagnostics.map((d) => <div key={d.code}>{`${d.severity} · ${d.message} (${d.count})`}</div>)}
           <h3>Largest differences</h3>
-          <table className="grid">
-            <thead>
-              <tr><th>Activity</th><th>Field</th><th>P6</th><th>Norvo</th><th style={{ textAlign: "right" }}>Δ h</th></tr>
-            </thead>
-            <tbody>
-              {r.worst.slice(0, 40).map((w, i) => (
-                <tr key={i}>
-                  <td title={w.name}>{w.code}</td>
-                  <td>{w.field}</td>
-                  <td>{w.p6 ? formatDate(w.p6, true) : formatNumber(w.p6Value, 1)}</td>
-                  <td>{w.norvo ? formatDate(w.norvo, true) : formatNumber(w.norvoValue, 1)}</td>
-                  <td style={{ textAlign: "right" }}>{formatNumber(w.diffHrs, 1)}</td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
+          <VirtualTable
+            testId="largest-differences"
+            rows={r.worst.slice(0, 40)}
+            rowHeight={28}
+            maxHeight={360}
+            head={<tr><th>Activity</th><th>Field</th><th>P6</th><th>Norvo</th><th style={{ textAlign: "right" }}>Δ h</th></tr>}
+            renderRow={(w, i) => (
+              <tr key={i}>
+                <td title={w.name}>{w.code}</td>
+                <td>{w.field}</td>
+                <td className={w.p6 ? "date" : undefined}>{w.p6 ? formatDate(w.p6, true) : formatNumber(w.p6Value, 1)}</td>
+                <td className={w.norvo ? "date" : undefined}>{w.norvo ? formatDate(w.norvo, true) : formatNumber(w.norvoValue, 1)}</td>
+                <td style={{ textAlign: "right" }}>{formatNumber(w.diffHrs, 1)}</td>
+              </tr>
+            )}
+          />
         </Panel>
       )}
       <Panel title="Run log" eyebrow="All engine runs">
@@ -108,25 +78,27 @@ export default function SimulationHistoryPage() {
             text="Engine runs are recorded here with their inputs, engine version and results. Scenario, delay, Monte Carlo, optimisation, levelling and turnaround runs appear here as you record them."
           />
         ) : (
-          <table className="grid" data-testid="run-log">
-            <thead>
+          <VirtualTable
+            testId="run-log"
+            rows={runs}
+            rowHeight={28}
+            maxHeight={440}
+            head={
               <tr><th>#</th><th>Type</th><th>When</th><th>User</th><th>Dataset / project</th><th>Engine</th><th style={{ textAlign: "right" }}>ms</th><th>Result</th></tr>
-            </thead>
-            <tbody>
-              {runs.map((run) => (
-                <tr key={run.id}>
-                  <td>{run.id}</td>
-                  <td>{run.runType}</td>
-                  <td>{run.createdAt}</td>
-                  <td>{run.user ?? "—"}</td>
-                  <td>{runProjectText(run, datasets)}</td>
-                  <td>{run.engineVersion}</td>
-                  <td style={{ textAlign: "right" }}>{formatNumber(run.elapsedMs, 0)}</td>
-                  <td>{runResultText(run)}</td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
+            }
+            renderRow={(run) => (
+              <tr key={run.id}>
+                <td>{run.id}</td>
+                <td>{run.runType}</td>
+                <td className="date">{run.createdAt}</td>
+                <td>{run.user ?? "—"}</td>
+                <td title={runProjectText(run, datasets)}>{runProjectText(run, datasets)}</td>
+                <td>{run.engineVersion}</td>
+                <td style={{ textAlign: "right" }}>{formatNumber(run.elapsedMs, 0)}</td>
+                <td title={runResultText(run)}>{runResultText(run)}</td>
+              </tr>
+            )}
+          />
         )}
       </Panel>
     </div>

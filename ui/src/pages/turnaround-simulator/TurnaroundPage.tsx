@@ -1,7 +1,5 @@
 // Turnaround Simulator: an outage window, a shift pattern for the open work, an optional limit on one
 // critical resource and emergent work; the service plans it, risks it and prices the downtime.
-import { useEffect, useRef, useState } from "react";
-import { useSelection } from "../../state/AppContext";
 import { moduleById } from "../../catalogue/modules";
 import {
   EmptyState,
@@ -15,38 +13,31 @@ import {
   TabBar,
   ValueChart,
   formatNumber,
-  saveTextFile,
-  toCsv,
   pageState,
   VirtualTable,
 } from "../../components";
 import { BaseScenarioSelect } from "../../shared/scenario/BaseScenarioSelect";
-import { callEngine, rejectionText } from "../../engine/bridge";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
 import { ScopePicker } from "../../shared/scenario/ScopePicker";
-import { useScenarioContext } from "../../shared/scenario/scenarioHooks";
 import "../../shared/scenario/scenario.css";
 import "./turnaround.css";
 import {
   ITERATION_CHOICES,
   SHIFT_PATTERNS,
-  buildConfig,
-  csvFileName,
   curveEyebrow,
   curveMarkers,
   curveXLabel,
   curveYLabel,
   dateTime,
-  defaultSettings,
   finishCurve,
   kpiCards,
   scenarioDescription,
   scenarioName,
   shiftTable,
-  turnaroundCsvRows,
   turnaroundTabs,
 } from "./turnaroundModel";
-import type { ShiftPattern, TurnaroundReply, TurnaroundSettings, TurnaroundTab } from "./turnaroundModel";
+import type { ShiftPattern, TurnaroundReply, TurnaroundTab } from "./turnaroundModel";
+import { useTurnaroundState } from "./useTurnaroundState";
 
 const MODULE = moduleById("turnaround-simulator");
 
@@ -108,8 +99,8 @@ function PhaseTable({ reply }: { reply: TurnaroundReply }) {
             <td>
               <b>{p.wbs}</b>
             </td>
-            <td>{dateTime(p.start)}</td>
-            <td>{dateTime(p.finish)}</td>
+            <td className="date">{dateTime(p.start)}</td>
+            <td className="date">{dateTime(p.finish)}</td>
             <td className="num">{formatNumber(p.hours, 0)}</td>
             <td className="num">{p.activities}</td>
             <td className="num">{p.critical}</td>
@@ -138,7 +129,7 @@ function MilestoneTable({ reply }: { reply: TurnaroundReply }) {
             <td>
               <b>{m.code}</b> {m.name}
             </td>
-            <td>{dateTime(m.date)}</td>
+            <td className="date">{dateTime(m.date)}</td>
             <td className="num">{formatNumber(m.hoursFromStart, 0)}</td>
           </tr>
         ))}
@@ -196,62 +187,10 @@ function Result({ reply, tab, onTab }: { reply: TurnaroundReply; tab: Turnaround
 }
 
 export default function TurnaroundPage() {
-  const { selection, project } = useSelection();
-  const { context, error: contextError } = useScenarioContext();
-  const [settings, setSettings] = useState<TurnaroundSettings>(() => defaultSettings(null));
-  const [reply, setReply] = useState<TurnaroundReply | null>(null);
-  // The base scenario the shown plan was made on: its edits go in front of the plan's when saved.
-  const [replyBase, setReplyBase] = useState<number | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [running, setRunning] = useState(false);
-  const [tab, setTab] = useState<TurnaroundTab>("shifts");
-  const latest = useRef(0);
-
-  // A new context (another project, a new import) starts the window again from its data date.
-  useEffect(() => {
-    if (!context) return;
-    ++latest.current;
-    setReply(null);
-    setRunning(false);
-    setTab("shifts");
-    setSettings((s) => ({ ...s, windowStart: defaultSettings(context).windowStart, windowEnd: "" }));
-  }, [context]);
-  useEffect(() => () => void ++latest.current, []);
-
-  const set = (part: Partial<TurnaroundSettings>) => setSettings((s) => ({ ...s, ...part }));
-  const setCritical = (part: Partial<TurnaroundSettings["critical"]>) => setSettings((s) => ({ ...s, critical: { ...s.critical, ...part } }));
-  const setEmergent = (part: Partial<TurnaroundSettings["emergent"]>) => setSettings((s) => ({ ...s, emergent: { ...s.emergent, ...part } }));
-  const setSpread = (i: number, text: string) =>
-    setSettings((s) => {
-      const pct = [...s.uncertainty.pct] as [string, string, string];
-      pct[i] = text;
-      return { ...s, uncertainty: { ...s.uncertainty, pct } };
-    });
-
-  const simulate = async () => {
-    if (!selection) return;
-    const built = buildConfig(settings);
-    if ("problem" in built) {
-      setError(built.problem);
-      return;
-    }
-    const request = ++latest.current;
-    setError(null);
-    setRunning(true);
-    try {
-      const r = await callEngine("turnaround_run", { datasetId: selection.datasetId, projectId: selection.projectId, config: built.config });
-      if (request !== latest.current) return;
-      setReply(r);
-      setReplyBase(built.config.scenarioId);
-    } catch (e) {
-      if (request === latest.current) setError(rejectionText(e));
-    }
-    if (request === latest.current) setRunning(false);
-  };
-
-  const exportCsv = () => {
-    if (reply) void saveTextFile(csvFileName(project?.shortName), toCsv(turnaroundCsvRows(reply)));
-  };
+  const {
+    selection, context, contextError, settings, reply, replyBase, error, running, tab, setTab,
+    set, setCritical, setEmergent, setSpread, setUncertaintyOn, simulate, exportCsv,
+  } = useTurnaroundState();
 
   const header = (
     <PageHeader
@@ -399,7 +338,7 @@ export default function TurnaroundPage() {
                   <input
                     type="checkbox"
                     checked={settings.uncertainty.on}
-                    onChange={(e) => setSettings((s) => ({ ...s, uncertainty: { ...s.uncertainty, on: e.target.checked } }))}
+                    onChange={(e) => setUncertaintyOn(e.target.checked)}
                   />{" "}
                   Duration uncertainty on all work (min / ML / max %)
                 </label>
