@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { dateRuns } from "../src/shared/versions/dateRuns";
+import { dateRuns } from "../src/components/dateRuns";
 import {
   categoryChips,
   changeLogCsv,

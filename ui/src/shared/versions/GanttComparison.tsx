@@ -18,7 +18,7 @@ import {
 } from "./ganttGeometry";
 import type { CompareRow } from "../../engine/versionTypes";
 import { drawnSpan, headerTicks, spanTimes, stickyLabelXs, thinTicks } from "../timeline";
-import { dateRuns } from "./dateRuns";
+import { DatedText } from "../../components/DatedText";
 import "./gantt.css";
 
 const AXIS_HEIGHT = 32;
@@ -26,23 +26,6 @@ const UPPER_CHAR_PX = 6.6;
 const LOWER_CHAR_PX = 5.8;
 // The rows looked at for where the chart opens: those a first screen shows.
 const OPENING_ROWS = 20;
-
-/** A legend's text, its dates each kept on one line. */
-function LegendText({ text }: { text: string }) {
-  return (
-    <>
-      {dateRuns(text).map((r, i) =>
-        r.date ? (
-          <span key={i} className="nowrap">
-            {r.text}
-          </span>
-        ) : (
-          r.text
-        ),
-      )}
-    </>
-  );
-}
 
 export function GanttComparison({
   rows,
@@ -102,10 +85,10 @@ export function GanttComparison({
       actions={
         <div className="row gap">
           <span className="legend-item">
-            <span className="legend-bar" style={{ height: 4, background: "var(--muted)" }} /> <span>A: <LegendText text={labelA} /></span>
+            <span className="legend-bar" style={{ height: 4, background: "var(--muted)" }} /> <span>A: <DatedText>{labelA}</DatedText></span>
           </span>
           <span className="legend-item">
-            <span className="legend-bar" style={{ height: 8, background: "var(--accent)" }} /> <span>B: <LegendText text={labelB} /></span>
+            <span className="legend-bar" style={{ height: 8, background: "var(--accent)" }} /> <span>B: <DatedText>{labelB}</DatedText></span>
           </span>
           {GANTT_ZOOMS.map((z) => (
             <button
