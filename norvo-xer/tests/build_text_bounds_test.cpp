@@ -46,8 +46,16 @@ TEST(TextBounds, BoundText) {
   const Case cases[] = {
       {"Pump station", 16, false, "Pump station", 0, 0},
       // Tab, line feed and carriage return stay; DEL (the line break of P6's memo texts) is no control here.
-      {"a\tb\nc\rd\x7F" "e", 16, false, "a\tb\nc\rd\x7F" "e", 0, 0},
-      {std::string("a\0b\x01\x1F" "c", 6), 16, false, "abc", 3, 0},
+      {"a\tb\nc\rd\x7F"
+       "e",
+       16, false,
+       "a\tb\nc\rd\x7F"
+       "e",
+       0, 0},
+      {std::string("a\0b\x01\x1F"
+                   "c",
+                   6),
+       16, false, "abc", 3, 0},
       {"Pump " + kNuls, 4096, false, "Pump ", kNuls.size(), 0},
       {std::string(10, 'x'), 4, false, "xxxx", 0, 10},
       // Cut at a character's start: "é" is two bytes, and a cut inside it keeps neither.
@@ -74,7 +82,7 @@ TEST(TextBounds, BoundText) {
 }
 
 const std::vector<std::string> kTaskFields = {"task_id", "proj_id", "wbs_id", "task_code", "task_name", "guid"};
-const std::vector<std::string> kWbsFields = {"wbs_id",  "proj_id",        "parent_wbs_id", "wbs_short_name",
+const std::vector<std::string> kWbsFields = {"wbs_id",   "proj_id",        "parent_wbs_id", "wbs_short_name",
                                              "wbs_name", "proj_node_flag", "seq_num"};
 
 // A small project: two WBS nodes, three activities and a broken link, with the given texts in place.
@@ -93,8 +101,8 @@ std::vector<TableText> crafted(const std::string& wbs_name, const std::string& t
 }
 
 TEST(TextBounds, CraftedNamesAreBoundedWithAWarningNamingTableRowAndField) {
-  const Schedule s = build_tables(crafted(printable(std::size_t{1} << 20), "Pump " + kNuls + "house",
-                                          std::string("\x01{G1}\x02", 6)));
+  const Schedule s =
+      build_tables(crafted(printable(std::size_t{1} << 20), "Pump " + kNuls + "house", std::string("\x01{G1}\x02", 6)));
   ASSERT_EQ(s.wbs.size(), 2u);
   ASSERT_EQ(s.activities.size(), 3u);
   EXPECT_EQ(s.wbs[1].name, printable(std::size_t{1} << 20).substr(0, build::kNameBytes));
@@ -128,8 +136,12 @@ TEST(TextBounds, EveryTextTheScheduleKeepsIsBounded) {
       {"RSRC", {"rsrc_id", "rsrc_short_name", "rsrc_name", "rsrc_type"}, {{"7", "R" + nul, "Rn" + nul, "RT" + nul}}},
       {"TASKRSRC", {"taskrsrc_id", "task_id", "rsrc_type"}, {{"8", "100", "RT" + nul}}},
       {"ACTVTYPE", {"actv_code_type_id", "actv_code_type", "actv_code_type_scope"}, {{"3", "T" + nul, "S" + nul}}},
-      {"ACTVCODE", {"actv_code_id", "actv_code_type_id", "short_name", "actv_code_name"}, {{"4", "3", "V" + nul, "D" + nul}}},
-      {"UDFTYPE", {"udf_type_id", "table_name", "udf_type_label", "logical_data_type"}, {{"6", "TASK" + nul, "L" + nul, "FT" + nul}}},
+      {"ACTVCODE",
+       {"actv_code_id", "actv_code_type_id", "short_name", "actv_code_name"},
+       {{"4", "3", "V" + nul, "D" + nul}}},
+      {"UDFTYPE",
+       {"udf_type_id", "table_name", "udf_type_label", "logical_data_type"},
+       {{"6", "TASK" + nul, "L" + nul, "FT" + nul}}},
       {"UDFVALUE", {"udf_type_id", "fk_id", "udf_text"}, {{"6", "100", "U" + nul}}},
       {"PROJCOST", {"cost_item_id", "task_id", "cost_name"}, {{"9", "100", "E" + nul}}},
   });
@@ -176,8 +188,8 @@ TEST(TextBounds, EveryTextTheScheduleKeepsIsBounded) {
 TEST(TextBounds, HeaderTableNamesAndTheCountOfMany) {
   std::vector<std::vector<std::string>> rows;
   for (int i = 0; i < 60; ++i) rows.push_back({std::to_string(i + 1), "1", "A", std::string("n\x01", 2)});
-  std::string text = testing::xer_text({{"TASK", {"task_id", "proj_id", "task_code", "task_name"}, rows},
-                                        {std::string("NOTE\x02", 5), {"x"}, {{"1"}}}});
+  std::string text = testing::xer_text(
+      {{"TASK", {"task_id", "proj_id", "task_code", "task_name"}, rows}, {std::string("NOTE\x02", 5), {"x"}, {{"1"}}}});
   text.replace(text.find("admin"), 5, std::string("ad\x03min", 6));
   const Schedule s = testing::build_text(text);
   for (const Activity& a : s.activities) EXPECT_EQ(a.name, "n");

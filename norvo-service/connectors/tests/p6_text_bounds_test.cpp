@@ -16,9 +16,11 @@ namespace {
 
 using testing::row;
 
+// Letters and digits, which XML text holds as they are.
 std::string printable(std::size_t n) {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string s;
-  for (std::size_t i = 0; s.size() < n; ++i) s.push_back(static_cast<char>('!' + i * 7 % 94));
+  for (std::size_t i = 0; s.size() < n; ++i) s.push_back(kChars[i * 7 % 62]);
   return s;
 }
 
@@ -62,8 +64,9 @@ TEST(P6TextBounds, AP6XmlNameFarPastP6sLengthIsCut) {
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->name.size(), 4096u);
   EXPECT_EQ(node->name, name.substr(0, 4096));
-  EXPECT_NE(std::find(s->warnings.begin(), s->warnings.end(), "PROJWBS row 2, wbs_name: cut from 1048576 to 4096 bytes"),
-            s->warnings.end())
+  EXPECT_NE(
+      std::find(s->warnings.begin(), s->warnings.end(), "PROJWBS row 2, wbs_name: cut from 1048576 to 4096 bytes"),
+      s->warnings.end())
       << ::testing::PrintToString(s->warnings);
 }
 

@@ -44,8 +44,8 @@ inline bool plain_text(std::string_view text, std::size_t limit) {
 // A text after bounding, and what bounding did to it.
 struct BoundedText {
   std::string text;
-  std::size_t removed = 0;      // control characters taken out
-  std::size_t cut_from = 0;     // the bytes left after that, when they were cut to the limit; else 0
+  std::size_t removed = 0;   // control characters taken out
+  std::size_t cut_from = 0;  // the bytes left after that, when they were cut to the limit; else 0
 };
 
 // The text with its control characters other than tab, line feed and carriage return removed and, when
