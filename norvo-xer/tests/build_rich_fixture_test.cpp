@@ -85,6 +85,7 @@ TEST(RichFixture, UsesEveryTableAndEveryVariant) {
             (std::vector<std::string>{
                 "decoded as utf-8",
                 "1 rows had fewer values than fields and were padded",
+                "TASK row 7, task_name: 1 control characters removed",
                 "3 TASKPRED rows skipped (missing ids or unknown relationship type)",
                 "1 relationships reference activities in projects not included in this file (external dependencies)",
                 "1 relationships reference activities missing from the file",

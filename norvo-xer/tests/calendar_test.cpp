@@ -237,6 +237,18 @@ TEST(CalendarData, ParameterListEscapes) {
                                    "b|\xE2\x80\x8B|\xC3\xA9)())))"));
   EXPECT_EQ(d.warnings,
             (std::vector<std::string>{"unreadable work period [\"a\\u{1}b\", \"\\u{200b}\", \"\xC3\xA9\"]"}));
+  // A crafted node shows its first 16 parameters and 64 characters of each, and a weekday name its first 64.
+  std::string many = "(0||2()((0||0(" + std::string(std::size_t{1} << 20, '\0');
+  for (int i = 0; i < 100; ++i) many += "|p";
+  many += ")())))(0||" + std::string(std::size_t{1} << 20, 'W') + "()())";
+  const ParsedCalendarData crafted = parse_calendar_data(calendar(many));
+  std::string shown = "unreadable work period [\"";
+  for (int i = 0; i < 64; ++i) shown += "\\0";
+  shown += "\xE2\x80\xA6\"";
+  for (int i = 0; i < 15; ++i) shown += ", \"p\"";
+  shown += ", \xE2\x80\xA6]";
+  EXPECT_EQ(crafted.warnings,
+            (std::vector<std::string>{shown, "unknown weekday node '" + std::string(64, 'W') + "\xE2\x80\xA6'"}));
 }
 
 TEST(CalendarNodes, ParsesNamesParamsAndChildren) {

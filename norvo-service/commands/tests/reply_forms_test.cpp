@@ -51,7 +51,7 @@ TEST_F(ReplyFormTest, ScenarioEditorContext) {
       R"json("finish":null,"id":2006,"kind":"WbsSummary","name":"Summary","originalDays":33.333333333333336,)json"
       R"json("remainingDays":0.016666666666666666,"start":null,"status":"Completed","totalFloatDays":null,)json"
       R"json("wbsId":1002},{"calendarId":77,"code":"A1060","constraint":null,"constraintDate":null,)json"
-      R"json("critical":false,"finish":"2024-03-01T17:00:00","id":2007,"kind":"Unknown","name":"Ctrl\u0001char",)json"
+      R"json("critical":false,"finish":"2024-03-01T17:00:00","id":2007,"kind":"Unknown","name":"Ctrlchar",)json"
       R"json("originalDays":1.0,"remainingDays":1.0,"start":"2024-03-01T08:00:00","status":"NotStarted",)json"
       R"json("totalFloatDays":65.0,"wbsId":7777},{"calendarId":null,"code":"A1070","constraint":null,)json"
       R"json("constraintDate":null,"critical":false,"finish":"2024-03-01T12:00:00","id":2008,"kind":"Unknown",)json"

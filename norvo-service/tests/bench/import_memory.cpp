@@ -1,11 +1,13 @@
-// The memory an import of a large crafted export takes, and a load of the dataset it stored, as
-// multiples of the file's size, wherever the bulk of the file sits: a run of NUL bytes in a WBS name or an
-// activity name (both in lists long enough to be written on the compressing threads), control bytes or
-// text that hardly compresses in an activity name, one huge line, one row of millions of values,
-// millions of short rows.
+// The memory an import of a large crafted export takes, a load of the dataset it stored and the schedule
+// view the page asks for next, as multiples of the file's size, wherever the bulk of the file sits: a run
+// of NUL bytes in a WBS name or an activity name (both in lists long enough to be written on the
+// compressing threads), control bytes or text that hardly compresses in an activity name, one huge line,
+// one row of millions of values, millions of short rows.
 //
-// Counters: file_MB; import_peak_MB and load_peak_MB (the peak resident memory during the step less
-// what was resident before it); import_over_file and load_over_file (those against the file's size).
+// Counters: file_MB; import_peak_MB, load_peak_MB and view_peak_MB (the peak resident memory during the
+// step less what was resident before it); shown_peak_MB (the same over an import and the view right after
+// it, as the page does them); import_over_file, load_over_file, view_over_file and shown_over_file (those
+// against the file's size); reply_over_file (the view's reply against the file's size).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -14,6 +16,7 @@
 #include <random>
 
 #include "bench/program_arenas_main.hpp"
+#include "norvo/commands/service_call.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/import.hpp"
@@ -127,10 +130,25 @@ void BM_ImportMemory(benchmark::State& state) {
     const std::string bytes = crafted_file(kind, target);
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-  const double file_mb = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
-  double import_mb = 0, load_mb = 0;
+  const std::size_t file_bytes = std::filesystem::file_size(path);
+  const double file_mb = static_cast<double>(file_bytes) / (1 << 20);
+  const commands::ShellContext shell;
+  double import_mb = 0, load_mb = 0, view_mb = 0, shown_mb = 0;
+  std::size_t reply_bytes = 0;
   for (auto _ : state) {
     int64_t id = 0;
+    commands::Json view_args;
+    // The view the page asks for after an import, its reply's size; false (the benchmark skipped) on an
+    // error.
+    auto show = [&] {
+      auto reply = commands::service_reply(*service, shell, "schedule_view", view_args);
+      if (!reply) {
+        state.SkipWithError(reply.error().text().c_str());
+        return false;
+      }
+      reply_bytes = std::move(*reply).text().size();
+      return true;
+    };
     {
       // What earlier steps freed goes back first, so that the probe's starting figure is what is in use.
       ::malloc_trim(0);
@@ -142,7 +160,10 @@ void BM_ImportMemory(benchmark::State& state) {
         break;
       }
       id = (*r)["datasetId"];
+      view_args = {{"datasetId", id}, {"projectId", (*r)["projects"][0]["id"]}};
       import_mb = static_cast<double>(probe.extra_kb(peak).value_or(-1024)) / 1024;
+      if (!show()) break;
+      shown_mb = static_cast<double>(probe.extra_kb(bench::peak_rss_kb()).value_or(-1024)) / 1024;
     }
     {
       core::remove_cached_dataset(*service, id);
@@ -157,14 +178,26 @@ void BM_ImportMemory(benchmark::State& state) {
       load_mb = static_cast<double>(probe.extra_kb(peak).value_or(-1024)) / 1024;
       core::remove_cached_dataset(*service, id);
     }
+    {
+      ::malloc_trim(0);
+      bench::MemoryProbe probe;
+      if (!show()) break;
+      view_mb = static_cast<double>(probe.extra_kb(bench::peak_rss_kb()).value_or(-1024)) / 1024;
+      core::remove_cached_dataset(*service, id);
+    }
     auto lock = service->store.lock();
     (void)core::store_delete_dataset(**lock, id);
   }
   state.counters["file_MB"] = file_mb;
   state.counters["import_peak_MB"] = import_mb;
   state.counters["load_peak_MB"] = load_mb;
+  state.counters["view_peak_MB"] = view_mb;
+  state.counters["shown_peak_MB"] = shown_mb;
   state.counters["import_over_file"] = import_mb / file_mb;
   state.counters["load_over_file"] = load_mb / file_mb;
+  state.counters["view_over_file"] = view_mb / file_mb;
+  state.counters["shown_over_file"] = shown_mb / file_mb;
+  state.counters["reply_over_file"] = static_cast<double>(reply_bytes) / static_cast<double>(file_bytes);
 }
 BENCHMARK(BM_ImportMemory)
     ->ArgsProduct({{static_cast<int>(Filler::WbsNameNul), static_cast<int>(Filler::ActivityNameNul),

@@ -48,29 +48,22 @@ std::string count_warning(std::size_t count, std::string_view text) {
 
 }  // namespace
 
-std::optional<Constraint> constraint_from_p6(std::string_view code_text, std::string_view date_text) {
-  const std::string_view code = trim_white_space(code_text);
-  const auto kind = constraint_kind_from_p6_code(code);
-  if (!kind) return std::nullopt;
-  return Constraint{*kind, parse_xer_datetime(date_text), std::string(code)};
-}
-
 namespace {
 
 // The fields of TASK that an activity is built from, each located once.
 struct TaskColumns {
-  explicit TaskColumns(const XerTable& t)
+  TaskColumns(const XerTable& t, TextBounds& bounds)
       : task_id(t, "task_id"),
         proj_id(t, "proj_id"),
         wbs_id(t, "wbs_id"),
         clndr_id(t, "clndr_id"),
         rsrc_id(t, "rsrc_id"),
-        task_code(t, "task_code"),
-        task_name(t, "task_name"),
+        task_code(t, "task_code", kCodeBytes, bounds),
+        task_name(t, "task_name", kNameBytes, bounds),
         task_type(t, "task_type"),
         status_code(t, "status_code"),
-        duration_type(t, "duration_type"),
-        pct_type(t, "complete_pct_type"),
+        duration_type(t, "duration_type", kCodeBytes, bounds),
+        pct_type(t, "complete_pct_type", kCodeBytes, bounds),
         target_drtn(t, "target_drtn_hr_cnt"),
         remain_drtn(t, "remain_drtn_hr_cnt"),
         phys_pct(t, "phys_complete_pct"),
@@ -89,20 +82,36 @@ struct TaskColumns {
         resume(t, "resume_date"),
         total_float(t, "total_float_hr_cnt"),
         free_float(t, "free_float_hr_cnt"),
-        cstr_type(t, "cstr_type"),
+        cstr_type(t, "cstr_type", kCodeBytes, bounds),
         cstr_date(t, "cstr_date"),
-        cstr_type2(t, "cstr_type2"),
+        cstr_type2(t, "cstr_type2", kCodeBytes, bounds),
         cstr_date2(t, "cstr_date2"),
         driving(t, "driving_path_flag"),
         float_path(t, "float_path"),
         float_path_order(t, "float_path_order"),
-        priority(t, "priority_type"),
-        guid(t, "guid") {}
-  Column task_id, proj_id, wbs_id, clndr_id, rsrc_id, task_code, task_name, task_type, status_code, duration_type,
-      pct_type, target_drtn, remain_drtn, phys_pct, act_start, act_end, early_start, early_end, late_start, late_end,
-      target_start, target_end, restart, reend, expect_end, suspend, resume, total_float, free_float, cstr_type,
-      cstr_date, cstr_type2, cstr_date2, driving, float_path, float_path_order, priority, guid;
+        priority(t, "priority_type", kCodeBytes, bounds),
+        guid(t, "guid", kCodeBytes, bounds) {}
+  Column task_id, proj_id, wbs_id, clndr_id, rsrc_id;
+  TextColumn task_code, task_name;
+  Column task_type, status_code;
+  TextColumn duration_type, pct_type;
+  Column target_drtn, remain_drtn, phys_pct, act_start, act_end, early_start, early_end, late_start, late_end,
+      target_start, target_end, restart, reend, expect_end, suspend, resume, total_float, free_float;
+  TextColumn cstr_type;
+  Column cstr_date;
+  TextColumn cstr_type2;
+  Column cstr_date2, driving, float_path, float_path_order;
+  TextColumn priority, guid;
 };
+
+// A constraint from its P6 code, kept trimmed, and its date: none without a code.
+std::optional<Constraint> constraint_of(const TextColumn& code, const Column& date, const XerRow& row) {
+  std::optional<std::string> text = code.trimmed(row);
+  if (!text) return std::nullopt;
+  const auto kind = constraint_kind_from_p6_code(*text);
+  if (!kind) return std::nullopt;
+  return Constraint{*kind, parse_xer_datetime(date.value(row)), std::move(*text)};
+}
 
 // The activity of one TASK row; false for a row without its ids, which gives none.
 bool build_activity(const TaskColumns& c, const XerRow& row, Activity& a) {
@@ -114,11 +123,11 @@ bool build_activity(const TaskColumns& c, const XerRow& row, Activity& a) {
   a.wbs_id = parse_xer_id(c.wbs_id.value(row));
   a.calendar_id = parse_xer_id(c.clndr_id.value(row));
   a.primary_resource_id = parse_xer_id(c.rsrc_id.value(row));
-  a.code = std::string(c.task_code.value(row));
+  a.code = c.task_code.text(row);
   a.kind = activity_kind_from_code(c.task_type.value(row));
   a.status = activity_status_from_code(c.status_code.value(row));
-  a.duration_type = xer_trimmed_text(c.duration_type.value(row));
-  a.percent_complete_type = xer_trimmed_text(c.pct_type.value(row));
+  a.duration_type = c.duration_type.trimmed(row);
+  a.percent_complete_type = c.pct_type.trimmed(row);
   a.original_duration_hrs = xer_number_or_zero(c.target_drtn.value(row));
   a.remaining_duration_hrs = xer_number_or_zero(c.remain_drtn.value(row));
   a.physical_percent_complete = xer_number(c.phys_pct.value(row));
@@ -137,20 +146,20 @@ bool build_activity(const TaskColumns& c, const XerRow& row, Activity& a) {
   a.resume_date = parse_xer_datetime(c.resume.value(row));
   a.total_float_hrs = xer_number(c.total_float.value(row));
   a.free_float_hrs = xer_number(c.free_float.value(row));
-  a.primary_constraint = constraint_from_p6(c.cstr_type.value(row), c.cstr_date.value(row));
-  a.secondary_constraint = constraint_from_p6(c.cstr_type2.value(row), c.cstr_date2.value(row));
+  a.primary_constraint = constraint_of(c.cstr_type, c.cstr_date, row);
+  a.secondary_constraint = constraint_of(c.cstr_type2, c.cstr_date2, row);
   a.driving_path = xer_y_flag(c.driving.value(row));
   a.float_path = parse_xer_id(c.float_path.value(row));
   a.float_path_order = parse_xer_id(c.float_path_order.value(row));
-  a.priority = xer_trimmed_text(c.priority.value(row));
+  a.priority = c.priority.trimmed(row);
   return true;
 }
 
 // The activity's texts that are too long to stay inside their strings, taken on one thread after the
 // rows: on several at once, their allocations would wait for one another.
 void name_activity(const TaskColumns& c, const XerRow& row, Activity& a) {
-  a.name = std::string(c.task_name.value(row));
-  a.guid = xer_trimmed_text(c.guid.value(row));
+  a.name = c.task_name.text(row);
+  a.guid = c.guid.trimmed(row);
 }
 
 struct TaskPredColumns {
@@ -211,10 +220,10 @@ std::size_t build_rows(const XerTable& t, const Columns& columns, BuildOne build
 
 }  // namespace
 
-void build_activities(const XerFile& file, Schedule& s) {
+void build_activities(const XerFile& file, Schedule& s, TextBounds& bounds) {
   const XerTable* t = find_table(file, "TASK");
   if (!t) return;
-  build_rows(*t, TaskColumns(*t), build_activity, s.activities, name_activity);
+  build_rows(*t, TaskColumns(*t, bounds), build_activity, s.activities, name_activity);
 }
 
 void build_relationships(const XerFile& file, Schedule& s) {

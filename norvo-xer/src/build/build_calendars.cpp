@@ -72,12 +72,12 @@ void inherit_base_exceptions(std::vector<Calendar>& calendars) {
 
 }  // namespace
 
-void build_calendars(const XerFile& file, Schedule& s) {
+void build_calendars(const XerFile& file, Schedule& s, TextBounds& bounds) {
   std::vector<int64_t> remembered;
   if (const XerTable* t = find_table(file, "CALENDAR")) {
-    const Column clndr_id(*t, "clndr_id"), data(*t, "clndr_data"), name(*t, "clndr_name"), type(*t, "clndr_type"),
-        proj_id(*t, "proj_id"), base_id(*t, "base_clndr_id"), default_flag(*t, "default_flag"),
-        day_hr(*t, "day_hr_cnt"), week_hr(*t, "week_hr_cnt");
+    const Column clndr_id(*t, "clndr_id"), data(*t, "clndr_data"), proj_id(*t, "proj_id"), base_id(*t, "base_clndr_id"),
+        default_flag(*t, "default_flag"), day_hr(*t, "day_hr_cnt"), week_hr(*t, "week_hr_cnt");
+    const TextColumn name(*t, "clndr_name", kNameBytes, bounds), type(*t, "clndr_type", kCodeBytes, bounds);
     s.calendars.reserve(t->row_count());
     for (const XerRow row : t->rows()) {
       const auto id = parse_xer_id(clndr_id.value(row));
@@ -85,8 +85,8 @@ void build_calendars(const XerFile& file, Schedule& s) {
       ParsedCalendarData parsed = parse_calendar_data(data.value(row));
       Calendar& c = s.calendars.emplace_back();
       c.id = *id;
-      c.name = std::string(name.value(row));
-      c.kind = std::string(type.value(row));
+      c.name = name.text(row);
+      c.kind = type.text(row);
       c.project_id = parse_xer_id(proj_id.value(row));
       c.base_calendar_id = parse_xer_id(base_id.value(row));
       c.is_default = xer_y_flag(default_flag.value(row));
@@ -110,12 +110,13 @@ void build_calendars(const XerFile& file, Schedule& s) {
   inherit_base_exceptions(s.calendars);
 }
 
-void build_wbs_nodes(const XerFile& file, Schedule& s) {
+void build_wbs_nodes(const XerFile& file, Schedule& s, TextBounds& bounds) {
   const XerTable* t = find_table(file, "PROJWBS");
   if (!t) return;
-  const Column wbs_id(*t, "wbs_id"), proj_id(*t, "proj_id"), parent(*t, "parent_wbs_id"),
-      short_name(*t, "wbs_short_name"), name(*t, "wbs_name"), seq(*t, "seq_num"), node_flag(*t, "proj_node_flag"),
-      guid(*t, "guid");
+  const Column wbs_id(*t, "wbs_id"), proj_id(*t, "proj_id"), parent(*t, "parent_wbs_id"), seq(*t, "seq_num"),
+      node_flag(*t, "proj_node_flag");
+  const TextColumn short_name(*t, "wbs_short_name", kCodeBytes, bounds), name(*t, "wbs_name", kNameBytes, bounds),
+      guid(*t, "guid", kCodeBytes, bounds);
   s.wbs.reserve(t->row_count());
   for (const XerRow row : t->rows()) {
     const auto id = parse_xer_id(wbs_id.value(row));
@@ -125,11 +126,11 @@ void build_wbs_nodes(const XerFile& file, Schedule& s) {
     n.id = *id;
     n.project_id = *project;
     n.parent_id = parse_xer_id(parent.value(row));
-    n.code = std::string(short_name.value(row));
-    n.name = std::string(name.value(row));
+    n.code = short_name.text(row);
+    n.name = name.text(row);
     n.seq = xer_id_or_zero(seq.value(row));
     n.is_project_node = xer_y_flag(node_flag.value(row));
-    n.guid = xer_trimmed_text(guid.value(row));
+    n.guid = guid.trimmed(row);
   }
 }
 

@@ -20,12 +20,13 @@ double sum_or_zero(std::string_view regular, std::string_view overtime) {
 
 }  // namespace
 
-void build_resources(const XerFile& file, Schedule& s) {
+void build_resources(const XerFile& file, Schedule& s, TextBounds& bounds) {
   const XerTable* t = find_table(file, "RSRC");
   if (!t) return;
   const Column rsrc_id(*t, "rsrc_id"), parent(*t, "parent_rsrc_id"), clndr_id(*t, "clndr_id"),
-      short_name(*t, "rsrc_short_name"), name(*t, "rsrc_name"), type(*t, "rsrc_type"), qty(*t, "def_qty_per_hr"),
-      active(*t, "active_flag");
+      qty(*t, "def_qty_per_hr"), active(*t, "active_flag");
+  const TextColumn short_name(*t, "rsrc_short_name", kCodeBytes, bounds), name(*t, "rsrc_name", kNameBytes, bounds),
+      type(*t, "rsrc_type", kCodeBytes, bounds);
   s.resources.reserve(t->row_count());
   for (const XerRow row : t->rows()) {
     const auto id = parse_xer_id(rsrc_id.value(row));
@@ -34,9 +35,9 @@ void build_resources(const XerFile& file, Schedule& s) {
     r.id = *id;
     r.parent_id = parse_xer_id(parent.value(row));
     r.calendar_id = parse_xer_id(clndr_id.value(row));
-    r.short_name = std::string(short_name.value(row));
-    r.name = std::string(name.value(row));
-    r.kind = std::string(type.value(row));
+    r.short_name = short_name.text(row);
+    r.name = name.text(row);
+    r.kind = type.text(row);
     r.default_units_per_hr = xer_number(qty.value(row));
     r.active = trim_white_space(active.value(row)) != "N";
   }
@@ -61,14 +62,14 @@ void build_resource_rates(const XerFile& file, Schedule& s) {
   }
 }
 
-void build_assignments(const XerFile& file, Schedule& s) {
+void build_assignments(const XerFile& file, Schedule& s, TextBounds& bounds) {
   const XerTable* t = find_table(file, "TASKRSRC");
   if (!t) return;
   const Column taskrsrc_id(*t, "taskrsrc_id"), task_id(*t, "task_id"), proj_id(*t, "proj_id"), rsrc_id(*t, "rsrc_id"),
       role_id(*t, "role_id"), target_qty(*t, "target_qty"), remain_qty(*t, "remain_qty"),
       act_reg_qty(*t, "act_reg_qty"), act_ot_qty(*t, "act_ot_qty"), target_cost(*t, "target_cost"),
-      act_reg_cost(*t, "act_reg_cost"), act_ot_cost(*t, "act_ot_cost"), remain_cost(*t, "remain_cost"),
-      rsrc_type(*t, "rsrc_type");
+      act_reg_cost(*t, "act_reg_cost"), act_ot_cost(*t, "act_ot_cost"), remain_cost(*t, "remain_cost");
+  const TextColumn rsrc_type(*t, "rsrc_type", kCodeBytes, bounds);
   s.assignments.reserve(t->row_count());
   for (const XerRow row : t->rows()) {
     const auto id = parse_xer_id(taskrsrc_id.value(row));
@@ -86,33 +87,35 @@ void build_assignments(const XerFile& file, Schedule& s) {
     a.budgeted_cost = xer_number_or_zero(target_cost.value(row));
     a.actual_cost = sum_or_zero(act_reg_cost.value(row), act_ot_cost.value(row));
     a.remaining_cost = xer_number_or_zero(remain_cost.value(row));
-    a.resource_kind = xer_trimmed_text(rsrc_type.value(row));
+    a.resource_kind = rsrc_type.trimmed(row);
   }
 }
 
-void build_code_types(const XerFile& file, Schedule& s) {
+void build_code_types(const XerFile& file, Schedule& s, TextBounds& bounds) {
   const XerTable* t = find_table(file, "ACTVTYPE");
   if (!t) return;
-  const Column type_id(*t, "actv_code_type_id"), name(*t, "actv_code_type"), scope(*t, "actv_code_type_scope"),
-      proj_id(*t, "proj_id"), seq(*t, "seq_num");
+  const Column type_id(*t, "actv_code_type_id"), proj_id(*t, "proj_id"), seq(*t, "seq_num");
+  const TextColumn name(*t, "actv_code_type", kNameBytes, bounds),
+      scope(*t, "actv_code_type_scope", kCodeBytes, bounds);
   s.code_types.reserve(t->row_count());
   for (const XerRow row : t->rows()) {
     const auto id = parse_xer_id(type_id.value(row));
     if (!id) continue;
     ActivityCodeType& c = s.code_types.emplace_back();
     c.id = *id;
-    c.name = std::string(name.value(row));
-    c.scope = xer_trimmed_text(scope.value(row));
+    c.name = name.text(row);
+    c.scope = scope.trimmed(row);
     c.project_id = parse_xer_id(proj_id.value(row));
     c.seq = xer_id_or_zero(seq.value(row));
   }
 }
 
-void build_codes(const XerFile& file, Schedule& s) {
+void build_codes(const XerFile& file, Schedule& s, TextBounds& bounds) {
   const XerTable* t = find_table(file, "ACTVCODE");
   if (!t) return;
   const Column code_id(*t, "actv_code_id"), type_id(*t, "actv_code_type_id"), parent(*t, "parent_actv_code_id"),
-      short_name(*t, "short_name"), name(*t, "actv_code_name"), seq(*t, "seq_num");
+      seq(*t, "seq_num");
+  const TextColumn short_name(*t, "short_name", kCodeBytes, bounds), name(*t, "actv_code_name", kNameBytes, bounds);
   s.codes.reserve(t->row_count());
   for (const XerRow row : t->rows()) {
     const auto id = parse_xer_id(code_id.value(row));
@@ -122,8 +125,8 @@ void build_codes(const XerFile& file, Schedule& s) {
     c.id = *id;
     c.type_id = *type;
     c.parent_id = parse_xer_id(parent.value(row));
-    c.value = std::string(short_name.value(row));
-    c.description = std::string(name.value(row));
+    c.value = short_name.text(row);
+    c.description = name.text(row);
     c.seq = xer_id_or_zero(seq.value(row));
   }
 }
@@ -143,25 +146,26 @@ void build_code_assignments(const XerFile& file, Schedule& s) {
   }
 }
 
-void build_udf_types(const XerFile& file, Schedule& s) {
+void build_udf_types(const XerFile& file, Schedule& s, TextBounds& bounds) {
   const XerTable* t = find_table(file, "UDFTYPE");
   if (!t) return;
-  const Column type_id(*t, "udf_type_id"), table(*t, "table_name"), label(*t, "udf_type_label"),
-      data_type(*t, "logical_data_type");
+  const Column type_id(*t, "udf_type_id");
+  const TextColumn table(*t, "table_name", kCodeBytes, bounds), label(*t, "udf_type_label", kNameBytes, bounds),
+      data_type(*t, "logical_data_type", kCodeBytes, bounds);
   s.udf_types.reserve(t->row_count());
   for (const XerRow row : t->rows()) {
     const auto id = parse_xer_id(type_id.value(row));
     if (!id) continue;
-    s.udf_types.push_back(
-        UdfType{*id, std::string(table.value(row)), std::string(label.value(row)), std::string(data_type.value(row))});
+    s.udf_types.push_back(UdfType{*id, table.text(row), label.text(row), data_type.text(row)});
   }
 }
 
-void build_udf_values(const XerFile& file, Schedule& s) {
+void build_udf_values(const XerFile& file, Schedule& s, TextBounds& bounds) {
   const XerTable* t = find_table(file, "UDFVALUE");
   if (!t) return;
-  const Column type_id(*t, "udf_type_id"), fk_id(*t, "fk_id"), proj_id(*t, "proj_id"), text(*t, "udf_text"),
-      number(*t, "udf_number"), date(*t, "udf_date"), code_id(*t, "udf_code_id");
+  const Column type_id(*t, "udf_type_id"), fk_id(*t, "fk_id"), proj_id(*t, "proj_id"), number(*t, "udf_number"),
+      date(*t, "udf_date"), code_id(*t, "udf_code_id");
+  const TextColumn text(*t, "udf_text", kTextBytes, bounds);
   s.udf_values.reserve(t->row_count());
   for (const XerRow row : t->rows()) {
     const auto type = parse_xer_id(type_id.value(row));
@@ -171,24 +175,25 @@ void build_udf_values(const XerFile& file, Schedule& s) {
     v.type_id = *type;
     v.foreign_id = *foreign;
     v.project_id = parse_xer_id(proj_id.value(row));
-    v.text = xer_trimmed_text(text.value(row));
+    v.text = text.trimmed(row);
     v.number = xer_number(number.value(row));
     v.date = parse_xer_datetime(date.value(row));
     v.code_id = parse_xer_id(code_id.value(row));
   }
 }
 
-void build_expenses(const XerFile& file, Schedule& s) {
+void build_expenses(const XerFile& file, Schedule& s, TextBounds& bounds) {
   const XerTable* t = find_table(file, "PROJCOST");
   if (!t) return;
-  const Column cost_id(*t, "cost_item_id"), task_id(*t, "task_id"), proj_id(*t, "proj_id"), name(*t, "cost_name"),
+  const Column cost_id(*t, "cost_item_id"), task_id(*t, "task_id"), proj_id(*t, "proj_id"),
       target_cost(*t, "target_cost"), act_cost(*t, "act_cost"), remain_cost(*t, "remain_cost");
+  const TextColumn name(*t, "cost_name", kNameBytes, bounds);
   s.expenses.reserve(t->row_count());
   for (const XerRow row : t->rows()) {
     const auto id = parse_xer_id(cost_id.value(row));
     const auto activity = parse_xer_id(task_id.value(row));
     if (!id || !activity) continue;
-    s.expenses.push_back(Expense{*id, *activity, xer_id_or_zero(proj_id.value(row)), std::string(name.value(row)),
+    s.expenses.push_back(Expense{*id, *activity, xer_id_or_zero(proj_id.value(row)), name.text(row),
                                  xer_number_or_zero(target_cost.value(row)), xer_number_or_zero(act_cost.value(row)),
                                  xer_number_or_zero(remain_cost.value(row))});
   }

@@ -53,17 +53,40 @@ bool is_printable(char32_t c) {
   return true;
 }
 
+// A warning shows at most this many parameters, and this many characters of each name or parameter: real
+// calendar data holds a few short ones, and a crafted one must not make a warning longer than itself.
+constexpr std::size_t kShownParams = 16;
+constexpr std::size_t kShownChars = 64;
+
+// A name from the data as shown in warnings: its first kShownChars characters, then "…" when cut.
+std::string shown_name(std::string_view name) {
+  const std::string_view shown = utf8_prefix(name, kShownChars);
+  std::string out(shown);
+  if (shown.size() < name.size()) out += "\u2026";
+  return out;
+}
+
 // The parameter list as shown in warnings: ["s", "08:00", "f"], with quotation marks and
 // backslashes escaped, NUL as \0 and other unprintable characters as \u{hex}. A byte that is not
-// well-formed UTF-8 is shown as U+FFFD.
+// well-formed UTF-8 is shown as U+FFFD. Past kShownParams parameters or kShownChars characters of one,
+// "…" stands for the rest.
 std::string show_params(const std::vector<std::string>& params) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "[";
   for (std::size_t k = 0; k < params.size(); ++k) {
     if (k > 0) out += ", ";
+    if (k == kShownParams) {
+      out += "\u2026";
+      break;
+    }
     out.push_back('"');
     const std::string& p = params[k];
-    for (std::size_t i = 0; i < p.size();) {
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < p.size(); ++shown) {
+      if (shown == kShownChars) {
+        out += "\u2026";
+        break;
+      }
       const Utf8Step step = utf8_next(p, i);
       const char32_t c = step.code_point;
       i += step.length;
@@ -242,7 +265,7 @@ ParsedCalendarData parse_calendar_data(std::string_view raw) {
       if (number && *number >= 1 && *number <= 7) {
         out.week[*number - 1] = parse_work_periods(day.children, out.warnings);
       } else {
-        out.warnings.push_back("unknown weekday node '" + day.name + "'");
+        out.warnings.push_back("unknown weekday node '" + shown_name(day.name) + "'");
       }
     }
   } else {

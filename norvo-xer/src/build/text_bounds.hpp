@@ -1,0 +1,132 @@
+#pragma once
+// Text that no P6 export carries, bounded where the builder copies it into the schedule, so that every
+// source (XER files and the tables the P6 connectors make) is bounded alike: control characters other
+// than tab, line feed and carriage return are removed, and a text far longer than P6 lets its field hold
+// is cut at a character's start. Every text bounded is noted by table, row and field; the notes become
+// the schedule's warnings. A plain text (short enough, no control character) costs one length compare
+// and one scan of its bytes.
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "build/table_access.hpp"
+#include "norvo/xer/reader.hpp"
+
+namespace norvo::build {
+
+// The most bytes a field of each kind keeps, many times what P6 lets it hold (in characters of up to four
+// bytes each), so nothing an export carries is ever cut:
+// ids and codes (activity ids 40 characters, project, WBS and resource ids 20, P6's type codes fewer);
+inline constexpr std::size_t kCodeBytes = std::size_t{1} << 10;
+// names (activity and code value names 120 characters, WBS and resource names 100, calendar names fewer);
+inline constexpr std::size_t kNameBytes = std::size_t{4} << 10;
+// any other text the schedule keeps (user-field texts 255 characters, scheduling options, header values).
+inline constexpr std::size_t kTextBytes = std::size_t{64} << 10;
+
+// The warnings listed one by one; the rest are counted in one more.
+inline constexpr std::size_t kListedBoundedTexts = 50;
+
+// Whether the text needs no bounding: at most `limit` bytes and no control character other than tab, line
+// feed and carriage return.
+inline bool plain_text(std::string_view text, std::size_t limit) {
+  if (text.size() > limit) return false;
+  unsigned control = 0;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    control |= static_cast<unsigned>(c < 0x20 && c != '\t' && c != '\n' && c != '\r');
+  }
+  return control == 0;
+}
+
+// A text after bounding, and what bounding did to it.
+struct BoundedText {
+  std::string text;
+  std::size_t removed = 0;   // control characters taken out
+  std::size_t cut_from = 0;  // the bytes left after that, when they were cut to the limit; else 0
+};
+
+// The text with its control characters other than tab, line feed and carriage return removed and, when
+// still longer than `limit` bytes, cut to at most `limit` at the start of a character; `trim`: the result
+// trimmed of white space again (for the fields that are kept trimmed).
+BoundedText bound_text(std::string_view text, std::size_t limit, bool trim);
+
+// Where a bounded text stood. `table` is the table's place in the file (the header: none), `row` the
+// row's place in its table, `field` the field's place in the table's field list (in the header: the value's
+// number); the names are views into the file.
+struct TextPlace {
+  enum class Part { Header, TableName, FieldName, Value };
+  Part part = Part::Value;
+  std::size_t table = 0;
+  std::size_t row = 0;
+  std::size_t field = 0;
+  std::string_view table_name;
+  std::string_view field_name;
+};
+
+// The notes of one build, taken from any thread. Only the first kListedBoundedTexts in file order are kept
+// whole; the others are counted.
+class TextBounds {
+ public:
+  explicit TextBounds(const XerFile& file) : file_(file) {}
+
+  // The text of a field bounded, noted when bounding changed it.
+  std::string bounded(std::string_view text, std::size_t limit, const TextPlace& place, bool trim = false) {
+    if (plain_text(text, limit)) return std::string(text);
+    return bounded_slowly(text, limit, place, trim);
+  }
+  // The table's place in the file.
+  std::size_t table_place(const XerTable& table) const {
+    return static_cast<std::size_t>(&table - file_.tables.data());
+  }
+  // The warnings, in file order.
+  std::vector<std::string> warnings();
+
+ private:
+  struct Note {
+    TextPlace place;
+    std::size_t removed = 0;
+    std::size_t cut_from = 0;
+    std::size_t kept = 0;
+  };
+  std::string bounded_slowly(std::string_view text, std::size_t limit, const TextPlace& place, bool trim);
+  void keep_first();
+
+  const XerFile& file_;
+  std::mutex mutex_;
+  std::vector<Note> notes_;
+  std::size_t noted_ = 0;
+};
+
+// A text field of one table, located by name once like a Column, whose texts are bounded as they are
+// taken.
+class TextColumn {
+ public:
+  TextColumn(const XerTable& table, std::string_view name, std::size_t limit, TextBounds& bounds)
+      : column_(table, name), limit_(limit), bounds_(bounds) {
+    place_.table = bounds.table_place(table);
+    place_.table_name = table.name;
+    place_.field = table.field_position(name).value_or(0);
+    place_.field_name = name;
+  }
+  // The value as written, bounded.
+  std::string text(const XerRow& row) const {
+    const std::string_view v = column_.value(row);
+    if (plain_text(v, limit_)) return std::string(v);
+    return noted(v, row, false);
+  }
+  // The value trimmed of white space (none when that leaves nothing), bounded.
+  std::optional<std::string> trimmed(const XerRow& row) const;
+
+ private:
+  std::string noted(std::string_view value, const XerRow& row, bool trim) const;
+
+  Column column_;
+  std::size_t limit_;
+  TextBounds& bounds_;
+  TextPlace place_;
+};
+
+}  // namespace norvo::build
