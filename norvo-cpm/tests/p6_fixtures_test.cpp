@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/cpm/reconcile.hpp"
 #include "norvo/xer/reader.hpp"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "build/steps.hpp"
+#include "builder/steps.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "support/xer_text.hpp"
 
@@ -262,7 +262,7 @@ TEST(BuildReferences, FindEveryIdAmongThousands) {
   int64_t rel = 0;
   for (const int64_t id : present) s.relationships.push_back({++rel, id, present[0], 1, 1, RelationshipKind::FS, 0});
   for (const int64_t id : absent) s.relationships.push_back({++rel, present[1], id, 1, 1, RelationshipKind::FS, 0});
-  build::check_references(s);
+  builder::check_references(s);
   EXPECT_EQ(s.warnings, (std::vector<std::string>{"6 relationships reference activities missing from the file",
                                                   "1 activities reference a calendar that is not in the file",
                                                   "1 activities reference a WBS node that is not in the file"}));

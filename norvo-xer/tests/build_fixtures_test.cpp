@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/xer/reader.hpp"
 

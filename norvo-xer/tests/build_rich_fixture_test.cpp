@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/xer/reader.hpp"
 

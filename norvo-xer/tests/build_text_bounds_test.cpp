@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "build/text_bounds.hpp"
+#include "builder/text_bounds.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/xer/table.hpp"
 #include "support/xer_text.hpp"
@@ -15,7 +15,7 @@
 namespace norvo {
 namespace {
 
-using build::bound_text;
+using builder::bound_text;
 using testing::build_tables;
 using testing::TableText;
 
@@ -69,14 +69,14 @@ TEST(TextBounds, BoundText) {
       {after_nul(std::string(20, ' ')), 16, true, "", 1, 0},
   };
   for (const Case& c : cases) {
-    const build::BoundedText b = bound_text(c.text, c.limit, c.trim);
+    const builder::BoundedText b = bound_text(c.text, c.limit, c.trim);
     EXPECT_EQ(b.text, c.kept) << c.text.size();
     EXPECT_EQ(b.removed, c.removed) << c.text.size();
     EXPECT_EQ(b.cut_from, c.cut_from) << c.text.size();
-    EXPECT_EQ(build::plain_text(c.text, c.limit), c.removed == 0 && c.cut_from == 0 && !c.trim) << c.text.size();
+    EXPECT_EQ(builder::plain_text(c.text, c.limit), c.removed == 0 && c.cut_from == 0 && !c.trim) << c.text.size();
   }
   // A huge text is never copied whole.
-  const build::BoundedText big = bound_text(printable(std::size_t{8} << 20), 4096, false);
+  const builder::BoundedText big = bound_text(printable(std::size_t{8} << 20), 4096, false);
   EXPECT_EQ(big.text.size(), 4096u);
   EXPECT_LE(big.text.capacity(), 8192u);
 }
@@ -105,7 +105,7 @@ TEST(TextBounds, CraftedNamesAreBoundedWithAWarningNamingTableRowAndField) {
       build_tables(crafted(printable(std::size_t{1} << 20), "Pump " + kNuls + "house", std::string("\x01{G1}\x02", 6)));
   ASSERT_EQ(s.wbs.size(), 2u);
   ASSERT_EQ(s.activities.size(), 3u);
-  EXPECT_EQ(s.wbs[1].name, printable(std::size_t{1} << 20).substr(0, build::kNameBytes));
+  EXPECT_EQ(s.wbs[1].name, printable(std::size_t{1} << 20).substr(0, builder::kNameBytes));
   EXPECT_EQ(s.activities[1].name, "Pump house");
   EXPECT_EQ(s.activities[1].guid, "{G1}");
   EXPECT_EQ(s.activities[0].name, "Start");
@@ -196,7 +196,7 @@ TEST(TextBounds, HeaderTableNamesAndTheCountOfMany) {
   EXPECT_EQ(s.source.export_user, "admin");
   EXPECT_EQ(s.tables.at(1).name, "NOTE");
   // The header, 60 activity names and a table name: the first 50 in file order, then a count of the rest.
-  ASSERT_GE(s.warnings.size(), 1u + build::kListedBoundedTexts + 1u);
+  ASSERT_GE(s.warnings.size(), 1u + builder::kListedBoundedTexts + 1u);
   EXPECT_EQ(s.warnings[1], "ERMHDR value 4: 1 control characters removed");
   EXPECT_EQ(s.warnings[2], "TASK row 1, task_name: 1 control characters removed");
   EXPECT_EQ(s.warnings[50], "TASK row 49, task_name: 1 control characters removed");

@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "norvo/build/value_conversions.hpp"
+#include "norvo/builder/value_conversions.hpp"
 
 namespace norvo {
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/model/schedule.hpp"
 #include "norvo/xer/reader.hpp"
 

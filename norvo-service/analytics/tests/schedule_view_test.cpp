@@ -6,7 +6,7 @@
 #include "analytics_fixture.hpp"
 #include "norvo/analytics/activity_detail.hpp"
 #include "norvo/analytics/schedule_view.hpp"
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 #include "norvo/xer/reader.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "command_support.hpp"
 #include "norvo/base/sqlite.hpp"
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/xer/reader.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "core/dataset_store.hpp"
 #include "norvo/base/codec.hpp"
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/test_support/xer_generator.hpp"

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "norvo/base/codec.hpp"
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/model/schedule_json.hpp"

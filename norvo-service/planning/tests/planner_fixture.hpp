@@ -9,7 +9,7 @@
 
 #include "edit_fixture.hpp"
 #include "norvo/base/prepared_run.hpp"
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/model/extract.hpp"
 #include "norvo/xer/reader.hpp"
 

@@ -16,7 +16,7 @@
 #include "norvo/analytics/analysis_views_json.hpp"
 #include "norvo/analytics/compare.hpp"
 #include "norvo/analytics/schedule_view.hpp"
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/test_support/memory_probe.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 #include "norvo/xer/reader.hpp"

@@ -10,7 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/cpm/network.hpp"
 #include "norvo/cpm/options.hpp"

@@ -10,7 +10,7 @@
 
 #include "bench/program_arenas_main.hpp"
 #include "norvo/base/codec.hpp"
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/commands/service_call.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/import.hpp"

@@ -18,7 +18,7 @@
 
 #include "bench/p6xml_writer.hpp"
 #include "bench/program_arenas_main.hpp"
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/connectors/p6xml_import.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"

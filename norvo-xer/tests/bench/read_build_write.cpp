@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/test_support/memory_probe.hpp"
 #include "norvo/test_support/xer_generator.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/xer/reader.hpp"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace norvo::testing {

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "connectors/mapper_run.hpp"
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace norvo::connectors {

@@ -2,7 +2,7 @@
 // restricted to the projects, handed to the schedule builder as XER-named tables.
 #include <algorithm>
 
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/connectors/p6db.hpp"
 #include "norvo/text/ascii.hpp"
 #include "norvo/text/number.hpp"

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "norvo/base/codec.hpp"
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/connectors/p6xml_import.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/service.hpp"

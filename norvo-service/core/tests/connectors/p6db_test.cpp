@@ -7,7 +7,7 @@
 #include <iterator>
 #include <thread>
 
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/connectors/p6db.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/text/ascii.hpp"

@@ -9,7 +9,7 @@
 
 #include "norvo/analytics/compare.hpp"
 #include "norvo/base/args.hpp"
-#include "norvo/build/schedule_builder.hpp"
+#include "norvo/builder/schedule_builder.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"
 #include "norvo/xer/reader.hpp"

@@ -8,7 +8,7 @@
 #include "norvo/xer/reader.hpp"
 #include "norvo/xer/table.hpp"
 
-namespace norvo::build {
+namespace norvo::builder {
 
 // The first table whose name is exactly `name`, or none.
 inline const XerTable* find_table(const XerFile& file, std::string_view name) {
@@ -29,4 +29,4 @@ class Column {
   std::optional<std::size_t> position_;
 };
 
-}  // namespace norvo::build
+}  // namespace norvo::builder

@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "build/steps.hpp"
-#include "build/table_access.hpp"
-#include "norvo/build/value_conversions.hpp"
+#include "builder/steps.hpp"
+#include "builder/table_access.hpp"
+#include "norvo/builder/value_conversions.hpp"
 #include "norvo/xer/calendar.hpp"
 #include "norvo/xer/values.hpp"
 
-namespace norvo::build {
+namespace norvo::builder {
 namespace {
 
 bool has_work(const WorkWeek& week) {
@@ -149,4 +149,4 @@ void collect_calendar_warnings(Schedule& s) {
   }
 }
 
-}  // namespace norvo::build
+}  // namespace norvo::builder

@@ -1,4 +1,4 @@
-#include "build/text_bounds.hpp"
+#include "builder/text_bounds.hpp"
 
 #include <algorithm>
 #include <tuple>
@@ -6,7 +6,7 @@
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 
-namespace norvo::build {
+namespace norvo::builder {
 namespace {
 
 bool is_removed_control(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
@@ -125,4 +125,4 @@ std::string TextColumn::noted(std::string_view value, const XerRow& row, bool tr
   return bounds_.bounded(value, limit_, place, trim);
 }
 
-}  // namespace norvo::build
+}  // namespace norvo::builder

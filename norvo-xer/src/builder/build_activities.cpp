@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "build/row_ranges.hpp"
-#include "build/steps.hpp"
-#include "build/table_access.hpp"
-#include "norvo/build/value_conversions.hpp"
+#include "builder/row_ranges.hpp"
+#include "builder/steps.hpp"
+#include "builder/table_access.hpp"
+#include "norvo/builder/value_conversions.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/xer/values.hpp"
 
-namespace norvo::build {
+namespace norvo::builder {
 namespace {
 
 // Activity type and status codes are compared as written: untrimmed, case-sensitive.
@@ -311,4 +311,4 @@ void check_references(Schedule& s) {
     s.warnings.push_back(count_warning(no_wbs, " activities reference a WBS node that is not in the file"));
 }
 
-}  // namespace norvo::build
+}  // namespace norvo::builder

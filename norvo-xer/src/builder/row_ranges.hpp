@@ -8,7 +8,7 @@
 
 #include "norvo/text/worker_pool.hpp"
 
-namespace norvo::build {
+namespace norvo::builder {
 
 // Rows per range: short enough that a table of a few thousand rows still spreads evenly over the threads
 // that the tables built beside it leave free.
@@ -40,4 +40,4 @@ void keep_flagged(std::vector<T>& values, const std::vector<char>& keep) {
   values.erase(values.begin() + static_cast<std::ptrdiff_t>(w), values.end());
 }
 
-}  // namespace norvo::build
+}  // namespace norvo::builder

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string_view>
 
-#include "build/text_bounds.hpp"
+#include "builder/text_bounds.hpp"
 #include "norvo/model/schedule.hpp"
 #include "norvo/xer/reader.hpp"
 
-namespace norvo::build {
+namespace norvo::builder {
 
 // 1. The source record, and the warnings begun with "decoded as {}" and the reader's own warnings.
 void build_source(const XerFile& file, std::optional<std::string_view> file_name, Schedule& s, TextBounds& bounds);
@@ -43,4 +43,4 @@ void check_references(Schedule& s);
 // 12. The first three parse warnings of each calendar, into the schedule's warnings.
 void collect_calendar_warnings(Schedule& s);
 
-}  // namespace norvo::build
+}  // namespace norvo::builder

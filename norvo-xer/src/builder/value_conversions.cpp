@@ -1,4 +1,4 @@
-#include "norvo/build/value_conversions.hpp"
+#include "norvo/builder/value_conversions.hpp"
 
 #include <cmath>
 

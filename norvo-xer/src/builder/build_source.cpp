@@ -2,12 +2,12 @@
 #include <array>
 #include <vector>
 
-#include "build/steps.hpp"
-#include "build/table_access.hpp"
-#include "norvo/build/value_conversions.hpp"
+#include "builder/steps.hpp"
+#include "builder/table_access.hpp"
+#include "norvo/builder/value_conversions.hpp"
 #include "norvo/xer/values.hpp"
 
-namespace norvo::build {
+namespace norvo::builder {
 namespace {
 
 // A named scheduling option, trimmed and bounded like every option of its row, which notes the cell.
@@ -142,4 +142,4 @@ void build_schedule_options(const XerFile& file, Schedule& s, TextBounds& bounds
   }
 }
 
-}  // namespace norvo::build
+}  // namespace norvo::builder

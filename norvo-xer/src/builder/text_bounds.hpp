@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "build/table_access.hpp"
+#include "builder/table_access.hpp"
 #include "norvo/xer/reader.hpp"
 
-namespace norvo::build {
+namespace norvo::builder {
 
 // The most bytes a field of each kind keeps, many times what P6 lets it hold (in characters of up to four
 // bytes each), so nothing an export carries is ever cut:
@@ -129,4 +129,4 @@ class TextColumn {
   TextPlace place_;
 };
 
-}  // namespace norvo::build
+}  // namespace norvo::builder

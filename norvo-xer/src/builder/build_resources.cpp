@@ -2,13 +2,13 @@
 // row by row; a row without its required ids is skipped silently.
 #include <cmath>
 
-#include "build/steps.hpp"
-#include "build/table_access.hpp"
-#include "norvo/build/value_conversions.hpp"
+#include "builder/steps.hpp"
+#include "builder/table_access.hpp"
+#include "norvo/builder/value_conversions.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/xer/values.hpp"
 
-namespace norvo::build {
+namespace norvo::builder {
 namespace {
 
 // Regular plus overtime, each number or zero; a sum beyond the 64-bit range counts as 0 so that the
@@ -199,4 +199,4 @@ void build_expenses(const XerFile& file, Schedule& s, TextBounds& bounds) {
   }
 }
 
-}  // namespace norvo::build
+}  // namespace norvo::builder
