@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "norvo/p6/launch.hpp"
+#include "norvo/test_support/temp_dir.hpp"
 
 namespace norvo::p6 {
 namespace {
@@ -176,9 +175,8 @@ TEST(ParseLaunchArgs, EdgeCases) {
 // Absolute paths on this system: a leading "/" is a path, not an option prefix, for a file that exists
 // or a schedule name; P6's own "/KEY=value" options still parse.
 TEST(ParseLaunchArgs, AbsolutePathsOpenFiles) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("norvo-launch-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const test_support::TempDir folder;
+  const std::filesystem::path& dir = folder.path();
   const std::string export_file = (dir / "export").string();  // exists, no schedule extension
   std::ofstream(export_file) << "ERMHDR\n";
 

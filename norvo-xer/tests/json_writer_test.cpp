@@ -33,8 +33,10 @@ TEST(JsonWriter, EveryByteThatNeedsAnEscapeIsFoundAtEveryPlace) {
       write_json_string(out, text);
       std::string key_out = "{";
       JsonObjectWriter w(key_out);
-      write_bool_field(w, "k", true);
-      write_bool_field(w, text, false);
+      w.key("k");
+      write_json_bool(w.out(), true);
+      w.key(text);
+      write_json_bool(w.out(), false);
       key_out += "}";
       const bool escaped = c < 0x20 || c == '"' || c == '\\';
       EXPECT_EQ(out.size(), text.size() + 2 + (escaped ? (c < 0x20 ? 5 : 1) : 0)) << c << " at " << at;
@@ -59,38 +61,42 @@ TEST(JsonWriter, EscapedTextReadsBack) {
   EXPECT_EQ(*back, text);
 }
 
-TEST(JsonWriter, FieldWriters) {
+// The keys of an object and the value writers after them.
+TEST(JsonWriter, KeysAndValues) {
   std::string out = "{";
   JsonObjectWriter w(out);
   EXPECT_FALSE(w.has_key());
-  write_string_field(w, "s", "x");
+  w.key("s");
+  write_json_string(w.out(), "x");
   EXPECT_TRUE(w.has_key());
-  write_opt_string_field(w, "os", std::nullopt);
-  write_opt_string_field(w, "os2", std::string());
-  write_int_field(w, "i", -9223372036854775807 - 1);
-  write_opt_int_field(w, "oi", std::nullopt);
-  write_opt_int_field(w, "oi2", 7);
-  write_uint_field(w, "u", 18446744073709551615u);
+  w.key("null");
+  write_json_null(w.out());
+  w.key("i");
+  write_json_int(w.out(), -9223372036854775807 - 1);
+  w.key("u");
+  write_json_uint(w.out(), 18446744073709551615u);
   write_minute_field(w, "m", 1440);
-  write_number_field(w, "n", 8);
-  write_number_field(w, "nan", std::numeric_limits<double>::quiet_NaN());
-  write_opt_number_field(w, "on", std::nullopt);
-  write_opt_number_field(w, "oinf", -std::numeric_limits<double>::infinity());
-  write_opt_number_field(w, "on2", 1e16);
-  write_bool_field(w, "b", true);
-  write_opt_bool_field(w, "ob", std::nullopt);
-  write_opt_bool_field(w, "ob2", false);
-  write_opt_datetime_field(w, "dt", LocalDateTime{2024, 3, 5, 8, 0, 0, 500'000'000});
-  write_opt_datetime_field(w, "odt", std::nullopt);
-  write_enum_field(w, "e", "TaskDependent");
-  write_string_list_field(w, "l", {"a", "b\"c"});
-  write_warnings_field(w, {});
+  w.key("n");
+  write_json_number(w.out(), 8);
+  w.key("nan");
+  write_json_number(w.out(), std::numeric_limits<double>::quiet_NaN());
+  w.key("inf");
+  write_json_number(w.out(), -std::numeric_limits<double>::infinity());
+  w.key("big");
+  write_json_number(w.out(), 1e16);
+  w.key("b");
+  write_json_bool(w.out(), false);
+  w.key("dt");
+  write_json_datetime(w.out(), LocalDateTime{2024, 3, 5, 8, 0, 0, 500'000'000});
+  w.key("l");
+  write_json_string_array({"a", "b\"c"}, w.out());
+  w.key("a \"quoted\" key");
+  write_json_string_array({}, w.out());
   out.push_back('}');
   EXPECT_EQ(out,
-            "{\"s\":\"x\",\"os\":null,\"os2\":\"\",\"i\":-9223372036854775808,\"oi\":null,\"oi2\":7,"
-            "\"u\":18446744073709551615,\"m\":1440,\"n\":8.0,\"nan\":null,\"on\":null,\"oinf\":null,"
-            "\"on2\":1e+16,\"b\":true,\"ob\":null,\"ob2\":false,\"dt\":\"2024-03-05T08:00:00.500\","
-            "\"odt\":null,\"e\":\"TaskDependent\",\"l\":[\"a\",\"b\\\"c\"],\"warnings\":[]}");
+            "{\"s\":\"x\",\"null\":null,\"i\":-9223372036854775808,\"u\":18446744073709551615,\"m\":1440,"
+            "\"n\":8.0,\"nan\":null,\"inf\":null,\"big\":1e+16,\"b\":false,\"dt\":\"2024-03-05T08:00:00.500\","
+            "\"l\":[\"a\",\"b\\\"c\"],\"a \\\"quoted\\\" key\":[]}");
   JsonTextReader r(out);
   EXPECT_TRUE(r.skip_value().ok());
   EXPECT_TRUE(r.finish().ok());

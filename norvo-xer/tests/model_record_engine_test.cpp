@@ -71,13 +71,21 @@ TEST(RecordEngine, RecordTextIsTheValueWritersText) {
   for (const Setting& c : cases) {
     std::string expected = "{";
     json::JsonObjectWriter w{json::JsonOut(expected)};
-    json::write_int_field(w, "id", c.id);
-    json::write_opt_string_field(w, "note", c.note);
-    json::write_uint_field(w, "limit", c.limit);
-    json::write_string_field(w, "shade", c.shade == Shade::Dark ? "dark" : "light");
+    w.key("id");
+    json::write_json_int(w.out(), c.id);
+    w.key("note");
+    if (c.note)
+      json::write_json_string(w.out(), *c.note);
+    else
+      json::write_json_null(w.out());
+    w.key("limit");
+    json::write_json_uint(w.out(), c.limit);
+    w.key("shade");
+    json::write_json_string(w.out(), c.shade == Shade::Dark ? "dark" : "light");
     w.key("spanDays");
     json::write_json_number(w.out(), c.span_hrs / 24.0);
-    json::write_string_list_field(w, "tags", c.tags);
+    w.key("tags");
+    json::write_json_string_array(c.tags, w.out());
     expected += '}';
     std::string text;
     records::write_record(json::JsonOut(text), c);

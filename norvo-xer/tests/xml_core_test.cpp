@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "norvo/test_support/temp_dir.hpp"
 #include "norvo/xml/xml.hpp"
 
 namespace norvo::xml {
@@ -117,7 +119,8 @@ TEST(XmlCore, EntityAmplificationFails) {
 
 TEST(XmlCore, NothingOutsideTheTextIsLoaded) {
   // A file that would be read if external entities were followed.
-  const std::string secret = ::testing::TempDir() + "norvo_xml_secret.txt";
+  const test_support::TempDir dir;
+  const std::string secret = (dir.path() / "norvo_xml_secret.txt").string();
   std::ofstream(secret) << "SECRET";
   const std::string url = "file://" + secret;
   {

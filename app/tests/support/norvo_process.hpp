@@ -21,6 +21,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "norvo/test_support/temp_dir.hpp"
+
 extern char** environ;
 
 namespace norvo::test {
@@ -30,19 +32,14 @@ using namespace std::chrono_literals;
 
 // A temporary home with its own runtime and data folders, removed at the end.
 struct TempHome {
-  fs::path root, runtime, data;
+  test_support::TempDir folder;
+  fs::path root = folder.path(), runtime, data;
   TempHome() {
-    std::string tmpl = (fs::temp_directory_path() / "norvo-test-XXXXXX").string();
-    root = mkdtemp(tmpl.data());
     runtime = root / "run";
     data = root / "data";
     fs::create_directories(runtime);
     fs::create_directories(data);
     chmod(runtime.c_str(), 0700);
-  }
-  ~TempHome() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
   fs::path instance_file() const { return runtime / "com.brantel.norvo" / "instance.json"; }
 };

@@ -513,7 +513,9 @@ TEST(VersionIndex, PathsAmountsAndCodes) {
 
   const VersionIndex index = index_version(s, 1);
   ASSERT_EQ(index.activities.size(), 2u);
-  EXPECT_EQ(index.hours_per_day_of(1), 8.0);  // neither its calendar nor the project's is there
+  ASSERT_TRUE(index.holds(1) && index.holds(2));
+  const uint32_t first = *index.slot(1), second = *index.slot(2);
+  EXPECT_EQ(index.hours_per_day[first], 8.0);  // neither its calendar nor the project's is there
   EXPECT_EQ(index.wbs_path_of(10), "");
   EXPECT_EQ(index.wbs_path_of(11), "1");
   EXPECT_EQ(index.wbs_path_of(13), "1.2.3");
@@ -521,13 +523,14 @@ TEST(VersionIndex, PathsAmountsAndCodes) {
   EXPECT_EQ(index.wbs_path_of(31), "Y");  // its parent belongs to another project
   EXPECT_EQ(index.wbs_path_of(20).size(), 61u * 2 - 1);
   EXPECT_EQ(index.wbs_path_of(20).substr(0, 3), "C.D");  // walked from C up: 61 codes, topmost first
-  EXPECT_EQ(index.cost_of(1), 120.0);
-  EXPECT_EQ(index.units_of(1), 12.0);
+  EXPECT_EQ(index.cost[first], 120.0);
+  EXPECT_EQ(index.units[first], 12.0);
   std::vector<std::pair<std::string, double>> units;  // one entry per label, in label order
-  for (const LabelUnits& u : index.resource_units_of(1)) units.emplace_back(u.label, u.units);
+  for (const LabelUnits& u : index.resource_units_at(first)) units.emplace_back(u.label, u.units);
   EXPECT_EQ(units, (std::vector<std::pair<std::string, double>>{{"(role)", 6.0}, {"ENG1", 6.0}}));
-  EXPECT_EQ(index.cost_of(2), 12.5);
-  EXPECT_EQ(index.units_of(2), 0.0);
+  EXPECT_EQ(index.cost[second], 12.5);
+  EXPECT_EQ(index.units[second], 0.0);
+  EXPECT_TRUE(index.resource_units_at(second).empty());
   EXPECT_FALSE(index.holds(3));
   EXPECT_EQ(index_version(s, 42).critical_float_hrs, 0.0);
 }

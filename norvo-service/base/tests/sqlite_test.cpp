@@ -5,7 +5,8 @@
 
 #include <filesystem>
 #include <functional>
-#include <random>
+
+#include "norvo/test_support/temp_dir.hpp"
 
 namespace norvo::base {
 namespace {
@@ -105,10 +106,8 @@ TEST(Sqlite, ErrorsCarryTheDatabaseMessage) {
 }
 
 TEST(Sqlite, AWalCommitHookTakesOverTheCheckpointsAfterCommits) {
-  std::random_device rd;
-  const auto dir = std::filesystem::temp_directory_path() / ("norvo-sqlite-test-" + std::to_string(rd()));
-  std::filesystem::create_directories(dir);
-  const auto path = dir / "wal.db";
+  test_support::TempDir dir;
+  const auto path = dir.path() / "wal.db";
   {
     auto opened = Db::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     ASSERT_TRUE(opened.ok());
@@ -132,8 +131,6 @@ TEST(Sqlite, AWalCommitHookTakesOverTheCheckpointsAfterCommits) {
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_GT(std::filesystem::file_size(path), std::size_t{12000000});
   }
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // the stand-in P6 library.
 #include <signal.h>
 
+#include "bridge_support.hpp"
 #include "command_support.hpp"
-#include "connectors/bridge_support.hpp"
 #include "norvo/connectors/javaapi_bridge.hpp"
 #include "norvo/core/javaapi_live.hpp"
 #include "norvo/core/settings.hpp"

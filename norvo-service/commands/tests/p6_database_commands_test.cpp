@@ -3,9 +3,9 @@
 #include <thread>
 
 #include "command_support.hpp"
-#include "connectors/p6db_fixture.hpp"
 #include "norvo/core/p6_database.hpp"
 #include "norvo/core/version_ref.hpp"
+#include "p6db_fixture.hpp"
 
 namespace norvo::commands {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "fake_eppm_server.hpp"
 #include "norvo/connectors/eppm_test_seam.hpp"
+#include "norvo/test_support/temp_dir.hpp"
 
 namespace norvo::connectors {
 namespace {
@@ -81,9 +82,8 @@ std::string key_pem(EVP_PKEY* key) {
 }
 
 TEST(EppmTls, VerifiedAgainstTheStoreOrTheTestAuthority) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("norvo-eppm-tls-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const test_support::TempDir folder;
+  const std::filesystem::path& dir = folder.path();
   Key ca_key = new_key();
   Key server_key = new_key();
   ASSERT_TRUE(ca_key && server_key);
@@ -112,7 +112,6 @@ TEST(EppmTls, VerifiedAgainstTheStoreOrTheTestAuthority) {
       eppm_sign_in_trusting(wire::EppmConfig{server.url("127.0.0.1"), std::nullopt, "u", "basic"}, "pw", trust);
   ASSERT_FALSE(wrong_host);
   EXPECT_EQ(wrong_host.error().text().rfind("Sign-in: could not reach the server (", 0), 0u);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

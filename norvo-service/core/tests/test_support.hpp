@@ -1,51 +1,21 @@
 #pragma once
-// Shared helpers of the service core tests: temporary folders and a service opened in one.
+// Shared helpers of the service core tests: a service opened in a temporary folder.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
-#include <sstream>
-#include <string>
+#include <vector>
 
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/test_support/port_stand_ins.hpp"
+#include "norvo/test_support/temp_dir.hpp"
 
 namespace norvo::core::testing {
 
-// A fresh folder under the system's temporary folder, removed with its contents at the end.
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<unsigned> counter{0};
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("norvo-core-test-" + std::to_string(::getpid()) + "-" +
-                                                      std::to_string(counter++) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// A file's bytes; empty when it cannot be read.
-inline std::string read_file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+// The tests' temporary folders and file reads, for the service tests that name them from here.
+using test_support::read_file_bytes;
+using test_support::TempDir;
 
 // A service in the folder with every port bound to its stand-in; a test replaces the ports it tries.
 inline std::shared_ptr<Service> open_service(const std::filesystem::path& dir, p6::LaunchContext launch = {}) {

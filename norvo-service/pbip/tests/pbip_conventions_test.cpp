@@ -9,6 +9,7 @@
 #include "norvo/pbip/ids.hpp"
 #include "norvo/pbip/names.hpp"
 #include "norvo/pbip/project_filter.hpp"
+#include "norvo/test_support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using norvo::pbip::Json;
@@ -20,12 +21,6 @@ std::string read_all(const fs::path& p) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
-}
-
-fs::path scratch(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("norvo_pbip_conv_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  return dir;
 }
 
 }  // namespace
@@ -107,7 +102,8 @@ TEST(PbipNames, SafeNameCleaning) {
 }
 
 TEST(PbipNames, DefaultRootFollowsTheEnvironment) {
-  const fs::path dir = scratch("root");
+  const norvo::test_support::TempDir scratch;
+  const fs::path& dir = scratch.path();
   fs::create_directories(dir / "od" / "Documents");
   struct Env {
     const char* name;
@@ -135,7 +131,6 @@ TEST(PbipNames, DefaultRootFollowsTheEnvironment) {
     else
       ::unsetenv(e.name);
   }
-  fs::remove_all(dir);
 }
 
 TEST(PbipJson, PrettySortedTwoSpaceForm) {
@@ -192,7 +187,8 @@ TEST(PbipJson, PrettySortedTwoSpaceForm) {
 }
 
 TEST(PbipFiles, WritesCreateFoldersAndReplaceInPlace) {
-  const fs::path dir = scratch("write");
+  const norvo::test_support::TempDir scratch;
+  const fs::path& dir = scratch.path();
   const fs::path file = dir / "a" / "b" / "c.txt";
   ASSERT_TRUE(norvo::pbip::pbip_write_file(file, "long content here"));
   EXPECT_EQ(read_all(file), "long content here");
@@ -212,7 +208,6 @@ TEST(PbipFiles, WritesCreateFoldersAndReplaceInPlace) {
   ASSERT_FALSE(nested);
   EXPECT_TRUE(nested.error().causes.empty());
   EXPECT_FALSE(nested.error().message.empty());
-  fs::remove_all(dir);
 }
 
 TEST(PbipProjectFilter, SelectsOneLabel) {

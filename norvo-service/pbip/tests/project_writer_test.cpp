@@ -16,6 +16,7 @@
 #include "norvo/pbip/module_catalogue.hpp"
 #include "norvo/pbip/project_writer.hpp"
 #include "norvo/pbip/semantic_model.hpp"
+#include "norvo/test_support/temp_dir.hpp"
 #include "tmdl_checker.hpp"
 
 namespace fs = std::filesystem;
@@ -46,12 +47,6 @@ std::vector<std::string> page_names(const std::vector<PageSpec>& pages) {
 
 class PbipWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("norvo_pbip_writer_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   // Every file under a folder with its content.
   std::map<std::string, std::string> snapshot(const fs::path& dir) {
     std::map<std::string, std::string> out;
@@ -60,7 +55,8 @@ class PbipWriterTest : public ::testing::Test {
     return out;
   }
 
-  fs::path root_;
+  norvo::test_support::TempDir dir_;
+  const fs::path root_ = dir_.path() / "root";  // made by the writers
 };
 
 }  // namespace

@@ -4,8 +4,6 @@
 // every image a visual shows is a registered resource on disk.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 #include <set>
@@ -15,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "norvo/pbip/project_writer.hpp"
+#include "norvo/test_support/temp_dir.hpp"
 #include "tmdl_checker.hpp"
 
 namespace fs = std::filesystem;
@@ -102,8 +101,8 @@ void expect_report_matches_model(const fs::path& project_folder, const std::stri
 }  // namespace
 
 TEST(PbipReportModelAgreement, WrittenVisualsNameOnlyDeclaredFields) {
-  const fs::path root = fs::temp_directory_path() / ("norvo_pbip_agreement_" + std::to_string(::getpid()));
-  fs::remove_all(root);
+  const norvo::test_support::TempDir folder;
+  const fs::path& root = folder.path();
   auto master = norvo::pbip::pbip_write_master(root, "Alpha Plant", "/data/powerbi/data/_all", true);
   ASSERT_TRUE(master) << master.error().text();
   expect_report_matches_model(master->folder, fs::path(master->pbip_file).stem().string());
@@ -113,5 +112,4 @@ TEST(PbipReportModelAgreement, WrittenVisualsNameOnlyDeclaredFields) {
     ASSERT_TRUE(written) << module << ": " << written.error().text();
     expect_report_matches_model(written->folder, fs::path(written->pbip_file).stem().string());
   }
-  fs::remove_all(root);
 }

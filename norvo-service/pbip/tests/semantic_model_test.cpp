@@ -3,8 +3,6 @@
 // structural checker.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -15,6 +13,7 @@
 #include "norvo/pbip/model_tables.hpp"
 #include "norvo/pbip/relationships.hpp"
 #include "norvo/pbip/semantic_model.hpp"
+#include "norvo/test_support/temp_dir.hpp"
 #include "tmdl_checker.hpp"
 
 namespace fs = std::filesystem;
@@ -23,12 +22,6 @@ using norvo::pbip::testing::tmdl_read;
 namespace checker = norvo::pbip::testing;
 
 namespace {
-
-fs::path model_scratch(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("norvo_pbip_model_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  return dir;
-}
 
 const norvo::bi::BiTableDef& table_named(std::string_view name) {
   const norvo::bi::BiTableDef* t = norvo::bi::bi_find_table(name);
@@ -328,7 +321,8 @@ TEST(PbipSemanticModel, RelationshipLists) {
 }
 
 TEST(PbipSemanticModel, WholeModelsPassTheCheckerAndDifferOnlyWhereTheyShould) {
-  const fs::path dir = model_scratch("whole");
+  const norvo::test_support::TempDir scratch;
+  const fs::path& dir = scratch.path();
   const fs::path master = dir / "M.SemanticModel", module = dir / "P.SemanticModel";
   ASSERT_TRUE(pbip_write_semantic_model(master, "/data/powerbi/data/_all", true));
   ASSERT_TRUE(pbip_write_semantic_model(module, "/data/powerbi/data/1-2", false));
@@ -370,14 +364,13 @@ TEST(PbipSemanticModel, WholeModelsPassTheCheckerAndDifferOnlyWhereTheyShould) {
   EXPECT_FALSE(fs::exists(module / "definition" / "tables" / "Stale.tmdl"));
   EXPECT_EQ(tmdl_read(module / "beside.txt"), "keep");
   for (const std::string& f : files) EXPECT_EQ(tmdl_read(module / f), before[f]) << f;
-  fs::remove_all(dir);
 }
 
 TEST(PbipSemanticModel, AModelFolderThatCannotBeMadeFails) {
-  const fs::path dir = model_scratch("fail");
+  const norvo::test_support::TempDir scratch;
+  const fs::path& dir = scratch.path();
   ASSERT_TRUE(norvo::pbip::pbip_write_file(dir / "file", "x"));
   auto st = pbip_write_semantic_model(dir / "file" / "X.SemanticModel", "/d", false);
   ASSERT_FALSE(st);
   EXPECT_EQ(st.error().text(), "Not a directory");
-  fs::remove_all(dir);
 }

@@ -4,6 +4,7 @@
 #include "norvo/planning/optimise_helpers.hpp"
 #include "norvo/planning/productivity_insights.hpp"
 #include "norvo/planning/productivity_run.hpp"
+#include "norvo/wire/json.hpp"
 #include "planner_fixture.hpp"
 
 namespace norvo::planning {
@@ -179,7 +180,13 @@ TEST(ProductivityInsights, GroupsInOrderAndOnlyThoseThatCanBeMeasured) {
     s.code_assignments.push_back(ActivityCodeAssignment{id, 1, 3, 1});
     s.code_assignments.push_back(ActivityCodeAssignment{id, 9, 4, 1});
   }
-  const wire::Json report = productivity_insights_report(s, 1);
+  const auto insights = [&s] {
+    wire::ReplyOut out;
+    write_productivity_insights(out, s, 1);
+    return std::move(out).take();
+  };
+  const std::string text = insights();
+  const wire::Json report = wire::Json::parse(text);
   std::vector<std::string> labels;
   for (const auto& row : report)
     labels.push_back(row["group"].get<std::string>() + "|" + row["label"].get<std::string>());
@@ -189,7 +196,7 @@ TEST(ProductivityInsights, GroupsInOrderAndOnlyThoseThatCanBeMeasured) {
   EXPECT_EQ(report[0]["observed"], wire::Json::parse(R"({"completed":3,"factorPct":101.01})"));
   EXPECT_EQ(report[1]["scope"]["resourceId"], 5);
   EXPECT_EQ(
-      wire::reply_text(report),
+      text,
       R"([{"group":"Project","label":"All completed work","observed":{"completed":3,"factorPct":101.01},"scope":{)"
       R"("activities":[],"calendarId":null,"codeId":null,"kind":"all","resourceId":null,"wbsId":null}},{"group":")"
       R"(Resource","label":"LAB Resource LAB","observed":{"completed":3,"factorPct":101.01},"scope":{"activities")"
@@ -202,7 +209,7 @@ TEST(ProductivityInsights, GroupsInOrderAndOnlyThoseThatCanBeMeasured) {
       R"(s","resourceId":null,"wbsId":11}}])");
 
   s.activities[2].actual_finish.reset();  // two measurable activities are not enough
-  EXPECT_TRUE(productivity_insights_report(s, 1).empty());
+  EXPECT_EQ(insights(), "[]");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 
 #include "bench/program_arenas_main.hpp"
@@ -17,6 +18,7 @@
 #include "norvo/pbip/names.hpp"
 #include "norvo/pbip/project_writer.hpp"
 #include "norvo/test_support/port_stand_ins.hpp"
+#include "norvo/test_support/temp_dir.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 
 namespace {
@@ -28,7 +30,8 @@ using Clock = std::chrono::steady_clock;
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 struct Published {
-  std::filesystem::path dir;
+  std::unique_ptr<test_support::TempDir> folder = std::make_unique<test_support::TempDir>();  // goes last
+  std::filesystem::path dir = folder->path();
   std::shared_ptr<core::Service> service;
   int64_t dataset_id = 0, project_id = 0;
 };
@@ -36,8 +39,6 @@ struct Published {
 Published& ten_projects() {
   static Published p = [] {
     Published out;
-    out.dir = std::filesystem::temp_directory_path() / ("norvo-bench-pbip-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(out.dir);
     auto opened = core::service_open(out.dir / "data", {});
     if (!opened) throw std::runtime_error(opened.error().text());
     out.service = *opened;

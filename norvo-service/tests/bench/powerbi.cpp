@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -30,6 +31,7 @@
 #include "norvo/core/scenarios.hpp"
 #include "norvo/test_support/memory_probe.hpp"
 #include "norvo/test_support/port_stand_ins.hpp"
+#include "norvo/test_support/temp_dir.hpp"
 #include "norvo/test_support/xer_generator.hpp"
 
 namespace {
@@ -43,7 +45,8 @@ const core::BiSections kAll = core::every_bi_section();
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 struct Published {
-  std::filesystem::path dir;
+  std::unique_ptr<test_support::TempDir> folder = std::make_unique<test_support::TempDir>();  // goes last
+  std::filesystem::path dir = folder->path();
   std::shared_ptr<core::Service> service;
   std::vector<std::pair<int64_t, int64_t>> projects;  // dataset id, project id
 };
@@ -68,9 +71,6 @@ json mc_result(int iterations) {
 // baselines, runs and risks; published unless told otherwise.
 Published make_published(size_t count, size_t tasks, bool publish) {
   Published out;
-  out.dir = std::filesystem::temp_directory_path() / ("norvo-bench-bi-" + std::to_string(::getpid()) + "-" +
-                                                      std::to_string(count) + "-" + std::to_string(tasks));
-  std::filesystem::remove_all(out.dir);
   auto opened = core::service_open(out.dir, {});
   if (!opened) throw std::runtime_error(opened.error().text());
   out.service = *opened;
@@ -271,8 +271,8 @@ void BM_PublishScenarios(benchmark::State& state) {
 
 void BM_Denormalise(benchmark::State& state) {
   const int64_t activities = state.range(0);
-  const auto dir = std::filesystem::temp_directory_path() / ("norvo-bench-denorm-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const test_support::TempDir folder;
+  const std::filesystem::path& dir = folder.path();
   auto db = bi::bi_open_at(dir);
   if (!db) {
     state.SkipWithError(db.error().text().c_str());
@@ -312,7 +312,6 @@ void BM_Denormalise(benchmark::State& state) {
   }
   state.counters["us_per_activity"] = total / static_cast<double>(n) / static_cast<double>(activities) * 1e6;
   db->close();
-  std::filesystem::remove_all(dir);
 }
 
 void BM_CsvCopies(benchmark::State& state) {

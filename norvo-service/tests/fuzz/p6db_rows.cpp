@@ -3,7 +3,6 @@
 // file from outside. Listing the projects, the tree, the baselines and loading every listed project
 // never crash.
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,13 +11,14 @@
 #include <vector>
 
 #include "norvo/connectors/p6db.hpp"
+#include "norvo/test_support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 16 * 1024) return 0;
-  static const std::string path =
-      (fs::temp_directory_path() / ("norvo-fuzz-p6db-" + std::to_string(getpid()) + ".db")).string();
+  static const norvo::test_support::TempDir folder;
+  static const std::string path = (folder.path() / "rows.db").string();
   fs::remove(path);
   const std::string sql(reinterpret_cast<const char*>(data), size);
   if (sql.find('\0') != std::string::npos) return 0;

@@ -1,7 +1,5 @@
 // A visual.json of a master report that the user may have edited, any bytes, and a project label:
 // pointing the project selectors at the label never crashes, and a file it rewrites is JSON.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,12 +12,14 @@
 #include <nlohmann/json.hpp>
 
 #include "norvo/pbip/report/preselect.hpp"
+#include "norvo/test_support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 64 * 1024) return 0;
-  static const fs::path report = fs::temp_directory_path() / ("norvo-fuzz-preselect-" + std::to_string(getpid()));
+  static const norvo::test_support::TempDir folder;
+  static const fs::path report = folder.path() / "report";
   static const fs::path visual = report / "definition" / "pages" / "p1" / "visuals" / "v1" / "visual.json";
   static const bool made = (fs::create_directories(visual.parent_path()), true);
   (void)made;

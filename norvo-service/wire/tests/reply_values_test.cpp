@@ -15,17 +15,17 @@ using testing::text_of;
 
 TEST(ReplyValues, AddOrderPlaysNoPart) {
   Json a = Json::object();
-  json_field_f64(a, "totalFloatDays", 1.5);
-  json_field_i64(a, "activityId", 7);
-  json_field_opt_datetime(a, "p6Finish", std::nullopt);
-  json_field_i64_list(a, "activityIds", {1, 2});
+  json_field_value(a, "totalFloatDays", json_number(1.5));
+  json_field_string(a, "activityId", "A7");
+  json_field_opt_string(a, "p6Finish", std::nullopt);
+  json_field_bool(a, "critical", true);
   Json b = Json::object();
-  json_field_i64_list(b, "activityIds", {1, 2});
-  json_field_opt_datetime(b, "p6Finish", std::nullopt);
-  json_field_i64(b, "activityId", 7);
-  json_field_f64(b, "totalFloatDays", 1.5);
+  json_field_bool(b, "critical", true);
+  json_field_opt_string(b, "p6Finish", std::nullopt);
+  json_field_string(b, "activityId", "A7");
+  json_field_value(b, "totalFloatDays", json_number(1.5));
   EXPECT_EQ(text_of(a), text_of(b));
-  EXPECT_EQ(text_of(a), R"({"activityId":7,"activityIds":[1,2],"p6Finish":null,"totalFloatDays":1.5})");
+  EXPECT_EQ(text_of(a), R"({"activityId":"A7","critical":true,"p6Finish":null,"totalFloatDays":1.5})");
 }
 
 TEST(ReplyValues, DigitsThenUpperThenLower) {
@@ -34,40 +34,30 @@ TEST(ReplyValues, DigitsThenUpperThenLower) {
 }
 
 TEST(ReplyValues, NumberForms) {
-  Json o = Json::object();
-  json_field_f64(o, "whole", 3);
-  json_field_f64(o, "nan", std::nan(""));
-  json_field_f64(o, "inf", std::numeric_limits<double>::infinity());
-  json_field_opt_f64(o, "ninf", -std::numeric_limits<double>::infinity());
-  json_field_opt_f64(o, "none", std::nullopt);
-  json_field_i64(o, "neg", -3);
-  json_field_u64(o, "count", 3);
-  json_field_f64_list(o, "list", {1, std::nan(""), 2.5});
-  EXPECT_EQ(text_of(o),
-            R"({"count":3,"inf":null,"list":[1.0,null,2.5],"nan":null,"neg":-3,"ninf":null,"none":null,"whole":3.0})");
-  EXPECT_TRUE(o["whole"].is_number_float());
-  EXPECT_TRUE(o["neg"].is_number_integer());
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(text_of(json_array_from_values({json_number(3), json_number(std::nan("")), json_number(inf),
+                                            json_number(-inf), json_number(-0.0), json_number(2.5)})),
+            "[3.0,null,null,null,0.0,2.5]");
+  EXPECT_TRUE(json_number(3).is_number_float());
+  const Json map = json_object_from_f64_map({{"nan", std::nan("")}, {"whole", 3}});
+  EXPECT_EQ(text_of(map), R"({"nan":null,"whole":3.0})");
 }
 
 TEST(ReplyValues, AbsentOptionalsAreNullAndEmptyListsAreArrays) {
   Json o = Json::object();
   json_field_opt_string(o, "text", std::nullopt);
-  json_field_opt_i64(o, "id", std::nullopt);
-  json_field_opt_bool(o, "flag", std::nullopt);
-  json_field_opt_datetime(o, "when", std::nullopt);
-  json_field_string_list(o, "names", {});
-  json_field_date_list(o, "days", {});
-  json_field_f64_list(o, "values", {});
-  EXPECT_EQ(text_of(o), R"({"days":[],"flag":null,"id":null,"names":[],"text":null,"values":[],"when":null})");
+  json_field_opt_string(o, "given", std::string());
+  json_field_value(o, "names", json_string_array({}));
+  json_field_value(o, "values", json_array_from_values({}));
+  EXPECT_EQ(text_of(o), R"({"given":"","names":[],"text":null,"values":[]})");
+  EXPECT_EQ(json_opt_string(std::nullopt), Json(nullptr));
 }
 
 TEST(ReplyValues, DatesAndDateTimes) {
-  Json o = Json::object();
-  json_field_datetime(o, "at", LocalDateTime{2024, 3, 1, 8, 0, 0, 250'000'000});
-  json_field_date(o, "day", LocalDate{2024, 3, 1});
-  json_field_date_list(o, "days", {LocalDate{10000, 1, 1}, LocalDate{5, 6, 7}});
-  EXPECT_EQ(text_of(o), R"({"at":"2024-03-01T08:00:00.250","day":"2024-03-01","days":["+10000-01-01","0005-06-07"]})");
-  EXPECT_EQ(json_opt_datetime(std::nullopt), Json(nullptr));
+  EXPECT_EQ(text_of(json_datetime(LocalDateTime{2024, 3, 1, 8, 0, 0, 250'000'000})), R"("2024-03-01T08:00:00.250")");
+  EXPECT_EQ(text_of(json_date(LocalDate{2024, 3, 1})), R"("2024-03-01")");
+  EXPECT_EQ(text_of(json_array_from_values({json_date(LocalDate{10000, 1, 1}), json_date(LocalDate{5, 6, 7})})),
+            R"(["+10000-01-01","0005-06-07"])");
 }
 
 TEST(ReplyValues, ValueMakersCopyAsTheyAre) {

@@ -14,6 +14,12 @@ namespace {
 using testing::keys_in_byte_order;
 using testing::text_of;
 
+std::string import_summary_text(const Schedule& schedule) {
+  ReplyOut out;
+  write_import_summary(out, schedule);
+  return std::move(out).take();
+}
+
 TEST(ScheduleSummaryJson, ImportSummary) {
   Schedule s;
   s.source.kind = "xer";
@@ -21,16 +27,17 @@ TEST(ScheduleSummaryJson, ImportSummary) {
   s.source.export_date = "2024-03-01";
   s.tables = {{"TASK", 120, 60, true}, {"PROJPROP", 3, 4, false}};
   s.warnings = {"unknown table FOO skipped"};
-  const Json j = import_summary_to_json(s);
-  EXPECT_EQ(text_of(j), R"({"source":{"currency":null,"databaseName":null,"exportDate":"2024-03-01","exportUser":null,)"
-                        R"("fileName":"plant.xer","kind":"xer","p6Version":null,"sha256":null},)"
-                        R"("tables":[{"fields":60,"modelled":true,"name":"TASK","rows":120},)"
-                        R"({"fields":4,"modelled":false,"name":"PROJPROP","rows":3}],)"
-                        R"("warnings":["unknown table FOO skipped"]})");
+  EXPECT_EQ(import_summary_text(s),
+            R"({"source":{"currency":null,"databaseName":null,"exportDate":"2024-03-01","exportUser":null,)"
+            R"("fileName":"plant.xer","kind":"xer","p6Version":null,"sha256":null},)"
+            R"("tables":[{"fields":60,"modelled":true,"name":"TASK","rows":120},)"
+            R"({"fields":4,"modelled":false,"name":"PROJPROP","rows":3}],)"
+            R"("warnings":["unknown table FOO skipped"]})");
   Schedule empty;
   empty.source.kind = "p6xml";
-  EXPECT_EQ(text_of(import_summary_to_json(empty)["tables"]), "[]");
-  EXPECT_EQ(text_of(import_summary_to_json(empty)["warnings"]), "[]");
+  const Json written = Json::parse(import_summary_text(empty));
+  EXPECT_EQ(text_of(written["tables"]), "[]");
+  EXPECT_EQ(text_of(written["warnings"]), "[]");
 }
 
 TEST(ScheduleSummaryJson, Diagnostics) {
@@ -39,9 +46,7 @@ TEST(ScheduleSummaryJson, Diagnostics) {
   std::vector<cpm::CpmWarning> warnings;
   cpm::push_cpm_warning(warnings, "warning", "CIRCULAR_LOGIC", "loop", ids);
   warnings.push_back({"warning", "NO_PROJECT_CALENDAR", "no calendar", 1, {}});
-  Json o = Json::object();
-  json_field_diagnostics(o, warnings);
-  const Json& d = o["diagnostics"];
+  const Json d = warning_to_json(warnings);
   ASSERT_EQ(d.size(), 2u);
   EXPECT_EQ(d[0]["count"], 40);
   EXPECT_EQ(d[0]["sampleActivityIds"].size(), 25u);
@@ -49,9 +54,13 @@ TEST(ScheduleSummaryJson, Diagnostics) {
   EXPECT_EQ(
       text_of(d[1]),
       R"({"code":"NO_PROJECT_CALENDAR","count":1,"message":"no calendar","sampleActivityIds":[],"severity":"warning"})");
-  Json none = Json::object();
-  json_field_diagnostics(none, {});
-  EXPECT_EQ(text_of(none), R"({"diagnostics":[]})");
+  ReplyOut written;
+  write_warnings(written, warnings);
+  EXPECT_EQ(written.text(), text_of(d));
+  EXPECT_EQ(text_of(warning_to_json({})), "[]");
+  ReplyOut none;
+  write_warnings(none, {});
+  EXPECT_EQ(none.text(), "[]");
 }
 
 TEST(ModelJson, RecordsWholeAndReadBack) {

@@ -180,87 +180,9 @@ void JsonObjectWriter::key(std::string_view key) {
   out_.push_back(':');
 }
 
-void write_string_field(JsonObjectWriter& w, std::string_view key, std::string_view value) {
-  w.key(key);
-  write_json_string(w.out(), value);
-}
-
-void write_opt_string_field(JsonObjectWriter& w, std::string_view key, const std::optional<std::string>& value) {
-  w.key(key);
-  if (value)
-    write_json_string(w.out(), *value);
-  else
-    write_json_null(w.out());
-}
-
-void write_int_field(JsonObjectWriter& w, std::string_view key, int64_t value) {
-  w.key(key);
-  write_json_int(w.out(), value);
-}
-
-void write_opt_int_field(JsonObjectWriter& w, std::string_view key, std::optional<int64_t> value) {
-  w.key(key);
-  if (value)
-    write_json_int(w.out(), *value);
-  else
-    write_json_null(w.out());
-}
-
-void write_uint_field(JsonObjectWriter& w, std::string_view key, uint64_t value) {
-  w.key(key);
-  write_json_uint(w.out(), value);
-}
-
 void write_minute_field(JsonObjectWriter& w, std::string_view key, uint16_t value) {
   w.key(key);
   write_json_uint(w.out(), value);
-}
-
-void write_number_field(JsonObjectWriter& w, std::string_view key, double value) {
-  w.key(key);
-  write_json_number(w.out(), value);
-}
-
-void write_opt_number_field(JsonObjectWriter& w, std::string_view key, std::optional<double> value) {
-  w.key(key);
-  if (value)
-    write_json_number(w.out(), *value);
-  else
-    write_json_null(w.out());
-}
-
-void write_bool_field(JsonObjectWriter& w, std::string_view key, bool value) {
-  w.key(key);
-  write_json_bool(w.out(), value);
-}
-
-void write_opt_bool_field(JsonObjectWriter& w, std::string_view key, std::optional<bool> value) {
-  w.key(key);
-  if (value)
-    write_json_bool(w.out(), *value);
-  else
-    write_json_null(w.out());
-}
-
-void write_opt_datetime_field(JsonObjectWriter& w, std::string_view key, const std::optional<LocalDateTime>& value) {
-  w.key(key);
-  if (value)
-    write_json_datetime(w.out(), *value);
-  else
-    write_json_null(w.out());
-}
-
-void write_enum_field(JsonObjectWriter& w, std::string_view key, std::string_view spelling) {
-  write_string_field(w, key, spelling);
-}
-
-void write_string_list_field(JsonObjectWriter& w, std::string_view key, const std::vector<std::string>& values) {
-  w.key(key);
-  write_json_string_array(values, w.out());
-}
-
-void write_warnings_field(JsonObjectWriter& w, const std::vector<std::string>& warnings) {
-  write_string_list_field(w, "warnings", warnings);
 }
 
 void write_json_string_array(const std::vector<std::string>& values, JsonOut out) {

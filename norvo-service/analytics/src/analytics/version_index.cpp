@@ -65,21 +65,6 @@ std::span<const Entry> group_of(const std::vector<uint32_t>& begin, const std::v
 
 }  // namespace
 
-double VersionIndex::hours_per_day_of(int64_t activity_id) const {
-  const auto at = slot(activity_id);
-  return at ? hours_per_day[*at] : 8.0;
-}
-double VersionIndex::cost_of(int64_t activity_id) const {
-  const auto at = slot(activity_id);
-  return at ? cost[*at] : 0.0;
-}
-double VersionIndex::units_of(int64_t activity_id) const {
-  const auto at = slot(activity_id);
-  return at ? units[*at] : 0.0;
-}
-std::span<const LabelUnits> VersionIndex::resource_units_of(int64_t activity_id) const {
-  return group_of(resource_begin, resource_units, slot(activity_id));
-}
 std::span<const LabelUnits> VersionIndex::resource_units_at(uint32_t slot) const {
   return group_of(resource_begin, resource_units, std::optional<uint32_t>(slot));
 }

@@ -95,10 +95,6 @@ std::vector<InsightRow> insight_rows(const Schedule& schedule, int64_t project_i
 
 }  // namespace
 
-wire::Json productivity_insights_report(const Schedule& schedule, int64_t project_id) {
-  return wire::wire_json(insight_rows(schedule, project_id));
-}
-
 void write_productivity_insights(wire::ReplyOut& out, const Schedule& schedule, int64_t project_id) {
   wire::write_reply(out, insight_rows(schedule, project_id));
 }

@@ -11,40 +11,13 @@ Json json_number(double value) {
   if (!std::isfinite(value)) return nullptr;
   return Json(value + 0.0);  // a negative zero is written as 0.0, never "-0.0"
 }
-Json json_opt_number(const std::optional<double>& value) { return value ? json_number(*value) : Json(nullptr); }
-Json json_string(std::string_view text) { return Json(std::string(text)); }
 Json json_opt_string(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 Json json_datetime(const LocalDateTime& value) { return Json(datetime_text(value)); }
-Json json_opt_datetime(const std::optional<LocalDateTime>& value) {
-  return value ? json_datetime(*value) : Json(nullptr);
-}
 Json json_date(const LocalDate& value) { return Json(date_text(value)); }
-Json json_opt_date(const std::optional<LocalDate>& value) { return value ? json_date(*value) : Json(nullptr); }
-Json json_opt_i64(const std::optional<int64_t>& value) { return value ? Json(*value) : Json(nullptr); }
 
 Json json_string_array(const std::vector<std::string>& texts) {
   Json out = Json::array();
   for (const auto& t : texts) out.push_back(t);
-  return out;
-}
-Json json_i64_array(const std::vector<int64_t>& values) {
-  Json out = Json::array();
-  for (int64_t v : values) out.push_back(v);
-  return out;
-}
-Json json_f64_array(const std::vector<double>& values) {
-  Json out = Json::array();
-  for (double v : values) out.push_back(json_number(v));
-  return out;
-}
-Json json_date_array(const std::vector<LocalDate>& values) {
-  Json out = Json::array();
-  for (const auto& v : values) out.push_back(json_date(v));
-  return out;
-}
-Json json_datetime_array(const std::vector<LocalDateTime>& values) {
-  Json out = Json::array();
-  for (const auto& v : values) out.push_back(json_datetime(v));
   return out;
 }
 Json json_array_from_values(const std::vector<Json>& values) {
@@ -95,41 +68,10 @@ namespace {
 Json& slot(Json& obj, std::string_view key) { return obj[std::string(key)]; }
 }  // namespace
 
-void json_field_i64(Json& obj, std::string_view key, int64_t value) { slot(obj, key) = value; }
-void json_field_opt_i64(Json& obj, std::string_view key, const std::optional<int64_t>& value) {
-  slot(obj, key) = json_opt_i64(value);
-}
-void json_field_u64(Json& obj, std::string_view key, uint64_t value) { slot(obj, key) = value; }
-void json_field_f64(Json& obj, std::string_view key, double value) { slot(obj, key) = json_number(value); }
-void json_field_opt_f64(Json& obj, std::string_view key, const std::optional<double>& value) {
-  slot(obj, key) = json_opt_number(value);
-}
 void json_field_bool(Json& obj, std::string_view key, bool value) { slot(obj, key) = value; }
-void json_field_opt_bool(Json& obj, std::string_view key, const std::optional<bool>& value) {
-  slot(obj, key) = value ? Json(*value) : Json(nullptr);
-}
 void json_field_string(Json& obj, std::string_view key, std::string_view value) { slot(obj, key) = std::string(value); }
 void json_field_opt_string(Json& obj, std::string_view key, const std::optional<std::string>& value) {
   slot(obj, key) = json_opt_string(value);
-}
-void json_field_datetime(Json& obj, std::string_view key, const LocalDateTime& value) {
-  slot(obj, key) = json_datetime(value);
-}
-void json_field_opt_datetime(Json& obj, std::string_view key, const std::optional<LocalDateTime>& value) {
-  slot(obj, key) = json_opt_datetime(value);
-}
-void json_field_date(Json& obj, std::string_view key, const LocalDate& value) { slot(obj, key) = json_date(value); }
-void json_field_string_list(Json& obj, std::string_view key, const std::vector<std::string>& values) {
-  slot(obj, key) = json_string_array(values);
-}
-void json_field_i64_list(Json& obj, std::string_view key, const std::vector<int64_t>& values) {
-  slot(obj, key) = json_i64_array(values);
-}
-void json_field_f64_list(Json& obj, std::string_view key, const std::vector<double>& values) {
-  slot(obj, key) = json_f64_array(values);
-}
-void json_field_date_list(Json& obj, std::string_view key, const std::vector<LocalDate>& values) {
-  slot(obj, key) = json_date_array(values);
 }
 void json_field_value(Json& obj, std::string_view key, Json value) { slot(obj, key) = std::move(value); }
 

@@ -3,7 +3,6 @@
 #include "norvo/wire/model_json.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
-#include "norvo/wire/reply_values.hpp"
 
 template <>
 struct norvo::records::Record<norvo::cpm::CpmWarning> {
@@ -44,28 +43,10 @@ struct norvo::records::Record<norvo::wire::ImportSummary> {
 
 namespace norvo::wire {
 
-Json source_info_to_json(const SourceInfo& source) { return model_record_to_json(source); }
-
-Json table_summary_to_json(const TableSummary& table) { return model_record_to_json(table); }
-
-Json table_summary_to_json(const std::vector<TableSummary>& tables) {
-  Json out = Json::array();
-  for (const auto& t : tables) out.push_back(table_summary_to_json(t));
-  return out;
-}
-
-Json import_summary_to_json(const Schedule& schedule) { return wire_json(import_summary_of(schedule)); }
-
 void write_import_summary(ReplyOut& out, const Schedule& schedule) { write_reply(out, import_summary_of(schedule)); }
-
-Json warning_to_json(const cpm::CpmWarning& warning) { return wire_json(warning); }
 
 Json warning_to_json(const std::vector<cpm::CpmWarning>& warnings) { return wire_json(warnings); }
 
 void write_warnings(ReplyOut& out, const std::vector<cpm::CpmWarning>& warnings) { write_reply(out, warnings); }
-
-void json_field_diagnostics(Json& obj, const std::vector<cpm::CpmWarning>& warnings) {
-  json_field_value(obj, "diagnostics", warning_to_json(warnings));
-}
 
 }  // namespace norvo::wire

@@ -20,7 +20,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,26 +131,8 @@ class JsonObjectWriter {
   bool has_key_ = false;
 };
 
-// Field writers: "," unless first, the key, ":", the value in its kind's form.
-void write_string_field(JsonObjectWriter& w, std::string_view key, std::string_view value);
-void write_opt_string_field(JsonObjectWriter& w, std::string_view key, const std::optional<std::string>& value);
-void write_int_field(JsonObjectWriter& w, std::string_view key, int64_t value);
-void write_opt_int_field(JsonObjectWriter& w, std::string_view key, std::optional<int64_t> value);
-void write_uint_field(JsonObjectWriter& w, std::string_view key, uint64_t value);
+// A minute of the day as a field: "," unless first, the key, ":", the number.
 void write_minute_field(JsonObjectWriter& w, std::string_view key, uint16_t value);
-// Not finite: null.
-void write_number_field(JsonObjectWriter& w, std::string_view key, double value);
-// None or not finite: null.
-void write_opt_number_field(JsonObjectWriter& w, std::string_view key, std::optional<double> value);
-void write_bool_field(JsonObjectWriter& w, std::string_view key, bool value);
-void write_opt_bool_field(JsonObjectWriter& w, std::string_view key, std::optional<bool> value);
-void write_opt_datetime_field(JsonObjectWriter& w, std::string_view key, const std::optional<LocalDateTime>& value);
-// An enumeration: the variant's spelling as a JSON string.
-void write_enum_field(JsonObjectWriter& w, std::string_view key, std::string_view spelling);
-// A list of texts as an array of JSON strings.
-void write_string_list_field(JsonObjectWriter& w, std::string_view key, const std::vector<std::string>& values);
-// The schedule's key "warnings" with its list of texts.
-void write_warnings_field(JsonObjectWriter& w, const std::vector<std::string>& warnings);
 
 // "[" then each text as a JSON string, separated by ",", then "]".
 void write_json_string_array(const std::vector<std::string>& values, JsonOut out);

@@ -10,6 +10,7 @@ namespace norvo::analytics {
 
 using wire::Json;
 
+// As a tree: kept for the tests, which check the text written below against it (the service writes only the text).
 Json schedule_view_to_json(const ScheduleView& view);
 Json activity_detail_to_json(const ActivityDetail& detail);
 

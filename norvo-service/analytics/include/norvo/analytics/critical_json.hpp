@@ -10,6 +10,7 @@ namespace norvo::analytics {
 
 using wire::Json;
 
+// As a tree: kept for the tests, which check the text written below against it (the service writes only the text).
 Json critical_path_result_to_json(const analytics::CriticalPathResult& result);
 Json trace_result_to_json(const analytics::TraceResult& result);
 // The same written as text.

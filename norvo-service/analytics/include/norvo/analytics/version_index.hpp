@@ -54,12 +54,7 @@ struct VersionIndex {
   std::optional<uint32_t> slot(int64_t activity_id) const { return positions.find(activity_id); }
   bool holds(int64_t activity_id) const { return slot(activity_id).has_value(); }
 
-  // Readers with the fallbacks of a missing entry.
-  double hours_per_day_of(int64_t activity_id) const;
-  double cost_of(int64_t activity_id) const;
-  double units_of(int64_t activity_id) const;
-  std::span<const LabelUnits> resource_units_of(int64_t activity_id) const;
-  // The same by the position that holds them (a `slots` entry).
+  // An activity's resource units and codes by the position that holds them (a `slot` or `slots` entry).
   std::span<const LabelUnits> resource_units_at(uint32_t slot) const;
   std::span<const CodeValue> code_values_at(uint32_t slot) const;
   // The path of a WBS node; empty for none or a node without path.

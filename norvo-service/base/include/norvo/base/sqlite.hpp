@@ -163,7 +163,6 @@ class Db {
   // Opens with the given sqlite3_open_v2 flags. On failure the error is SQLite's reason.
   static Result<Db> open(const std::string& path, int flags);
 
-  bool is_open() const { return db_ != nullptr; }
   sqlite3* handle() const { return db_; }
   void close();
 

@@ -9,6 +9,7 @@ namespace norvo::planning {
 
 using wire::Json;
 
+// As a tree: kept for the tests, which check the text written below against it (the service writes only the text).
 Json delay_analysis_to_json(const planning::DelayAnalysisResult& result);
 // The same answer written as text.
 void write_delay_analysis(wire::ReplyOut& out, const planning::DelayAnalysisResult& result);

@@ -4,15 +4,12 @@
 #include <cstdint>
 
 #include "norvo/model/schedule.hpp"
-#include "norvo/wire/json.hpp"
 #include "norvo/wire/reply_out.hpp"
 
 namespace norvo::planning {
 
 // [{group, label, scope, observed}] in the order Project, resources, activity codes, WBS (each kind in
 // the schedule's stored order); a group whose completed work cannot be measured is left out.
-wire::Json productivity_insights_report(const Schedule& schedule, int64_t project_id);
-// The same report written as text.
 void write_productivity_insights(wire::ReplyOut& out, const Schedule& schedule, int64_t project_id);
 
 }  // namespace norvo::planning

@@ -73,6 +73,7 @@ Result<CompressionConfig> deserialize_compression_config(const Json& value);
 // The same from the set-aside entries of a larger record: a buffered copy, with its own length texts.
 Result<CompressionConfig> deserialize_compression_part(const Json& entries);
 
+// As a tree: kept for the tests, which check the text written below against it (the service writes only the text).
 Json compression_result_to_json(const CompressionResult& result);
 // The same written as text.
 void write_compression_result(ReplyOut& out, const CompressionResult& result);
@@ -113,6 +114,7 @@ struct RecoveryResult {
   double elapsed_ms = 0.0;
 };
 
+// As a tree: kept for the tests, which check the text written below against it (the service writes only the text).
 Json recovery_result_to_json(const RecoveryResult& result);
 // The same written as text.
 void write_recovery_result(ReplyOut& out, const RecoveryResult& result);

@@ -34,6 +34,7 @@ struct ProductivityResult {
 };
 
 Json observed_productivity_to_json(const ObservedProductivity& observed);
+// As a tree: kept for the tests, which check the text written below against it (the service writes only the text).
 Json productivity_result_to_json(const ProductivityResult& result);
 // The same written as text.
 void write_productivity_result(ReplyOut& out, const ProductivityResult& result);

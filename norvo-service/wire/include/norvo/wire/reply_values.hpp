@@ -2,8 +2,8 @@
 // Building reply values. A writer starts with Json::object(), adds its fields with the adders below and
 // returns the object; the object's keys come out in ascending byte order whatever order they were added.
 //
-// Field forms: a number (double) is always a floating value (3.0, never 3) and null when NaN or infinite;
-// signed ids and counts are integers; an absent optional value is its key with null; an empty list is [].
+// Value forms: a number (double) is always a floating value (3.0, never 3) and null when NaN or infinite;
+// an absent optional value is null; an empty list is [].
 // None of these functions fails.
 #include <cstdint>
 #include <map>
@@ -22,19 +22,10 @@ namespace norvo::wire {
 
 // Single values.
 Json json_number(double value);  // null when not finite
-Json json_opt_number(const std::optional<double>& value);
-Json json_string(std::string_view text);
 Json json_opt_string(const std::optional<std::string>& text);
 Json json_datetime(const LocalDateTime& value);
-Json json_opt_datetime(const std::optional<LocalDateTime>& value);
 Json json_date(const LocalDate& value);
-Json json_opt_date(const std::optional<LocalDate>& value);
-Json json_opt_i64(const std::optional<int64_t>& value);
 Json json_string_array(const std::vector<std::string>& texts);
-Json json_i64_array(const std::vector<int64_t>& values);
-Json json_f64_array(const std::vector<double>& values);  // each non-finite entry null
-Json json_date_array(const std::vector<LocalDate>& values);
-Json json_datetime_array(const std::vector<LocalDateTime>& values);
 Json json_array_from_values(const std::vector<Json>& values);
 Json json_object_from_value_map(const std::map<std::string, Json>& entries);
 Json json_object_from_f64_map(const std::map<std::string, double>& entries);  // non-finite values null
@@ -45,22 +36,9 @@ Json work_week_to_json(std::span<const std::vector<WorkPeriod>> week);
 void write_work_week(ReplyOut& out, std::span<const std::vector<WorkPeriod>> week);  // the same as text
 
 // Field adders: obj[key] = the field's form.
-void json_field_i64(Json& obj, std::string_view key, int64_t value);
-void json_field_opt_i64(Json& obj, std::string_view key, const std::optional<int64_t>& value);
-void json_field_u64(Json& obj, std::string_view key, uint64_t value);
-void json_field_f64(Json& obj, std::string_view key, double value);
-void json_field_opt_f64(Json& obj, std::string_view key, const std::optional<double>& value);
 void json_field_bool(Json& obj, std::string_view key, bool value);
-void json_field_opt_bool(Json& obj, std::string_view key, const std::optional<bool>& value);
 void json_field_string(Json& obj, std::string_view key, std::string_view value);
 void json_field_opt_string(Json& obj, std::string_view key, const std::optional<std::string>& value);
-void json_field_datetime(Json& obj, std::string_view key, const LocalDateTime& value);
-void json_field_opt_datetime(Json& obj, std::string_view key, const std::optional<LocalDateTime>& value);
-void json_field_date(Json& obj, std::string_view key, const LocalDate& value);
-void json_field_string_list(Json& obj, std::string_view key, const std::vector<std::string>& values);
-void json_field_i64_list(Json& obj, std::string_view key, const std::vector<int64_t>& values);
-void json_field_f64_list(Json& obj, std::string_view key, const std::vector<double>& values);
-void json_field_date_list(Json& obj, std::string_view key, const std::vector<LocalDate>& values);
 // A nested value (a record's object, a list of records, a stored JSON value passed through).
 void json_field_value(Json& obj, std::string_view key, Json value);
 

@@ -10,20 +10,12 @@
 
 namespace norvo::wire {
 
-// The 8 keys of SourceInfo; `exportDate` stays the text the source gave.
-Json source_info_to_json(const SourceInfo& source);
-Json table_summary_to_json(const TableSummary& table);
-Json table_summary_to_json(const std::vector<TableSummary>& tables);
+// {source, tables, warnings} of one schedule; the source has the 8 keys of SourceInfo, its `exportDate`
+// the text the source gave.
+void write_import_summary(ReplyOut& out, const Schedule& schedule);
 
-// {source, tables, warnings} of one schedule.
-Json import_summary_to_json(const Schedule& schedule);
-void write_import_summary(ReplyOut& out, const Schedule& schedule);  // the same as text
-
-// {severity, code, message, count, sampleActivityIds}; copied as the engine made them.
-Json warning_to_json(const cpm::CpmWarning& warning);
+// Each warning as {severity, code, message, count, sampleActivityIds}, copied as the engine made it.
 Json warning_to_json(const std::vector<cpm::CpmWarning>& warnings);
 void write_warnings(ReplyOut& out, const std::vector<cpm::CpmWarning>& warnings);  // the same as text
-// Adds the warnings list under `diagnostics` ([] when there are none).
-void json_field_diagnostics(Json& obj, const std::vector<cpm::CpmWarning>& warnings);
 
 }  // namespace norvo::wire

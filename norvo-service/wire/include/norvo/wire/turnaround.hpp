@@ -106,6 +106,7 @@ struct TurnaroundResult {
 // "invalid type: {}, expected struct TurnaroundConfig" for anything but an object or array.
 Result<TurnaroundConfig> deserialize_turnaround_config(const Json& value);
 
+// As a tree: kept for the tests, which check the written text against it (the service writes only the text).
 Json turnaround_risk_to_json(const TurnaroundRisk& risk);
 Json turnaround_result_to_json(const TurnaroundResult& result);
 void write_turnaround_result(ReplyOut& out, const TurnaroundResult& result);  // the same as text

@@ -5,12 +5,14 @@
 
 #include <fstream>
 
-#include "test_support.hpp"
+#include "norvo/test_support/temp_dir.hpp"
 
-namespace norvo::core {
+namespace norvo::base {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::read_file_bytes;
+using test_support::TempDir;
 
 unsigned mode_of(const fs::path& p) {
   struct stat st {};
@@ -19,7 +21,7 @@ unsigned mode_of(const fs::path& p) {
 }
 
 TEST(ReplaceFile, WritesWholeFilesWithTheAskedAccess) {
-  testing::TempDir dir;
+  TempDir dir;
   const fs::path shared = dir.path() / "shared.csv";
   const fs::path secret = dir.path() / "instance.json";
   for (const fs::path& p : {shared, secret}) {
@@ -27,30 +29,29 @@ TEST(ReplaceFile, WritesWholeFilesWithTheAskedAccess) {
     ASSERT_EQ(::chmod(p.c_str(), 0640), 0);
   }
 
-  ASSERT_TRUE(base::replace_file(shared, "a,b\n", base::FileAccess::LikeReplaced).ok());
-  ASSERT_TRUE(base::replace_file(secret, "{}", base::FileAccess::Private).ok());
-  EXPECT_EQ(testing::read_file_bytes(shared), "a,b\n");
+  ASSERT_TRUE(replace_file(shared, "a,b\n", FileAccess::LikeReplaced).ok());
+  ASSERT_TRUE(replace_file(secret, "{}", FileAccess::Private).ok());
+  EXPECT_EQ(read_file_bytes(shared), "a,b\n");
   EXPECT_EQ(mode_of(shared), 0640u);
-  EXPECT_EQ(testing::read_file_bytes(secret), "{}");
+  EXPECT_EQ(read_file_bytes(secret), "{}");
   EXPECT_EQ(mode_of(secret), 0600u);
 
   const fs::path fresh = dir.path() / "fresh.txt";
-  ASSERT_TRUE(base::replace_file(fresh, "", base::FileAccess::Private).ok());
+  ASSERT_TRUE(replace_file(fresh, "", FileAccess::Private).ok());
   EXPECT_EQ(fs::file_size(fresh), 0u);
   EXPECT_EQ(mode_of(fresh), 0600u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);  // no temporary left
 }
 
 TEST(ReplaceFile, FailuresGiveTheSystemsTextAndLeaveNothingBehind) {
-  testing::TempDir dir;
-  EXPECT_EQ(base::replace_file(dir.path() / "missing" / "f.txt", "x", base::FileAccess::Private).error().message,
+  TempDir dir;
+  EXPECT_EQ(replace_file(dir.path() / "missing" / "f.txt", "x", FileAccess::Private).error().message,
             "No such file or directory");
   EXPECT_FALSE(fs::exists(dir.path() / "missing"));
   fs::create_directory(dir.path() / "folder");
-  EXPECT_EQ(base::replace_file(dir.path() / "folder", "x", base::FileAccess::LikeReplaced).error().message,
-            "Is a directory");
+  EXPECT_EQ(replace_file(dir.path() / "folder", "x", FileAccess::LikeReplaced).error().message, "Is a directory");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace
-}  // namespace norvo::core
+}  // namespace norvo::base

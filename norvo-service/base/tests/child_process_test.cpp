@@ -11,9 +11,9 @@
 #include <future>
 #include <string>
 
-#include "test_support.hpp"
+#include "norvo/test_support/temp_dir.hpp"
 
-namespace norvo::core {
+namespace norvo::base {
 namespace {
 
 std::string read_to_end(int fd) {
@@ -27,7 +27,7 @@ std::string read_to_end(int fd) {
 // The child starts clean whatever this process holds: an inherited socket, an ignored SIGPIPE, a blocked
 // signal. It sees only its standard streams (input /dev/null), in the folder it was given.
 TEST(ChildProcess, StartsCleanInItsFolderWithTheLentStreams) {
-  testing::TempDir dir;
+  test_support::TempDir dir;
   int sockets[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);  // inheritable on purpose
   int out[2];
@@ -41,7 +41,7 @@ TEST(ChildProcess, StartsCleanInItsFolderWithTheLentStreams) {
   sigaddset(&usr1, SIGUSR1);
   ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &usr1, &old_mask), 0);
 
-  base::ChildSpec spec;
+  ChildSpec spec;
   spec.argv = {
       "/bin/sh", "-c",
       "echo $NORVO_CHILD_TEST; echo sockets $(ls -l /proc/$$/fd | grep -c socket:); readlink /proc/$$/fd/0; pwd; "
@@ -49,7 +49,7 @@ TEST(ChildProcess, StartsCleanInItsFolderWithTheLentStreams) {
   spec.working_folder = dir.path();
   spec.environment = std::vector<std::string>{"NORVO_CHILD_TEST=given"};
   spec.stdout_fd = out[1];
-  auto pid = base::spawn_child(spec);
+  auto pid = spawn_child(spec);
   ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
   ::sigaction(SIGPIPE, &old_pipe, nullptr);
   ::close(out[1]);
@@ -69,23 +69,23 @@ TEST(ChildProcess, StartsCleanInItsFolderWithTheLentStreams) {
 }
 
 TEST(ChildProcess, FailuresNameTheProgram) {
-  base::ChildSpec missing;
+  ChildSpec missing;
   missing.argv = {"norvo-no-such-program"};
-  EXPECT_EQ(base::spawn_child(missing).error().text(), "starting norvo-no-such-program: No such file or directory");
-  base::ChildSpec none;
-  EXPECT_EQ(base::spawn_detached(none).error().text(), "starting a program: no program was named");
-  base::ChildSpec bad_folder;
+  EXPECT_EQ(spawn_child(missing).error().text(), "starting norvo-no-such-program: No such file or directory");
+  ChildSpec none;
+  EXPECT_EQ(spawn_detached(none).error().text(), "starting a program: no program was named");
+  ChildSpec bad_folder;
   bad_folder.argv = {"/bin/true"};
   bad_folder.working_folder = "/nonexistent-norvo-folder";
-  EXPECT_EQ(base::spawn_child(bad_folder).error().text(), "starting /bin/true: No such file or directory");
+  EXPECT_EQ(spawn_child(bad_folder).error().text(), "starting /bin/true: No such file or directory");
 }
 
 TEST(ChildProcess, ADetachedChildIsReapedAndItsEndTold) {
   for (const auto& [script, expected] : {std::pair<const char*, int>{"exit 7", 7}, {"kill -9 $$", 128 + 9}}) {
     std::promise<int> code;
-    base::ChildSpec spec;
+    ChildSpec spec;
     spec.argv = {"sh", "-c", script};
-    ASSERT_TRUE(base::spawn_detached(spec, [&code](int c) { code.set_value(c); }).ok());
+    ASSERT_TRUE(spawn_detached(spec, [&code](int c) { code.set_value(c); }).ok());
     auto f = code.get_future();
     ASSERT_EQ(f.wait_for(std::chrono::seconds(10)), std::future_status::ready) << script;
     EXPECT_EQ(f.get(), expected) << script;
@@ -93,4 +93,4 @@ TEST(ChildProcess, ADetachedChildIsReapedAndItsEndTold) {
 }
 
 }  // namespace
-}  // namespace norvo::core
+}  // namespace norvo::base

@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "connectors/bridge_support.hpp"
+#include "bridge_support.hpp"
 #include "norvo/connectors/javaapi_bridge.hpp"
-#include "test_support.hpp"
+#include "norvo/test_support/temp_dir.hpp"
 
 namespace norvo::connectors {
 namespace {
 
 namespace fs = std::filesystem;
-using core::testing::TempDir;
 using nlohmann::json;
+using test_support::TempDir;
 using testing::fake_config;
 using testing::read_lines;
 using testing::write_fake_java;

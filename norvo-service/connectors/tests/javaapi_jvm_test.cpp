@@ -4,20 +4,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "connectors/bridge_support.hpp"
+#include "bridge_support.hpp"
 #include "norvo/base/args.hpp"
 #include "norvo/connectors/javaapi_bridge.hpp"
 #include "norvo/connectors/javaapi_setup.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"
 #include "norvo/model/schedule_json.hpp"
-#include "test_support.hpp"
+#include "norvo/test_support/temp_dir.hpp"
 
 namespace norvo::connectors {
 namespace {
 
 namespace fs = std::filesystem;
-using core::testing::TempDir;
+using test_support::TempDir;
 
 // The stand-in library's project as a P6 XML export.
 const std::string kEquivalentXml =

@@ -10,9 +10,9 @@
 #include "norvo/builder/schedule_builder.hpp"
 #include "norvo/connectors/p6db.hpp"
 #include "norvo/model/schedule_json.hpp"
+#include "norvo/test_support/temp_dir.hpp"
 #include "norvo/text/ascii.hpp"
 #include "p6db_fixture.hpp"
-#include "test_support.hpp"
 
 namespace norvo::connectors {
 namespace {
@@ -61,7 +61,7 @@ class P6Db : public ::testing::Test {
     EXPECT_TRUE(s.ok()) << s.error().text();
     return p.string();
   }
-  core::testing::TempDir dir_;
+  test_support::TempDir dir_;
 };
 
 TEST_F(P6Db, CellsAsText) {
