@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -8,6 +9,7 @@
 #include "norvo/analytics/compare.hpp"
 #include "norvo/analytics/compare_changes.hpp"
 #include "norvo/analytics/compare_relationships.hpp"
+#include "norvo/wire/compare_json.hpp"
 
 namespace norvo::analytics {
 namespace {
@@ -51,6 +53,49 @@ TEST(CompareSchedules, AVersionAgainstItselfChangesNothing) {
     EXPECT_EQ(row.finish_var_days, 0.0);
     EXPECT_EQ(row.duration_var_days, 0.0);
     EXPECT_EQ(row.key, "G" + row.code);
+  }
+}
+
+// One schedule object compared with itself skips what cannot differ; the answer is that of comparing it
+// with a copy, also where GUIDs or Activity IDs repeat and activities pair with others than themselves.
+TEST(CompareSchedules, ItselfAnswersAsACopyDoes) {
+  struct Case {
+    const char* what;
+    std::function<void(Schedule&)> change;
+  };
+  const Case cases[] = {
+      {"GUIDs", [](Schedule&) {}},
+      {"no GUIDs",
+       [](Schedule& s) {
+         for (Activity& a : s.activities) a.guid.reset();
+       }},
+      {"an Activity ID twice", [](Schedule& s) { s.activities[2].code = "T1"; }},
+      {"a GUID twice", [](Schedule& s) { s.activities[1].guid = "GT1"; }},
+      {"a GUID one activity has as another's Activity ID",
+       [](Schedule& s) {
+         s.activities[0].guid.reset();
+         s.activities[1].guid = "T1";
+       }},
+      {"an id twice", [](Schedule& s) { s.activities.push_back(task(2, "T2b")); }},
+      {"an activity of another project",
+       [](Schedule& s) {
+         s.activities.push_back(task(9, "T9"));
+         s.activities.back().project_id = 2;
+         s.relationships.push_back(link(9, 1));
+       }},
+      {"floats that are not numbers",
+       [](Schedule& s) {
+         s.activities[0].total_float_hrs = std::nan("");
+         s.activities[1].original_duration_hrs = std::nan("");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Schedule s = three_tasks(true);
+    c.change(s);
+    const Schedule copy = s;
+    EXPECT_EQ(wire::reply_text(wire::compare_result_to_json(compare(s, s))),
+              wire::reply_text(wire::compare_result_to_json(compare(s, copy))));
   }
 }
 

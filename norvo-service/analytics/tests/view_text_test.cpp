@@ -46,6 +46,10 @@ void expect_comparison_matches_tree(const Schedule& a) {
   const wire::CompareResult result = compare_schedules("A", a, id, "B", b, id);
   EXPECT_EQ(wire::written_reply<&wire::write_compare_result>(result).text(),
             wire::reply_text(wire::compare_result_to_json(result)));
+  // The project against itself answers as against a copy of itself.
+  const Schedule copy = a;
+  EXPECT_EQ(wire::reply_text(wire::compare_result_to_json(compare_schedules("A", a, id, "B", a, id))),
+            wire::reply_text(wire::compare_result_to_json(compare_schedules("A", a, id, "B", copy, id))));
 }
 
 TEST(ViewTexts, RealExportsMatchTheirTrees) {

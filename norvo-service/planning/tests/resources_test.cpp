@@ -1,8 +1,12 @@
 // The resource demand profile, the loading summary and levelling on projects worked out by hand.
 #include <gtest/gtest.h>
 
+#include "norvo/analytics/compare.hpp"
 #include "norvo/planning/resources_loading.hpp"
+#include "norvo/wire/compare_json.hpp"
 #include "norvo/wire/level_config.hpp"
+#include "norvo/wire/levelling_result.hpp"
+#include "norvo/wire/record_writing.hpp"
 #include "planner_fixture.hpp"
 
 namespace norvo::planning {
@@ -232,6 +236,39 @@ TEST(Levelling, NoOverAllocationMeansOnePassAndNoEdits) {
   EXPECT_TRUE(levelled->delays.empty());
   EXPECT_TRUE(levelled->edits.empty());
   EXPECT_EQ(wire::resource_loading_to_json(levelled->after), wire::resource_loading_to_json(levelled->before));
+}
+
+// The reply written as text is the text of its tree, with the recorded run's id too, for a run that moves
+// work and for one that moves nothing (whose comparison is of the prepared schedule with itself: as of a
+// copy of it).
+TEST(Levelling, TheWrittenReplyIsItsTreesText) {
+  const base::PreparedRun run = prepare(two_resource_project(), 1);
+  wire::LevelConfig moving;
+  moving.limits = {{"1", 8.0}, {"2", 5.0}};
+  wire::LevelConfig within = moving;
+  within.within_float = true;
+  struct Case {
+    const char* what;
+    const wire::LevelConfig& config;
+    bool moves;
+  };
+  for (const Case& c : {Case{"moves", moving, true}, Case{"moves nothing", within, false}}) {
+    SCOPED_TRACE(c.what);
+    auto levelled = run_levelling(run, 1, c.config, "base");
+    ASSERT_TRUE(levelled.ok()) << levelled.error().text();
+    EXPECT_EQ(levelled->delays.empty(), !c.moves);
+    wire::Json tree = wire::levelling_result_to_json(*levelled);
+    EXPECT_EQ(wire::written_reply<&wire::write_levelling_result>(*levelled).text(), wire::reply_text(tree));
+    tree["runId"] = 42;
+    wire::ReplyOut out;
+    wire::write_levelling_result_with(out, *levelled, wire::ReplyMember{"runId", [](wire::ReplyOut& o) { o.i64(42); }});
+    EXPECT_EQ(std::move(out).take(), wire::reply_text(tree));
+    if (c.moves) continue;
+    const Schedule copy = run.engine_schedule;
+    EXPECT_EQ(wire::reply_text(wire::compare_result_to_json(levelled->result.comparison)),
+              wire::reply_text(wire::compare_result_to_json(
+                  analytics::compare_schedules("base", run.engine_schedule, 1, "Levelled schedule", copy, 1))));
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The planners on a generated project of 4,000 activities and 6,000 links with 60 resources and three
 // assignments per activity. Every case reports its time as a ratio to one bare re-dating pass of the
 // same prepared network, measured in the same run; compression also reports the mean cost of one of
-// its candidate evaluations against that pass.
+// its candidate evaluations against that pass, and levelling that moves nothing its cost against the
+// resource loading, of the planners alone and through the command entry.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,7 +11,10 @@
 
 #include "bench/program_arenas_main.hpp"
 #include "generated_project.hpp"
+#include "norvo/commands/service_call.hpp"
+#include "norvo/core/datasets.hpp"
 #include "norvo/core/prepare.hpp"
+#include "norvo/core/service.hpp"
 #include "norvo/cpm/options.hpp"
 #include "norvo/cpm/pass.hpp"
 #include "norvo/model/extract.hpp"
@@ -19,7 +23,9 @@
 #include "norvo/planning/productivity_run.hpp"
 #include "norvo/planning/recovery_run.hpp"
 #include "norvo/planning/resources_loading.hpp"
+#include "norvo/test_support/bench_folder.hpp"
 #include "norvo/test_support/generate.hpp"
+#include "norvo/test_support/port_stand_ins.hpp"
 
 namespace {
 
@@ -210,6 +216,54 @@ void BM_LevellingNothingMoves(benchmark::State& state) {
   state.counters["moves"] = static_cast<double>(last.delays.size());
 }
 BENCHMARK(BM_LevellingNothingMoves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same two cases as the page sees them: `resource_level` and `resource_loading` through the command
+// entry, each answering its whole reply as text (levelling also records its run), on the project stored
+// in a service of its own. The prepared run is remembered after the first call, as for the page.
+// x_loading is the best levelling against the best loading, in one run.
+void BM_LevellingCommandNothingMoves(benchmark::State& state) {
+  const Fixture& f = fixture();
+  bench::BenchFolder folder;
+  auto opened = core::service_open(folder.path, {});
+  if (!opened) return state.SkipWithError(opened.error().text().c_str());
+  std::shared_ptr<core::Service> service = *opened;
+  service->ports = core::stand_in::all_ports();
+  int64_t dataset_id = 0;
+  {
+    auto store = service->store.lock();
+    if (!store) return state.SkipWithError(store.error().text().c_str());
+    auto id = core::store_insert_dataset(**store, "original", "bench", f.run.stored_schedule, std::nullopt);
+    if (!id) return state.SkipWithError(id.error().text().c_str());
+    dataset_id = *id;
+  }
+  nlohmann::json config = {{"limits", nlohmann::json::object()}};
+  const double limit = state.range(0) == 0 ? 0.5 : 40.0;
+  for (int r = 1; r <= 60; ++r) config["limits"][std::to_string(5000 + r)] = limit;
+  if (state.range(0) == 1) {
+    config["protected"] = nlohmann::json::array();
+    for (const Activity& a : f.run.engine_schedule.activities) config["protected"].push_back(a.code);
+  }
+  const nlohmann::json args = {{"datasetId", dataset_id}, {"projectId", 1}, {"config", config}};
+  const commands::ShellContext shell;
+  std::size_t loading_bytes = 0, levelling_bytes = 0;
+  auto call = [&](const char* command, std::size_t& bytes) {
+    auto r = commands::service_reply(*service, shell, command, args);
+    if (!r) throw std::runtime_error(r.error().text());
+    bytes = std::move(*r).text().size();
+  };
+  call("resource_loading", loading_bytes);  // prepares the project once, as the page's first call does
+  double loading_ms = 1e300, levelling_ms = 1e300;
+  for (auto _ : state) {
+    loading_ms = std::min(loading_ms, 1000.0 * bench::seconds_of([&] { call("resource_loading", loading_bytes); }));
+    levelling_ms = std::min(levelling_ms, 1000.0 * bench::seconds_of([&] { call("resource_level", levelling_bytes); }));
+  }
+  state.counters["loading_ms"] = loading_ms;
+  state.counters["levelling_ms"] = levelling_ms;
+  state.counters["x_loading"] = levelling_ms / loading_ms;
+  state.counters["loading_reply_bytes"] = static_cast<double>(loading_bytes);
+  state.counters["levelling_reply_bytes"] = static_cast<double>(levelling_bytes);
+}
+BENCHMARK(BM_LevellingCommandNothingMoves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Productivity(benchmark::State& state) {
   const Fixture& f = fixture();

@@ -1,8 +1,10 @@
 // What a large reply costs against the work behind it, on a generated export of a real project's shape and size
 // (4,000 activities, 6,000 links, 6 calendars): `schedule_view` through the command entry, its reply
 // written as text, against importing the same export, both as the processor time of every thread.
-// `view_vs_import` is the view's share of an import; `tree_view_vs_import` the same for the view's reply
-// built as a tree, dumped, freed and handed back (the way before text), so both stand in one run.
+// `first_view_vs_import` is the share of an import that the view asked right after it costs (what the page
+// asks once an import has answered: nothing of the new dataset prepared yet); `view_vs_import` the same for
+// a view asked again; `tree_view_vs_import` the same for the view's reply built as a tree, dumped, freed and
+// handed back (the way before text), so all stand in one run.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <algorithm>
@@ -56,13 +58,25 @@ void BM_ScheduleViewAgainstImport(benchmark::State& state) {
   import_once();
   auto schedule = core::load_dataset(*service, dataset_id);
   if (!schedule) return state.SkipWithError(schedule.error().text().c_str());
-  const nlohmann::json args = {{"datasetId", dataset_id}, {"projectId", (*schedule)->projects.at(0).id}};
+  const int64_t project_id = (*schedule)->projects.at(0).id;
+  const nlohmann::json args = {{"datasetId", dataset_id}, {"projectId", project_id}};
   const commands::ShellContext shell;
   std::size_t reply_bytes = 0;
-  auto view_text = [&] {
-    auto r = commands::service_reply(*service, shell, "schedule_view", args);
+  auto view_of = [&](const nlohmann::json& view_args) {
+    auto r = commands::service_reply(*service, shell, "schedule_view", view_args);
     if (!r) throw std::runtime_error(r.error().text());
     reply_bytes = std::move(*r).text().size();
+  };
+  auto view_text = [&] { view_of(args); };
+  // A fresh import, then the view of its dataset: only the view is timed.
+  auto least_first_view_ms = [&](int runs) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+      import_once();
+      const nlohmann::json fresh = {{"datasetId", dataset_id}, {"projectId", project_id}};
+      best = std::min(best, least_cpu_ms([&] { view_of(fresh); }, 1));
+    }
+    return best;
   };
   auto view_tree = [&] {
     auto project = core::load_dataset_project(*service, args);
@@ -74,12 +88,15 @@ void BM_ScheduleViewAgainstImport(benchmark::State& state) {
     }
     malloc_trim(0);
   };
-  view_text();  // the dataset is in the cache, as after its import
   for (auto _ : state) {
     const double import_ms = least_cpu_ms(import_once, 5);
+    const double first_view_ms = least_first_view_ms(5);
+    view_text();  // the first view of this dataset, untimed: what follows is a view asked again
     const double view_ms = least_cpu_ms(view_text, 10);
     const double tree_ms = least_cpu_ms(view_tree, 10);
     state.counters["import_cpu_ms"] = import_ms;
+    state.counters["first_view_cpu_ms"] = first_view_ms;
+    state.counters["first_view_vs_import"] = first_view_ms / import_ms;
     state.counters["view_cpu_ms"] = view_ms;
     state.counters["view_vs_import"] = view_ms / import_ms;
     state.counters["tree_view_vs_import"] = tree_ms / import_ms;

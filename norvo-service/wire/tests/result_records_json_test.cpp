@@ -643,6 +643,22 @@ TEST(ResultRecordsJson, RepliesKeepTheirTexts) {
   }
 }
 
+// One member more is written where the tree would hold it: before every key, between two, after every
+// key, or in place of a member of its own key.
+TEST(ResultRecordsJson, AMemberMoreStandsWhereTheTreeKeepsIt) {
+  LevellingResult lev;
+  lev.iterations = 3;
+  lev.warnings = {"w"};
+  for (const std::string_view key : {"aa", "runId", "zz", "iterations"}) {
+    SCOPED_TRACE(key);
+    Json tree = levelling_result_to_json(lev);
+    tree[std::string(key)] = "x\"y";
+    ReplyOut out;
+    write_levelling_result_with(out, lev, ReplyMember{key, [](ReplyOut& o) { o.string("x\"y"); }});
+    EXPECT_EQ(std::move(out).take(), text_of(tree));
+  }
+}
+
 // Levelling lists the first 50 resource-days it gave up on; the reply still counts all of them.
 TEST(ResultRecordsJson, LevellingCountsEveryUnresolvedDay) {
   LevellingResult lev;

@@ -156,10 +156,11 @@ void compare_matched(CompareRow& row, const Activity& ref, CompareSummary& summa
   if (is_milestone(ref.kind) && row.finish_var_days && *row.finish_var_days > 0.01) summary.milestones_slipped += 1;
 }
 
-// One pair's row: both sides, the variances, the summary's counts and totals, its changes; its impact
-// is filed under its Activity ID, where later rows replace it.
-void make_row(const Pair& p, const VersionIndex& ia, const VersionIndex& ib, const TextRanks& codes, CompareRow& row,
-              CompareResult& result, std::vector<RowImpact>& impacts) {
+// One pair's row: both sides, the variances, the summary's counts and totals, its changes (none are
+// sought between an activity and itself); its impact is filed under its Activity ID, where later rows
+// replace it.
+void make_row(const Pair& p, const VersionIndex& ia, const VersionIndex& ib, const TextRanks& codes, bool itself,
+              CompareRow& row, CompareResult& result, std::vector<RowImpact>& impacts) {
   CompareSummary& summary = result.summary;
   const Activity* act_a = p.a != kNoPosition ? ia.activities[p.a] : nullptr;
   const Activity* act_b = p.b != kNoPosition ? ib.activities[p.b] : nullptr;
@@ -191,7 +192,7 @@ void make_row(const Pair& p, const VersionIndex& ia, const VersionIndex& ib, con
   const std::size_t before = result.changes.size();
   const RowContext context{act_a, act_b, ia, ib, a_slot, b_slot, row.finish_var_days, row.b_critical};
   if (act_a && act_b) {
-    record_field_changes(result.changes, context);
+    if (!itself) record_field_changes(result.changes, context);
   } else {
     record_unmatched_change(result.changes, context);
   }
@@ -229,23 +230,32 @@ CompareResult compare_schedules(const std::string& label_a, const Schedule& a, i
                                 const std::string& label_b, const Schedule& b, int64_t project_b) {
   CompareResult result;
   CompareSummary& summary = result.summary;
+  // A project compared with itself (one schedule object) is indexed once.
+  const bool same = &a == &b && project_a == project_b;
   const VersionIndex ia = index_version(a, project_a);
-  const VersionIndex ib = index_version(b, project_b);
+  const std::optional<VersionIndex> own_b = same ? std::nullopt : std::optional(index_version(b, project_b));
+  const VersionIndex& ib = same ? ia : *own_b;
 
   // GUIDs and Activity IDs of both versions as ranks in one sorted space each: pairing, the links' keys,
   // the names and impacts by Activity ID and the row order all work on those ranks.
   const TextRanks guids = rank_texts(ia, ib, [](const Activity& act) { return act.guid ? &*act.guid : nullptr; });
   const TextRanks codes = rank_texts(ia, ib, [](const Activity& act) { return &act.code; });
   const std::vector<Pair> pairs = pair_activities(guids, codes, ia.activities.size(), ib.activities.size(), summary);
+  // With every GUID and Activity ID given once, each activity of a project compared with itself pairs
+  // with itself, so no field and no link can differ: none are compared. Otherwise an activity may pair
+  // with another of its GUID or Activity ID, and everything is compared as between two versions.
+  const auto with_guid = static_cast<std::size_t>(
+      std::count_if(ia.activities.begin(), ia.activities.end(), [](const Activity* act) { return act->guid; }));
+  const bool itself = same && codes.size() == ia.activities.size() && guids.size() == with_guid;
 
   // In pairing order: the rows, the summary, the changes and the impacts by Activity ID.
   const std::vector<uint32_t> place = row_places(pairs, ia, ib, codes);
   result.activities.resize(pairs.size());
   std::vector<RowImpact> impacts(codes.size());
   for (std::size_t i = 0; i < pairs.size(); ++i)
-    make_row(pairs[i], ia, ib, codes, result.activities[place[i]], result, impacts);
+    make_row(pairs[i], ia, ib, codes, itself, result.activities[place[i]], result, impacts);
 
-  compare_links(a, b, ia, ib, codes, pairs, impacts, result);
+  if (!itself) compare_links(a, b, ia, ib, codes, pairs, impacts, result);
   rate_changes(result.changes, summary);
 
   result.a = build_compare_side(label_a, a, project_a);

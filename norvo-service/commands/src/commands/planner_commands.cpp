@@ -166,9 +166,9 @@ Result<wire::Reply> resource_level(Call& call, const Json& args) {
       service, RunToRecord{"levelling", request->dataset_id, request->project_id, std::string(core::kEngineVersion),
                            result->elapsed_ms, copy_or_empty(request->config), summary});
   if (!run_id) return run_id.take_error();
-  wire::Reply reply = wire::written_reply<&wire::write_levelling_result>(*result);
-  add_run_id(reply, *run_id);
-  return reply;
+  wire::ReplyOut out;
+  wire::write_levelling_result_with(out, *result, run_id_member(*run_id));
+  return wire::Reply::written(std::move(out).take());
 }
 
 Result<wire::Reply> productivity_run(Call& call, const Json& args) {

@@ -38,6 +38,11 @@ Result<int64_t> record_run(core::Service& service, const RunToRecord& run) {
 
 void add_run_id(nlohmann::json& reply, int64_t run_id) { reply.update(wire::wire_json(RecordedRun{.run_id = run_id})); }
 
+wire::ReplyMember run_id_member(int64_t run_id) {
+  return wire::ReplyMember{std::get<0>(records::Record<RecordedRun>::fields).key,
+                           [run_id](wire::ReplyOut& out) { out.i64(run_id); }};
+}
+
 void add_run_id(wire::Reply& reply, int64_t run_id) {
   const nlohmann::json members = wire::wire_json(RecordedRun{.run_id = run_id});
   for (const auto& [key, value] : members.items()) reply.set_member(key, value);

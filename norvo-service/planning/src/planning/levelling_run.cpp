@@ -777,8 +777,10 @@ Result<wire::LevellingResult> run_levelling(const base::PreparedRun& prepared, i
     // a fresh copy with the same edits gives.
     const auto compared = std::chrono::steady_clock::now();
     base::write_engine_dates(copy, project_id, *unchanged);
+    // With no edit that changed anything it is the prepared schedule itself, compared as such.
+    const bool same = copy == prepared.engine_schedule;
     out.result = compare_edited_run(prepared, project_id,
-                                    EditedRun{std::move(copy), std::move(*unchanged), std::move(outcomes), true},
+                                    EditedRun{std::move(copy), std::move(*unchanged), std::move(outcomes), true, same},
                                     base_label, "Levelled schedule");
     out.result.elapsed_ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - compared).count();

@@ -94,7 +94,8 @@ wire::ScenarioResult compare_edited_run(const base::PreparedRun& prepared, int64
                                         const std::string& base_label, const std::string& scenario_label) {
   wire::ScenarioResult out;
   out.outcomes = std::move(edited.outcomes);
-  Schedule scenario = std::move(edited.schedule);
+  const Schedule kept = std::move(edited.schedule);
+  const Schedule& scenario = edited.same_as_base ? prepared.engine_schedule : kept;
   cpm::CpmResult scenario_cpm = edited.scheduled ? std::move(edited.result) : prepared.base_result;
   if (const Project* p = find_project(prepared.stored_schedule, project_id)) out.p6_finish = p->scheduled_end;
   out.comparison = analytics::compare_schedules(base_label, prepared.engine_schedule, project_id, scenario_label,

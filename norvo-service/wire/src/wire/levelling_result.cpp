@@ -21,8 +21,9 @@ struct Record<wire::LevellingResult> {
   using T = wire::LevellingResult;
   static constexpr std::string_view name = "LevellingResult";
   static constexpr auto fields = std::make_tuple(
-      wire::required<wire::ReplyBy<&wire::resource_loading_to_json>>("after", &T::after),
-      wire::required<wire::ReplyBy<&wire::resource_loading_to_json>>("before", &T::before),
+      wire::required<wire::ReplyBy<&wire::resource_loading_to_json, &wire::write_resource_loading>>("after", &T::after),
+      wire::required<wire::ReplyBy<&wire::resource_loading_to_json, &wire::write_resource_loading>>("before",
+                                                                                                    &T::before),
       wire::required("delays", &T::delays), wire::required<wire::ReplyBy<&wire::edits_to_json>>("edits", &T::edits),
       wire::required("elapsedMs", &T::elapsed_ms), wire::required("iterations", &T::iterations),
       wire::required<wire::ReplyBy<&wire::scenario_result_to_json, &wire::write_scenario_result>>("result", &T::result),
@@ -37,5 +38,9 @@ namespace norvo::wire {
 Json levelling_result_to_json(const LevellingResult& result) { return wire_json(result); }
 
 void write_levelling_result(ReplyOut& out, const LevellingResult& result) { write_reply(out, result); }
+
+void write_levelling_result_with(ReplyOut& out, const LevellingResult& result, const ReplyMember& member) {
+  write_reply(out, result, member);
+}
 
 }  // namespace norvo::wire

@@ -10,7 +10,9 @@ namespace norvo::analytics {
 
 // Pairs A's activities with B's (by GUID, then by Activity ID), builds one row per pair and per
 // unpaired activity, records the field and relationship changes and rates them. Reads both schedules
-// only and never fails; the two may be the same object and the project ids may differ.
+// only and never fails; the two may be the same object and the project ids may differ. One project of one
+// schedule object compared with itself is indexed once, and when each of its GUIDs and Activity IDs is
+// given once its fields and links are not compared (they cannot differ): the same result, sooner.
 CompareResult compare_schedules(const std::string& label_a, const Schedule& a, int64_t project_a,
                                 const std::string& label_b, const Schedule& b, int64_t project_b);
 

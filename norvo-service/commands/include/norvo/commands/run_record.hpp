@@ -8,6 +8,7 @@
 #include "norvo/core/service.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/reply.hpp"
+#include "norvo/wire/reply_out.hpp"
 
 namespace norvo::commands {
 
@@ -27,5 +28,8 @@ Result<int64_t> record_run(core::Service& service, const RunToRecord& run);
 // Adds the recorded run's id ("runId") to an analysis's own reply object.
 void add_run_id(nlohmann::json& reply, int64_t run_id);
 void add_run_id(wire::Reply& reply, int64_t run_id);
+// The same member for a reply still to be written, which a record's writer puts at its place
+// (wire::ReplyMember): no written text is searched or moved to add it.
+wire::ReplyMember run_id_member(int64_t run_id);
 
 }  // namespace norvo::commands

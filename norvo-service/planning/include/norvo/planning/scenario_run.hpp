@@ -18,11 +18,14 @@ namespace norvo::planning {
 // (failed edits are outcomes) and scheduled again, with the engine's result. `scheduled` is false
 // when the edited project yields no engine options; the copy then keeps the base dates and `result`
 // is empty. Fails only when the engine fails on the edited copy. The prepared run is only read.
+// `same_as_base` says the schedule is known to equal the prepared engine schedule (a run that changed
+// nothing): it is then compared as that schedule with itself, which gives the same comparison sooner.
 struct EditedRun {
   Schedule schedule;
   cpm::CpmResult result;
   std::vector<wire::EditOutcome> outcomes;
   bool scheduled = false;
+  bool same_as_base = false;
 };
 Result<EditedRun> reschedule_with_edits(const base::PreparedRun& prepared, int64_t project_id,
                                         std::span<const wire::Edit> edits);

@@ -35,5 +35,7 @@ struct LevellingResult {
 Json levelling_result_to_json(const LevellingResult& result);
 // The same written as text.
 void write_levelling_result(ReplyOut& out, const LevellingResult& result);
+// The same with one member more at its place among the keys (the recorded run's id, say).
+void write_levelling_result_with(ReplyOut& out, const LevellingResult& result, const ReplyMember& member);
 
 }  // namespace norvo::wire

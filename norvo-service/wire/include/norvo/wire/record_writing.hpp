@@ -251,6 +251,32 @@ void write_reply_fields(ReplyOut& out, const R& record, std::index_sequence<I...
       ...);
 }
 
+// The same with one member more, written where its key falls in byte order among the record's keys (a
+// field of the same key gives way to it).
+template <records::DescribedRecord R, std::size_t... I>
+void write_reply_fields(ReplyOut& out, const R& record, const ReplyMember& member, std::index_sequence<I...>) {
+  static_assert(reply_keys_unique<R>(), "a reply record names a key twice");
+  bool pending = true;
+  auto write_member = [&] {
+    out.key(member.key);
+    member.write_value(out);
+    pending = false;
+  };
+  (
+      [&] {
+        const auto& field = std::get<kReplyKeyOrder<R>[I]>(records::Record<R>::fields);
+        if (pending && member.key <= field.key) {
+          const bool replaces = member.key == field.key;
+          write_member();
+          if (replaces) return;
+        }
+        out.key(field.key);
+        write_field_reply<std::decay_t<decltype(field)>>(out, record.*(field.member));
+      }(),
+      ...);
+  if (pending) write_member();
+}
+
 }  // namespace detail
 
 template <class T>
@@ -293,6 +319,15 @@ void write_reply(ReplyOut& out, const T& value) {
     for (const auto& v : value) write_reply(out, v);
     out.end_array();
   }
+}
+
+// A record's reply with one member more at its key's place (see ReplyMember): the text that adding the
+// member to the record's tree and writing that gives.
+template <records::DescribedRecord R>
+void write_reply(ReplyOut& out, const R& record, const ReplyMember& member) {
+  out.begin_object();
+  detail::write_reply_fields(out, record, member, std::make_index_sequence<records::field_count<R>()>{});
+  out.end_object();
 }
 
 // An object keyed by texts made from data (ids in decimal, say), as a tree keeps it: keys in byte order, and

@@ -10,6 +10,7 @@
 // replaces it; date-times and dates in the forms of date_text.hpp.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -82,6 +83,14 @@ class ReplyOut {
 
   std::string text_;
   bool first_ = true;
+};
+
+// One member more for an object reply that a record's writer writes: its key and the writer of its value,
+// put at the key's place in byte order among the record's own keys (in place of a member of the same key),
+// as Reply::set_member would put it, but as the text is written rather than into it afterwards.
+struct ReplyMember {
+  std::string_view key;
+  std::function<void(ReplyOut&)> write_value;
 };
 
 }  // namespace norvo::wire
