@@ -1,6 +1,5 @@
 #include "norvo/core/cache.hpp"
 
-#include "core/stored_form.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/service.hpp"
 
@@ -17,15 +16,6 @@ Result<uint64_t> current_dataset_revision(Service& service, int64_t dataset_id) 
 }
 
 namespace {
-
-// Files an entry by the cache's rule: when it holds three already, they all go first. The entries let go
-// are handed back, so that a schedule whose last holder was the cache is freed after the lock is released.
-std::map<int64_t, CachedSchedule> put_entry(DatasetCache& cache, int64_t dataset_id, CachedSchedule entry) {
-  std::map<int64_t, CachedSchedule> dropped;
-  if (cache.entries.size() >= kDatasetCacheCapacity) dropped.swap(cache.entries);
-  cache.entries[dataset_id] = std::move(entry);
-  return dropped;
-}
 
 // The cache's entry of the dataset, else the schedule read from the store and cached; an entry read
 // from the store but not cached has no detail index slot.
@@ -53,7 +43,6 @@ Result<CachedSchedule> load_entry(Service& service, int64_t dataset_id) {
     out.schedule = std::make_shared<const Schedule>(std::move(loaded).value());
   }
   auto slot = std::make_shared<DetailIndexSlot>();
-  std::map<int64_t, CachedSchedule> dropped;  // freed after the guard below lets the lock go
   auto cache = service.dataset_cache.lock();
   if (!cache) return cache.take_error();
   // A removal since the store was read means the dataset changed meanwhile: hand out what
@@ -62,7 +51,8 @@ Result<CachedSchedule> load_entry(Service& service, int64_t dataset_id) {
   uint64_t removals_now = r == (*cache)->removals.end() ? 0 : r->second;
   if (removals_now == removals_before) {
     out.detail_index = std::move(slot);
-    dropped = put_entry(**cache, dataset_id, out);
+    if ((*cache)->entries.size() >= kDatasetCacheCapacity) (*cache)->entries.clear();
+    (*cache)->entries[dataset_id] = out;
   }
   return out;
 }
@@ -84,19 +74,6 @@ Result<DetailDataset> load_dataset_for_detail(Service& service, int64_t dataset_
   DetailIndexSlot& slot = *entry->detail_index;
   std::call_once(slot.built, [&] { slot.index = analytics::build_activity_detail_index(schedule); });
   return DetailDataset{entry->schedule, slot.index};
-}
-
-void cache_written_schedule(Service& service, int64_t dataset_id, uint64_t revision, Schedule schedule) {
-  if (!settle_as_stored(schedule)) return;
-  CachedSchedule entry{std::make_shared<const Schedule>(std::move(schedule)), revision,
-                       std::make_shared<DetailIndexSlot>()};
-  std::map<int64_t, CachedSchedule> dropped;  // freed after the guard below lets the lock go
-  auto cache = service.dataset_cache.lock();
-  if (!cache) return;
-  // A write since (a delete, a replace) has its own revision: the schedule is no longer the dataset's.
-  // One after this check finds the entry at an old revision, which is never handed out.
-  if (service.dataset_revisions->current(dataset_id) != revision) return;
-  dropped = put_entry(**cache, dataset_id, std::move(entry));
 }
 
 void remove_cached_dataset(Service& service, int64_t dataset_id) {

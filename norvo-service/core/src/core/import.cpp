@@ -10,7 +10,6 @@
 #include "norvo/base/codec.hpp"
 #include "norvo/builder/schedule_builder.hpp"
 #include "norvo/connectors/p6xml_import.hpp"
-#include "norvo/core/cache.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/ascii.hpp"
@@ -204,7 +203,6 @@ Result<json> import_bytes(Service& service, std::string_view bytes, std::string*
   if (!payload) return payload.take_error();
   if (stop.stop_requested()) return stopped_import(file_name);
   int64_t id = 0;
-  uint64_t revision = 0;
   {
     auto store = service.store.lock();
     if (!store) return store.take_error();
@@ -215,7 +213,6 @@ Result<json> import_bytes(Service& service, std::string_view bytes, std::string*
     auto inserted = store_insert_dataset_encoded(**store, "original", name, schedule, *payload, std::nullopt);
     if (!inserted) return inserted.take_error();
     id = *inserted;
-    revision = (*store)->dataset_revision(id);
   }
 
   ImportAnswer answer{.dataset_id = id,
@@ -225,8 +222,9 @@ Result<json> import_bytes(Service& service, std::string_view bytes, std::string*
                       .relationships = schedule.relationships.size(),
                       .warnings = schedule.warnings};
   for (const Project& p : schedule.projects) answer.projects.push_back({p.id, p.short_name, p.name});
-  // The page asks for the new dataset at once: it finds the schedule in the cache, not in the store.
-  cache_written_schedule(service, id, revision, std::move(schedule));
+  // Freeing a large schedule's many small allocations takes about a millisecond: a pool thread does it
+  // while the reply goes out.
+  WorkerPool::shared().submit([doomed = std::make_shared<Schedule>(std::move(schedule))] {});
   return wire::wire_json(answer);
 }
 

@@ -37,14 +37,6 @@ Result<DetailDataset> load_dataset_for_detail(Service& service, int64_t dataset_
 // The store's current write revision of a dataset (without the store's lock).
 Result<uint64_t> current_dataset_revision(Service& service, int64_t dataset_id);
 
-// Puts a schedule that has just been written to the store into the cache, as load_dataset would read it
-// back (`revision`: the store's write revision of that write, read under the store's lock with it), by
-// the cache's rule (a fourth entry empties it first), so that the first use needs no store read. The
-// schedule is first given the values its payload reads back as (core/stored_form.hpp); nothing is cached
-// when its payload would not read back, or when the dataset was written again since. Takes the cache's
-// lock only.
-void cache_written_schedule(Service& service, int64_t dataset_id, uint64_t revision, Schedule schedule);
-
 // Drops one entry; called after a dataset is deleted or replaced (replace_dataset does). Holders keep
 // their share.
 void remove_cached_dataset(Service& service, int64_t dataset_id);
