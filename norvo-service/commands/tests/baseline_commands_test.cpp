@@ -98,5 +98,29 @@ TEST_F(BaselineCommandTest, ASnapshotOfAProjectNotInTheDatasetIsNotFound) {
   EXPECT_EQ(ok("versions", {{"datasetId", d}, {"projectId", 1}})["baselines"], Json::array());
 }
 
+// A registration reads its four ids before it loads anything: a missing one is named whatever the others
+// hold, then an unknown dataset of either side, and only then a project the dataset does not hold.
+TEST_F(BaselineCommandTest, ARegistrationReadsItsArgumentsFirst) {
+  const int64_t d = import_two_projects();
+  const std::string unknown = "dataset " + std::to_string(d + 9) + " not found";
+  const struct {
+    Json args;
+    std::string error;
+  } cases[] = {
+      {{{"projectId", 7}, {"sourceDatasetId", d}, {"sourceProjectId", 2}}, "missing argument 'datasetId'"},
+      {{{"datasetId", d}, {"sourceDatasetId", d}, {"sourceProjectId", 2}}, "missing argument 'projectId'"},
+      {{{"datasetId", d}, {"projectId", 7}, {"sourceProjectId", 2}}, "missing argument 'sourceDatasetId'"},
+      {{{"datasetId", d}, {"projectId", 1}, {"sourceDatasetId", "two"}, {"sourceProjectId", 2}},
+       "missing argument 'sourceDatasetId'"},
+      {{{"datasetId", d + 9}, {"projectId", 7}, {"sourceDatasetId", d}}, "missing argument 'sourceProjectId'"},
+      {{{"datasetId", d + 9}, {"projectId", 1}, {"sourceDatasetId", d}, {"sourceProjectId", 2}}, unknown},
+      {{{"datasetId", d}, {"projectId", 1}, {"sourceDatasetId", d + 9}, {"sourceProjectId", 2}}, unknown},
+      {{{"datasetId", d}, {"projectId", 7}, {"sourceDatasetId", d + 9}, {"sourceProjectId", 2}}, unknown},
+      {{{"datasetId", d}, {"projectId", 7}, {"sourceDatasetId", d}, {"sourceProjectId", 2}}, "project not found"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fails("baseline_register", c.args), c.error) << c.args.dump();
+  EXPECT_EQ(ok("versions", {{"datasetId", d}, {"projectId", 1}})["baselines"], Json::array());
+}
+
 }  // namespace
 }  // namespace norvo::commands

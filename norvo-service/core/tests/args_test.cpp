@@ -43,6 +43,26 @@ TEST(ArgStr, TextOnly) {
   EXPECT_EQ(base::arg_str(json(nullptr), "path").error().message, "missing argument 'path'");
 }
 
+// A path argument is a text as any other, except that a NUL in it is refused: the system would end the
+// name there. The optional form reads anything but a text as absent and refuses only that NUL.
+TEST(ArgPath, TextWithoutANul) {
+  const std::string nul = std::string("/data/norvo.db") + '\0' + "/etc/passwd";
+  const std::string refused = "the argument 'path' holds a NUL character, which no path can hold";
+  EXPECT_EQ(*base::arg_path(json{{"path", "/a b/c"}}, "path"), "/a b/c");
+  EXPECT_EQ(*base::arg_path(json{{"path", ""}}, "path"), "");
+  EXPECT_EQ(base::arg_path(json{{"path", 5}}, "path").error().text(), "missing argument 'path'");
+  EXPECT_EQ(base::arg_path(json{{"path", nul}}, "path").error().text(), refused);
+  EXPECT_EQ(base::arg_path(json{{"path", std::string(1, '\0')}}, "path").error().text(), refused);
+
+  EXPECT_EQ(*base::opt_path(json{{"path", "/a"}}, "path"), std::optional<std::string>("/a"));
+  for (const json& absent : {json::object(), json{{"path", nullptr}}, json{{"path", 5}}, json(nullptr)})
+    EXPECT_EQ(*base::opt_path(absent, "path"), std::nullopt) << absent.dump();
+  EXPECT_EQ(base::opt_path(json{{"path", nul}}, "path").error().text(), refused);
+  EXPECT_EQ(base::check_path_text(nul, "the folder").error().text(),
+            "the folder holds a NUL character, which no path can hold");
+  EXPECT_TRUE(base::check_path_text("/\xC3\x84/x", "the folder").ok());
+}
+
 TEST(ProjectKey, NodeGuidThenGuidThenLowerCasedCodeThenId) {
   Schedule s;
   s.projects.resize(4);

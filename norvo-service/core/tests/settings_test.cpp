@@ -87,6 +87,40 @@ TEST_F(SettingsTest, AbsentOrNonObjectSettingsAreRefusedAndKeepTheSavedDocument)
   EXPECT_EQ(saved_app(), (json{{"appearance", {{"theme", "dark"}}}}));
 }
 
+// The system ends a path at a NUL, so a path setting holding one would be checked as one folder and used
+// as another: every path setting refuses it, and the saved document stays as it was. Other texts may hold one.
+TEST_F(SettingsTest, PathSettingsHoldingANulAreRefused) {
+  set({{"appearance", {{"theme", "dark"}}}});
+  const json before = saved_app();
+  const std::string cut = (tmp.path() / "a").string() + std::string(1, '\0') + "/../../../etc";
+  const std::string tail = " holds a NUL character, which no path can hold";
+  struct Case {
+    json settings;
+    std::string message;
+  };
+  for (const Case& c :
+       {Case{{{"powerbi", {{"root", cut}}}}, "the setting 'powerbi.root'" + tail},
+        Case{{{"p6", {{"dbPath", cut}}}}, "the setting 'p6.dbPath'" + tail},
+        Case{{{"p6", {{"javaApi", {{"home", cut}}}}}}, "the setting 'p6.javaApi.home'" + tail},
+        Case{{{"p6", {{"javaApi", {{"home", "/opt/p6"}, {"java", cut}}}}}}, "the setting 'p6.javaApi.java'" + tail}}) {
+    auto r = settings_set(*service, json{{"settings", c.settings}});
+    ASSERT_FALSE(r.ok()) << c.settings.dump();
+    EXPECT_EQ(r.error().text(), c.message);
+  }
+  EXPECT_EQ(saved_app(), before);
+  // Texts that are no paths keep any character; so do the same keys under another section.
+  set({{"appearance", {{"theme", cut}}}, {"export", {{"root", cut}}}});
+  EXPECT_EQ(saved_app()["appearance"]["theme"], cut);
+  // A root saved before such paths were refused is refused where it would be used.
+  {
+    auto store = service->store.lock();
+    ASSERT_TRUE(store_setting_put(**store, "app", json{{"powerbi", {{"root", cut}}}}));
+  }
+  auto root = pbi_checked_output_root(*service);
+  ASSERT_FALSE(root.ok());
+  EXPECT_EQ(root.error().text(), "the Power BI projects folder" + tail);
+}
+
 TEST_F(SettingsTest, UnreadableSavedDocumentReadsAsAbsent) {
   // Not JSON, and JSON nested far deeper than any write accepts (copying it would overflow the stack).
   const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";

@@ -47,6 +47,32 @@ Result<std::string_view> arg_str(const json& args, std::string_view key) {
   return std::string_view(v->get_ref<const std::string&>());
 }
 
+Status check_path_text(std::string_view text, std::string_view what) {
+  if (text.find('\0') == std::string_view::npos) return ok_status();
+  return Error(std::string(what) + " holds a NUL character, which no path can hold");
+}
+
+namespace {
+
+std::string argument_named(std::string_view key) { return "the argument '" + std::string(key) + "'"; }
+
+}  // namespace
+
+Result<std::string_view> arg_path(const json& args, std::string_view key) {
+  auto text = arg_str(args, key);
+  if (!text) return text.take_error();
+  if (Status st = check_path_text(*text, argument_named(key)); !st) return st.take_error();
+  return *text;
+}
+
+Result<std::optional<std::string>> opt_path(const json& args, std::string_view key) {
+  const json* v = member(args, key);
+  if (!v || !v->is_string()) return std::optional<std::string>{};
+  const std::string& text = v->get_ref<const std::string&>();
+  if (Status st = check_path_text(text, argument_named(key)); !st) return st.take_error();
+  return std::optional<std::string>(text);
+}
+
 namespace {
 
 // UTF-8 -> UTF-16, full case mapping of the root locale, back to UTF-8.

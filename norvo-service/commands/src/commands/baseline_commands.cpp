@@ -153,19 +153,26 @@ Result<wire::Reply> baseline_delete(Call& call, const Json& args) {
 
 Result<wire::Reply> baseline_register(Call& call, const Json& args) {
   core::Service& service = call.service;
-  auto project = core::load_dataset_project(service, args);
-  if (!project) return project.take_error();
-  // A baseline filed for a project the dataset does not hold would belong to no project.
-  if (!find_project(*project->schedule, project->project_id)) return Error("project not found");
+  // Every argument is read before anything is loaded, so a call missing one is told so whatever else it names.
+  auto ids = core::arg_dataset_project_ids(args);
+  if (!ids) return ids.take_error();
   auto source_dataset = arg_int(args, "sourceDatasetId");
   if (!source_dataset) return source_dataset.take_error();
   auto source_project = arg_int(args, "sourceProjectId");
   if (!source_project) return source_project.take_error();
-  auto project_key_text = core::project_key(service, *project);
-  if (!project_key_text) return project_key_text.take_error();
-  const std::string key = std::move(*project_key_text);
+  auto schedule = core::load_dataset(service, ids->dataset_id);
+  if (!schedule) return schedule.take_error();
   auto label = core::dataset_label(service, *source_dataset, *source_project);
   if (!label) return label.take_error();
+  std::string key;
+  {
+    const core::DatasetProject project{ids->dataset_id, ids->project_id, std::move(*schedule)};
+    // A baseline filed for a project the dataset does not hold would belong to no project.
+    if (!find_project(*project.schedule, project.project_id)) return Error("project not found");
+    auto project_key_text = core::project_key(service, project);
+    if (!project_key_text) return project_key_text.take_error();
+    key = std::move(*project_key_text);
+  }
   const std::string name = opt_str(args, "name").value_or(*label);
   auto store = service.store.lock();
   if (!store) return store.take_error();

@@ -17,7 +17,7 @@ Result<wire::Reply> list_datasets(Call& call, const Json&) {
 }
 
 Result<Json> import_xer_path(Call& call, const Json& args) {
-  auto path = arg_str(args, "path");
+  auto path = arg_path(args, "path");
   if (!path) return path.take_error();
   return core::import_file_path(call.service, *path, call.stop_token());
 }

@@ -45,13 +45,9 @@ Result<fs::path> openable_path(std::string_view path, const OpenableRoots& allow
   const fs::file_type type = fs::status(target, ec).type();
   if (ec || (type != fs::file_type::regular && type != fs::file_type::directory))
     return opening_error("'" + shown + "' is not a file or folder");
-  for (const fs::path& root : allowed.roots) {
-    const fs::path r = fs::canonical(root, ec);
-    if (!ec && is_inside(target, r)) return target;
-  }
-  // A remembered folder counts only while it still resolves to itself: one that became a link, or
-  // under a folder that did, now names somewhere the program never wrote.
-  for (const fs::path& folder : allowed.remembered) {
+  // A folder counts only while it still resolves to itself: one that became a link, or under a folder
+  // that did, now names somewhere the program never wrote.
+  for (const fs::path& folder : allowed.resolved) {
     const fs::path now = fs::canonical(folder, ec);
     if (!ec && now == folder && is_inside(target, folder)) return target;
   }

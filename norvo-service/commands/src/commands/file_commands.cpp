@@ -31,13 +31,13 @@ struct Record<commands::handlers::WrittenFile> {
 namespace norvo::commands::handlers {
 
 Result<wire::Reply> open_path(Call& call, const Json& args) {
-  auto path = arg_str(args, "path");
+  auto path = arg_path(args, "path");
   if (!path) return path.take_error();
   // Only what the program itself wrote may be opened: the data folder, the project folders that exports
   // wrote, and the projects folder itself (as a folder, not what else lies in it).
   OpenableRoots allowed;
-  allowed.roots.push_back(call.service.data_dir);
-  if (auto written = core::pbip_remembered_folders(call.service)) allowed.remembered = std::move(*written);
+  if (auto written = core::pbip_remembered_folders(call.service)) allowed.resolved = std::move(*written);
+  allowed.resolved.push_back(call.service.data_dir_at_start);
   if (auto root = core::pbi_checked_output_root(call.service)) allowed.folders.push_back(*root);
   auto target = openable_path(*path, allowed);
   if (!target) return target.take_error();
@@ -47,7 +47,7 @@ Result<wire::Reply> open_path(Call& call, const Json& args) {
 }
 
 Result<wire::Reply> write_text_file(Call& call, const Json& args) {
-  auto path = arg_str(args, "path");
+  auto path = arg_path(args, "path");
   if (!path) return path.take_error();
   auto content = arg_str(args, "content");
   if (!content) return content.take_error();

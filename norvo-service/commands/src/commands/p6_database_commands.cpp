@@ -99,7 +99,7 @@ struct Record<commands::handlers::ProjectTree> {
 namespace norvo::commands::handlers {
 
 Result<wire::Reply> p6_db_projects(Call&, const Json& args) {
-  auto path = arg_str(args, "path");
+  auto path = arg_path(args, "path");
   if (!path) return path.take_error();
   auto projects = connectors::p6db_list_projects(std::string(*path));
   if (!projects) return projects.take_error();
@@ -107,17 +107,18 @@ Result<wire::Reply> p6_db_projects(Call&, const Json& args) {
 }
 
 Result<wire::Reply> p6_db_load(Call& call, const Json& args) {
-  auto path = opt_str(args, "path");
-  if (!path) return Error("missing argument 'path'");
+  auto read_path = arg_path(args, "path");
+  if (!read_path) return read_path.take_error();
+  const std::string path(*read_path);
   std::vector<int64_t> ids;
   if (args.contains("projectIds") && args["projectIds"].is_array()) ids = base::json_int_list(args["projectIds"]);
-  auto schedule = connectors::p6db_load_projects(*path, ids);
+  auto schedule = connectors::p6db_load_projects(path, ids);
   if (!schedule) return schedule.take_error();
   // Every project asked for must be there; a read that found none of them would store an empty dataset.
   for (const int64_t wanted : ids) {
     const bool found = std::any_of(schedule->projects.begin(), schedule->projects.end(),
                                    [&](const Project& p) { return p.id == wanted; });
-    if (!found) return Error("project " + int_text(wanted) + " was not found in " + *path);
+    if (!found) return Error("project " + int_text(wanted) + " was not found in " + path);
   }
   std::string name = "P6 live read ";
   for (std::size_t i = 0; i < schedule->projects.size(); ++i)
@@ -137,12 +138,21 @@ Result<wire::Reply> p6_db_load(Call& call, const Json& args) {
                                            .activities = static_cast<int64_t>(schedule->activities.size())});
 }
 
-Result<Json> p6_live_source(Call& call, const Json& args) {
-  return core::resolve_p6_database(call.service, opt_str(args, "path"));
+namespace {
+
+// The database the optional "path" names, else the one the settings, the launch or P6's aliases name.
+Result<Json> resolve_database(Call& call, const Json& args) {
+  auto path = opt_path(args, "path");
+  if (!path) return path.take_error();
+  return core::resolve_p6_database(call.service, *path);
 }
 
+}  // namespace
+
+Result<Json> p6_live_source(Call& call, const Json& args) { return resolve_database(call, args); }
+
 Result<wire::Reply> p6_live_tree(Call& call, const Json& args) {
-  auto source = core::resolve_p6_database(call.service, opt_str(args, "path"));
+  auto source = resolve_database(call, args);
   if (!source) return source.take_error();
   const Json& s = *source;
   if (!s["path"].is_string() || !s["exists"].get<bool>())
@@ -170,7 +180,7 @@ Result<wire::Reply> p6_live_tree(Call& call, const Json& args) {
 }
 
 Result<Json> p6_live_open(Call& call, const Json& args) {
-  auto source = core::resolve_p6_database(call.service, opt_str(args, "path"));
+  auto source = resolve_database(call, args);
   if (!source) return source.take_error();
   if (!(*source)["path"].is_string()) return base::p6_database_missing_error(*source);
   const bool refresh = flag(args, "refresh");

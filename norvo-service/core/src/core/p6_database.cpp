@@ -181,6 +181,8 @@ Result<Json> resolve_p6_database(Service& service, const std::optional<std::stri
     if (doc.is_object() && doc.contains("p6") && doc["p6"].is_object() && doc["p6"].contains("dbPath") &&
         doc["p6"]["dbPath"].is_string()) {
       const std::string path = doc["p6"]["dbPath"].get<std::string>();
+      // Saved before such paths were refused: the database the system would open is not the one named.
+      if (Status st = base::check_path_text(path, "the setting 'p6.dbPath'"); !st) return st.take_error();
       if (!trim_white_space(path).empty()) return chosen(path, std::nullopt, std::nullopt, "settings");
     }
   }

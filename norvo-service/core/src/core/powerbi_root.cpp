@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "norvo/base/args.hpp"
 #include "norvo/base/text_util.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/settings.hpp"
@@ -54,6 +55,8 @@ Result<fs::path> pbi_check_output_root(std::string_view text, const std::optiona
                      (home ? base::display_to_string(*home) : std::string("none is known")) + ")",
                  {std::move(reason)});
   };
+  // A NUL ends the name the system sees: the folder checked here would not be the one written.
+  if (Status st = base::check_path_text(text, "the Power BI projects folder"); !st) return st.take_error();
   if (!home) return refuse("'" + shown + "' cannot be checked");
   const fs::path root(shown);
   if (!root.is_absolute()) return refuse("'" + shown + "' is not an absolute path");

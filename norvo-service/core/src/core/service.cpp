@@ -9,8 +9,19 @@
 
 namespace norvo::core {
 
+namespace {
+
+std::filesystem::path resolved_now(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::path out = std::filesystem::weakly_canonical(dir, ec);
+  return ec ? std::filesystem::absolute(dir, ec).lexically_normal() : out;
+}
+
+}  // namespace
+
 Service::Service(std::filesystem::path dir, Store opened_store, p6::LaunchContext launch_record)
     : data_dir(std::move(dir)),
+      data_dir_at_start(resolved_now(data_dir)),
       dataset_revisions(opened_store.revisions),
       settings_revision(opened_store.settings_revision),
       store("store", base::LockRank::Store, std::move(opened_store)),

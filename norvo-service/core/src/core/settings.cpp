@@ -1,5 +1,7 @@
 #include "norvo/core/settings.hpp"
 
+#include <array>
+
 #include "norvo/base/args.hpp"
 #include "norvo/core/powerbi_root.hpp"
 #include "norvo/core/service.hpp"
@@ -87,11 +89,45 @@ Result<SettingsDocument> load_settings(Service& service) {
 
 Result<json> settings_get(Service& service) { return load_settings(service); }
 
+namespace {
+
+// The settings that name a file or folder, each as its keys from the document's top.
+constexpr std::array<std::array<std::string_view, 3>, 4> kPathSettings = {{
+    {"powerbi", "root", ""},
+    {"p6", "dbPath", ""},
+    {"p6", "javaApi", "home"},
+    {"p6", "javaApi", "java"},
+}};
+
+}  // namespace
+
+Status check_settings_paths(const json& patch) {
+  for (const auto& keys : kPathSettings) {
+    const json* v = &patch;
+    std::string name;
+    for (std::string_view key : keys) {
+      if (key.empty()) break;
+      if (!v || !v->is_object()) {
+        v = nullptr;
+        break;
+      }
+      auto it = v->find(key);
+      v = it == v->end() ? nullptr : &*it;
+      name.append(name.empty() ? "" : ".").append(key);
+    }
+    if (!v || !v->is_string()) continue;
+    if (Status st = base::check_path_text(v->get_ref<const std::string&>(), "the setting '" + name + "'"); !st)
+      return st;
+  }
+  return ok_status();
+}
+
 Result<json> settings_set(Service& service, const json& args) {
   // A missing or non-object value would wipe the saved document; it is refused instead.
   if (!args.is_object() || !args.contains("settings")) return Error("missing argument 'settings'");
   const json& patch = args["settings"];
   if (!patch.is_object()) return Error("settings must be a JSON object");
+  if (Status st = check_settings_paths(patch); !st) return st.take_error();
   if (Status st = pbi_check_settings_change(patch); !st) return st.take_error();
   {
     auto store = service.store.lock();

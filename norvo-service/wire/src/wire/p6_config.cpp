@@ -1,5 +1,7 @@
 #include "norvo/wire/p6_config.hpp"
 
+#include "norvo/base/args.hpp"
+
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/reply_values.hpp"
 
@@ -24,7 +26,15 @@ struct norvo::records::Record<norvo::wire::JavaConfig> {
 namespace norvo::wire {
 
 Result<EppmConfig> deserialize_eppm_config(const Json& value) { return read_wire_record<EppmConfig>(value); }
-Result<JavaConfig> deserialize_java_config(const Json& value) { return read_wire_record<JavaConfig>(value); }
+Result<JavaConfig> deserialize_java_config(const Json& value) {
+  auto config = read_wire_record<JavaConfig>(value);
+  if (!config) return config;
+  // The two paths the bridge is started from: a NUL would end the name the system sees.
+  if (Status st = base::check_path_text(config->home, "the Integration API folder 'home'"); !st) return st.take_error();
+  if (config->java)
+    if (Status st = base::check_path_text(*config->java, "the Java program 'java'"); !st) return st.take_error();
+  return config;
+}
 
 const Json& config_argument(const Json& args) {
   static const Json empty = Json::object();

@@ -22,6 +22,11 @@ namespace norvo::commands {
 using base::arg_int;
 // A JSON text, unchanged (not trimmed, may be empty).
 using base::arg_str;
+// A text that names a file or folder: read as arg_str, or as an optional text, and refused when it holds
+// a NUL character ("the argument '{key}' holds a NUL character, which no path can hold"), the one
+// refusal an optional reader makes.
+using base::arg_path;
+using base::opt_path;
 
 // The member under the key; nullptr when absent or when the arguments are not an object.
 const nlohmann::json* arg_member(const nlohmann::json& args, std::string_view key);

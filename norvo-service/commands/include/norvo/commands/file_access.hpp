@@ -15,12 +15,11 @@ namespace norvo::commands {
 // text as cause.
 Status open_with_desktop(const std::filesystem::path& path);
 
-// What open_path may open: anything inside a root (resolved at each call), anything inside a remembered
-// folder (compared as it was resolved when the folder was written, and only while it still resolves so),
-// and each of the folders themselves (not what lies in them).
+// What open_path may open: anything inside a folder of `resolved` (each given as it resolved when the
+// program started or wrote it, and counted only while it still resolves so), and each folder of
+// `folders` itself (resolved at each call; not what lies in it).
 struct OpenableRoots {
-  std::vector<std::filesystem::path> roots;
-  std::vector<std::filesystem::path> remembered;
+  std::vector<std::filesystem::path> resolved;
   std::vector<std::filesystem::path> folders;
 };
 

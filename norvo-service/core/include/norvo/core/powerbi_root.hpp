@@ -21,7 +21,7 @@ std::optional<std::filesystem::path> user_home_folder();
 // A projects folder the user set: an absolute path whose folder, links resolved, lies inside the home
 // folder (the home itself not included) and is a folder when it exists. The answer is that resolved
 // path; a refusal is "the Power BI projects folder must be a folder inside your home folder ({home})"
-// with the reason as cause.
+// with the reason as cause, or "the Power BI projects folder holds a NUL character, which no path can hold".
 Result<std::filesystem::path> pbi_check_output_root(std::string_view text,
                                                     const std::optional<std::filesystem::path>& home);
 

@@ -102,6 +102,9 @@ struct Service {
   ~Service();
 
   const std::filesystem::path data_dir;
+  // The data folder with its links resolved when the service was built: the folder the program wrote,
+  // still where it was when the folder, or one above it, has since been swapped for a link.
+  const std::filesystem::path data_dir_at_start;
   // The store's dataset write revisions, readable without the store's lock.
   const std::shared_ptr<const DatasetRevisions> dataset_revisions;
   // The store's count of settings writes, readable without the store's lock.

@@ -34,8 +34,14 @@ Result<SettingsDocument> load_settings(Service& service);
 
 // settings_get: the merged document.
 Result<nlohmann::json> settings_get(Service& service);
+// A settings change that sets a path ("/powerbi/root", "/p6/dbPath", "/p6/javaApi/home", "/p6/javaApi/java") to
+// a text holding a NUL character: refused with "the setting 'powerbi.root' holds a NUL character, which no
+// path can hold" (the setting named by its keys joined with dots).
+Status check_settings_paths(const nlohmann::json& patch);
+
 // settings_set: merges the argument `settings` into the saved document and answers the new
-// merged document. An absent `settings`, or one that is not an object, is refused.
+// merged document. An absent `settings`, one that is not an object, or one that check_settings_paths or
+// pbi_check_settings_change refuses, is refused.
 Result<nlohmann::json> settings_set(Service& service, const nlohmann::json& args);
 
 // The schedule-health thresholds: the settings' `health` section when it reads as thresholds,

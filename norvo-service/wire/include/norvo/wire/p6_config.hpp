@@ -33,7 +33,8 @@ inline bool uses_token(const EppmConfig& config) { return config.auth == "token"
 
 // Every field has a default: an object (unknown keys ignored) or an array of up to 4 (EppmConfig) or 5
 // (JavaConfig) elements; `url`, `auth` and `home` must be strings (null included fails, "a string"),
-// the optional texts take null as none. Anything else fails "struct EppmConfig" / "struct JavaConfig".
+// the optional texts take null as none. Anything else fails "struct EppmConfig" / "struct JavaConfig"; a
+// JavaConfig whose `home` or `java` holds a NUL character fails as base::check_path_text refuses it.
 Result<EppmConfig> deserialize_eppm_config(const Json& value);
 Result<JavaConfig> deserialize_java_config(const Json& value);
 
