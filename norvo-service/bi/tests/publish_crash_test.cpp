@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "bi_test_support.hpp"
-#include "norvo/base/args.hpp"
+#include "norvo/base/project_key.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/publish.hpp"
 #include "norvo/core/cache.hpp"

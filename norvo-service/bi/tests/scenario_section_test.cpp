@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bi_test_support.hpp"
-#include "norvo/base/args.hpp"
+#include "norvo/base/project_key.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/publish.hpp"
 #include "norvo/bi/section_scenarios.hpp"

@@ -5,7 +5,7 @@
 #include <signal.h>
 
 #include "bridge_support.hpp"
-#include "norvo/base/args.hpp"
+#include "norvo/base/project_key.hpp"
 #include "norvo/connectors/javaapi_bridge.hpp"
 #include "norvo/connectors/javaapi_setup.hpp"
 #include "norvo/connectors/p6_mapper.hpp"

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "norvo/base/clock.hpp"
+#include "norvo/base/p6_database_error.hpp"
+#include "norvo/base/project_key.hpp"
+#include "norvo/base/unicode_case.hpp"
 #include "norvo/core/datasets.hpp"
 #include "test_support.hpp"
 

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "bench/program_arenas_main.hpp"
-#include "norvo/base/args.hpp"
+#include "norvo/base/project_key.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/csv_copies.hpp"
 #include "norvo/bi/publish.hpp"

@@ -19,5 +19,6 @@ std::string local_time_text(const char* format) {
 
 std::string now_text() { return local_time_text("%Y-%m-%d %H:%M:%S"); }
 std::string now_minute_text() { return local_time_text("%Y-%m-%d %H:%M"); }
+std::string now_minute_label() { return "Snapshot " + now_minute_text(); }
 
 }  // namespace norvo::base

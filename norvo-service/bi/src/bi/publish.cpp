@@ -4,7 +4,6 @@
 #include <chrono>
 #include <map>
 
-#include "norvo/base/args.hpp"
 #include "norvo/base/text_util.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/csv_copies.hpp"

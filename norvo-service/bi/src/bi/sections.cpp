@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "norvo/base/args.hpp"
+#include "norvo/base/project_key.hpp"
 #include "norvo/bi/catalogue.hpp"
 #include "norvo/bi/publish.hpp"
 #include "norvo/bi/value_texts.hpp"

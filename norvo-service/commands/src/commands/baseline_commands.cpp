@@ -2,6 +2,7 @@
 // baseline; renaming, notes and approval; deletion.
 #include "handlers.hpp"
 #include "norvo/base/args.hpp"
+#include "norvo/base/clock.hpp"
 #include "norvo/base/sqlite.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/baselines.hpp"

@@ -5,6 +5,7 @@
 
 #include "handlers.hpp"
 #include "norvo/base/args.hpp"
+#include "norvo/base/p6_database_error.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/connectors/p6db.hpp"
 #include "norvo/core/datasets.hpp"

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "handlers.hpp"
-#include "norvo/base/args.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/run_record.hpp"
 #include "norvo/core/dataset_project.hpp"

@@ -1,7 +1,6 @@
 // The Power BI commands: publish one project, the published list with the folders, and unpublish.
 // Publishing itself lives behind the service's ports.
 #include "handlers.hpp"
-#include "norvo/base/args.hpp"
 #include "norvo/base/text_util.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/commands/args.hpp"

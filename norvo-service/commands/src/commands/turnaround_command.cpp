@@ -3,7 +3,6 @@
 #include <stop_token>
 
 #include "handlers.hpp"
-#include "norvo/base/args.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/run_record.hpp"
 #include "norvo/commands/service_call.hpp"

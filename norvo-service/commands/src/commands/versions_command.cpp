@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "handlers.hpp"
-#include "norvo/base/args.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/cache.hpp"

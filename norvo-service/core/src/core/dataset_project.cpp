@@ -1,6 +1,7 @@
 #include "norvo/core/dataset_project.hpp"
 
 #include "norvo/base/args.hpp"
+#include "norvo/base/project_key.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/project_key_aliases.hpp"
 

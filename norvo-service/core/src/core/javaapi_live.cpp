@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "norvo/base/args.hpp"
+#include "norvo/base/unicode_case.hpp"
 #include "norvo/connectors/javaapi_bridge.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/core/datasets.hpp"

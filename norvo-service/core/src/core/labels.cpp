@@ -1,6 +1,6 @@
 #include "norvo/core/labels.hpp"
 
-#include "norvo/base/args.hpp"
+#include "norvo/base/unicode_case.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/store.hpp"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "norvo/base/args.hpp"
+#include "norvo/base/project_key.hpp"
 #include "norvo/core/service.hpp"
 
 namespace norvo::core {

@@ -1,6 +1,6 @@
 #include "norvo/core/project_keys.hpp"
 
-#include "norvo/base/args.hpp"
+#include "norvo/base/project_key.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/project_key_aliases.hpp"
 #include "norvo/core/service.hpp"

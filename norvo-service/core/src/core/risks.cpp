@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "norvo/base/args.hpp"
+#include "norvo/base/compact_json.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/replies.hpp"
 #include "norvo/core/service.hpp"

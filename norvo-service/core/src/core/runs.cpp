@@ -4,6 +4,7 @@
 
 #include "norvo/base/args.hpp"
 #include "norvo/base/codec.hpp"
+#include "norvo/base/compact_json.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/number.hpp"

@@ -6,7 +6,7 @@
 
 #include "norvo/analytics/hours_per_day.hpp"
 #include "norvo/analytics/view_wbs_row.hpp"
-#include "norvo/base/args.hpp"
+#include "norvo/base/project_key.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/project_key_aliases.hpp"
 #include "norvo/core/scenario_handlers.hpp"

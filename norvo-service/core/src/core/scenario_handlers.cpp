@@ -1,7 +1,6 @@
 #include "norvo/core/scenario_handlers.hpp"
 #include "norvo/core/labels.hpp"
 
-#include "norvo/base/args.hpp"
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/store.hpp"

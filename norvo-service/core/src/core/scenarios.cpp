@@ -1,6 +1,6 @@
 #include "norvo/core/scenarios.hpp"
 
-#include "norvo/base/args.hpp"
+#include "norvo/base/compact_json.hpp"
 #include "norvo/base/sqlite.hpp"
 #include "norvo/wire/stored_records_json.hpp"
 

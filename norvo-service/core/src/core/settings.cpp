@@ -3,6 +3,7 @@
 #include <array>
 
 #include "norvo/base/args.hpp"
+#include "norvo/base/compact_json.hpp"
 #include "norvo/core/powerbi_root.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/unicode.hpp"

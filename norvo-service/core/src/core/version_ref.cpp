@@ -4,7 +4,6 @@
 #include <limits>
 #include <vector>
 
-#include "norvo/base/args.hpp"
 #include "norvo/core/cache.hpp"
 #include "norvo/core/p6_database.hpp"
 #include "norvo/core/prepare.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "norvo/analytics/compare.hpp"
-#include "norvo/base/args.hpp"
+#include "norvo/base/project_key.hpp"
 #include "norvo/builder/schedule_builder.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"

@@ -12,7 +12,7 @@
 
 #include "norvo/analytics/hours_per_day.hpp"
 #include "norvo/analytics/scope.hpp"
-#include "norvo/base/args.hpp"
+#include "norvo/base/unicode_case.hpp"
 #include "norvo/cpm/lib.hpp"
 #include "norvo/planning/activity_costs.hpp"
 #include "norvo/planning/apply_edits.hpp"

@@ -8,5 +8,7 @@ namespace norvo::base {
 std::string now_text();
 // The current local time as "%Y-%m-%d %H:%M".
 std::string now_minute_text();
+// "Snapshot {local time as %Y-%m-%d %H:%M}".
+std::string now_minute_label();
 
 }  // namespace norvo::base

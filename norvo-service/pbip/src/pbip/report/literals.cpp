@@ -1,6 +1,6 @@
 #include "norvo/pbip/report/literals.hpp"
 
-#include "norvo/base/args.hpp"
+#include "norvo/base/unicode_case.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
 
