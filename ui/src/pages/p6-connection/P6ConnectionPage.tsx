@@ -22,6 +22,7 @@ import {
   projectLabel,
   replyText,
 } from "./p6ConnectionModel";
+import "../../shared/statCards.css";
 
 const toneColour: Record<string, string> = {
   ok: "var(--ok)",
