@@ -2,7 +2,9 @@
 // opened first in a browser of its own (so that no style sheet another page loaded helps it): the
 // simulators' base-vs-scenario Gantt and the comparison pages keep their styles and do not scroll
 // sideways; the critical path explorer draws 53 near-critical activities with long, distinct Activity
-// IDs whole and apart; the top bar's Scenario select keeps its value whole beside "Connections"; the
+// IDs whole and apart, and its year label whole beside its label column however far it is scrolled; the
+// comparison Gantts draw each Activity ID whole beside its name and end text; the top bar's Scenario
+// select keeps its value whole beside "Connections"; the
 // comparison legend keeps each date on one line; the explorer's timescale never draws its sticky label
 // cut at the pane's edge and, fitted to twenty-six centuries, reads distinct years. Figures are written
 // as ratios (ui/test-results/trust-figures.json), not asserted as times.
@@ -200,6 +202,111 @@ const ganttLabels = (page) =>
     return { rows: rows.length, laidOut, faults };
   });
 
+/**
+ * The Activity IDs of a comparison Gantt as drawn, over its first and its last rows: per ID whether it is
+ * drawn whole, whether its name is shown, and whether ID, name and end text stand apart inside the label.
+ */
+const ganttIds = async (page) => {
+  const scroll = page.locator(".gantt-scroll").first();
+  const seen = new Map();
+  let labelPx = 0;
+  let codePx = 0;
+  for (const to of ["top", "bottom"]) {
+    await scroll.evaluate((el, where) => (el.scrollTop = where === "top" ? 0 : el.scrollHeight), to);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const rows = await scroll.evaluate((el) =>
+      [...el.querySelectorAll(".gantt-row .gantt-label")].map((label) => {
+        const [code, name, end] = [".gantt-code", ".gantt-name", ".gantt-end"].map((s) => label.querySelector(s));
+        const [l, c, n, e] = [label, code, name, end].map((x) => x.getBoundingClientRect());
+        const pad = parseFloat(getComputedStyle(label).paddingRight);
+        const gaps = [n.width > 0 ? n.left - c.right : e.left - c.right, n.width > 0 ? e.left - n.right : Infinity];
+        return {
+          code: code.textContent,
+          whole: code.scrollWidth <= code.clientWidth && end.scrollWidth <= end.clientWidth,
+          named: n.width >= 1,
+          gap: Math.min(...gaps),
+          inside: c.left >= l.left - 0.5 && e.right <= l.right - pad + 0.5,
+          labelPx: l.width,
+          codePx: c.width,
+        };
+      }),
+    );
+    for (const r of rows) seen.set(r.code, r);
+    labelPx = Math.max(labelPx, ...rows.map((r) => r.labelPx));
+    codePx = Math.max(codePx, ...rows.map((r) => r.codePx));
+  }
+  const all = [...seen.values()];
+  return { all, labelPx, codePx };
+};
+
+/** Checks a comparison Gantt's IDs: the usual 18-character ones whole, every text of a row apart. */
+async function assertGanttIds(page, at) {
+  const { all, labelPx, codePx } = await ganttIds(page);
+  assert.ok(all.length > 0, `${at}: the Gantt has labels`);
+  const cut = all.filter((r) => r.code.length <= 18 && !r.whole).map((r) => r.code);
+  assert.deepEqual(cut, [], `${at}: Activity IDs or end texts drawn cut in the Gantt`);
+  const meeting = all.filter((r) => !(r.gap >= 0.5) || !r.inside).map((r) => r.code);
+  assert.deepEqual(meeting, [], `${at}: the texts of these rows meet or leave the label`);
+  const gap = Math.min(...all.map((r) => r.gap));
+  return {
+    longestIdChars: Math.max(...all.map((r) => r.code.length)),
+    idsWhole: `${all.filter((r) => r.whole).length}/${all.length}`,
+    namesShown: `${all.filter((r) => r.named).length}/${all.length}`,
+    narrowestGapPx: Math.round(gap * 10) / 10,
+    idColumnOfLabel: Math.round((codePx / labelPx) * 100) / 100,
+  };
+}
+
+/**
+ * The logic diagram's year labels as drawn: those cut by the label column's edge or over another, whether
+ * a January has passed under the column, and the text standing at the column's edge.
+ */
+const diagramYears = (page) =>
+  page.locator(".logic-scroll").evaluate((el) => {
+    const edge = el.querySelector(".logic-labels").getBoundingClientRect().right;
+    const years = [...el.querySelectorAll("text.diagram-year")].map((t) => ({ text: t.textContent, r: t.getBoundingClientRect() })).sort((a, b) => a.r.left - b.r.left);
+    const passed = [...el.querySelectorAll("svg:not(.logic-labels) line[stroke-width='2']")].some((l) => l.getBoundingClientRect().left < edge);
+    return {
+      scrolled: el.scrollLeft,
+      faults: [
+        ...years.filter((y) => y.r.left < edge - 0.5 && y.r.right > edge + 0.5).map((y) => `"${y.text}" cut`),
+        ...years.filter((y, i) => i > 0 && years[i - 1].r.right > y.r.left + 0.5).map((y) => `"${y.text}" over another`),
+      ],
+      passed,
+      atEdge: years.find((y) => y.r.left >= edge - 0.5 && y.r.left <= edge + 6)?.text ?? null,
+    };
+  });
+
+/**
+ * The logic diagram's year label as it opens, then with its view swept sideways at the "Week" zoom a few
+ * px at a time: at every position no year label is cut by the label column or drawn over another, and
+ * once a January has passed under the column its year stays whole at the column's edge.
+ */
+async function sweepDiagramYears(page, at) {
+  let positions = 0;
+  let held = 0;
+  const check = async () => {
+    const seen = await diagramYears(page);
+    assert.deepEqual(seen.faults, [], `${at}: year labels at the label column, ${seen.scrolled} px in`);
+    if (seen.passed) {
+      assert.match(seen.atEdge ?? "", /^\d{4}$/, `${at}: ${seen.scrolled} px in, no year stands at the label column's edge`);
+      held += 1;
+    }
+    positions += 1;
+    return seen.scrolled;
+  };
+  await check();
+  await page.locator(".logic-diagram .btn", { hasText: /^Week$/ }).click();
+  const scroll = page.locator(".logic-scroll");
+  for (let left = 0; left <= 640; left += 8) {
+    await scroll.evaluate((el, x) => (el.scrollLeft = x), left);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    if ((await check()) < left) break;
+  }
+  assert.ok(held > 0, `${at}: no January passed under the label column`);
+  return { positionsWithACutYear: `0/${positions}`, yearWholeAtTheEdge: `${held}/${held}` };
+}
+
 /** Each date in the legend's text and the number of lines it is drawn on. */
 const legendDates = (page) =>
   page.locator(".panel", { hasText: "Gantt comparison" }).first().evaluate((panel) => {
@@ -228,7 +335,7 @@ async function simulatorGantt(fresh, at) {
   assert.equal(labels.laidOut, labels.rows, `${at}: labels not laid out: ${JSON.stringify(labels.faults)}`);
   const over = await sideways(fresh);
   assert.ok(over <= 1, `${at}: the page scrolls sideways by ${over} px`);
-  return labels;
+  return { ...labels, ids: await assertGanttIds(fresh, at) };
 }
 
 /** The texts of each label row of the logic diagram, as drawn: their text and their left and right edges. */
@@ -265,10 +372,10 @@ export const trustScenarios = {
         }
         const labels = await simulatorGantt(fresh, `${id} at ${at}`);
         await assertTopBar(fresh, `${id} at ${at}`);
-        seen[`${id} ${at}`] = `${labels.laidOut}/${labels.rows}`;
+        seen[`${id} ${at}`] = { rows: `${labels.laidOut}/${labels.rows}`, ...labels.ids };
         if (theme === "p6-light") await keep(fresh, `${id}-gantt-${size.width}`);
       });
-    record("simulator Gantt rows laid out (laid out / rows)", seen);
+    record("simulator Gantt rows laid out (laid out / rows) and their Activity IDs", seen);
   },
 
   async "the comparison pages keep their styles and each legend date on one line in a browser of their own"(page, { open, skip, program }) {
@@ -293,8 +400,12 @@ export const trustScenarios = {
       const over = await sideways(fresh);
       assert.ok(over <= 1, `comparison at ${at}: the page scrolls sideways by ${over} px`);
       await assertTopBar(fresh, `comparison at ${at}`);
-      seen[`schedule-comparison ${at}`] = { rows: `${labels.laidOut}/${labels.rows}`, legendDatesOnOneLine: `${dates.length - broken.length}/${dates.length}` };
-      if (theme === "p6-light") await keep(fresh, `comparison-gantt-${size.width}`);
+      const ids = await assertGanttIds(fresh, `comparison at ${at}`);
+      seen[`schedule-comparison ${at}`] = { rows: `${labels.laidOut}/${labels.rows}`, legendDatesOnOneLine: `${dates.length - broken.length}/${dates.length}`, ...ids };
+      if (theme === "p6-light") {
+        await keep(fresh, `comparison-gantt-${size.width}`);
+        await fresh.locator(".gantt-scroll").first().screenshot({ path: path.join(RESULTS, `comparison-gantt-rows-${size.width}.png`) });
+      }
     });
     await everySizeAndTheme(page, async (fresh, at) => {
       await open(fresh, "#/change-detective");
@@ -303,7 +414,7 @@ export const trustScenarios = {
       const over = await sideways(fresh);
       assert.ok(over <= 1, `change detective at ${at}: the page scrolls sideways by ${over} px`);
     });
-    record("comparison Gantt (laid out / rows, legend dates on one line / dates)", seen);
+    record("comparison Gantt (laid out / rows, legend dates on one line / dates, Activity IDs)", seen);
   },
 
   async "the critical path explorer draws 53 long near-critical Activity IDs whole and apart at every size"(page, { open, skip, program }) {
@@ -334,7 +445,9 @@ export const trustScenarios = {
         if (texts.length > 3) names += 1;
       }
       await assertTopBar(fresh, `critical path at ${at}`);
+      const years = await sweepDiagramYears(fresh, at);
       seen[at] = {
+        ...years,
         distinctIdsPerRow: `${new Set(codes).size}/${drawn.rows.length}`,
         namesShownPerRow: `${names}/${drawn.rows.length}`,
         narrowestGapPx: Math.round(gap * 10) / 10,

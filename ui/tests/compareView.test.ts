@@ -9,7 +9,7 @@ import {
   explorerSelection,
   filterChanges,
 } from "../src/shared/versions/comparisonView";
-import { comparisonRange, bar, drawnBar, openingX, timeX, visibleWindow } from "../src/shared/versions/ganttGeometry";
+import { comparisonRange, bar, drawnBar, ganttLabelLayout, openingX, rowEndText, timeX, visibleWindow } from "../src/shared/versions/ganttGeometry";
 import { defaultCompareRef, hasComparable, versionGroups } from "../src/shared/versions/versions";
 import type { CompareChange, CompareReply, CompareRow, VersionList } from "../src/engine/versionTypes";
 import { toCsv } from "../src/components/csv";
@@ -227,6 +227,30 @@ describe("the comparison Gantt", () => {
     expect(b?.x).toBeCloseTo((37 + 8 / 24) * 2, 6);
     expect(b?.width).toBeCloseTo((15 + 9 / 24) * 2, 6);
     expect(drawnBar(old.aStart, old.aFinish, range, 2, from, 1_000)).toBeNull();
+  });
+
+  // Text as a font of fixed advance draws it: 8 px a bold character, 6 px another.
+  const fixed = (text: string, bold: boolean) => text.length * (bold ? 8 : 6);
+  it.each([
+    // Short IDs: the 360 px column, the ID's column as wide as the widest ID (and a px to spare).
+    [800, ["A1", "A10"], { width: 360, codeWidth: 25 }],
+    // 18 characters (145 px) and "+12.5" (31 px) leave the name 360 - 16 - 12 - 31 - 145 = 156 px.
+    [800, ["P1EWCC-PWP01-3060W", "A1"], { width: 360, codeWidth: 145 }],
+    // 40 characters (321 px): the column grows to keep 60 px for the name, up to 45 % of the view...
+    [1400, ["P1EWCC-PWP01-3060-LONG-ACTIVITY-CODE-40X"], { width: 440, codeWidth: 321 }],
+    // ... and where that is not room enough the name gives way, then the ID is cut to the room left.
+    [800, ["P1EWCC-PWP01-3060-LONG-ACTIVITY-CODE-40X"], { width: 360, codeWidth: 301 }],
+  ] as [number, string[], object][])("lays out the label column of a %d px view for IDs like %j", (view, codes, layout) => {
+    const ends = ["+12.5", "added", "0.0"];
+    const l = ganttLabelLayout(view, codes, ends, fixed);
+    expect(l).toEqual(layout);
+    // The padding, the two gaps and the widest end text always fit beside the ID.
+    expect(l.codeWidth + 16 + 12 + 31).toBeLessThanOrEqual(l.width);
+  });
+
+  it("ends a matched row with its finish variance and another with its state", () => {
+    expect(rowEndText(row({ state: "matched", finishVarDays: 2.5 }))).toBe("+2.5");
+    expect(rowEndText(row({ state: "added" }))).toBe("added");
   });
 });
 

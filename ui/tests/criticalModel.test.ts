@@ -129,7 +129,8 @@ describe("logic diagram", () => {
     const rows = [act(1, "2024-01-10T08:00:00", "2024-12-20T16:00:00")];
     const monthly = monthLines(diagramScale(rows, 4, 1));
     expect(monthly[0].label).toBe("Jan 2024");
-    expect(monthly[0].year).toBe(true);
+    expect(monthly[0].year).toBe(2024);
+    expect(monthly[1].year).toBe(null);
     expect(monthly.slice(1, 3).map((m) => m.label)).toEqual(["Feb", "Mar"]);
     const quarters = monthLines(diagramScale(rows, 0.35, 1)).map((m) => m.label);
     expect(quarters).toEqual(["Jan 2024", "Apr", "Jul", "Oct", "Jan 2025"]);

@@ -15,24 +15,14 @@
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { SOURCE, resolved, walk } from "./sources.mjs";
 
 const src = path.resolve(process.argv[2] ?? path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "src"));
-const SOURCE = /\.(ts|tsx|js|jsx|mjs)$/;
 const SPECIFIER = /(?:\bfrom\s+|\bimport\s*\(\s*|\bimport\s+)(["'])([^"']+)\1/g;
-const RESOLVE = ["", ".ts", ".tsx", ".js", ".jsx", ".mjs", "/index.ts", "/index.tsx", "/index.js"];
 // The layers, lowest first; the folders of one layer do not import each other.
 const LAYERS = [["engine", "styles"], ["catalogue"], ["state"], ["components"], ["shared", "updates"], ["pages", "layout"], ["app"]];
 const ROOT = "app";
 const rank = new Map(LAYERS.flatMap((folders, i) => folders.map((f) => [f, i])));
-
-function walk(dir, out = []) {
-  for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
-    const p = path.join(dir, e.name);
-    if (e.isDirectory()) walk(p, out);
-    else if (SOURCE.test(e.name)) out.push(p);
-  }
-  return out;
-}
 
 /** The top folder of src a path lies in (the root's for a file directly in src), or null outside src. */
 function folderOf(file) {
@@ -46,15 +36,6 @@ function pageFolder(file) {
   const parts = path.relative(src, file).split(path.sep);
   if (parts[0] !== "pages" || parts.length < 2) return null;
   return parts.length > 2 ? parts[1] : "";
-}
-
-/** The source file an import names, or null when it names none (a style sheet, a missing file). */
-function resolved(target) {
-  for (const suffix of RESOLVE) {
-    const candidate = target + suffix;
-    if (SOURCE.test(candidate) && fs.existsSync(candidate) && fs.statSync(candidate).isFile()) return candidate;
-  }
-  return null;
 }
 
 /** What is wrong with an import from `file` of `target`, or null when it keeps to the order. */

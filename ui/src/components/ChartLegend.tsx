@@ -1,4 +1,5 @@
 // The legend under a chart: a short bar in each entry's colour and its label.
+import "./chartLegend.css";
 
 export interface ChartLegendItem {
   color: string;

@@ -6,6 +6,7 @@ import type { ImpactFilter } from "../../shared/versions/comparisonView";
 import { useChangeDetectiveState } from "./useChangeDetectiveState";
 import type { Impact } from "../../engine/versionTypes";
 import "../../shared/versions/compare.css";
+import "../../shared/statCards.css";
 
 const MAX_ROWS = 3000;
 const IMPACT_COLOURS: Record<Impact, string> = { high: "var(--bad)", medium: "var(--warn)", low: "var(--muted)" };

@@ -11,7 +11,6 @@ import {
   barColour,
   cut,
   diagramScale,
-  estimateText,
   fitName,
   labelLayout,
   linkPoints,
@@ -19,7 +18,9 @@ import {
   monthLines,
   orderForDiagram,
 } from "./criticalModel";
-import type { BarBox, LogicLink, MeasureText, PathActivity } from "./criticalModel";
+import type { BarBox, LogicLink, MonthLine, PathActivity } from "./criticalModel";
+import { useTextMeasure } from "../../shared/textMeasure";
+import { stickyLabelXs } from "../../shared/timeline";
 
 interface Props {
   activities: PathActivity[];
@@ -33,34 +34,42 @@ interface Props {
 
 const float1 = (n: number | null) => (n === null ? "" : formatNumber(n, 1));
 
-/**
- * The widths of the label texts as this browser draws them, in the label column's own font; the
- * estimate until the column is drawn, and where nothing lays out text (a test's document).
- */
-function useTextMeasure(svg: RefObject<SVGSVGElement | null>): MeasureText {
-  const [measure, setMeasure] = useState<MeasureText>(() => estimateText);
-  useLayoutEffect(() => {
-    const el = svg.current;
-    const probe = el?.querySelector("text");
-    if (!el || !probe || typeof (probe as SVGTextElement).getComputedTextLength !== "function") return;
-    const context = document.createElement("canvas").getContext("2d");
-    if (!context) return;
-    const family = getComputedStyle(el).fontFamily;
-    const widths = new Map<string, number>();
-    setMeasure(() => (text: string, bold: boolean) => {
-      const key = `${bold ? 1 : 0}${text}`;
-      let w = widths.get(key);
-      if (w === undefined) {
-        context.font = `${bold ? 700 : 400} 11px ${family}`;
-        w = context.measureText(text).width;
-        widths.set(key, w);
-      }
-      return w;
-    });
-  }, [svg]);
-  return measure;
-}
 const float2 = (n: number | null) => (n === null ? "—" : formatNumber(n, 2));
+// The year labels are 10 px bold: a little over their usual advance per character.
+const YEAR_CHAR_PX = 6.6;
+
+/**
+ * The year labels along the top of the diagram, each at its January's line; the one of the year the
+ * view's left edge (beside the label column) lies in stays whole at that edge, reading its year, and
+ * one that would run into it waits until its own January reaches the edge. It follows the scrolling on
+ * its own, so that scrolling draws nothing else again.
+ */
+function YearLabels({ lines, scroller }: { lines: readonly MonthLine[]; scroller: RefObject<HTMLDivElement | null> }) {
+  const [left, setLeft] = useState(0);
+  useEffect(() => {
+    const el = scroller.current;
+    if (!el) return;
+    const read = () => setLeft(el.scrollLeft);
+    read();
+    el.addEventListener("scroll", read, { passive: true });
+    return () => el.removeEventListener("scroll", read);
+  }, [scroller]);
+  const years = lines.filter((m) => m.year !== null);
+  // The labels stand at their lines' x, which serves as their time.
+  const xs = stickyLabelXs(years.map((m) => ({ t: m.x, text: m.label })), (x) => x, left, YEAR_CHAR_PX);
+  return (
+    <>
+      {years.map((m, i) => {
+        const x = xs[i];
+        return x === null ? null : (
+          <text key={m.x} className="diagram-year" x={x + 3} y={12} fontSize={10} fontWeight={700} fill="var(--muted)">
+            {x > m.x ? String(m.year) : m.label}
+          </text>
+        );
+      })}
+    </>
+  );
+}
 
 export function LogicDiagram({ activities, relationships, drivingOnly, root, selected, dataDate, onSelect }: Props) {
   const [zoom, setZoom] = useState(2);
@@ -78,7 +87,7 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
     return () => ro.disconnect();
   }, []);
   const labels = useRef<SVGSVGElement>(null);
-  const measure = useTextMeasure(labels);
+  const measure = useTextMeasure(labels, 11);
   const rows = useMemo(() => orderForDiagram(activities), [activities]);
   const label = useMemo(() => {
     const shown = rows.filter((a) => a.status !== "Completed");
@@ -89,6 +98,7 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
     );
   }, [rows, diagramW, measure]);
   const scale = useMemo(() => diagramScale(rows, ZOOMS[zoom].pxPerDay, rows.length), [rows, zoom]);
+  const lines = useMemo(() => monthLines(scale), [scale]);
   const boxes = useMemo(() => {
     const m = new Map<number, BarBox & { row: number }>();
     rows.forEach((a, row) => {
@@ -176,14 +186,17 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
               <path d="M0,0 L6,3 L0,6 z" fill="var(--muted)" />
             </marker>
           </defs>
-          {monthLines(scale).map((m) => (
+          {lines.map((m) => (
             <g key={m.x}>
-              <line x1={m.x} x2={m.x} y1={m.year ? 0 : 16} y2={scale.height} stroke="var(--grid-border)" strokeWidth={m.year ? 2 : 1} />
-              <text x={m.x + 3} y={m.year ? 12 : 28} fontSize={10} fontWeight={m.year ? 700 : 400} fill="var(--muted)">
-                {m.label}
-              </text>
+              <line x1={m.x} x2={m.x} y1={m.year !== null ? 0 : 16} y2={scale.height} stroke="var(--grid-border)" strokeWidth={m.year !== null ? 2 : 1} />
+              {m.year === null && (
+                <text x={m.x + 3} y={28} fontSize={10} fill="var(--muted)">
+                  {m.label}
+                </text>
+              )}
             </g>
           ))}
+          <YearLabels lines={lines} scroller={scroller} />
           {dd && (
             <line x1={scale.x(dd.getTime())} x2={scale.x(dd.getTime())} y1={0} y2={scale.height} stroke="var(--bad)" strokeDasharray="4 3" opacity={0.6} />
           )}

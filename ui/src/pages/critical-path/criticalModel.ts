@@ -4,6 +4,8 @@ import type { CsvCell } from "../../components/csv";
 import { DAY_MS, formatDate, formatNumber, parseDate } from "../../components/format";
 import type { CriticalPathReply, LogicLink, PathActivity, PathTarget, TraceReply } from "../../engine/criticalPathTypes";
 import { MONTHS } from "../../shared/timeline";
+import { estimateText, fitText } from "../../shared/textMeasure";
+import type { MeasureText } from "../../shared/textMeasure";
 export type { CriticalPath, CriticalPathReply, LogicLink, PathActivity, PathTarget, TraceReply } from "../../engine/criticalPathTypes";
 
 /** "Paths to find": kept within 1 to 50; an empty or non-numeric entry gives 1. */
@@ -71,11 +73,8 @@ const GAP = 10;
 // The name is left out when less room than this is left to it (the row's tooltip holds it).
 const MIN_NAME_PX = 40;
 
-/** The drawn width in px of a label text of 11 px, bold or not. */
-export type MeasureText = (text: string, bold: boolean) => number;
-
-/** The width of 11 px text where none can be measured: a little over its usual advance. */
-export const estimateText: MeasureText = (text, bold) => text.length * (bold ? 7.6 : 6.4);
+// The label texts are 11 px high.
+const estimate11 = estimateText(11);
 
 /** The texts of a label column: each row's Activity ID as drawn and its two floats. */
 export interface LabelTexts {
@@ -103,7 +102,7 @@ const widest = (texts: readonly string[], bold: boolean, measure: MeasureText, f
  * and floats need it, for those are always drawn whole. The two floats keep their place on the right
  * and the name takes what is left between them and the IDs, giving way first.
  */
-export function labelLayout(diagramWidth: number, texts: LabelTexts, measure: MeasureText = estimateText): LabelLayout {
+export function labelLayout(diagramWidth: number, texts: LabelTexts, measure: MeasureText = estimate11): LabelLayout {
   const codeW = widest(texts.codes, true, measure, measure("Activity", true));
   const tfW = widest(texts.floats, false, measure, measure("TF Norvo", true));
   // A P6 float that disagrees with the engine is bold.
@@ -124,18 +123,8 @@ export function labelLayout(diagramWidth: number, texts: LabelTexts, measure: Me
  * A name as it fits `width` px: over 26 characters it is cut to 25 and "…", and it is cut further,
  * always ending in "…", until it fits.
  */
-export function fitName(name: string, width: number, measure: MeasureText = estimateText): string {
-  const text = cut(name, NAME_MAX);
-  if (measure(text, false) <= width) return text;
-  // The longest start of the name that fits with its "…".
-  let lo = 0;
-  let hi = Math.min(name.length, NAME_MAX - 1);
-  while (lo < hi) {
-    const mid = Math.ceil((lo + hi) / 2);
-    if (measure(`${name.slice(0, mid).trimEnd()}…`, false) <= width) lo = mid;
-    else hi = mid - 1;
-  }
-  return lo === 0 ? "" : `${name.slice(0, lo).trimEnd()}…`;
+export function fitName(name: string, width: number, measure: MeasureText = estimate11): string {
+  return fitText(cut(name, NAME_MAX), width, measure);
 }
 export const ZOOMS = [
   { label: "Year", pxPerDay: 0.35 },
@@ -185,7 +174,8 @@ export function diagramScale(activities: readonly PathActivity[], pxPerDay: numb
 export interface MonthLine {
   x: number;
   label: string;
-  year: boolean;
+  /** The year a January's line starts, null for another month. */
+  year: number | null;
 }
 
 /** Month lines from the first day of the range's first month; quarters only below 1 px per day. */
@@ -198,7 +188,7 @@ export function monthLines(scale: Scale): MonthLine[] {
     const ms = Date.UTC(y, m, 1);
     if (ms > scale.to) break;
     if (scale.pxPerDay >= 1 || m % 3 === 0) {
-      lines.push({ x: scale.x(ms), label: m === 0 ? `Jan ${y}` : MONTHS[m], year: m === 0 });
+      lines.push({ x: scale.x(ms), label: m === 0 ? `Jan ${y}` : MONTHS[m], year: m === 0 ? y : null });
     }
     m += 1;
     if (m === 12) {

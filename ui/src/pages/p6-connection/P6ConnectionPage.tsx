@@ -10,6 +10,7 @@ import { EppmPanel } from "./EppmPanel";
 import { JavaApiPanel } from "./JavaApiPanel";
 import { contextRows, installationRows, kpis, methodTone, noInstallationsText, projectLabel } from "./p6ConnectionModel";
 import { useP6ConnectionState } from "./useP6ConnectionState";
+import "../../shared/statCards.css";
 
 const toneColour: Record<string, string> = {
   ok: "var(--ok)",

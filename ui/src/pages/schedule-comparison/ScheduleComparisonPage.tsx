@@ -7,6 +7,7 @@ import type { CompareTab, RowOrder } from "../../shared/versions/comparisonView"
 import { useScheduleComparisonState } from "./useScheduleComparisonState";
 import type { CompareRow } from "../../engine/versionTypes";
 import "../../shared/versions/compare.css";
+import "../../shared/statCards.css";
 
 const MAX_ROWS = 2500;
 

@@ -30,6 +30,7 @@ import {
   thresholdEntry,
 } from "./healthModel";
 import type { HealthCheck } from "./healthModel";
+import "../../shared/statCards.css";
 
 const MODULE = moduleById("schedule-health");
 

@@ -6,6 +6,7 @@ import { ScopePicker } from "../scenario/ScopePicker";
 import type { ScenarioContext } from "../../engine/scenarioTypes";
 import { addProtected, clampPct, numberOrZero } from "./compressionModel";
 import type { CompressionSettings } from "./compressionModel";
+import "../scenario/scenario.css";
 
 export function NumberInput({
   label,

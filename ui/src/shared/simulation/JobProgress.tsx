@@ -2,6 +2,7 @@
 import { ErrorBox, Panel } from "../../components";
 import { progressText } from "./mcModel";
 import type { JobStatus } from "./mcModel";
+import "./montecarlo.css";
 
 export function JobProgress({ job, onStop }: { job: JobStatus | null; onStop: () => void }) {
   if (job?.state === "failed") return <ErrorBox error={job.error || "Simulation failed"} />;

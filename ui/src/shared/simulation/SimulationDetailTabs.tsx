@@ -4,6 +4,7 @@ import { useState } from "react";
 import { Note, TabBar, VirtualTable, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
 import { confidenceTone, convergenceLines, daysBetween, riskRanking, tornadoRows } from "./mcModel";
 import type { McActivity, McResult } from "./mcModel";
+import "./montecarlo.css";
 
 type Tab = "milestones" | "criticality" | "tornado" | "risks" | "convergence" | "notes";
 

@@ -3,25 +3,29 @@
 // chart around the view is drawn, so a comparison over centuries draws as fast as one over a year.
 import { useLayoutEffect, useMemo, useRef, useState } from "react";
 import { Panel } from "../../components/Panel";
-import { deltaTone, formatDate, formatSigned, parseDate } from "../../components/format";
+import { deltaTone, formatDate, parseDate } from "../../components/format";
 import {
-  GANTT_LABEL_WIDTH,
   GANTT_ROW_HEIGHT,
   GANTT_ZOOMS,
   bBarColour,
   chartWidth,
   comparisonRange,
   drawnBar,
+  ganttLabelLayout,
   openingX,
+  rowEndText,
   timeX,
   visibleWindow,
 } from "./ganttGeometry";
 import type { CompareRow } from "../../engine/versionTypes";
 import { drawnSpan, headerTicks, spanTimes, stickyLabelXs, thinTicks } from "../timeline";
 import { DatedText } from "../../components/DatedText";
+import { useTextMeasure } from "../textMeasure";
 import "./gantt.css";
 
 const AXIS_HEIGHT = 32;
+// The label column's font size (gantt.css).
+const LABEL_FONT_PX = 12;
 const UPPER_CHAR_PX = 6.6;
 const LOWER_CHAR_PX = 5.8;
 // The rows looked at for where the chart opens: those a first screen shows.
@@ -41,12 +45,17 @@ export function GanttComparison({
   const [zoom, setZoom] = useState(2);
   const [scroll, setScroll] = useState({ top: 0, left: 0, height: 520, width: 1000 });
   const scroller = useRef<HTMLDivElement>(null);
+  const measureText = useTextMeasure(scroller, LABEL_FONT_PX);
   const range = useMemo(() => comparisonRange(rows), [rows]);
+  const labels = useMemo(
+    () => ganttLabelLayout(scroll.width, rows.map((r) => r.code), rows.map(rowEndText), measureText),
+    [rows, scroll.width, measureText],
+  );
   const width = chartWidth(range, zoom);
   const { first, last } = visibleWindow(scroll.top, scroll.height, GANTT_ROW_HEIGHT, rows.length, 5);
   const data = parseDate(dataDate);
   // Only a stretch of the chart around the view is drawn, in px of that stretch.
-  const viewW = Math.max(1, scroll.width - GANTT_LABEL_WIDTH);
+  const viewW = Math.max(1, scroll.width - labels.width);
   const span = drawnSpan(scroll.left, viewW, width);
   const spanW = Math.max(1, span.to - span.from);
   const at = (t: number) => timeX(t, range, zoom) - span.from;
@@ -78,7 +87,7 @@ export function GanttComparison({
 
   const height = rows.length * GANTT_ROW_HEIGHT;
   const dataX = data ? at(data.getTime()) : null;
-  const stretch = { position: "absolute" as const, left: GANTT_LABEL_WIDTH + span.from };
+  const stretch = { position: "absolute" as const, left: labels.width + span.from };
   return (
     <Panel
       title="Gantt comparison"
@@ -105,7 +114,7 @@ export function GanttComparison({
       padding={0}
     >
       <div ref={scroller} className="gantt-scroll" style={{ maxHeight: 520, overflow: "auto" }} onScroll={(e) => measure(e.currentTarget)}>
-        <div className="gantt-axis" style={{ width: GANTT_LABEL_WIDTH + width, height: AXIS_HEIGHT }}>
+        <div className="gantt-axis" style={{ width: labels.width + width, height: AXIS_HEIGHT }}>
           <svg width={spanW} height={AXIS_HEIGHT} style={stretch}>
             {axis.upper.map((t, i) => {
               const x = upperXs[i];
@@ -124,14 +133,13 @@ export function GanttComparison({
               </g>
             ))}
           </svg>
-          <div className="gantt-corner" style={{ width: GANTT_LABEL_WIDTH, height: AXIS_HEIGHT }} />
+          <div className="gantt-corner" style={{ width: labels.width, height: AXIS_HEIGHT }} />
         </div>
-        <div style={{ position: "relative", height, width: GANTT_LABEL_WIDTH + width }}>
+        <div style={{ position: "relative", height, width: labels.width + width }}>
           {rows.slice(first, last).map((r, k) => {
             const i = first + k;
             const a = drawnBar(r.aStart, r.aFinish, range, zoom, span.from, spanW);
             const b = drawnBar(r.bStart, r.bFinish, range, zoom, span.from, spanW);
-            const right = r.state === "matched" ? formatSigned(r.finishVarDays) : r.state;
             return (
               <div key={`${r.key}-${i}`} className="gantt-row" style={{ top: i * GANTT_ROW_HEIGHT, height: GANTT_ROW_HEIGHT }}>
                 <svg width={spanW} height={GANTT_ROW_HEIGHT} style={{ ...stretch, top: 0 }}>
@@ -142,14 +150,14 @@ export function GanttComparison({
                     </rect>
                   )}
                 </svg>
-                <div className="gantt-label" style={{ width: GANTT_LABEL_WIDTH }}>
-                  <b className="gantt-code" title={r.code}>
+                <div className="gantt-label" style={{ width: labels.width }}>
+                  <b className="gantt-code" title={r.code} style={{ width: labels.codeWidth }}>
                     {r.code}
                   </b>
                   <span className="gantt-name" title={r.name}>
                     {r.name}
                   </span>
-                  <span style={{ color: deltaTone(r.state === "matched" ? r.finishVarDays : null) }}>{right}</span>
+                  <span className="gantt-end" style={{ color: deltaTone(r.state === "matched" ? r.finishVarDays : null) }}>{rowEndText(r)}</span>
                 </div>
               </div>
             );
