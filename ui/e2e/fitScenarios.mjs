@@ -19,8 +19,6 @@ const SIZES = [
 const THEMES = ["p6-light", "p6-dark"];
 const MODULES = [...readFileSync(path.join(UI_DIR, "src", "catalogue", "modules.ts"), "utf8").matchAll(/^\s+id: "([a-z0-9-]+)"/gm)].map((m) => m[1]);
 const COSTED = "SCALE-4000";
-// The pages whose dates these scenarios hold to; on the others a broken date is noted.
-const OWN_PAGES = ["project-overview", "progress-forecasting", "schedule-risk", "simulation-history", "cost-risk", "turnaround-simulator", "risk-register", "delay-impact", "resource-optimization"];
 // A small Monte Carlo run: the page's settings with no rules and no register.
 const SMALL_RUN = { iterations: 40, rules: [], estimates: [], useRegister: false, mitigated: false, riskIds: null, scenarioId: null, target: null };
 
@@ -87,8 +85,8 @@ const cardFigures = (page) =>
     return out;
   });
 
-// Parts of the pages drawn by shared views that these scenarios do not cover: a date broken there is noted.
-const NOTED = ".sc-warning";
+// Parts of a page whose broken dates are only noted, not failed: none, every page keeps its dates whole.
+const NOTED = ":not(*)";
 
 /**
  * Every date of the document's text ("17-Nov-16", "2026-12-28 10:11") that is drawn on more than one
@@ -337,7 +335,7 @@ export const fitScenarios = {
     for (const id of MODULES) {
       await open(page, `#/${id}`);
       await settled(page);
-      const seen = await assertFitsEverywhere(page, id, OWN_PAGES.includes(id) ? NOTED : "body");
+      const seen = await assertFitsEverywhere(page, id);
       cards += seen[0].cards;
       worst = Math.max(worst, ...seen.map((s) => s.worst));
       scale = Math.min(scale, ...seen.map((s) => s.scale));

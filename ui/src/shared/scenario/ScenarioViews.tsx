@@ -14,8 +14,8 @@ export function EngineBaseWarning({ result }: { result: { engineMatchesP6: boole
   if (result.engineMatchesP6) return null;
   return (
     <Panel className="sc-warning">
-      <b>Engine base differs from P6:</b> P6 finish {formatDate(result.p6Finish, true)}, Norvo engine finish of the unchanged project{" "}
-      {formatDate(result.baseFinish, true)}. All deltas below are engine-to-engine, so they show the effect of your changes only. Check{" "}
+      <b>Engine base differs from P6:</b> P6 finish <span className="date">{formatDate(result.p6Finish, true)}</span>, Norvo engine finish of the unchanged project{" "}
+      <span className="date">{formatDate(result.baseFinish, true)}</span>. All deltas below are engine-to-engine, so they show the effect of your changes only. Check{" "}
       <ModuleLink module="p6-connection">Validate engine</ModuleLink> for why the base differs (often P6 data that was not rescheduled after calendar changes —
       press F9 in P6 and refresh).
     </Panel>
