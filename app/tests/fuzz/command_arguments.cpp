@@ -5,9 +5,9 @@
 // never below what the tree plainly holds.
 //
 // The first byte chooses where the first piece ends. In the rest, 0xFF followed by three bytes L, H, K
-// repeats the last (L % 16) + 1 bytes made so far H * 256 + K more times, so that short inputs reach the
-// long strings that are read apart (up to kMaxBody bytes in all); a 0xFF with fewer bytes after it
-// stands for itself.
+// repeats the last (L % 16) + 1 bytes made so far H * 256 + K more times (adding at most kMaxRepeat
+// bytes, up to kMaxBody in all), so that short inputs reach the long strings that are read apart; a
+// 0xFF with fewer bytes after it stands for itself.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -29,8 +30,9 @@ using nlohmann::json;
 
 namespace {
 
-constexpr size_t kMaxBody = 512u << 10;
-constexpr size_t kPiece = 64u << 10;  // what the server receives at once, at most
+constexpr size_t kMaxBody = 256u << 10;                // room for three long strings
+constexpr size_t kMaxRepeat = kLongText + (4u << 10);  // one long string and some
+constexpr size_t kPiece = 64u << 10;                   // what the server receives at once, at most
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "command_arguments: %s\n", what);
@@ -50,7 +52,8 @@ std::string expand(std::string_view in) {
     at += 4;
     if (unit == 0) continue;
     const std::string tail = out.substr(out.size() - unit);
-    for (size_t k = 0; k < times && out.size() < kMaxBody; ++k) out += tail;
+    const size_t limit = std::min(kMaxBody, out.size() + kMaxRepeat);
+    for (size_t k = 0; k < times && out.size() < limit; ++k) out += tail;
   }
   if (out.size() > kMaxBody) out.resize(kMaxBody);
   return out;
@@ -83,15 +86,15 @@ uint64_t plain_tree_bytes(const json& root) {
   return bytes;
 }
 
-// Every string literal of the text, as the lexer meets them: its inside, without the quotes.
-std::vector<std::string_view> string_literals(std::string_view text) {
-  std::vector<std::string_view> found;
+// The string literals of the text, as the lexer meets them, each once: their insides, without the quotes.
+std::unordered_set<std::string_view> string_literals(std::string_view text) {
+  std::unordered_set<std::string_view> found;
   for (size_t at = 0; at < text.size(); ++at) {
     if (text[at] != '"') continue;
     size_t end = at + 1;
     while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
     if (end >= text.size()) break;
-    found.push_back(text.substr(at + 1, end - at - 1));
+    found.insert(text.substr(at + 1, end - at - 1));
     at = end;
   }
   return found;
@@ -153,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fail(read.ok() ? "a body the parser refuses was read" : "a body the parser reads was refused");
   }
   if (!read.ok()) {
-    if (read.error().text().find("were not found where they were met") != std::string::npos)
+    if (read.error().text() == "the long strings of the text were not found where they were met")
       fail("the long strings were not where the estimate met them");
     return 0;
   }
