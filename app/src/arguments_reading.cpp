@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -127,14 +128,19 @@ std::string decode_json_text(std::string_view s, std::string& out) {
 }
 
 Result<nlohmann::json> read_arguments(std::string body, const std::vector<TextSpan>& long_texts) {
-  if (long_texts.empty()) return wire::parse_json_text(body);
+  // The parser takes a NUL byte for the end of the text and reads nothing after it: the long texts
+  // that begin after the first NUL are left as they stand, unread, as the parser leaves them.
+  const size_t text_end = std::min(body.find('\0'), body.size());
+  size_t count = 0;
+  while (count < long_texts.size() && long_texts[count].begin < text_end) ++count;
+  if (count == 0) return wire::parse_json_text(body);
   // Each long text is decoded into its own string, then the body closes up over it in place, a
   // placeholder standing where it stood.
   const std::string nonce = new_nonce();
-  std::vector<std::string> texts(long_texts.size());
+  std::vector<std::string> texts(count);
   size_t write = 0;
   size_t read = 0;
-  for (size_t k = 0; k < long_texts.size(); ++k) {
+  for (size_t k = 0; k < count; ++k) {
     const TextSpan& span = long_texts[k];
     const std::string mark = "\"" + nonce + std::to_string(k) + "\"";
     if (span.begin < read || span.end > body.size() || span.end - span.begin < mark.size())

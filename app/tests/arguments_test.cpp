@@ -139,5 +139,32 @@ TEST(ReadArguments, AFaultInALongStringIsNamed) {
   }
 }
 
+// The parser reads a text up to its first NUL byte and no further: the long strings after it are
+// not read either, so the body reads as the parser reads it, a fault past that point or not.
+TEST(ReadArguments, NothingPastANulIsRead) {
+  const std::string filler(kLongText, 'a');
+  const std::string nul(1, '\0');
+  const struct {
+    std::string text;
+    json value;
+  } cases[] = {
+      {"61" + nul + "\"" + filler + "\\q\"", 61},
+      {R"({"a":")" + filler + "\"}" + nul + "[\"" + filler + "\\u12\"]", json{{"a", filler}}},
+      {"[1]" + nul + "\"" + filler + "\"", json::array({1})},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(json::parse(c.text), c.value);
+    const ArgumentsCost cost = cost_of(c.text, 4096);
+    ASSERT_FALSE(cost.long_texts().empty());
+    auto read = read_arguments(c.text, cost.long_texts());
+    ASSERT_TRUE(read.ok()) << read.error().text();
+    EXPECT_EQ(*read, c.value);
+  }
+  // A NUL inside a long string is a fault of that string, as the parser finds it.
+  const std::string inside = "[\"" + filler + nul + "\"]";
+  EXPECT_FALSE(json::accept(inside));
+  EXPECT_FALSE(read_arguments(inside, cost_of(inside, 4096).long_texts()).ok());
+}
+
 }  // namespace
 }  // namespace norvo::app
