@@ -5,6 +5,7 @@ import { useModuleLink } from "../../state/useModuleLink";
 import { moduleById } from "../../catalogue/modules";
 import type { ModuleId } from "../../catalogue/modules";
 import { PageHeader, Panel, StatCard, deltaTone, formatDate, formatSigned, pageState } from "../../components";
+import { DatedText } from "../../components/DatedText";
 import { approvedSub, currentVsBaselineDays, otherLabel, p6EmptyText, sourceText } from "./baselineModel";
 import { useBaselineManagerState } from "./useBaselineManagerState";
 import "../../shared/scenario/scenario.css";
@@ -71,12 +72,12 @@ export default function BaselineManagerPage() {
                     </td>
                     <td>v{b.baseline.version}</td>
                     <td>
-                      <b>{b.baseline.name}</b>
+                      <b><DatedText>{b.baseline.name}</DatedText></b>
                       {b.baseline.notes && <div className="muted small">{b.baseline.notes}</div>}
                     </td>
                     <td>
                       {sourceText(b.baseline.origin)}
-                      {b.baseline.sourceLabel && <div className="muted small">{b.baseline.sourceLabel}</div>}
+                      {b.baseline.sourceLabel && <div className="muted small"><DatedText>{b.baseline.sourceLabel}</DatedText></div>}
                     </td>
                     <td className="date">
                       {formatDate(b.baseline.createdAt, true)}
