@@ -517,13 +517,13 @@ class Leveller {
   Result<uint64_t> level(wire::LevellingResult& out) {
     const uint64_t budget = config_.max_iterations == 0 ? 1 : std::min(config_.max_iterations, kMostPasses);
     uint64_t passes = 0;
-    // The grid stands still while resource-days are given up on: it is brought up to date only after
-    // the network was re-dated.
+    // The grid stands still while resource-days are given up on. A move brings it up to date as it
+    // re-dates the network (a move undone leaves it as it stood), and what was learnt of it is then
+    // learnt again.
     bool redated = true;
     while (passes < budget) {
-      DailyDemand& grid = redated ? tracker_.update(net_, pass_) : tracker_.grid();
+      DailyDemand& grid = tracker_.grid();
       if (redated) {
-        sync_capacity(grid, capacities_);
         starts_.clear();
         taken_back_.clear();
         using_.clear();
@@ -578,17 +578,22 @@ class Leveller {
   // warning counts those with open work that could move otherwise.
   void hold_unnamed(int64_t project_id) {
     std::unordered_map<std::string_view, size_t> named;  // the project's Activity IDs, as stored: how many
+    named.reserve(copy_.activities.size());
     for (const Activity& a : copy_.activities)
       if (a.project_id == project_id) ++named[a.code];
+    std::vector<size_t> unnamed;
+    for (size_t i = 0; i < copy_.activities.size(); ++i) {
+      const Activity& a = copy_.activities[i];
+      if (a.project_id == project_id && (named[a.code] > 1 || trim_white_space(a.code) != a.code)) unnamed.push_back(i);
+    }
+    if (unnamed.empty()) return;
     std::unordered_set<int64_t> with_work;
     for (const ResourceAssignment* assignment : context_.assignments) with_work.insert(assignment->activity_id);
     std::set<std::string> codes;
-    for (size_t i = 0; i < copy_.activities.size(); ++i) {
-      const Activity& a = copy_.activities[i];
-      if (a.project_id != project_id || (named[a.code] == 1 && trim_white_space(a.code) == a.code)) continue;
-      if (may_move_[i] && with_work.count(a.id)) {
+    for (const size_t i : unnamed) {
+      if (may_move_[i] && with_work.count(copy_.activities[i].id)) {
         ++unnamed_count_;
-        codes.insert(a.code);
+        codes.insert(copy_.activities[i].code);
       }
       may_move_[i] = false;
     }
