@@ -15,7 +15,6 @@
 namespace norvo {
 namespace {
 
-using builder::bound_text;
 using testing::build_tables;
 using testing::TableText;
 
@@ -26,59 +25,6 @@ std::string printable(std::size_t n) {
   std::string s;
   while (s.size() < n) s.push_back(static_cast<char>(' ' + rng() % 95));
   return s;
-}
-
-// A NUL, then the text.
-std::string after_nul(std::string text) {
-  text.insert(text.begin(), '\0');
-  return text;
-}
-
-TEST(TextBounds, BoundText) {
-  struct Case {
-    std::string text;
-    std::size_t limit;
-    bool trim;
-    std::string kept;
-    std::size_t removed;
-    std::size_t cut_from;
-  };
-  const Case cases[] = {
-      {"Pump station", 16, false, "Pump station", 0, 0},
-      // Tab, line feed and carriage return stay; DEL (the line break of P6's memo texts) is no control here.
-      {"a\tb\nc\rd\x7F"
-       "e",
-       16, false,
-       "a\tb\nc\rd\x7F"
-       "e",
-       0, 0},
-      {std::string("a\0b\x01\x1F"
-                   "c",
-                   6),
-       16, false, "abc", 3, 0},
-      {"Pump " + kNuls, 4096, false, "Pump ", kNuls.size(), 0},
-      {std::string(10, 'x'), 4, false, "xxxx", 0, 10},
-      // Cut at a character's start: "é" is two bytes, and a cut inside it keeps neither.
-      {"ab\xC3\xA9", 3, false, "ab", 0, 4},
-      {"ab\xC3\xA9", 4, false, "ab\xC3\xA9", 0, 0},
-      // Removal and cut together: the cut counts what the removal left.
-      {std::string("\0\0abcdef", 8), 3, false, "abc", 2, 6},
-      // A trimmed field is trimmed again where the removal bared white space, also before a cut.
-      {std::string("\0 id \0 ", 7), 16, true, "id", 2, 0},
-      {after_nul(std::string(5000, ' ') + "X"), 16, true, "X", 1, 0},
-      {after_nul(std::string(20, ' ')), 16, true, "", 1, 0},
-  };
-  for (const Case& c : cases) {
-    const builder::BoundedText b = bound_text(c.text, c.limit, c.trim);
-    EXPECT_EQ(b.text, c.kept) << c.text.size();
-    EXPECT_EQ(b.removed, c.removed) << c.text.size();
-    EXPECT_EQ(b.cut_from, c.cut_from) << c.text.size();
-    EXPECT_EQ(builder::plain_text(c.text, c.limit), c.removed == 0 && c.cut_from == 0 && !c.trim) << c.text.size();
-  }
-  // A huge text is never copied whole.
-  const builder::BoundedText big = bound_text(printable(std::size_t{8} << 20), 4096, false);
-  EXPECT_EQ(big.text.size(), 4096u);
-  EXPECT_LE(big.text.capacity(), 8192u);
 }
 
 const std::vector<std::string> kTaskFields = {"task_id", "proj_id", "wbs_id", "task_code", "task_name", "guid"};
@@ -105,7 +51,7 @@ TEST(TextBounds, CraftedNamesAreBoundedWithAWarningNamingTableRowAndField) {
       build_tables(crafted(printable(std::size_t{1} << 20), "Pump " + kNuls + "house", std::string("\x01{G1}\x02", 6)));
   ASSERT_EQ(s.wbs.size(), 2u);
   ASSERT_EQ(s.activities.size(), 3u);
-  EXPECT_EQ(s.wbs[1].name, printable(std::size_t{1} << 20).substr(0, builder::kNameBytes));
+  EXPECT_EQ(s.wbs[1].name, printable(std::size_t{1} << 20).substr(0, kNameBytes));
   EXPECT_EQ(s.activities[1].name, "Pump house");
   EXPECT_EQ(s.activities[1].guid, "{G1}");
   EXPECT_EQ(s.activities[0].name, "Start");
@@ -196,7 +142,7 @@ TEST(TextBounds, HeaderTableNamesAndTheCountOfMany) {
   EXPECT_EQ(s.source.export_user, "admin");
   EXPECT_EQ(s.tables.at(1).name, "NOTE");
   // The header, 60 activity names and a table name: the first 50 in file order, then a count of the rest.
-  ASSERT_GE(s.warnings.size(), 1u + builder::kListedBoundedTexts + 1u);
+  ASSERT_GE(s.warnings.size(), 1u + kListedBoundedTexts + 1u);
   EXPECT_EQ(s.warnings[1], "ERMHDR value 4: 1 control characters removed");
   EXPECT_EQ(s.warnings[2], "TASK row 1, task_name: 1 control characters removed");
   EXPECT_EQ(s.warnings[50], "TASK row 49, task_name: 1 control characters removed");

@@ -9,15 +9,6 @@
 namespace norvo::builder {
 namespace {
 
-bool is_removed_control(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
-
-// The end of the longest start of `text` of at most `limit` bytes that ends between characters.
-std::size_t cut_point(std::string_view text, std::size_t limit) {
-  std::size_t end = std::min(limit, text.size());
-  while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return end;
-}
-
 // Names of tables and fields as the warnings show them: bounded like a code, so that a crafted name
 // cannot make a warning long.
 std::string shown_name(std::string_view name) { return bound_text(name, 64, false).text; }
@@ -30,35 +21,6 @@ auto order_key(const TextPlace& p) {
 }
 
 }  // namespace
-
-BoundedText bound_text(std::string_view text, std::size_t limit, bool trim) {
-  BoundedText out;
-  std::string& s = out.text;
-  // Enough to find a character's start at the limit: what lies beyond is only counted, never copied.
-  const std::size_t room = limit + 4;
-  std::size_t left = 0;  // bytes after the removal (and, when trimming, the white space at the front)
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t j = i;
-    while (j < text.size() && !is_removed_control(static_cast<unsigned char>(text[j]))) ++j;
-    std::string_view run = text.substr(i, j - i);
-    if (trim && left == 0) {
-      const std::string_view t = trim_white_space(run);
-      run = t.empty() ? std::string_view() : run.substr(static_cast<std::size_t>(t.data() - run.data()));
-    }
-    if (s.size() < room) s.append(run.substr(0, room - s.size()));
-    left += run.size();
-    for (i = j; i < text.size() && is_removed_control(static_cast<unsigned char>(text[i])); ++i) ++out.removed;
-  }
-  if (left > limit) {
-    out.cut_from = left;
-    s.resize(cut_point(s, limit));
-  }
-  if (trim) {
-    const std::string_view t = trim_white_space(s);
-    if (t.size() != s.size()) s = std::string(t);
-  }
-  return out;
-}
 
 std::string TextBounds::bounded_slowly(std::string_view text, std::size_t limit, const TextPlace& place, bool trim) {
   BoundedText b = bound_text(text, limit, trim);
@@ -99,9 +61,7 @@ std::vector<std::string> TextBounds::warnings() {
         break;
     }
     w += ": ";
-    if (n.removed > 0) w += uint_text(n.removed) + " control characters removed";
-    if (n.removed > 0 && n.cut_from > 0) w += ", ";
-    if (n.cut_from > 0) w += "cut from " + uint_text(n.cut_from) + " to " + uint_text(n.kept) + " bytes";
+    w += bounding_note(n.removed, n.cut_from, n.kept);
     out.push_back(std::move(w));
   }
   if (noted_ > notes_.size())
