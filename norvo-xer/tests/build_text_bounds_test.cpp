@@ -150,6 +150,67 @@ TEST(TextBounds, HeaderTableNamesAndTheCountOfMany) {
             "12 more texts held control characters or were far longer than P6 allows, and were bounded alike");
 }
 
+// The warnings other than the decoding and the references to what the file lacks.
+std::vector<std::string> bound_warnings(const Schedule& s) {
+  std::vector<std::string> out;
+  for (std::size_t i = 1; i < s.warnings.size(); ++i)
+    if (s.warnings[i].find(" reference a ") == std::string::npos) out.push_back(s.warnings[i]);
+  return out;
+}
+
+TEST(TextBounds, ActivityIdsThatBoundingMakesEqualInOneProjectAreNamedTogether) {
+  const std::string a = std::string(kCodeBytes, 'A');  // the part of a long Activity ID that is kept
+  const std::string nul("\0", 1);
+  const std::string cut_a = "TASK row 1, task_code: cut from 1025 to 1024 bytes";
+  const std::string cut_b = "TASK row 2, task_code: cut from 1025 to 1024 bytes";
+  const std::string made_equal =
+      "TASK row 1, task_code and TASK row 2, task_code: two Activity IDs of one project "
+      "became equal when bounded";
+  struct Case {
+    std::string what;
+    std::vector<std::vector<std::string>> rows;  // task_id, proj_id, task_code
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"cut alike", {{"1", "7", a + "x"}, {"2", "7", a + "y"}}, {cut_a, cut_b, made_equal}},
+      {"cut to another's whole ID", {{"1", "7", a}, {"2", "7", a + "y"}}, {cut_b, made_equal}},
+      {"control character removed",
+       {{"1", "7", "A1"}, {"2", "7", "A" + nul + "1"}},
+       {"TASK row 2, task_code: 1 control characters removed", made_equal}},
+      {"in two projects", {{"1", "7", a + "x"}, {"2", "8", a + "y"}}, {cut_a, cut_b}},
+      // The file wrote them equal: the cut did not make them so.
+      {"written equal", {{"1", "7", a + "x"}, {"2", "7", a + "x"}}, {cut_a, cut_b}},
+      {"cut apart", {{"1", "7", a.substr(1) + "xy"}, {"2", "7", a.substr(1) + "yx"}}, {cut_a, cut_b}},
+      // A row that gives no activity is neither bounded nor compared.
+      {"no activity", {{"1", "7", a + "x"}, {"", "7", a + "y"}}, {cut_a}},
+      // Each row is named with the first of its ID.
+      {"three",
+       {{"1", "7", a + "x"}, {"2", "7", a + "y"}, {"3", "7", a + "z"}},
+       {cut_a, cut_b, "TASK row 3, task_code: cut from 1025 to 1024 bytes", made_equal,
+        "TASK row 1, task_code and TASK row 3, task_code: two Activity IDs of one project became equal when bounded"}},
+  };
+  for (const Case& c : cases) {
+    const Schedule s = build_tables({{"TASK", {"task_id", "proj_id", "task_code"}, c.rows}});
+    EXPECT_EQ(bound_warnings(s), c.warnings) << c.what;
+  }
+
+  // Many: the first fifty pairs, then a count.
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 60; ++i) rows.push_back({std::to_string(i + 1), "7", a + std::to_string(i)});
+  const std::vector<std::string> w =
+      bound_warnings(build_tables({{"TASK", {"task_id", "proj_id", "task_code"}, rows}}));
+  ASSERT_EQ(w.size(), 2 * (kListedBoundedTexts + 1));
+  EXPECT_EQ(w[kListedBoundedTexts],
+            "10 more texts held control characters or were far longer than P6 allows, and were bounded alike");
+  EXPECT_EQ(
+      w[kListedBoundedTexts + 1],
+      "TASK row 1, task_code and TASK row 2, task_code: two Activity IDs of one project became equal when bounded");
+  EXPECT_EQ(w[2 * kListedBoundedTexts],
+            "TASK row 1, task_code and TASK row 51, task_code: two Activity IDs of one project became equal when "
+            "bounded");
+  EXPECT_EQ(w.back(), "9 more pairs of Activity IDs of one project became equal when bounded");
+}
+
 // Nothing a real export carries is changed: no text of the exports is bounded.
 TEST(TextBounds, RealExportsAreLeftAsTheyAre) {
   const std::filesystem::path dir(NORVO_FIXTURES_DIR);

@@ -38,35 +38,48 @@ void TextBounds::keep_first() {
   if (notes_.size() > kListedBoundedTexts) notes_.resize(kListedBoundedTexts);
 }
 
+void TextBounds::note_made_equal(const TextPlace& first, const TextPlace& second) {
+  std::lock_guard lock(mutex_);
+  ++made_equal_;
+  if (equal_.size() < kListedBoundedTexts) equal_.emplace_back(first, second);
+}
+
+std::string TextBounds::place_text(const TextPlace& p) const {
+  switch (p.part) {
+    case TextPlace::Part::Header:
+      return "ERMHDR value " + uint_text(p.field);
+    case TextPlace::Part::TableName:
+      return "table " + uint_text(p.table + 1) + " name";
+    case TextPlace::Part::FieldName:
+      return shown_name(p.table_name) + " field " + uint_text(p.field + 1) + " name";
+    case TextPlace::Part::Value:
+      break;
+  }
+  // A row a connector wrote from another source's object is named as that source names it.
+  if (p.table < file_.origins.size())
+    if (std::optional<std::string> origin = file_.origins[p.table].place(p.row, p.field)) return std::move(*origin);
+  return shown_name(p.table_name) + " row " + uint_text(p.row + 1) + ", " + shown_name(p.field_name);
+}
+
 std::vector<std::string> TextBounds::warnings() {
   std::lock_guard lock(mutex_);
   keep_first();
   std::vector<std::string> out;
-  out.reserve(notes_.size() + 1);
+  out.reserve(notes_.size() + equal_.size() + 2);
   for (const Note& n : notes_) {
-    std::string w;
-    const TextPlace& p = n.place;
-    switch (p.part) {
-      case TextPlace::Part::Header:
-        w = "ERMHDR value " + uint_text(p.field);
-        break;
-      case TextPlace::Part::TableName:
-        w = "table " + uint_text(p.table + 1) + " name";
-        break;
-      case TextPlace::Part::FieldName:
-        w = shown_name(p.table_name) + " field " + uint_text(p.field + 1) + " name";
-        break;
-      case TextPlace::Part::Value:
-        w = shown_name(p.table_name) + " row " + uint_text(p.row + 1) + ", " + shown_name(p.field_name);
-        break;
-    }
-    w += ": ";
-    w += bounding_note(n.removed, n.cut_from, n.kept);
-    out.push_back(std::move(w));
+    std::string w = place_text(n.place) + ": " + bounding_note(n.removed, n.cut_from, n.kept);
+    // One field of a source's object may fill two tables (a P6 project's Id is also its WBS node's code).
+    if (std::find(out.begin(), out.end(), w) == out.end()) out.push_back(std::move(w));
   }
   if (noted_ > notes_.size())
     out.push_back(uint_text(noted_ - notes_.size()) +
                   " more texts held control characters or were far longer than P6 allows, and were bounded alike");
+  for (const auto& [first, second] : equal_)
+    out.push_back(place_text(first) + " and " + place_text(second) +
+                  ": two Activity IDs of one project became equal when bounded");
+  if (made_equal_ > equal_.size())
+    out.push_back(uint_text(made_equal_ - equal_.size()) +
+                  " more pairs of Activity IDs of one project became equal when bounded");
   return out;
 }
 
@@ -80,9 +93,8 @@ std::optional<std::string> TextColumn::trimmed(const XerRow& row) const {
 }
 
 std::string TextColumn::noted(std::string_view value, const XerRow& row, bool trim) const {
-  TextPlace place = place_;
-  place.row = row.index();
-  return bounds_.bounded(value, limit_, place, trim);
+  bounded_.fetch_add(1, std::memory_order_relaxed);
+  return bounds_.bounded(value, limit_, place(row.index()), trim);
 }
 
 }  // namespace norvo::builder

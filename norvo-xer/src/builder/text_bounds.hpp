@@ -3,11 +3,13 @@
 // one rule (norvo/text/text_bounds.hpp), so that every source (XER files and the tables the P6 connectors
 // make) is bounded alike. Every text bounded is noted by table, row and field (for a table written from
 // another source's objects, by the object and its field); the notes become the schedule's warnings.
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "builder/table_access.hpp"
@@ -44,7 +46,10 @@ class TextBounds {
   std::size_t table_place(const XerTable& table) const {
     return static_cast<std::size_t>(&table - file_.tables.data());
   }
-  // The warnings, in file order.
+  // Notes that bounding made the texts of two places equal where the rows must tell them apart (the
+  // Activity IDs of one project); taken from one thread, in file order of the second place.
+  void note_made_equal(const TextPlace& first, const TextPlace& second);
+  // The warnings: the bounded texts in file order, then the texts bounding made equal.
   std::vector<std::string> warnings();
 
  private:
@@ -56,11 +61,15 @@ class TextBounds {
   };
   std::string bounded_slowly(std::string_view text, std::size_t limit, const TextPlace& place, bool trim);
   void keep_first();
+  // Where a text stood, as the warnings name it.
+  std::string place_text(const TextPlace& place) const;
 
   const XerFile& file_;
   std::mutex mutex_;
   std::vector<Note> notes_;
   std::size_t noted_ = 0;
+  std::vector<std::pair<TextPlace, TextPlace>> equal_;  // the first kListedBoundedTexts made equal
+  std::size_t made_equal_ = 0;
 };
 
 // A text field of one table, located by name once like a Column, whose texts are bounded as they are
@@ -82,6 +91,16 @@ class TextColumn {
   }
   // The value trimmed of white space (none when that leaves nothing), bounded.
   std::optional<std::string> trimmed(const XerRow& row) const;
+  // The value as written, not bounded.
+  std::string_view value(const XerRow& row) const { return column_.value(row); }
+  // Where the value of a row stands.
+  TextPlace place(std::size_t row) const {
+    TextPlace p = place_;
+    p.row = row;
+    return p;
+  }
+  // How many values bounding changed so far.
+  std::size_t bounded_values() const { return bounded_.load(std::memory_order_relaxed); }
 
  private:
   std::string noted(std::string_view value, const XerRow& row, bool trim) const;
@@ -90,6 +109,7 @@ class TextColumn {
   std::size_t limit_;
   TextBounds& bounds_;
   TextPlace place_;
+  mutable std::atomic<std::size_t> bounded_{0};
 };
 
 }  // namespace norvo::builder
