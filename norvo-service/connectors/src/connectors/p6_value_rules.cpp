@@ -225,8 +225,30 @@ std::string clndr_data_text(const P6CalendarObject& calendar) {
   return out;
 }
 
+TableDraft::TableDraft(std::string name, std::string_view object, std::initializer_list<SourceColumn> columns)
+    : table_(std::move(name)) {
+  std::vector<std::string> names, fields;
+  for (const SourceColumn& c : columns) {
+    names.emplace_back(c.column);
+    fields.emplace_back(c.field);
+  }
+  set_fields(table_, std::move(names));
+  add_kind(object, std::move(fields));
+}
+
 TableDraft::TableDraft(std::string name, std::vector<std::string> columns) : table_(std::move(name)) {
   set_fields(table_, std::move(columns));
+}
+
+uint32_t TableDraft::add_kind(std::string_view object, std::vector<std::string> fields) {
+  origins_.kinds.push_back(ObjectKind{std::string(object), std::move(fields)});
+  return static_cast<uint32_t>(origins_.kinds.size() - 1);
+}
+
+void TableDraft::take_rows(TableDraft&& from) {
+  table_.take_rows(from.take());
+  origins_.rows.insert(origins_.rows.end(), from.origins_.rows.begin(), from.origins_.rows.end());
+  from.origins_.rows.clear();
 }
 
 }  // namespace norvo::connectors

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "norvo/text/result.hpp"
+#include "norvo/xer/row_origins.hpp"
 #include "norvo/xer/table.hpp"
 
 namespace norvo {
@@ -43,6 +44,9 @@ struct XerFile {
   std::vector<std::string> warnings;
   // The label of the decoding used (see DecodedText).
   std::string encoding;
+  // By table position, for tables a connector wrote from another source's objects: where their rows came
+  // from. Empty (or shorter than the tables) for a file read from an XER export.
+  std::vector<TableOrigins> origins;
 
   // Header value n (1 to 8), or none when absent or n is out of range.
   std::optional<std::string_view> header_value(std::size_t n) const {
