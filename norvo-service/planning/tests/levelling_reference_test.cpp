@@ -72,7 +72,7 @@ double excess_over_grid(const DailyDemand& grid, int64_t r) {
 // that leaves the over-allocated resource with no less excess over the grid is taken back, and an
 // activity whose Activity ID another activity of the project shares, or has white space around it, is
 // kept in place.
-SlowLevelling level_slowly(const base::PreparedRun& run, int64_t project, const wire::LevelConfig& config) {
+SlowLevelling level_slowly(const wire::PreparedRun& run, int64_t project, const wire::LevelConfig& config) {
   constexpr double kTol = 0.000001, kUse = 0.000000001;
   SlowLevelling out;
   Schedule copy = run.engine_schedule;
@@ -248,7 +248,7 @@ SlowLevelling level_slowly(const base::PreparedRun& run, int64_t project, const 
   return out;
 }
 
-void expect_same_levelling(const base::PreparedRun& run, int64_t project, const wire::LevelConfig& config,
+void expect_same_levelling(const wire::PreparedRun& run, int64_t project, const wire::LevelConfig& config,
                            const std::string& what) {
   auto fast = run_levelling(run, project, config, "base");
   ASSERT_TRUE(fast.ok()) << what;
@@ -302,7 +302,7 @@ Schedule generated_with_resources(uint64_t seed, bool loops) {
 TEST(LevellingReference, ManyMovesOnGeneratedProjectsMatchFreshPasses) {
   for (uint64_t seed : {31, 32, 33, 34, 35, 36}) {
     const Schedule s = generated_with_resources(seed, seed % 3 == 0);
-    const base::PreparedRun run = prepare(s, 1);
+    const wire::PreparedRun run = prepare(s, 1);
     // Settings by seed: tight or loose limits, within float, a resource filter, protected work, few passes.
     wire::LevelConfig config;
     const double limit = seed % 2 == 0 ? 2.5 : 4.0;
@@ -322,7 +322,7 @@ TEST(LevellingReference, ManyMovesOnGeneratedProjectsMatchFreshPasses) {
 // held by its own activities), every activity protected, and a resource filter over protected work.
 TEST(LevellingReference, NothingCanMoveGivesUpOnEveryOverAllocatedDayOnce) {
   const Schedule s = generated_with_resources(41, false);
-  const base::PreparedRun run = prepare(s, 1);
+  const wire::PreparedRun run = prepare(s, 1);
   struct Case {
     const char* what;
     double limit;
@@ -381,7 +381,7 @@ TEST(LevellingReference, StuckDaysAreGivenUpOnlyUpToTheNextDayThatMayBeRelieved)
   }
   link(s, 501, 5, 6);
   link(s, 502, 6, 7);
-  const base::PreparedRun run = prepare(s, 1);
+  const wire::PreparedRun run = prepare(s, 1);
   wire::LevelConfig config;
   config.limits = {{"1", 2.5}, {"2", 1.0}};
   config.protected_codes = {"P1", "P2", "P3", "A", "Q", "D"};
@@ -398,7 +398,7 @@ TEST(LevellingReference, StuckDaysAreGivenUpOnlyUpToTheNextDayThatMayBeRelieved)
 // with a later data date, both where no move fits and where everything is protected.
 TEST(LevellingReference, NothingMovedGivesTheScenarioOfTheEditsAlone) {
   const Schedule s = generated_with_resources(41, false);
-  const base::PreparedRun run = prepare(s, 1);
+  const wire::PreparedRun run = prepare(s, 1);
   const std::string a = s.activities[3].code, b = s.activities[7].code;
   const std::vector<std::vector<wire::Edit>> edit_lists = {
       {},
@@ -432,7 +432,7 @@ TEST(LevellingReference, RealExportsUnderTightLimitsMatchFreshPasses) {
     auto s = read_fixture(name);
     if (!s) GTEST_SKIP() << "the P6 fixtures are not here";
     const int64_t project = s->projects.at(0).id;
-    const base::PreparedRun run = prepare(*s, project);
+    const wire::PreparedRun run = prepare(*s, project);
     // Limits below each resource's peak yet above the most any one activity needs of it on a day, so
     // that levelling has work it can do.
     const Schedule& engine = run.engine_schedule;
@@ -461,7 +461,7 @@ TEST(LevellingReference, RealExportsAtTheirOwnRatesMatchFreshPasses) {
     auto s = read_fixture(name);
     if (!s) GTEST_SKIP() << "the P6 fixtures are not here";
     const int64_t project = s->projects.at(0).id;
-    const base::PreparedRun run = prepare(*s, project);
+    const wire::PreparedRun run = prepare(*s, project);
     expect_same_levelling(run, project, wire::LevelConfig{}, name);
     // The concrete of wk2 alone, whose chain from 40 to 220 hands over on over-allocated days.
     wire::LevelConfig concrete;

@@ -22,7 +22,7 @@ const wire::ResourceProfile* profile(const wire::ResourceLoading& loading, const
 
 // What every levelling must give: no more excess in all than before, less on every resource a move was
 // made for, all the work still on the grid, and the levelled dates those of its own edits.
-void expect_sound(const base::PreparedRun& run, int64_t project, const wire::LevelConfig& config,
+void expect_sound(const wire::PreparedRun& run, int64_t project, const wire::LevelConfig& config,
                   const wire::LevellingResult& levelled) {
   double before = 0.0, after = 0.0;
   for (const wire::ResourceProfile& r : levelled.before.resources) before += r.excess_units;
@@ -71,7 +71,7 @@ Schedule travelling_chain(bool with_crew_v) {
 }
 
 TEST(LevellingRelief, AnOverAllocationThatTravelsWithTheChainIsGivenUpOn) {
-  const base::PreparedRun run = prepare(travelling_chain(true), 1);
+  const wire::PreparedRun run = prepare(travelling_chain(true), 1);
   wire::LevelConfig config;
   config.limits = {{"1", 8.0}, {"2", 8.0}};
   auto levelled = run_levelling(run, 1, config, "base");
@@ -88,7 +88,7 @@ TEST(LevellingRelief, AnOverAllocationThatTravelsWithTheChainIsGivenUpOn) {
   expect_sound(run, 1, config, *levelled);
 
   // Without V nothing stands: the reply is the one of a run where nothing may move at all.
-  const base::PreparedRun chain = prepare(travelling_chain(false), 1);
+  const wire::PreparedRun chain = prepare(travelling_chain(false), 1);
   config.limits = {{"1", 8.0}};
   auto none = run_levelling(chain, 1, config, "base");
   config.protected_codes = {"A", "B", "C", "D"};
@@ -105,7 +105,7 @@ TEST(LevellingRelief, Wk2AtItsOwnRatesIsLevelledWithinItsWorkLaidEndToEnd) {
   auto s = read_fixture("wk2.xer");
   if (!s) GTEST_SKIP() << "the P6 fixtures are not here: " << NORVO_FIXTURES_DIR;
   const int64_t project = s->projects.at(0).id;
-  const base::PreparedRun run = prepare(*s, project);
+  const wire::PreparedRun run = prepare(*s, project);
   // All the project's remaining work one activity after another: its hours in days of 8 hours, five
   // working days to a calendar week (3,068 calendar days).
   double hours = 0.0;
@@ -136,7 +136,7 @@ TEST(LevellingRelief, ActivitiesAnEditCannotNameAreKeptInPlace) {
   add_resource(s, 1, "R");
   s.activities = {activity(1, "A1060", 16), activity(2, "A1060", 16), activity(3, "B", 16), activity(4, " C", 16)};
   for (int64_t id = 1; id <= 4; ++id) assign(s, id, 1, 16);
-  const base::PreparedRun run = prepare(s, 1);
+  const wire::PreparedRun run = prepare(s, 1);
   wire::LevelConfig config;
   config.limits = {{"1", 8.0}};
   auto levelled = run_levelling(run, 1, config, "base");

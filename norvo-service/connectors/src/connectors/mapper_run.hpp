@@ -22,12 +22,6 @@
 
 namespace norvo::connectors {
 
-// The value rules written onto the end of a text, or given as a view of a table's code or of the
-// trimmed text itself, without a string of their own (xer_date, xer_guid and xer_code give the same).
-void append_xer_date(std::string& out, std::string_view text);
-void append_xer_guid(std::string& out, std::string_view text);
-std::string_view xer_code_view(std::string_view text, CodeTable table);
-
 namespace mapping {
 
 // The trimmed text of a field; the empty text when it is absent.

@@ -9,7 +9,6 @@
 #include <unordered_set>
 
 #include "norvo/analytics/hours_per_day.hpp"
-#include "norvo/base/prepared_run.hpp"
 #include "norvo/cpm/options.hpp"
 #include "norvo/cpm/pass.hpp"
 #include "norvo/planning/apply_edits.hpp"
@@ -20,6 +19,7 @@
 #include "norvo/text/datetime_text.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
+#include "norvo/wire/prepared_run.hpp"
 
 namespace norvo::planning {
 
@@ -441,7 +441,7 @@ void write_moves(wire::LevellingResult& out, const Schedule& copy, const std::un
 
 // A project without a data date cannot be re-dated: the scenario of its edits, its loading twice and
 // one unresolved line.
-Result<wire::LevellingResult> without_data_date(const base::PreparedRun& prepared, int64_t project_id,
+Result<wire::LevellingResult> without_data_date(const wire::PreparedRun& prepared, int64_t project_id,
                                                 const wire::LevelConfig& config, const std::string& base_label,
                                                 const Schedule& copy, const LimitsMap& limits,
                                                 wire::LevellingResult out) {
@@ -824,7 +824,7 @@ class Leveller {
 
 }  // namespace
 
-Result<wire::LevellingResult> run_levelling(const base::PreparedRun& prepared, int64_t project_id,
+Result<wire::LevellingResult> run_levelling(const wire::PreparedRun& prepared, int64_t project_id,
                                             const wire::LevelConfig& config, const std::string& base_label) {
   const auto started = std::chrono::steady_clock::now();
   wire::LevellingResult out;
@@ -859,7 +859,7 @@ Result<wire::LevellingResult> run_levelling(const base::PreparedRun& prepared, i
     // Nothing moved: the levelled schedule is the edited copy as first dated, which is what scheduling
     // a fresh copy with the same edits gives.
     const auto compared = std::chrono::steady_clock::now();
-    base::write_engine_dates(copy, project_id, *unchanged);
+    wire::write_engine_dates(copy, project_id, *unchanged);
     // With no edit that changed anything it is the prepared schedule itself, compared as such.
     const bool same = copy == prepared.engine_schedule;
     out.result = compare_edited_run(prepared, project_id,

@@ -80,18 +80,19 @@ inline constexpr std::array<CodeEntry, 3> kCodeScopes = {
 //
 // "Y" for 1, y, yes, true; "N" for 0, n, no, false (by name key); the empty text otherwise.
 std::string_view xer_flag(std::string_view text);
-// "2024-03-05 08:00" from a text that begins with a date year-month-day (then any "T" and blanks,
-// then the first five bytes when their third is ":", else "00:00"); the empty text otherwise.
-std::string xer_date(std::string_view text);
-// The XER code of a P6 name by name key; a text holding "_" that already is one of the table's codes
-// (ignoring ASCII case) passes through trimmed; the empty text when nothing matches.
-std::string xer_code(std::string_view text, CodeTable table);
-// A GUID in the XER's form whatever the source wrote: P6 XML, EPPM and the Integration API write
+// Appends "2024-03-05 08:00" from a text that begins with a date year-month-day (then any "T" and
+// blanks, then the first five bytes when their third is ":", else "00:00"); nothing otherwise.
+void append_xer_date(std::string& out, std::string_view text);
+// The XER code of a P6 name by name key, as a view of the table's code; a text holding "_" that already
+// is one of the table's codes (ignoring ASCII case) passes through trimmed (a view of the text); the empty
+// text when nothing matches.
+std::string_view xer_code_view(std::string_view text, CodeTable table);
+// Appends a GUID in the XER's form whatever the source wrote: P6 XML, EPPM and the Integration API write
 // "{DD2EB94A-20C5-4D55-9AC0-64890EDB5155}" (hex, the first three groups as little-endian numbers),
 // the XER the sixteen bytes in base 64 without padding ("Srku3cUgVU2awGSJDttRVQ"). The hex form, with
 // or without braces and hyphens, in either letter case, is converted; any other text is kept trimmed
 // and without braces at its ends.
-std::string xer_guid(std::string_view text);
+void append_xer_guid(std::string& out, std::string_view text);
 
 // The calendar data text of the CALENDAR table's clndr_data column.
 std::string work_period_text(std::size_t position, const P6WorkTime& time);
