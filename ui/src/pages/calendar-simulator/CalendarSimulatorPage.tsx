@@ -33,6 +33,7 @@ import {
 } from "./calendarModel";
 import type { ExceptionForm } from "./calendarModel";
 import { useCalendarSimulatorState } from "./useCalendarSimulatorState";
+import "./calendarSimulator.css";
 
 const MODULE = moduleById("calendar-simulator");
 
@@ -74,11 +75,11 @@ export default function CalendarSimulatorPage() {
   return (
     <div className="page-stack">
       {header}
-      <div className="sc-columns">
+      <div className="sc-columns cal-columns">
         <div className="sc-column">
           <Panel title="Calendars used by this project">
             <div className="scroll-box" style={{ maxHeight: 480 }}>
-            <table className="sc-table" data-testid="calendar-table">
+            <table className="sc-table cal-calendars" data-testid="calendar-table">
               <thead>
                 <tr>
                   <th>Calendar</th>

@@ -37,6 +37,7 @@ import type { DelayEvent, DelayReply, OpName } from "../../engine/scenarioTypes"
 import { useDelayImpactState } from "./useDelayImpactState";
 import type { Tab } from "./useDelayImpactState";
 import "../../shared/scenario/scenario.css";
+import "./delayImpact.css";
 
 const MODULE = moduleById("delay-impact");
 const OPS: OpName[] = ["duration", "fragnet", "constraint", "addRelationship", "modifyRelationship", "bulkDuration"];
@@ -89,7 +90,7 @@ export default function DelayImpactPage() {
       {!context && !contextError ? (
         <Loading label="Calculating the base schedule…" />
       ) : (
-        <div className="sc-columns">
+        <div className="sc-columns di-columns">
           <div className="sc-column">
             <Panel
               title={`Delay events (${events.length})`}
@@ -119,10 +120,10 @@ export default function DelayImpactPage() {
                   const set = (part: Partial<DelayEvent>) => setEvents(events.map((x) => (x.id === ev.id ? { ...x, ...part } : x)));
                   return (
                     <div key={ev.id} className={`sc-event${chosen?.id === ev.id ? " selected" : ""}`} data-event={ev.id} onClick={() => setSelected(ev.id)}>
-                      <div className="row gap-s">
+                      <div className="row gap-s di-event-head">
                         <input type="checkbox" title="Include in analysis" aria-label="Include in analysis" checked={ev.enabled} onChange={() => set({ enabled: !ev.enabled })} />
                         <span>{i + 1}.</span>
-                        <input className="form-control" aria-label="Event name" value={ev.name} onChange={(e) => set({ name: e.target.value })} />
+                        <input className="form-control di-event-name" aria-label="Event name" value={ev.name} onChange={(e) => set({ name: e.target.value })} />
                         <button type="button" className="btn small" disabled={i === 0} onClick={() => setEvents(moved(events, i, -1))}>
                           Earlier
                         </button>
@@ -142,7 +143,7 @@ export default function DelayImpactPage() {
                           <X size={12} />
                         </button>
                       </div>
-                      <div className="row gap-s">
+                      <div className="row gap-s di-event-line">
                         <select className="form-control" aria-label="Responsible party" value={ev.party} onChange={(e) => set({ party: e.target.value })}>
                           {DELAY_RESPONSIBILITY.map((p) => (
                             <option key={p}>{p}</option>
@@ -289,7 +290,7 @@ function DelayResult({
         </div>
         {tab === "events" && (
           <div className="scroll-box" style={{ maxHeight: 480 }}>
-          <table className="sc-table" aria-label="Event impacts">
+          <table className="sc-table di-table" aria-label="Event impacts">
             <thead>
               <tr>
                 <th>#</th>
@@ -310,7 +311,7 @@ function DelayResult({
               {reply.events.map((e, i) => (
                 <tr key={`${e.id}-${i}`}>
                   <td>{i + 1}</td>
-                  <td>
+                  <td className="di-wraps">
                     <b>{e.name}</b>
                   </td>
                   <td>{e.party}</td>
@@ -350,7 +351,7 @@ function DelayResult({
             <p className="muted pad">This project has no open milestones; see Event impacts for the project finish.</p>
           ) : (
             <div className="scroll-box" style={{ maxHeight: 480 }}>
-            <table className="sc-table">
+            <table className="sc-table di-table">
               <thead>
                 <tr>
                   <th>Milestone</th>
@@ -358,7 +359,7 @@ function DelayResult({
                   <th>With all delays</th>
                   <th className="num">Combined Δ</th>
                   {reply.events.map((e, i) => (
-                    <th key={`${e.id}-${i}`} className="num">
+                    <th key={`${e.id}-${i}`} className="num di-wraps">
                       {e.name}
                     </th>
                   ))}
@@ -368,7 +369,7 @@ function DelayResult({
                 {reply.milestones.map((m) => (
                   <tr key={m.code}>
                     <td>
-                      <b>{m.code}</b> {m.name}
+                      <b className="ident">{m.code}</b> {m.name}
                     </td>
                     <td className="date">{formatDate(m.base)}</td>
                     <td className="date">{formatDate(m.combined)}</td>

@@ -19,11 +19,13 @@ import {
 } from "../../components";
 import { BaseScenarioSelect } from "../../shared/scenario/BaseScenarioSelect";
 import { ScopePicker } from "../../shared/scenario/ScopePicker";
+import { IdentText } from "../../shared/scenario/IdentText";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
 import { scopeProblem, scopeText } from "../../shared/scenario/scenarioModel";
 import "../../shared/scenario/scenario.css";
 import { effectText, scenarioDescription } from "./productivityModel";
 import { useProductivityState } from "./useProductivityState";
+import "./productivity.css";
 
 const MODULE = moduleById("productivity-simulator");
 
@@ -130,8 +132,9 @@ export default function ProductivityPage() {
             ) : (
               <VirtualTable
                 testId="insights"
+                className="grid pd-insights"
                 rows={insights}
-                rowHeight={32}
+                rowHeight={40}
                 maxHeight={320}
                 head={
                   <tr>
@@ -144,7 +147,10 @@ export default function ProductivityPage() {
                 renderRow={(row) => (
                     <tr key={`${row.group}:${row.label}`}>
                       <td title={`${row.group}: ${row.label}`}>
-                        <span className="muted">{row.group}:</span> {row.label}
+                        <div className="pd-insight-label" title={`${row.group}: ${row.label}`}>
+                          {row.label}
+                        </div>
+                        <div className="muted small pd-insight-group">{row.group}</div>
                       </td>
                       <td className="num">{row.observed.completed}</td>
                       <td className="num" style={{ fontWeight: 700, color: deltaTone(100 - row.observed.factorPct) }}>
@@ -208,8 +214,12 @@ export default function ProductivityPage() {
                       return (
                         <tr key={g.id}>
                           <td>
-                            <b>{g.label}</b>
-                            <div className="muted small">{scopeText(scope, context)}</div>
+                            <b>
+                              <IdentText context={context}>{g.label}</IdentText>
+                            </b>
+                            <div className="muted small">
+                              <IdentText context={context}>{scopeText(scope, context)}</IdentText>
+                            </div>
                           </td>
                           <td className="num">{g.factorPct}%</td>
                           <td className="num">

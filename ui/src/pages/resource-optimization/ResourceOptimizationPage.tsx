@@ -33,6 +33,7 @@ import {
 import type { ResourceProfile } from "./resourceModel";
 import { useResourceOptimizationState } from "./useResourceOptimizationState";
 import { DatedText } from "../../components/DatedText";
+import "./resourceOptimization.css";
 
 const MODULE = moduleById("resource-optimization");
 
@@ -134,6 +135,7 @@ export default function ResourceOptimizationPage() {
           <Panel title="Resources" eyebrow="Bottlenecks first — click a row for its histogram">
             <VirtualTable
               testId="resource-table"
+              className="grid ro-resources"
               rows={loading.resources}
               rowHeight={34}
               maxHeight={360}
@@ -168,19 +170,18 @@ export default function ResourceOptimizationPage() {
                       />
                     </td>
                     <td title={`${r.code} ${r.name}`}>
-                      <b>{r.code}</b> {r.name} <span className="muted small">{kindLabel(r.kind)}</span>
+                      <b className="ident">{r.code}</b> {r.name} <span className="muted small">{kindLabel(r.kind)}</span>
                     </td>
                     <td className="num">{r.activities}</td>
                     <td className="num">{formatNumber(r.remainingUnits, 0)}</td>
                     <td className="num">{formatNumber(r.p6LimitPerDay, 1)}</td>
                     <td className="num" onClick={(e) => e.stopPropagation()}>
                       <input
-                        className="input num"
+                        className="input num ro-limit"
                         aria-label={`Limit of ${r.code}`}
                         placeholder="—"
                         value={limits[r.id] ?? ""}
                         onChange={(e) => setLimits((l) => ({ ...l, [r.id]: e.target.value }))}
-                        style={{ width: 80 }}
                       />
                     </td>
                     <td className="num">{formatNumber(r.peakPerDay, 1)}</td>
@@ -215,7 +216,11 @@ export default function ResourceOptimizationPage() {
           </Panel>
           {chosen && (
             <Panel
-              title={`${chosen.code} — ${chosen.name}`}
+              title={
+                <>
+                  <span className="ident">{chosen.code}</span> — {chosen.name}
+                </>
+              }
               eyebrow={<DatedText>{`peak ${formatNumber(chosen.peakPerDay, 1)} / day on ${formatDate(chosen.peakDate)} · ${chosen.overloadedDays} over-allocated days · excess ${formatNumber(chosen.excessUnits, 0)} units`}</DatedText>}
             >
               <Histogram resource={chosen} after={chosenAfter} periods={loading.periods} />
@@ -257,6 +262,7 @@ export default function ResourceOptimizationPage() {
                 <Panel>
                   <VirtualTable
                     testId="delay-table"
+                    className="grid ro-delays"
                     rows={reply.delays}
                     rowHeight={28}
                     maxHeight={360}
@@ -273,9 +279,11 @@ export default function ResourceOptimizationPage() {
                     renderRow={(d) => (
                         <tr key={d.code}>
                           <td title={`${d.code} ${d.name}`}>
-                            <b>{d.code}</b> {d.name}
+                            <b className="ident">{d.code}</b> {d.name}
                           </td>
-                          <td>{d.resource}</td>
+                          <td className="ident" title={d.resource}>
+                            {d.resource}
+                          </td>
                           <td className="date">{formatDate(d.from)}</td>
                           <td className="date">{formatDate(d.to)}</td>
                           <td className="num">{formatNumber(d.delayDays, 1)}</td>
