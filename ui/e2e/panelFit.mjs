@@ -11,7 +11,8 @@ export const SCROLLING_CHARTS = ".ex-scroller, .ex-hbar, .gantt-scroll, .logic-s
  * Every box inside `root` (the page's main area and the top bar by default) whose content is wider
  * than the box: a scroll box or a clipping box whose scroll width passes its client width. The
  * charts of `SCROLLING_CHARTS` and what they hold are left out, as are cells that cut their text
- * on purpose with an ellipsis and a tooltip holding the whole text.
+ * on purpose with an ellipsis and a tooltip holding the whole text, and text fields, whose own text
+ * scrolls under the caret by design.
  */
 export const sidewaysBoxes = (page, root = "main.page, .topbar") =>
   page.evaluate(
@@ -30,7 +31,7 @@ export const sidewaysBoxes = (page, root = "main.page, .topbar") =>
       };
       for (const top of document.querySelectorAll(root)) {
         for (const el of [top, ...top.querySelectorAll("*")]) {
-          if (el.closest(charts) || el.closest("svg")) continue;
+          if (el.closest(charts) || el.closest("svg") || el.matches("input, textarea")) continue;
           const cs = getComputedStyle(el);
           if (cs.display === "none" || cs.visibility === "hidden") continue;
           if (!["auto", "scroll", "hidden", "clip"].includes(cs.overflowX)) continue;

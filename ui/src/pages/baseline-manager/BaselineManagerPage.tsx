@@ -1,14 +1,16 @@
 // Baseline Manager: Norvo's baselines of the selected project, versioned and traceable to their source.
+import { Fragment } from "react";
 import { useNavigate } from "react-router-dom";
 import { Star, Trash2 } from "lucide-react";
 import { useModuleLink } from "../../state/useModuleLink";
 import { moduleById } from "../../catalogue/modules";
 import type { ModuleId } from "../../catalogue/modules";
 import { PageHeader, Panel, StatCard, deltaTone, formatDate, formatSigned, pageState } from "../../components";
-import { DatedText } from "../../components/DatedText";
-import { approvedSub, currentVsBaselineDays, otherLabel, p6EmptyText, sourceText } from "./baselineModel";
+import { WholeWords } from "../../components/WholeWords";
+import { approvedSub, currentVsBaselineDays, otherLabel, p6EmptyText, sourceText, storedTimeParts } from "./baselineModel";
 import { useBaselineManagerState } from "./useBaselineManagerState";
 import "../../shared/scenario/scenario.css";
+import "./baselineManager.css";
 
 const MODULE = moduleById("baseline-manager");
 
@@ -39,7 +41,7 @@ export default function BaselineManagerPage() {
         {baselines.length === 0 ? (
           <p className="muted">No baselines yet. Create one from the current schedule below, or import a P6 baseline.</p>
         ) : (
-          <table className="sc-table" aria-label="Baselines">
+          <table className="sc-table baselines-table" aria-label="Baselines">
             <thead>
               <tr>
                 <th />
@@ -50,7 +52,7 @@ export default function BaselineManagerPage() {
                 <th>Data date</th>
                 <th>Finish</th>
                 <th className="num">Current vs baseline</th>
-                <th>Actions</th>
+                <th className="baseline-actions-head">Actions</th>
               </tr>
             </thead>
             <tbody>
@@ -72,15 +74,26 @@ export default function BaselineManagerPage() {
                     </td>
                     <td>v{b.baseline.version}</td>
                     <td>
-                      <b><DatedText>{b.baseline.name}</DatedText></b>
+                      <b>
+                        <WholeWords>{b.baseline.name}</WholeWords>
+                      </b>
                       {b.baseline.notes && <div className="muted small">{b.baseline.notes}</div>}
                     </td>
                     <td>
                       {sourceText(b.baseline.origin)}
-                      {b.baseline.sourceLabel && <div className="muted small"><DatedText>{b.baseline.sourceLabel}</DatedText></div>}
+                      {b.baseline.sourceLabel && (
+                        <div className="muted small">
+                          <WholeWords>{b.baseline.sourceLabel}</WholeWords>
+                        </div>
+                      )}
                     </td>
-                    <td className="date">
-                      {formatDate(b.baseline.createdAt, true)}
+                    <td>
+                      {storedTimeParts(b.baseline.createdAt).map((part, i) => (
+                        <Fragment key={i}>
+                          {i > 0 && " "}
+                          <span className="date">{part}</span>
+                        </Fragment>
+                      ))}
                       {b.baseline.createdBy && <div className="muted small">{b.baseline.createdBy}</div>}
                     </td>
                     <td className="date">{formatDate(b.baseline.dataDate)}</td>
@@ -89,7 +102,7 @@ export default function BaselineManagerPage() {
                       {delta === null ? "—" : `${formatSigned(delta, 0)} d`}
                     </td>
                     <td>
-                      <div className="row gap-s wrap">
+                      <div className="baseline-actions">
                         <button type="button" className="btn small" onClick={() => go("schedule-comparison", b.ref)}>
                           Compare
                         </button>
@@ -175,9 +188,11 @@ export default function BaselineManagerPage() {
               {p6.map((b) => (
                 <tr key={b.ref}>
                   <td>
-                    <b>{b.baseline.name || b.baseline.shortName}</b>
+                    <b>
+                      <WholeWords>{b.baseline.name || b.baseline.shortName}</WholeWords>
+                    </b>
                     <div className="muted small">
-                      {b.baseline.shortName}
+                      <span className="ident">{b.baseline.shortName}</span>
                       {b.baseline.isProjectBaseline ? " · assigned project baseline in P6" : ""}
                     </div>
                   </td>

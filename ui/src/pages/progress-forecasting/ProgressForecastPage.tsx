@@ -18,6 +18,7 @@ import {
   formatNumber,
   formatTimeValue,
 } from "../../components";
+import "../../components/tableFit.css";
 import { VersionSelect } from "../../shared/versions/VersionSelect";
 import "../../shared/overview.css";
 import {
@@ -35,7 +36,6 @@ import {
 } from "./progressModel";
 import type { ProgressReply } from "./progressModel";
 import { useProgressForecastState } from "./useProgressForecastState";
-import { DatedText } from "../../components/DatedText";
 
 const MODULE = moduleById("progress-forecasting");
 
@@ -126,17 +126,19 @@ export default function ProgressForecastPage() {
           )}
           <ProgressCurve reply={r} />
           <Panel title={`Updates (${r.updates.length})`} eyebrow="Trend and forecast accuracy">
-            <table className="grid updates-table">
+            <table className="grid fit-table updates-table">
               <thead>
                 <tr>
-                  <th>Update</th><th>Data date</th><th>% complete</th><th>SPI</th><th>SPI(t)</th><th>CPI</th><th>Forecast finish</th>
+                  <th className="grow">Update</th><th className="date">Data date</th><th>% complete</th><th>SPI</th><th>SPI(t)</th><th>CPI</th><th>Forecast finish</th>
                   <th>vs baseline (d)</th><th>vs latest forecast (d)</th><th>Done / active</th><th>Productivity</th>
                 </tr>
               </thead>
               <tbody>
                 {r.updates.map((u, i) => (
                   <tr key={`${u.label}-${i}`} className={u.isCurrent ? "selected current-update" : undefined}>
-                    <td><DatedText>{u.label}</DatedText></td>
+                    <td className="give" title={u.label}>
+                      {u.label}
+                    </td>
                     <td className="date">{formatDate(u.dataDate)}</td>
                     <td>{formatNumber(u.percentComplete, 1)}</td>
                     <td>{indexText(u.spi)}</td>

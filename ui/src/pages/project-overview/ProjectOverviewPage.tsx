@@ -37,7 +37,7 @@ import {
 import type { OverviewReply } from "./overviewModel";
 import { useProjectOverviewState } from "./useProjectOverviewState";
 import { ModuleLink } from "../../components/ModuleLink";
-import { DatedText } from "../../components/DatedText";
+import { WholeWords } from "../../components/WholeWords";
 
 const MODULE = moduleById("project-overview");
 
@@ -153,8 +153,12 @@ export default function ProjectOverviewPage() {
         actions={
           o && (
             <div className="overview-title" style={{ textAlign: "right" }}>
-              <div className="overview-project-name">{o.project.name || o.project.shortName}</div>
-              <div className="muted"><DatedText>{headerLine(o.project)}</DatedText></div>
+              <div className="overview-project-name">
+                <WholeWords>{o.project.name || o.project.shortName}</WholeWords>
+              </div>
+              <div className="muted">
+                <WholeWords>{headerLine(o.project)}</WholeWords>
+              </div>
             </div>
           )
         }
@@ -217,7 +221,7 @@ export default function ProjectOverviewPage() {
                   <tbody>
                     {o.upcomingMilestones.map((m) => (
                       <tr key={m.id}>
-                        <td>{m.code}</td>
+                        <td className="ident">{m.code}</td>
                         <td>
                           {m.critical && <span className="chip" style={{ background: "var(--critical-bar, var(--bad))", color: "#fff", marginRight: 6 }}>Critical</span>}
                           {m.name}
@@ -262,7 +266,7 @@ export default function ProjectOverviewPage() {
                 <tbody>
                   {o.wbsBreakdown.filter((r) => wbsMatches(r, filter)).map((r) => (
                     <tr key={r.id}>
-                      <td>{r.code}</td>
+                      <td className="ident">{r.code}</td>
                       <td>{r.name}</td>
                       <td>{r.activities}</td>
                       <td>{r.completed}</td>
@@ -286,7 +290,9 @@ export default function ProjectOverviewPage() {
         </>
       )}
       <Panel title="Tools" eyebrow="Open a tool for a project">
-        <p className="muted">{`Pick a tool to work on ${project.shortName}`}</p>
+        <p className="muted">
+          Pick a tool to work on <span className="ident">{project.shortName}</span>
+        </p>
         <ToolGrid exclude={["project-overview"]} />
       </Panel>
     </div>

@@ -16,12 +16,14 @@ import {
   formatMoney,
   formatNumber,
   pageState,
+  WholeWords,
 } from "../../components";
 import { BaseScenarioSelect } from "../../shared/scenario/BaseScenarioSelect";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
 import "../../shared/scenario/scenario.css";
 import { CompressionSettingsPanels } from "../../shared/planner/CompressionSettingsPanels";
 import { TimeCostCurve } from "./TimeCostCurve";
+import "./compression.css";
 import {
   actionCounts,
   compressionSaveDescription,
@@ -179,15 +181,17 @@ export default function CompressionPage() {
                       {reply.actions.map((a, i) => (
                         <tr key={i}>
                           <td>
-                            <span className="small-chip" style={{ color: a.kind === "crash" ? "var(--bad)" : "var(--accent)" }}>
+                            <span className="small-chip compression-kind" style={{ color: a.kind === "crash" ? "var(--bad)" : "var(--accent)" }}>
                               {a.kind}
                             </span>
                           </td>
                           <td>
-                            <b>{a.code}</b>
+                            <b className="ident">{a.code}</b>
                             <div className="muted small">{a.name}</div>
                           </td>
-                          <td>{a.detail}</td>
+                          <td>
+                            <WholeWords>{a.detail}</WholeWords>
+                          </td>
                           <td className="num">{formatAmount(a.cost)}</td>
                         </tr>
                       ))}
@@ -211,7 +215,7 @@ export default function CompressionPage() {
                         <tr key={s.n}>
                           <td className="num">{s.n}</td>
                           <td>
-                            <span className="muted">{s.kind}:</span> {s.detail}
+                            <span className="muted">{s.kind}:</span> <WholeWords>{s.detail}</WholeWords>
                           </td>
                           <td className="date">{formatDate(s.finish)}</td>
                           <td className="num">{formatNumber(s.gainDays, 2)}</td>

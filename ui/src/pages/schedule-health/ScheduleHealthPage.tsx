@@ -14,6 +14,7 @@ import {
   StatCard,
   formatDate,
   formatNumber,
+  IdName,
   pageState,
   VirtualTable,
 } from "../../components";
@@ -31,6 +32,7 @@ import {
 } from "./healthModel";
 import type { HealthCheck } from "./healthModel";
 import "../../shared/statCards.css";
+import "./scheduleHealth.css";
 
 const MODULE = moduleById("schedule-health");
 
@@ -148,8 +150,8 @@ export default function ScheduleHealthPage() {
             />
             <StatCard label="Data date" value={formatDate(report.dataDate)} sub={project?.shortName ?? ""} />
           </div>
-          <div style={{ display: "grid", gridTemplateColumns: "minmax(0, 3fr) minmax(0, 2fr)", gap: 12 }}>
-            <Panel title="Checks" eyebrow="Click a check to see the activities behind it" padding={0}>
+          <div className="health-columns">
+            <Panel className="health-checks" title="Checks" eyebrow="Click a check to see the activities behind it" padding={0}>
               <table className="grid checks-table">
                 <thead>
                   <tr>
@@ -201,11 +203,12 @@ export default function ScheduleHealthPage() {
               </table>
             </Panel>
             {!check ? (
-              <Panel title="Select a check" eyebrow="Drill-through">
+              <Panel className="health-drill" title="Select a check" eyebrow="Drill-through">
                 <Note>Choose a check on the left to list the activities it flagged and why.</Note>
               </Panel>
             ) : (
               <Panel
+                className="health-drill"
                 title={check.name}
                 eyebrow={`${formatNumber(check.flagged, 0)} flagged of ${formatNumber(check.population, 0)}`}
                 actions={
@@ -233,13 +236,13 @@ export default function ScheduleHealthPage() {
                       style={{ width: "100%", marginBottom: 8 }}
                     />
                     <VirtualTable
-                      className="grid drill-table"
+                      className="grid fit-table drill-table"
                       rows={rows.slice(0, DRILL_LIMIT)}
                       rowHeight={42}
                       head={
                         <tr>
-                          <th>Activity</th>
-                          <th>Reason</th>
+                          <th style={{ width: "45%" }}>Activity</th>
+                          <th style={{ width: "55%" }}>Reason</th>
                           <th className="date">Start</th>
                           <th className="date">Finish</th>
                           <th className="num">TF</th>
@@ -247,13 +250,12 @@ export default function ScheduleHealthPage() {
                       }
                       renderRow={(a) => (
                         <tr key={a.id} title="Open in Schedule Explorer" style={{ cursor: "pointer" }} onClick={() => showInExplorer(check, a.id)}>
-                          <td title={`${a.code} ${a.name}`}>
-                            <b>{a.code}</b>
-                            <div className="muted" style={{ fontSize: 11, overflow: "hidden", textOverflow: "ellipsis" }}>
-                              {a.name}
-                            </div>
+                          <td>
+                            <IdName code={a.code} name={a.name} stacked />
                           </td>
-                          <td title={check.details[String(a.id)]}>{check.details[String(a.id)]}</td>
+                          <td className="give" title={check.details[String(a.id)]}>
+                            {check.details[String(a.id)]}
+                          </td>
                           <td className="date">{formatDate(a.start)}</td>
                           <td className="date">{formatDate(a.finish)}</td>
                           <td className="num">{formatNumber(a.totalFloatDays, 1)}</td>

@@ -1,5 +1,6 @@
 // Turnaround Simulator: an outage window, a shift pattern for the open work, an optional limit on one
 // critical resource and emergent work; the service plans it, risks it and prices the downtime.
+import { useState } from "react";
 import { moduleById } from "../../catalogue/modules";
 import {
   EmptyState,
@@ -15,6 +16,7 @@ import {
   formatNumber,
   pageState,
   VirtualTable,
+  WholeWords,
 } from "../../components";
 import { BaseScenarioSelect } from "../../shared/scenario/BaseScenarioSelect";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
@@ -33,6 +35,7 @@ import {
   kpiCards,
   scenarioDescription,
   scenarioName,
+  shiftMilestones,
   shiftTable,
   turnaroundTabs,
 } from "./turnaroundModel";
@@ -42,40 +45,86 @@ import { useTurnaroundState } from "./useTurnaroundState";
 const MODULE = moduleById("turnaround-simulator");
 
 function ShiftTable({ reply }: { reply: TurnaroundReply }) {
+  // The shift whose milestones are listed below the table; a new plan lists none.
+  const [open, setOpen] = useState<{ of: TurnaroundReply; start: string } | null>(null);
+  const shift = open?.of === reply ? reply.shifts.find((s) => s.start === open.start) : undefined;
   return (
-    <VirtualTable
-      className="sc-table"
-      testId="shift-table"
-      rows={shiftTable(reply.shifts)}
-      rowHeight={30}
-      head={
-        <tr>
-          <th>Shift (12 h)</th>
-          <th className="num">Hour</th>
-          <th>Working</th>
-          <th className="num">Critical</th>
-          <th className="num">Finishing</th>
-          <th>Milestones</th>
-        </tr>
-      }
-      renderRow={(s) => (
-        <tr key={s.start}>
-          <td className="date">{dateTime(s.start)}</td>
-          <td className="num">{s.hour}</td>
-          <td>
-            <span className="ta-bar">
-              <span className="ta-bar-fill" style={{ width: `${(s.share * 100).toFixed(1)}%` }} />
-            </span>{" "}
-            {s.working}
-          </td>
-          <td className="num" style={{ color: s.critical > 0 ? "var(--bad)" : undefined }}>
-            {s.critical}
-          </td>
-          <td className="num">{s.finishing}</td>
-          <td title={s.milestones.join(", ")}>{s.milestones.join(", ")}</td>
-        </tr>
+    <>
+      <VirtualTable
+        className="sc-table fit-table"
+        testId="shift-table"
+        rows={shiftTable(reply.shifts)}
+        rowHeight={30}
+        head={
+          <tr>
+            <th className="date">Shift (12 h)</th>
+            <th className="num">Hour</th>
+            <th className="keep">Working</th>
+            <th className="num">Critical</th>
+            <th className="num">Finishing</th>
+            <th className="grow">Milestones</th>
+          </tr>
+        }
+        renderRow={(s) => {
+          const cell = shiftMilestones(s.milestones);
+          return (
+            <tr key={s.start}>
+              <td className="date">{dateTime(s.start)}</td>
+              <td className="num">{s.hour}</td>
+              <td>
+                <span className="ta-bar">
+                  <span className="ta-bar-fill" style={{ width: `${(s.share * 100).toFixed(1)}%` }} />
+                </span>{" "}
+                {s.working}
+              </td>
+              <td className="num" style={{ color: s.critical > 0 ? "var(--bad)" : undefined }}>
+                {s.critical}
+              </td>
+              <td className="num">{s.finishing}</td>
+              <td className="give">
+                <div className="ta-milestones">
+                  <span className="ta-milestone-list" title={s.milestones.join(", ")}>
+                    {cell.text}
+                  </span>
+                  {cell.more > 0 && (
+                    <button
+                      type="button"
+                      className="btn small"
+                      aria-expanded={shift?.start === s.start}
+                      title={`List the ${s.milestones.length} milestones of this shift below the table`}
+                      onClick={() => setOpen(shift?.start === s.start ? null : { of: reply, start: s.start })}
+                    >
+                      {`${cell.more} more`}
+                    </button>
+                  )}
+                </div>
+              </td>
+            </tr>
+          );
+        }}
+      />
+      {shift && (
+        <div className="ta-shift-milestones" data-testid="shift-milestones">
+          <div className="row gap">
+            <b>
+              {`Milestones finishing in the shift from `}
+              <span className="date">{dateTime(shift.start)}</span>
+              {` (${shift.milestones.length})`}
+            </b>
+            <button type="button" className="btn small" onClick={() => setOpen(null)}>
+              Close
+            </button>
+          </div>
+          <ul>
+            {shift.milestones.map((m, i) => (
+              <li key={i}>
+                <WholeWords>{m}</WholeWords>
+              </li>
+            ))}
+          </ul>
+        </div>
       )}
-    />
+    </>
   );
 }
 
@@ -97,7 +146,7 @@ function PhaseTable({ reply }: { reply: TurnaroundReply }) {
         {reply.phases.map((p) => (
           <tr key={p.wbs}>
             <td>
-              <b>{p.wbs}</b>
+              <b className="ident">{p.wbs}</b>
             </td>
             <td className="date">{dateTime(p.start)}</td>
             <td className="date">{dateTime(p.finish)}</td>
@@ -127,7 +176,7 @@ function MilestoneTable({ reply }: { reply: TurnaroundReply }) {
         {reply.milestones.map((m) => (
           <tr key={m.code}>
             <td>
-              <b>{m.code}</b> {m.name}
+              <b className="ident">{m.code}</b> {m.name}
             </td>
             <td className="date">{dateTime(m.date)}</td>
             <td className="num">{formatNumber(m.hoursFromStart, 0)}</td>
