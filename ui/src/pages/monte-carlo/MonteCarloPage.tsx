@@ -205,7 +205,7 @@ export default function MonteCarloPage() {
                     const set = (change: Partial<typeof e>) => editEstimate(i, change);
                     return (
                       <tr key={e.activity}>
-                        <td title={context.activities.find((a) => a.code === e.activity)?.name}>{e.activity}</td>
+                        <td className="ident" title={context.activities.find((a) => a.code === e.activity)?.name}>{e.activity}</td>
                         <td>
                           <select value={e.dist} onChange={(ev) => set({ dist: ev.target.value as Distribution })}>
                             {DISTRIBUTIONS.map((d) => <option key={d.value} value={d.value}>{d.label.split(" ")[0]}</option>)}
@@ -250,7 +250,7 @@ export default function MonteCarloPage() {
                       checked={settings.riskIds === null || settings.riskIds.includes(r.id!)}
                       onChange={() => toggleRisk(r.id!)}
                     />
-                    <strong>{r.code}</strong> {r.title} <span>{riskRunText(r, settings.mitigated)}</span>
+                    <strong className="ident">{r.code}</strong> {r.title} <span>{riskRunText(r, settings.mitigated)}</span>
                   </label>
                 ))
               ))}
