@@ -147,6 +147,10 @@ describe("the schedule risk page", () => {
     screen.getByText("Top risk driver");
     screen.getByText("no risk events in this run");
 
+    // "When" is the stored time's first 16 characters.
+    const list = screen.getByTestId("sr-runs");
+    expect(within(list).getAllByRole("row").slice(1).map((r) => r.querySelectorAll("td")[2].textContent)).toEqual(runs.map((r) => r.createdAt.slice(0, 16)));
+
     for (const i of [0, 2, 3]) fireEvent.click(boxes()[i]);
     expect(boxes()[4].disabled).toBe(true);
     fireEvent.click(boxes()[0]);

@@ -11,6 +11,7 @@ import {
   kpiCards,
   scenarioDescription,
   scenarioName,
+  shiftMilestones,
   shiftTable,
   turnaroundCsvRows,
   turnaroundTabs,
@@ -187,6 +188,13 @@ describe("turnaround page: curve, tables and CSV", () => {
     expect(shiftTable([{ start: "x", working: 0, critical: 0, finishing: 0, milestones: [] }])[0].share).toBe(0);
     expect(turnaroundTabs(reply()).map((t) => t.label)).toEqual(["Shift by shift (2)", "Areas / phases (1)", "Milestones (1)", "Schedule impact"]);
     expect(hoursText(undefined)).toBe("—");
+  });
+
+  it("shows a shift's first three milestones and counts the others", () => {
+    const names = ["M1 Start", "M2 Mid", "M3 Hand-over", "M4 Test", "M5 End"];
+    expect(shiftMilestones([])).toEqual({ text: "", more: 0 });
+    expect(shiftMilestones(names.slice(0, 3))).toEqual({ text: "M1 Start, M2 Mid, M3 Hand-over", more: 0 });
+    expect(shiftMilestones(names)).toEqual({ text: "M1 Start, M2 Mid, M3 Hand-over", more: 2 });
   });
 
   it("names the scenario after the shift pattern and adds the levelling to its description", () => {

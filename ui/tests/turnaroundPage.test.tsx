@@ -227,6 +227,33 @@ describe("the turnaround simulator page", () => {
     expect(runs(bridge).map((c) => c.scenarioId)).toEqual([null]);
   });
 
+  it("shows a busy shift's first three milestones on its line and lists them all on asking", async () => {
+    const busy = ["M1 Start", "M2 Boiler open", "M3 Drum inspected", "M4 Drum closed", "M5 Hand-back"];
+    installBridge({
+      list_datasets: () => [dataset(1)],
+      scenario_context: context,
+      turnaround_run: (a) => {
+        const r = reply(a.config as Record<string, unknown>);
+        return { ...r, shifts: [{ ...r.shifts[0], milestones: busy }, r.shifts[1]] };
+      },
+    });
+    renderPage();
+    await formReady();
+    await simulate();
+    const table = await screen.findByTestId("shift-table");
+    const first = within(table).getAllByRole("row")[1];
+    expect(first.querySelector(".ta-milestone-list")!.textContent).toBe("M1 Start, M2 Boiler open, M3 Drum inspected");
+    expect(first.querySelector(".ta-milestone-list")!.getAttribute("title")).toBe(busy.join(", "));
+    expect(within(table).getAllByRole("button")).toHaveLength(1);
+    expect(screen.queryByTestId("shift-milestones")).toBeNull();
+    fireEvent.click(within(first).getByRole("button", { name: "2 more" }));
+    const listed = screen.getByTestId("shift-milestones");
+    expect(within(listed).getAllByRole("listitem").map((li) => li.textContent)).toEqual(busy);
+    expect(listed.textContent).toContain("Milestones finishing in the shift from 04-Mar-24 07:30 (5)");
+    fireEvent.click(within(listed).getByRole("button", { name: "Close" }));
+    expect(screen.queryByTestId("shift-milestones")).toBeNull();
+  });
+
   it("starts the window again from the new data date and clears the reply when another project is chosen", async () => {
     installBridge({ list_datasets: () => [dataset(1), dataset(2)], scenario_context: context, turnaround_run: (a) => reply(a.config as Record<string, unknown>) });
     renderPage();

@@ -7,6 +7,9 @@ import type { Edit } from "../engine/scenarioTypes";
 import { saveEditsAsScenario } from "./saveEditsAsScenario";
 import { useModuleLink } from "../state/useModuleLink";
 
+// The name field is as wide as its name (the default name shown whole where the header has room), within bounds.
+const nameFieldSize = (name: string) => Math.min(60, Math.max(24, name.length + 2));
+
 export function SaveAsScenario({
   edits,
   baseScenarioId,
@@ -45,7 +48,13 @@ export function SaveAsScenario({
 
   return (
     <div className="save-as-scenario" style={{ display: "flex", gap: 6, alignItems: "center", flexWrap: "wrap" }}>
-      <input aria-label="Scenario name" value={name} onChange={(e) => setName(e.target.value)} style={{ minWidth: 200 }} />
+      <input
+        aria-label="Scenario name"
+        value={name}
+        onChange={(e) => setName(e.target.value)}
+        size={nameFieldSize(name)}
+        style={{ minWidth: 200, maxWidth: "100%" }}
+      />
       <button type="button" className="btn" disabled={off} onClick={() => void save(false)}>
         Save as scenario
       </button>

@@ -3,6 +3,7 @@
 import { useLayoutEffect, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { rowWindow } from "./virtualRows";
+import "./tableFit.css";
 
 export function VirtualTable<T>({
   rows,

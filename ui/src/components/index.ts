@@ -28,3 +28,5 @@ export type { ChartBars, ChartMarker, ChartSeries } from "./valueChart";
 export { formatAmount, formatMoney, timeValue, formatTimeValue, daysBetween } from "./amounts";
 export { VirtualTable } from "./VirtualTable";
 export { counted, plural } from "./words";
+export { IdName } from "./IdName";
+export { WholeWords } from "./WholeWords";

@@ -16,6 +16,14 @@ export function currentVsBaselineDays(current: string | null | undefined, baseli
   return (a.getTime() - b.getTime()) / DAY_MS;
 }
 
+/**
+ * A stored time ("2026-12-28 10:11:12") as its date and its time, each drawn whole, so that a narrow
+ * column breaks it at the space between them only.
+ */
+export function storedTimeParts(text: string | null | undefined): string[] {
+  return text ? text.split(" ").filter((p) => p !== "") : [];
+}
+
 export function approvedSub(baselines: NorvoBaselineEntry[]): string {
   const approved = baselines.find((b) => b.baseline.approved);
   return approved ? `approved: ${approved.baseline.name}` : "none approved";

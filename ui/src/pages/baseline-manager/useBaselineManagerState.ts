@@ -9,6 +9,17 @@ import { useVersions } from "../../shared/versions/useVersions";
 import { comparisonCache } from "../../shared/versions/versions";
 import { deleteQuestion, editArgs, registerSource, starNotice } from "./baselineModel";
 
+/** The create form: its fields as typed and the creation of the baseline. */
+export interface BaselineForm {
+  name: string;
+  setName: (name: string) => void;
+  notes: string;
+  setNotes: (notes: string) => void;
+  approved: boolean;
+  setApproved: (approved: boolean) => void;
+  create: () => void;
+}
+
 export function useBaselineManagerState() {
   const { selection, project } = useSelection();
   const { setNotice } = useActions();
@@ -85,8 +96,6 @@ export function useBaselineManagerState() {
     );
   };
 
-  return {
-    selection, project, list, error, busy, name, setName, notes, setNotes, approved, setApproved, other, setOther,
-    toggleApproved, edit, remove, create, importP6, registerOther,
-  };
+  const form: BaselineForm = { name, setName, notes, setNotes, approved, setApproved, create };
+  return { selection, project, list, error, busy, form, other, setOther, toggleApproved, edit, remove, importP6, registerOther };
 }

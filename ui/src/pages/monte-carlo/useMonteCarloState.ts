@@ -1,6 +1,6 @@
 // The Monte Carlo page's state: the project's simulation settings (read when the project is shown,
-// stored with each run), the quick estimate, the running job and the result shown, which outlives the
-// page for as long as the program runs.
+// stored with each run), the running job and the result shown, which outlives the page for as long as
+// the program runs. The estimate being typed is `useEstimateEntry`'s.
 import { useEffect, useRef, useState } from "react";
 import { useActions, useSelection } from "../../state/AppContext";
 import { callEngine, rejectionText } from "../../engine/bridge";
@@ -9,8 +9,11 @@ import { useScenarioContext, useScenarioList } from "../../shared/scenario/scena
 import { useRiskRegister } from "../../shared/risk/useRiskRegister";
 import { useSimulationJob } from "../../shared/simulation/useSimulationJob";
 import { configToSend, mergeSettings } from "../../shared/simulation/mcModel";
-import { addEstimate, estimableActivities, mcCsvRows, settingsProblem, toggleRiskId } from "./monteCarloModel";
-import type { Estimate, McResult, SimulationSettings, UncertaintyRule } from "../../shared/simulation/mcModel";
+import { mcCsvRows, settingsProblem } from "./monteCarloModel";
+import type { McResult, SimulationSettings } from "../../shared/simulation/mcModel";
+
+/** A change of the settings shown, from the settings as they stand when it is made. */
+export type SettingsUpdate = (change: (s: SimulationSettings) => SimulationSettings) => void;
 
 // The last finished result per "{datasetId}:{projectId}", for as long as the program runs.
 const resultMemory = new Map<string, { result: McResult; runId: number | null }>();
@@ -22,8 +25,6 @@ export function useMonteCarloState() {
   const { context, error: contextError } = useScenarioContext();
   const { list: scenarios } = useScenarioList();
   const { risks } = useRiskRegister(selection?.datasetId ?? null, selection?.projectId ?? null);
-  const [estimateInput, setEstimateInput] = useState("");
-  const [estimateMessage, setEstimateMessage] = useState<string | null>(null);
   const [settings, setSettings] = useState<SimulationSettings | null>(null);
   const [problem, setProblem] = useState<string | null>(null);
   const [shown, setShown] = useState<{ result: McResult; runId: number | null } | null>(null);
@@ -56,16 +57,6 @@ export function useMonteCarloState() {
     }
   }
 
-  function addEstimateFromInput() {
-    if (!settings || !context) return;
-    const added = addEstimate(settings, estimateInput, context.activities);
-    setEstimateMessage(added.message ?? null);
-    if (added.settings) {
-      setSettings(added.settings);
-      setEstimateInput("");
-    }
-  }
-
   async function run() {
     if (!settings || !selection) return;
     const p = settingsProblem(settings);
@@ -81,23 +72,11 @@ export function useMonteCarloState() {
     }
   }
 
-  const edit = (change: Partial<SimulationSettings>) => setSettings((s) => (s ? { ...s, ...change } : s));
-  const editRule = (i: number, change: Partial<UncertaintyRule>) =>
-    setSettings((s) => (s ? { ...s, rules: s.rules.map((r, j) => (j === i ? { ...r, ...change } : r)) } : s));
-  const removeRule = (i: number) => setSettings((s) => (s ? { ...s, rules: s.rules.filter((_, j) => j !== i) } : s));
-  const editEstimate = (i: number, change: Partial<Estimate>) =>
-    setSettings((s) => (s ? { ...s, estimates: s.estimates.map((x, j) => (j === i ? { ...x, ...change } : x)) } : s));
-  const removeEstimate = (i: number) => setSettings((s) => (s ? { ...s, estimates: s.estimates.filter((_, j) => j !== i) } : s));
+  const update: SettingsUpdate = (change) => setSettings((s) => (s ? change(s) : s));
+  const edit = (change: Partial<SimulationSettings>) => update((s) => ({ ...s, ...change }));
 
   const result = shown?.result ?? null;
   const quantified = (risks ?? []).filter((r) => r.status !== "Closed" && r.quantify);
-  const quantifiedIds = quantified.map((q) => q.id!);
-  const toggleRisk = (id: number) => setSettings((s) => (s ? { ...s, riskIds: toggleRiskId(s.riskIds, id, quantifiedIds) } : s));
-  const estimable = context ? estimableActivities(context.activities) : [];
 
-  return {
-    selection, job, running, stop, context, contextError, scenarios, estimateInput, setEstimateInput,
-    estimateMessage, settings, problem, shown, exportCsv, addEstimateFromInput, run, edit, editRule, removeRule,
-    editEstimate, removeEstimate, result, quantified, toggleRisk, estimable,
-  };
+  return { selection, job, running, stop, context, contextError, scenarios, settings, edit, update, problem, shown, result, quantified, exportCsv, run };
 }

@@ -10,6 +10,16 @@ import { usePlannerRun } from "../../shared/planner/usePlannerRun";
 export type CompressionTab = "changes" | "steps" | "impact";
 export type GoalKind = "days" | "date";
 
+/** The goal being set: days to save or a finish date, both texts as typed. */
+export interface CompressionGoal {
+  kind: GoalKind;
+  setKind: (kind: GoalKind) => void;
+  days: string;
+  setDays: (days: string) => void;
+  date: string;
+  setDate: (date: string) => void;
+}
+
 export function useCompressionState() {
   const { selection } = useSelection();
   const { context, error: contextError } = useScenarioContext();
@@ -30,9 +40,9 @@ export function useCompressionState() {
     if (reply) void exportCsv("compression", () => compressionCsv(reply));
   };
 
+  const goal: CompressionGoal = { kind: goalKind, setKind: setGoalKind, days, setDays, date, setDate };
   return {
-    selection, context, contextError, settings, change, goalKind, setGoalKind, days, setDays, date, setDate, reply,
-    replyBase, runError, running, compress, exportResult, tab, setTab, currency,
+    selection, context, contextError, settings, change, goal, reply, replyBase, runError, running, compress, exportResult, tab, setTab, currency,
     net: reply ? netCostCard(reply, settings.indirectCostPerDay, currency) : null,
     warning: reply ? stopWarning(reply) : null,
   };

@@ -24,14 +24,13 @@ import { daysBetween } from "../../shared/simulation/mcModel";
 import type { McResult } from "../../shared/simulation/mcModel";
 import "../../shared/simulation/montecarlo.css";
 import "./scheduleRisk.css";
-import { MAX_TICKED, RUN_COLOURS, runLabel, sideBySideRows, toggleTick, topRiskDriver } from "./scheduleRiskModel";
+import { MAX_TICKED, RUN_COLOURS, runLabel, sideBySideRows, storedMinute, toggleTick, topRiskDriver } from "./scheduleRiskModel";
 import { useScheduleRiskState } from "./useScheduleRiskState";
 
 const MODULE = moduleById("schedule-risk");
 // A run's name gives way (to an ellipsis, the whole name in its tooltip) before the dates do: in the run
-// list beside nine columns, in the side-by-side table's heads beside up to three more runs.
-const RUN_NAME_WIDTH = 110;
-const RUN_HEAD_WIDTH = 220;
+// list it takes the room its nine other columns leave, in the side-by-side table's heads the room of the
+// dates below them.
 
 export default function ScheduleRiskPage() {
   const { selection, job, running, stop, runs, ticked, setTicked, error, loaded, beforeAfter, exportCsv, setUp } = useScheduleRiskState();
@@ -66,12 +65,12 @@ export default function ScheduleRiskPage() {
         ) : (
           <VirtualTable
             testId="sr-runs"
-            className="grid sr-runs-table"
+            className="grid fit-table sr-runs-table"
             rows={runs}
             rowHeight={30}
             maxHeight={300}
             head={
-              <tr><th /><th>Run</th><th>When</th><th>Iterations</th><th>Deterministic</th><th>Confidence</th><th>P50</th><th>P80</th><th>P90</th><th>Converged</th></tr>
+              <tr><th /><th className="grow">Run</th><th className="date">When</th><th>Iterations</th><th>Deterministic</th><th>Confidence</th><th>P50</th><th>P80</th><th>P90</th><th>Converged</th></tr>
             }
             renderRow={(r) => {
               const on = ticked.includes(r.id);
@@ -80,8 +79,13 @@ export default function ScheduleRiskPage() {
                   <td>
                     <input type="checkbox" aria-label={`Compare run ${r.id}`} checked={on} disabled={!on && ticked.length >= MAX_TICKED} onChange={() => setTicked((t) => toggleTick(t, r.id))} />
                   </td>
-                  <td title={runLabel(r, r.id)} style={{ maxWidth: RUN_NAME_WIDTH }}><strong>{`#${r.id}`}</strong> {r.summary?.label}</td>
-                  <td className="date">{formatDate(r.createdAt, true)}</td>
+                  <td>
+                    <div className="id-name">
+                      <strong className="ident">{`#${r.id}`}</strong>{" "}
+                      <span className="id-name-text" title={runLabel(r, r.id)}>{r.summary?.label}</span>
+                    </div>
+                  </td>
+                  <td className="date">{storedMinute(r.createdAt)}</td>
                   <td>{formatNumber(r.iterations, 0)}</td>
                   <td className="date">{formatDate(r.summary?.deterministic)}</td>
                   <td>{`${formatNumber(r.summary?.confidence, 0)}%`}</td>
@@ -129,10 +133,11 @@ export default function ScheduleRiskPage() {
             <Panel title="Side by side">
               <VirtualTable
                 testId="sr-side-by-side"
+                className="grid fit-table"
                 rows={sideBySideRows(loaded.map((l) => l.result))}
                 rowHeight={28}
                 maxHeight={360}
-                head={<tr><th>Percentile</th>{loaded.map((l) => <th key={l.id} title={runLabel(l.run, l.id)} style={{ maxWidth: RUN_HEAD_WIDTH, overflow: "hidden", textOverflow: "ellipsis" }}>{runLabel(l.run, l.id)}</th>)}</tr>}
+                head={<tr><th>Percentile</th>{loaded.map((l) => <th key={l.id} className="give" title={runLabel(l.run, l.id)}>{runLabel(l.run, l.id)}</th>)}</tr>}
                 renderRow={(row) => (
                   <tr key={row.label}>
                     <td title={row.label}>{row.label}</td>

@@ -39,6 +39,11 @@ export function beforeAfterConfig(saved: unknown, mitigated: boolean, seed: numb
   return { ...base, rules, useRegister: true, seed: typeof base.seed === "number" ? base.seed : seed, target, mitigated, name: "Pre vs post" };
 }
 
+/** A run's time as the store keeps it, to the minute: its first 16 characters ("2026-12-28 10:11"). */
+export function storedMinute(createdAt: string | null | undefined): string {
+  return createdAt ? createdAt.slice(0, 16) : "—";
+}
+
 export function runLabel(run: McRunRecord | undefined, id: number): string {
   return `#${id} ${run?.summary?.label ?? ""}`.trim();
 }

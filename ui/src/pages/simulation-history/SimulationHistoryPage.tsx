@@ -58,7 +58,9 @@ export default function SimulationHistoryPage() {
             head={<tr><th>Activity</th><th>Field</th><th>P6</th><th>Norvo</th><th style={{ textAlign: "right" }}>Δ h</th></tr>}
             renderRow={(w, i) => (
               <tr key={i}>
-                <td title={w.name}>{w.code}</td>
+                <td className="ident" title={w.name}>
+                  {w.code}
+                </td>
                 <td>{w.field}</td>
                 <td className={w.p6 ? "date" : undefined}>{w.p6 ? formatDate(w.p6, true) : formatNumber(w.p6Value, 1)}</td>
                 <td className={w.norvo ? "date" : undefined}>{w.norvo ? formatDate(w.norvo, true) : formatNumber(w.norvoValue, 1)}</td>
@@ -80,11 +82,12 @@ export default function SimulationHistoryPage() {
         ) : (
           <VirtualTable
             testId="run-log"
+            className="grid fit-table"
             rows={runs}
             rowHeight={28}
             maxHeight={440}
             head={
-              <tr><th>#</th><th>Type</th><th>When</th><th>User</th><th>Dataset / project</th><th>Engine</th><th style={{ textAlign: "right" }}>ms</th><th>Result</th></tr>
+              <tr><th>#</th><th>Type</th><th className="date">When</th><th>User</th><th style={{ width: "50%" }}>Dataset / project</th><th>Engine</th><th style={{ textAlign: "right" }}>ms</th><th style={{ width: "50%" }}>Result</th></tr>
             }
             renderRow={(run) => (
               <tr key={run.id}>
@@ -92,10 +95,10 @@ export default function SimulationHistoryPage() {
                 <td>{run.runType}</td>
                 <td className="date">{run.createdAt}</td>
                 <td>{run.user ?? "—"}</td>
-                <td title={runProjectText(run, datasets)}>{runProjectText(run, datasets)}</td>
+                <td className="give" title={runProjectText(run, datasets)}>{runProjectText(run, datasets)}</td>
                 <td>{run.engineVersion}</td>
                 <td style={{ textAlign: "right" }}>{formatNumber(run.elapsedMs, 0)}</td>
-                <td title={runResultText(run)}>{runResultText(run)}</td>
+                <td className="give" title={runResultText(run)}>{runResultText(run)}</td>
               </tr>
             )}
           />

@@ -203,6 +203,14 @@ export function shiftTable(shifts: ShiftRow[]): ShiftTableRow[] {
   return shifts.map((s, i) => ({ ...s, hour: i * 12, share: s.working / most }));
 }
 
+// A shift's cell shows this many of the milestones finishing in it; the rest are counted ("12 more").
+export const SHIFT_MILESTONES_SHOWN = 3;
+
+/** What a shift's "Milestones" cell shows: the first few joined by ", " and how many more there are. */
+export function shiftMilestones(milestones: string[], shown = SHIFT_MILESTONES_SHOWN): { text: string; more: number } {
+  return { text: milestones.slice(0, shown).join(", "), more: Math.max(0, milestones.length - shown) };
+}
+
 export type TurnaroundTab = "shifts" | "phases" | "milestones" | "impact";
 
 export function turnaroundTabs(reply: TurnaroundReply): { id: TurnaroundTab; label: string }[] {

@@ -8,6 +8,15 @@ import { useScenarioContext } from "../../shared/scenario/scenarioHooks";
 import { buildConfig, csvFileName, defaultSettings, turnaroundCsvRows } from "./turnaroundModel";
 import type { TurnaroundReply, TurnaroundSettings, TurnaroundTab } from "./turnaroundModel";
 
+/** The changes of the settings the panels make. */
+export interface TurnaroundEdits {
+  set: (part: Partial<TurnaroundSettings>) => void;
+  setCritical: (part: Partial<TurnaroundSettings["critical"]>) => void;
+  setEmergent: (part: Partial<TurnaroundSettings["emergent"]>) => void;
+  setSpread: (i: number, text: string) => void;
+  setUncertaintyOn: (on: boolean) => void;
+}
+
 export function useTurnaroundState() {
   const { selection, project } = useSelection();
   const { context, error: contextError } = useScenarioContext();
@@ -68,8 +77,6 @@ export function useTurnaroundState() {
     if (reply) void saveTextFile(csvFileName(project?.shortName), toCsv(turnaroundCsvRows(reply)));
   };
 
-  return {
-    selection, context, contextError, settings, reply, replyBase, error, running, tab, setTab,
-    set, setCritical, setEmergent, setSpread, setUncertaintyOn, simulate, exportCsv,
-  };
+  const edits: TurnaroundEdits = { set, setCritical, setEmergent, setSpread, setUncertaintyOn };
+  return { selection, context, contextError, settings, edits, reply, replyBase, error, running, tab, setTab, simulate, exportCsv };
 }

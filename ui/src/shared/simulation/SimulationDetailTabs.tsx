@@ -1,7 +1,7 @@
 // The details of one simulation result: milestones, criticality index, the sensitivity tornado, the risk
 // ranking, convergence and the engine's notes, one tab each.
 import { useState } from "react";
-import { Note, TabBar, VirtualTable, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
+import { IdName, Note, TabBar, VirtualTable, deltaTone, formatDate, formatNumber, formatSigned } from "../../components";
 import { confidenceTone, convergenceLines, daysBetween, riskRanking, tornadoRows } from "./mcModel";
 import type { McActivity, McResult } from "./mcModel";
 import "./montecarlo.css";
@@ -45,19 +45,20 @@ function MilestoneTable({ result }: { result: McResult }) {
   return (
     <VirtualTable
       testId="mc-milestones"
+      className="grid fit-table"
       rows={result.milestones}
       rowHeight={28}
       maxHeight={400}
       head={
         <tr>
-          <th>Milestone</th><th className="date">Deterministic</th><th>Confidence</th><th className="date">P10</th><th className="date">P50</th><th className="date">P80</th><th className="date">P90</th><th>P80 − det. (d)</th>
+          <th className="grow">Milestone</th><th className="date">Deterministic</th><th>Confidence</th><th className="date">P10</th><th className="date">P50</th><th className="date">P80</th><th className="date">P90</th><th>P80 − det. (d)</th>
         </tr>
       }
       renderRow={(m) => {
         const d = daysBetween(m.deterministic, m.p80);
         return (
           <tr key={m.code}>
-            <td title={`${m.code} ${m.name}`}><strong>{m.code}</strong> {m.name}</td>
+            <td><IdName code={m.code} name={m.name} /></td>
             <td className="date">{formatDate(m.deterministic)}</td>
             <td style={{ color: `var(--${confidenceTone(m.confidencePct)})` }}>{`${formatNumber(m.confidencePct, 0)}%`}</td>
             <td className="date">{formatDate(m.p10)}</td><td className="date">{formatDate(m.p50)}</td><td className="date"><strong>{formatDate(m.p80)}</strong></td><td className="date">{formatDate(m.p90)}</td>
@@ -73,13 +74,14 @@ function CriticalityTable({ activities }: { activities: McActivity[] }) {
   return (
     <VirtualTable
       testId="mc-criticality"
+      className="grid fit-table"
       rows={activities.slice(0, 400)}
       rowHeight={28}
       maxHeight={400}
-      head={<tr><th>Activity</th><th>Criticality</th><th>Sensitivity</th><th>Cruciality</th><th>Remaining (d)</th><th>Mean simulated (d)</th></tr>}
+      head={<tr><th className="grow">Activity</th><th>Criticality</th><th>Sensitivity</th><th>Cruciality</th><th>Remaining (d)</th><th>Mean simulated (d)</th></tr>}
       renderRow={(a) => (
           <tr key={a.code}>
-            <td title={`${a.code} ${a.name}`}><strong>{a.code}</strong> {a.name}</td>
+            <td><IdName code={a.code} name={a.name} /></td>
             <td>
               <span className="bar" style={{ display: "inline-block", width: `${a.criticalityPct * 0.6}px`, height: 8, background: "var(--bad)", marginRight: 6 }} />
               {`${formatNumber(a.criticalityPct, 0)}%`}
@@ -105,7 +107,7 @@ export function SensitivityBars({ activities }: { activities: McActivity[] }) {
         const len = Math.abs(c) * half;
         return (
           <div key={a.code} className="mc-row">
-            <span style={{ width: 240 }}><strong>{a.code}</strong> {a.name}</span>
+            <div style={{ width: 240 }}><IdName code={a.code} name={a.name} /></div>
             <svg width={TRACK} height={12} aria-hidden>
               <line x1={half} x2={half} y1={0} y2={12} stroke="var(--border)" />
               <rect x={c >= 0 ? half : half - len} y={2} width={len} height={8} fill={c >= 0 ? "var(--bad)" : "var(--ok)"} />
@@ -130,7 +132,7 @@ function RiskRanking({ result }: { result: McResult }) {
       <tbody>
         {riskRanking(result.risks).map((r) => (
           <tr key={r.id}>
-            <td><strong>{r.code}</strong> {r.title}</td>
+            <td><strong className="ident">{r.code}</strong> {r.title}</td>
             <td>{`${formatNumber(r.probabilityPct, 0)}%`}</td>
             <td>{`${formatNumber(r.occurredPct, 1)}%`}</td>
             <td style={{ color: deltaTone(r.meanImpactDays) }}><strong>{formatSigned(r.meanImpactDays)}</strong></td>
