@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "norvo/text/ascii.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/wire/json.hpp"
 
@@ -13,19 +14,12 @@ namespace norvo::app {
 
 namespace {
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The four hex digits at `at`, or -1.
 long hex4(std::string_view s, size_t at) {
   if (at + 4 > s.size()) return -1;
   long v = 0;
   for (size_t i = at; i < at + 4; ++i) {
-    const int d = hex_digit(s[i]);
+    const int d = hex_digit_value(s[i]);
     if (d < 0) return -1;
     v = v * 16 + d;
   }

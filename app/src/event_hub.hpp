@@ -43,6 +43,7 @@ class EventHub {
   void emit(std::string name, std::string payload_json);
   // Wakes and closes every subscription; later subscriptions are closed at once.
   void close();
+  // The current subscriptions: kept for the tests, which check that an ended stream has left the hub.
   size_t subscriber_count() const;
 
  private:

@@ -12,6 +12,7 @@
 #include "norvo/p6/environment.hpp"
 #include "norvo/p6/registration.hpp"
 #include "norvo/text/number.hpp"
+#include "norvo/text/path_text.hpp"
 
 namespace norvo::app {
 
@@ -72,7 +73,7 @@ class RegistrationLog {
 std::string backup_debug(const std::optional<fs::path>& backup) {
   if (!backup) return "None";
   std::string out = "Some(\"";
-  for (char c : p6::path_display_text(*backup)) {
+  for (char c : path_display_text(*backup)) {
     if (c == '\\' || c == '"') {
       out += '\\';
       out += c;
@@ -116,8 +117,8 @@ int run_registration_mode(const std::vector<std::string>& args, const fs::path& 
   }
   const auto& local = folders->localappdata;
 
-  std::string exe_text = p6::path_display_text(exe);
-  std::string dir_text = p6::path_display_text(exe.parent_path());
+  std::string exe_text = path_display_text(exe);
+  std::string dir_text = path_display_text(exe.parent_path());
   if (registering) {
     // A dry run writes nothing, so it reports the launcher copy it would make.
     std::optional<p6::LaunchTarget> planned;
@@ -130,8 +131,8 @@ int run_registration_mode(const std::vector<std::string>& args, const fs::path& 
     }
     if (!planned) failure = dry_run && !local ? "LOCALAPPDATA not set" : prepared.ok() ? "" : prepared.error().text();
     if (planned) {
-      exe_text = p6::path_display_text(planned->exe);
-      dir_text = p6::path_display_text(planned->working_dir);
+      exe_text = path_display_text(planned->exe);
+      dir_text = path_display_text(planned->working_dir);
       log.line("launch path for P6: " + exe_text + " (" + planned->method + ")");
     } else {
       log.line("could not prepare a space-free launch path (" + failure + "); using " + exe_text);
@@ -140,8 +141,7 @@ int run_registration_mode(const std::vector<std::string>& args, const fs::path& 
 
   const auto installations = p6::find_p6_installations(folders->appdata, local);
   if (installations.empty())
-    log.line("no P6 Professional settings found under " +
-             p6::path_display_text(p6::p6_professional_dir(folders->appdata)));
+    log.line("no P6 Professional settings found under " + path_display_text(p6::p6_professional_dir(folders->appdata)));
   int failures = 0;
   for (const auto& inst : installations) {
     if (!inst.config_exists) continue;

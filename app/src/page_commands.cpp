@@ -1,5 +1,6 @@
 #include "page_commands.hpp"
 
+#include "norvo/base/args.hpp"
 #include "norvo/wire/json.hpp"
 #include "reply_frame.hpp"
 #include "upload.hpp"
@@ -110,6 +111,8 @@ PageReply PageCommands::norvo_call(nlohmann::json args) {
 std::optional<std::string> PageCommands::refuse_unchosen_write(const std::string& cmd, const nlohmann::json& args) {
   if (cmd != "write_text_file" || !args.is_object() || !args.contains("path") || !args["path"].is_string())
     return std::nullopt;  // the service reports missing arguments itself
+  // A path no file can have is refused as every path argument is, before it is shown in any message.
+  if (auto checked = base::arg_path(args, "path"); !checked) return checked.error().text();
   const std::string path = args["path"].get<std::string>();
   if (service_.saved_paths && service_.saved_paths->is_allowed(path)) return std::nullopt;
   return "writing " + path + ": files are written only where you chose to save them in the save dialog";

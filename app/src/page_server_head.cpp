@@ -32,13 +32,6 @@ bool is_token(std::string_view s) {
   return true;
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Percent-decoding; none for a broken escape.
 std::optional<std::string> percent_decode(std::string_view s, bool plus_is_space) {
   std::string out;
@@ -47,8 +40,8 @@ std::optional<std::string> percent_decode(std::string_view s, bool plus_is_space
     const char c = s[i];
     if (c == '%') {
       if (i + 2 >= s.size()) return std::nullopt;
-      const int hi = hex_value(s[i + 1]);
-      const int lo = hex_value(s[i + 2]);
+      const int hi = hex_digit_value(s[i + 1]);
+      const int lo = hex_digit_value(s[i + 2]);
       if (hi < 0 || lo < 0) return std::nullopt;
       out.push_back(static_cast<char>(hi * 16 + lo));
       i += 2;
@@ -109,8 +102,6 @@ HeadEnd HeadScanner::scan(std::string_view bytes) {
   if (bytes.size() >= kMaxHeadBytes) return {HeadScan::TooLarge, 0};
   return {HeadScan::Incomplete, 0};
 }
-
-HeadEnd find_head_end(std::string_view bytes) { return HeadScanner{}.scan(bytes); }
 
 HeadParse parse_request_head(std::string_view text) {
   std::vector<std::string_view> lines;

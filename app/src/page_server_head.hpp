@@ -55,9 +55,6 @@ class HeadScanner {
   size_t lines_ = 0;       // lines closed, the empty ones before the request line not counted
 };
 
-// Where the head ends in the bytes read so far, or that it can no longer fit its limits.
-HeadEnd find_head_end(std::string_view bytes);
-
 // A head, or the status and text the client is refused with.
 struct HeadParse {
   RequestHead head;
@@ -65,7 +62,7 @@ struct HeadParse {
   std::string refusal;
 };
 
-// Reads a complete head (as find_head_end delimits it).
+// Reads a complete head (as a HeadScanner delimits it).
 HeadParse parse_request_head(std::string_view head);
 
 // The percent-decoded value of a query parameter ('+' is a space), if present.

@@ -4,7 +4,7 @@
 
 namespace norvo::app {
 
-// Every port of the service, bound to the subsystem that provides it or to its stand-in.
+// Every port of the service, bound to the library that provides it (bi or pbip).
 core::Ports program_ports();
 
 }  // namespace norvo::app

@@ -165,6 +165,21 @@ TEST_F(PageCommandsTest, WritesGoOnlyToPathsChosenInTheSaveDialog) {
   EXPECT_EQ(calls, std::vector<std::string>{"write_text_file"});
 }
 
+TEST_F(PageCommandsTest, AWritePathHoldingANulIsRefusedAsEveryPathArgumentIs) {
+  FakeDialogs d;
+  d.save_answer = "/tmp/out.csv";
+  PageCommands pc(config, service, pool, &d);
+  EXPECT_EQ(pc.route_command("dialog_save", json::object()).data, "/tmp/out.csv");
+  // The chosen path with a NUL and more after it, and a NUL alone.
+  for (const std::string& path : {"/tmp/out.csv" + std::string(1, '\0') + ".sh", std::string(1, '\0')}) {
+    const json write = {{"cmd", "write_text_file"}, {"args", {{"path", path}, {"content", "a"}}}};
+    const PageReply refused = pc.route_command("norvo_call", write);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "the argument 'path' holds a NUL character, which no path can hold");
+  }
+  EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(PageCommandsTest, RefusesCallsOnceStopped) {
   PageCommands pc(config, service, pool, nullptr);
   pc.stop_accepting();

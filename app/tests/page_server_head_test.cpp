@@ -16,18 +16,21 @@ std::string head_with_fields(size_t count) {
   return h;
 }
 
+// One scan of all the bytes at once, by a scanner of its own.
+HeadEnd scan_whole(std::string_view bytes) { return HeadScanner{}.scan(bytes); }
+
 TEST(RequestHeadEnd, StopsAtTheBlankLineOrAtTheLimits) {
-  EXPECT_EQ(find_head_end("GET / HTTP/1.1\r\nHost: a\r\n").scan, HeadScan::Incomplete);
+  EXPECT_EQ(scan_whole("GET / HTTP/1.1\r\nHost: a\r\n").scan, HeadScan::Incomplete);
   const std::string whole = "GET / HTTP/1.1\r\nHost: a\r\n\r\n";
-  const HeadEnd e = find_head_end(whole + "{\"body\":1}");
+  const HeadEnd e = scan_whole(whole + "{\"body\":1}");
   EXPECT_EQ(e.scan, HeadScan::Complete);
   EXPECT_EQ(e.size, whole.size());
-  EXPECT_EQ(find_head_end("GET / HTTP/1.1\nHost: a\n\n").scan, HeadScan::Complete);
+  EXPECT_EQ(scan_whole("GET / HTTP/1.1\nHost: a\n\n").scan, HeadScan::Complete);
   // Too many fields or too many bytes: known before the head ends, so nothing more is read.
-  EXPECT_EQ(find_head_end(head_with_fields(kMaxHeaderFields)).scan, HeadScan::Incomplete);
-  EXPECT_EQ(find_head_end(head_with_fields(kMaxHeaderFields + 1)).scan, HeadScan::TooLarge);
-  EXPECT_EQ(find_head_end("GET / HTTP/1.1\r\nX-Long: " + std::string(kMaxHeadBytes, 'a')).scan, HeadScan::TooLarge);
-  EXPECT_EQ(find_head_end("GET / HTTP/1.1\r\nX-Long: " + std::string(kMaxHeadBytes, 'a') + "\r\n\r\n").scan,
+  EXPECT_EQ(scan_whole(head_with_fields(kMaxHeaderFields)).scan, HeadScan::Incomplete);
+  EXPECT_EQ(scan_whole(head_with_fields(kMaxHeaderFields + 1)).scan, HeadScan::TooLarge);
+  EXPECT_EQ(scan_whole("GET / HTTP/1.1\r\nX-Long: " + std::string(kMaxHeadBytes, 'a')).scan, HeadScan::TooLarge);
+  EXPECT_EQ(scan_whole("GET / HTTP/1.1\r\nX-Long: " + std::string(kMaxHeadBytes, 'a') + "\r\n\r\n").scan,
             HeadScan::TooLarge);
 }
 
@@ -46,7 +49,7 @@ TEST(RequestHeadEnd, AScanResumedPieceByPieceEndsWhereAWholeScanEnds) {
       "GET / HTTP/1.1\r\nHost: a\r\n",
   };
   for (const auto& bytes : heads) {
-    const HeadEnd whole = find_head_end(bytes);
+    const HeadEnd whole = scan_whole(bytes);
     for (size_t piece : {size_t{1}, size_t{2}, size_t{7}, size_t{1000}}) {
       HeadScanner scanner;
       HeadEnd end;
@@ -59,9 +62,9 @@ TEST(RequestHeadEnd, AScanResumedPieceByPieceEndsWhereAWholeScanEnds) {
     }
   }
   // Empty lines before the request line are passed over, never taken for the end of a head.
-  EXPECT_EQ(find_head_end("\r\n\r\n").scan, HeadScan::Incomplete);
-  EXPECT_EQ(find_head_end("\r\nGET / HTTP/1.1\r\n\r\n").size, 20u);
-  EXPECT_EQ(find_head_end(std::string(kMaxHeadBytes, '\n')).scan, HeadScan::TooLarge);
+  EXPECT_EQ(scan_whole("\r\n\r\n").scan, HeadScan::Incomplete);
+  EXPECT_EQ(scan_whole("\r\nGET / HTTP/1.1\r\n\r\n").size, 20u);
+  EXPECT_EQ(scan_whole(std::string(kMaxHeadBytes, '\n')).scan, HeadScan::TooLarge);
 }
 
 TEST(RequestHead, PassesOverEmptyLinesBeforeTheRequestLine) {

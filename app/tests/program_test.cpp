@@ -162,7 +162,14 @@ TEST_F(ProgramTest, BadBodiesGetAnErrorReplyAndTheServerStaysUp) {
 }
 
 TEST_F(ProgramTest, RequestsWithoutTheRightsAreForbiddenAndRunNothing) {
-  const json slow = {{"cmd", "test_sleep"}, {"args", {{"ms", 3000}}}};
+  // A data-changing command: had a refused request run it, the setting would read 99 afterwards.
+  const json change = {{"cmd", "settings_set"}, {"args", {{"settings", {{"schedule", {{"nearCriticalDays", 99}}}}}}}};
+  const auto near_critical_days = [&] {
+    auto [status, settings] = page_command(inst, "norvo_call", {{"cmd", "settings_get"}});
+    EXPECT_EQ(status, 200);
+    return settings["data"]["schedule"]["nearCriticalDays"];
+  };
+  ASSERT_NE(near_critical_days(), 99);
   const std::string origin = "http://127.0.0.1:" + std::to_string(inst.port);
   struct Case {
     const char* name;
@@ -183,15 +190,13 @@ TEST_F(ProgramTest, RequestsWithoutTheRightsAreForbiddenAndRunNothing) {
   };
   for (const auto& k : cases) {
     auto c = client();
-    const auto start = std::chrono::steady_clock::now();
-    auto r = c.Post("/ipc/norvo_call", k.headers, slow.dump(), k.content_type);
-    const auto took = std::chrono::steady_clock::now() - start;
+    auto r = c.Post("/ipc/norvo_call", k.headers, change.dump(), k.content_type);
     ASSERT_TRUE(r) << k.name;
     EXPECT_EQ(r->status, 403) << k.name;
     EXPECT_EQ(r->body, "forbidden\n") << k.name;
     EXPECT_FALSE(r->has_header("Set-Cookie")) << k.name;
     EXPECT_FALSE(r->has_header("Access-Control-Allow-Origin")) << k.name;
-    EXPECT_LT(took, 1s) << k.name << ": the command ran";
+    EXPECT_NE(near_critical_days(), 99) << k.name << ": the command ran";
   }
   {
     // A body over the limit, with the secret: refused from its announced length, before any of it is sent.
@@ -217,17 +222,9 @@ TEST_F(ProgramTest, RequestsWithoutTheRightsAreForbiddenAndRunNothing) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 403) << path;
   }
-  // A refused data-changing command changes nothing either.
-  const json change = {{"cmd", "settings_set"}, {"args", {{"settings", {{"schedule", {{"nearCriticalDays", 99}}}}}}}};
-  {
-    auto c = client();
-    auto r = c.Post("/ipc/norvo_call", change.dump(), "application/json");
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->status, 403);
-  }
-  auto [status, settings] = page_command(inst, "norvo_call", {{"cmd", "settings_get"}});
-  ASSERT_EQ(status, 200);
-  EXPECT_NE(settings["data"]["schedule"]["nearCriticalDays"], 99);
+  // The same command with the rights does change the setting, as the refused ones would have.
+  EXPECT_EQ(page_command(inst, "norvo_call", change).first, 200);
+  EXPECT_EQ(near_critical_days(), 99);
   // The data folder holds the store and nothing else.
   for (const auto& entry : fs::directory_iterator(home.data / "com.brantel.norvo"))
     EXPECT_EQ(entry.path().filename().string().rfind("norvo.db", 0), 0u) << entry.path();

@@ -64,11 +64,4 @@ Status write_file_synced(const std::filesystem::path& path, std::string_view byt
   return ok_status();
 }
 
-void sync_folder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace norvo::p6::detail

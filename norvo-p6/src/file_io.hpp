@@ -26,7 +26,4 @@ Result<std::string> read_settings_file(const std::filesystem::path& path);
 // Only a regular file is written: a link is not followed, and a FIFO or a device is refused at once.
 Status write_file_synced(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
 
-// Flushes a folder's entries to disk (after a rename in it); failures are ignored.
-void sync_folder(const std::filesystem::path& folder);
-
 }  // namespace norvo::p6::detail

@@ -6,6 +6,7 @@
 #include "norvo/p6/environment.hpp"
 #include "norvo/p6/tools_menu.hpp"
 #include "norvo/text/number.hpp"
+#include "norvo/text/path_text.hpp"
 #include "norvo/text/unicode.hpp"
 
 namespace norvo::p6 {
@@ -78,8 +79,6 @@ void describe_config(P6EnvironmentReport& r) {
 }
 
 }  // namespace
-
-std::string path_display_text(const fs::path& path) { return decode_utf8_lossy(path.native()); }
 
 std::optional<SettingsFolders> p6_settings_folders() {
   if (auto appdata = env_path("APPDATA")) return SettingsFolders{*appdata, env_path("LOCALAPPDATA")};

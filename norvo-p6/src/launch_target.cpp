@@ -5,6 +5,7 @@
 #include "file_io.hpp"
 #include "norvo/p6/environment.hpp"
 #include "norvo/p6/registration.hpp"
+#include "norvo/text/path_text.hpp"
 
 namespace norvo::p6 {
 

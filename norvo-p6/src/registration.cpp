@@ -13,7 +13,9 @@
 
 #include "file_io.hpp"
 #include "norvo/p6/environment.hpp"
+#include "norvo/text/folder_sync.hpp"
 #include "norvo/text/number.hpp"
+#include "norvo/text/path_text.hpp"
 #include "norvo/text/unicode.hpp"
 
 namespace norvo::p6 {
@@ -97,7 +99,7 @@ RegResult<std::monostate> write_config_atomically(const fs::path& path, const st
   auto parsed = parse_config_xml(std::get<ConfigText>(back).text);
   if (auto* err = std::get_if<RegistrationError>(&parsed)) return *err;
   if (std::rename(tmp.c_str(), path.c_str()) != 0) return io_error(std::strerror(errno));
-  detail::sync_folder(path.parent_path());
+  (void)sync_folder(path.parent_path());  // the new file is in place whatever the flush of its folder gives
   return std::monostate{};
 }
 

@@ -149,6 +149,38 @@ TEST(BuildCalendars, OnlyThreeParseWarningsPerCalendarReachTheSchedule) {
   EXPECT_EQ(s.warnings[3], "calendar 'Bad': " + s.calendars[0].parse_warnings[2]);
 }
 
+TEST(BuildCalendars, TheCalendarWarningsOfManyCalendarsAreListedToFiftyThenCounted) {
+  CalendarText bad = office_week();
+  for (int i = 0; i < 5; ++i) bad.week[1].push_back({std::string(1, static_cast<char>('a' + i)), "y"});
+  struct Case {
+    int calendars;
+    std::size_t listed;
+    std::string count;  // the last warning when some are not listed
+  };
+  const Case cases[] = {
+      {16, 48, ""},
+      {17, 50, "1 more calendar warnings from 1 calendars are not listed"},
+      {20, 50, "10 more calendar warnings from 4 calendars are not listed"},
+      {2000, 50, "5950 more calendar warnings from 1984 calendars are not listed"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < c.calendars; ++i)
+      rows.push_back(
+          {std::to_string(i + 1), "Bad " + std::to_string(i + 1), "CA_Base", "", "", "", "", "", calendar_data(bad)});
+    const Schedule s = build_tables({calendars(rows)});
+    ASSERT_EQ(s.calendars.size(), static_cast<std::size_t>(c.calendars));
+    EXPECT_EQ(s.calendars.back().parse_warnings.size(), 5u);
+    ASSERT_EQ(s.warnings.size(), 1 + c.listed + (c.count.empty() ? 0 : 1)) << c.calendars;
+    EXPECT_EQ(s.warnings[1], "calendar 'Bad 1': " + s.calendars[0].parse_warnings[0]);
+    EXPECT_EQ(s.warnings[c.listed], "calendar 'Bad " + std::to_string((c.listed + 2) / 3) +
+                                        "': " + s.calendars[0].parse_warnings[(c.listed - 1) % 3]);
+    if (!c.count.empty()) {
+      EXPECT_EQ(s.warnings.back(), c.count);
+    }
+  }
+}
+
 TEST(BuildWbs, NodesAndProjectNames) {
   const Schedule s = build_tables(
       {{"PROJECT", {"proj_id", "proj_short_name"}, {{"1", "A"}, {"2", "B"}, {"3", "C"}}},

@@ -14,7 +14,6 @@
 namespace norvo {
 namespace {
 
-using builder::bound_text;
 using testing::build_tables;
 using testing::TableText;
 
@@ -25,59 +24,6 @@ std::string printable(std::size_t n) {
   std::string s;
   while (s.size() < n) s.push_back(static_cast<char>(' ' + rng() % 95));
   return s;
-}
-
-// A NUL, then the text.
-std::string after_nul(std::string text) {
-  text.insert(text.begin(), '\0');
-  return text;
-}
-
-TEST(TextBounds, BoundText) {
-  struct Case {
-    std::string text;
-    std::size_t limit;
-    bool trim;
-    std::string kept;
-    std::size_t removed;
-    std::size_t cut_from;
-  };
-  const Case cases[] = {
-      {"Pump station", 16, false, "Pump station", 0, 0},
-      // Tab, line feed and carriage return stay; DEL (the line break of P6's memo texts) is no control here.
-      {"a\tb\nc\rd\x7F"
-       "e",
-       16, false,
-       "a\tb\nc\rd\x7F"
-       "e",
-       0, 0},
-      {std::string("a\0b\x01\x1F"
-                   "c",
-                   6),
-       16, false, "abc", 3, 0},
-      {"Pump " + kNuls, 4096, false, "Pump ", kNuls.size(), 0},
-      {std::string(10, 'x'), 4, false, "xxxx", 0, 10},
-      // Cut at a character's start: "é" is two bytes, and a cut inside it keeps neither.
-      {"ab\xC3\xA9", 3, false, "ab", 0, 4},
-      {"ab\xC3\xA9", 4, false, "ab\xC3\xA9", 0, 0},
-      // Removal and cut together: the cut counts what the removal left.
-      {std::string("\0\0abcdef", 8), 3, false, "abc", 2, 6},
-      // A trimmed field is trimmed again where the removal bared white space, also before a cut.
-      {std::string("\0 id \0 ", 7), 16, true, "id", 2, 0},
-      {after_nul(std::string(5000, ' ') + "X"), 16, true, "X", 1, 0},
-      {after_nul(std::string(20, ' ')), 16, true, "", 1, 0},
-  };
-  for (const Case& c : cases) {
-    const builder::BoundedText b = bound_text(c.text, c.limit, c.trim);
-    EXPECT_EQ(b.text, c.kept) << c.text.size();
-    EXPECT_EQ(b.removed, c.removed) << c.text.size();
-    EXPECT_EQ(b.cut_from, c.cut_from) << c.text.size();
-    EXPECT_EQ(builder::plain_text(c.text, c.limit), c.removed == 0 && c.cut_from == 0 && !c.trim) << c.text.size();
-  }
-  // A huge text is never copied whole.
-  const builder::BoundedText big = bound_text(printable(std::size_t{8} << 20), 4096, false);
-  EXPECT_EQ(big.text.size(), 4096u);
-  EXPECT_LE(big.text.capacity(), 8192u);
 }
 
 const std::vector<std::string> kTaskFields = {"task_id", "proj_id", "wbs_id", "task_code", "task_name", "guid"};
@@ -104,7 +50,7 @@ TEST(TextBounds, CraftedNamesAreBoundedWithAWarningNamingTableRowAndField) {
       build_tables(crafted(printable(std::size_t{1} << 20), "Pump " + kNuls + "house", std::string("\x01{G1}\x02", 6)));
   ASSERT_EQ(s.wbs.size(), 2u);
   ASSERT_EQ(s.activities.size(), 3u);
-  EXPECT_EQ(s.wbs[1].name, printable(std::size_t{1} << 20).substr(0, builder::kNameBytes));
+  EXPECT_EQ(s.wbs[1].name, printable(std::size_t{1} << 20).substr(0, kNameBytes));
   EXPECT_EQ(s.activities[1].name, "Pump house");
   EXPECT_EQ(s.activities[1].guid, "{G1}");
   EXPECT_EQ(s.activities[0].name, "Start");
@@ -195,12 +141,73 @@ TEST(TextBounds, HeaderTableNamesAndTheCountOfMany) {
   EXPECT_EQ(s.source.export_user, "admin");
   EXPECT_EQ(s.tables.at(1).name, "NOTE");
   // The header, 60 activity names and a table name: the first 50 in file order, then a count of the rest.
-  ASSERT_GE(s.warnings.size(), 1u + builder::kListedBoundedTexts + 1u);
+  ASSERT_GE(s.warnings.size(), 1u + kListedBoundedTexts + 1u);
   EXPECT_EQ(s.warnings[1], "ERMHDR value 4: 1 control characters removed");
   EXPECT_EQ(s.warnings[2], "TASK row 1, task_name: 1 control characters removed");
   EXPECT_EQ(s.warnings[50], "TASK row 49, task_name: 1 control characters removed");
   EXPECT_EQ(s.warnings[51],
             "12 more texts held control characters or were far longer than P6 allows, and were bounded alike");
+}
+
+// The warnings other than the decoding and the references to what the file lacks.
+std::vector<std::string> bound_warnings(const Schedule& s) {
+  std::vector<std::string> out;
+  for (std::size_t i = 1; i < s.warnings.size(); ++i)
+    if (s.warnings[i].find(" reference a ") == std::string::npos) out.push_back(s.warnings[i]);
+  return out;
+}
+
+TEST(TextBounds, ActivityIdsThatBoundingMakesEqualInOneProjectAreNamedTogether) {
+  const std::string a = std::string(kCodeBytes, 'A');  // the part of a long Activity ID that is kept
+  const std::string nul("\0", 1);
+  const std::string cut_a = "TASK row 1, task_code: cut from 1025 to 1024 bytes";
+  const std::string cut_b = "TASK row 2, task_code: cut from 1025 to 1024 bytes";
+  const std::string made_equal =
+      "TASK row 1, task_code and TASK row 2, task_code: two Activity IDs of one project "
+      "became equal when bounded";
+  struct Case {
+    std::string what;
+    std::vector<std::vector<std::string>> rows;  // task_id, proj_id, task_code
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"cut alike", {{"1", "7", a + "x"}, {"2", "7", a + "y"}}, {cut_a, cut_b, made_equal}},
+      {"cut to another's whole ID", {{"1", "7", a}, {"2", "7", a + "y"}}, {cut_b, made_equal}},
+      {"control character removed",
+       {{"1", "7", "A1"}, {"2", "7", "A" + nul + "1"}},
+       {"TASK row 2, task_code: 1 control characters removed", made_equal}},
+      {"in two projects", {{"1", "7", a + "x"}, {"2", "8", a + "y"}}, {cut_a, cut_b}},
+      // The file wrote them equal: the cut did not make them so.
+      {"written equal", {{"1", "7", a + "x"}, {"2", "7", a + "x"}}, {cut_a, cut_b}},
+      {"cut apart", {{"1", "7", a.substr(1) + "xy"}, {"2", "7", a.substr(1) + "yx"}}, {cut_a, cut_b}},
+      // A row that gives no activity is neither bounded nor compared.
+      {"no activity", {{"1", "7", a + "x"}, {"", "7", a + "y"}}, {cut_a}},
+      // Each row is named with the first of its ID.
+      {"three",
+       {{"1", "7", a + "x"}, {"2", "7", a + "y"}, {"3", "7", a + "z"}},
+       {cut_a, cut_b, "TASK row 3, task_code: cut from 1025 to 1024 bytes", made_equal,
+        "TASK row 1, task_code and TASK row 3, task_code: two Activity IDs of one project became equal when bounded"}},
+  };
+  for (const Case& c : cases) {
+    const Schedule s = build_tables({{"TASK", {"task_id", "proj_id", "task_code"}, c.rows}});
+    EXPECT_EQ(bound_warnings(s), c.warnings) << c.what;
+  }
+
+  // Many: the first fifty pairs, then a count.
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 60; ++i) rows.push_back({std::to_string(i + 1), "7", a + std::to_string(i)});
+  const std::vector<std::string> w =
+      bound_warnings(build_tables({{"TASK", {"task_id", "proj_id", "task_code"}, rows}}));
+  ASSERT_EQ(w.size(), 2 * (kListedBoundedTexts + 1));
+  EXPECT_EQ(w[kListedBoundedTexts],
+            "10 more texts held control characters or were far longer than P6 allows, and were bounded alike");
+  EXPECT_EQ(
+      w[kListedBoundedTexts + 1],
+      "TASK row 1, task_code and TASK row 2, task_code: two Activity IDs of one project became equal when bounded");
+  EXPECT_EQ(w[2 * kListedBoundedTexts],
+            "TASK row 1, task_code and TASK row 51, task_code: two Activity IDs of one project became equal when "
+            "bounded");
+  EXPECT_EQ(w.back(), "9 more pairs of Activity IDs of one project became equal when bounded");
 }
 
 // Nothing a real export carries is changed: no text of the exports is bounded.

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "norvo/json/read_values.hpp"
 #include "norvo/json/reader.hpp"
+#include "norvo/model/record_engine.hpp"
 
 namespace norvo::json {
 namespace {
@@ -388,23 +388,23 @@ TEST(JsonReader, OptionalReadersAndDates) {
     ASSERT_TRUE(r.begin_array().ok());
     bool more = false;
     ASSERT_TRUE(r.next_element(more).ok());
-    auto a = read_opt_string(r);
+    auto a = records::read_value<std::optional<std::string>>(r);
     ASSERT_TRUE(a.ok());
     EXPECT_FALSE(a->has_value());
     ASSERT_TRUE(r.next_element(more).ok());
-    auto b = read_opt_string(r);
+    auto b = records::read_value<std::optional<std::string>>(r);
     ASSERT_TRUE(b.ok());
     EXPECT_EQ(b->value(), "x");
     ASSERT_TRUE(r.next_element(more).ok());
-    auto c = read_opt_string(r);
+    auto c = records::read_value<std::optional<std::string>>(r);
     ASSERT_TRUE(c.ok());
     ASSERT_TRUE(c->has_value());  // the empty string is a text, not none
     ASSERT_TRUE(r.next_element(more).ok());
-    auto d = read_opt_string(r);
+    auto d = records::read_value<std::optional<std::string>>(r);
     ASSERT_FALSE(d.ok());
     EXPECT_EQ(d.error().message, "expected ident at line 1 column 20");
   }
-  const auto opt_id = [](JsonTextReader& r) { return read_opt_id(r); };
+  const auto opt_id = [](JsonTextReader& r) { return records::read_value<std::optional<int64_t>>(r); };
   EXPECT_EQ(read_text<std::optional<int64_t>>("nul", opt_id), "EOF while parsing a value at line 1 column 3");
   EXPECT_EQ(read_text<std::optional<int64_t>>("12.0", opt_id),
             "invalid type: floating point `12.0`, expected i64 at line 1 column 4");
@@ -413,16 +413,16 @@ TEST(JsonReader, OptionalReadersAndDates) {
   EXPECT_EQ(id, 42);
   std::optional<double> num = 1.0;
   EXPECT_EQ(read_text<std::optional<double>>(
-                "null", [](JsonTextReader& r) { return read_opt_number(r); }, &num),
+                "null", [](JsonTextReader& r) { return records::read_value<std::optional<double>>(r); }, &num),
             "ok");
   EXPECT_FALSE(num);
   std::optional<bool> yes;
   EXPECT_EQ(read_text<std::optional<bool>>(
-                "false", [](JsonTextReader& r) { return read_opt_bool(r); }, &yes),
+                "false", [](JsonTextReader& r) { return records::read_value<std::optional<bool>>(r); }, &yes),
             "ok");
   EXPECT_EQ(yes, false);
 
-  const auto opt_dt = [](JsonTextReader& r) { return read_opt_datetime(r); };
+  const auto opt_dt = [](JsonTextReader& r) { return records::read_value<std::optional<LocalDateTime>>(r); };
   std::optional<LocalDateTime> t;
   EXPECT_EQ(read_text<std::optional<LocalDateTime>>("\"2024-03-05T08:00:00.5\"", opt_dt, &t), "ok");
   ASSERT_TRUE(t);
@@ -437,8 +437,8 @@ TEST(JsonReader, OptionalReadersAndDates) {
             "invalid type: integer `5`, expected a formatted date and time string at line 1 column 1");
 }
 
-TEST(JsonReader, StringListsAndSmallUintElements) {
-  const auto list = [](JsonTextReader& r) { return read_string_list(r); };
+TEST(JsonReader, StringListsAndSmallUintLists) {
+  const auto list = [](JsonTextReader& r) { return records::read_value<std::vector<std::string>>(r); };
   std::vector<std::string> v;
   EXPECT_EQ(read_text<std::vector<std::string>>("[\"a\", \"b\"]", list, &v), "ok");
   EXPECT_EQ(v, (std::vector<std::string>{"a", "b"}));
@@ -449,24 +449,13 @@ TEST(JsonReader, StringListsAndSmallUintElements) {
   EXPECT_EQ(read_text<std::vector<std::string>>("[\"a\",1]", list),
             "invalid type: integer `1`, expected a string at line 1 column 6");
 
-  JsonTextReader r("[480, 1020]");
-  ASSERT_TRUE(r.begin_array().ok());
-  auto a = next_small_uint_element(r);
-  auto b = next_small_uint_element(r);
-  auto c = next_small_uint_element(r);
-  ASSERT_TRUE(a.ok() && b.ok() && c.ok());
-  EXPECT_EQ(*a, 480);
-  EXPECT_EQ(*b, 1020);
-  EXPECT_FALSE(c->has_value());
-  EXPECT_TRUE(r.finish().ok());
-
-  JsonTextReader big("[65536]");
-  ASSERT_TRUE(big.begin_array().ok());
-  EXPECT_EQ(next_small_uint_element(big).error().message,
+  const auto minutes = [](JsonTextReader& r) { return records::read_value<std::vector<uint16_t>>(r); };
+  std::vector<uint16_t> m;
+  EXPECT_EQ(read_text<std::vector<uint16_t>>("[480, 1020]", minutes, &m), "ok");
+  EXPECT_EQ(m, (std::vector<uint16_t>{480, 1020}));
+  EXPECT_EQ(read_text<std::vector<uint16_t>>("[65536]", minutes),
             "invalid value: integer `65536`, expected u16 at line 1 column 6");
-  JsonTextReader frac("[1.5]");
-  ASSERT_TRUE(frac.begin_array().ok());
-  EXPECT_EQ(next_small_uint_element(frac).error().message,
+  EXPECT_EQ(read_text<std::vector<uint16_t>>("[1.5]", minutes),
             "invalid type: floating point `1.5`, expected u16 at line 1 column 4");
 }
 

@@ -20,5 +20,17 @@ TEST(Ascii, ComparesIgnoringTheCaseOfAsciiLetters) {
   EXPECT_FALSE(ascii_iequals("[", "{"));
 }
 
+TEST(Ascii, HexDigitValues) {
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    int want = -1;
+    if (b >= '0' && b <= '9') want = b - '0';
+    if (b >= 'a' && b <= 'f') want = b - 'a' + 10;
+    if (b >= 'A' && b <= 'F') want = b - 'A' + 10;
+    EXPECT_EQ(hex_digit_value(c), want) << b;
+  }
+  static_assert(hex_digit_value('/') == -1 && hex_digit_value(':') == -1 && hex_digit_value('G') == -1);
+}
+
 }  // namespace
 }  // namespace norvo

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "norvo/text/datetime.hpp"
 #include "norvo/text/datetime_text.hpp"
 
 namespace norvo {
@@ -121,6 +122,13 @@ TEST(TextDateTime, ParseDate) {
   EXPECT_EQ(parse_date("2024-02-30").error().message, kDateOutOfRange);
   EXPECT_EQ(parse_date("holiday").error().message, kDateInvalidCharacters);
   EXPECT_EQ(parse_date("2024-03").error().message, kDatePrematureEnd);
+}
+
+TEST(TextDateTime, NextMonthIsItsFirstDay) {
+  EXPECT_EQ(next_month(LocalDate{2024, 1, 31}), (LocalDate{2024, 2, 1}));
+  EXPECT_EQ(next_month(LocalDate{2024, 2, 29}), (LocalDate{2024, 3, 1}));
+  EXPECT_EQ(next_month(LocalDate{2024, 12, 1}), (LocalDate{2025, 1, 1}));
+  EXPECT_EQ(next_month(LocalDate{-1, 12, 31}), (LocalDate{0, 1, 1}));
 }
 
 }  // namespace

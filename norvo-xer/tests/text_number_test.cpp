@@ -15,6 +15,13 @@
 namespace norvo {
 namespace {
 
+// The payload form as the writers append it.
+std::string payload_text(double value) {
+  std::string out;
+  append_payload_number(out, value);
+  return out;
+}
+
 struct NumberCase {
   double value;
   const char* payload;
@@ -56,15 +63,15 @@ TEST(TextNumber, PayloadAndPlainForms) {
       {2.675, "2.675", "2.675"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(payload_number_text(c.value), c.payload) << c.payload;
+    EXPECT_EQ(payload_text(c.value), c.payload) << c.payload;
     EXPECT_EQ(plain_number_text(c.value), c.plain) << c.payload;
   }
 }
 
 TEST(TextNumber, NonFiniteIsNamedNotDropped) {
-  EXPECT_EQ(payload_number_text(std::numeric_limits<double>::quiet_NaN()), "NaN");
-  EXPECT_EQ(payload_number_text(std::numeric_limits<double>::infinity()), "inf");
-  EXPECT_EQ(payload_number_text(-std::numeric_limits<double>::infinity()), "-inf");
+  EXPECT_EQ(payload_text(std::numeric_limits<double>::quiet_NaN()), "NaN");
+  EXPECT_EQ(payload_text(std::numeric_limits<double>::infinity()), "inf");
+  EXPECT_EQ(payload_text(-std::numeric_limits<double>::infinity()), "-inf");
 }
 
 TEST(TextNumber, PayloadFormRoundTrips) {
@@ -75,7 +82,7 @@ TEST(TextNumber, PayloadFormRoundTrips) {
     static_assert(sizeof v == sizeof bits);
     std::memcpy(&v, &bits, sizeof v);
     if (!std::isfinite(v)) continue;
-    const std::string s = payload_number_text(v);
+    const std::string s = payload_text(v);
     double back = 0;
     auto res = std::from_chars(s.data(), s.data() + s.size(), back);
     ASSERT_EQ(res.ec, std::errc{}) << s;
@@ -93,7 +100,7 @@ TEST(TextNumber, WholeAndHundredthsMatchTheShortestRoundTrip) {
     const auto res = std::to_chars(buf, buf + sizeof buf, v);
     std::string shortest(buf, res.ptr);
     if (shortest.find_first_of(".e") == std::string::npos) shortest += ".0";
-    ASSERT_EQ(payload_number_text(v), shortest);
+    ASSERT_EQ(payload_text(v), shortest);
   };
   for (int i = 0; i < 20000; ++i) {
     check(static_cast<double>(rng() % 100000000000ULL) / 100.0);

@@ -1,13 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
+#include "norvo/text/path_text.hpp"
 #include "norvo/text/unicode.hpp"
 
 namespace norvo {
 namespace {
 
 const std::string kFffd = "\xEF\xBF\xBD";
+
+// A decoder as the readers call it: appending, here after a text already there.
+template <void (*kAppend)(std::string_view, std::string&)>
+std::string decoded(std::string_view bytes) {
+  std::string out = "|";
+  kAppend(bytes, out);
+  return out.substr(1);
+}
+constexpr auto utf16le = decoded<append_decoded_utf16le>;
+constexpr auto utf16be = decoded<append_decoded_utf16be>;
+constexpr auto windows1252 = decoded<append_decoded_windows1252>;
 
 TEST(Utf8, ValidityFollowsTheUnicodeDefinition) {
   struct Case {
@@ -65,39 +78,39 @@ TEST(Utf8, LossyDecodingReplacesEachMaximalSubpart) {
 
 TEST(Utf16, DecodesPairsAndReplacesLoneSurrogates) {
   using namespace std::string_literals;
-  EXPECT_EQ(decode_utf16le("A\0\xE9\0"s), "A\xC3\xA9");
-  EXPECT_EQ(decode_utf16be("\0A\0\xE9"s), "A\xC3\xA9");
-  EXPECT_EQ(decode_utf16le("\x3D\xD8\x00\xDE"s), "\xF0\x9F\x98\x80");  // U+1F600 as a pair
-  EXPECT_EQ(decode_utf16be("\xD8\x3D\xDE\x00"s), "\xF0\x9F\x98\x80");
-  EXPECT_EQ(decode_utf16le("\x3D\xD8"
-                           "A\0"s),
+  EXPECT_EQ(utf16le("A\0\xE9\0"s), "A\xC3\xA9");
+  EXPECT_EQ(utf16be("\0A\0\xE9"s), "A\xC3\xA9");
+  EXPECT_EQ(utf16le("\x3D\xD8\x00\xDE"s), "\xF0\x9F\x98\x80");  // U+1F600 as a pair
+  EXPECT_EQ(utf16be("\xD8\x3D\xDE\x00"s), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(utf16le("\x3D\xD8"
+                    "A\0"s),
             kFffd + "A");  // lead without trail
-  EXPECT_EQ(decode_utf16le("\x00\xDE"
-                           "A\0"s),
-            kFffd + "A");                           // trail alone
-  EXPECT_EQ(decode_utf16le("\x3D\xD8"s), kFffd);    // lead at the end
-  EXPECT_EQ(decode_utf16le("A\0B"s), "A" + kFffd);  // odd byte at the end
-  EXPECT_EQ(decode_utf16le("\x3D\xD8"
-                           "B"s),
+  EXPECT_EQ(utf16le("\x00\xDE"
+                    "A\0"s),
+            kFffd + "A");                    // trail alone
+  EXPECT_EQ(utf16le("\x3D\xD8"s), kFffd);    // lead at the end
+  EXPECT_EQ(utf16le("A\0B"s), "A" + kFffd);  // odd byte at the end
+  EXPECT_EQ(utf16le("\x3D\xD8"
+                    "B"s),
             kFffd);  // lead and odd byte end as one error
-  EXPECT_EQ(decode_utf16be("\0A\xD8\x3D"
-                           "B"s),
+  EXPECT_EQ(utf16be("\0A\xD8\x3D"
+                    "B"s),
             "A" + kFffd);
-  EXPECT_EQ(decode_utf16le(""), "");
+  EXPECT_EQ(utf16le(""), "");
 }
 
 TEST(Windows1252, UsesTheWebTable) {
-  EXPECT_EQ(decode_windows1252("caf\xE9"), "caf\xC3\xA9");
-  EXPECT_EQ(decode_windows1252("\x80"), "\xE2\x82\xAC");  // euro sign
-  EXPECT_EQ(decode_windows1252("\x9F"), "\xC5\xB8");      // Y with diaeresis
-  EXPECT_EQ(decode_windows1252("\x92"), "\xE2\x80\x99");  // right single quotation mark
+  EXPECT_EQ(windows1252("caf\xE9"), "caf\xC3\xA9");
+  EXPECT_EQ(windows1252("\x80"), "\xE2\x82\xAC");  // euro sign
+  EXPECT_EQ(windows1252("\x9F"), "\xC5\xB8");      // Y with diaeresis
+  EXPECT_EQ(windows1252("\x92"), "\xE2\x80\x99");  // right single quotation mark
   // The five bytes that other tables leave undefined map to the C1 controls.
   for (const unsigned char b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
     std::string expected;
     append_utf8(expected, b);
-    EXPECT_EQ(decode_windows1252(std::string(1, static_cast<char>(b))), expected) << int(b);
+    EXPECT_EQ(windows1252(std::string(1, static_cast<char>(b))), expected) << int(b);
   }
-  EXPECT_EQ(decode_windows1252("\xA0\xFF"), "\xC2\xA0\xC3\xBF");
+  EXPECT_EQ(windows1252("\xA0\xFF"), "\xC2\xA0\xC3\xBF");
 }
 
 TEST(WhiteSpace, TrimsTheUnicodeWhiteSpaceSet) {
@@ -117,13 +130,23 @@ TEST(WhiteSpace, TrimsTheUnicodeWhiteSpaceSet) {
   }
 }
 
-TEST(Utf8, PrefixAndLengthCountCodePoints) {
-  EXPECT_EQ(utf8_length("a\xC3\xA9\xE2\x82\xAC"), 3u);
+TEST(Utf8, StepsAndPrefixCountCodePoints) {
+  const std::string_view three = "a\xC3\xA9\xE2\x82\xAC";
+  EXPECT_EQ(utf8_next(three, 0).length, 1u);
+  EXPECT_EQ(utf8_next(three, 1).code_point, U'\u00E9');
+  EXPECT_EQ(utf8_next(three, 1).length, 2u);
+  EXPECT_EQ(utf8_next(three, 3).code_point, U'\u20AC');
+  EXPECT_EQ(utf8_next(three, 3).length, 3u);
   EXPECT_EQ(utf8_prefix("a\xC3\xA9\xE2\x82\xAC", 2), "a\xC3\xA9");
   EXPECT_EQ(utf8_prefix("ab", 5), "ab");
   std::string out;
   append_utf8(out, 0xD800);
   EXPECT_EQ(out, kFffd);
+}
+
+TEST(PathText, ShowsAPathAsUtf8) {
+  EXPECT_EQ(path_display_text("/data/caf\xC3\xA9/plan.xer"), "/data/caf\xC3\xA9/plan.xer");
+  EXPECT_EQ(path_display_text("/data/caf\xE9/plan.xer"), "/data/caf" + kFffd + "/plan.xer");
 }
 
 }  // namespace

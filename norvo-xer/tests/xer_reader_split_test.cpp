@@ -24,7 +24,7 @@ std::string describe(const Result<XerFile>& r) {
     s += "table [" + t.name + "]";
     for (const std::string& f : t.fields()) s += " {" + f + "}";
     s += "\n";
-    for (const auto& [name, pos] : t.field_index()) s += " index " + name + "=" + std::to_string(pos) + "\n";
+    for (const std::string& f : t.fields()) s += " index " + f + "=" + std::to_string(*t.field_position(f)) + "\n";
     for (XerRow row : t.rows()) {
       s += " row";
       for (const std::string& v : row.values()) s += " <" + v + ">";

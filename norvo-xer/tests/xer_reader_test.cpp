@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "norvo/xer/decoding.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace norvo {
@@ -19,6 +20,21 @@ XerFile read_ok(const std::string& bytes) {
   Result<XerFile> r = read_xer_tables(bytes);
   EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().text());
   return r.ok() ? std::move(r).value() : XerFile{};
+}
+
+// The text the reader reads a file's bytes as, piece by piece, and the label of the decoding it chose.
+struct Decoded {
+  std::string text;
+  std::string encoding;
+};
+Decoded decoded(std::string_view bytes) {
+  const DetectedEncoding d = detect_encoding(bytes);
+  Decoded out{.text = {}, .encoding = d.label};
+  for_each_decoded_piece(d, [&](std::string_view piece) {
+    out.text.append(piece);
+    return true;
+  });
+  return out;
 }
 
 std::string read_error(const std::string& bytes) {
@@ -102,7 +118,7 @@ TEST(XerRead, SecondFieldLineReplacesTheFirst) {
   EXPECT_EQ(t.row(0).size(), 1u);  // read before the second %F: not filled up later
   EXPECT_EQ(t.row(1).size(), 2u);
   EXPECT_EQ(t.fields(), (std::vector<std::string>{"a", "b", "a"}));
-  EXPECT_EQ(t.field_index().at("a"), 2u);  // a later duplicate wins
+  EXPECT_EQ(t.field_position("a"), 2u);  // a later duplicate wins
 }
 
 TEST(XerRead, LineWarningsInOrder) {
@@ -183,7 +199,7 @@ TEST(XerDecode, DetectsTheEncoding) {
       {"\x80", "\xE2\x82\xAC", "windows-1252"},
   };
   for (const Case& c : cases) {
-    const DecodedText d = decode_xer_text(c.bytes);
+    const Decoded d = decoded(c.bytes);
     EXPECT_EQ(d.text, c.text) << c.bytes;
     EXPECT_EQ(d.encoding, c.label) << c.bytes;
   }
@@ -324,7 +340,7 @@ TEST(XerRead, LargeFilesReadAlikeInEveryEncoding) {
       if (xer_row_field(t.row(i), "id") != std::to_string(i) || xer_row_field(t.row(i), "name") != name) ++wrong;
     }
     EXPECT_EQ(wrong, 0u) << c.label;
-    EXPECT_TRUE(decode_xer_text(c.bytes).text == c.decoded) << c.label;
+    EXPECT_TRUE(decoded(c.bytes).text == c.decoded) << c.label;
   }
 }
 

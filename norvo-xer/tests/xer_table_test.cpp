@@ -34,7 +34,7 @@ TEST(XerTable, ValuesMayHoldTabsAndLineBreaks) {
 TEST(XerTable, TableWithoutFieldsGivesEmptyTexts) {
   XerTable t = xer_table_from_rows("T", {}, {{"1", "2"}});
   EXPECT_EQ(xer_row_field(t.row(0), ""), "");
-  EXPECT_TRUE(filled_fields(t.row(0)).empty());
+  EXPECT_EQ(t.field_position(""), std::nullopt);
 }
 
 TEST(XerTable, SetFieldsRebuildsTheIndex) {
@@ -46,11 +46,12 @@ TEST(XerTable, SetFieldsRebuildsTheIndex) {
   EXPECT_EQ(t.field_position("a"), std::nullopt);
 }
 
-TEST(XerTable, FilledFieldsLeavesOutEmptyValues) {
+TEST(XerTable, ARowShorterThanItsFieldsGivesEmptyTexts) {
   XerTable t = xer_table_from_rows("SCHEDOPTIONS", {"a", "b", "c", "d"}, {{"1", "", "3"}});
-  const auto pairs = filled_fields(t.row(0));
-  const std::vector<std::pair<std::string, std::string>> expected = {{"a", "1"}, {"c", "3"}};
-  EXPECT_EQ(pairs, expected);
+  EXPECT_EQ(xer_row_field(t.row(0), "a"), "1");
+  EXPECT_EQ(xer_row_field(t.row(0), "b"), "");
+  EXPECT_EQ(xer_row_field(t.row(0), "c"), "3");
+  EXPECT_EQ(xer_row_field(t.row(0), "d"), "");  // past the row's end
 }
 
 TEST(XerTable, RowsRangeAndTabSeparatedRows) {

@@ -1,5 +1,6 @@
 // The plain scanner: what it reads it reads exactly as expat does, call by call, and on anything
-// outside its form it gives up so that expat reads the text.
+// outside its form it gives up so that expat reads the text. It reads a text as the content of an
+// element of its own, as the chunks of a large export are read.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +21,14 @@ struct Case {
   std::string text;
 };
 
+// The content read by the scanner, the whole element by expat.
+bool plain_walk(std::string_view content, Recorder& r, const xml::ParseOptions& options = {}) {
+  return xml::walk_plain_content(content, "chunk", r, options);
+}
+Status expat_walk(std::string_view content, Recorder& r) {
+  return xml::walk_document("<chunk>" + std::string(content) + "</chunk>", r);
+}
+
 std::string big_nesting(std::size_t depth) {
   std::string t;
   for (std::size_t i = 0; i < depth; ++i) t += "<a>";
@@ -30,7 +39,12 @@ std::string big_nesting(std::size_t depth) {
 TEST(XmlPlainScan, ReadsItsFormExactlyAsExpatDoes) {
   const Case cases[] = {
       {"one element", "<Rw/>"},
-      {"white space around the root", " \r\n\t<Rw></Rw>\n\n"},
+      {"white space around an element", " \r\n\t<Rw></Rw>\n\n"},
+      {"white space alone", "  "},
+      {"nothing", ""},
+      {"text before and after elements", "x<a/>y"},
+      {"two elements", "<a/><b/>"},
+      {"a byte-order mark, which is U+FEFF here", "\xEF\xBB\xBF<a/>"},
       {"fields with text", "<Rw><Rf><Id>A1</Id><Name>Pour slab</Name><Empty/><Blank></Blank></Rf></Rw>"},
       {"every take",
        "<Rw>\n  <Rf>t<F>1</F><G><H>x</H></G>u</Rf>\n  <Rs><X>1</X></Rs>\n  <Rt>a<Rw>b<Rf/>c</Rw></Rt>\n  <Rx/>\n</Rw>"},
@@ -46,13 +60,13 @@ TEST(XmlPlainScan, ReadsItsFormExactlyAsExpatDoes) {
       {"UTF-8 text and attributes",
        "<Rw n=\"\xC3\xA9\xE2\x82\xAC\"><Rf><F>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBD</F></Rf></Rw>"},
       {"the delete byte", "<Rw>\x7F</Rw>"},
-      {"a walker's nesting at its limit", big_nesting(256)},
+      {"a walker's nesting at its limit", big_nesting(255)},  // with the element it is the content of
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Recorder plain, expat;
-    ASSERT_TRUE(xml::walk_plain(c.text, plain));
-    ASSERT_TRUE(xml::walk_document(c.text, expat).ok());
+    ASSERT_TRUE(plain_walk(c.text, plain));
+    ASSERT_TRUE(expat_walk(c.text, expat).ok());
     EXPECT_EQ(plain.events, expat.events);
   }
 }
@@ -92,11 +106,11 @@ TEST(XmlPlainScan, EveryByteAtEveryPlaceOfALongRun) {
                                    "<Rw><Rf><" + name + ">1</" + name + "></Rf></Rw>"};
       for (std::size_t k = 0; k < 2; ++k) {
         Recorder plain, expat;
-        const bool read = xml::walk_plain(texts[k], plain);
+        const bool read = plain_walk(texts[k], plain);
         // Other bytes in a name may still make a document of another shape (a prefix, a tag's end).
         EXPECT_TRUE(k == 0 ? read == plain_text(b) : read || !name_char(b));
         if (read) {
-          ASSERT_TRUE(xml::walk_document(texts[k], expat).ok());
+          ASSERT_TRUE(expat_walk(texts[k], expat).ok());
           EXPECT_EQ(plain.events, expat.events);
         }
       }
@@ -119,11 +133,8 @@ TEST(XmlPlainScan, GivesUpOnAnythingOutsideItsForm) {
       {"a line end in an attribute value", "<a x=\"1\n2\"/>"},
       {"a tab in an attribute value", "<a x=\"1\t2\"/>"},
       {"a character reference past its digits", "<a>&#x0000000041;</a>"},
-      {"a byte-order mark", "\xEF\xBB\xBF<a/>"},
-      {"nesting past the limit", big_nesting(257)},
+      {"nesting past the limit", big_nesting(256)},  // with the element it is the content of
       // Faults: expat words them.
-      {"no root", "  "},
-      {"an empty text", ""},
       {"a control byte in text", std::string("<a>\x01</a>")},
       {"a NUL byte", std::string("<a>\0</a>", 8)},
       {"]]> in text", "<a>]]></a>"},
@@ -141,9 +152,6 @@ TEST(XmlPlainScan, GivesUpOnAnythingOutsideItsForm) {
       {"a \"<\" in a value", "<a x=\"<\"/>"},
       {"mismatched tags", "<a><b></a></b>"},
       {"an unclosed element", "<a><b></b>"},
-      {"text after the root", "<a/>x"},
-      {"a second root", "<a/><b/>"},
-      {"text before the root", "x<a/>"},
       {"a blank before a name", "< a/>"},
       {"a blank inside an empty-element tag's end", "<a / >"},
       {"a name beginning with a digit", "<1a/>"},
@@ -157,22 +165,24 @@ TEST(XmlPlainScan, GivesUpOnAnythingOutsideItsForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Recorder r;
-    EXPECT_FALSE(xml::walk_plain(c.text, r));
+    EXPECT_FALSE(plain_walk(c.text, r));
   }
 }
 
 TEST(XmlPlainScan, GivesUpOnAWalkersErrorAndOnTheSizeCap) {
   // A name beginning "E" is refused by the recorder: expat reports that error, the scanner leaves it to it.
   Recorder r;
-  EXPECT_FALSE(xml::walk_plain("<a><Ex/></a>", r));
+  EXPECT_FALSE(plain_walk("<Rw><Ex/></Rw>", r));
   Recorder e;
-  EXPECT_FALSE(xml::walk_document("<a><Ex/></a>", e).ok());
+  EXPECT_FALSE(expat_walk("<Rw><Ex/></Rw>", e).ok());
 
+  // The cap is on the whole text, the element's own tags included.
   xml::ParseOptions small;
-  small.max_input_bytes = 8;
+  small.max_input_bytes = 16;
   Recorder s;
-  EXPECT_TRUE(xml::walk_plain("<a></a>", s, small));
-  EXPECT_FALSE(xml::walk_plain("<a> </a>  ", s, small));
+  EXPECT_TRUE(xml::walk_plain_content("<a></a>", "c", s, small));      // "<c><a></a></c>": 14 bytes
+  EXPECT_FALSE(xml::walk_plain_content("<a> </a>  ", "c", s, small));  // 17 bytes
+  small.max_input_bytes = 8;
   EXPECT_FALSE(xml::walk_plain_content("", "chunk", s, small));  // "<chunk></chunk>" is past the cap
 }
 

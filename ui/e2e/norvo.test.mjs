@@ -22,6 +22,7 @@ import { timescaleScenarios } from "./timescaleScenarios.mjs";
 import { smallWindowScenarios } from "./smallWindowScenarios.mjs";
 import { trustScenarios } from "./trustScenarios.mjs";
 import { fitScenarios } from "./fitScenarios.mjs";
+import { uiAFitScenarios } from "./uiAFitScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
 const missing = existsSync(NORVO) ? false : `the program is not built yet (${NORVO} does not exist)`;
@@ -137,6 +138,7 @@ describe("the page served by norvo", { skip: missing }, () => {
     smallWindowScenarios,
     trustScenarios,
     fitScenarios,
+    uiAFitScenarios,
   ];
   // These groups start from an empty store; the others run on what the groups before them left.
   const firstOfGroup = new Set([analysisScenarios, overviewScenarios, powerBiScenarios].map((g) => Object.keys(g)[0]));

@@ -11,7 +11,8 @@ export const SCROLLING_CHARTS = ".ex-scroller, .ex-hbar, .gantt-scroll, .logic-s
  * Every box inside `root` (the page's main area and the top bar by default) whose content is wider
  * than the box: a scroll box or a clipping box whose scroll width passes its client width. The
  * charts of `SCROLLING_CHARTS` and what they hold are left out, as are cells that cut their text
- * on purpose with an ellipsis and a tooltip holding the whole text.
+ * on purpose with an ellipsis and a tooltip holding the whole text, and fields (a typed text longer
+ * than its field scrolls inside it as it is typed).
  */
 export const sidewaysBoxes = (page, root = "main.page, .topbar") =>
   page.evaluate(
@@ -30,7 +31,7 @@ export const sidewaysBoxes = (page, root = "main.page, .topbar") =>
       };
       for (const top of document.querySelectorAll(root)) {
         for (const el of [top, ...top.querySelectorAll("*")]) {
-          if (el.closest(charts) || el.closest("svg")) continue;
+          if (el.closest(charts) || el.closest("svg") || el.matches("input, textarea, select")) continue;
           const cs = getComputedStyle(el);
           if (cs.display === "none" || cs.visibility === "hidden") continue;
           if (!["auto", "scroll", "hidden", "clip"].includes(cs.overflowX)) continue;
@@ -48,9 +49,10 @@ export const sidewaysBoxes = (page, root = "main.page, .topbar") =>
   );
 
 /**
- * Controls (buttons, inputs, selects) that the box around them cuts, or that lie on another control:
- * the nearest clipping ancestor's edges against the control's, and each pair of controls whose drawn
- * rectangles overlap by more than a pixel both ways.
+ * Controls (buttons, inputs, selects) that a box around them cuts, or that lie on another control:
+ * each clipping ancestor's edges against the control's (a cell that clips inside a list that scrolls
+ * sideways does not hide that the list cuts it), and each pair of controls whose visible parts (what
+ * their clipping ancestors leave of them) overlap by more than a pixel both ways.
  */
 export const cutControls = (page, root = "main.page, .topbar") =>
   page.evaluate(
@@ -63,17 +65,34 @@ export const cutControls = (page, root = "main.page, .topbar") =>
           if (el.closest(charts) || el.type === "hidden") continue;
           const r = el.getBoundingClientRect();
           if (r.width === 0 || r.height === 0) continue;
-          controls.push([el, r]);
+          // What the boxes around the control leave of it, for the overlaps.
+          const seen = { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+          let cut = false;
           for (let box = el.parentElement; box && box !== document.body; box = box.parentElement) {
             const cs = getComputedStyle(box);
-            if (!["auto", "scroll", "hidden", "clip"].includes(cs.overflowX)) continue;
+            const clipsX = ["auto", "scroll", "hidden", "clip"].includes(cs.overflowX);
+            const clipsY = ["auto", "scroll", "hidden", "clip"].includes(cs.overflowY);
+            if (!clipsX && !clipsY) continue;
             const b = box.getBoundingClientRect();
             const left = b.left + box.clientLeft;
             const right = left + box.clientWidth;
+            const top = b.top + box.clientTop;
+            const bottom = top + box.clientHeight;
             // A control scrolled out of a list's view is not cut: only one that reaches past the box sideways.
-            if (r.left < left - 1 || r.right > right + 1) found.push(`"${label(el)}" reaches ${Math.max(left - r.left, r.right - right).toFixed(1)} px past its box`);
-            break;
+            if (clipsX && !cut && (r.left < left - 1 || r.right > right + 1)) {
+              found.push(`"${label(el)}" reaches ${Math.max(left - r.left, r.right - right).toFixed(1)} px past its box`);
+              cut = true;
+            }
+            if (clipsX) {
+              seen.left = Math.max(seen.left, left);
+              seen.right = Math.min(seen.right, right);
+            }
+            if (clipsY) {
+              seen.top = Math.max(seen.top, top);
+              seen.bottom = Math.min(seen.bottom, bottom);
+            }
           }
+          if (seen.right - seen.left > 0 && seen.bottom - seen.top > 0) controls.push([el, seen]);
         }
       }
       for (let i = 0; i < controls.length; i++) {

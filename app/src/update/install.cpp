@@ -1,6 +1,5 @@
 #include "update/install.hpp"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -24,16 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string sys_error(int err) { return std::strerror(err); }
-
-Status sync_folder(const fs::path& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Error("opening " + folder.string(), {sys_error(errno)});
-  const int r = fsync(fd);
-  const int err = errno;
-  close(fd);
-  if (r != 0 && err != EINVAL) return Error("flushing " + folder.string(), {sys_error(err)});
-  return ok_status();
-}
 
 }  // namespace
 
@@ -80,7 +69,7 @@ Status replace_program_file(const fs::path& program, std::string_view bytes) {
   const fs::path folder = program.parent_path();
   if (auto w = base::replace_file(program, bytes, base::FileAccess::LikeReplaced); !w.ok())
     return Error("writing into " + folder.string(), {w.error().text()});
-  return sync_folder(folder);
+  return ok_status();
 }
 
 Result<pid_t> start_replacement(const fs::path& program, const std::vector<std::string>& args, pid_t replaced) {

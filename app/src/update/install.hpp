@@ -29,7 +29,8 @@ Result<std::filesystem::path> running_program_file();
 Result<std::vector<std::string>> running_arguments();
 
 // Writes the bytes to a temporary file in the program's folder, gives it the old file's mode, flushes
-// it, renames it over the program and flushes the folder. On failure the program's file is unchanged.
+// it, renames it over the program and flushes the folder (base::replace_file). On failure the program's
+// file is unchanged, unless the folder's flush alone failed.
 Status replace_program_file(const std::filesystem::path& program, std::string_view bytes);
 
 // Starts the program with the arguments and the marker naming `replaced`; gives the new process id.

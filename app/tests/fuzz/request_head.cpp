@@ -14,7 +14,7 @@ using namespace norvo::app;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const HeadEnd end = find_head_end(bytes);
+  const HeadEnd end = HeadScanner{}.scan(bytes);
   // The same bytes in pieces whose sizes the first byte chooses.
   const size_t piece = size > 0 ? 1 + data[0] % 97 : 1;
   HeadScanner scanner;

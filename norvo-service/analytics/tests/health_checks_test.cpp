@@ -6,8 +6,8 @@
 #include "analytics_fixture.hpp"
 #include "norvo/analytics/health_catalogue.hpp"
 #include "norvo/analytics/health_checks.hpp"
-#include "norvo/base/prepared_run.hpp"
 #include "norvo/cpm/lib.hpp"
+#include "norvo/wire/prepared_run.hpp"
 
 namespace norvo::analytics {
 namespace {
@@ -444,7 +444,7 @@ TEST(HealthEngineChecks, CriticalPathTestAndCircularLogic) {
   EXPECT_EQ(check_of(r, "circular-logic").population, 3u);
 
   // With P6's dates equal to the engine's the validation passes.
-  auto dated = base::schedule_dataset_project(b.s, 1);
+  auto dated = wire::schedule_dataset_project(b.s, 1);
   ASSERT_TRUE(dated.ok() && *dated);
   r = run_health_checks((*dated)->first, 1, {}, true);
   ASSERT_TRUE(r.critical_path_test);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <fstream>
 
 #include "norvo/test_support/temp_dir.hpp"
+#include "norvo/text/folder_sync.hpp"
 
 namespace norvo::base {
 namespace {
@@ -51,6 +53,18 @@ TEST(ReplaceFile, FailuresGiveTheSystemsTextAndLeaveNothingBehind) {
   fs::create_directory(dir.path() / "folder");
   EXPECT_EQ(replace_file(dir.path() / "folder", "x", FileAccess::LikeReplaced).error().message, "Is a directory");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// The folder flush that follows each rename: a folder is flushed, anything else is the system's text.
+TEST(ReplaceFile, FlushesTheFolderAfterTheRename) {
+  TempDir dir;
+  int err = -1;
+  EXPECT_TRUE(sync_folder(dir.path(), &err).ok());
+  EXPECT_EQ(err, 0);
+  std::ofstream(dir.path() / "plain.txt") << "x";
+  EXPECT_EQ(sync_folder(dir.path() / "plain.txt", &err).error().message, "Not a directory");
+  EXPECT_EQ(err, ENOTDIR);
+  EXPECT_EQ(sync_folder(dir.path() / "missing").error().message, "No such file or directory");
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "command_support.hpp"
-#include "norvo/base/text_util.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/core/datasets.hpp"
 #include "norvo/core/service.hpp"
+#include "norvo/text/path_text.hpp"
 #include "tmdl_checker.hpp"
 
 namespace norvo::commands::testing {
@@ -35,7 +35,7 @@ class PowerBiExportTest : public CommandTest {
 
   fs::path root() const { return dir_.path() / "pbi"; }
   std::string data_folder(const std::string& key) const {
-    return base::display_to_string(service_->data_dir / "powerbi" / "data" / key);
+    return path_display_text(service_->data_dir / "powerbi" / "data" / key);
   }
   // The data folder the written model reads (its expressions name it).
   static bool model_reads(const Json& reply, const std::string& folder) {

@@ -10,6 +10,18 @@
 namespace norvo::connectors {
 namespace {
 
+// The rules write onto the end of a row's text: each case is written after a text already there.
+std::string date_written(std::string_view text) {
+  std::string out = "row\t";
+  append_xer_date(out, text);
+  return out.substr(4);
+}
+std::string guid_written(std::string_view text) {
+  std::string out = "row\t";
+  append_xer_guid(out, text);
+  return out.substr(4);
+}
+
 TEST(P6ValueRules, NameKeyAndFlag) {
   EXPECT_EQ(name_key("Finish to Start"), "finishtostart");
   EXPECT_EQ(name_key("24 Hour"), "24hour");
@@ -52,7 +64,7 @@ TEST(P6ValueRules, GuidsInTheXerForm) {
                          {"DD2EB94A-20C5-4D55-9AC0-64890EDB515G", "DD2EB94A-20C5-4D55-9AC0-64890EDB515G"},
                          {"DD2EB94A20C5-4D55-9AC0-64890EDB5155-", "DD2EB94A20C5-4D55-9AC0-64890EDB5155-"},
                          {"", ""}}) {
-    EXPECT_EQ(xer_guid(c.text), c.guid) << c.text;
+    EXPECT_EQ(guid_written(c.text), c.guid) << c.text;
   }
 }
 
@@ -87,7 +99,7 @@ TEST(P6ValueRules, Dates) {
       {"soon", ""},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(xer_date(c.text), c.date) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(date_written(c.text), c.date) << c.text;
 }
 
 TEST(P6ValueRules, Codes) {
@@ -133,17 +145,17 @@ TEST(P6ValueRules, Codes) {
       {"_", kPriorities, ""},
       {"XX_Unknown", kPriorities, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(xer_code(c.text, c.table), c.code) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(xer_code_view(c.text, c.table), c.code) << c.text;
   // Every name of every table gives its own entry's code, written exactly or not.
   for (CodeTable table :
        {CodeTable(kCriticalPathTypes), CodeTable(kFloatTypes), CodeTable(kCalendarTypes), CodeTable(kTaskTypes),
         CodeTable(kStatuses), CodeTable(kDurationTypes), CodeTable(kPercentCompleteTypes), CodeTable(kConstraintTypes),
         CodeTable(kPriorities), CodeTable(kRelationshipTypes), CodeTable(kResourceTypes), CodeTable(kCodeScopes)}) {
     for (const CodeEntry& e : table) {
-      EXPECT_EQ(xer_code(e.name, table), e.code) << e.name;
+      EXPECT_EQ(xer_code_view(e.name, table), e.code) << e.name;
       std::string loose = " ";
       loose.append(name_key(e.name)).append(" ");
-      EXPECT_EQ(xer_code(loose, table), e.code) << e.name;
+      EXPECT_EQ(xer_code_view(loose, table), e.code) << e.name;
     }
   }
 }

@@ -67,7 +67,7 @@ class P6Db : public ::testing::Test {
 TEST_F(P6Db, CellsAsText) {
   auto db = base::Db::open(":memory:", SQLITE_OPEN_READWRITE);
   ASSERT_TRUE(db.ok());
-  auto st = db->prepare("SELECT NULL, -5, 2.0, 0.1, X'FF41', 1e21, -0.0, 'é'");
+  auto st = db->prepare("SELECT NULL, -5, 2.0, 0.1, X'FF41', 1e21, -0.0, 'é', 42, -2.7, X'41FF'");
   ASSERT_TRUE(st.ok());
   ASSERT_TRUE(*st->step());
   const std::vector<std::string> want{"",
@@ -78,8 +78,11 @@ TEST_F(P6Db, CellsAsText) {
                                       "A",
                                       "1000000000000000000000",
                                       "-0",
-                                      "é"};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(sql_value_text(*st, i), want[static_cast<std::size_t>(i)]) << i;
+                                      "é",
+                                      "42",
+                                      "-2.7",
+                                      "A\xEF\xBF\xBD"};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(sql_value_text(*st, i), want[static_cast<std::size_t>(i)]) << i;
 }
 
 TEST_F(P6Db, ProjectListTreeAndBaselines) {

@@ -71,7 +71,7 @@ TEST(P6XmlChunks, EveryCutReadsWhatTheWalkReads) {
   EXPECT_EQ(whole.activities[40].get("ProjectObjectId"), "");
   EXPECT_EQ(whole.warnings.size(), 2u);
   for (std::size_t chunk : {std::size_t{1}, std::size_t{13}, std::size_t{200}, std::size_t{1000}, doc.size()}) {
-    const auto chunks = p6xml::read_in_chunks(doc, chunk);
+    const auto chunks = p6xml::read_chunked(doc, chunk).set;
     ASSERT_TRUE(chunks.has_value()) << chunk;
     EXPECT_EQ(*chunks, whole) << chunk;
   }
@@ -92,7 +92,7 @@ TEST(P6XmlChunks, PlainChunksAndOthersReadWhatTheWalkReads) {
   ASSERT_EQ(whole.activities.size(), 41u);
   EXPECT_EQ(whole.activities[1].get("Name"), "Task & more <text>\n\xE2\x80\x93");
   for (std::size_t chunk : {std::size_t{1}, std::size_t{13}, std::size_t{200}, std::size_t{1000}, doc.size()}) {
-    const auto chunks = p6xml::read_in_chunks(doc, chunk);
+    const auto chunks = p6xml::read_chunked(doc, chunk).set;
     ASSERT_TRUE(chunks.has_value()) << chunk;
     EXPECT_EQ(*chunks, whole) << chunk;
   }
@@ -118,10 +118,10 @@ TEST(P6XmlChunks, WhatTheChunksDoNotReadIsLeftToTheWalk) {
       replaced("<Activity>\n      <Id>A120", "<!-- <Activity> --><Activity>\n      <Id>A120"),
   };
   for (const std::string& d : refused) {
-    EXPECT_FALSE(p6xml::read_in_chunks(d, 1).has_value()) << d.substr(0, 200);
+    EXPECT_FALSE(p6xml::read_chunked(d, 1).set.has_value()) << d.substr(0, 200);
   }
   // The comment is only refused when a cut falls inside it; a whole chunk around it reads.
-  EXPECT_TRUE(p6xml::read_in_chunks(refused.back(), refused.back().size()).has_value());
+  EXPECT_TRUE(p6xml::read_chunked(refused.back(), refused.back().size()).set.has_value());
 }
 
 TEST(P6XmlChunks, ADamagedExportIsNeverReadDifferently) {
@@ -152,7 +152,7 @@ TEST(P6XmlChunks, ADamagedExportIsNeverReadDifferently) {
     }
     const auto whole = p6xml_read_objects(d);
     for (std::size_t chunk : {std::size_t{1}, std::size_t{97}}) {
-      const auto chunks = p6xml::read_in_chunks(d, chunk);
+      const auto chunks = p6xml::read_chunked(d, chunk).set;
       if (!chunks) continue;
       ++read;
       ASSERT_TRUE(whole.ok()) << d;
@@ -166,7 +166,7 @@ TEST(P6XmlChunks, ALargeExportIsReadInChunksWithTheWalksResultAndErrors) {
   std::string big = "<APIBusinessObjects>\n  <Project>\n    <ObjectId>77</ObjectId>";
   while (big.size() < 3 * p6xml::kChunksFrom) big += activity(static_cast<int>(big.size()), false);
   big += "\n  </Project>\n</APIBusinessObjects>\n";
-  const auto chunks = p6xml::read_in_chunks(big, p6xml::chunk_bytes_for(big.size()));
+  const auto chunks = p6xml::read_chunked(big, p6xml::chunk_bytes_for(big.size())).set;
   ASSERT_TRUE(chunks.has_value());
   auto read = p6xml_read_objects(big);
   ASSERT_TRUE(read.ok());
@@ -229,7 +229,7 @@ TEST(P6XmlChunks, TheRealExportReadsAlike) {
   const std::string doc = test_support::read_file_bytes(path);
   const P6ObjectSet whole = walked(doc);
   for (std::size_t chunk : {std::size_t{1}, std::size_t{512}, std::size_t{4096}}) {
-    const auto chunks = p6xml::read_in_chunks(doc, chunk);
+    const auto chunks = p6xml::read_chunked(doc, chunk).set;
     ASSERT_TRUE(chunks.has_value()) << chunk;
     EXPECT_EQ(*chunks, whole) << chunk;
   }

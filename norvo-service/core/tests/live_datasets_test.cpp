@@ -50,5 +50,22 @@ TEST_F(LiveDatasetsTest, LoadedMapNamesTheOldestDatasetOfAKey) {
   EXPECT_EQ(*none, json::object());
 }
 
+// A standalone P6 database's projects, beside an imported file (no key) and a project of another road.
+TEST_F(LiveDatasetsTest, LoadedMapOfADatabaseFile) {
+  keyed("p6sqlite|c:/a.db|7", "2026-01-01 08:00:00");
+  {
+    auto store = service_->store.lock();
+    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE(store_insert_dataset(**store, "original", "file", testing::two_project_schedule(), std::nullopt).ok());
+  }
+  keyed("eppm:x|y|1", "2026-01-02 08:00:00");
+  const int64_t newest = keyed("p6sqlite|c:/a.db|12", "2026-01-03 08:00:00");
+  auto map = mark_loaded_projects(*service_, "p6sqlite|c:/a.db|");
+  ASSERT_TRUE(map.ok()) << map.error().text();
+  ASSERT_EQ(map->size(), 2u);
+  EXPECT_EQ(map->at("12"), json({{"datasetId", newest}, {"loadedAt", "2026-01-03 08:00:00"}}));
+  EXPECT_TRUE(map->contains("7"));
+}
+
 }  // namespace
 }  // namespace norvo::core

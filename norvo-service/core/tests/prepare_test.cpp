@@ -52,7 +52,7 @@ class PrepareTest : public ::testing::Test {
 TEST_F(PrepareTest, WritesTheEngineDatesIntoACopyOfTheProject) {
   auto run = prepare_run_schedule(*service, dataset, 10);
   ASSERT_TRUE(run.ok()) << run.error().text();
-  const base::PreparedRun& r = **run;
+  const wire::PreparedRun& r = **run;
   EXPECT_EQ(r.stored_schedule.projects.size(), 1u);
   EXPECT_EQ(r.stored_schedule.activities.size(), 3u);
   EXPECT_FALSE(r.stored_schedule.activities[1].early_start.has_value());  // P6's dates as stored
@@ -152,7 +152,7 @@ TEST(EditedProjectSchedule, EmptyEditListGivesTheRescheduledProject) {
   Schedule s = testing::two_project_schedule();
   auto edited = edited_project_schedule(s, 10, {});
   ASSERT_TRUE(edited.ok()) << edited.error().text();
-  auto direct = base::schedule_dataset_project(extract_project_schedule(s, 10), 10);
+  auto direct = wire::schedule_dataset_project(extract_project_schedule(s, 10), 10);
   ASSERT_TRUE(direct.ok() && direct->has_value());
   EXPECT_EQ(*edited, (*direct)->first);
   // A project without engine options comes back as extracted.
@@ -169,14 +169,14 @@ TEST(EditedProjectSchedule, AppliesTheEditsAndSchedulesAgain) {
   };
   auto edited = edited_project_schedule(s, 10, edits);
   ASSERT_TRUE(edited.ok()) << edited.error().text();
-  auto first = base::schedule_dataset_project(extract_project_schedule(s, 10), 10);
+  auto first = wire::schedule_dataset_project(extract_project_schedule(s, 10), 10);
   ASSERT_TRUE(first.ok() && first->has_value());
   Schedule expected = (*first)->first;
   const auto outcomes = planning::apply_edits(expected, 10, edits);
   ASSERT_EQ(outcomes.size(), 2u);
   EXPECT_TRUE(outcomes[0].ok);
   EXPECT_FALSE(outcomes[1].ok);
-  auto second = base::schedule_dataset_project(expected, 10);
+  auto second = wire::schedule_dataset_project(expected, 10);
   ASSERT_TRUE(second.ok() && second->has_value());
   EXPECT_EQ(*edited, (*second)->first);
   EXPECT_NE(*edited, (*first)->first);

@@ -25,7 +25,7 @@ Schedule chain() {
 wire::Json edit_json(const wire::Edit& e) { return wire::edit_to_json(e); }
 
 TEST(Compression, CrashesTheCheapestLongestPathActivityFirst) {
-  const base::PreparedRun run = prepare(chain(), 1);
+  const wire::PreparedRun run = prepare(chain(), 1);
   wire::CompressionConfig config;
   config.days_to_save = 1;
   config.fast_track_cost_per_day = 80;  // crash A costs 50 a day, B 100, the link 80
@@ -62,7 +62,7 @@ TEST(Compression, CrashesTheCheapestLongestPathActivityFirst) {
 }
 
 TEST(Compression, FastTracksWhenTheLinkIsCheaper) {
-  const base::PreparedRun run = prepare(chain(), 1);
+  const wire::PreparedRun run = prepare(chain(), 1);
   wire::CompressionConfig config;
   config.days_to_save = 0.2;
   config.fast_track_cost_per_day = 10;
@@ -94,7 +94,7 @@ TEST(Compression, FastTrackKeepsTheLinksOwnLag) {
   Schedule s = empty_project();
   s.activities = {activity(1, "A", 8), activity(2, "B", 40)};
   link(s, 10, 1, 2, RelationshipKind::FS, 261 * 8.0);
-  const base::PreparedRun run = prepare(s, 1);
+  const wire::PreparedRun run = prepare(s, 1);
   wire::CompressionConfig config;
   config.days_to_save = 0.01;
   config.crash = false;
@@ -112,7 +112,7 @@ TEST(Compression, FastTrackKeepsTheLinksOwnLag) {
 }
 
 TEST(Compression, StopReasonsAndWarnings) {
-  const base::PreparedRun run = prepare(chain(), 1);
+  const wire::PreparedRun run = prepare(chain(), 1);
   struct Case {
     const char* what;
     std::function<void(wire::CompressionConfig&)> set;
@@ -166,7 +166,7 @@ TEST(Compression, StopReasonsAndWarnings) {
 TEST(Compression, NeverCrashesBelowZeroAndWarnsWithoutLabourCost) {
   Schedule s = chain();
   s.assignments.clear();
-  const base::PreparedRun run = prepare(s, 1);
+  const wire::PreparedRun run = prepare(s, 1);
   wire::CompressionConfig config;
   config.days_to_save = 60;
   config.fast_track = false;
@@ -184,7 +184,7 @@ TEST(Compression, NeverCrashesBelowZeroAndWarnsWithoutLabourCost) {
 TEST(Compression, ParallelPathsCrashTogether) {
   Schedule s = empty_project();
   s.activities = {activity(1, "X", 40), activity(2, "Y", 40)};
-  const base::PreparedRun run = prepare(s, 1);
+  const wire::PreparedRun run = prepare(s, 1);
   wire::CompressionConfig config;
   config.days_to_save = 1;
   auto r = run_compression(run, 1, config, "base");
@@ -203,7 +203,7 @@ TEST(Compression, FastPathEqualsTheReplayedEditsOnRealExports) {
     const auto whole = read_fixture(name);
     if (!whole) GTEST_SKIP() << "the P6 fixtures are not here: " << NORVO_FIXTURES_DIR;
     const int64_t project = whole->projects.at(0).id;
-    const base::PreparedRun run = prepare(*whole, project);
+    const wire::PreparedRun run = prepare(*whole, project);
     for (double fast_track_cost : {0.0, 1e6}) {
       wire::CompressionConfig config;
       config.days_to_save = 20;

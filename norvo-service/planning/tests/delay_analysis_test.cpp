@@ -50,10 +50,10 @@ Schedule hand_schedule() {
   return s;
 }
 
-base::PreparedRun prepare(const Schedule& s) { return planning::testing::prepare(s, 1); }
+wire::PreparedRun prepare(const Schedule& s) { return planning::testing::prepare(s, 1); }
 
 TEST(DelayAnalysis, IsolatedIncrementalCumulativeAndAbsorbedDaysByHand) {
-  const base::PreparedRun run = prepare(hand_schedule());
+  const wire::PreparedRun run = prepare(hand_schedule());
   ASSERT_EQ(run.base_result.project_finish, at(2025, 1, 9));
   const std::vector<wire::Edit> edits = {
       edit(R"({"id":"x1","event":"E2","op":"duration","activity":"B","mode":"delta","value":4})"),
@@ -114,7 +114,7 @@ TEST(DelayAnalysis, IsolatedIncrementalCumulativeAndAbsorbedDaysByHand) {
 }
 
 TEST(DelayAnalysis, NoEnabledEventRunsTheUngroupedEditsOnly) {
-  const base::PreparedRun run = prepare(hand_schedule());
+  const wire::PreparedRun run = prepare(hand_schedule());
   const std::vector<wire::Edit> edits = {
       edit(R"({"op":"duration","activity":"C","mode":"delta","value":1})"),
       edit(R"({"event":"E9","op":"duration","activity":"C","mode":"delta","value":5})")};

@@ -47,7 +47,7 @@ Schedule with_resources(uint64_t seed) {
 TEST(DemandTracker, FollowsMovedActivitiesExactlyAsAFreshGrid) {
   for (uint64_t seed : {21, 22}) {
     const Schedule base = with_resources(seed);
-    const base::PreparedRun run = prepare(base, 1);
+    const wire::PreparedRun run = prepare(base, 1);
     Schedule edited = run.engine_schedule;
     const ResourceContext context = build_resource_context(edited, 1);
     const auto options = cpm::cpm_options_for_project(edited, 1);
@@ -96,7 +96,7 @@ TEST(DemandTracker, FollowsMovedActivitiesExactlyAsAFreshGrid) {
 // Activities whose rows leave the result (or lose their dates) lose their spreads, and have them made
 // again when they return; the others keep theirs, and the grid is always the fresh one.
 TEST(DemandTracker, SpreadsLostAndMadeAgainAsActivitiesLeaveAndReturn) {
-  const base::PreparedRun run = prepare(with_resources(23), 1);
+  const wire::PreparedRun run = prepare(with_resources(23), 1);
   const ResourceContext context = build_resource_context(run.engine_schedule, 1);
   DemandTracker tracker(context);
   auto without = [&](int every, int from, bool drop_dates) {

@@ -50,9 +50,29 @@ bool held_in_place(const std::optional<Constraint>& c) {
   }
 }
 
-// Levelling as its rules read: a fresh engine run and a fresh grid in every pass. The one reading it
-// shares with the planner is that all of an activity's spreads of one resource move together.
-SlowLevelling level_slowly(const base::PreparedRun& run, int64_t project, const wire::LevelConfig& config) {
+// A resource's units above its capacity over the grid, and all its units past the grid's end.
+double excess_over_grid(const DailyDemand& grid, int64_t r) {
+  auto cap = grid.capacity.find(r);
+  if (cap == grid.capacity.end() || !grid.demand.count(r)) return 0.0;
+  double excess = 0.0;
+  for (int64_t d = 0; d < grid.days; ++d) {
+    const double there = grid.demand.at(r)[static_cast<size_t>(d)], c = cap->second[static_cast<size_t>(d)];
+    if (there > c + kOverloadTolerance) excess += there - c;
+  }
+  for (const auto& [id, spreads] : grid.spreads)
+    for (const AssignmentSpread& s : spreads)
+      if (s.resource_id == r)
+        for (size_t k = 0; k < s.units.size(); ++k)
+          if (s.first_day + static_cast<int64_t>(k) >= grid.days) excess += s.units[k];
+  return excess;
+}
+
+// Levelling as its rules read: a fresh engine run and a fresh grid after every move. The one reading it
+// shares with the planner is that all of an activity's spreads of one resource move together. A move
+// that leaves the over-allocated resource with no less excess over the grid is taken back, and an
+// activity whose Activity ID another activity of the project shares, or has white space around it, is
+// kept in place.
+SlowLevelling level_slowly(const wire::PreparedRun& run, int64_t project, const wire::LevelConfig& config) {
   constexpr double kTol = 0.000001, kUse = 0.000000001;
   SlowLevelling out;
   Schedule copy = run.engine_schedule;
@@ -68,14 +88,32 @@ SlowLevelling level_slowly(const base::PreparedRun& run, int64_t project, const 
   const std::set<int64_t> filter(config.resources.begin(), config.resources.end());
   std::set<std::string> protected_codes;
   for (const auto& code : config.protected_codes) protected_codes.insert(std::string(trim_white_space(code)));
+  std::map<std::string, int> named;
+  for (const Activity& a : copy.activities)
+    if (a.project_id == project) ++named[a.code];
+  auto unnamed = [&](const Activity& a) {
+    return a.project_id == project && (named[a.code] > 1 || trim_white_space(a.code) != a.code);
+  };
   std::set<std::pair<int64_t, int64_t>> unresolved;
   const uint64_t budget = config.max_iterations == 0 ? 1 : std::min<uint64_t>(config.max_iterations, 5000);
+  // The grid of the last result: a day given up on, or a move taken back, leaves the schedule as it was,
+  // and every over-allocated day before the one given up on was given up on too.
+  std::optional<std::pair<ResourceContext, DailyDemand>> made;
+  int64_t from_day = 0;
+  std::map<int64_t, int64_t> shifts;  // by activity, on that grid
   while (out.passes < budget) {
-    const ResourceContext context = build_resource_context(copy, project);
-    const DailyDemand grid = daily_resource_demand(context, *result, limits);
+    if (!made) {
+      ResourceContext fresh = build_resource_context(copy, project);
+      DailyDemand fresh_grid = daily_resource_demand(fresh, *result, limits);
+      made.emplace(std::move(fresh), std::move(fresh_grid));
+      from_day = 0;
+      shifts.clear();
+    }
+    const ResourceContext& context = made->first;
+    const DailyDemand& grid = made->second;
     out.first_day = grid.first_day;
     std::optional<std::pair<int64_t, int64_t>> found;
-    for (int64_t d = 0; d < grid.days && !found; ++d)
+    for (int64_t d = from_day; d < grid.days && !found; ++d)
       for (const auto& [r, line] : grid.demand) {
         if (!filter.empty() && !filter.count(r)) continue;
         auto cap = grid.capacity.find(r);
@@ -90,6 +128,7 @@ SlowLevelling level_slowly(const base::PreparedRun& run, int64_t project, const 
       break;
     }
     const int64_t r = found->first, d = found->second;
+    from_day = d;
     // Activities whose own demand that day is more than the resource has: only they may move, and
     // with two of them the day cannot be relieved at all.
     std::set<int64_t> overloading;
@@ -122,7 +161,8 @@ SlowLevelling level_slowly(const base::PreparedRun& run, int64_t project, const 
       });
       const int64_t activity_id = id;  // a lambda below captures it
       const Activity& a = copy.activities[position.at(activity_id)];
-      if (!uses || a.actual_start || protected_codes.count(a.code) || held_in_place(a.primary_constraint)) continue;
+      if (!uses || a.actual_start || protected_codes.count(a.code) || held_in_place(a.primary_constraint) || unnamed(a))
+        continue;
       if (!overloading.empty() && !overloading.count(activity_id)) continue;
       const auto row = std::find_if(result->activities.begin(), result->activities.end(),
                                     [&](const cpm::CpmActivityResult& x) { return x.activity_id == activity_id; });
@@ -146,8 +186,9 @@ SlowLevelling level_slowly(const base::PreparedRun& run, int64_t project, const 
         for (size_t k = 0; k < s.units.size(); ++k)
           own[s.resource_id][s.first_day + static_cast<int64_t>(k)] += s.units[k];
       }
-      int64_t shift = 0;
-      for (int64_t s = 1; s <= grid.days + 399 && shift == 0; ++s) {
+      auto [known, unknown] = shifts.try_emplace(c.id, 0);
+      int64_t& shift = known->second;
+      for (int64_t s = 1; unknown && s <= grid.days + 399 && shift == 0; ++s) {
         bool fits = true;
         for (const auto& [res, days] : own) {
           auto cap = grid.capacity.find(res);
@@ -176,15 +217,23 @@ SlowLevelling level_slowly(const base::PreparedRun& run, int64_t project, const 
       if (a.primary_constraint && a.primary_constraint->date && *a.primary_constraint->date >= new_start) continue;
       const auto row = std::find_if(result->activities.begin(), result->activities.end(),
                                     [&](const cpm::CpmActivityResult& x) { return x.activity_id == c.id; });
+      const std::optional<Constraint> previous = a.primary_constraint;
+      a.primary_constraint = Constraint{ConstraintKind::StartOnOrAfter, new_start, "CS_MSOA"};
+      auto next = cpm::schedule_project(copy, project, *options);
+      if (!next) throw std::runtime_error(next.error().text());
+      const DailyDemand after = daily_resource_demand(build_resource_context(copy, project), *next, limits);
+      if (!(excess_over_grid(after, r) < excess_over_grid(grid, r) - kTol)) {
+        a.primary_constraint = previous;
+        break;
+      }
       auto [move, fresh] = out.moves.try_emplace(a.code);
       if (fresh) {
         move->second.from = row->early_start;
         move->second.float_days = c.float_days;
       }
       move->second.to = new_start;
-      a.primary_constraint = Constraint{ConstraintKind::StartOnOrAfter, new_start, "CS_MSOA"};
-      result = cpm::schedule_project(copy, project, *options);
-      if (!result) throw std::runtime_error(result.error().text());
+      result = std::move(next);
+      made.reset();
       moved = true;
       break;
     }
@@ -199,7 +248,7 @@ SlowLevelling level_slowly(const base::PreparedRun& run, int64_t project, const 
   return out;
 }
 
-void expect_same_levelling(const base::PreparedRun& run, int64_t project, const wire::LevelConfig& config,
+void expect_same_levelling(const wire::PreparedRun& run, int64_t project, const wire::LevelConfig& config,
                            const std::string& what) {
   auto fast = run_levelling(run, project, config, "base");
   ASSERT_TRUE(fast.ok()) << what;
@@ -253,7 +302,7 @@ Schedule generated_with_resources(uint64_t seed, bool loops) {
 TEST(LevellingReference, ManyMovesOnGeneratedProjectsMatchFreshPasses) {
   for (uint64_t seed : {31, 32, 33, 34, 35, 36}) {
     const Schedule s = generated_with_resources(seed, seed % 3 == 0);
-    const base::PreparedRun run = prepare(s, 1);
+    const wire::PreparedRun run = prepare(s, 1);
     // Settings by seed: tight or loose limits, within float, a resource filter, protected work, few passes.
     wire::LevelConfig config;
     const double limit = seed % 2 == 0 ? 2.5 : 4.0;
@@ -273,7 +322,7 @@ TEST(LevellingReference, ManyMovesOnGeneratedProjectsMatchFreshPasses) {
 // held by its own activities), every activity protected, and a resource filter over protected work.
 TEST(LevellingReference, NothingCanMoveGivesUpOnEveryOverAllocatedDayOnce) {
   const Schedule s = generated_with_resources(41, false);
-  const base::PreparedRun run = prepare(s, 1);
+  const wire::PreparedRun run = prepare(s, 1);
   struct Case {
     const char* what;
     double limit;
@@ -332,7 +381,7 @@ TEST(LevellingReference, StuckDaysAreGivenUpOnlyUpToTheNextDayThatMayBeRelieved)
   }
   link(s, 501, 5, 6);
   link(s, 502, 6, 7);
-  const base::PreparedRun run = prepare(s, 1);
+  const wire::PreparedRun run = prepare(s, 1);
   wire::LevelConfig config;
   config.limits = {{"1", 2.5}, {"2", 1.0}};
   config.protected_codes = {"P1", "P2", "P3", "A", "Q", "D"};
@@ -349,7 +398,7 @@ TEST(LevellingReference, StuckDaysAreGivenUpOnlyUpToTheNextDayThatMayBeRelieved)
 // with a later data date, both where no move fits and where everything is protected.
 TEST(LevellingReference, NothingMovedGivesTheScenarioOfTheEditsAlone) {
   const Schedule s = generated_with_resources(41, false);
-  const base::PreparedRun run = prepare(s, 1);
+  const wire::PreparedRun run = prepare(s, 1);
   const std::string a = s.activities[3].code, b = s.activities[7].code;
   const std::vector<std::vector<wire::Edit>> edit_lists = {
       {},
@@ -383,7 +432,7 @@ TEST(LevellingReference, RealExportsUnderTightLimitsMatchFreshPasses) {
     auto s = read_fixture(name);
     if (!s) GTEST_SKIP() << "the P6 fixtures are not here";
     const int64_t project = s->projects.at(0).id;
-    const base::PreparedRun run = prepare(*s, project);
+    const wire::PreparedRun run = prepare(*s, project);
     // Limits below each resource's peak yet above the most any one activity needs of it on a day, so
     // that levelling has work it can do.
     const Schedule& engine = run.engine_schedule;
@@ -402,6 +451,22 @@ TEST(LevellingReference, RealExportsUnderTightLimitsMatchFreshPasses) {
       config.max_iterations = 150;
       expect_same_levelling(run, project, config, std::string(name) + " at " + std::to_string(share) + " of the peak");
     }
+  }
+}
+
+// At the resources' own rates the exports' chains over-allocate the days where one activity hands over
+// to the next, and the moves that only carry such a day along the chain are taken back.
+TEST(LevellingReference, RealExportsAtTheirOwnRatesMatchFreshPasses) {
+  for (const char* name : {"wk2.xer", "takt.xer"}) {
+    auto s = read_fixture(name);
+    if (!s) GTEST_SKIP() << "the P6 fixtures are not here";
+    const int64_t project = s->projects.at(0).id;
+    const wire::PreparedRun run = prepare(*s, project);
+    expect_same_levelling(run, project, wire::LevelConfig{}, name);
+    // The concrete of wk2 alone, whose chain from 40 to 220 hands over on over-allocated days.
+    wire::LevelConfig concrete;
+    concrete.resources = {10560};
+    expect_same_levelling(run, project, concrete, std::string(name) + ", concrete alone");
   }
 }
 

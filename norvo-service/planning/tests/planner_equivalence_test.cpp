@@ -41,7 +41,7 @@ std::vector<Schedule> generated() {
 
 TEST(PlannerEquivalence, OneChangeOnThePreparedNetworkEqualsTheOneShotPass) {
   for (const Schedule& s : generated()) {
-    const base::PreparedRun run = prepare(s, 1);
+    const wire::PreparedRun run = prepare(s, 1);
     const Schedule& base = run.engine_schedule;
     const auto options = cpm::cpm_options_for_project(base, 1);
     ASSERT_TRUE(options);
@@ -109,7 +109,7 @@ TEST(PlannerEquivalence, PlannersLastDatesEqualTheirReplayedEdits) {
     if (auto s = read_fixture(name)) schedules.push_back(std::move(*s));
   for (const Schedule& s : schedules) {
     const int64_t project = s.projects.at(0).id;
-    const base::PreparedRun run = prepare(s, project);
+    const wire::PreparedRun run = prepare(s, project);
     wire::CompressionConfig config;
     config.days_to_save = 15;
     config.crash_cost_per_day = 10;

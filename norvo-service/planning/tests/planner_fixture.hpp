@@ -6,19 +6,19 @@
 #include <string>
 
 #include "edit_fixture.hpp"
-#include "norvo/base/prepared_run.hpp"
 #include "norvo/builder/schedule_builder.hpp"
 #include "norvo/model/extract.hpp"
 #include "norvo/test_support/file_bytes.hpp"
 #include "norvo/test_support/small_schedule.hpp"
+#include "norvo/wire/prepared_run.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace norvo::planning::testing {
 
-inline base::PreparedRun prepare(const Schedule& whole, int64_t project_id) {
-  base::PreparedRun run;
+inline wire::PreparedRun prepare(const Schedule& whole, int64_t project_id) {
+  wire::PreparedRun run;
   run.stored_schedule = extract_project_schedule(whole, project_id);
-  auto scheduled = base::schedule_dataset_project(run.stored_schedule, project_id);
+  auto scheduled = wire::schedule_dataset_project(run.stored_schedule, project_id);
   if (!scheduled || !*scheduled) throw std::runtime_error("the project does not schedule");
   run.engine_schedule = std::move((*scheduled)->first);
   run.base_result = std::move((*scheduled)->second);

@@ -84,7 +84,7 @@ Schedule labour_project() {
 
 TEST(Productivity, GroupsTotalsEditsAndTheScenario) {
   Schedule s = labour_project();
-  const base::PreparedRun run = prepare(s, 1);
+  const wire::PreparedRun run = prepare(s, 1);
   wire::ProductivityFactor tasks = factor("t", 80);
   tasks.scope = wire::Scope{"activities", {}, {}, {"A", "B"}, {}, {}};
   auto result = run_productivity(run, 1, {tasks, factor("off", 90, false), factor("zero", 0)}, {}, "base");

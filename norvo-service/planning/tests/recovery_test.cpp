@@ -50,7 +50,7 @@ TEST(OvertimeCalendars, WeekTransforms) {
 }
 
 TEST(OvertimeCalendars, CopiesMoveCriticalWorkAndPriceTheExtraHours) {
-  const base::PreparedRun run = prepare(chain(), 1);
+  const wire::PreparedRun run = prepare(chain(), 1);
   const OvertimePlan six = overtime_calendar_edits(run.engine_schedule, 1, 50, add_saturday_week, "+ Saturday");
   ASSERT_EQ(six.edits.size(), 3u);
   EXPECT_EQ(six.edits[0].id, "cal--2001");
@@ -66,7 +66,7 @@ TEST(OvertimeCalendars, CopiesMoveCriticalWorkAndPriceTheExtraHours) {
 
   Schedule saturdays = chain();
   saturdays.calendars[0].week[6] = saturdays.calendars[0].week[1];
-  const base::PreparedRun sat_run = prepare(saturdays, 1);
+  const wire::PreparedRun sat_run = prepare(saturdays, 1);
   const OvertimePlan none = overtime_calendar_edits(sat_run.engine_schedule, 1, 50, add_saturday_week, "+ Saturday");
   EXPECT_TRUE(none.edits.empty());
   EXPECT_EQ(none.notes, (std::vector<std::string>{"Standard already works Saturdays"}));
@@ -82,7 +82,7 @@ TEST(OvertimeCalendars, CopiesMoveCriticalWorkAndPriceTheExtraHours) {
 }
 
 TEST(Recovery, EveryStrategyMeasuredAndRanked) {
-  const base::PreparedRun run = prepare(chain(), 1);
+  const wire::PreparedRun run = prepare(chain(), 1);
   wire::RecoveryConfig config;
   config.target = at(2025, 3, 13, 17);  // one day before the base finish
   config.productivity_gain_pct = 25;
@@ -129,7 +129,7 @@ TEST(Recovery, RealExportPlansReplayToTheirMeasuredFinish) {
     auto s = read_fixture(name);
     if (!s) GTEST_SKIP() << "the P6 fixtures are not here: " << NORVO_FIXTURES_DIR;
     const int64_t project = s->projects.at(0).id;
-    const base::PreparedRun run = prepare(*s, project);
+    const wire::PreparedRun run = prepare(*s, project);
     ASSERT_TRUE(run.base_result.project_finish) << name;
     wire::RecoveryConfig config;
     config.target = cpm::minutes_to_datetime(cpm::datetime_to_minutes(*run.base_result.project_finish) - 14 * 1440);

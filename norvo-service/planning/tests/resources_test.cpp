@@ -15,7 +15,7 @@ namespace {
 using namespace testing;
 
 cpm::CpmResult scheduled(const Schedule& s) {
-  auto run = base::schedule_dataset_project(s, 1);
+  auto run = wire::schedule_dataset_project(s, 1);
   if (!run || !*run) throw std::runtime_error("does not schedule");
   return (*run)->second;
 }
@@ -119,7 +119,7 @@ Schedule two_resource_project() {
 
 TEST(Levelling, DelaysTheFloatingTaskAndGivesUpOnWorkLargerThanItsResource) {
   const Schedule s = two_resource_project();
-  const base::PreparedRun run = prepare(s, 1);
+  const wire::PreparedRun run = prepare(s, 1);
   wire::LevelConfig config;
   config.limits = {{"1", 8.0}, {"2", 5.0}};
   auto levelled = run_levelling(run, 1, config, "base");
@@ -157,7 +157,7 @@ TEST(Levelling, DelaysTheFloatingTaskAndGivesUpOnWorkLargerThanItsResource) {
 
 TEST(Levelling, PassBudgetProtectionAndFilters) {
   const Schedule s = two_resource_project();
-  const base::PreparedRun run = prepare(s, 1);
+  const wire::PreparedRun run = prepare(s, 1);
   struct Case {
     const char* what;
     uint64_t max_iterations;
@@ -208,7 +208,7 @@ TEST(Levelling, DaysNoMoveCanRelieveCostNoPass) {
   assign(s, 1002, 2, 8);
   link(s, 20001, kChain, 1001);
   link(s, 20002, kChain, 1002);
-  const base::PreparedRun run = prepare(s, 1);
+  const wire::PreparedRun run = prepare(s, 1);
   wire::LevelConfig config;
   config.limits = {{"1", 8.0}, {"2", 8.0}};
   auto levelled = run_levelling(run, 1, config, "base");
@@ -228,7 +228,7 @@ TEST(Levelling, DaysNoMoveCanRelieveCostNoPass) {
 
 TEST(Levelling, NoOverAllocationMeansOnePassAndNoEdits) {
   const Schedule s = two_resource_project();
-  const base::PreparedRun run = prepare(s, 1);
+  const wire::PreparedRun run = prepare(s, 1);
   wire::LevelConfig config;  // no limits, no rates: no capacity anywhere
   auto levelled = run_levelling(run, 1, config, "base");
   ASSERT_TRUE(levelled.ok());
@@ -242,7 +242,7 @@ TEST(Levelling, NoOverAllocationMeansOnePassAndNoEdits) {
 // work and for one that moves nothing (whose comparison is of the prepared schedule with itself: as of a
 // copy of it).
 TEST(Levelling, TheWrittenReplyIsItsTreesText) {
-  const base::PreparedRun run = prepare(two_resource_project(), 1);
+  const wire::PreparedRun run = prepare(two_resource_project(), 1);
   wire::LevelConfig moving;
   moving.limits = {{"1", 8.0}, {"2", 5.0}};
   wire::LevelConfig within = moving;
@@ -258,7 +258,6 @@ TEST(Levelling, TheWrittenReplyIsItsTreesText) {
     ASSERT_TRUE(levelled.ok()) << levelled.error().text();
     EXPECT_EQ(levelled->delays.empty(), !c.moves);
     wire::Json tree = wire::levelling_result_to_json(*levelled);
-    EXPECT_EQ(wire::written_reply<&wire::write_levelling_result>(*levelled).text(), wire::reply_text(tree));
     tree["runId"] = 42;
     wire::ReplyOut out;
     wire::write_levelling_result_with(out, *levelled, wire::ReplyMember{"runId", [](wire::ReplyOut& o) { o.i64(42); }});

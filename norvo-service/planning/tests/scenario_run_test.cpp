@@ -19,7 +19,7 @@ TEST(RunScenario, FiveMoreDaysOnACriticalTaktActivityMoveTheFinishByFiveWorkingD
   const auto takt = read_fixture("takt.xer");
   if (!takt) GTEST_SKIP() << "the P6 fixtures are not here: " << NORVO_FIXTURES_DIR;
   const int64_t project = takt->projects.at(0).id;
-  const base::PreparedRun run = prepare(*takt, project);
+  const wire::PreparedRun run = prepare(*takt, project);
 
   // Nothing edited: the scenario is the base.
   auto same = run_scenario(run, project, {}, "base", "none");
@@ -75,7 +75,7 @@ TEST(RunScenario, FinishMeasuresAndMilestones) {
   s.activities[3].calendar_id = 2;  // the milestone's floats are days of its own calendar
   Activity undated = testing::activity(106, "M0", 0, ActivityKind::StartMilestone);
   s.activities.push_back(undated);
-  base::PreparedRun run = prepare(s, 1);
+  wire::PreparedRun run = prepare(s, 1);
   ASSERT_TRUE(run.base_result.project_finish);
   LocalDateTime p6 = *run.base_result.project_finish;
   p6.minute += 1;
@@ -110,7 +110,7 @@ TEST(RunScenario, FinishMeasuresAndMilestones) {
 }
 
 TEST(RunScenario, AnEngineFailureOnTheEditedCopyFailsTheRun) {
-  base::PreparedRun run = prepare(testing::edit_fixture(), 1);
+  wire::PreparedRun run = prepare(testing::edit_fixture(), 1);
   const wire::Edit huge = edit(R"({"op":"duration","activity":"A1000","mode":"set","value":1e300})");
   auto r = run_scenario(run, 1, std::span<const wire::Edit>(&huge, 1), "a", "b");
   ASSERT_FALSE(r.ok());

@@ -2,9 +2,9 @@
 // Small schedules for the simulation tests: a continuous calendar, so that days of duration are days of finish.
 #include <string>
 
-#include "norvo/base/prepared_run.hpp"
 #include "norvo/model/schedule.hpp"
 #include "norvo/wire/mc_config.hpp"
+#include "norvo/wire/prepared_run.hpp"
 
 namespace norvo::risk::testing {
 
@@ -58,8 +58,8 @@ inline Schedule chain_schedule(int count, double days = 2) {
   return s;
 }
 
-inline base::PreparedRun prepared(const Schedule& s) {
-  base::PreparedRun run;
+inline wire::PreparedRun prepared(const Schedule& s) {
+  wire::PreparedRun run;
   run.stored_schedule = s;
   run.engine_schedule = s;
   return run;

@@ -17,7 +17,7 @@ namespace {
 using namespace testing;
 using wire::Distribution;
 
-Result<wire::McResult> run(const base::PreparedRun& p, const wire::McConfig& c, McRunOptions o = {}) {
+Result<wire::McResult> run(const wire::PreparedRun& p, const wire::McConfig& c, McRunOptions o = {}) {
   std::atomic<uint64_t> progress{0};
   std::atomic<bool> cancel{false};
   return run_monte_carlo(p, 1, c, progress, cancel, o);

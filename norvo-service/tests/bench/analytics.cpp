@@ -42,7 +42,7 @@ const Project& project(size_t activities) {
   cpm::test::GenerateSpec spec;
   spec.activities = activities;
   spec.links = activities * 3 / 2;
-  auto dated = base::schedule_dataset_project(cpm::test::generate_schedule(2024, spec), 1);
+  auto dated = wire::schedule_dataset_project(cpm::test::generate_schedule(2024, spec), 1);
   if (!dated.ok() || !*dated) throw std::runtime_error("the generated project cannot be scheduled");
   Project p;
   p.schedule = std::move((*dated)->first);

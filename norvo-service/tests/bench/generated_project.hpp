@@ -34,10 +34,10 @@ inline Schedule generated_project() {
 
 // The run the service prepares of one project: `stored` kept with P6's dates, and a copy with the base
 // engine run's dates written in, with that run. Throws when the project does not schedule.
-inline base::PreparedRun scheduled_run(Schedule stored, int64_t project_id) {
-  base::PreparedRun run;
+inline wire::PreparedRun scheduled_run(Schedule stored, int64_t project_id) {
+  wire::PreparedRun run;
   run.stored_schedule = std::move(stored);
-  auto scheduled = base::schedule_dataset_project(run.stored_schedule, project_id);
+  auto scheduled = wire::schedule_dataset_project(run.stored_schedule, project_id);
   if (!scheduled || !*scheduled) throw std::runtime_error("the generated project does not schedule");
   run.engine_schedule = std::move((*scheduled)->first);
   run.base_result = std::move((*scheduled)->second);
@@ -46,7 +46,7 @@ inline base::PreparedRun scheduled_run(Schedule stored, int64_t project_id) {
 
 // The generated project, prepared, with the id of its project.
 struct GeneratedRun {
-  base::PreparedRun run;
+  wire::PreparedRun run;
   int64_t project_id = 0;
 };
 

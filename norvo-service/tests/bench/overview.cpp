@@ -31,7 +31,7 @@ const Schedule& far_apart_project() {
     cpm::test::GenerateSpec spec;
     spec.activities = 100'000;
     spec.links = 150'000;
-    auto dated = base::schedule_dataset_project(cpm::test::generate_schedule(2024, spec), 1);
+    auto dated = wire::schedule_dataset_project(cpm::test::generate_schedule(2024, spec), 1);
     if (!dated.ok() || !*dated) throw std::runtime_error("the generated project cannot be scheduled");
     Schedule s = std::move((*dated)->first);
     for (Activity& a : s.activities) {

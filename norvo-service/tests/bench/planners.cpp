@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 struct Fixture {
-  base::PreparedRun run;
+  wire::PreparedRun run;
   double pass_ms = 0.0;  // the best of five bare re-dating passes of the prepared network
 };
 

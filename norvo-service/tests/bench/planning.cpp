@@ -163,9 +163,9 @@ BENCHMARK(BM_DeepWbsScope)->Unit(benchmark::kMillisecond);
 void BM_DelayAnalysis(benchmark::State& state) {
   const std::size_t events = static_cast<std::size_t>(state.range(0));
   const Schedule s = generated(20'000, 2);
-  base::PreparedRun run;
+  wire::PreparedRun run;
   run.stored_schedule = s;
-  auto scheduled = base::schedule_dataset_project(s, 1);
+  auto scheduled = wire::schedule_dataset_project(s, 1);
   if (!scheduled || !*scheduled) {
     state.SkipWithError("the generated schedule does not schedule");
     return;
@@ -196,7 +196,7 @@ void BM_DelayAnalysis(benchmark::State& state) {
     runs = r->runs;
   }
   const double bare =
-      best_seconds([&] { benchmark::DoNotOptimize(base::schedule_dataset_project(run.engine_schedule, 1)); }, 3);
+      best_seconds([&] { benchmark::DoNotOptimize(wire::schedule_dataset_project(run.engine_schedule, 1)); }, 3);
   const double whole =
       best_seconds([&] { benchmark::DoNotOptimize(planning::run_delay_analysis(run, 1, edits, evs, "base")); }, 1);
   state.counters["runs"] = static_cast<double>(runs);

@@ -235,7 +235,7 @@ void BM_PublishScenarios(benchmark::State& state) {
     return;
   }
   auto t = Clock::now();
-  (void)base::schedule_dataset_project((*prepared)->engine_schedule, project);
+  (void)wire::schedule_dataset_project((*prepared)->engine_schedule, project);
   const double pass_s = seconds_since(t);
   // The re-runs alone: each scenario's copy, edits, engine run and rows.
   auto schedule = core::load_dataset(*p.service, ds);

@@ -15,7 +15,7 @@
 
 namespace {
 
-norvo::base::PreparedRun small_run() {
+norvo::wire::PreparedRun small_run() {
   namespace ts = norvo::test_support;
   norvo::Schedule s;
   s.calendars = {ts::day_calendar(1, std::nullopt)};
@@ -29,7 +29,7 @@ norvo::base::PreparedRun small_run() {
   s.relationships = {ts::link(10, 11, norvo::RelationshipKind::FS, 0, 20),
                      ts::link(11, 12, norvo::RelationshipKind::FS, 0, 21)};
   s.expenses.push_back(norvo::Expense{1, 10, 1, "x", 100, 0, 100});
-  norvo::base::PreparedRun run;
+  norvo::wire::PreparedRun run;
   run.stored_schedule = s;
   run.engine_schedule = s;
   return run;
@@ -38,7 +38,7 @@ norvo::base::PreparedRun small_run() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const norvo::base::PreparedRun run = small_run();
+  static const norvo::wire::PreparedRun run = small_run();
   auto value = norvo::wire::parse_json_text(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!value) return 0;
   auto config = norvo::wire::deserialize_mc_config(*value);

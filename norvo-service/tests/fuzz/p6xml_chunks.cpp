@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (encoding.decoder != norvo::Decoder::None || bytes.size() >= norvo::connectors::p6xml::kChunksFrom) return 0;
   const auto walked = norvo::connectors::p6xml_read_objects(bytes);
   for (std::size_t chunk : {std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
-    const auto chunks = norvo::connectors::p6xml::read_in_chunks(encoding.bytes, chunk);
+    const auto chunks = norvo::connectors::p6xml::read_chunked(encoding.bytes, chunk).set;
     if (chunks && (!walked.ok() || *chunks != *walked)) std::abort();
   }
   return 0;

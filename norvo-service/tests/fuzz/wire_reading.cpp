@@ -2,7 +2,11 @@
 // successful reading writes back into something that reads the same.
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "norvo/wire/date_text.hpp"
 #include "norvo/wire/json.hpp"
@@ -33,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (auto j = deserialize_java_config(*value)) {
     if (!(java_config_from_settings(java_settings_patch(*j)) == *j)) __builtin_trap();
   }
-  (void)string_list_from_value(*value);
-  (void)int_list_from_value(*value);
-  (void)object_from_value(*value);
-  (void)value_as_u64(*value);
-  (void)deserialize_datetime(*value);
+  (void)read_wire_value<std::vector<std::string>>(*value);
+  (void)read_wire_value<std::vector<int64_t>>(*value);
+  (void)read_wire_value<std::map<std::string, double>>(*value);
+  (void)read_wire_value<uint64_t>(*value);
+  (void)read_wire_value<std::optional<norvo::LocalDateTime>>(*value);
   return 0;
 }

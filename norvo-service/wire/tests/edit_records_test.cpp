@@ -3,7 +3,9 @@
 
 #include "norvo/wire/delay_event.hpp"
 #include "norvo/wire/edit.hpp"
+#include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/scope.hpp"
+#include "wire/edit_fields.hpp"
 
 namespace norvo::wire {
 namespace {
@@ -87,19 +89,19 @@ TEST(ScopeReader, RefusesWithTheExactTexts) {
       {R"({"kind":"activities","activities":[1]})", "invalid type: integer `1`, expected a string"},
   };
   for (const auto& c : cases) {
-    auto r = deserialize_scope(parse(c.input));
+    auto r = read_wire_record<Scope>(parse(c.input));
     EXPECT_EQ(r ? std::string("<ok>") : r.error().text(), c.error) << c.input;
   }
   // Inside an edit the scope is read from a buffered copy.
   EXPECT_EQ(edit_error(R"({"op":"bulkDuration","pct":1,"scope":["all",null,null,[],null,null,1]})"),
             "invalid length 7, expected 6 elements in sequence");
-  auto wbs = deserialize_scope(parse(R"(["wbs",12])"));
+  auto wbs = read_wire_record<Scope>(parse(R"(["wbs",12])"));
   ASSERT_TRUE(wbs.ok());
   EXPECT_EQ(wbs->wbs_id, 12);
-  auto code = deserialize_scope(parse(R"(["code",null,7])"));
+  auto code = read_wire_record<Scope>(parse(R"(["code",null,7])"));
   ASSERT_TRUE(code.ok());
   EXPECT_EQ(code->code_id, 7);
-  EXPECT_EQ(scope_to_json(*deserialize_scope(parse(R"({"kind":"all","label":"x"})"))).dump(),
+  EXPECT_EQ(scope_to_json(*read_wire_record<Scope>(parse(R"({"kind":"all","label":"x"})"))).dump(),
             R"({"activities":[],"calendarId":null,"codeId":null,"kind":"all","resourceId":null,"wbsId":null})");
 }
 

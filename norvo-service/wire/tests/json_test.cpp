@@ -37,9 +37,12 @@ TEST(ReplyCheck, FindsUnsortedKeysAtAnyDepth) {
 }
 
 TEST(JsonDepth, MeasuresWithoutRecursion) {
-  EXPECT_EQ(json_depth(Json(5)), 0u);
-  EXPECT_EQ(json_depth(Json::array()), 1u);
-  EXPECT_EQ(json_depth(Json::parse(R"({"a":[1,{"b":[]}]})")), 4u);
+  EXPECT_TRUE(json_depth_within(Json(5), 0));
+  EXPECT_TRUE(json_depth_within(Json::array(), 1));
+  EXPECT_FALSE(json_depth_within(Json::array(), 0));
+  const Json four = Json::parse(R"({"a":[1,{"b":[]}]})");
+  EXPECT_TRUE(json_depth_within(four, 4));
+  EXPECT_FALSE(json_depth_within(four, 3));
   Json deep = Json::array();
   for (int i = 0; i < 200; ++i) deep = Json::array({std::move(deep)});
   EXPECT_FALSE(json_depth_within(deep));

@@ -246,50 +246,64 @@ TEST(RecordReading, DeepValuesAreRefusedBeforeTheWalk) {
 }
 
 TEST(ValueHelpers, ListsMapsAndIntegers) {
-  EXPECT_EQ(*string_list_from_value(Json::parse(R"(["a","b"])")), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(string_list_from_value(Json::parse(R"({"a":1})")).error().message,
+  using NumberMap = std::map<std::string, double>;
+  EXPECT_EQ(*read_wire_value<std::vector<std::string>>(Json::parse(R"(["a","b"])")),
+            (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(read_wire_value<std::vector<std::string>>(Json::parse(R"({"a":1})")).error().message,
             "invalid type: map, expected a sequence");
-  EXPECT_EQ(string_list_from_value(Json::parse(R"(["a",7])")).error().message,
+  EXPECT_EQ(read_wire_value<std::vector<std::string>>(Json::parse(R"(["a",7])")).error().message,
             "invalid type: integer `7`, expected a string");
-  EXPECT_EQ(*int_list_from_value(Json::parse("[1,-2]")), (std::vector<int64_t>{1, -2}));
-  EXPECT_EQ(int_list_from_value(Json::parse("[1.0]")).error().message,
+  EXPECT_EQ(*read_wire_value<std::vector<int64_t>>(Json::parse("[1,-2]")), (std::vector<int64_t>{1, -2}));
+  EXPECT_EQ(read_wire_value<std::vector<int64_t>>(Json::parse("[1.0]")).error().message,
             "invalid type: floating point `1.0`, expected i64");
-  EXPECT_EQ(int_list_from_value(Json::parse("[9223372036854775808]")).error().message,
+  EXPECT_EQ(read_wire_value<std::vector<int64_t>>(Json::parse("[9223372036854775808]")).error().message,
             "invalid value: integer `9223372036854775808`, expected i64");
-  EXPECT_EQ(object_from_value(Json::parse(R"({"x":1,"y":2.5})"))->at("x"), 1.0);
-  EXPECT_EQ(object_from_value(Json("m")).error().message, "invalid type: string \"m\", expected a map");
-  EXPECT_EQ(*value_as_u64(Json::parse("7")), 7u);
-  EXPECT_EQ(value_as_u64(Json::parse("-7")).error().message, "invalid value: integer `-7`, expected u64");
-  EXPECT_EQ(value_as_u64(Json::parse("7.5")).error().message, "invalid type: floating point `7.5`, expected u64");
+  EXPECT_EQ(read_wire_value<NumberMap>(Json::parse(R"({"x":1,"y":2.5})"))->at("x"), 1.0);
+  EXPECT_EQ(read_wire_value<NumberMap>(Json("m")).error().message, "invalid type: string \"m\", expected a map");
+  EXPECT_EQ(*read_wire_value<uint64_t>(Json::parse("7")), 7u);
+  EXPECT_EQ(read_wire_value<uint64_t>(Json::parse("-7")).error().message, "invalid value: integer `-7`, expected u64");
+  EXPECT_EQ(read_wire_value<uint64_t>(Json::parse("7.5")).error().message,
+            "invalid type: floating point `7.5`, expected u64");
 }
 
 TEST(ValueHelpers, DatesAndTheNumberFormTrap) {
-  EXPECT_FALSE(deserialize_datetime(Json(nullptr))->has_value());
-  EXPECT_EQ(**deserialize_datetime(Json("2024-03-01T08:00:00")), (LocalDateTime{2024, 3, 1, 8, 0, 0, 0}));
-  EXPECT_EQ(deserialize_datetime(Json("2024-03-01T08:00:00Z")).error().message, "trailing input");
-  EXPECT_EQ(deserialize_date(Json(3)).error().message, "invalid type: integer `3`, expected a formatted date string");
+  EXPECT_FALSE(read_wire_value<std::optional<LocalDateTime>>(Json(nullptr))->has_value());
+  EXPECT_EQ(**read_wire_value<std::optional<LocalDateTime>>(Json("2024-03-01T08:00:00")),
+            (LocalDateTime{2024, 3, 1, 8, 0, 0, 0}));
+  EXPECT_EQ(read_wire_value<std::optional<LocalDateTime>>(Json("2024-03-01T08:00:00Z")).error().message,
+            "trailing input");
+  EXPECT_EQ(read_wire_value<std::optional<LocalDate>>(Json(3)).error().message,
+            "invalid type: integer `3`, expected a formatted date string");
   // nlohmann calls 5 and 5.0 equal; the readers do not.
   ASSERT_EQ(Json::parse("5"), Json::parse("5.0"));
-  EXPECT_TRUE(value_as_u64(Json::parse("5")).ok());
-  EXPECT_EQ(value_as_u64(Json::parse("5.0")).error().message, "invalid type: floating point `5.0`, expected u64");
-  EXPECT_EQ(value_as_i64(Json::parse("18446744073709551615")).error().message,
+  EXPECT_TRUE(read_wire_value<uint64_t>(Json::parse("5")).ok());
+  EXPECT_EQ(read_wire_value<uint64_t>(Json::parse("5.0")).error().message,
+            "invalid type: floating point `5.0`, expected u64");
+  EXPECT_EQ(read_wire_value<int64_t>(Json::parse("18446744073709551615")).error().message,
             "invalid value: integer `18446744073709551615`, expected i64");
-  EXPECT_EQ(*value_as_f64(Json::parse("18446744073709551615")), 18446744073709551615.0);
+  EXPECT_EQ(*read_wire_value<double>(Json::parse("18446744073709551615")), 18446744073709551615.0);
 }
 
+// A short array read element by element, as the engine's array form reads a record's fields.
 TEST(ValueHelpers, ArrayFormSteps) {
   const Json arr = Json::parse(R"([["a"],true,3])");
   JsonValueView v(arr);
   ASSERT_TRUE(v.begin_array().ok());
-  EXPECT_EQ(**next_string_list_element(v), std::vector<std::string>{"a"});
-  EXPECT_EQ(**next_bool_element(v), true);
-  EXPECT_EQ(**next_number_element(v), 3.0);
-  EXPECT_FALSE(next_number_element(v)->has_value());
+  bool more = false;
+  ASSERT_TRUE(v.next_element(more).ok() && more);
+  EXPECT_EQ(*records::read_value<std::vector<std::string>>(v), std::vector<std::string>{"a"});
+  ASSERT_TRUE(v.next_element(more).ok() && more);
+  EXPECT_EQ(*records::read_value<bool>(v), true);
+  ASSERT_TRUE(v.next_element(more).ok() && more);
+  EXPECT_EQ(*records::read_value<double>(v), 3.0);
+  ASSERT_TRUE(v.next_element(more).ok());
+  EXPECT_FALSE(more);
 
   const Json bad = Json::parse(R"([1])");
   JsonValueView w(bad);
   ASSERT_TRUE(w.begin_array().ok());
-  EXPECT_EQ(next_bool_element(w).error().message, "invalid type: integer `1`, expected a boolean");
+  ASSERT_TRUE(w.next_element(more).ok() && more);
+  EXPECT_EQ(records::read_value<bool>(w).error().message, "invalid type: integer `1`, expected a boolean");
 }
 
 }  // namespace

@@ -92,6 +92,13 @@ std::string written_text(const T& value) {
   return written_reply<TextWriter>(value).text();
 }
 
+// Levelling is written with one member more (its run's id); here the member stands in place of one of
+// its own, so that the text is the tree's.
+void write_levelling_in_place(ReplyOut& out, const LevellingResult& result) {
+  write_levelling_result_with(out, result,
+                              ReplyMember{"iterations", [&result](ReplyOut& o) { o.u64(result.iterations); }});
+}
+
 std::vector<Case> cases() {
   std::vector<Case> out;
   out.push_back(
@@ -144,7 +151,7 @@ std::vector<Case> cases() {
        R"(dified":0}},"dataDate":null,"diagnostics":[],"editsApplied":0,"editsFailed":0,"elapsedMs":0.0,"engin)"
        R"(eMatchesP6":false,"finishDeltaDays":null,"milestones":[],"outcomes":[],"p6Finish":null,"scenarioCrit)"
        R"(ical":0,"scenarioFinish":null},"unresolved":["WELD on 05-Mar-24"],"unresolvedCount":4,"warnings":["w"]})"});
-  out.back().written = written_text<&write_levelling_result>(lev);
+  out.back().written = written_text<&write_levelling_in_place>(lev);
 
   CompressionResult comp;
   comp.base_finish = at(9, 17);

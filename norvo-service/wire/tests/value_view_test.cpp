@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "norvo/json/read_values.hpp"
+#include "norvo/json/messages.hpp"
+#include "norvo/model/record_engine.hpp"
 #include "norvo/wire/wire_error.hpp"
 
 namespace norvo::wire {
@@ -48,7 +49,7 @@ TEST(DescribeValue, Templates) {
   EXPECT_EQ(invalid_value(Json(-1), "u64").message, "invalid value: integer `-1`, expected u64");
   EXPECT_EQ(invalid_length(3, "fewer elements in array").message, "invalid length 3, expected fewer elements in array");
   EXPECT_EQ(missing_field("target").message, "missing field `target`");
-  EXPECT_EQ(duplicate_field("kind").message, "duplicate field `kind`");
+  EXPECT_EQ(json::duplicate_field_message("kind"), "duplicate field `kind`");
   const std::string_view one[] = {"set"};
   const std::string_view two[] = {"set", "delta"};
   const std::string_view three[] = {"set", "delta", "pct"};
@@ -135,13 +136,15 @@ TEST(JsonValueView, BufferedCopyNamesTheElementsRead) {
 TEST(JsonValueView, SharedListReader) {
   const Json ok = Json::parse(R"(["a","b"])");
   JsonValueView v(ok);
-  EXPECT_EQ(*json::read_string_list(v), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(*records::read_value<std::vector<std::string>>(v), (std::vector<std::string>{"a", "b"}));
   const Json bad = Json::parse(R"(["a",7])");
   JsonValueView w(bad);
-  EXPECT_EQ(json::read_string_list(w).error().message, "invalid type: integer `7`, expected a string");
+  EXPECT_EQ(records::read_value<std::vector<std::string>>(w).error().message,
+            "invalid type: integer `7`, expected a string");
   const Json not_list = Json(nullptr);
   JsonValueView n(not_list);
-  EXPECT_EQ(json::read_string_list(n).error().message, "invalid type: null, expected a sequence");
+  EXPECT_EQ(records::read_value<std::vector<std::string>>(n).error().message,
+            "invalid type: null, expected a sequence");
 }
 
 TEST(JsonValueView, NestingLimit) {

@@ -1,7 +1,11 @@
 // Steps 8, 9 and 11: activities, relationships and the reference checks.
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "builder/row_ranges.hpp"
@@ -220,10 +224,51 @@ std::size_t build_rows(const XerTable& t, const Columns& columns, BuildOne build
 
 }  // namespace
 
+namespace {
+
+// An activity's project and its Activity ID as the schedule keeps it.
+struct ProjectCode {
+  int64_t project = 0;
+  std::string_view code;
+  bool operator==(const ProjectCode&) const = default;
+};
+
+struct ProjectCodeHash {
+  std::size_t operator()(const ProjectCode& k) const noexcept {
+    return std::hash<std::string_view>{}(k.code) ^ (static_cast<std::size_t>(k.project) * 0x9E3779B97F4A7C15ull);
+  }
+};
+
+// Notes the rows whose Activity ID bounding made equal to that of an earlier row of the same project
+// although the file wrote them apart, each with the first row of that ID. Only a table some of whose
+// Activity IDs were bounded is looked at again.
+void note_codes_made_equal(const XerTable& t, const TaskColumns& c, TextBounds& bounds) {
+  if (c.task_code.bounded_values() == 0) return;
+  std::deque<std::string> bounded;  // the codes that bounding changed, where the index's views see them
+  std::unordered_map<ProjectCode, std::size_t, ProjectCodeHash> first;  // to the first row of each
+  first.reserve(t.row_count());
+  for (std::size_t i = 0; i < t.row_count(); ++i) {
+    const XerRow row = t.row(i);
+    const auto id = parse_xer_id(c.task_id.value(row));
+    const auto project = parse_xer_id(c.proj_id.value(row));
+    if (!id || !project) continue;  // a row that gives no activity
+    const std::string_view written = c.task_code.value(row);
+    std::string_view code = written;
+    if (!plain_text(written, kCodeBytes)) code = bounded.emplace_back(bound_text(written, kCodeBytes).text);
+    const auto [at, added] = first.try_emplace(ProjectCode{*project, code}, i);
+    if (!added && c.task_code.value(t.row(at->second)) != written)
+      bounds.note_made_equal(c.task_code.place(at->second), c.task_code.place(i));
+  }
+}
+
+}  // namespace
+
 void build_activities(const XerFile& file, Schedule& s, TextBounds& bounds) {
   const XerTable* t = find_table(file, "TASK");
   if (!t) return;
-  build_rows(*t, TaskColumns(*t, bounds), build_activity, s.activities, name_activity);
+  const TaskColumns columns(*t, bounds);
+  build_rows(*t, columns, build_activity, s.activities, name_activity);
+  note_codes_made_equal(*t, columns, bounds);
 }
 
 void build_relationships(const XerFile& file, Schedule& s) {

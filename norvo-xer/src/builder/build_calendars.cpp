@@ -9,6 +9,7 @@
 #include "builder/steps.hpp"
 #include "builder/table_access.hpp"
 #include "norvo/builder/value_conversions.hpp"
+#include "norvo/text/number.hpp"
 #include "norvo/xer/calendar.hpp"
 #include "norvo/xer/values.hpp"
 
@@ -143,10 +144,20 @@ void name_projects(Schedule& s) {
 }
 
 void collect_calendar_warnings(Schedule& s) {
+  std::size_t listed = 0, left_out = 0, calendars_left_out = 0;
   for (const auto& c : s.calendars) {
-    const std::size_t n = std::min<std::size_t>(3, c.parse_warnings.size());
-    for (std::size_t i = 0; i < n; ++i) s.warnings.push_back("calendar '" + c.name + "': " + c.parse_warnings[i]);
+    const std::size_t n = std::min(kCalendarWarningsEach, c.parse_warnings.size());
+    std::size_t i = 0;
+    for (; i < n && listed < kListedCalendarWarnings; ++i, ++listed)
+      s.warnings.push_back("calendar '" + c.name + "': " + c.parse_warnings[i]);
+    if (i < n) {
+      left_out += n - i;
+      ++calendars_left_out;
+    }
   }
+  if (left_out > 0)
+    s.warnings.push_back(uint_text(left_out) + " more calendar warnings from " + uint_text(calendars_left_out) +
+                         " calendars are not listed");
 }
 
 }  // namespace norvo::builder

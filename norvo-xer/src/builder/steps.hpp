@@ -1,6 +1,7 @@
 #pragma once
 // The steps of build_schedule, in the order it runs them. Each reads the XerFile and the parts of the
 // schedule that earlier steps made. The steps that copy texts bound them through `bounds`.
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -40,7 +41,11 @@ void build_udf_values(const XerFile& file, Schedule& s, TextBounds& bounds);
 void build_expenses(const XerFile& file, Schedule& s, TextBounds& bounds);
 // 11. Warnings for logic, calendars and WBS nodes that the file does not hold.
 void check_references(Schedule& s);
-// 12. The first three parse warnings of each calendar, into the schedule's warnings.
+// 12. The first three parse warnings of each calendar, into the schedule's warnings: the first
+// kListedCalendarWarnings of them, then one more that counts the rest, so that a file of many broken
+// calendars does not make the warnings long. Each calendar keeps all of its own.
+inline constexpr std::size_t kCalendarWarningsEach = 3;
+inline constexpr std::size_t kListedCalendarWarnings = 50;
 void collect_calendar_warnings(Schedule& s);
 
 }  // namespace norvo::builder

@@ -9,15 +9,6 @@
 namespace norvo::builder {
 namespace {
 
-bool is_removed_control(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
-
-// The end of the longest start of `text` of at most `limit` bytes that ends between characters.
-std::size_t cut_point(std::string_view text, std::size_t limit) {
-  std::size_t end = std::min(limit, text.size());
-  while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return end;
-}
-
 // Names of tables and fields as the warnings show them: bounded like a code, so that a crafted name
 // cannot make a warning long.
 std::string shown_name(std::string_view name) { return bound_text(name, 64, false).text; }
@@ -30,35 +21,6 @@ auto order_key(const TextPlace& p) {
 }
 
 }  // namespace
-
-BoundedText bound_text(std::string_view text, std::size_t limit, bool trim) {
-  BoundedText out;
-  std::string& s = out.text;
-  // Enough to find a character's start at the limit: what lies beyond is only counted, never copied.
-  const std::size_t room = limit + 4;
-  std::size_t left = 0;  // bytes after the removal (and, when trimming, the white space at the front)
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t j = i;
-    while (j < text.size() && !is_removed_control(static_cast<unsigned char>(text[j]))) ++j;
-    std::string_view run = text.substr(i, j - i);
-    if (trim && left == 0) {
-      const std::string_view t = trim_white_space(run);
-      run = t.empty() ? std::string_view() : run.substr(static_cast<std::size_t>(t.data() - run.data()));
-    }
-    if (s.size() < room) s.append(run.substr(0, room - s.size()));
-    left += run.size();
-    for (i = j; i < text.size() && is_removed_control(static_cast<unsigned char>(text[i])); ++i) ++out.removed;
-  }
-  if (left > limit) {
-    out.cut_from = left;
-    s.resize(cut_point(s, limit));
-  }
-  if (trim) {
-    const std::string_view t = trim_white_space(s);
-    if (t.size() != s.size()) s = std::string(t);
-  }
-  return out;
-}
 
 std::string TextBounds::bounded_slowly(std::string_view text, std::size_t limit, const TextPlace& place, bool trim) {
   BoundedText b = bound_text(text, limit, trim);
@@ -76,37 +38,48 @@ void TextBounds::keep_first() {
   if (notes_.size() > kListedBoundedTexts) notes_.resize(kListedBoundedTexts);
 }
 
+void TextBounds::note_made_equal(const TextPlace& first, const TextPlace& second) {
+  std::lock_guard lock(mutex_);
+  ++made_equal_;
+  if (equal_.size() < kListedBoundedTexts) equal_.emplace_back(first, second);
+}
+
+std::string TextBounds::place_text(const TextPlace& p) const {
+  switch (p.part) {
+    case TextPlace::Part::Header:
+      return "ERMHDR value " + uint_text(p.field);
+    case TextPlace::Part::TableName:
+      return "table " + uint_text(p.table + 1) + " name";
+    case TextPlace::Part::FieldName:
+      return shown_name(p.table_name) + " field " + uint_text(p.field + 1) + " name";
+    case TextPlace::Part::Value:
+      break;
+  }
+  // A row a connector wrote from another source's object is named as that source names it.
+  if (p.table < file_.origins.size())
+    if (std::optional<std::string> origin = file_.origins[p.table].place(p.row, p.field)) return std::move(*origin);
+  return shown_name(p.table_name) + " row " + uint_text(p.row + 1) + ", " + shown_name(p.field_name);
+}
+
 std::vector<std::string> TextBounds::warnings() {
   std::lock_guard lock(mutex_);
   keep_first();
   std::vector<std::string> out;
-  out.reserve(notes_.size() + 1);
+  out.reserve(notes_.size() + equal_.size() + 2);
   for (const Note& n : notes_) {
-    std::string w;
-    const TextPlace& p = n.place;
-    switch (p.part) {
-      case TextPlace::Part::Header:
-        w = "ERMHDR value " + uint_text(p.field);
-        break;
-      case TextPlace::Part::TableName:
-        w = "table " + uint_text(p.table + 1) + " name";
-        break;
-      case TextPlace::Part::FieldName:
-        w = shown_name(p.table_name) + " field " + uint_text(p.field + 1) + " name";
-        break;
-      case TextPlace::Part::Value:
-        w = shown_name(p.table_name) + " row " + uint_text(p.row + 1) + ", " + shown_name(p.field_name);
-        break;
-    }
-    w += ": ";
-    if (n.removed > 0) w += uint_text(n.removed) + " control characters removed";
-    if (n.removed > 0 && n.cut_from > 0) w += ", ";
-    if (n.cut_from > 0) w += "cut from " + uint_text(n.cut_from) + " to " + uint_text(n.kept) + " bytes";
-    out.push_back(std::move(w));
+    std::string w = place_text(n.place) + ": " + bounding_note(n.removed, n.cut_from, n.kept);
+    // One field of a source's object may fill two tables (a P6 project's Id is also its WBS node's code).
+    if (std::find(out.begin(), out.end(), w) == out.end()) out.push_back(std::move(w));
   }
   if (noted_ > notes_.size())
     out.push_back(uint_text(noted_ - notes_.size()) +
                   " more texts held control characters or were far longer than P6 allows, and were bounded alike");
+  for (const auto& [first, second] : equal_)
+    out.push_back(place_text(first) + " and " + place_text(second) +
+                  ": two Activity IDs of one project became equal when bounded");
+  if (made_equal_ > equal_.size())
+    out.push_back(uint_text(made_equal_ - equal_.size()) +
+                  " more pairs of Activity IDs of one project became equal when bounded");
   return out;
 }
 
@@ -120,9 +93,8 @@ std::optional<std::string> TextColumn::trimmed(const XerRow& row) const {
 }
 
 std::string TextColumn::noted(std::string_view value, const XerRow& row, bool trim) const {
-  TextPlace place = place_;
-  place.row = row.index();
-  return bounds_.bounded(value, limit_, place, trim);
+  bounded_.fetch_add(1, std::memory_order_relaxed);
+  return bounds_.bounded(value, limit_, place(row.index()), trim);
 }
 
 }  // namespace norvo::builder

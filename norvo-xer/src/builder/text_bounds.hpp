@@ -1,57 +1,22 @@
 #pragma once
-// Text that no P6 export carries, bounded where the builder copies it into the schedule, so that every
-// source (XER files and the tables the P6 connectors make) is bounded alike: control characters other
-// than tab, line feed and carriage return are removed, and a text far longer than P6 lets its field hold
-// is cut at a character's start. Every text bounded is noted by table, row and field; the notes become
-// the schedule's warnings. A plain text (short enough, no control character) costs one length compare
-// and one scan of its bytes.
+// Text that no P6 export carries, bounded where the builder copies it into the schedule by the text core's
+// one rule (norvo/text/text_bounds.hpp), so that every source (XER files and the tables the P6 connectors
+// make) is bounded alike. Every text bounded is noted by table, row and field (for a table written from
+// another source's objects, by the object and its field); the notes become the schedule's warnings.
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "builder/table_access.hpp"
+#include "norvo/text/text_bounds.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace norvo::builder {
-
-// The most bytes a field of each kind keeps, many times what P6 lets it hold (in characters of up to four
-// bytes each), so nothing an export carries is ever cut:
-// ids and codes (activity ids 40 characters, project, WBS and resource ids 20, P6's type codes fewer);
-inline constexpr std::size_t kCodeBytes = std::size_t{1} << 10;
-// names (activity and code value names 120 characters, WBS and resource names 100, calendar names fewer);
-inline constexpr std::size_t kNameBytes = std::size_t{4} << 10;
-// any other text the schedule keeps (user-field texts 255 characters, scheduling options, header values).
-inline constexpr std::size_t kTextBytes = std::size_t{64} << 10;
-
-// The warnings listed one by one; the rest are counted in one more.
-inline constexpr std::size_t kListedBoundedTexts = 50;
-
-// Whether the text needs no bounding: at most `limit` bytes and no control character other than tab, line
-// feed and carriage return.
-inline bool plain_text(std::string_view text, std::size_t limit) {
-  if (text.size() > limit) return false;
-  unsigned control = 0;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    control |= static_cast<unsigned>(c < 0x20 && c != '\t' && c != '\n' && c != '\r');
-  }
-  return control == 0;
-}
-
-// A text after bounding, and what bounding did to it.
-struct BoundedText {
-  std::string text;
-  std::size_t removed = 0;   // control characters taken out
-  std::size_t cut_from = 0;  // the bytes left after that, when they were cut to the limit; else 0
-};
-
-// The text with its control characters other than tab, line feed and carriage return removed and, when
-// still longer than `limit` bytes, cut to at most `limit` at the start of a character; `trim`: the result
-// trimmed of white space again (for the fields that are kept trimmed).
-BoundedText bound_text(std::string_view text, std::size_t limit, bool trim);
 
 // Where a bounded text stood. `table` is the table's place in the file (the header: none), `row` the
 // row's place in its table, `field` the field's place in the table's field list (in the header: the value's
@@ -81,7 +46,10 @@ class TextBounds {
   std::size_t table_place(const XerTable& table) const {
     return static_cast<std::size_t>(&table - file_.tables.data());
   }
-  // The warnings, in file order.
+  // Notes that bounding made the texts of two places equal where the rows must tell them apart (the
+  // Activity IDs of one project); taken from one thread, in file order of the second place.
+  void note_made_equal(const TextPlace& first, const TextPlace& second);
+  // The warnings: the bounded texts in file order, then the texts bounding made equal.
   std::vector<std::string> warnings();
 
  private:
@@ -93,11 +61,15 @@ class TextBounds {
   };
   std::string bounded_slowly(std::string_view text, std::size_t limit, const TextPlace& place, bool trim);
   void keep_first();
+  // Where a text stood, as the warnings name it.
+  std::string place_text(const TextPlace& place) const;
 
   const XerFile& file_;
   std::mutex mutex_;
   std::vector<Note> notes_;
   std::size_t noted_ = 0;
+  std::vector<std::pair<TextPlace, TextPlace>> equal_;  // the first kListedBoundedTexts made equal
+  std::size_t made_equal_ = 0;
 };
 
 // A text field of one table, located by name once like a Column, whose texts are bounded as they are
@@ -119,6 +91,16 @@ class TextColumn {
   }
   // The value trimmed of white space (none when that leaves nothing), bounded.
   std::optional<std::string> trimmed(const XerRow& row) const;
+  // The value as written, not bounded.
+  std::string_view value(const XerRow& row) const { return column_.value(row); }
+  // Where the value of a row stands.
+  TextPlace place(std::size_t row) const {
+    TextPlace p = place_;
+    p.row = row;
+    return p;
+  }
+  // How many values bounding changed so far.
+  std::size_t bounded_values() const { return bounded_.load(std::memory_order_relaxed); }
 
  private:
   std::string noted(std::string_view value, const XerRow& row, bool trim) const;
@@ -127,6 +109,7 @@ class TextColumn {
   std::size_t limit_;
   TextBounds& bounds_;
   TextPlace place_;
+  mutable std::atomic<std::size_t> bounded_{0};
 };
 
 }  // namespace norvo::builder

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "norvo/json/messages.hpp"
+#include "norvo/text/ascii.hpp"
 #include "norvo/text/number.hpp"
 
 namespace norvo::json {
@@ -21,13 +22,6 @@ constexpr std::string_view kExpectedValue = "expected value";
 constexpr std::string_view kInvalidNumber = "invalid number";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Length of the well-formed UTF-8 sequence starting at s[i] (a byte >= 0x80), or 0 when it is not one
 // (overlong forms, surrogates and code points above U+10FFFF are not well formed).
@@ -383,7 +377,7 @@ Status JsonTextReader::scan_string(std::string* out) {
       v = 0;
       bool ok = true;
       for (int k = 0; k < 4; ++k) {
-        const int h = hex_value(text_[pos_ + static_cast<std::size_t>(k)]);
+        const int h = hex_digit_value(text_[pos_ + static_cast<std::size_t>(k)]);
         if (h < 0) ok = false;
         v = v * 16 + static_cast<uint32_t>(h < 0 ? 0 : h);
       }

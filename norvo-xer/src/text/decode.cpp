@@ -98,20 +98,10 @@ void append_decoded_windows1252(std::string_view bytes, std::string& out) {
   }
 }
 
-namespace {
-
-template <void (*kAppend)(std::string_view, std::string&)>
-std::string decoded(std::string_view bytes) {
+std::string decode_utf8_lossy(std::string_view bytes) {
   std::string out;
-  kAppend(bytes, out);
+  append_decoded_utf8_lossy(bytes, out);
   return out;
 }
-
-}  // namespace
-
-std::string decode_utf8_lossy(std::string_view bytes) { return decoded<append_decoded_utf8_lossy>(bytes); }
-std::string decode_utf16le(std::string_view bytes) { return decoded<append_decoded_utf16le>(bytes); }
-std::string decode_utf16be(std::string_view bytes) { return decoded<append_decoded_utf16be>(bytes); }
-std::string decode_windows1252(std::string_view bytes) { return decoded<append_decoded_windows1252>(bytes); }
 
 }  // namespace norvo

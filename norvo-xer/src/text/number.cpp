@@ -216,11 +216,6 @@ void append_zero_padded(std::string& out, uint64_t value, unsigned width) {
   out.append(buf, res.ptr);
 }
 
-std::string payload_number_text(double value) {
-  std::string s;
-  append_payload_number(s, value);
-  return s;
-}
 std::string plain_number_text(double value) {
   std::string s;
   append_plain_number(s, value);

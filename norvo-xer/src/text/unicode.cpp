@@ -90,14 +90,6 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-std::size_t utf8_length(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++count) {
-    i += static_cast<unsigned char>(text[i]) < 0x80 ? 1 : utf8_next(text, i).length;
-  }
-  return count;
-}
-
 std::string_view utf8_prefix(std::string_view text, std::size_t count) {
   std::size_t i = 0;
   for (std::size_t k = 0; k < count && i < text.size(); ++k) {

@@ -282,14 +282,6 @@ void join_pieces(XerFile& file, std::vector<PieceResult>& results) {
 
 }  // namespace
 
-DecodedText decode_xer_text(std::string_view bytes) {
-  const DetectedEncoding d = detect_encoding(bytes);
-  DecodedText out;
-  out.encoding = d.label;
-  append_decoded(d.decoder, d.bytes, out.text);
-  return out;
-}
-
 std::string_view xer_error_text(XerError error) {
   switch (error) {
     case XerError::FileEmpty:

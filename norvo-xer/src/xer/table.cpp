@@ -349,15 +349,4 @@ std::string_view xer_row_field(const XerRow& row, std::string_view field) {
   return row[*pos];
 }
 
-std::vector<std::pair<std::string, std::string>> filled_fields(const XerRow& row) {
-  const auto& fields = row.table().fields();
-  const std::size_t n = std::min(fields.size(), row.size());
-  std::vector<std::pair<std::string, std::string>> out;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::string_view v = row[i];
-    if (!v.empty()) out.emplace_back(fields[i], std::string(v));
-  }
-  return out;
-}
-
 }  // namespace norvo

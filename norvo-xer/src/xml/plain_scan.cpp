@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "norvo/text/ascii.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/xml/xml.hpp"
 #include "walk_state.hpp"
@@ -97,15 +98,6 @@ class Scanner {
     values_.reserve(kMostAttributes);
   }
 
-  void run() {
-    skip_white();
-    if (p_ == end_) throw GiveUp{};
-    start_tag();
-    elements();
-    skip_white();
-    if (p_ != end_) throw GiveUp{};
-  }
-
   // The text as the content of an element of this name, whose tags are not in it.
   void run_content(std::string_view root) {
     const std::string_view none;
@@ -117,7 +109,6 @@ class Scanner {
     check();
     base_ = root.size() + 2;
     open_.push_back(root);
-    wrapped_ = true;
     elements();
     if (p_ != end_) throw GiveUp{};
     walk_.end(root, at(p_) + root.size() + 3);
@@ -127,8 +118,7 @@ class Scanner {
  private:
   std::size_t at(const char* q) const { return base_ + static_cast<std::size_t>(q - begin_); }
 
-  // The elements and text inside the root, up to its end tag, or to the end of the text for the
-  // element the text is the content of.
+  // The elements and text of the content, up to the end of the text.
   void elements() {
     while (!open_.empty()) {
       text();
@@ -214,16 +204,9 @@ class Scanner {
     if (digits.empty() || digits.size() > kMostReferenceDigits) throw GiveUp{};
     uint32_t code = 0;
     for (char d : digits) {
-      uint32_t v;
-      if (d >= '0' && d <= '9')
-        v = static_cast<uint32_t>(d - '0');
-      else if (hex && d >= 'a' && d <= 'f')
-        v = static_cast<uint32_t>(d - 'a' + 10);
-      else if (hex && d >= 'A' && d <= 'F')
-        v = static_cast<uint32_t>(d - 'A' + 10);
-      else
-        throw GiveUp{};
-      code = code * (hex ? 16 : 10) + v;
+      const int v = hex ? hex_digit_value(d) : (d >= '0' && d <= '9' ? d - '0' : -1);
+      if (v < 0) throw GiveUp{};
+      code = code * (hex ? 16 : 10) + static_cast<uint32_t>(v);
     }
     const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
                          (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
@@ -242,7 +225,7 @@ class Scanner {
     for (;;) {
       p_ = text_run_end(p_);
       if (p_ == end_) {
-        if (!wrapped_ || open_.size() != 1) throw GiveUp{};
+        if (open_.size() != 1) throw GiveUp{};
         flush(p_);
         check();
         return;
@@ -383,7 +366,7 @@ class Scanner {
       skip_white();
       if (p_ == end_ || *p_ != '>') throw GiveUp{};
     }
-    if (wrapped_ && open_.size() == 1) throw GiveUp{};
+    if (open_.size() == 1) throw GiveUp{};
     ++p_;
     open_.pop_back();
     walk_.end(element, at(p_));
@@ -392,7 +375,6 @@ class Scanner {
 
   const char* begin_;
   std::size_t base_ = 0;  // where the text begins in the document
-  bool wrapped_ = false;  // the text is the content of open_[0]
   const char* p_;
   const char* end_;
   detail::WalkState walk_;
@@ -403,18 +385,6 @@ class Scanner {
 };
 
 }  // namespace
-
-bool walk_plain(std::string_view text, Walker& walker, const ParseOptions& options) {
-  if (text.size() > options.max_input_bytes) return false;
-  try {
-    Scanner(text, walker, options).run();
-    return true;
-  } catch (const GiveUp&) {
-    return false;
-  } catch (const std::exception&) {
-    return false;  // out of memory, or a walker's own fault: expat's reading words it
-  }
-}
 
 bool walk_plain_content(std::string_view content, std::string_view root, Walker& walker, const ParseOptions& options) {
   if (content.size() > options.max_input_bytes || 2 * root.size() + 5 > options.max_input_bytes - content.size())

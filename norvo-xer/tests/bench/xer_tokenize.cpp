@@ -6,10 +6,13 @@
 // ((input + reader_extra) / file size) and result_MB (what the XerFile's tables hold).
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "norvo/test_support/memory_probe.hpp"
 #include "norvo/test_support/xer_generator.hpp"
+#include "norvo/xer/decoding.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace {
@@ -61,8 +64,13 @@ void BM_ReadXerTablesWindows1252(benchmark::State& state) { read_tables(state, w
 void BM_DecodeXerTextWindows1252(benchmark::State& state) {
   const std::string& bytes = windows1252_xer();
   for (auto _ : state) {
-    norvo::DecodedText text = norvo::decode_xer_text(bytes);
-    benchmark::DoNotOptimize(text.text.data());
+    // The reader's decoding: piece by piece, each piece read and dropped.
+    std::size_t decoded = 0;
+    norvo::for_each_decoded_piece(norvo::detect_encoding(bytes), [&](std::string_view piece) {
+      decoded += piece.size();
+      return true;
+    });
+    benchmark::DoNotOptimize(decoded);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }

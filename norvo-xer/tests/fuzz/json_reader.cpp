@@ -3,12 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "norvo/json/read_values.hpp"
 #include "norvo/json/reader.hpp"
 #include "norvo/json/writer.hpp"
+#include "norvo/model/record_engine.hpp"
 #include "norvo/text/datetime_text.hpp"
 
 namespace {
@@ -42,7 +43,7 @@ Status walk(JsonTextReader& r, uint8_t selector) {
       return norvo::ok_status();
     }
     case 2: {
-      auto v = norvo::json::read_opt_datetime(r);
+      auto v = norvo::records::read_value<std::optional<norvo::LocalDateTime>>(r);
       if (!v) return v.take_error();
       if (*v) {
         auto again = norvo::parse_payload_datetime(norvo::payload_datetime_text(**v));

@@ -1,5 +1,6 @@
-// Any text: the plain scanner either gives up or gives exactly the calls expat's walk gives, with the
-// same texts, ranges and trees; it never reads a text expat refuses.
+// Any text, as the content of an element of its own: the plain scanner either gives up or gives exactly
+// the calls expat's walk of the whole element gives, with the same texts, ranges and trees; it never reads
+// a text expat refuses.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,16 +14,12 @@ using norvo::xml_test::Recorder;
 using namespace norvo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
   xml::ParseOptions options;
   options.max_depth = 8;
-  // A text beginning "!" is read as the content of an element of its own.
-  const bool content = !text.empty() && text[0] == '!';
-  if (content) text.remove_prefix(1);
   Recorder plain;
-  if (!(content ? xml::walk_plain_content(text, "chunk", plain, options) : xml::walk_plain(text, plain, options)))
-    return 0;
-  const std::string whole = content ? "<chunk>" + std::string(text) + "</chunk>" : std::string(text);
+  if (!xml::walk_plain_content(text, "chunk", plain, options)) return 0;
+  const std::string whole = "<chunk>" + std::string(text) + "</chunk>";
   Recorder expat;
   if (!xml::walk_document(whole, expat, options).ok()) std::abort();  // read a text expat refuses
   if (plain.events != expat.events) std::abort();

@@ -485,7 +485,7 @@ const MODULE_SPECS = [
   },
 ] as const satisfies readonly ModuleSpec[];
 
-/** The id of a catalogue module; a route's id is checked with `isModuleId`. */
+/** The id of a catalogue module; a route's id is looked up with `findModule`. */
 export type ModuleId = (typeof MODULE_SPECS)[number]["id"];
 
 export interface ModuleRecord extends Omit<ModuleSpec, "id"> {
@@ -502,10 +502,6 @@ export const PAGE_MODULE_IDS: readonly ModuleId[] = MODULES.filter((m) => m.hasP
 
 /** The modules with a Power BI page project of their own. */
 export const POWERBI_PAGE_MODULES: readonly ModuleId[] = MODULES.filter((m) => m.powerBi === true).map((m) => m.id);
-
-export function isModuleId(id: string): id is ModuleId {
-  return MODULES.some((m) => m.id === id);
-}
 
 export function findModule(id: string): ModuleRecord | undefined {
   return MODULES.find((m) => m.id === id);

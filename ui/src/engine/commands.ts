@@ -55,6 +55,11 @@ export interface ProjectArgs {
   projectId: number;
 }
 
+/** A reply of a command that stored names or texts: what was removed or cut from them, when anything was. */
+export interface StoredTextWarnings {
+  warnings?: string[];
+}
+
 function command<A, R>(): CommandSpec<A, R> {
   return {} as CommandSpec<A, R>;
 }
@@ -79,11 +84,20 @@ export const COMMANDS = {
   connection_status: command<NoArgs, ConnectionStatus>(),
   versions: command<ProjectArgs, unknown>(),
   list_runs: untyped(),
-  // Baselines.
-  baseline_create: command<ProjectArgs & { name: string; notes: string; approved: boolean }, { id: number; datasetId: number }>(),
-  baseline_update: command<{ id: number; name?: string; notes?: string; approved?: boolean }, { ok: boolean }>(),
+  // Baselines. A reply's `warnings`, when present, say what was removed or cut from the names and notes stored.
+  baseline_create: command<
+    ProjectArgs & { name: string; notes: string; approved: boolean },
+    { id: number; datasetId: number } & StoredTextWarnings
+  >(),
+  baseline_update: command<
+    { id: number; name?: string; notes?: string; approved?: boolean },
+    { ok: boolean } & StoredTextWarnings
+  >(),
   baseline_delete: command<{ id: number }, { deleted: number }>(),
-  baseline_register: command<ProjectArgs & { sourceDatasetId: number; sourceProjectId: number; name?: string }, { id: number }>(),
+  baseline_register: command<
+    ProjectArgs & { sourceDatasetId: number; sourceProjectId: number; name?: string },
+    { id: number } & StoredTextWarnings
+  >(),
   baseline_import_p6: command<ProjectArgs & { baselineProjectId: number }, { datasetId: number; projectId: number }>(),
   // Analyses.
   schedule_health: command<ProjectArgs & { thresholds: Thresholds | null }, HealthReport>(),
@@ -106,12 +120,12 @@ export const COMMANDS = {
   // Scenarios.
   scenario_save: command<
     ProjectArgs & { id?: number; name: string; description: string; kind: string; edits: Edit[]; events: DelayEvent[] },
-    { id: number; version: number }
+    { id: number; version: number } & StoredTextWarnings
   >(),
   scenario_list: command<ProjectArgs, SavedScenarioRow[]>(),
   scenario_get: command<{ id: number }, SavedScenario>(),
   scenario_delete: command<{ id: number }, { ok: boolean }>(),
-  scenario_duplicate: command<{ id: number; name?: string }, { id: number; version: number }>(),
+  scenario_duplicate: command<{ id: number; name?: string }, { id: number; version: number } & StoredTextWarnings>(),
   scenario_restore: command<{ id: number; version: number }, { id: number; version: number }>(),
   scenario_run: command<
     | (ProjectArgs & { edits: Edit[]; name: string; record?: boolean })

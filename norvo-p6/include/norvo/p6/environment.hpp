@@ -59,9 +59,6 @@ std::vector<uint64_t> version_sort_key(std::string_view version);
 // The aliases of a bootstrap file's text, in document order; text that is not XML gives none.
 std::vector<DatabaseAlias> read_database_aliases(std::string_view text);
 
-// A path as UTF-8 text, every sequence that is not UTF-8 replaced by U+FFFD.
-std::string path_display_text(const std::filesystem::path& path);
-
 // The text without any U+FEFF at its start.
 std::string_view strip_leading_boms(std::string_view text);
 

@@ -4,6 +4,7 @@
 
 #include "norvo/analytics/overview.hpp"
 #include "norvo/analytics/p6_dates.hpp"
+#include "norvo/text/datetime.hpp"
 #include "norvo/text/datetime_span.hpp"
 
 namespace norvo::analytics {
@@ -13,10 +14,6 @@ namespace {
 constexpr size_t kMaxCurvePoints = 600;
 constexpr size_t kMaxMilestones = 12;
 constexpr int kMaxWbsClimb = 200;
-
-LocalDate next_month(const LocalDate& d) {
-  return d.month == 12 ? LocalDate{d.year + 1, 1, 1} : LocalDate{d.year, static_cast<uint8_t>(d.month + 1), 1};
-}
 
 LocalDate add_days(const LocalDate& d, int64_t days) { return civil_from_days(days_from_civil(d) + days); }
 

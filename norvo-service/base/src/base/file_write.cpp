@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "norvo/text/folder_sync.hpp"
+
 namespace norvo::base {
 
 namespace fs = std::filesystem;
@@ -85,6 +87,7 @@ Status replace_file(const fs::path& target, std::string_view bytes, FileAccess a
   if (sync == FileSync::Flush && ::fsync(fd) != 0) return fail(errno, true);
   if (::close(fd) != 0) return fail(errno, false);
   if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno, false);
+  if (sync == FileSync::Flush) return sync_folder(target.parent_path(), failed_errno);
   return ok_status();
 }
 

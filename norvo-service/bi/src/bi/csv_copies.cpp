@@ -8,10 +8,10 @@
 #include <unordered_map>
 
 #include "norvo/base/file_write.hpp"
-#include "norvo/base/text_util.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/published.hpp"
 #include "norvo/text/number.hpp"
+#include "norvo/text/path_text.hpp"
 #include "norvo/text/unicode.hpp"
 
 namespace norvo::bi {
@@ -48,10 +48,10 @@ Status bi_replace_csv(const std::filesystem::path& folder, std::string_view tabl
     last = base::replace_file(target, content, base::FileAccess::Private, &err);
     if (last) return last;
     if (!csv_error_means_held_open(err))
-      return Error(base::display_to_string(target) + " could not be written: " + last.error().text());
+      return Error(path_display_text(target) + " could not be written: " + last.error().text());
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
   }
-  return Error(base::display_to_string(target) + std::string(kCsvInUse) + last.error().text());
+  return Error(path_display_text(target) + std::string(kCsvInUse) + last.error().text());
 }
 
 bool csv_copy_failed_for_good(const Error& error) { return error.message.find(kCsvInUse) == std::string::npos; }

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <map>
 
-#include "norvo/base/text_util.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/csv_copies.hpp"
 #include "norvo/bi/publish_lookups.hpp"
@@ -19,6 +18,7 @@
 #include "norvo/core/store.hpp"
 #include "norvo/model/schedule_queries.hpp"
 #include "norvo/text/number.hpp"
+#include "norvo/text/path_text.hpp"
 #include "norvo/wire/health_json.hpp"
 #include "norvo/wire/reply_values.hpp"
 #include "norvo/xer/values.hpp"
@@ -219,8 +219,8 @@ Result<nlohmann::json> bi_publish_project(core::Service& service, int64_t datase
   const double elapsed_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return nlohmann::json{{"pk", pk},
-                        {"db", base::display_to_string(bi_db_path(service.data_dir))},
-                        {"dataFolder", base::display_to_string(folder)},
+                        {"db", path_display_text(bi_db_path(service.data_dir))},
+                        {"dataFolder", path_display_text(folder)},
                         {"rows", wire::json_object_from_value_map(rows)},
                         {"warnings", wire::json_string_array(warnings)},
                         {"syncedAt", synced_at},

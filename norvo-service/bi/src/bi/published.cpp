@@ -2,11 +2,11 @@
 
 #include <unordered_set>
 
-#include "norvo/base/text_util.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/bi/csv_copies.hpp"
 #include "norvo/bi/publish.hpp"
 #include "norvo/core/datasets.hpp"
+#include "norvo/text/path_text.hpp"
 
 namespace norvo::bi {
 
@@ -137,7 +137,7 @@ Result<nlohmann::json> bi_publish_all(core::Service& service) {
   }
   auto keys = bi_published_keys(service);
   if (!keys) return keys.take_error();
-  return nlohmann::json{{"folder", base::display_to_string(bi_data_path(service.data_dir, kBiAllFolder))},
+  return nlohmann::json{{"folder", path_display_text(bi_data_path(service.data_dir, kBiAllFolder))},
                         {"projects", keys->size()},
                         {"newlySynced", newly},
                         {"warnings", warnings}};

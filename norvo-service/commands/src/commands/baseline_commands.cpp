@@ -4,6 +4,7 @@
 #include "norvo/base/args.hpp"
 #include "norvo/base/clock.hpp"
 #include "norvo/base/sqlite.hpp"
+#include "norvo/base/stored_texts.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/baselines.hpp"
 #include "norvo/core/cache.hpp"
@@ -15,9 +16,11 @@
 #include "norvo/core/service.hpp"
 #include "norvo/model/extract.hpp"
 #include "norvo/model/schedule_queries.hpp"
+#include "norvo/text/text_bounds.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
+#include "stored_text_warnings.hpp"
 
 namespace norvo::commands::handlers {
 
@@ -96,8 +99,10 @@ Result<wire::Reply> baseline_create(Call& call, const Json& args) {
   if (!project_key_text) return project_key_text.take_error();
   const std::string key = std::move(*project_key_text);
   const Schedule snapshot = extract_project_schedule(*project->schedule, project_id);
-  const auto given = opt_str(args, "name");
+  base::StoredTexts texts;
+  const auto given = texts.bounded_optional(opt_str(args, "name"), kNameBytes, "name");
   const std::string name = given && !trim_white_space(*given).empty() ? *given : base::now_minute_label();
+  const auto notes = texts.bounded_optional(opt_str(args, "notes"), kTextBytes, "notes");
   auto label = core::dataset_label(service, project->dataset_id, project_id);
   if (!label) return label.take_error();
 
@@ -109,14 +114,14 @@ Result<wire::Reply> baseline_create(Call& call, const Json& args) {
   auto snapshot_id = core::store_insert_dataset(**store, "baseline", name, snapshot, std::nullopt);
   if (!snapshot_id) return snapshot_id.take_error();
   const auto user = core::current_user(service);
-  auto id = core::store_insert_baseline(**store, key, *snapshot_id, project_id, name, "norvo-snapshot",
-                                        opt_str(args, "notes"), user, *label);
+  auto id =
+      core::store_insert_baseline(**store, key, *snapshot_id, project_id, name, "norvo-snapshot", notes, user, *label);
   if (!id) return id.take_error();
   if (flag(args, "approved"))
     if (Status st = core::store_update_baseline(**store, *id, std::nullopt, std::nullopt, true); !st)
       return st.take_error();
   if (Status st = tx->commit(); !st) return st.take_error();
-  return wire::record_reply(CreatedBaseline{.id = *id, .dataset_id = *snapshot_id});
+  return with_stored_text_warnings(wire::record_reply(CreatedBaseline{.id = *id, .dataset_id = *snapshot_id}), texts);
 }
 
 Result<wire::Reply> baseline_update(Call& call, const Json& args) {
@@ -124,11 +129,12 @@ Result<wire::Reply> baseline_update(Call& call, const Json& args) {
   if (!store) return store.take_error();
   auto id = arg_int(args, "id");
   if (!id) return id.take_error();
-  if (Status st = core::store_update_baseline(**store, *id, opt_str(args, "name"), opt_str(args, "notes"),
-                                              opt_bool(args, "approved"));
-      !st)
+  base::StoredTexts texts;
+  const auto name = texts.bounded_optional(opt_str(args, "name"), kNameBytes, "name");
+  const auto notes = texts.bounded_optional(opt_str(args, "notes"), kTextBytes, "notes");
+  if (Status st = core::store_update_baseline(**store, *id, name, notes, opt_bool(args, "approved")); !st)
     return st.take_error();
-  return core::written_done_reply();
+  return with_stored_text_warnings(core::written_done_reply(), texts);
 }
 
 Result<wire::Reply> baseline_delete(Call& call, const Json& args) {
@@ -174,14 +180,15 @@ Result<wire::Reply> baseline_register(Call& call, const Json& args) {
     if (!project_key_text) return project_key_text.take_error();
     key = std::move(*project_key_text);
   }
-  const std::string name = opt_str(args, "name").value_or(*label);
+  base::StoredTexts texts;
+  const std::string name = texts.bounded_optional(opt_str(args, "name"), kNameBytes, "name").value_or(*label);
   auto store = service.store.lock();
   if (!store) return store.take_error();
   const auto user = core::current_user(service);
   auto id = core::store_insert_baseline(**store, key, *source_dataset, *source_project, name, "dataset", std::nullopt,
                                         user, *label);
   if (!id) return id.take_error();
-  return wire::record_reply(RegisteredBaseline{.id = *id});
+  return with_stored_text_warnings(wire::record_reply(RegisteredBaseline{.id = *id}), texts);
 }
 
 Result<wire::Reply> baseline_import_p6(Call& call, const Json& args) {

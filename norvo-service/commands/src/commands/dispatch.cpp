@@ -151,8 +151,6 @@ const Entry* find_entry(std::string_view name) {
 
 const std::array<std::string_view, kCommandCount>& command_names() { return kNames; }
 
-bool is_command_name(std::string_view name) { return find_entry(name) != nullptr; }
-
 Result<wire::Reply> dispatch_command(core::Service& service, const ShellContext& shell, std::string_view cmd,
                                      const Json& args) {
   const Entry* entry = find_entry(cmd);

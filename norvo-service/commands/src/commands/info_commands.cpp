@@ -1,9 +1,9 @@
 // settings_get, settings_set, app_info, launch_context, and the run listings list_runs, mc_runs and
 // mc_run_result.
 #include "handlers.hpp"
-#include "norvo/base/text_util.hpp"
 #include "norvo/core/runs.hpp"
 #include "norvo/core/settings.hpp"
+#include "norvo/text/path_text.hpp"
 #include "norvo/wire/launch_json.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
@@ -62,9 +62,9 @@ Result<wire::Reply> app_info(Call& call, const Json&) {
   return wire::record_reply(
       AppInfo{.version = kProgramVersion,
               .engine_version = std::string(core::kEngineVersion),
-              .data_dir = base::display_to_string(s.data_dir),
+              .data_dir = path_display_text(s.data_dir),
               .platform = platform_name(),
-              .exe_path = s.exe_path ? std::optional(base::display_to_string(*s.exe_path)) : std::nullopt});
+              .exe_path = s.exe_path ? std::optional(path_display_text(*s.exe_path)) : std::nullopt});
 }
 
 Result<wire::Reply> launch_context(Call& call, const Json&) {

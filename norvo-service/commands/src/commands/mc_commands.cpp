@@ -47,7 +47,7 @@ namespace {
 
 struct Prepared {
   core::BuiltMcConfig built;
-  std::shared_ptr<const base::PreparedRun> run;
+  std::shared_ptr<const wire::PreparedRun> run;
   int64_t dataset_id = 0;
   int64_t project_id = 0;
 };
@@ -68,7 +68,7 @@ Json config_argument(const Json& args) {
 }
 
 // The job's thread: the simulation, then the outcome stored and recorded.
-void run_mc_job(core::Service& service, std::shared_ptr<core::McJob> job, std::shared_ptr<const base::PreparedRun> run,
+void run_mc_job(core::Service& service, std::shared_ptr<core::McJob> job, std::shared_ptr<const wire::PreparedRun> run,
                 wire::McConfig config, int64_t project_id, std::stop_token stop) {
   core::McOutcome outcome = std::string(core::kStoppedUnexpectedly);
   try {

@@ -2,6 +2,7 @@
 #include "handlers.hpp"
 #include "norvo/p6/environment.hpp"
 #include "norvo/p6/registration.hpp"
+#include "norvo/text/path_text.hpp"
 #include "norvo/wire/launch_json.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
@@ -10,7 +11,7 @@ namespace norvo::commands::handlers {
 
 namespace {
 
-Json path_json(const std::filesystem::path& path) { return Json(p6::path_display_text(path)); }
+Json path_json(const std::filesystem::path& path) { return Json(path_display_text(path)); }
 Json opt_path_json(const std::optional<std::filesystem::path>& path) { return path ? path_json(*path) : Json(nullptr); }
 
 // One installation's registration: its report, or why it failed.
@@ -106,8 +107,8 @@ Result<wire::Reply> registration(Call& call, const Json& args, bool registering)
     launch = *prepared;
     exe = launch->exe;
   }
-  const std::string exe_text = p6::path_display_text(exe);
-  const std::string dir_text = p6::path_display_text(exe.parent_path());
+  const std::string exe_text = path_display_text(exe);
+  const std::string dir_text = path_display_text(exe.parent_path());
   Json results = Json::array();
   for (const auto& inst : installations()) {
     if (!inst.config_exists) continue;

@@ -131,10 +131,6 @@ Result<PlannerRequest> read_request(const Json& args) {
   return request;
 }
 
-Result<wire::LevelConfig> read_level_config(core::Service& service, const PlannerRequest& request) {
-  return core::read_level_config(service, request.config);
-}
-
 Json copy_or_empty(const Json& value) { return value.is_null() ? Json::object() : value; }
 
 }  // namespace
@@ -149,7 +145,7 @@ Result<wire::Reply> resource_level(Call& call, const Json& args) {
   core::Service& service = call.service;
   auto request = read_request(args);
   if (!request) return request.take_error();
-  auto config = read_level_config(service, *request);
+  auto config = core::read_level_config(service, request->config);
   if (!config) return config.take_error();
   auto prepared = core::prepare_run_schedule(service, request->dataset_id, request->project_id);
   if (!prepared) return prepared.take_error();

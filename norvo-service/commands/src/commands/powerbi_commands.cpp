@@ -1,12 +1,12 @@
 // The Power BI commands: publish one project, the published list with the folders, and unpublish.
 // Publishing itself lives behind the service's ports.
 #include "handlers.hpp"
-#include "norvo/base/text_util.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/settings.hpp"
+#include "norvo/text/path_text.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
 
@@ -51,8 +51,8 @@ namespace {
 Result<wire::Reply> status_reply(core::Service& service) {
   auto published = service.ports.bi_published_list(service);
   if (!published) return published.take_error();
-  return wire::record_reply(PublishStatus{.db_path = base::display_to_string(bi::bi_db_path(service.data_dir)),
-                                          .root = base::display_to_string(core::pbi_output_root(service)),
+  return wire::record_reply(PublishStatus{.db_path = path_display_text(bi::bi_db_path(service.data_dir)),
+                                          .root = path_display_text(core::pbi_output_root(service)),
                                           .published = std::move(*published)});
 }
 

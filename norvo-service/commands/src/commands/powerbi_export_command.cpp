@@ -1,7 +1,6 @@
 // powerbi_export: re-read a live dataset when asked, publish the project, write (or keep) its Power
 // BI project with the generator and open the project folder.
 #include "handlers.hpp"
-#include "norvo/base/text_util.hpp"
 #include "norvo/bi/bi_database.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/commands/file_access.hpp"
@@ -13,6 +12,7 @@
 #include "norvo/core/replies.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/pbip/project_writer.hpp"
+#include "norvo/text/path_text.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
 
@@ -120,7 +120,7 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
     if (!all) return all.take_error();
     auto label = service.ports.bi_project_label(service, bi::bi_project_key(dataset_id, project_id));
     if (!label) return label.take_error();
-    const std::string folder = base::display_to_string(bi::bi_data_path(service.data_dir, "_all"));
+    const std::string folder = path_display_text(bi::bi_data_path(service.data_dir, "_all"));
     written = pbip::pbip_write_master(root, *label, folder, rebuild);
     master = MasterExport{.all_projects = std::move(*all), .default_project = *label};
   } else {
@@ -133,7 +133,7 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
         break;
       }
     const std::string folder =
-        base::display_to_string(bi::bi_data_path(service.data_dir, bi::bi_project_key(dataset_id, project_id)));
+        path_display_text(bi::bi_data_path(service.data_dir, bi::bi_project_key(dataset_id, project_id)));
     written = pbip::pbip_write_module(root, label, module ? std::optional<std::string_view>(*module) : std::nullopt,
                                       folder, rebuild);
   }
@@ -142,8 +142,8 @@ Result<Json> powerbi_export(Call& call, const Json& args) {
   (void)core::pbip_remember_folder(service, written->folder);
 
   // Power BI Desktop is a Windows program: here the project folder is handed to the desktop.
-  ExportedProject exported{.pbip = base::display_to_string(written->pbip_file),
-                           .folder = base::display_to_string(written->folder),
+  ExportedProject exported{.pbip = path_display_text(written->pbip_file),
+                           .folder = path_display_text(written->folder),
                            .created = written->created,
                            .pages = written->pages,
                            .opened = false,

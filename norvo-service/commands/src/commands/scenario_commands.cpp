@@ -2,6 +2,7 @@
 // context. The store lock is taken around each store operation only, never while a scenario runs.
 #include "handlers.hpp"
 #include "norvo/base/args.hpp"
+#include "norvo/base/stored_texts.hpp"
 #include "norvo/commands/args.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/datasets.hpp"
@@ -14,12 +15,14 @@
 #include "norvo/core/service.hpp"
 #include "norvo/planning/scenario_run.hpp"
 #include "norvo/text/number.hpp"
+#include "norvo/text/text_bounds.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/wire/delay_event.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
 #include "norvo/wire/stored_records_json.hpp"
 #include "scenario_input.hpp"
+#include "stored_text_warnings.hpp"
 
 namespace norvo::commands::handlers {
 
@@ -93,9 +96,11 @@ Result<wire::Reply> scenario_save(Call& call, const Json& args) {
   auto project_key_text = core::project_key(service, *project);
   if (!project_key_text) return project_key_text.take_error();
   const std::string key = std::move(*project_key_text);
+  base::StoredTexts texts;
   const auto name = opt_str(args, "name");
-  const std::string trimmed = name ? std::string(trim_white_space(*name)) : std::string();
+  const std::string trimmed = name ? texts.bounded(*name, kNameBytes, "name", true) : std::string();
   if (trimmed.empty()) return Error("give the scenario a name");
+  const std::string kind = texts.bounded(opt_str(args, "kind").value_or("what-if"), kCodeBytes, "kind");
   const Json payload = wire::edits_and_events_to_json(lists->edits, lists->events);
 
   auto store = service.store.lock();
@@ -108,12 +113,12 @@ Result<wire::Reply> scenario_save(Call& call, const Json& args) {
     if (existing->project_key != key)
       return Error("scenario " + int_text(*id) + " belongs to another project (" + existing->project_key + ")");
   }
+  const auto description = texts.bounded_optional(opt_str(args, "description"), kTextBytes, "description");
   const auto user = core::current_user(service);
-  auto saved = core::store_save_scenario(**store, id, key, project->dataset_id, project->project_id,
-                                         opt_str(args, "kind").value_or("what-if"), trimmed,
-                                         opt_str(args, "description"), payload, user);
+  auto saved = core::store_save_scenario(**store, id, key, project->dataset_id, project->project_id, kind, trimmed,
+                                         description, payload, user);
   if (!saved) return saved.take_error();
-  return saved_reply(saved->first, saved->second);
+  return with_stored_text_warnings(saved_reply(saved->first, saved->second), texts);
 }
 
 Result<Json> scenario_list(Call& call, const Json& args) {
@@ -173,11 +178,12 @@ Result<wire::Reply> scenario_duplicate(Call& call, const Json& args) {
     if (!loaded) return loaded.take_error();
     source = std::move(*loaded);
   }
-  source.name = opt_str(args, "name").value_or(source.name + " (copy)");
+  base::StoredTexts texts;
+  source.name = texts.bounded_optional(opt_str(args, "name"), kNameBytes, "name").value_or(source.name + " (copy)");
   const Json payload = source.payload.is_null() ? wire::edits_and_events_to_json({}, {}) : source.payload;
   auto saved = save_locked(call.service, std::nullopt, source, payload);
   if (!saved) return saved.take_error();
-  return saved_reply(saved->first, saved->second);
+  return with_stored_text_warnings(saved_reply(saved->first, saved->second), texts);
 }
 
 Result<wire::Reply> scenario_restore(Call& call, const Json& args) {

@@ -175,7 +175,7 @@ void map_activities(Run& run) {
         .text(f[kFloatPathOrder])
         .code(f[kPriority], kPriorities)
         .guid(f[kGuid])
-        .end_row();
+        .end_row(i);
   });
 }
 

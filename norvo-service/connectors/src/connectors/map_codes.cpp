@@ -7,19 +7,21 @@ namespace norvo::connectors::mapping {
 
 void map_code_types(Run& run) {
   RowWriter out(run.actvtype);
-  for (const P6Row& t : run.objects.activity_code_types) {
+  for (std::size_t i = 0; i < run.objects.activity_code_types.size(); ++i) {
+    const P6Row& t = run.objects.activity_code_types[i];
     out.text(field(t, "ObjectId"))
         .text(field(t, "Name"))
         .code(field(t, "Scope"), kCodeScopes)
         .text(field(t, "ProjectObjectId"))
         .text(field(t, "SequenceNumber"))
-        .end_row();
+        .end_row(i);
   }
 }
 
 void map_codes(Run& run) {
   RowWriter out(run.actvcode);
-  for (const P6Row& c : run.objects.activity_codes) {
+  for (std::size_t i = 0; i < run.objects.activity_codes.size(); ++i) {
+    const P6Row& c = run.objects.activity_codes[i];
     const std::string_view id = field(c, "ObjectId");
     const std::string_view type = either(c, "CodeTypeObjectId", "ActivityCodeTypeObjectId");
     run.code_types.insert_or_assign(id, type);
@@ -29,7 +31,7 @@ void map_codes(Run& run) {
         .text(field(c, "CodeValue"))
         .text(field(c, "Description"))
         .text(field(c, "SequenceNumber"))
-        .end_row();
+        .end_row(i);
   }
 }
 
@@ -51,13 +53,14 @@ void map_code_assignments(Run& run) {
     code_assignment_fields().pick(assignments[i], f);
     std::string_view type = f[kType];
     if (type.empty()) type = lookup(run.code_types, f[kCode]);
-    out.text(f[kActivity]).text(type).text(f[kCode]).text(lookup(run.activity_projects(), f[kActivity])).end_row();
+    out.text(f[kActivity]).text(type).text(f[kCode]).text(lookup(run.activity_projects(), f[kActivity])).end_row(i);
   });
 }
 
 void map_expenses(Run& run) {
   RowWriter out(run.projcost);
-  for (const P6Row& e : run.objects.activity_expenses) {
+  for (std::size_t i = 0; i < run.objects.activity_expenses.size(); ++i) {
+    const P6Row& e = run.objects.activity_expenses[i];
     const std::string_view activity = field(e, "ActivityObjectId");
     std::string_view project = field(e, "ProjectObjectId");
     if (project.empty()) project = lookup(run.activity_projects(), activity);
@@ -68,7 +71,7 @@ void map_expenses(Run& run) {
         .text(field(e, "PlannedCost"))
         .text(field(e, "ActualCost"))
         .text(field(e, "RemainingCost"))
-        .end_row();
+        .end_row(i);
   }
 }
 

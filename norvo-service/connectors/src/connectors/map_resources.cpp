@@ -136,7 +136,7 @@ void map_relationships(Run& run, const LinkPlan& links) {
         .text(project_of(run, f[kPredProject], f[kPred]))
         .code(f[kType], kRelationshipTypes)
         .text(f[kLag])
-        .end_row();
+        .end_row(i);
   });
 }
 
@@ -145,7 +145,8 @@ void map_resources(Run& run) {
   // own price and limit.
   std::unordered_set<std::string_view> dated;
   RowWriter rates(run.rsrcrate), resources(run.rsrc);
-  for (const P6Row& r : run.objects.resource_rates) {
+  for (std::size_t i = 0; i < run.objects.resource_rates.size(); ++i) {
+    const P6Row& r = run.objects.resource_rates[i];
     const std::string_view resource = field(r, "ResourceObjectId");
     if (resource.empty()) continue;
     std::string_view id = field(r, "ObjectId");
@@ -155,10 +156,11 @@ void map_resources(Run& run) {
         .date(field(r, "EffectiveDate"))
         .text(field(r, "MaxUnitsPerTime"))
         .text(field(r, "PricePerUnit"))
-        .end_row();
+        .end_row(i);
     dated.insert(resource);
   }
-  for (const P6Row& r : run.objects.resources) {
+  for (std::size_t i = 0; i < run.objects.resources.size(); ++i) {
+    const P6Row& r = run.objects.resources[i];
     const std::string_view id = field(r, "ObjectId");
     const std::string_view type = xer_code_view(field(r, "ResourceType"), kResourceTypes);
     run.resource_types.insert_or_assign(id, type);
@@ -172,12 +174,12 @@ void map_resources(Run& run) {
         .text(type)
         .text(field(r, "DefaultUnitsPerTime"))
         .text(active)
-        .end_row();
+        .end_row(i);
     if (dated.contains(id)) continue;
     const std::string_view price = field(r, "PricePerUnit");
     const std::string_view limit = field(r, "MaxUnitsPerTime");
     if (price.empty() && limit.empty()) continue;
-    rates.text(id).text(id).text("").text(limit).text(price).end_row();
+    rates.text(id).text(id).text("").text(limit).text(price).end_row(i, run.resource_own_rates);
   }
 }
 
@@ -192,7 +194,7 @@ void map_assignments(Run& run) {
     for (AssignmentField k : {kRole, kPlannedUnits, kRemainingUnits, kActualRegularUnits, kActualOvertimeUnits,
                               kPlannedCost, kActualRegularCost, kActualOvertimeCost, kRemainingCost})
       out.text(f[k]);
-    out.text(type).end_row();
+    out.text(type).end_row(i);
   });
 }
 

@@ -9,7 +9,8 @@ namespace norvo::connectors::mapping {
 void map_wbs(Run& run) {
   for (const P6Row& w : run.objects.wbs) run.wbs_ids.insert(field(w, "ObjectId"));
   RowWriter out(run.projwbs);
-  for (const P6Row& w : run.objects.wbs) {
+  for (std::size_t i = 0; i < run.objects.wbs.size(); ++i) {
+    const P6Row& w = run.objects.wbs[i];
     const std::string_view pid = field(w, "ProjectObjectId");
     const auto root = run.project_roots.find(pid);
     if (root == run.project_roots.end()) continue;
@@ -23,14 +24,15 @@ void map_wbs(Run& run) {
         .text(field(w, "SequenceNumber"))
         .text("N")
         .guid(field(w, "GUID"))
-        .end_row();
+        .end_row(i);
   }
 }
 
 void map_calendars(Run& run) {
   std::size_t weekless = 0;
   RowWriter out(run.calendar);
-  for (const P6CalendarObject& c : run.objects.calendars) {
+  for (std::size_t i = 0; i < run.objects.calendars.size(); ++i) {
+    const P6CalendarObject& c = run.objects.calendars[i];
     const P6Row& f = c.fields;
     if (!c.work_week && field(f, "BaseCalendarObjectId").empty()) ++weekless;
     out.text(field(f, "ObjectId"))
@@ -42,7 +44,7 @@ void map_calendars(Run& run) {
         .text(field(f, "HoursPerDay"))
         .text(field(f, "HoursPerWeek"))
         .text(clndr_data_text(c))
-        .end_row();
+        .end_row(i);
   }
   if (weekless > 0) {
     run.notes.push_back(uint_text(weekless) +

@@ -22,12 +22,6 @@
 
 namespace norvo::connectors {
 
-// The value rules written onto the end of a text, or given as a view of a table's code or of the
-// trimmed text itself, without a string of their own (xer_date, xer_guid and xer_code give the same).
-void append_xer_date(std::string& out, std::string_view text);
-void append_xer_guid(std::string& out, std::string_view text);
-std::string_view xer_code_view(std::string_view text, CodeTable table);
-
 namespace mapping {
 
 // The trimmed text of a field; the empty text when it is absent.
@@ -140,10 +134,12 @@ class RowWriter {
     ++values_;
     return text_;
   }
-  void end_row() {
+  // Ends the row written from the object at this place in its list of the set, of the draft's kind `kind`.
+  void end_row(std::size_t object, uint32_t kind = 0) {
     assert(values_ == draft_.columns().size());
+    const RowOrigin origin{kind, static_cast<uint32_t>(object)};
     if (static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\t')) + 1 == values_) {
-      draft_.append_joined(text_);
+      draft_.append_joined(text_, origin);
     } else {
       ends_[values_ - 1] = text_.size();
       std::vector<std::string_view> views;
@@ -152,7 +148,7 @@ class RowWriter {
         views.emplace_back(text_.data() + begin, ends_[v] - begin);
         begin = ends_[v] + 1;
       }
-      draft_.append(views);
+      draft_.append(views, origin);
     }
     text_.clear();
     values_ = 0;
@@ -213,6 +209,8 @@ struct Run {
 
   TableDraft project, schedoptions, calendar, projwbs, task, taskpred, rsrc, rsrcrate, taskrsrc, actvtype, actvcode,
       taskactv, projcost;
+  uint32_t project_nodes = 0;       // the kind of the PROJWBS rows written from projects
+  uint32_t resource_own_rates = 0;  // the kind of the RSRCRATE rows written from resources
 
   explicit Run(const P6ObjectSet& set);
 

@@ -12,69 +12,153 @@ namespace mapping {
 
 Run::Run(const P6ObjectSet& set)
     : objects(set),
-      project("PROJECT",
-              {"proj_id", "proj_short_name", "clndr_id", "last_recalc_date", "plan_start_date", "plan_end_date",
-               "scd_end_date", "sum_base_proj_id", "critical_path_type", "critical_drtn_hr_cnt", "guid"}),
-      schedoptions("SCHEDOPTIONS",
-                   {"proj_id", "sched_retained_logic", "sched_progress_override", "sched_calendar_on_relationship_lag",
-                    "sched_float_type", "sched_open_critical_flag", "sched_use_expect_end_flag",
-                    "enable_multiple_longest_path_calc"}),
-      calendar("CALENDAR", {"clndr_id", "clndr_name", "clndr_type", "proj_id", "base_clndr_id", "default_flag",
-                            "day_hr_cnt", "week_hr_cnt", "clndr_data"}),
-      projwbs("PROJWBS", {"wbs_id", "proj_id", "parent_wbs_id", "wbs_short_name", "wbs_name", "seq_num",
-                          "proj_node_flag", "guid"}),
-      task("TASK", {"task_id",
-                    "proj_id",
-                    "wbs_id",
-                    "clndr_id",
-                    "rsrc_id",
-                    "task_code",
-                    "task_name",
-                    "task_type",
-                    "status_code",
-                    "duration_type",
-                    "complete_pct_type",
-                    "target_drtn_hr_cnt",
-                    "remain_drtn_hr_cnt",
-                    "phys_complete_pct",
-                    "act_start_date",
-                    "act_end_date",
-                    "early_start_date",
-                    "early_end_date",
-                    "late_start_date",
-                    "late_end_date",
-                    "target_start_date",
-                    "target_end_date",
-                    "restart_date",
-                    "reend_date",
-                    "expect_end_date",
-                    "suspend_date",
-                    "resume_date",
-                    "total_float_hr_cnt",
-                    "free_float_hr_cnt",
-                    "cstr_type",
-                    "cstr_date",
-                    "cstr_type2",
-                    "cstr_date2",
-                    "driving_path_flag",
-                    "float_path",
-                    "float_path_order",
-                    "priority_type",
-                    "guid"}),
-      taskpred("TASKPRED",
-               {"task_pred_id", "task_id", "pred_task_id", "proj_id", "pred_proj_id", "pred_type", "lag_hr_cnt"}),
-      rsrc("RSRC", {"rsrc_id", "parent_rsrc_id", "clndr_id", "rsrc_short_name", "rsrc_name", "rsrc_type",
-                    "def_qty_per_hr", "active_flag"}),
-      rsrcrate("RSRCRATE", {"rsrc_rate_id", "rsrc_id", "start_date", "max_qty_per_hr", "cost_per_qty"}),
-      taskrsrc("TASKRSRC",
-               {"taskrsrc_id", "task_id", "proj_id", "rsrc_id", "role_id", "target_qty", "remain_qty", "act_reg_qty",
-                "act_ot_qty", "target_cost", "act_reg_cost", "act_ot_cost", "remain_cost", "rsrc_type"}),
-      actvtype("ACTVTYPE", {"actv_code_type_id", "actv_code_type", "actv_code_type_scope", "proj_id", "seq_num"}),
-      actvcode("ACTVCODE",
-               {"actv_code_id", "actv_code_type_id", "parent_actv_code_id", "short_name", "actv_code_name", "seq_num"}),
-      taskactv("TASKACTV", {"task_id", "actv_code_type_id", "actv_code_id", "proj_id"}),
-      projcost("PROJCOST",
-               {"cost_item_id", "task_id", "proj_id", "cost_name", "target_cost", "act_cost", "remain_cost"}) {}
+      project("PROJECT", "Project",
+              {{"proj_id", "ObjectId"},
+               {"proj_short_name", "Id"},
+               {"clndr_id", "ActivityDefaultCalendarObjectId"},
+               {"last_recalc_date", "DataDate"},
+               {"plan_start_date", "PlannedStartDate"},
+               {"plan_end_date", "MustFinishByDate"},
+               {"scd_end_date", "ScheduledFinishDate"},
+               {"sum_base_proj_id", "CurrentBaselineProjectObjectId"},
+               {"critical_path_type", "CriticalActivityPathType"},
+               {"critical_drtn_hr_cnt", "CriticalActivityFloatLimit"},
+               {"guid", "GUID"}}),
+      schedoptions("SCHEDOPTIONS", "Project",
+                   {{"proj_id", "ObjectId"},
+                    {"sched_retained_logic", "SchedulingProgressedActivities"},
+                    {"sched_progress_override", "SchedulingProgressedActivities"},
+                    {"sched_calendar_on_relationship_lag", "RelationshipLagCalendar"},
+                    {"sched_float_type", "ComputeTotalFloatType"},
+                    {"sched_open_critical_flag", "MakeOpenEndedActivitiesCritical"},
+                    {"sched_use_expect_end_flag", "UseExpectedFinishDates"},
+                    {"enable_multiple_longest_path_calc", "MultipleFloatPathsEnabled"}}),
+      calendar("CALENDAR", "Calendar",
+               {{"clndr_id", "ObjectId"},
+                {"clndr_name", "Name"},
+                {"clndr_type", "Type"},
+                {"proj_id", "ProjectObjectId"},
+                {"base_clndr_id", "BaseCalendarObjectId"},
+                {"default_flag", "IsDefault"},
+                {"day_hr_cnt", "HoursPerDay"},
+                {"week_hr_cnt", "HoursPerWeek"},
+                {"clndr_data", ""}}),
+      projwbs("PROJWBS", "WBS",
+              {{"wbs_id", "ObjectId"},
+               {"proj_id", "ProjectObjectId"},
+               {"parent_wbs_id", "ParentObjectId"},
+               {"wbs_short_name", "Code"},
+               {"wbs_name", "Name"},
+               {"seq_num", "SequenceNumber"},
+               {"proj_node_flag", ""},
+               {"guid", "GUID"}}),
+      task("TASK", "Activity",
+           {{"task_id", "ObjectId"},
+            {"proj_id", "ProjectObjectId"},
+            {"wbs_id", "WBSObjectId"},
+            {"clndr_id", "CalendarObjectId"},
+            {"rsrc_id", "PrimaryResourceObjectId"},
+            {"task_code", "Id"},
+            {"task_name", "Name"},
+            {"task_type", "Type"},
+            {"status_code", "Status"},
+            {"duration_type", "DurationType"},
+            {"complete_pct_type", "PercentCompleteType"},
+            {"target_drtn_hr_cnt", "PlannedDuration"},
+            {"remain_drtn_hr_cnt", "RemainingDuration"},
+            {"phys_complete_pct", "PhysicalPercentComplete"},
+            {"act_start_date", "ActualStartDate"},
+            {"act_end_date", "ActualFinishDate"},
+            {"early_start_date", "EarlyStartDate"},
+            {"early_end_date", "EarlyFinishDate"},
+            {"late_start_date", "LateStartDate"},
+            {"late_end_date", "LateFinishDate"},
+            {"target_start_date", "PlannedStartDate"},
+            {"target_end_date", "PlannedFinishDate"},
+            {"restart_date", "RemainingEarlyStartDate"},
+            {"reend_date", "RemainingEarlyFinishDate"},
+            {"expect_end_date", "ExpectedFinishDate"},
+            {"suspend_date", "SuspendDate"},
+            {"resume_date", "ResumeDate"},
+            {"total_float_hr_cnt", "TotalFloat"},
+            {"free_float_hr_cnt", "FreeFloat"},
+            {"cstr_type", "PrimaryConstraintType"},
+            {"cstr_date", "PrimaryConstraintDate"},
+            {"cstr_type2", "SecondaryConstraintType"},
+            {"cstr_date2", "SecondaryConstraintDate"},
+            {"driving_path_flag", "DrivingPathFlag"},
+            {"float_path", "FloatPath"},
+            {"float_path_order", "FloatPathOrder"},
+            {"priority_type", "LevelingPriority"},
+            {"guid", "GUID"}}),
+      taskpred("TASKPRED", "Relationship",
+               {{"task_pred_id", "ObjectId"},
+                {"task_id", "SuccessorActivityObjectId"},
+                {"pred_task_id", "PredecessorActivityObjectId"},
+                {"proj_id", "SuccessorProjectObjectId"},
+                {"pred_proj_id", "PredecessorProjectObjectId"},
+                {"pred_type", "Type"},
+                {"lag_hr_cnt", "Lag"}}),
+      rsrc("RSRC", "Resource",
+           {{"rsrc_id", "ObjectId"},
+            {"parent_rsrc_id", "ParentObjectId"},
+            {"clndr_id", "CalendarObjectId"},
+            {"rsrc_short_name", "Id"},
+            {"rsrc_name", "Name"},
+            {"rsrc_type", "ResourceType"},
+            {"def_qty_per_hr", "DefaultUnitsPerTime"},
+            {"active_flag", "IsActive"}}),
+      rsrcrate("RSRCRATE", "ResourceRate",
+               {{"rsrc_rate_id", "ObjectId"},
+                {"rsrc_id", "ResourceObjectId"},
+                {"start_date", "EffectiveDate"},
+                {"max_qty_per_hr", "MaxUnitsPerTime"},
+                {"cost_per_qty", "PricePerUnit"}}),
+      taskrsrc("TASKRSRC", "ResourceAssignment",
+               {{"taskrsrc_id", "ObjectId"},
+                {"task_id", "ActivityObjectId"},
+                {"proj_id", "ProjectObjectId"},
+                {"rsrc_id", "ResourceObjectId"},
+                {"role_id", "RoleObjectId"},
+                {"target_qty", "PlannedUnits"},
+                {"remain_qty", "RemainingUnits"},
+                {"act_reg_qty", "ActualRegularUnits"},
+                {"act_ot_qty", "ActualOvertimeUnits"},
+                {"target_cost", "PlannedCost"},
+                {"act_reg_cost", "ActualRegularCost"},
+                {"act_ot_cost", "ActualOvertimeCost"},
+                {"remain_cost", "RemainingCost"},
+                {"rsrc_type", "ResourceType"}}),
+      actvtype("ACTVTYPE", "ActivityCodeType",
+               {{"actv_code_type_id", "ObjectId"},
+                {"actv_code_type", "Name"},
+                {"actv_code_type_scope", "Scope"},
+                {"proj_id", "ProjectObjectId"},
+                {"seq_num", "SequenceNumber"}}),
+      actvcode("ACTVCODE", "ActivityCode",
+               {{"actv_code_id", "ObjectId"},
+                {"actv_code_type_id", "CodeTypeObjectId"},
+                {"parent_actv_code_id", "ParentObjectId"},
+                {"short_name", "CodeValue"},
+                {"actv_code_name", "Description"},
+                {"seq_num", "SequenceNumber"}}),
+      taskactv("TASKACTV", "ActivityCodeAssignment",
+               {{"task_id", "ActivityObjectId"},
+                {"actv_code_type_id", "ActivityCodeTypeObjectId"},
+                {"actv_code_id", "ActivityCodeObjectId"},
+                {"proj_id", ""}}),
+      projcost("PROJCOST", "ActivityExpense",
+               {{"cost_item_id", "ObjectId"},
+                {"task_id", "ActivityObjectId"},
+                {"proj_id", "ProjectObjectId"},
+                {"cost_name", "ExpenseItem"},
+                {"target_cost", "PlannedCost"},
+                {"act_cost", "ActualCost"},
+                {"remain_cost", "RemainingCost"}}) {
+  // The project's own element of the WBS tree, and the undated rate of a resource without dated ones.
+  project_nodes = projwbs.add_kind("Project", {"WBSObjectId", "ObjectId", "", "Id", "Name", "", "", "GUID"});
+  resource_own_rates = rsrcrate.add_kind("Resource", {"ObjectId", "ObjectId", "", "MaxUnitsPerTime", "PricePerUnit"});
+}
 
 namespace {
 
@@ -109,7 +193,8 @@ const TextIndex& Run::activity_projects() {
 
 void map_projects(Run& run) {
   RowWriter project(run.project), options(run.schedoptions), node(run.projwbs);
-  for (const P6Row& p : run.objects.projects) {
+  for (std::size_t i = 0; i < run.objects.projects.size(); ++i) {
+    const P6Row& p = run.objects.projects[i];
     const std::string_view id = field(p, "ObjectId");
     if (id.empty()) continue;
     std::string root(field(p, "WBSObjectId"));
@@ -127,7 +212,7 @@ void map_projects(Run& run) {
         .code(field(p, "CriticalActivityPathType"), kCriticalPathTypes)
         .text(field(p, "CriticalActivityFloatLimit"))
         .guid(field(p, "GUID"))
-        .end_row();
+        .end_row(i);
 
     const auto progressed = progressed_activities(p);
     options.text(id)
@@ -138,7 +223,7 @@ void map_projects(Run& run) {
         .flag(field(p, "MakeOpenEndedActivitiesCritical"))
         .flag(field(p, "UseExpectedFinishDates"))
         .flag(either(p, "MultipleFloatPathsEnabled", "MultipleLongestPathsEnabled"))
-        .end_row();
+        .end_row(i);
 
     // The project's own element of the WBS tree, whose GUID the P6 API gives as the project's.
     node.text(root)
@@ -149,7 +234,7 @@ void map_projects(Run& run) {
         .text("0")
         .text("Y")
         .guid(field(p, "GUID"))
-        .end_row();
+        .end_row(i, run.project_nodes);
   }
 }
 
@@ -184,6 +269,7 @@ XerFile p6_objects_to_tables(const P6ObjectSet& objects, std::string_view source
        {&run.project, &run.schedoptions, &run.calendar, &run.projwbs, &run.task, &run.taskpred, &run.rsrc,
         &run.rsrcrate, &run.taskrsrc, &run.actvtype, &run.actvcode, &run.taskactv, &run.projcost}) {
     file.tables.push_back(draft->take());
+    file.origins.push_back(draft->take_origins());
   }
   return file;
 }

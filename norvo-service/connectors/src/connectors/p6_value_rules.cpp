@@ -69,20 +69,7 @@ void append_xer_date(std::string& out, std::string_view text) {
   out.append(date, sizeof date);
 }
 
-std::string xer_date(std::string_view text) {
-  std::string out;
-  append_xer_date(out, text);
-  return out;
-}
-
 namespace {
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The sixteen bytes of a hex GUID in P6's storage order, or none when the text is not one.
 std::optional<std::array<unsigned char, 16>> hex_guid_bytes(std::string_view t) {
@@ -101,8 +88,8 @@ std::optional<std::array<unsigned char, 16>> hex_guid_bytes(std::string_view t) 
   }
   std::array<unsigned char, 16> text_order{};
   for (std::size_t i = 0; i < 16; ++i) {
-    const int hi = hex_digit(digits[2 * i]);
-    const int lo = hex_digit(digits[2 * i + 1]);
+    const int hi = hex_digit_value(digits[2 * i]);
+    const int lo = hex_digit_value(digits[2 * i + 1]);
     if (hi < 0 || lo < 0) return std::nullopt;
     text_order[i] = static_cast<unsigned char>(hi * 16 + lo);
   }
@@ -140,12 +127,6 @@ void append_xer_guid(std::string& out, std::string_view text) {
   out.append(b64, n);
 }
 
-std::string xer_guid(std::string_view text) {
-  std::string out;
-  append_xer_guid(out, text);
-  return out;
-}
-
 std::string_view xer_code_view(std::string_view text, CodeTable table) {
   // A name written as the table writes it is the common case; no table holds two names of one key and
   // no name holds "_", so the first exact match is the entry the rules below would find.
@@ -161,8 +142,6 @@ std::string_view xer_code_view(std::string_view text, CodeTable table) {
     if (same_name_key(e.name, text)) return e.code;
   return {};
 }
-
-std::string xer_code(std::string_view text, CodeTable table) { return std::string(xer_code_view(text, table)); }
 
 namespace {
 
@@ -225,8 +204,30 @@ std::string clndr_data_text(const P6CalendarObject& calendar) {
   return out;
 }
 
+TableDraft::TableDraft(std::string name, std::string_view object, std::initializer_list<SourceColumn> columns)
+    : table_(std::move(name)) {
+  std::vector<std::string> names, fields;
+  for (const SourceColumn& c : columns) {
+    names.emplace_back(c.column);
+    fields.emplace_back(c.field);
+  }
+  set_fields(table_, std::move(names));
+  add_kind(object, std::move(fields));
+}
+
 TableDraft::TableDraft(std::string name, std::vector<std::string> columns) : table_(std::move(name)) {
   set_fields(table_, std::move(columns));
+}
+
+uint32_t TableDraft::add_kind(std::string_view object, std::vector<std::string> fields) {
+  origins_.kinds.push_back(ObjectKind{std::string(object), std::move(fields)});
+  return static_cast<uint32_t>(origins_.kinds.size() - 1);
+}
+
+void TableDraft::take_rows(TableDraft&& from) {
+  table_.take_rows(from.take());
+  origins_.rows.insert(origins_.rows.end(), from.origins_.rows.begin(), from.origins_.rows.end());
+  from.origins_.rows.clear();
 }
 
 }  // namespace norvo::connectors

@@ -354,10 +354,6 @@ std::size_t chunk_bytes_for(std::size_t text_bytes) {
   return std::max<std::size_t>(std::size_t{64} << 10, text_bytes / chunks);
 }
 
-std::optional<P6ObjectSet> read_in_chunks(std::string_view text, std::size_t chunk_bytes) {
-  return read_chunked(text, chunk_bytes).set;
-}
-
 ChunkedRead read_chunked(std::string_view text, std::size_t chunk_bytes) {
   ChunkedRead out;
   if (text.size() > xml::ParseOptions{}.max_input_bytes) return out;

@@ -22,14 +22,11 @@ std::optional<std::string_view> utf8_text_on_pool(std::string_view bytes);
 // The size of the chunks a text of this size is cut into.
 std::size_t chunk_bytes_for(std::size_t text_bytes);
 
-// The objects of a UTF-8 export read in chunks of about `chunk_bytes`; none when the text has
-// something the chunks do not read (a fault anywhere, a document type declaration, a Project inside
-// another or a self-closing one, another root element), which one walk of the whole text then reads.
-std::optional<P6ObjectSet> read_in_chunks(std::string_view text, std::size_t chunk_bytes);
-
-// What reading a text in chunks made of it: the objects, or none, and whether the text is valid
-// UTF-8, checked in the same pass on the pool that looks for the cuts (unknown when the chunks gave
-// up before it). A text that is not UTF-8 is not read.
+// What reading a text in chunks of about `chunk_bytes` made of it: the objects, or none, and whether the
+// text is valid UTF-8, checked in the same pass on the pool that looks for the cuts (unknown when the
+// chunks gave up before it). A text that is not UTF-8 is not read. None also when the text has something
+// the chunks do not read (a fault anywhere, a document type declaration, a Project inside another or a
+// self-closing one, another root element), which one walk of the whole text then reads.
 struct ChunkedRead {
   std::optional<P6ObjectSet> set;
   std::optional<bool> utf8;

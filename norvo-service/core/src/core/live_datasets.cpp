@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "norvo/core/datasets.hpp"
-#include "norvo/core/helpers.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
@@ -41,6 +40,12 @@ struct CachedOpen {
   bool cached = true;
 };
 
+// A stored dataset read from a live source.
+struct LoadedMarker {
+  int64_t dataset_id = 0;
+  std::string loaded_at;
+};
+
 }  // namespace
 }  // namespace norvo::core
 
@@ -74,6 +79,14 @@ struct Record<core::Disconnected> {
 };
 
 template <>
+struct Record<core::LoadedMarker> {
+  using T = core::LoadedMarker;
+  static constexpr std::string_view name = "LoadedMarker";
+  static constexpr auto fields =
+      std::make_tuple(wire::required("datasetId", &T::dataset_id), wire::required("loadedAt", &T::loaded_at));
+};
+
+template <>
 struct Record<core::LiveProjectList> {
   using T = core::LiveProjectList;
   static constexpr std::string_view name = "LiveProjectList";
@@ -84,6 +97,23 @@ struct Record<core::LiveProjectList> {
 }  // namespace norvo::records
 
 namespace norvo::core {
+
+namespace {
+
+// The datasets whose source key starts with the prefix, in list order, as pairs of the rest of the key
+// and {"datasetId", "loadedAt"}.
+std::vector<std::pair<std::string, nlohmann::json>> loaded_dataset_markers(
+    const std::vector<wire::DatasetRecord>& datasets, std::string_view prefix) {
+  std::vector<std::pair<std::string, nlohmann::json>> out;
+  for (const auto& d : datasets) {
+    if (!d.source_key || !std::string_view(*d.source_key).starts_with(prefix)) continue;
+    out.emplace_back(d.source_key->substr(prefix.size()),
+                     wire::wire_json(LoadedMarker{.dataset_id = d.id, .loaded_at = d.imported_at}));
+  }
+  return out;
+}
+
+}  // namespace
 
 Result<nlohmann::json> store_live_dataset(Service& service, std::string_view source_key, std::string_view name,
                                           const Schedule& schedule, int64_t project_id, double load_ms) {

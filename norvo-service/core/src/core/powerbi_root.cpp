@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "norvo/base/args.hpp"
-#include "norvo/base/text_util.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/core/settings.hpp"
+#include "norvo/text/path_text.hpp"
 #include "norvo/text/unicode.hpp"
 
 namespace norvo::core {
@@ -52,7 +52,7 @@ Result<fs::path> pbi_check_output_root(std::string_view text, const std::optiona
   const fs::path home_resolved = home ? resolved(*home) : fs::path();
   auto refuse = [&](std::string reason) {
     return Error("the Power BI projects folder must be a folder inside your home folder (" +
-                     (home ? base::display_to_string(*home) : std::string("none is known")) + ")",
+                     (home ? path_display_text(*home) : std::string("none is known")) + ")",
                  {std::move(reason)});
   };
   // A NUL ends the name the system sees: the folder checked here would not be the one written.

@@ -19,7 +19,7 @@ bool memo_matches(const std::optional<ScheduleMemo<V>>& memo, int64_t d, int64_t
 
 }  // namespace
 
-Result<std::shared_ptr<const base::PreparedRun>> prepare_run_schedule(Service& service, int64_t dataset_id,
+Result<std::shared_ptr<const wire::PreparedRun>> prepare_run_schedule(Service& service, int64_t dataset_id,
                                                                       int64_t project_id) {
   // A memo made from the payload the store holds now is reused. (A broken store lock is
   // reported by the load below.)
@@ -32,18 +32,18 @@ Result<std::shared_ptr<const base::PreparedRun>> prepare_run_schedule(Service& s
   if (!loaded) return loaded.take_error();
   const Schedule& schedule = *loaded->schedule;
   Schedule extract = extract_project_schedule(schedule, project_id);
-  auto scheduled = base::schedule_dataset_project(extract, project_id);
+  auto scheduled = wire::schedule_dataset_project(extract, project_id);
   if (!scheduled) return scheduled.take_error();
   if (!*scheduled) return Error("project has no data date; it cannot be scheduled");
-  auto run = std::make_shared<base::PreparedRun>();
+  auto run = std::make_shared<wire::PreparedRun>();
   run->stored_schedule = std::move(extract);
   run->engine_schedule = std::move((*scheduled)->first);
   run->base_result = std::move((*scheduled)->second);
-  std::shared_ptr<const base::PreparedRun> shared = std::move(run);
+  std::shared_ptr<const wire::PreparedRun> shared = std::move(run);
   {
     auto memo = service.run_memo.lock();
     if (!memo) return memo.take_error();
-    **memo = ScheduleMemo<base::PreparedRun>{dataset_id, project_id, loaded->revision, shared};
+    **memo = ScheduleMemo<wire::PreparedRun>{dataset_id, project_id, loaded->revision, shared};
   }
   return shared;
 }
@@ -51,19 +51,19 @@ Result<std::shared_ptr<const base::PreparedRun>> prepare_run_schedule(Service& s
 Result<Schedule> edited_project_schedule(const Schedule& schedule, int64_t project_id,
                                          std::span<const wire::Edit> edits) {
   Schedule project = extract_project_schedule(schedule, project_id);
-  auto first = base::schedule_dataset_project(project, project_id);
+  auto first = wire::schedule_dataset_project(project, project_id);
   if (!first) return first.take_error();
   if (*first) project = std::move((*first)->first);
   planning::apply_edits(project, project_id, edits);
-  auto second = base::schedule_dataset_project(project, project_id);
+  auto second = wire::schedule_dataset_project(project, project_id);
   if (!second) return second.take_error();
   if (*second) return std::move((*second)->first);
   return project;
 }
 
-Result<std::pair<std::shared_ptr<const Schedule>, std::shared_ptr<const base::ReconciledRun>>>
+Result<std::pair<std::shared_ptr<const Schedule>, std::shared_ptr<const wire::ReconciledRun>>>
 prepare_critical_schedule(Service& service, int64_t dataset_id, int64_t project_id) {
-  using Answer = std::pair<std::shared_ptr<const Schedule>, std::shared_ptr<const base::ReconciledRun>>;
+  using Answer = std::pair<std::shared_ptr<const Schedule>, std::shared_ptr<const wire::ReconciledRun>>;
   auto loaded = load_dataset_revision(service, dataset_id);
   if (!loaded) return loaded.take_error();
   auto revision = current_dataset_revision(service, dataset_id);
@@ -78,14 +78,14 @@ prepare_critical_schedule(Service& service, int64_t dataset_id, int64_t project_
   auto outcome = cpm::reconcile_project(*loaded->schedule, project_id);
   if (!outcome) return outcome.take_error();
   if (!*outcome) return Error("project has no data date");
-  auto run = std::make_shared<base::ReconciledRun>();
+  auto run = std::make_shared<wire::ReconciledRun>();
   run->result = std::move((*outcome)->result);
   run->report = std::move((*outcome)->report);
-  std::shared_ptr<const base::ReconciledRun> shared = std::move(run);
+  std::shared_ptr<const wire::ReconciledRun> shared = std::move(run);
   {
     auto memo = service.critical_memo.lock();
     if (!memo) return memo.take_error();
-    **memo = ScheduleMemo<base::ReconciledRun>{dataset_id, project_id, loaded->revision, shared};
+    **memo = ScheduleMemo<wire::ReconciledRun>{dataset_id, project_id, loaded->revision, shared};
   }
   return Answer(loaded->schedule, shared);
 }

@@ -4,10 +4,12 @@
 
 #include "norvo/base/args.hpp"
 #include "norvo/base/compact_json.hpp"
+#include "norvo/base/stored_texts.hpp"
 #include "norvo/core/dataset_project.hpp"
 #include "norvo/core/replies.hpp"
 #include "norvo/core/service.hpp"
 #include "norvo/text/number.hpp"
+#include "norvo/text/text_bounds.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
@@ -151,6 +153,11 @@ Result<json> risk_save(Service& service, const json& args) {
   const std::string key = std::move(*project_key_text);
   if (!args.is_object() || !args.contains("risk")) return Error("missing risk");
   json risk = args["risk"];
+  // The four members the row keeps itself are not stored with the risk.
+  base::StoredTexts texts;
+  texts.bound_json(
+      risk, "risk",
+      {{"title", kNameBytes}, {"code", kCodeBytes}, {"id", 0}, {"createdAt", 0}, {"updatedAt", 0}, {"createdBy", 0}});
   const json* title = risk.is_object() && risk.contains("title") ? &risk["title"] : nullptr;
   if (!non_blank_text(title)) return Error("give the risk a title");
 
@@ -192,7 +199,9 @@ Result<json> risk_save(Service& service, const json& args) {
     if (!saved) return saved.take_error();
     stored = *saved;
   }
-  return wire::wire_json(SavedRisk{.id = stored, .code = risk["code"]});
+  json reply = wire::wire_json(SavedRisk{.id = stored, .code = risk["code"]});
+  base::add_stored_text_warnings(reply, texts);
+  return reply;
 }
 
 Result<json> risk_delete(Service& service, const json& args) {

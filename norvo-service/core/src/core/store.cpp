@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "norvo/base/file_write.hpp"
-#include "norvo/base/text_util.hpp"
+#include "norvo/text/path_text.hpp"
 #include "wal_checkpoints.hpp"
 
 namespace norvo::core {
@@ -172,7 +172,7 @@ Result<Store> store_open(const std::filesystem::path& path) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
   auto db = base::Db::open(path.string(), flags);
   if (!db) {
-    Error e("opening " + base::display_to_string(path));
+    Error e("opening " + path_display_text(path));
     e.causes.push_back(db.error().text());
     return e;
   }

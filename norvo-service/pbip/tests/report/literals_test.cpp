@@ -70,7 +70,11 @@ TEST(PbipLiterals, LetterSpacedCaptions) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(letter_spaced_caps(c.input), c.expected) << c.input;
-  EXPECT_EQ(utf8_length(letter_spaced_caps("Report pages")), 23u);
+  // Twelve characters become 23: a thin space between letters, three for the word gap.
+  const std::string caption = letter_spaced_caps("Report pages");
+  std::size_t code_points = 0;
+  for (std::size_t pos = 0; pos < caption.size(); ++code_points) pos += utf8_next(caption, pos).length;
+  EXPECT_EQ(code_points, 23u);
 }
 
 }  // namespace

@@ -395,7 +395,7 @@ double write_actions(Compression& c) {
 
 }  // namespace
 
-Result<wire::CompressionResult> run_compression(const base::PreparedRun& prepared, int64_t project_id,
+Result<wire::CompressionResult> run_compression(const wire::PreparedRun& prepared, int64_t project_id,
                                                 const wire::CompressionConfig& config, const std::string& base_label) {
   const auto started = std::chrono::steady_clock::now();
   wire::CompressionResult out;

@@ -18,12 +18,12 @@ using planning::days_between;
 using planning::milestone_date;
 using planning::round2;
 
-Result<AppliedSchedule> delay_apply_and_schedule(const base::PreparedRun& prepared, int64_t project_id,
+Result<AppliedSchedule> delay_apply_and_schedule(const wire::PreparedRun& prepared, int64_t project_id,
                                                  std::span<const wire::Edit> edits) {
   AppliedSchedule out;
   Schedule copy = prepared.engine_schedule;
   out.outcomes = planning::apply_edits(copy, project_id, edits);
-  auto scheduled = base::schedule_dataset_project(copy, project_id);
+  auto scheduled = wire::schedule_dataset_project(copy, project_id);
   if (!scheduled) return scheduled.take_error();
   if (*scheduled) {
     out.schedule = std::move((*scheduled)->first);
@@ -105,7 +105,7 @@ double input_days_of(const wire::Edit& e, const std::unordered_map<std::string, 
 
 }  // namespace
 
-Result<DelayAnalysisResult> run_delay_analysis(const base::PreparedRun& prepared, int64_t project_id,
+Result<DelayAnalysisResult> run_delay_analysis(const wire::PreparedRun& prepared, int64_t project_id,
                                                std::span<const wire::Edit> edits,
                                                std::span<const wire::DelayEvent> events,
                                                const std::string& base_label) {

@@ -198,6 +198,20 @@ std::vector<int64_t> DemandTracker::activities_with_work(int64_t resource_id) co
   return out;
 }
 
+double DemandTracker::units_past_grid(int64_t resource_id) const {
+  double past = 0.0;
+  auto sources = by_resource_.find(resource_id);
+  if (sources == by_resource_.end()) return past;
+  for (size_t i : sources->second) {
+    const auto& spread = spreads_[i];
+    if (!spread) continue;
+    for (int64_t k = std::max<int64_t>(grid_.days - spread->first_day, 0);
+         k < static_cast<int64_t>(spread->units.size()); ++k)
+      past += spread->units[static_cast<size_t>(k)];
+  }
+  return past;
+}
+
 DemandTracker::Usage DemandTracker::usage_by_day(int64_t resource_id, double min_units) const {
   struct Use {
     int64_t activity_id;

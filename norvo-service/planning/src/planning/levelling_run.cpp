@@ -9,7 +9,6 @@
 #include <unordered_set>
 
 #include "norvo/analytics/hours_per_day.hpp"
-#include "norvo/base/prepared_run.hpp"
 #include "norvo/cpm/options.hpp"
 #include "norvo/cpm/pass.hpp"
 #include "norvo/planning/apply_edits.hpp"
@@ -20,6 +19,7 @@
 #include "norvo/text/datetime_text.hpp"
 #include "norvo/text/number.hpp"
 #include "norvo/text/unicode.hpp"
+#include "norvo/wire/prepared_run.hpp"
 
 namespace norvo::planning {
 
@@ -29,6 +29,7 @@ constexpr double kUseUnits = 0.000000001;
 constexpr uint64_t kMostPasses = 5000;
 constexpr int64_t kExtraShiftDays = 399;
 constexpr size_t kMostMessages = 50;
+constexpr size_t kMostListedCodes = 10;
 
 struct Move {
   std::string resource;
@@ -440,7 +441,7 @@ void write_moves(wire::LevellingResult& out, const Schedule& copy, const std::un
 
 // A project without a data date cannot be re-dated: the scenario of its edits, its loading twice and
 // one unresolved line.
-Result<wire::LevellingResult> without_data_date(const base::PreparedRun& prepared, int64_t project_id,
+Result<wire::LevellingResult> without_data_date(const wire::PreparedRun& prepared, int64_t project_id,
                                                 const wire::LevelConfig& config, const std::string& base_label,
                                                 const Schedule& copy, const LimitsMap& limits,
                                                 wire::LevellingResult out) {
@@ -480,10 +481,21 @@ class Leveller {
     may_move_.reserve(copy.activities.size());
     for (const Activity& a : copy.activities)
       may_move_.push_back(!a.actual_start && !protected_codes.count(a.code) && !keeps_in_place(a.primary_constraint));
+    hold_unnamed(project_id);
   }
 
   // The first pass and the loading before any move.
   Status start(wire::LevellingResult& out) {
+    if (!unnamed_codes_.empty()) {
+      std::string codes;
+      for (size_t i = 0; i < unnamed_codes_.size() && i < kMostListedCodes; ++i)
+        codes += (i ? ", \"" : "\"") + unnamed_codes_[i] + "\"";
+      if (unnamed_codes_.size() > kMostListedCodes) codes += ", \u2026";
+      const bool one = unnamed_count_ == 1;
+      out.warnings.push_back(uint_text(unnamed_count_) + (one ? " activity is" : " activities are") +
+                             " kept in place, as " + (one ? "its" : "their") +
+                             " Activity ID does not name one activity of the project: " + codes);
+    }
     if (Status st = redate(); !st) return st;
     first_ = cpm::pass_result(net_, pass_, 0.0);
     DailyDemand& grid = tracker_.update(net_, pass_);
@@ -505,14 +517,15 @@ class Leveller {
   Result<uint64_t> level(wire::LevellingResult& out) {
     const uint64_t budget = config_.max_iterations == 0 ? 1 : std::min(config_.max_iterations, kMostPasses);
     uint64_t passes = 0;
-    // The grid stands still while resource-days are given up on: it is brought up to date only after
-    // the network was re-dated.
+    // The grid stands still while resource-days are given up on. A move brings it up to date as it
+    // re-dates the network (a move undone leaves it as it stood), and what was learnt of it is then
+    // learnt again.
     bool redated = true;
     while (passes < budget) {
-      DailyDemand& grid = redated ? tracker_.update(net_, pass_) : tracker_.grid();
+      DailyDemand& grid = tracker_.grid();
       if (redated) {
-        sync_capacity(grid, capacities_);
         starts_.clear();
+        taken_back_.clear();
         using_.clear();
         peaks_.clear();
         overloads_.rebuild(grid, filter_, unresolved_);
@@ -527,9 +540,14 @@ class Leveller {
         give_up(grid, out, true);
         continue;
       }
-      auto moved = relieve(grid, found->resource_id, found->day, redated);
-      if (!moved) return moved.take_error();
-      if (!*moved) {
+      auto relief = relieve(grid, found->resource_id, found->day, redated);
+      if (!relief) return relief.take_error();
+      if (*relief == Relief::TakenBack) {
+        // The grid stands as it stood before the move, but its lines were written again.
+        overloads_.rebuild(grid, filter_, unresolved_);
+        redated = false;
+      }
+      if (*relief != Relief::Moved) {
         give_up(grid, out, false);
         continue;
       }
@@ -554,6 +572,34 @@ class Leveller {
   }
 
  private:
+  // An activity whose move no edit could name is kept in place. Edits find an activity by its Activity ID
+  // with white space trimmed, the later of two equal IDs winning: the edit of one whose ID another activity
+  // of the project shares, or that has white space around it, would change another activity or none. The
+  // warning counts those with open work that could move otherwise.
+  void hold_unnamed(int64_t project_id) {
+    std::unordered_map<std::string_view, size_t> named;  // the project's Activity IDs, as stored: how many
+    named.reserve(copy_.activities.size());
+    for (const Activity& a : copy_.activities)
+      if (a.project_id == project_id) ++named[a.code];
+    std::vector<size_t> unnamed;
+    for (size_t i = 0; i < copy_.activities.size(); ++i) {
+      const Activity& a = copy_.activities[i];
+      if (a.project_id == project_id && (named[a.code] > 1 || trim_white_space(a.code) != a.code)) unnamed.push_back(i);
+    }
+    if (unnamed.empty()) return;
+    std::unordered_set<int64_t> with_work;
+    for (const ResourceAssignment* assignment : context_.assignments) with_work.insert(assignment->activity_id);
+    std::set<std::string> codes;
+    for (const size_t i : unnamed) {
+      if (may_move_[i] && with_work.count(copy_.activities[i].id)) {
+        ++unnamed_count_;
+        codes.insert(copy_.activities[i].code);
+      }
+      may_move_[i] = false;
+    }
+    unnamed_codes_.assign(codes.begin(), codes.end());
+  }
+
   // Between passes the dates are read from the pass itself; a result is made only at both ends.
   Status redate() { return cpm::run_pass(net_, durations_, pass_); }
 
@@ -609,13 +655,17 @@ class Leveller {
     return known->second;
   }
 
-  // Moves one activity using the resource that day far enough for its work to fit; false when none can.
-  // `redated` is set when the network was re-dated, whether the move stood or was undone.
-  Result<bool> relieve(const DailyDemand& grid, int64_t resource_id, int64_t day_index, bool& redated) {
+  // What came of an over-allocated resource-day: no activity could move, one moved, or the move of the
+  // first that could was made and taken back, as it lowered the resource's excess by nothing.
+  enum class Relief { None, Moved, TakenBack };
+
+  // Moves one activity using the resource that day far enough for its work to fit. `redated` is set
+  // when the network was re-dated, whether the move stood or was undone.
+  Result<Relief> relieve(const DailyDemand& grid, int64_t resource_id, int64_t day_index, bool& redated) {
     // An activity whose own demand that day exceeds the capacity keeps the day over-allocated whatever
     // else moves: only moving it can relieve the day, and with two such activities nothing can.
     const DayUse use = day_use(grid, resource_id, day_index);
-    if (use.overloading.size() > 1) return false;
+    if (use.overloading.size() > 1) return Relief::None;
     movable_candidates(copy_, position_, may_move_, net_, pass_, hours_,
                        use.overloading.empty() ? use.using_day : use.overloading, candidates_);
     for (const Candidate& c : candidates_) {
@@ -625,12 +675,12 @@ class Leveller {
       if (!new_start) continue;
       const auto net_at = net_.position_of(c.activity_id);
       if (!net_at) continue;
+      // The same move on the same grid would relieve the resource as little as when it was taken back.
+      if (taken_back_.count({c.activity_id, resource_id})) return Relief::None;
       redated = true;
-      auto moved = move(*net_at, c, *new_start, resource_id);
-      if (!moved) return moved.take_error();
-      return *moved;
+      return move(*net_at, c, *new_start, resource_id);
     }
-    return false;
+    return Relief::None;
   }
 
   // The activities using a resource on a grid day and, of them, those whose own demand alone exceeds
@@ -679,23 +729,39 @@ class Leveller {
     return new_start;
   }
 
-  // Patches the activity's constraint to start on or after `new_start` and re-dates; a move the engine
-  // refuses is undone (false).
-  Result<bool> move(uint32_t at, const Candidate& c, LocalDateTime new_start, int64_t resource_id) {
+  // Patches the activity's constraint to start on or after `new_start` and re-dates. A move the engine
+  // refuses is undone (none). So is a move that leaves the resource with no less excess over the grid
+  // than before (taken back): the successors it pushes may carry the over-allocation along with them.
+  Result<Relief> move(uint32_t at, const Candidate& c, LocalDateTime new_start, int64_t resource_id) {
     Activity& a = copy_.activities[position_.at(c.activity_id)];
     const std::optional<Constraint> previous = a.primary_constraint;
+    const bool changed_before = changed_;
+    const double excess_before = excess_over_grid(tracker_.grid(), resource_id);
     a.primary_constraint = Constraint{ConstraintKind::StartOnOrAfter, new_start, "CS_MSOA"};
     changed_ = true;
     // Where the activity started before this move.
     const std::optional<LocalDateTime> from =
         net_.scheduled[at] ? std::optional(cpm::minutes_to_datetime(pass_.early(at).start)) : std::nullopt;
+    auto undo = [&]() -> Status {
+      a.primary_constraint = previous;
+      (void)cpm::set_constraints(net_, at, a.primary_constraint, a.secondary_constraint);
+      return redate();
+    };
     Status redated = cpm::set_constraints(net_, at, a.primary_constraint, a.secondary_constraint);
     if (redated) redated = redate();
     if (!redated) {
-      a.primary_constraint = previous;
-      (void)cpm::set_constraints(net_, at, a.primary_constraint, a.secondary_constraint);
-      if (Status restored = redate(); !restored) return restored.take_error();
-      return false;
+      if (Status restored = undo(); !restored) return restored.take_error();
+      return Relief::None;
+    }
+    DailyDemand& grid = tracker_.update(net_, pass_);
+    sync_capacity(grid, capacities_);
+    if (!(excess_over_grid(grid, resource_id) < excess_before - kOverloadTolerance)) {
+      if (Status restored = undo(); !restored) return restored.take_error();
+      // The network is as it was, and so is the grid made from it again.
+      sync_capacity(tracker_.update(net_, pass_), capacities_);
+      changed_ = changed_before;
+      taken_back_.insert({c.activity_id, resource_id});
+      return Relief::TakenBack;
     }
     auto [entry, fresh] = moves_.try_emplace(c.activity_id);
     if (fresh) {
@@ -704,7 +770,20 @@ class Leveller {
       entry->second.float_before_days = c.float_days;
     }
     entry->second.to = new_start;
-    return true;
+    return Relief::Moved;
+  }
+
+  // The resource's excess over the grid: its units above capacity on each over-allocated day, summed as
+  // the loading sums them, and all its units past the grid's end, so that work pushed off the grid
+  // counts as relieving nothing.
+  double excess_over_grid(const DailyDemand& grid, int64_t resource_id) const {
+    auto cap = grid.capacity.find(resource_id);
+    auto dem = grid.demand.find(resource_id);
+    if (cap == grid.capacity.end() || dem == grid.demand.end()) return 0.0;
+    double excess = 0.0;
+    for (size_t i = 0; i < static_cast<size_t>(grid.days); ++i)
+      if (dem->second[i] > cap->second[i] + kOverloadTolerance) excess += dem->second[i] - cap->second[i];
+    return excess + tracker_.units_past_grid(resource_id);
   }
 
   const wire::LevelConfig& config_;
@@ -720,13 +799,17 @@ class Leveller {
   const std::set<int64_t> filter_;
   std::unordered_map<int64_t, size_t> position_;
   std::unordered_map<int64_t, std::string> short_names_;
-  std::vector<uint8_t> may_move_;  // by place in the copy: not started, not protected, not held by its constraint
+  std::vector<uint8_t> may_move_;  // by place in the copy: not started, not protected, not held by its constraint,
+                                   // named alone by its Activity ID
+  std::vector<std::string> unnamed_codes_;  // the Activity IDs of those held only for want of a name, in byte order
+  uint64_t unnamed_count_ = 0;
   GivenUp unresolved_;
   OverloadQueue overloads_;
-  bool changed_ = false;  // a constraint was patched, whether the move stood or not
+  bool changed_ = false;  // a constraint was patched and kept, or patched and refused by the engine
   cpm::CpmResult first_;  // the result of the first pass
   std::map<int64_t, Move> moves_;
   std::unordered_map<int64_t, std::optional<LocalDateTime>> starts_;  // by activity, since the last re-dating
+  std::set<std::pair<int64_t, int64_t>> taken_back_;  // (activity, resource) moves taken back, since then too
   struct Using {
     uint64_t asked = 0;
     DemandTracker::Usage by_day;
@@ -741,7 +824,7 @@ class Leveller {
 
 }  // namespace
 
-Result<wire::LevellingResult> run_levelling(const base::PreparedRun& prepared, int64_t project_id,
+Result<wire::LevellingResult> run_levelling(const wire::PreparedRun& prepared, int64_t project_id,
                                             const wire::LevelConfig& config, const std::string& base_label) {
   const auto started = std::chrono::steady_clock::now();
   wire::LevellingResult out;
@@ -776,7 +859,7 @@ Result<wire::LevellingResult> run_levelling(const base::PreparedRun& prepared, i
     // Nothing moved: the levelled schedule is the edited copy as first dated, which is what scheduling
     // a fresh copy with the same edits gives.
     const auto compared = std::chrono::steady_clock::now();
-    base::write_engine_dates(copy, project_id, *unchanged);
+    wire::write_engine_dates(copy, project_id, *unchanged);
     // With no edit that changed anything it is the prepared schedule itself, compared as such.
     const bool same = copy == prepared.engine_schedule;
     out.result = compare_edited_run(prepared, project_id,

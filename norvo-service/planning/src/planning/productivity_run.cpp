@@ -58,7 +58,7 @@ std::optional<wire::ObservedProductivity> observed_productivity(const Schedule& 
   return wire::ObservedProductivity{counted, round2(planned / actual * 100.0)};
 }
 
-Result<wire::ProductivityResult> run_productivity(const base::PreparedRun& prepared, int64_t project_id,
+Result<wire::ProductivityResult> run_productivity(const wire::PreparedRun& prepared, int64_t project_id,
                                                   const std::vector<wire::ProductivityFactor>& factors,
                                                   const std::vector<wire::Edit>& base_edits,
                                                   const std::string& base_label) {

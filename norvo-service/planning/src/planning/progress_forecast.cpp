@@ -11,6 +11,7 @@
 #include "norvo/model/schedule_queries.hpp"
 #include "norvo/planning/activity_costs.hpp"
 #include "norvo/planning/productivity_run.hpp"
+#include "norvo/text/datetime.hpp"
 #include "norvo/text/datetime_span.hpp"
 
 namespace norvo::planning {
@@ -58,10 +59,6 @@ LocalDateTime from_nanos(Nanos ns) {
 
 LocalDateTime add_minutes(const LocalDateTime& t, int64_t minutes) {
   return from_nanos(to_nanos(t) + Nanos(minutes) * 60'000'000'000);
-}
-
-LocalDate next_month(const LocalDate& d) {
-  return d.month == 12 ? LocalDate{d.year + 1, 1, 1} : LocalDate{d.year, static_cast<uint8_t>(d.month + 1), 1};
 }
 
 std::optional<double> days_between(const std::optional<LocalDateTime>& from, const std::optional<LocalDateTime>& to) {

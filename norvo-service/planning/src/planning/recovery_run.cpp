@@ -46,7 +46,7 @@ namespace {
 
 // One recovery run: its inputs, the base it measures against and the strategies measured so far.
 struct RecoveryRun {
-  const base::PreparedRun& prepared;
+  const wire::PreparedRun& prepared;
   int64_t project_id;
   const wire::RecoveryConfig& config;
   const std::string& base_label;
@@ -237,7 +237,7 @@ void rank_strategies(std::vector<wire::RecoveryStrategy>& strategies) {
 
 }  // namespace
 
-Result<wire::RecoveryResult> run_recovery(const base::PreparedRun& prepared, int64_t project_id,
+Result<wire::RecoveryResult> run_recovery(const wire::PreparedRun& prepared, int64_t project_id,
                                           const wire::RecoveryConfig& config, const std::string& base_label) {
   const auto started = std::chrono::steady_clock::now();
   const std::vector<wire::Edit>& base_edits = config.compression.edits;

@@ -6,7 +6,7 @@
 
 namespace norvo::planning {
 
-ResourceLoading run_resource_loading(const base::PreparedRun& prepared, int64_t project_id,
+ResourceLoading run_resource_loading(const wire::PreparedRun& prepared, int64_t project_id,
                                      const wire::LevelConfig& config) {
   Schedule copy = prepared.engine_schedule;
   apply_edits(copy, project_id, config.edits);

@@ -75,12 +75,12 @@ std::vector<wire::ScenarioMilestone> milestone_rows(const Schedule& base, const 
 
 }  // namespace
 
-Result<EditedRun> reschedule_with_edits(const base::PreparedRun& prepared, int64_t project_id,
+Result<EditedRun> reschedule_with_edits(const wire::PreparedRun& prepared, int64_t project_id,
                                         std::span<const wire::Edit> edits) {
   EditedRun out;
   out.schedule = prepared.engine_schedule;
   out.outcomes = apply_edits(out.schedule, project_id, edits);
-  auto scheduled = base::schedule_dataset_project(out.schedule, project_id);
+  auto scheduled = wire::schedule_dataset_project(out.schedule, project_id);
   if (!scheduled) return scheduled.take_error();
   if (*scheduled) {
     out.schedule = std::move((*scheduled)->first);
@@ -90,7 +90,7 @@ Result<EditedRun> reschedule_with_edits(const base::PreparedRun& prepared, int64
   return out;
 }
 
-wire::ScenarioResult compare_edited_run(const base::PreparedRun& prepared, int64_t project_id, EditedRun edited,
+wire::ScenarioResult compare_edited_run(const wire::PreparedRun& prepared, int64_t project_id, EditedRun edited,
                                         const std::string& base_label, const std::string& scenario_label) {
   wire::ScenarioResult out;
   out.outcomes = std::move(edited.outcomes);
@@ -114,7 +114,7 @@ wire::ScenarioResult compare_edited_run(const base::PreparedRun& prepared, int64
   return out;
 }
 
-Result<wire::ScenarioResult> run_scenario(const base::PreparedRun& prepared, int64_t project_id,
+Result<wire::ScenarioResult> run_scenario(const wire::PreparedRun& prepared, int64_t project_id,
                                           std::span<const wire::Edit> edits, const std::string& base_label,
                                           const std::string& scenario_label) {
   const auto start = std::chrono::steady_clock::now();

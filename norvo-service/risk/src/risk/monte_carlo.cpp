@@ -290,7 +290,7 @@ bool is_abnormal_end(const Error& error) {
 
 uint64_t clamp_iterations(uint64_t configured) { return std::clamp(configured, kMinIterations, kMaxIterations); }
 
-Result<wire::McResult> run_monte_carlo(const base::PreparedRun& prepared, int64_t project_id,
+Result<wire::McResult> run_monte_carlo(const wire::PreparedRun& prepared, int64_t project_id,
                                        const wire::McConfig& config, std::atomic<uint64_t>& progress,
                                        const std::atomic<bool>& cancel, const McRunOptions& options) {
   const auto started = std::chrono::steady_clock::now();

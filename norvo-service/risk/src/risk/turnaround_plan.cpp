@@ -24,7 +24,7 @@ constexpr std::array<ShiftPattern, 4> kPatterns = {{
 }};
 
 // The critical resource levelled on top of the edits so far; its summary text.
-std::string level_critical_resource(const base::PreparedRun& prepared, int64_t project_id,
+std::string level_critical_resource(const wire::PreparedRun& prepared, int64_t project_id,
                                     const wire::CriticalResource& critical, const std::string& base_label,
                                     std::vector<wire::Edit>& edits) {
   wire::LevelConfig level;
@@ -103,7 +103,7 @@ double turnaround_loss_rate(const wire::TurnaroundConfig& config) {
   return std::isnan(rate) || rate < 0 ? 0.0 : rate;
 }
 
-wire::TurnaroundResult run_turnaround(const base::PreparedRun& prepared, int64_t project_id,
+wire::TurnaroundResult run_turnaround(const wire::PreparedRun& prepared, int64_t project_id,
                                       const wire::TurnaroundConfig& config, const std::string& base_label,
                                       const std::atomic<bool>* cancel) {
   const auto clock_start = std::chrono::steady_clock::now();

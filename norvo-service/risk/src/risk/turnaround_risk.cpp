@@ -58,7 +58,7 @@ std::vector<wire::RiskInput> emergent_events(const Schedule& prepared, int64_t p
 
 }  // namespace
 
-wire::McConfig turnaround_mc_config(const base::PreparedRun& prepared, int64_t project_id,
+wire::McConfig turnaround_mc_config(const wire::PreparedRun& prepared, int64_t project_id,
                                     const wire::TurnaroundConfig& config, const std::vector<wire::Edit>& plan_edits,
                                     std::vector<std::string>& warnings) {
   wire::McConfig mc;
@@ -116,7 +116,7 @@ wire::TurnaroundRisk condense_turnaround_risk(const wire::McResult& result, cons
 }
 
 std::optional<wire::TurnaroundRisk> run_turnaround_risk(
-    const base::PreparedRun& prepared, int64_t project_id, const wire::TurnaroundConfig& config,
+    const wire::PreparedRun& prepared, int64_t project_id, const wire::TurnaroundConfig& config,
     const LocalDateTime& window_start, const std::optional<LocalDateTime>& window_end, double loss_rate,
     const std::vector<wire::Edit>& plan_edits, std::vector<std::string>& warnings, const std::atomic<bool>& cancel) {
   const wire::McConfig mc = turnaround_mc_config(prepared, project_id, config, plan_edits, warnings);

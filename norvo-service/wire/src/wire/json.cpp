@@ -7,20 +7,6 @@ namespace norvo::wire {
 
 std::string reply_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-std::size_t json_depth(const Json& value) {
-  std::size_t deepest = 0;
-  std::vector<std::pair<const Json*, std::size_t>> pending{{&value, 0}};
-  while (!pending.empty()) {
-    auto [v, depth] = pending.back();
-    pending.pop_back();
-    if (!v->is_structured()) continue;
-    const std::size_t inner = depth + 1;
-    if (inner > deepest) deepest = inner;
-    for (const auto& child : *v) pending.emplace_back(&child, inner);
-  }
-  return deepest;
-}
-
 bool json_depth_within(const Json& value, std::size_t max_depth) {
   // Stops as soon as the limit is passed rather than measuring the whole value.
   std::vector<std::pair<const Json*, std::size_t>> pending{{&value, 0}};

@@ -1,5 +1,6 @@
 #include "norvo/wire/launch_json.hpp"
 
+#include "norvo/text/path_text.hpp"
 #include "norvo/text/unicode.hpp"
 #include "norvo/wire/record_reading.hpp"
 #include "norvo/wire/record_writing.hpp"
@@ -8,7 +9,7 @@
 namespace norvo::wire {
 namespace {
 
-Json path_display_json(const std::filesystem::path& path) { return Json(p6::path_display_text(path)); }
+Json path_display_json(const std::filesystem::path& path) { return Json(path_display_text(path)); }
 
 Json opt_path_display_json(const std::optional<std::filesystem::path>& path) {
   return path ? path_display_json(*path) : Json(nullptr);

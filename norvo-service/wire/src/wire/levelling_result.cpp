@@ -37,8 +37,6 @@ namespace norvo::wire {
 
 Json levelling_result_to_json(const LevellingResult& result) { return wire_json(result); }
 
-void write_levelling_result(ReplyOut& out, const LevellingResult& result) { write_reply(out, result); }
-
 void write_levelling_result_with(ReplyOut& out, const LevellingResult& result, const ReplyMember& member) {
   write_reply(out, result, member);
 }

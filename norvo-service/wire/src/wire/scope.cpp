@@ -5,8 +5,6 @@
 
 namespace norvo::wire {
 
-Result<Scope> deserialize_scope(const Json& value) { return read_wire_record<Scope>(value); }
-
 Json scope_to_json(const Scope& scope) { return wire_json(scope); }
 
 }  // namespace norvo::wire

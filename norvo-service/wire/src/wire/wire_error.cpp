@@ -129,7 +129,6 @@ WireError invalid_length(std::size_t count, std::string_view expected) {
   return Error(json::invalid_length_message(count, expected));
 }
 WireError missing_field(std::string_view key) { return Error(json::missing_field_message(key)); }
-WireError duplicate_field(std::string_view key) { return Error(json::duplicate_field_message(key)); }
 
 // Names in backquotes: one alone, two joined by "or", three or more after "one of".
 WireError unknown_variant(std::string_view text, std::span<const std::string_view> names) {

@@ -12,7 +12,8 @@
 namespace norvo {
 
 // The payload text of a schedule: its object form, compact, keys in declaration order; none and
-// numbers that are not finite as null. Cannot fail.
+// numbers that are not finite as null. Cannot fail. The store writes it through append_schedule_json;
+// this whole text is kept for the tests, which compare schedules by their payloads.
 std::string write_schedule_json(const Schedule& schedule);
 // The same, appended to `out`; with a sink, the text still in the buffer is handed to it at the end.
 void append_schedule_json(json::JsonOut out, const Schedule& schedule);
@@ -23,7 +24,8 @@ Result<Schedule> schedule_from_json(json::JsonTextReader& reader);
 
 // Reads a whole payload text as the store loads it: a reader with a nesting limit of 128, the
 // Schedule, then nothing but white space ("trailing characters" otherwise).
-// Errors end with " at line {L} column {C}".
+// Errors end with " at line {L} column {C}". The store reads from a source (below); a whole text is
+// kept for the tests and the benchmarks, which hold one.
 Result<Schedule> schedule_from_json(std::string_view text);
 // The same over a text that arrives piece by piece (a payload decompressed as it is read).
 Result<Schedule> schedule_from_json(json::TextSource& source);

@@ -39,6 +39,11 @@ constexpr bool is_valid_date(int64_t y, unsigned m, unsigned d) {
   return m >= 1 && m <= 12 && d >= 1 && d <= days_in_month(y, static_cast<uint8_t>(m));
 }
 
+// The first day of the month after the date's.
+constexpr LocalDate next_month(const LocalDate& d) {
+  return d.month == 12 ? LocalDate{d.year + 1, 1, 1} : LocalDate{d.year, static_cast<uint8_t>(d.month + 1), 1};
+}
+
 // Days since 1970-01-01 (proleptic Gregorian). Valid for |year| up to about 2.5e16.
 constexpr int64_t days_from_civil(int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;

@@ -68,7 +68,6 @@ char* put_payload_number(char* out, double value);
 void append_zero_padded(std::string& out, uint64_t value, unsigned width);
 
 // Convenience forms returning a new string.
-std::string payload_number_text(double value);
 std::string plain_number_text(double value);
 std::string fixed_number_text(double value);
 std::string fixed_decimals_text(double value, unsigned decimals);

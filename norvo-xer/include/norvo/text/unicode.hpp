@@ -41,9 +41,6 @@ bool is_valid_utf8(std::string_view bytes);
 // Appends the UTF-8 form of `c`; surrogates and values above U+10FFFF are written as U+FFFD.
 void append_utf8(std::string& out, char32_t c);
 
-// The number of code points in `text` (a malformed sequence counts as one per maximal subpart).
-std::size_t utf8_length(std::string_view text);
-
 // The first `count` code points of `text` (all of it when it is shorter).
 std::string_view utf8_prefix(std::string_view text, std::size_t count);
 
@@ -64,18 +61,13 @@ inline std::string_view trim_white_space(std::string_view text) {
 // A byte-order mark is not treated specially (it decodes to U+FEFF).
 std::string decode_utf8_lossy(std::string_view bytes);
 
-// WHATWG UTF-16LE and UTF-16BE decoders (no byte-order-mark handling): an unpaired surrogate,
-// and an odd byte left at the end, each become U+FFFD; a lead surrogate and an odd byte that end the
-// input together are one U+FFFD.
-std::string decode_utf16le(std::string_view bytes);
-std::string decode_utf16be(std::string_view bytes);
-
-// WHATWG windows-1252 decoder. Never produces U+FFFD: every byte has a mapping.
-std::string decode_windows1252(std::string_view bytes);
-
-// The same decoders, appending to `out`. Bytes may be decoded piece by piece when each piece but
-// the last ends with a line feed (for UTF-16, with a line-feed code unit at an even offset): no
-// decoder carries anything across a line feed, so the pieces decode exactly as the whole would.
+// The decoders, appending to `out`. Bytes may be decoded piece by piece when each piece but the last
+// ends with a line feed (for UTF-16, with a line-feed code unit at an even offset): no decoder carries
+// anything across a line feed, so the pieces decode exactly as the whole would.
+//
+// UTF-8 as decode_utf8_lossy. UTF-16LE and UTF-16BE (no byte-order-mark handling): an unpaired
+// surrogate, and an odd byte left at the end, each become U+FFFD; a lead surrogate and an odd byte that
+// end the input together are one U+FFFD. windows-1252 never produces U+FFFD: every byte has a mapping.
 void append_decoded_utf8_lossy(std::string_view bytes, std::string& out);
 void append_decoded_utf16le(std::string_view bytes, std::string& out);
 void append_decoded_utf16be(std::string_view bytes, std::string& out);

@@ -8,22 +8,10 @@
 #include <vector>
 
 #include "norvo/text/result.hpp"
+#include "norvo/xer/row_origins.hpp"
 #include "norvo/xer/table.hpp"
 
 namespace norvo {
-
-// Text decoded from a file's bytes, with the label of the decoding used:
-// "utf-8", "windows-1252", "UTF-16LE" or "UTF-16BE".
-struct DecodedText {
-  std::string text;
-  std::string encoding;
-};
-
-// Decodes the bytes of a file, detecting the encoding: a UTF-8 byte-order mark is dropped; text
-// that is then valid UTF-8 is taken as it is; otherwise a second UTF-8 mark, a UTF-16LE mark or a
-// UTF-16BE mark picks that decoder (the mark dropped), and anything else is read as windows-1252.
-// Never fails: what a decoder cannot decode becomes U+FFFD.
-DecodedText decode_xer_text(std::string_view bytes);
 
 // Why a file cannot be read at all.
 enum class XerError { FileEmpty, MissingHeader, NoTables };
@@ -41,8 +29,12 @@ struct XerFile {
   std::vector<XerTable> tables;
   // The reader's warnings: line warnings in line order, then the end-mark and filled-rows warnings.
   std::vector<std::string> warnings;
-  // The label of the decoding used (see DecodedText).
+  // The label of the decoding used: "utf-8", "windows-1252", "UTF-16LE" or "UTF-16BE" (the choice of
+  // detect_encoding, norvo/xer/decoding.hpp).
   std::string encoding;
+  // By table position, for tables a connector wrote from another source's objects: where their rows came
+  // from. Empty (or shorter than the tables) for a file read from an XER export.
+  std::vector<TableOrigins> origins;
 
   // Header value n (1 to 8), or none when absent or n is out of range.
   std::optional<std::string_view> header_value(std::size_t n) const {

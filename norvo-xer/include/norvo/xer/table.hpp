@@ -156,9 +156,8 @@ class XerTable {
 
   // Field names in order.
   const std::vector<std::string>& fields() const { return fields_; }
-  // From each field name to its position in fields(); a name given twice maps to its later position.
-  const XerFieldIndex& field_index() const { return field_index_; }
-  // The position of a field, looked up exactly (case-sensitive, not trimmed).
+  // The position of a field, looked up exactly (case-sensitive, not trimmed); a name given twice is at
+  // its later position.
   std::optional<std::size_t> field_position(std::string_view field) const;
 
   std::size_t row_count() const { return rows_; }
@@ -337,9 +336,5 @@ XerTable xer_table_from_rows(std::string name, std::vector<std::string> fields,
 // is looked up exactly; an unknown name, a table without field names, or a position at or beyond
 // the end of the row gives the empty text. The view lives as long as the row's table.
 std::string_view xer_row_field(const XerRow& row, std::string_view field);
-
-// The pairs (field name, value), in field order, for every position that both the field list and
-// the row have, leaving out the pairs whose value is empty. Both texts are copies.
-std::vector<std::pair<std::string, std::string>> filled_fields(const XerRow& row);
 
 }  // namespace norvo

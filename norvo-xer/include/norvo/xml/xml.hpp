@@ -198,17 +198,15 @@ class Parser {
 // Walks a whole text.
 Status walk_document(std::string_view text, Walker& walker, const ParseOptions& options = {});
 
-// Walks a whole text written in the plain form of XML that large exports use, several times quicker
-// than walk_document and with the same calls: elements with ASCII names (at most one ":"), quoted
-// attribute values, text with the five predefined entities and character references, line ends as
-// XML reads them, and white space around the root. True when the text was read so and the walker
-// took every call; false on anything else (a comment, an instruction, CDATA, any "<!", a name or a
-// character outside that form, a fault, a broken limit, a walker's error). Then the walker has seen
-// part of the text, and the text is for walk_document with a fresh walker: it alone judges a text
-// and words its faults.
-bool walk_plain(std::string_view text, Walker& walker, const ParseOptions& options = {});
-// The same for the text "<root>" + content + "</root>", without joining it: `root` is a plain name
-// without attributes, and the content never closes it.
+// Walks the text "<root>" + content + "</root>", without joining it, when the content is written in the
+// plain form of XML that large exports use: several times quicker than walk_document and with the same
+// calls. The form: elements with ASCII names (at most one ":"), quoted attribute values, text with the
+// five predefined entities and character references, and line ends as XML reads them; `root` is a plain
+// name without attributes, and the content never closes it. True when the text was read so and the
+// walker took every call; false on anything else (a comment, an instruction, CDATA, any "<!", a name or
+// a character outside that form, a fault, a broken limit, a walker's error). Then the walker has seen
+// part of the text, and the text is for walk_document with a fresh walker: it alone judges a text and
+// words its faults.
 bool walk_plain_content(std::string_view content, std::string_view root, Walker& walker,
                         const ParseOptions& options = {});
 

@@ -6,6 +6,7 @@ import { WEEKDAYS } from "../../engine/scenarioTypes";
 import { addSecondPeriod, dayTextHours, parseTime, removeSecondPeriod, setTime, tickDay } from "./calendarModel";
 import type { WeekText } from "./calendarModel";
 import "../../shared/scenario/scenario.css";
+import "./calendarSimulator.css";
 
 // A time input that takes effect when the field is left; an invalid text is ignored.
 function TimeInput({ value, label, onCommit }: { value: string; label: string; onCommit: (text: string) => void }) {
@@ -13,9 +14,8 @@ function TimeInput({ value, label, onCommit }: { value: string; label: string; o
   useEffect(() => setText(value), [value]);
   return (
     <input
-      className="form-control"
+      className="form-control week-time"
       aria-label={label}
-      style={{ width: 64 }}
       value={text}
       onChange={(e) => setText(e.target.value)}
       onBlur={() => {
@@ -28,7 +28,7 @@ function TimeInput({ value, label, onCommit }: { value: string; label: string; o
 
 export function WeekEditor({ week, onChange }: { week: WeekText; onChange: (week: WeekText) => void }) {
   return (
-    <table className="sc-table" data-testid="week-editor">
+    <table className="sc-table week-editor" data-testid="week-editor">
       <thead>
         <tr>
           <th>Day</th>
@@ -47,7 +47,7 @@ export function WeekEditor({ week, onChange }: { week: WeekText; onChange: (week
             </td>
             <td>
               {day[0] && (
-                <span className="row gap">
+                <span className="week-period">
                   <TimeInput label={`${WEEKDAYS[d]} start 1`} value={day[0][0]} onCommit={(t) => onChange(setTime(week, d, 0, 0, t))} />–
                   <TimeInput label={`${WEEKDAYS[d]} end 1`} value={day[0][1]} onCommit={(t) => onChange(setTime(week, d, 0, 1, t))} />
                 </span>
@@ -55,16 +55,16 @@ export function WeekEditor({ week, onChange }: { week: WeekText; onChange: (week
             </td>
             <td>
               {day[1] ? (
-                <span className="row gap">
+                <span className="week-period">
                   <TimeInput label={`${WEEKDAYS[d]} start 2`} value={day[1][0]} onCommit={(t) => onChange(setTime(week, d, 1, 0, t))} />–
                   <TimeInput label={`${WEEKDAYS[d]} end 2`} value={day[1][1]} onCommit={(t) => onChange(setTime(week, d, 1, 1, t))} />
-                  <button type="button" className="btn icon" title="Remove second period" onClick={() => onChange(removeSecondPeriod(week, d))}>
+                  <button type="button" className="btn icon week-remove" title="Remove second period" onClick={() => onChange(removeSecondPeriod(week, d))}>
                     <X size={12} />
                   </button>
                 </span>
               ) : (
                 day.length === 1 && (
-                  <button type="button" className="btn" onClick={() => onChange(addSecondPeriod(week, d))}>
+                  <button type="button" className="btn small week-add" onClick={() => onChange(addSecondPeriod(week, d))}>
                     + period
                   </button>
                 )

@@ -2,25 +2,17 @@
 // event chosen, the analysis reply (run once on opening when there is something to run), the cost per day
 // and the tab shown, saving and the CSV.
 import { useEffect, useRef, useState } from "react";
-import { useActions, useApp, useSelection } from "../../state/AppContext";
-import { useCsvExport } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { costPerDay, delayCsvRows, editsToSend } from "./delayModel";
-import { useScenarioContext, useScenarioFromUrl, useScenarioList, useWorkingScenario, useWorkingScenarioSave } from "../../shared/scenario/scenarioHooks";
+import { useWorkingScenarioSave } from "../../shared/scenario/scenarioHooks";
+import { useScenarioPage } from "../../shared/scenario/useScenarioPage";
 import { defaultScenarioName } from "../../shared/scenario/scenarioModel";
 import type { DelayEvent, DelayReply, Edit } from "../../engine/scenarioTypes";
 
 export type Tab = "events" | "milestones" | "propagation";
 
 export function useDelayImpactState() {
-  const { selection } = useSelection();
-  const { setNotice } = useActions();
-  const saveCsv = useCsvExport();
-  const { selectedActivityId } = useApp();
-  const { context, error: contextError } = useScenarioContext();
-  const { list, reload } = useScenarioList("delay");
-  const [working, setWorking] = useWorkingScenario("delay");
-  useScenarioFromUrl(setWorking);
+  const { selection, setNotice, saveCsv, selectedActivityId, context, contextError, list, reload, working, setWorking } = useScenarioPage("delay", "delay");
   const [selected, setSelected] = useState<string | null>(null);
   const [reply, setReply] = useState<DelayReply | null>(null);
   const [running, setRunning] = useState(false);
@@ -81,6 +73,8 @@ export function useDelayImpactState() {
 
   return {
     selection, context, contextError, list, working, setWorking, setSelected, reply, setReply, running, error,
-    cost, setCost, tab, setTab, events, chosen, hasChanges, perDay, defaultActivity, update, setEvents, run, save, exportCsv,
+    events, chosen, hasChanges, defaultActivity, update, setEvents, run, save, exportCsv,
+    // What the analysis is shown with: the cost per day of delay and the tab.
+    view: { perDay, cost, setCost, tab, setTab },
   };
 }

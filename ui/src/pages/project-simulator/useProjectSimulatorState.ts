@@ -2,22 +2,14 @@
 // change, the activity picked for the form, and the operations that save the scenario, record a run
 // in Simulation History and export the changes.
 import { useEffect, useState } from "react";
-import { useActions, useApp, useSelection } from "../../state/AppContext";
-import { useCsvExport } from "../../components";
 import { callEngine, rejectionText } from "../../engine/bridge";
-import { useScenarioContext, useScenarioFromUrl, useScenarioList, useScenarioRun, useWorkingScenario, useWorkingScenarioSave } from "../../shared/scenario/scenarioHooks";
+import { useScenarioRun, useWorkingScenarioSave } from "../../shared/scenario/scenarioHooks";
+import { useScenarioPage } from "../../shared/scenario/useScenarioPage";
 import { defaultScenarioName, scenarioCsvRows } from "../../shared/scenario/scenarioModel";
 import type { Edit } from "../../engine/scenarioTypes";
 
 export function useProjectSimulatorState() {
-  const { selection } = useSelection();
-  const { setNotice } = useActions();
-  const saveCsv = useCsvExport();
-  const { selectedActivityId } = useApp();
-  const { context, error: contextError } = useScenarioContext();
-  const { list, reload } = useScenarioList("what-if");
-  const [working, setWorking] = useWorkingScenario("sim");
-  useScenarioFromUrl(setWorking);
+  const { selection, setNotice, saveCsv, selectedActivityId, context, contextError, list, reload, working, setWorking } = useScenarioPage("sim", "what-if");
   const [picked, setPicked] = useState<string | null>(null);
 
   // The activity selected elsewhere becomes the form's activity when this project has it.

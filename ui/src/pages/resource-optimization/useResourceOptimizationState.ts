@@ -109,8 +109,12 @@ export function useResourceOptimizationState() {
   };
 
   return {
-    selection, limits, setLimits, ticked, setTicked, withinFloat, setWithinFloat, neverMove, setNeverMove,
-    baseScenario, setBaseScenario, selected, setSelected, loading, reply, replyBase, error, running, tab, setTab,
-    results, sent, anyLimit, level, exportCsv,
+    selection, loading, reply, replyBase, error, running, anyLimit, level, exportCsv,
+    // The resources table: the limits typed, the resources ticked to level, the row selected.
+    table: { limits, setLimits, ticked, setTicked, sent, selected, setSelected },
+    // The levelling options.
+    options: { withinFloat, setWithinFloat, neverMove, setNeverMove, baseScenario, setBaseScenario },
+    // The results: where they start, for bringing them into view, and the tab shown.
+    view: { results, tab, setTab },
   };
 }

@@ -1,6 +1,7 @@
 // The ordered list of a scenario's edits: switch, reorder, remove, and what the last run made of each.
 import { ArrowDown, ArrowUp, X } from "lucide-react";
 import { describeEdit, moved } from "./scenarioModel";
+import { IdentText } from "./IdentText";
 import type { DelayEvent, Edit, EditOutcome, ScenarioContext } from "../../engine/scenarioTypes";
 import "./scenario.css";
 
@@ -28,8 +29,14 @@ export function EditList({
           <div key={e.id} className={`sc-edit-line${e.enabled ? "" : " off"}`} data-edit={e.id}>
             <input type="checkbox" title="Include this change" aria-label="Include this change" checked={e.enabled} onChange={() => replace(i, { ...e, enabled: !e.enabled })} />
             <div className="sc-edit-text">
-              <div>{describeEdit(e, context)}</div>
-              {outcome && <div className={outcome.ok ? "sc-outcome-ok" : "sc-outcome-bad"}>{`${outcome.ok ? "✓" : "✗"} ${outcome.message}`}</div>}
+              <div>
+                <IdentText context={context}>{describeEdit(e, context)}</IdentText>
+              </div>
+              {outcome && (
+                <div className={outcome.ok ? "sc-outcome-ok" : "sc-outcome-bad"}>
+                  <IdentText context={context}>{`${outcome.ok ? "✓" : "✗"} ${outcome.message}`}</IdentText>
+                </div>
+              )}
               {events && (
                 <select className="form-control" aria-label="Event of the change" value={e.event && events.some((v) => v.id === e.event) ? e.event : ""} onChange={(x) => replace(i, { ...e, event: x.target.value === "" ? null : x.target.value })}>
                   <option value="">(no event — included in combined only)</option>

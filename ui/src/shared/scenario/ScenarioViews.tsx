@@ -69,7 +69,7 @@ function ActivityRows({ rows, onPick }: { rows: CompareRow[]; onPick?: (code: st
         {rows.map((r) => (
           <tr key={r.key} onClick={() => onPick?.(r.code)} style={{ cursor: onPick ? "pointer" : undefined }}>
             <td>
-              <b>{r.code}</b> {r.name}
+              <b className="ident">{r.code}</b> {r.name}
             </td>
             <td className="date">{formatDate(r.aFinish)}</td>
             <td className="date">{formatDate(r.bFinish)}</td>
@@ -138,7 +138,9 @@ export function ScenarioResultTabs({ result, onPick, extra }: { result: Scenario
               <tbody>
                 {result.milestones.map((m) => (
                   <tr key={m.code} onClick={() => onPick?.(m.code)}>
-                    <td>{`${m.code} ${m.name}`}</td>
+                    <td>
+                      <span className="ident">{m.code}</span> {m.name}
+                    </td>
                     <td className="date">{formatDate(m.base)}</td>
                     <td className="date">{formatDate(m.scenario)}</td>
                     <td className="num" style={{ color: deltaTone(m.deltaDays), fontWeight: 700 }}>
@@ -169,7 +171,9 @@ export function ScenarioResultTabs({ result, onPick, extra }: { result: Scenario
               {result.comparison.changes.map((c, i) => (
                 <tr key={i}>
                   <td>{c.category}</td>
-                  <td>{`${c.activityCode} ${c.activityName}`}</td>
+                  <td>
+                    <span className="ident">{c.activityCode}</span> {c.activityName}
+                  </td>
                   <td>{c.field}</td>
                   <td>{c.before}</td>
                   <td>{c.after}</td>

@@ -1,6 +1,7 @@
 #pragma once
 // Writes that leave a file whole: the bytes go to a fresh temporary file beside the target (so the rename
-// stays within one file system), which is flushed to disk and renamed over the target.
+// stays within one file system), which is flushed to disk and renamed over the target, and the folder is
+// flushed after the rename, so that the new file is the one found there after a power cut.
 #include <filesystem>
 #include <string_view>
 
@@ -17,14 +18,15 @@ enum class FileAccess {
   LikeReplaced,  // the replaced file's permission bits; a new file 0666 less the umask
 };
 
-// Whether replace_file flushes the new content to disk before the rename (Flush), or leaves that to
-// one sync_file_system call after a batch of files (Batched).
+// Whether replace_file flushes the new content to disk before the rename and the folder after it (Flush),
+// or leaves both to one sync_file_system call after a batch of files (Batched).
 enum class FileSync { Flush, Batched };
 
 // Replaces the target's content with `bytes` in one step; the target's folder must exist. A failure is
-// the system's text alone ("No such file or directory"), and leaves the target and its folder as they were;
-// `failed_errno`, when given, receives the failure's errno (0 on success). A link at the target is replaced
-// by the file, never written through.
+// the system's text alone ("No such file or directory"), and leaves the target and its folder as they were,
+// but for the folder's flush after the rename: when that fails the target holds the new content, which a
+// power cut may yet undo. `failed_errno`, when given, receives the failure's errno (0 on success). A link
+// at the target is replaced by the file, never written through.
 Status replace_file(const std::filesystem::path& target, std::string_view bytes, FileAccess access,
                     int* failed_errno = nullptr, FileSync sync = FileSync::Flush);
 

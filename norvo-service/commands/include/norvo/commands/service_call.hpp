@@ -52,8 +52,7 @@ Result<Json> service_call(core::Service& service, const ShellContext& shell, std
 Result<Json> service_call(core::Service& service, std::string_view cmd, const Json& args);
 
 // Selects the handler by its exact name and runs it. A name outside the catalogue fails with
-// "unknown command '{cmd}'"; a catalogued command whose subsystem is not built yet fails with
-// "command '{cmd}' is not available yet".
+// "unknown command '{cmd}'".
 Result<wire::Reply> dispatch_command(core::Service& service, const ShellContext& shell, std::string_view cmd,
                                      const Json& args);
 

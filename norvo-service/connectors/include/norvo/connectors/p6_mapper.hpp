@@ -5,6 +5,8 @@
 // from: the P6 XML reader, the EPPM client and the Integration API bridge all hand it their sets.
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +17,7 @@
 #include "norvo/model/schedule.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/xer/reader.hpp"
+#include "norvo/xer/row_origins.hpp"
 #include "norvo/xer/table.hpp"
 
 namespace norvo::connectors {
@@ -77,18 +80,19 @@ inline constexpr std::array<CodeEntry, 3> kCodeScopes = {
 //
 // "Y" for 1, y, yes, true; "N" for 0, n, no, false (by name key); the empty text otherwise.
 std::string_view xer_flag(std::string_view text);
-// "2024-03-05 08:00" from a text that begins with a date year-month-day (then any "T" and blanks,
-// then the first five bytes when their third is ":", else "00:00"); the empty text otherwise.
-std::string xer_date(std::string_view text);
-// The XER code of a P6 name by name key; a text holding "_" that already is one of the table's codes
-// (ignoring ASCII case) passes through trimmed; the empty text when nothing matches.
-std::string xer_code(std::string_view text, CodeTable table);
-// A GUID in the XER's form whatever the source wrote: P6 XML, EPPM and the Integration API write
+// Appends "2024-03-05 08:00" from a text that begins with a date year-month-day (then any "T" and
+// blanks, then the first five bytes when their third is ":", else "00:00"); nothing otherwise.
+void append_xer_date(std::string& out, std::string_view text);
+// The XER code of a P6 name by name key, as a view of the table's code; a text holding "_" that already
+// is one of the table's codes (ignoring ASCII case) passes through trimmed (a view of the text); the empty
+// text when nothing matches.
+std::string_view xer_code_view(std::string_view text, CodeTable table);
+// Appends a GUID in the XER's form whatever the source wrote: P6 XML, EPPM and the Integration API write
 // "{DD2EB94A-20C5-4D55-9AC0-64890EDB5155}" (hex, the first three groups as little-endian numbers),
 // the XER the sixteen bytes in base 64 without padding ("Srku3cUgVU2awGSJDttRVQ"). The hex form, with
 // or without braces and hyphens, in either letter case, is converted; any other text is kept trimmed
 // and without braces at its ends.
-std::string xer_guid(std::string_view text);
+void append_xer_guid(std::string& out, std::string_view text);
 
 // The calendar data text of the CALENDAR table's clndr_data column.
 std::string work_period_text(std::size_t position, const P6WorkTime& time);
@@ -100,28 +104,48 @@ std::string clndr_data_text(const P6CalendarObject& calendar);
 enum class PercentForm { Detect, Fractions };
 
 // One XER-named table as a stage writes it: a fixed list of columns and rows of exactly one text per
-// column, in the order appended.
+// column, in the order appended, each with the object it was written from (see norvo/xer/row_origins.hpp).
 class TableDraft {
  public:
+  // A column and the field of the objects it is written from (empty where none).
+  struct SourceColumn {
+    std::string_view column;
+    std::string_view field;
+  };
+  // A table of rows written from objects of one kind (the first kind, 0).
+  TableDraft(std::string name, std::string_view object, std::initializer_list<SourceColumn> columns);
+  // A table of the same columns as another, of rows to be moved into it (take_rows).
   TableDraft(std::string name, std::vector<std::string> columns);
   const std::string& name() const { return table_.name; }
   const std::vector<std::string>& columns() const { return table_.fields(); }
   std::size_t row_count() const { return table_.row_count(); }
-  void append(std::span<const std::string_view> row) { table_.append_row(row); }
+  // One more kind of object rows are written from: its fields by column; its place among the kinds.
+  uint32_t add_kind(std::string_view object, std::vector<std::string> fields);
+  void append(std::span<const std::string_view> row, RowOrigin origin) {
+    table_.append_row(row);
+    origins_.rows.push_back(origin);
+  }
   // Appends the row whose values, none holding a tab, are `text` split at its tabs.
-  void append_joined(std::string_view text) { table_.append_tab_separated_row(text); }
+  void append_joined(std::string_view text, RowOrigin origin) {
+    table_.append_tab_separated_row(text);
+    origins_.rows.push_back(origin);
+  }
   // Moves the rows of a draft of the same columns to the end, in order.
-  void take_rows(TableDraft&& from) { table_.take_rows(from.take()); }
+  void take_rows(TableDraft&& from);
   // The finished table (the draft is left empty).
   XerTable take() { return std::move(table_); }
+  // Where the finished table's rows came from.
+  TableOrigins take_origins() { return std::move(origins_); }
 
  private:
   XerTable table_;
+  TableOrigins origins_;
 };
 
 // The thirteen tables of a set in builder order (PROJECT, SCHEDOPTIONS, CALENDAR, PROJWBS, TASK,
 // TASKPRED, RSRC, RSRCRATE, TASKRSRC, ACTVTYPE, ACTVCODE, TASKACTV, PROJCOST), with the set's warnings
-// and the mapper's notes as the file's warnings and `source_kind` as its encoding label.
+// and the mapper's notes as the file's warnings, `source_kind` as its encoding label, and for each table
+// the objects its rows came from (each counted in its list of the set, in the set's order).
 XerFile p6_objects_to_tables(const P6ObjectSet& objects, std::string_view source_kind,
                              PercentForm percents = PercentForm::Detect);
 

@@ -30,6 +30,10 @@ Result<nlohmann::json> import_file_path(Service& service, std::string_view path,
 // {"datasetId", "duplicate": true} and stores nothing; otherwise the answer also has parseMs,
 // projects, activities, relationships and warnings. The store's lock is held only for the
 // duplicate checks and the insert, never while reading or parsing.
+//
+// The program imports through import_file_path, which reads the file and runs this same import on its
+// bytes; this entry is kept for the tests and benchmarks, which import the bytes they make without
+// writing a file first.
 Result<nlohmann::json> import_schedule_file(Service& service, std::string_view bytes, const std::string& file_name,
                                             std::stop_token stop = {});
 

@@ -39,10 +39,10 @@ namespace norvo::analytics {
 struct ActivityDetailIndex;  // see activity_detail.hpp
 }  // namespace norvo::analytics
 
-namespace norvo::base {
+namespace norvo::wire {
 struct PreparedRun;    // see prepared_run.hpp
 struct ReconciledRun;  // see prepared_run.hpp
-}  // namespace norvo::base
+}  // namespace norvo::wire
 
 namespace norvo::core {
 
@@ -109,11 +109,11 @@ struct Service {
   const std::shared_ptr<const DatasetRevisions> dataset_revisions;
   // The store's count of settings writes, readable without the store's lock.
   const std::shared_ptr<const std::atomic<uint64_t>> settings_revision;
-  // The subsystems above the core (ports.hpp): bound by the program before the first call.
+  // The libraries above the core (ports.hpp): bound by the program before the first call.
   Ports ports;
   std::optional<std::filesystem::path> exe_path;
-  base::Locked<std::optional<ScheduleMemo<base::PreparedRun>>> run_memo{"run memo", base::LockRank::Memo};
-  base::Locked<std::optional<ScheduleMemo<base::ReconciledRun>>> critical_memo{"critical-path memo",
+  base::Locked<std::optional<ScheduleMemo<wire::PreparedRun>>> run_memo{"run memo", base::LockRank::Memo};
+  base::Locked<std::optional<ScheduleMemo<wire::ReconciledRun>>> critical_memo{"critical-path memo",
                                                                                base::LockRank::Memo};
   base::Locked<ProjectKeyMemo> project_keys{"project-key memo", base::LockRank::Memo};
   base::Locked<SettingsMemo> settings_memo{"settings memo", base::LockRank::Memo};

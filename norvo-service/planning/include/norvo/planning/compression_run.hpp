@@ -5,11 +5,11 @@
 #include <string>
 #include <unordered_map>
 
-#include "norvo/base/prepared_run.hpp"
 #include "norvo/planning/activity_costs.hpp"
 #include "norvo/planning/optimise_helpers.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/compression.hpp"
+#include "norvo/wire/prepared_run.hpp"
 
 namespace norvo::planning {
 
@@ -27,7 +27,7 @@ double crash_cost_lookup(const CrashCostContext& context, const Activity& activi
 // Candidates are evaluated by re-dating the prepared network of the current schedule with one changed
 // duration (a crash) or one patched link (a fast-track); an engine failure on a candidate is no gain.
 // Fails only when the closing scenario run fails, with the engine's message.
-Result<wire::CompressionResult> run_compression(const base::PreparedRun& prepared, int64_t project_id,
+Result<wire::CompressionResult> run_compression(const wire::PreparedRun& prepared, int64_t project_id,
                                                 const wire::CompressionConfig& config, const std::string& base_label);
 
 }  // namespace norvo::planning

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "norvo/base/prepared_run.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/delay_event.hpp"
+#include "norvo/wire/prepared_run.hpp"
 #include "norvo/wire/scenario_result.hpp"
 
 namespace norvo::planning {
@@ -59,13 +59,13 @@ struct AppliedSchedule {
 // Copies the prepared engine schedule, applies the edits and schedules the copy. A project that cannot
 // be scheduled comes back edited and unscheduled with the base finish. Fails only when the engine
 // fails on the copy.
-Result<AppliedSchedule> delay_apply_and_schedule(const base::PreparedRun& prepared, int64_t project_id,
+Result<AppliedSchedule> delay_apply_and_schedule(const wire::PreparedRun& prepared, int64_t project_id,
                                                  std::span<const wire::Edit> edits);
 
 // Every enabled event isolated and cumulatively (two passes each), then all enabled events and the
 // edits of no event together as the scenario "All delay events". Edits naming a disabled or unknown
 // event take part in no run. Fails only when the engine fails on an edited copy.
-Result<DelayAnalysisResult> run_delay_analysis(const base::PreparedRun& prepared, int64_t project_id,
+Result<DelayAnalysisResult> run_delay_analysis(const wire::PreparedRun& prepared, int64_t project_id,
                                                std::span<const wire::Edit> edits,
                                                std::span<const wire::DelayEvent> events, const std::string& base_label);
 

@@ -33,6 +33,8 @@ class DemandTracker {
   std::vector<int64_t> activities_using(int64_t resource_id, int64_t day_index, double min_units) const;
   // The activities, by id, with a spread of the resource on the grid.
   std::vector<int64_t> activities_with_work(int64_t resource_id) const;
+  // The resource's units that its spreads hold past the grid's last day, which its line leaves out.
+  double units_past_grid(int64_t resource_id) const;
   // The same for every grid day at once, with each activity's own units of the resource that day (all
   // its spreads of the resource summed in order): entry d lists `activities_using(resource_id, d, min_units)`.
   struct Usage {

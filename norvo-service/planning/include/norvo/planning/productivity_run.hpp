@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "norvo/base/prepared_run.hpp"
 #include "norvo/text/result.hpp"
+#include "norvo/wire/prepared_run.hpp"
 #include "norvo/wire/productivity_factor.hpp"
 #include "norvo/wire/productivity_result.hpp"
 
@@ -15,7 +15,7 @@ namespace norvo::planning {
 
 // Group rows and totals describe the prepared schedule without the base edits; `result` is the scenario
 // run of the base edits followed by the factor edits. Fails only when that run fails.
-Result<wire::ProductivityResult> run_productivity(const base::PreparedRun& prepared, int64_t project_id,
+Result<wire::ProductivityResult> run_productivity(const wire::PreparedRun& prepared, int64_t project_id,
                                                   const std::vector<wire::ProductivityFactor>& factors,
                                                   const std::vector<wire::Edit>& base_edits,
                                                   const std::string& base_label);

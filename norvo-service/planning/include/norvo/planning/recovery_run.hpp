@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "norvo/base/prepared_run.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/compression.hpp"
+#include "norvo/wire/prepared_run.hpp"
 
 namespace norvo::planning {
 
@@ -14,7 +14,7 @@ namespace norvo::planning {
 std::vector<std::string> recovery_stop_note(const wire::CompressionResult& compression);
 
 // Strategies come in rank order. Fails only when a scenario run fails, with the engine's message.
-Result<wire::RecoveryResult> run_recovery(const base::PreparedRun& prepared, int64_t project_id,
+Result<wire::RecoveryResult> run_recovery(const wire::PreparedRun& prepared, int64_t project_id,
                                           const wire::RecoveryConfig& config, const std::string& base_label);
 
 }  // namespace norvo::planning

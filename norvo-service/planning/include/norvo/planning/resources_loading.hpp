@@ -3,18 +3,18 @@
 #include <cstdint>
 #include <string>
 
-#include "norvo/base/prepared_run.hpp"
 #include "norvo/planning/resources_demand.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/level_config.hpp"
 #include "norvo/wire/levelling_result.hpp"
+#include "norvo/wire/prepared_run.hpp"
 
 namespace norvo::planning {
 
 // The configuration's edits applied to a copy of the prepared schedule (failed ones have no effect), the
 // copy rescheduled (the prepared result when it yields no engine options), and its profile with the
 // configured limits. Never fails: an engine failure on the copy falls back to the prepared result.
-ResourceLoading run_resource_loading(const base::PreparedRun& prepared, int64_t project_id,
+ResourceLoading run_resource_loading(const wire::PreparedRun& prepared, int64_t project_id,
                                      const wire::LevelConfig& config);
 
 // Delays not-started activities, one per pass, by a start-on-or-after constraint just late enough for
@@ -22,7 +22,7 @@ ResourceLoading run_resource_loading(const base::PreparedRun& prepared, int64_t 
 // budget is spent. The network is prepared once; a move patches the activity's constraint and re-dates
 // it. What it cannot do it reports in `unresolved` and `warnings`; it fails only when the final scenario
 // run of its edits fails, with the engine's message.
-Result<wire::LevellingResult> run_levelling(const base::PreparedRun& prepared, int64_t project_id,
+Result<wire::LevellingResult> run_levelling(const wire::PreparedRun& prepared, int64_t project_id,
                                             const wire::LevelConfig& config, const std::string& base_label);
 
 }  // namespace norvo::planning

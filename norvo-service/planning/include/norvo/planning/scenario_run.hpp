@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "norvo/base/prepared_run.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/edit.hpp"
+#include "norvo/wire/prepared_run.hpp"
 #include "norvo/wire/scenario_result.hpp"
 
 namespace norvo::planning {
@@ -27,7 +27,7 @@ struct EditedRun {
   bool scheduled = false;
   bool same_as_base = false;
 };
-Result<EditedRun> reschedule_with_edits(const base::PreparedRun& prepared, int64_t project_id,
+Result<EditedRun> reschedule_with_edits(const wire::PreparedRun& prepared, int64_t project_id,
                                         std::span<const wire::Edit> edits);
 
 // Copies the prepared engine schedule, applies the edits (failed edits are outcomes, never errors),
@@ -35,13 +35,13 @@ Result<EditedRun> reschedule_with_edits(const base::PreparedRun& prepared, int64
 // edited project cannot be scheduled at all it is shown with the base engine result. Fails only when
 // the engine fails on the edited copy (a date beyond the representable range, say), with the
 // engine's message. The prepared run is only read.
-Result<wire::ScenarioResult> run_scenario(const base::PreparedRun& prepared, int64_t project_id,
+Result<wire::ScenarioResult> run_scenario(const wire::PreparedRun& prepared, int64_t project_id,
                                           std::span<const wire::Edit> edits, const std::string& base_label,
                                           const std::string& scenario_label);
 
 // The second half of run_scenario: an edited run of the project (as reschedule_with_edits makes it)
 // compared with the base. Never fails.
-wire::ScenarioResult compare_edited_run(const base::PreparedRun& prepared, int64_t project_id, EditedRun edited,
+wire::ScenarioResult compare_edited_run(const wire::PreparedRun& prepared, int64_t project_id, EditedRun edited,
                                         const std::string& base_label, const std::string& scenario_label);
 
 // Calendar days from `from` to `to`: whole minutes (cut toward zero) / 1440, rounded to two decimals

@@ -9,10 +9,10 @@
 #include <atomic>
 #include <cstdint>
 
-#include "norvo/base/prepared_run.hpp"
 #include "norvo/text/result.hpp"
 #include "norvo/wire/mc_config.hpp"
 #include "norvo/wire/mc_result.hpp"
+#include "norvo/wire/prepared_run.hpp"
 
 namespace norvo::risk {
 
@@ -34,7 +34,7 @@ struct McRunOptions {
   bool one_shot_reference = false;
 };
 
-Result<wire::McResult> run_monte_carlo(const base::PreparedRun& prepared, int64_t project_id,
+Result<wire::McResult> run_monte_carlo(const wire::PreparedRun& prepared, int64_t project_id,
                                        const wire::McConfig& config, std::atomic<uint64_t>& progress,
                                        const std::atomic<bool>& cancel, const McRunOptions& options = {});
 

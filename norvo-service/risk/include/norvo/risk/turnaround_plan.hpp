@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "norvo/base/prepared_run.hpp"
 #include "norvo/model/work_period.hpp"
+#include "norvo/wire/prepared_run.hpp"
 #include "norvo/wire/turnaround.hpp"
 
 namespace norvo::risk {
@@ -44,7 +44,7 @@ std::string plan_shift_calendars(const Schedule& schedule, int64_t project_id, c
 double turnaround_loss_rate(const wire::TurnaroundConfig& config);
 
 // `cancel`, when given, stops the risk simulation (the program shutting down).
-wire::TurnaroundResult run_turnaround(const base::PreparedRun& prepared, int64_t project_id,
+wire::TurnaroundResult run_turnaround(const wire::PreparedRun& prepared, int64_t project_id,
                                       const wire::TurnaroundConfig& config, const std::string& base_label,
                                       const std::atomic<bool>* cancel = nullptr);
 

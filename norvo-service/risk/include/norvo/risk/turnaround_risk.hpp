@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "norvo/base/prepared_run.hpp"
 #include "norvo/wire/mc_config.hpp"
 #include "norvo/wire/mc_result.hpp"
+#include "norvo/wire/prepared_run.hpp"
 #include "norvo/wire/turnaround.hpp"
 
 namespace norvo::risk {
@@ -22,7 +22,7 @@ inline constexpr const char* kNoEmergentWarning = "The emergent-work selection m
 // The engine's configuration for the plan: the uncertainty rule, the emergent events (their number is
 // `emergent_count` of the answer's events), the plan's whole edit list and the window end as target.
 // Appends the warning when the emergent scope selects no open activity with remaining work.
-wire::McConfig turnaround_mc_config(const base::PreparedRun& prepared, int64_t project_id,
+wire::McConfig turnaround_mc_config(const wire::PreparedRun& prepared, int64_t project_id,
                                     const wire::TurnaroundConfig& config, const std::vector<wire::Edit>& plan_edits,
                                     std::vector<std::string>& warnings);
 
@@ -35,7 +35,7 @@ wire::TurnaroundRisk condense_turnaround_risk(const wire::McResult& result, cons
 // None when the engine fails; its error is then the warning "Risk simulation failed: {}". `cancel` is
 // the caller's stop (the program shutting down); a plan on its own passes a flag that stays false.
 std::optional<wire::TurnaroundRisk> run_turnaround_risk(
-    const base::PreparedRun& prepared, int64_t project_id, const wire::TurnaroundConfig& config,
+    const wire::PreparedRun& prepared, int64_t project_id, const wire::TurnaroundConfig& config,
     const LocalDateTime& window_start, const std::optional<LocalDateTime>& window_end, double loss_rate,
     const std::vector<wire::Edit>& plan_edits, std::vector<std::string>& warnings, const std::atomic<bool>& cancel);
 

@@ -23,11 +23,8 @@ inline constexpr std::size_t kMaxJsonDepth = 128;
 // (a name read from a P6 file, say) is replaced by U+FFFD instead of failing the command.
 std::string reply_text(const Json& value);
 
-// The nesting depth of a value: 0 for a scalar, 1 for an array or object of scalars, and so on.
-// Walks without recursion, so it is safe on any value.
-std::size_t json_depth(const Json& value);
-
-// True when the value nests no deeper than max_depth.
+// True when the value nests no deeper than max_depth (a scalar nests 0 deep, an array or object of
+// scalars 1, and so on). Walks without recursion, so it is safe on any value.
 bool json_depth_within(const Json& value, std::size_t max_depth = kMaxJsonDepth);
 
 // Reads one JSON text. Fails on malformed text, on invalid UTF-8 and on nesting deeper than max_depth

@@ -32,10 +32,9 @@ struct LevellingResult {
   std::vector<std::string> warnings;
 };
 
+// As a tree: kept for the tests, which check the text written below against it (the service writes only the text).
 Json levelling_result_to_json(const LevellingResult& result);
-// The same written as text.
-void write_levelling_result(ReplyOut& out, const LevellingResult& result);
-// The same with one member more at its place among the keys (the recorded run's id, say).
+// The same written as text, with one member more at its place among the keys (the recorded run's id).
 void write_levelling_result_with(ReplyOut& out, const LevellingResult& result, const ReplyMember& member);
 
 }  // namespace norvo::wire

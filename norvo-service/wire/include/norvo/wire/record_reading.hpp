@@ -42,7 +42,6 @@
 #include <vector>
 
 #include "norvo/json/messages.hpp"
-#include "norvo/json/read_values.hpp"
 #include "norvo/json/value_source.hpp"
 #include "norvo/model/record_engine.hpp"
 #include "norvo/text/datetime.hpp"
@@ -313,41 +312,5 @@ struct EnumCodec {
 
 template <class E>
 struct WireCodec<E, std::enable_if_t<records::SpelledEnum<E>>> : EnumCodec<E> {};
-
-// --- Values that other readers name ---
-
-// A list of texts: "a sequence", each element "a string".
-Result<std::vector<std::string>> string_list_from_value(const Json& value);
-// A list of signed 64-bit integers: "a sequence", each element "i64".
-Result<std::vector<int64_t>> int_list_from_value(const Json& value);
-// A map from text to number: "a map", each value "f64" (integers converted).
-Result<std::map<std::string, double>> object_from_value(const Json& value);
-// A non-negative integer: "u64".
-Result<uint64_t> value_as_u64(const Json& value);
-// A signed 64-bit integer: "i64".
-Result<int64_t> value_as_i64(const Json& value);
-// A number: "f64".
-Result<double> value_as_f64(const Json& value);
-// An optional date-time or date: null gives none; otherwise the texts of WireCodec<LocalDateTime> /
-// WireCodec<LocalDate>.
-Result<std::optional<LocalDateTime>> deserialize_datetime(const Json& value);
-Result<std::optional<LocalDate>> deserialize_date(const Json& value);
-
-// Array-form steps of a hand-written record reader, the array already entered with begin_array: each
-// gives none when the array has no further element (and has then been left), else reads the element.
-template <ValueSource S>
-Result<std::optional<std::vector<std::string>>> next_string_list_element(S& src) {
-  return json::next_element_with(src, [](S& s) { return records::read_value<std::vector<std::string>>(s); });
-}
-
-template <ValueSource S>
-Result<std::optional<bool>> next_bool_element(S& src) {
-  return json::next_element_with(src, [](S& s) { return s.read_bool(); });
-}
-
-template <ValueSource S>
-Result<std::optional<double>> next_number_element(S& src) {
-  return json::next_element_with(src, [](S& s) { return s.read_f64(); });
-}
 
 }  // namespace norvo::wire

@@ -25,8 +25,6 @@ struct Scope {
   bool operator==(const Scope&) const = default;
 };
 
-Result<Scope> deserialize_scope(const Json& value);
-
 // All six keys; absent ids are null.
 Json scope_to_json(const Scope& scope);
 

@@ -32,7 +32,6 @@ WireError invalid_type(const Json& found, std::string_view expected);
 WireError invalid_value(const Json& found, std::string_view expected);
 WireError invalid_length(std::size_t count, std::string_view expected);
 WireError missing_field(std::string_view key);
-WireError duplicate_field(std::string_view key);
 WireError unknown_variant(std::string_view text, std::span<const std::string_view> names);
 
 }  // namespace norvo::wire

@@ -1,10 +1,10 @@
-#include "norvo/base/prepared_run.hpp"
+#include "norvo/wire/prepared_run.hpp"
 
 #include <unordered_map>
 
 #include "norvo/cpm/lib.hpp"
 
-namespace norvo::base {
+namespace norvo::wire {
 
 Result<std::optional<std::pair<Schedule, cpm::CpmResult>>> schedule_dataset_project(const Schedule& schedule,
                                                                                     int64_t project_id) {
@@ -46,4 +46,4 @@ void write_engine_dates(Schedule& schedule, int64_t project_id, const cpm::CpmRe
   }
 }
 
-}  // namespace norvo::base
+}  // namespace norvo::wire

@@ -10,7 +10,7 @@
 #include "norvo/model/schedule.hpp"
 #include "norvo/text/result.hpp"
 
-namespace norvo::base {
+namespace norvo::wire {
 
 // A project prepared for the analyses, shared read-only.
 struct PreparedRun {
@@ -34,4 +34,4 @@ Result<std::optional<std::pair<Schedule, cpm::CpmResult>>> schedule_dataset_proj
 // schedule_dataset_project does into its copy.
 void write_engine_dates(Schedule& schedule, int64_t project_id, const cpm::CpmResult& result);
 
-}  // namespace norvo::base
+}  // namespace norvo::wire
