@@ -22,17 +22,11 @@ struct Tree {
     fs::create_directories(p6 / "21.12");
   }
   fs::path log() const { return state / "com.brantel.norvo" / "logs" / "p6-registration.log"; }
-  std::string config(const char* v) const { return slurp(p6 / v / "Primavera.Config.xml"); }
-  static std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string config(const char* v) const { return test_support::read_file_bytes(p6 / v / "Primavera.Config.xml"); }
   // The log's lines without their time stamps; each must have one.
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
-    std::istringstream in(slurp(log()));
+    std::istringstream in(test_support::read_file_bytes(log()));
     for (std::string l; std::getline(in, l);) {
       EXPECT_GT(l.size(), 20u);
       EXPECT_EQ(l[4], '-');

@@ -390,13 +390,6 @@ std::vector<std::string> wait_lines(const fs::path& record) {
   return lines;
 }
 
-std::string file_text(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // The browser gets a private page that forwards to a one-time address: neither the secret nor a ticket
 // is on its command line. The opener starts clean: standard streams only, no signal ignored or blocked.
 TEST(ProgramStart, BrowserModeOpensAPrivateForwardingPage) {
@@ -408,7 +401,7 @@ TEST(ProgramStart, BrowserModeOpensAPrivateForwardingPage) {
   auto inst = n.wait_ready();
   ASSERT_TRUE(inst) << n.process().stderr_text();
   const std::vector<std::string> lines = wait_lines(record);
-  ASSERT_EQ(lines.size(), 4u) << file_text(record);
+  ASSERT_EQ(lines.size(), 4u) << test_support::read_file_bytes(record);
   const fs::path forward = lines[0];
   EXPECT_EQ(forward, home.instance_file().parent_path() / "entry.html");
   EXPECT_EQ(lines[1], "sockets: 0") << "the opener inherited the server's sockets";
@@ -419,7 +412,7 @@ TEST(ProgramStart, BrowserModeOpensAPrivateForwardingPage) {
   struct stat st {};
   ASSERT_EQ(stat(forward.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  const std::string page = file_text(forward);
+  const std::string page = test_support::read_file_bytes(forward);
   EXPECT_EQ(page.find(inst->token), std::string::npos);
   const std::string entry = "http://127.0.0.1:" + std::to_string(inst->port) + "/?k=";
   const size_t at = page.find(entry);

@@ -176,7 +176,7 @@ TEST(AuditNetwork, IdsSharedByTwoRecordsTakeTheLater) {
   Plan p;
   Calendar round_the_clock;
   round_the_clock.id = 1;  // the same id as the Plan's calendar, later in the list
-  for (auto& day : round_the_clock.week) day = test::periods({{0, 1440}});
+  for (auto& day : round_the_clock.week) day = test_support::periods({{0, 1440}});
   p.s.calendars.push_back(round_the_clock);
   Resource first, second;
   first.id = second.id = 5;

@@ -45,16 +45,16 @@ Schedule roughened(uint64_t seed, std::mt19937_64& rng, size_t size = 0) {
   for (size_t w = 2; w <= 6; ++w) night.week[w].insert(night.week[w].begin(), WorkPeriod{0, 360});
   irregular.id = 14;
   irregular.name = "Irregular";
-  irregular.week[1] = test::periods({{600, 600}, {480, 720}, {600, 900}});
-  irregular.week[2] = test::periods({{0, 1440}});
-  irregular.week[4] = test::periods({{900, 1020}, {420, 600}});
+  irregular.week[1] = test_support::periods({{600, 600}, {480, 720}, {600, 900}});
+  irregular.week[2] = test_support::periods({{0, 1440}});
+  irregular.week[4] = test_support::periods({{900, 1020}, {420, 600}});
   weekless.id = 15;
   weekless.name = "No weekdays";
-  weekless.exceptions[LocalDate{2024, 1, 10}] = test::periods({{480, 960}});
+  weekless.exceptions[LocalDate{2024, 1, 10}] = test_support::periods({{480, 960}});
   for (Calendar* c : {&night, &irregular}) {
     for (int k = 0; k < 12; ++k) {
       c->exceptions[civil_from_days(day_of(dd) + static_cast<int64_t>(pick(80)) - 20)] =
-          k % 3 == 0 ? test::periods({{600, 840}}) : std::vector<WorkPeriod>{};
+          k % 3 == 0 ? test_support::periods({{600, 840}}) : std::vector<WorkPeriod>{};
     }
   }
   s.calendars.push_back(night);
@@ -73,7 +73,7 @@ Schedule roughened(uint64_t seed, std::mt19937_64& rng, size_t size = 0) {
       c.id = 900 + k;
       c.name = "Global " + std::to_string(k);
       for (size_t w = 1; w <= 5 + static_cast<size_t>(k % 2); ++w)
-        c.week[w] = test::periods({{420 + static_cast<int>(k) * 5, 960}});
+        c.week[w] = test_support::periods({{420 + static_cast<int>(k) * 5, 960}});
       many.push_back(c);
     }
     s.calendars.insert(s.calendars.begin(), many.begin(), many.end());
@@ -191,7 +191,7 @@ Schedule roughened(uint64_t seed, std::mt19937_64& rng, size_t size = 0) {
   // A working Saturday and a lost Wednesday near the data date.
   const int64_t today = day_of(dd);
   const int64_t saturday = today + (6 - weekday_of_day(today) + 7) % 7;
-  s.calendars[0].exceptions[civil_from_days(saturday)] = test::periods({{480, 720}});
+  s.calendars[0].exceptions[civil_from_days(saturday)] = test_support::periods({{480, 720}});
   s.calendars[1].exceptions[civil_from_days(today + 2)] = {};
   return s;
 }

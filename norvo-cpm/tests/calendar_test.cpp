@@ -13,7 +13,7 @@ namespace norvo::cpm {
 namespace {
 
 using test::at;
-using test::periods;
+using test_support::periods;
 
 // Runs every operation on the calendar and on its tabulated form and insists they agree.
 struct Both {
@@ -61,7 +61,7 @@ TEST(WorkCalendar, MondayIsTheDocumentedStamp) {
 }
 
 TEST(WorkCalendar, BuildsFromScheduleCalendar) {
-  Calendar c = test::standard_calendar(7);
+  Calendar c = test_support::standard_calendar(7);
   c.exceptions[LocalDate{2024, 1, 3}] = {};
   WorkCalendar w = work_calendar_from(c, false);
   EXPECT_EQ(w.id, 7);
@@ -80,7 +80,7 @@ TEST(WorkCalendar, BuildsFromScheduleCalendar) {
 }
 
 TEST(WorkCalendar, StandardWeekEdgeCases) {
-  const Both s(work_calendar_from(test::standard_calendar(), false));
+  const Both s(work_calendar_from(test_support::standard_calendar(), false));
   EXPECT_EQ(s.add(kMon, 240), 28'401'840);  // Monday 12:00, not 13:00
   EXPECT_EQ(s.add(at(2024, 1, 1, 12), 1), at(2024, 1, 1, 13, 1));
   EXPECT_EQ(s.add(at(2024, 1, 5, 8), 480), at(2024, 1, 5, 17));
@@ -112,7 +112,7 @@ TEST(WorkCalendar, StandardWeekEdgeCases) {
 }
 
 TEST(WorkCalendar, ExceptionsReplaceTheirWeekday) {
-  Calendar c = test::standard_calendar();
+  Calendar c = test_support::standard_calendar();
   c.exceptions[LocalDate{2024, 1, 3}] = {};                     // a Wednesday off
   c.exceptions[LocalDate{2024, 1, 6}] = periods({{480, 600}});  // a Saturday morning on
   c.exceptions[LocalDate{2024, 2, 14}] = {};                    // inside the long span below
@@ -152,7 +152,7 @@ TEST(WorkCalendar, ContinuousCalendarIsPlainArithmetic) {
 }
 
 TEST(WorkCalendar, NoWorkInReachEndsTheWalks) {
-  Calendar c = test::standard_calendar();
+  Calendar c = test_support::standard_calendar();
   const int64_t d0 = day_of(kMon);
   for (int64_t d = d0; d < d0 + 36'525; ++d) c.exceptions[civil_from_days(d)] = {};
   const Both s(work_calendar_from(c, false), d0 - 10, d0 + 40'000);
@@ -162,7 +162,7 @@ TEST(WorkCalendar, NoWorkInReachEndsTheWalks) {
 }
 
 TEST(WorkCalendar, SnapBackwardReachesExactlyItsBound) {
-  Calendar c = test::standard_calendar();
+  Calendar c = test_support::standard_calendar();
   const int64_t d0 = day_of(kMon);  // Monday; the Friday before it works
   for (int64_t d = d0; d < d0 + 7'400; ++d) c.exceptions[civil_from_days(d)] = {};
   const Both s(work_calendar_from(c, false), d0 - 100, d0 + 8'000);
@@ -172,7 +172,7 @@ TEST(WorkCalendar, SnapBackwardReachesExactlyItsBound) {
   EXPECT_EQ(s.back((d0 + 7'297) * kMinutesPerDay + 600), friday_end);
   EXPECT_EQ(s.back((d0 + 7'298) * kMinutesPerDay + 600), (d0 + 7'298) * kMinutesPerDay + 600);
   // Forwards the bound is 7,300 days including the day itself.
-  Calendar f = test::standard_calendar();
+  Calendar f = test_support::standard_calendar();
   for (int64_t d = d0 - 7'400; d < d0; ++d) f.exceptions[civil_from_days(d)] = {};
   const Both g(work_calendar_from(f, false), d0 - 8'000, d0 + 100);
   EXPECT_EQ(g.fwd((d0 - 7'299) * kMinutesPerDay), kMon);
@@ -212,7 +212,7 @@ TEST(WorkCalendar, IrregularPeriodsAreTakenAsTheyStand) {
 }
 
 TEST(WorkCalendar, ExtremeStampsAndAmountsSaturate) {
-  const Both s(work_calendar_from(test::standard_calendar(), false));
+  const Both s(work_calendar_from(test_support::standard_calendar(), false));
   constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
   constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
   EXPECT_EQ(s.add(kMax - 5, 100), kMax);
@@ -388,7 +388,7 @@ TEST(WorkCalendar, TheEndOfTheSpanHasNoPositionOnAnotherTable) {
   for (const int64_t weeks_from : {kByDay, kByWeek}) {
     for (const int64_t days : {int64_t{70}, int64_t{68}}) {  // ending on a week's last day, and inside one
       const PreparedCalendar a(work_calendar_from(round_the_clock, false), first, first + days - 1, weeks_from);
-      const PreparedCalendar b(work_calendar_from(test::standard_calendar(), false), first, first + days - 1,
+      const PreparedCalendar b(work_calendar_from(test_support::standard_calendar(), false), first, first + days - 1,
                                weeks_from);
       ASSERT_TRUE(a.tabulated() && a.direct() && b.direct());
       const PreparedCalendar::Positions pa = a.positions(), pb = b.positions();
@@ -410,7 +410,7 @@ TEST(WorkCalendar, WeekPatternsDecideTheUnit) {
   for (int64_t d = 0; d < 420; d += 3) {
     busy.exceptions[civil_from_days(first + d)] = {{static_cast<uint16_t>(d % 50), static_cast<uint16_t>(1400 - d)}};
   }
-  Calendar office = test::standard_calendar();
+  Calendar office = test_support::standard_calendar();
   for (int64_t d = 5; d < 420; d += 40) office.exceptions[civil_from_days(first + d)] = {};
   const PreparedCalendar a(work_calendar_from(busy, false), first, first + 419, kByWeek);
   const PreparedCalendar b(work_calendar_from(office, false), first, first + 419, kByWeek);

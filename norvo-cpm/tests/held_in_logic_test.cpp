@@ -21,10 +21,10 @@ using RK = RelationshipKind;
 Plan held_plan(RK kind, double lag, double p_remaining) {
   Plan p;
   p.s.projects[0].data_date = dt(2024, 3, 2, 0);  // Saturday
-  p.s.calendars[0] = test::standard_calendar(1);
-  Calendar seven = test::day8_calendar(2);
+  p.s.calendars[0] = test_support::standard_calendar(1);
+  Calendar seven = test_support::day_calendar(2);
   seven.name = "Seven day";
-  for (size_t w = 0; w < 7; ++w) seven.week[w] = test::periods({{480, 960}});
+  for (size_t w = 0; w < 7; ++w) seven.week[w] = test_support::periods({{480, 960}});
   p.s.calendars.push_back(seven);
   p.add(1, p_remaining).actual_start = dt(2024, 2, 29, 8);
   Activity& c = p.add(2, 8);

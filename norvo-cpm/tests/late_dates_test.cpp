@@ -23,7 +23,7 @@ Calendar seven_day_calendar(int64_t id) {
   Calendar c;
   c.id = id;
   c.name = "Seven day";
-  for (int w = 0; w < 7; ++w) c.week[static_cast<size_t>(w)] = test::periods({{480, 960}});
+  for (int w = 0; w < 7; ++w) c.week[static_cast<size_t>(w)] = test_support::periods({{480, 960}});
   return c;
 }
 

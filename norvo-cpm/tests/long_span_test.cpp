@@ -31,7 +31,7 @@ void expect_same_dates(const CpmResult& got, const CpmResult& want) {
 // five-day calendar with a holiday every year: about 150 years.
 Plan century_plan() {
   Plan p;
-  p.s.calendars[0] = test::standard_calendar(1);
+  p.s.calendars[0] = test_support::standard_calendar(1);
   for (int64_t y = 2024; y < 2250; ++y) p.s.calendars[0].exceptions[LocalDate{y, 12, 25}] = {};
   for (int64_t id = 1; id <= 60; ++id) {
     Activity a;  // built here rather than by Plan::add, whose name text g++ 12 warns about in a loop

@@ -2,14 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <unordered_map>
 
 #include "norvo/builder/schedule_builder.hpp"
 #include "norvo/cpm/reconcile.hpp"
+#include "norvo/test_support/file_bytes.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace norvo::cpm {
@@ -17,11 +16,8 @@ namespace {
 
 std::optional<Schedule> load_fixture(const char* name) {
   const std::filesystem::path path = std::filesystem::path(NORVO_FIXTURES_DIR) / name;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  auto file = read_xer_tables(ss.str());
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  auto file = read_xer_tables(test_support::read_file_bytes(path));
   if (!file) return std::nullopt;
   return build_schedule(*file, std::string_view(name));
 }

@@ -106,10 +106,10 @@ TEST(Pass, LagCalendars) {
     Plan p;
     Calendar week7;
     week7.id = 2;
-    for (auto& d : week7.week) d = test::periods({{480, 960}});
+    for (auto& d : week7.week) d = test_support::periods({{480, 960}});
     Calendar long4;
     long4.id = 3;
-    for (int w = 1; w <= 4; ++w) long4.week[static_cast<size_t>(w)] = test::periods({{480, 1080}});
+    for (int w = 1; w <= 4; ++w) long4.week[static_cast<size_t>(w)] = test_support::periods({{480, 1080}});
     p.s.calendars.push_back(week7);
     p.s.calendars.push_back(long4);
     p.s.projects[0].default_calendar_id = 3;
@@ -347,9 +347,9 @@ TEST(Pass, StartedZeroDurationAndDataDateOutsideWork) {
 TEST(Pass, StartedWorkWithNothingLeftFinishesAtItsResumePoint) {
   Plan p;
   p.s.projects[0].data_date = dt(2024, 1, 6, 0);  // Saturday 00:00
-  Calendar seven = test::day8_calendar(2);
+  Calendar seven = test_support::day_calendar(2);
   seven.name = "Seven day";
-  for (size_t w = 0; w < 7; ++w) seven.week[w] = test::periods({{480, 960}});
+  for (size_t w = 0; w < 7; ++w) seven.week[w] = test_support::periods({{480, 960}});
   p.s.calendars.push_back(seven);
   p.add(1, 0).actual_start = dt(2024, 1, 3, 9);  // started, remaining 0
   p.add(2, 8).calendar_id = 2;                   // its successor works every day
@@ -359,7 +359,7 @@ TEST(Pass, StartedWorkWithNothingLeftFinishesAtItsResumePoint) {
   p.add(4, 6);
   p.link(4, 3);
   Calendar& standard = p.s.calendars[0];
-  standard.exceptions[LocalDate{2024, 1, 8}] = test::periods({{600, 720}});  // Monday 10:00-12:00 only
+  standard.exceptions[LocalDate{2024, 1, 8}] = test_support::periods({{600, 720}});  // Monday 10:00-12:00 only
   const CpmResult r = p.run();
   EXPECT_EQ(result_of(r, 1).early_start, dt(2024, 1, 3, 9));
   EXPECT_EQ(result_of(r, 1).early_finish, dt(2024, 1, 8, 10));
@@ -673,7 +673,7 @@ TEST(Pass, CalendarChoice) {
   p.s.resources.push_back(res);
   Calendar night;
   night.id = 4;
-  for (int w = 1; w <= 5; ++w) night.week[static_cast<size_t>(w)] = test::periods({{1200, 1440}});
+  for (int w = 1; w <= 5; ++w) night.week[static_cast<size_t>(w)] = test_support::periods({{1200, 1440}});
   p.s.calendars.push_back(night);
   Resource crew;
   crew.id = 6;

@@ -1,14 +1,14 @@
 #pragma once
-// Small builders shared by the engine tests.
+// What the engine tests share: date-times in their two forms, the schedule builder with the engine's run,
+// and the results looked up by id. Calendars, activities and links come from test_support.
 #include <cstdint>
-#include <initializer_list>
 #include <ostream>
 #include <stdexcept>
 #include <utility>
-#include <vector>
 
 #include "norvo/cpm/calendar.hpp"
 #include "norvo/model/schedule.hpp"
+#include "norvo/test_support/small_schedule.hpp"
 
 namespace norvo {
 // Readable date-times in test failures.
@@ -40,30 +40,6 @@ inline LocalDateTime dt(int64_t y, int mo, int d, int h = 0, int mi = 0, int s =
 }
 inline int64_t at(int64_t y, int mo, int d, int h = 0, int mi = 0) { return datetime_to_minutes(dt(y, mo, d, h, mi)); }
 
-inline std::vector<WorkPeriod> periods(std::initializer_list<std::pair<int, int>> list) {
-  std::vector<WorkPeriod> out;
-  for (auto [s, e] : list) out.push_back({static_cast<uint16_t>(s), static_cast<uint16_t>(e)});
-  return out;
-}
-
-// Monday to Friday 08:00-12:00 and 13:00-17:00.
-inline Calendar standard_calendar(int64_t id = 1) {
-  Calendar c;
-  c.id = id;
-  c.name = "Standard";
-  for (int w = 1; w <= 5; ++w) c.week[static_cast<size_t>(w)] = periods({{480, 720}, {780, 1020}});
-  return c;
-}
-
-// Monday to Friday 08:00-16:00.
-inline Calendar day8_calendar(int64_t id = 1) {
-  Calendar c;
-  c.id = id;
-  c.name = "Day 8";
-  for (int w = 1; w <= 5; ++w) c.week[static_cast<size_t>(w)] = periods({{480, 960}});
-  return c;
-}
-
 }  // namespace norvo::cpm::test
 
 #include <cmath>
@@ -73,52 +49,9 @@ inline Calendar day8_calendar(int64_t id = 1) {
 
 namespace norvo::cpm::test {
 
-// A one-project schedule built up activity by activity. Project 1, data date Monday 2024-01-01 08:00,
-// default calendar 1 (Monday to Friday 08:00-16:00).
-struct Plan {
-  Schedule s;
-  Plan() {
-    Project p;
-    p.id = 1;
-    p.short_name = "P";
-    p.default_calendar_id = 1;
-    p.data_date = dt(2024, 1, 1, 8);
-    s.projects.push_back(p);
-    s.calendars.push_back(day8_calendar(1));
-  }
-  Activity& add(int64_t id, double hours, ActivityKind kind = ActivityKind::Task) {
-    Activity a;
-    a.id = id;
-    a.project_id = 1;
-    a.calendar_id = 1;
-    // Appended rather than concatenated: g++ 12 at -O3 warns falsely on "A" + std::to_string(...).
-    a.code = "A";
-    a.code.append(std::to_string(id));
-    a.name = "Activity ";
-    a.name.append(std::to_string(id));
-    a.kind = kind;
-    a.remaining_duration_hrs = hours;
-    s.activities.push_back(a);
-    return s.activities.back();
-  }
-  Activity& activity(int64_t id) {
-    for (Activity& a : s.activities) {
-      if (a.id == id) return a;
-    }
-    throw std::logic_error("no activity " + std::to_string(id));
-  }
-  Relationship& link(int64_t pred, int64_t succ, RelationshipKind kind = RelationshipKind::FS, double lag = 0) {
-    Relationship r;
-    r.id = static_cast<int64_t>(s.relationships.size()) + 1;
-    r.predecessor_id = pred;
-    r.successor_id = succ;
-    r.project_id = 1;
-    r.predecessor_project_id = 1;
-    r.kind = kind;
-    r.lag_hrs = lag;
-    s.relationships.push_back(r);
-    return s.relationships.back();
-  }
+// A one-project schedule built up activity by activity (test_support's: project 1, data date Monday
+// 2024-01-01 08:00, calendar 1 of Monday to Friday 08:00-16:00), scheduled by the engine.
+struct Plan : test_support::SmallSchedule {
   CpmOptions options() const { return *cpm_options_for_project(s, 1); }
   CpmResult run(const CpmOptions& o, const DurationOverrides* overrides = nullptr) const {
     auto r = schedule_project(s, 1, o, overrides);

@@ -2,7 +2,6 @@
 // A temporary folder tree for the tests of P6's settings files.
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "norvo/test_support/temp_dir.hpp"
@@ -22,10 +21,5 @@ class TempTree {
  private:
   test_support::TempDir dir_;
 };
-
-inline std::string read_bytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 }  // namespace norvo::p6::testing

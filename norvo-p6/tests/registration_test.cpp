@@ -11,7 +11,7 @@ namespace norvo::p6 {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_bytes;
+using test_support::read_file_bytes;
 using testing::TempTree;
 
 const std::string kConfig =
@@ -42,7 +42,7 @@ TEST(Registration, RegisterTwiceThenUnregisterKeepsBomModeAndBackups) {
     EXPECT_EQ(dry.action, "registered");
     EXPECT_FALSE(dry.backup_file);
     EXPECT_EQ(dry.preserved_foreign_entries, std::vector<std::string>{"P6Professional/Other"});
-    EXPECT_EQ(read_bytes(cfg), original);
+    EXPECT_EQ(read_file_bytes(cfg), original);
     EXPECT_EQ(std::distance(fs::directory_iterator(t.root()), fs::directory_iterator()), 1);
 
     auto first = ok(register_tools_menu(cfg, RegistrationTarget::Auto, "/opt/n/norvo", "/opt/n", false));
@@ -51,10 +51,10 @@ TEST(Registration, RegisterTwiceThenUnregisterKeepsBomModeAndBackups) {
     EXPECT_EQ(first.entries_removed, 0u);
     EXPECT_EQ(first.sections_updated, std::vector<std::string>{"P6Professional"});
     ASSERT_TRUE(first.backup_file);
-    EXPECT_EQ(read_bytes(*first.backup_file), original);
+    EXPECT_EQ(read_file_bytes(*first.backup_file), original);
     const std::string name = first.backup_file->filename().string();
     EXPECT_EQ(name.size(), std::string("Primavera.Config.xml.norvo-backup-").size() + 15);
-    const std::string once = read_bytes(cfg);
+    const std::string once = read_file_bytes(cfg);
     EXPECT_EQ(once.substr(0, 3) == "\xEF\xBB\xBF", bom);
     EXPECT_NE(once.find("<Norvo_Simulation_Suite>\r\n"), std::string::npos);
     struct stat st {};
@@ -64,18 +64,18 @@ TEST(Registration, RegisterTwiceThenUnregisterKeepsBomModeAndBackups) {
     auto second = ok(register_tools_menu(cfg, RegistrationTarget::Auto, "/opt/n/norvo", "/opt/n", false));
     EXPECT_EQ(second.action, "updated");
     EXPECT_EQ(second.entries_removed, 1u);
-    EXPECT_EQ(read_bytes(cfg), once);
+    EXPECT_EQ(read_file_bytes(cfg), once);
     EXPECT_FALSE(fs::exists(t.root() / "Primavera.Config.xml.norvo-tmp"));
 
     auto dry_off = ok(unregister_tools_menu(cfg, true));
     EXPECT_EQ(dry_off.action, "unregistered");
     EXPECT_EQ(dry_off.entries_removed, 1u);
     EXPECT_FALSE(dry_off.backup_file);
-    EXPECT_EQ(read_bytes(cfg), once);
+    EXPECT_EQ(read_file_bytes(cfg), once);
 
     auto off = ok(unregister_tools_menu(cfg, false));
     EXPECT_EQ(off.action, "unregistered");
-    EXPECT_EQ(read_bytes(cfg), original);
+    EXPECT_EQ(read_file_bytes(cfg), original);
     auto none = ok(unregister_tools_menu(cfg, false));
     EXPECT_EQ(none.action, "nothing to remove");
     EXPECT_FALSE(none.backup_file);
@@ -83,7 +83,7 @@ TEST(Registration, RegisterTwiceThenUnregisterKeepsBomModeAndBackups) {
     const auto backups = backups_in(t.root());
     ASSERT_EQ(backups.size(), 3u);
     std::vector<std::string> contents;
-    for (const auto& b : backups) contents.push_back(read_bytes(b));
+    for (const auto& b : backups) contents.push_back(read_file_bytes(b));
     std::sort(contents.begin(), contents.end());
     std::vector<std::string> want{original, once, once};
     std::sort(want.begin(), want.end());
@@ -108,7 +108,7 @@ TEST(Registration, RefusesWhatItCannotReadSafely) {
     auto r = register_tools_menu(cfg, RegistrationTarget::Ppm, "/a", "/", false);
     ASSERT_TRUE(std::holds_alternative<RegistrationError>(r));
     EXPECT_EQ(fmt_registration_error(std::get<RegistrationError>(r)), c.message);
-    EXPECT_EQ(read_bytes(cfg), c.bytes);
+    EXPECT_EQ(read_file_bytes(cfg), c.bytes);
   }
   EXPECT_TRUE(backups_in(t.root()).empty());
   auto missing = unregister_tools_menu(t.root() / "absent.xml", false);
@@ -171,13 +171,13 @@ TEST(LaunchTarget, DirectOrLauncherCopy) {
   ASSERT_TRUE(copy.ok());
   EXPECT_EQ(*copy, (LaunchTarget{local / "Norvo/p6-launcher/norvo", local / "Norvo/p6-launcher", "launcher-copy"}));
   EXPECT_EQ(planned_launch_target(spaced, local), *copy);
-  EXPECT_EQ(read_bytes(copy->exe), "program-1");
+  EXPECT_EQ(read_file_bytes(copy->exe), "program-1");
 
   // After an update the copy is refreshed at start; an equal copy is left alone.
   EXPECT_FALSE(refresh_launcher_copy(spaced, local));
   t.write("Program Files/Norvo/norvo", "program-2");
   EXPECT_TRUE(refresh_launcher_copy(spaced, local));
-  EXPECT_EQ(read_bytes(copy->exe), "program-2");
+  EXPECT_EQ(read_file_bytes(copy->exe), "program-2");
 
   remove_launcher_copy(local);
   EXPECT_FALSE(fs::exists(local / "Norvo/p6-launcher"));

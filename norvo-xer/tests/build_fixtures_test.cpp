@@ -2,25 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "norvo/builder/schedule_builder.hpp"
 #include "norvo/model/schedule_json.hpp"
+#include "norvo/test_support/file_bytes.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace norvo {
 namespace {
-
-std::string fixture_bytes(const char* name) {
-  const std::filesystem::path path = std::filesystem::path(NORVO_FIXTURES_DIR) / name;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 struct FixtureCase {
   const char* file;
@@ -35,7 +25,7 @@ TEST_P(RealExport, BuildsWithItsCountsAndRoundTrips) {
   if (!std::filesystem::exists(NORVO_FIXTURES_DIR))
     GTEST_SKIP() << "P6 fixtures folder not present: " NORVO_FIXTURES_DIR;
   const auto& c = GetParam();
-  const std::string bytes = fixture_bytes(c.file);
+  const std::string bytes = test_support::read_file_bytes(std::filesystem::path(NORVO_FIXTURES_DIR) / c.file);
   ASSERT_FALSE(bytes.empty()) << c.file;
   auto file = read_xer_tables(bytes);
   ASSERT_TRUE(file.ok()) << file.error().text();

@@ -1,25 +1,21 @@
 // A hand-written export that uses every table the builder reads and every variant of every enumeration.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "norvo/builder/schedule_builder.hpp"
 #include "norvo/model/schedule_json.hpp"
+#include "norvo/test_support/file_bytes.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace norvo {
 namespace {
 
 std::string rich_bytes() {
-  std::ifstream in(std::string(NORVO_SOURCE_DIR) + "/norvo-xer/tests/data/rich_schedule.xer", std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return test_support::read_file_bytes(std::string(NORVO_SOURCE_DIR) + "/norvo-xer/tests/data/rich_schedule.xer");
 }
 
 Schedule rich_schedule() {

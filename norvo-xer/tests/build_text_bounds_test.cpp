@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "builder/text_bounds.hpp"
 #include "norvo/model/schedule_json.hpp"
+#include "norvo/test_support/file_bytes.hpp"
 #include "norvo/xer/table.hpp"
 #include "support/xer_text.hpp"
 
@@ -218,10 +217,7 @@ TEST(TextBounds, RealExportsAreLeftAsTheyAre) {
     GTEST_SKIP() << "the P6 fixtures are not here: " << dir;
   }
   for (const char* name : {"takt.xer", "wk2.xer", "rates.xer"}) {
-    std::ifstream in(dir / name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const Schedule s = testing::build_text(bytes.str());
+    const Schedule s = testing::build_text(test_support::read_file_bytes(dir / name));
     for (const std::string& w : s.warnings) {
       EXPECT_EQ(w.find("control characters removed"), std::string::npos) << name << ": " << w;
       EXPECT_EQ(w.find(" bytes"), std::string::npos) << name << ": " << w;

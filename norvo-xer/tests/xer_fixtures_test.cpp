@@ -2,11 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
+#include "norvo/test_support/file_bytes.hpp"
 #include "norvo/xer/xer.hpp"
 
 namespace norvo {
@@ -14,11 +13,8 @@ namespace {
 
 std::optional<std::string> fixture(const std::string& name) {
   const std::filesystem::path path = std::filesystem::path(NORVO_FIXTURES_DIR) / name;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  return test_support::read_file_bytes(path);
 }
 
 const XerTable* table(const XerFile& f, std::string_view name) {

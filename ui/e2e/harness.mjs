@@ -1,7 +1,8 @@
 // Shared pieces of the browser tests: Debian's Chromium through playwright-core, screenshots, servers.
 import { spawn } from "node:child_process";
-import { existsSync, mkdirSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
+import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
@@ -12,6 +13,27 @@ export const SCREENSHOT_DIR = path.join(REPO_DIR, "build", "ui-screenshots");
 export const FIXTURES_DIR = path.resolve(REPO_DIR, "..", "shared", "fixtures", "p6");
 export const NO_FIXTURES = `the P6 fixtures are not here (${FIXTURES_DIR})`;
 export const CHROMIUM = process.env.NORVO_CHROMIUM || "/usr/bin/chromium";
+
+let runFolder;
+
+/**
+ * A fresh folder for the files a scenario module writes, inside the run's own temporary folder (made on
+ * first use), which removeWorkFolders removes with all it holds at the end of the run.
+ */
+export function workFolder(name) {
+  if (!runFolder) {
+    runFolder = mkdtempSync(path.join(tmpdir(), "norvo-e2e-"));
+    // A run whose `after` never comes (its suite skipped, or failed to start) still leaves nothing behind.
+    process.once("exit", removeWorkFolders);
+  }
+  return mkdtempSync(path.join(runFolder, `${name}-`));
+}
+
+/** Removes the run's temporary folder: the suites call it in their `after`. */
+export function removeWorkFolders() {
+  if (runFolder) rmSync(runFolder, { recursive: true, force: true });
+  runFolder = undefined;
+}
 
 export async function launchBrowser() {
   const args = [];

@@ -4,7 +4,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:f
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { REPO_DIR, launchBrowser, screenshot, waitFor } from "./harness.mjs";
+import { REPO_DIR, launchBrowser, removeWorkFolders, screenshot, waitFor } from "./harness.mjs";
 import { scenarios } from "./scenarios.mjs";
 import { analysisScenarios } from "./analysisScenarios.mjs";
 import { healthScenarios } from "./healthScenarios.mjs";
@@ -87,6 +87,7 @@ describe("the page served by norvo", { skip: missing }, () => {
       });
     }
     if (home) rmSync(home, { recursive: true, force: true });
+    removeWorkFolders();
   });
 
   // One command of the service, as a script calls it.

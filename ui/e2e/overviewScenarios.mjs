@@ -1,10 +1,9 @@
 // The project overview and progress forecasting pages against the real program, on takt.xer, a later
 // update of it that the scenario writes, and wk2.xer.
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { FIXTURES_DIR, NO_FIXTURES } from "./harness.mjs";
+import { FIXTURES_DIR, NO_FIXTURES, workFolder } from "./harness.mjs";
 import { editXer } from "./analysisScenarios.mjs";
 import { deleteDatasets, importFile, invoke } from "./steps.mjs";
 
@@ -87,7 +86,7 @@ export const overviewScenarios = {
     await deleteDatasets(page);
     await page.reload();
     await page.getByText("No schedule loaded").waitFor();
-    const work = mkdtempSync(path.join(tmpdir(), "norvo-progress-e2e-"));
+    const work = workFolder("progress");
     const later = path.join(work, "takt-update.xer");
     writeFileSync(later, editXer(readFileSync(TAKT, "latin1"), { "PROJECT:368": { set: { last_recalc_date: "2021-12-15 00:00" } } }), "latin1");
     await importFile(page, TAKT, "TAKT");

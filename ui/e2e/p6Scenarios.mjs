@@ -2,11 +2,11 @@
 // P6 settings tree (APPDATA) of its own with one installation, so the registration preview has work.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
+import { workFolder } from "./harness.mjs";
 
-const work = mkdtempSync(path.join(tmpdir(), "norvo-p6-e2e-"));
+const work = workFolder("p6");
 /** The APPDATA and LOCALAPPDATA the program is started with. */
 export const p6Folders = { APPDATA: path.join(work, "Roaming"), LOCALAPPDATA: path.join(work, "Local") };
 const settings = path.join(p6Folders.APPDATA, "Oracle", "Primavera P6", "P6 Professional", "23.12");

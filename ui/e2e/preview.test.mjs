@@ -1,6 +1,6 @@
 // The built page under `vite preview`, with a stand-in for the program's bridge.
 import { after, before, describe, it } from "node:test";
-import { launchBrowser, screenshot, startPreview } from "./harness.mjs";
+import { launchBrowser, removeWorkFolders, screenshot, startPreview } from "./harness.mjs";
 import { installMockBridge } from "./mockBridge.mjs";
 import { scenarios } from "./scenarios.mjs";
 
@@ -20,6 +20,7 @@ describe("the page under vite preview with a mock bridge", () => {
   after(async () => {
     await browser?.close();
     server?.stop();
+    removeWorkFolders();
   });
 
   const env = {

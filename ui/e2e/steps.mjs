@@ -1,9 +1,9 @@
 // Small steps the browser scenarios share: the notice bar, importing through the top bar, downloads,
 // the page's commands as sent and as a script calls them, and files of the scenarios' own.
 import assert from "node:assert/strict";
-import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
+import { workFolder } from "./harness.mjs";
 
 /** Waits for the notice (one with this text when given), dismisses it and answers its text. */
 export async function notice(page, hasText) {
@@ -63,7 +63,7 @@ export async function deleteDatasets(page) {
   for (const d of await invoke(page, "list_datasets")) await invoke(page, "delete_dataset", { datasetId: d.id });
 }
 
-const work = mkdtempSync(path.join(tmpdir(), "norvo-e2e-"));
+const work = workFolder("steps");
 
 /** Writes a file of the scenarios' own and answers its path. */
 export function workFile(name, content) {

@@ -52,11 +52,7 @@ struct Instance {
 };
 
 inline std::optional<Instance> read_instance(const fs::path& file) {
-  std::ifstream in(file);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+  auto j = nlohmann::json::parse(test_support::read_file_bytes(file), nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   return Instance{j.value("pid", 0LL), j.value("port", 0), j.value("token", ""), j.value("url", "")};
 }
@@ -129,12 +125,7 @@ class Process {
   }
   void signal(int sig) { kill(pid_, sig); }
 
-  std::string stderr_text() const {
-    std::ifstream in(stderr_file_);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string stderr_text() const { return test_support::read_file_bytes(stderr_file_); }
 
  private:
   pid_t pid_ = -1;

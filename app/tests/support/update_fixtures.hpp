@@ -11,22 +11,16 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include <httplib.h>
 
+#include "norvo/test_support/file_bytes.hpp"
+
 namespace norvo::test {
 
 namespace fs = std::filesystem;
-
-inline std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 inline void write_file(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -52,7 +46,7 @@ class MinisignTool {
   }
   bool ok() const { return ok_; }
   // The public key file's text, and that text in Base64 (the form of the build setting).
-  std::string public_key_file() const { return read_file(pub()); }
+  std::string public_key_file() const { return test_support::read_file_bytes(pub()); }
   std::string public_key_setting() const { return to_base64(public_key_file()); }
   // The signature file's text for the file; legacy signs the file itself instead of its hash. The
   // trusted comment names the release the package is.
@@ -63,7 +57,7 @@ class MinisignTool {
     if (!run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + q(sec()) + " -m " + q(file) + " -x " + q(sig) +
              " -t " + q(trusted)))
       return std::nullopt;
-    return read_file(sig);
+    return test_support::read_file_bytes(sig);
   }
 
  private:

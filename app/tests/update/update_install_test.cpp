@@ -27,7 +27,7 @@ class UpdateInstallTest : public ::testing::Test {
     ASSERT_TRUE(tool->ok());
     fs::create_directories(home.root / "bin");
     fs::copy_file(NORVO_UPDATE_TEST_PROGRAM, copy);
-    original = read_file(copy);
+    original = test_support::read_file_bytes(copy);
     // The package records how it was started, then becomes the built program with those arguments.
     const std::string started = (home.root / "started.txt").string();
     package = "#!/bin/sh\nprintf '%s\\n' \"$@\" \"marker=$NORVO_RESTART_OF\" > '" + started + ".tmp'\nmv '" + started +
@@ -97,12 +97,13 @@ TEST_F(UpdateInstallTest, TheServedPackageReplacesTheProgramWhichRestarts) {
   const auto [s2, installed] = page_command(*inst, "update_install", json::object());
   EXPECT_EQ(installed, (json{{"ok", true}, {"data", nullptr}}));
   EXPECT_EQ(old->wait_exit(20s), 0) << old->stderr_text();
-  EXPECT_EQ(read_file(copy), package);
+  EXPECT_EQ(test_support::read_file_bytes(copy), package);
 
   // The new program was started with the same arguments and the marker, and now holds the lock.
   const auto started = home.root / "started.txt";
   for (int i = 0; i < 1000 && !fs::exists(started); ++i) std::this_thread::sleep_for(10ms);
-  EXPECT_EQ(read_file(started), "--module=schedule-health\nmarker=" + std::to_string(old->pid()) + "\n");
+  EXPECT_EQ(test_support::read_file_bytes(started),
+            "--module=schedule-health\nmarker=" + std::to_string(old->pid()) + "\n");
   std::optional<Instance> next;
   for (int i = 0; i < 1000 && !next; ++i) {
     auto i2 = read_instance(home.instance_file());
@@ -134,7 +135,7 @@ TEST_F(UpdateInstallTest, ATamperedPackageLeavesTheProgramAsItWas) {
                   {"error",
                    "The update couldn't be downloaded or didn't pass the signature check, so nothing was installed. "
                    "(the signature does not match the package)"}}));
-  EXPECT_EQ(read_file(copy), original);
+  EXPECT_EQ(test_support::read_file_bytes(copy), original);
   EXPECT_FALSE(fs::exists(home.root / "started.txt"));
   EXPECT_EQ(page_command(*inst, "norvo_call", {{"cmd", "list_datasets"}}).second["ok"], true);
   EXPECT_EQ(proc->wait_exit(0ms), std::nullopt);  // still serving

@@ -63,7 +63,7 @@ class UpdaterTest : public ::testing::Test {
   std::string wait_started() {
     const auto file = home.root / "started.txt";
     for (int i = 0; i < 500 && !test::fs::exists(file); ++i) std::this_thread::sleep_for(10ms);
-    const std::string text = test::read_file(file);
+    const std::string text = test_support::read_file_bytes(file);
     test::fs::remove(file);
     return text;
   }
@@ -119,7 +119,7 @@ TEST_F(UpdaterTest, ACheckOffersTheNewerReleaseAndStoresTheTime) {
   EXPECT_EQ(*u.check(), json(nullptr));
   EXPECT_EQ(calls.size(), 2u);
   EXPECT_EQ(u.install().error().text(), "Check for updates first.");
-  EXPECT_EQ(test::read_file(program), old_program);
+  EXPECT_EQ(test_support::read_file_bytes(program), old_program);
 }
 
 TEST_F(UpdaterTest, AFailedCheckKeepsTheOfferAndTheTime) {
@@ -132,7 +132,7 @@ TEST_F(UpdaterTest, AFailedCheckKeepsTheOfferAndTheTime) {
   EXPECT_EQ(calls.size(), 1u);
   // The offer of the first check is still there: the install goes ahead with it.
   ASSERT_TRUE(u.install().ok());
-  EXPECT_EQ(test::read_file(program), package);
+  EXPECT_EQ(test_support::read_file_bytes(program), package);
   EXPECT_FALSE(wait_started().empty());
 
   config.updater_endpoint = "";
@@ -146,7 +146,7 @@ TEST_F(UpdaterTest, InstallReplacesTheProgramAndStartsIt) {
   auto r = u.install();
   ASSERT_TRUE(r.ok()) << r.error().text();
   EXPECT_EQ(*r, json(nullptr));
-  EXPECT_EQ(test::read_file(program), package);
+  EXPECT_EQ(test_support::read_file_bytes(program), package);
   struct stat st {};
   ASSERT_EQ(stat(program.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0750u);  // the old file's mode
@@ -194,7 +194,7 @@ TEST_F(UpdaterTest, APackageThatFailsItsCheckIsNeverInstalled) {
     Updater u(config, hooks());
     ASSERT_TRUE(u.check().ok()) << c.url;
     EXPECT_EQ(u.install().error().text(), c.message) << c.url;
-    EXPECT_EQ(test::read_file(program), old_program) << c.url;
+    EXPECT_EQ(test_support::read_file_bytes(program), old_program) << c.url;
     EXPECT_EQ(quits, 0);
   }
   EXPECT_FALSE(test::fs::exists(home.root / "started.txt"));
@@ -245,7 +245,7 @@ TEST_F(UpdaterTest, TheSignedReleaseMustBeTheOfferedOne) {
     ASSERT_TRUE(offer.ok()) << offer.error().text();
     EXPECT_EQ((*offer)["version"], c.feed_version);
     EXPECT_EQ(u.install().error().text(), kRefused + c.message + ")");
-    EXPECT_EQ(test::read_file(program), old_program);
+    EXPECT_EQ(test_support::read_file_bytes(program), old_program);
     EXPECT_EQ(quits, 0);
   }
   EXPECT_FALSE(test::fs::exists(home.root / "started.txt"));
@@ -258,7 +258,7 @@ TEST_F(UpdaterTest, TheSignedReleaseMustBeTheOfferedOne) {
   ASSERT_TRUE(u.check().ok());
   auto r = u.install();
   ASSERT_TRUE(r.ok()) << r.error().text();
-  EXPECT_EQ(test::read_file(program), package);
+  EXPECT_EQ(test_support::read_file_bytes(program), package);
   EXPECT_FALSE(wait_started().empty());
 }
 
@@ -292,7 +292,7 @@ TEST_F(UpdaterTest, OneInstallAtATimeAndTheExitEndsTheDownload) {
   t.join();
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
   EXPECT_EQ(first, kRefused + "Norvo is shutting down)");
-  EXPECT_EQ(test::read_file(program), old_program);
+  EXPECT_EQ(test_support::read_file_bytes(program), old_program);
   EXPECT_EQ(u.check().error().text(), "Couldn't check for updates: Norvo is shutting down");
 }
 

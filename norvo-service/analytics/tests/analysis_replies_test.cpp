@@ -15,7 +15,7 @@
 namespace norvo::analytics {
 namespace {
 
-using testing::at;
+using test_support::at;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 

@@ -14,8 +14,8 @@
 namespace norvo::analytics {
 namespace {
 
-using testing::at;
-using testing::link;
+using test_support::at;
+using test_support::link;
 using testing::task;
 
 // (category, field, before, after) of every change, in order.
@@ -345,7 +345,7 @@ TEST(CompareSchedules, FieldChangesInTheirOrderAndTexts) {
       {"resources and codes",
        [](Schedule& a, Schedule& b) {
          for (Schedule* s : {&a, &b}) {
-           s->resources.push_back(testing::resource(5, "ENG1"));
+           s->resources.push_back(test_support::resource(5, "ENG1"));
            s->code_types.push_back(ActivityCodeType{30, "Phase", std::nullopt, std::nullopt, 0});
            s->codes.push_back(ActivityCode{31, 30, std::nullopt, "DES", "Design", 0});
            s->codes.push_back(ActivityCode{32, 30, std::nullopt, "CON", "Construction", 0});
@@ -538,7 +538,7 @@ TEST(VersionIndex, PathsAmountsAndCodes) {
   Activity other = task(3, "O1");
   other.project_id = 2;
   s.activities.push_back(other);
-  s.resources = {testing::resource(5, "ENG1")};
+  s.resources = {test_support::resource(5, "ENG1")};
   ResourceAssignment as;
   as.activity_id = 1;
   as.resource_id = 5;

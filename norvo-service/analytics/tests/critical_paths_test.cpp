@@ -12,18 +12,19 @@
 namespace norvo::analytics {
 namespace {
 
-using testing::at;
-using testing::ScheduleBuilder;
+using test_support::at;
+using test_support::SmallSchedule;
+using testing::march_project;
 using Ids = std::vector<int64_t>;
 
 // A1 (2d) -> A2 (3d) -> A4 (1d); A1 -> A3 (1d) -> A4; A5 (1d) -> A4. Total floats: A3 2 days, A5 4.
-ScheduleBuilder network() {
-  ScheduleBuilder b;
-  b.add(1, 2);
-  b.add(2, 3);
-  b.add(3, 1);
-  b.add(4, 1);
-  b.add(5, 1);
+SmallSchedule network() {
+  SmallSchedule b = march_project();
+  b.add(1, 2 * 8);
+  b.add(2, 3 * 8);
+  b.add(3, 8);
+  b.add(4, 8);
+  b.add(5, 8);
   b.link(1, 2);
   b.link(2, 4);
   b.link(1, 3);
@@ -55,7 +56,7 @@ const CriticalActivityRow* row_of(const CriticalPathResult& r, int64_t id) {
 }
 
 TEST(CriticalPaths, FloatPathsToTheFinish) {
-  ScheduleBuilder b = network();
+  SmallSchedule b = network();
   b.s.activities[0].total_float_hrs = 0;   // critical for P6 too
   b.s.activities[4].total_float_hrs = -8;  // critical for P6 only
   const CriticalPathResult r = paths(b.s, std::nullopt);
@@ -103,7 +104,7 @@ TEST(CriticalPaths, FloatPathsToTheFinish) {
 }
 
 TEST(CriticalPaths, FloatToAChosenTarget) {
-  ScheduleBuilder b = network();
+  SmallSchedule b = network();
   CriticalPathResult r = paths(b.s, 2);
   EXPECT_EQ(r.target.activity_id, 2);
   EXPECT_EQ(r.target.code, "A2");
@@ -123,7 +124,7 @@ TEST(CriticalPaths, FloatToAChosenTarget) {
   EXPECT_EQ(row_of(r, 3)->float_to_target_days, 1.0);
 
   // A completed target has no links: it is a path of its own.
-  ScheduleBuilder done = network();
+  SmallSchedule done = network();
   Activity& a4 = done.s.activities[3];
   a4.status = ActivityStatus::Completed;
   a4.actual_start = at(2024, 3, 1, 8);
@@ -154,7 +155,7 @@ TEST(CriticalPaths, FloatToAChosenTarget) {
 }
 
 TEST(CriticalPaths, TargetsAndTheRowCap) {
-  ScheduleBuilder b;
+  SmallSchedule b = march_project();
   b.add(1);
   b.add(11, 0, ActivityKind::FinishMilestone).code = "MB";
   b.add(12, 0, ActivityKind::FinishMilestone).code = "MA";
@@ -170,7 +171,7 @@ TEST(CriticalPaths, TargetsAndTheRowCap) {
   EXPECT_EQ(r.targets[0].date, at(2024, 3, 4, 16));
 
   // 4,001 activities in one driving chain: the 4,000 lowest ids are kept, and only their links.
-  ScheduleBuilder big;
+  SmallSchedule big = march_project();
   big.chain(4001);
   const CriticalPathResult capped = paths(big.s, std::nullopt, 1);
   EXPECT_TRUE(capped.truncated);
@@ -181,8 +182,8 @@ TEST(CriticalPaths, TargetsAndTheRowCap) {
 }
 
 TEST(CriticalPaths, ActivityRows) {
-  ScheduleBuilder b = network();
-  b.s.calendars.push_back(testing::work_week_calendar(2, 0.0));
+  SmallSchedule b = network();
+  b.s.calendars.push_back(test_support::day_calendar(2, 0.0));
   WbsNode node;
   node.id = 7;
   node.code = "W.1";
@@ -209,7 +210,7 @@ TEST(CriticalPaths, ActivityRows) {
 // Activities are found by id whatever the order of the engine's answers, with another project's
 // activities and links to them about; of two records with one id the later answers.
 TEST(CriticalPaths, FoundByIdWhateverTheOrder) {
-  ScheduleBuilder b = network();
+  SmallSchedule b = network();
   b.s.activities[2].total_float_hrs = 0;  // A3: critical for P6 only
   const EngineRun run = engine(b.s);
   const auto reply = [&](const Schedule& s, const cpm::CpmResult& result, std::optional<int64_t> target) {
@@ -240,7 +241,7 @@ TEST(CriticalPaths, FoundByIdWhateverTheOrder) {
   EXPECT_EQ(t.activities[0].code, "A3 later");
 
   // A project without activities: no path but the one of a target that is not there.
-  ScheduleBuilder empty;
+  SmallSchedule empty = march_project();
   const cpm::CpmResult none;
   const CriticalPathResult e = find_critical_paths(empty.s, 1, none, run.report, std::nullopt, 10, 10);
   EXPECT_TRUE(e.paths.empty());

@@ -12,8 +12,9 @@
 namespace norvo::analytics {
 namespace {
 
-using testing::at;
-using testing::ScheduleBuilder;
+using test_support::at;
+using test_support::SmallSchedule;
+using testing::march_project;
 using Details = HealthReasons;
 
 const HealthCheck& check_of(const HealthReport& r, std::string_view id) {
@@ -95,7 +96,7 @@ TEST(HealthCatalogue, FixedTextsOfEveryCheck) {
 }
 
 TEST(HealthReport, FullReportOrderCountsAndScore) {
-  ScheduleBuilder b;
+  SmallSchedule b = march_project();
   b.chain(3);
   const HealthReport full = run_health_checks(b.s, 1, {}, true);
   EXPECT_EQ(ids_of(full),
@@ -143,7 +144,7 @@ TEST(HealthReport, FullReportOrderCountsAndScore) {
 }
 
 TEST(HealthReport, ProjectNotFoundAndEmptyProject) {
-  ScheduleBuilder b;
+  SmallSchedule b = march_project();
   wire::Thresholds t;
   t.logic_pct = 7;
   const HealthReport missing = run_health_checks(b.s, 42, t, true);
@@ -169,11 +170,11 @@ TEST(HealthReport, ProjectNotFoundAndEmptyProject) {
 }
 
 TEST(HealthChecks, LogicFamily) {
-  ScheduleBuilder b;
-  b.s.calendars.push_back(testing::work_week_calendar(2, 10.0));
+  SmallSchedule b = march_project();
+  b.s.calendars.push_back(test_support::day_calendar(2, 10.0));
   for (int64_t id : {1, 2, 3, 4, 5, 6, 11, 12}) b.add(id);
   b.s.activities[2].calendar_id = 2;  // lags from A3 count in its 10-hour days
-  b.add(7, 1, ActivityKind::LevelOfEffort);
+  b.add(7, 8, ActivityKind::LevelOfEffort);
   Activity& other = b.add(8);
   other.project_id = 2;
   for (int64_t id : {9, 10}) {
@@ -249,9 +250,9 @@ TEST(HealthChecks, LogicFamily) {
 
 TEST(HealthChecks, ARepeatedIdIsItsFirstActivity) {
   // Two activities share id 2: relationships and the flagged row go to the first; both are assessed.
-  ScheduleBuilder b;
+  SmallSchedule b = march_project();
   b.add(1);
-  b.add(2, 50);
+  b.add(2, 50 * 8);
   b.add(2).code = "A2-again";
   b.add(3);
   b.link(1, 2);
@@ -269,13 +270,13 @@ TEST(HealthChecks, ARepeatedIdIsItsFirstActivity) {
 }
 
 TEST(HealthChecks, ConstraintsFloatsAndDurations) {
-  ScheduleBuilder b;
-  b.s.calendars.push_back(testing::work_week_calendar(3, 0.0));  // counts 8 hours a day
-  b.s.calendars.push_back(testing::work_week_calendar(4, 10.0));
+  SmallSchedule b = march_project();
+  b.s.calendars.push_back(test_support::day_calendar(3, 0.0));  // counts 8 hours a day
+  b.s.calendars.push_back(test_support::day_calendar(4, 10.0));
   b.project().default_calendar_id = 4;
   for (int64_t id = 1; id <= 9; ++id) b.add(id);
   b.add(10, 0, ActivityKind::FinishMilestone);
-  b.add(11, 45);
+  b.add(11, 45 * 8);
   auto act = [&](int64_t id) -> Activity& { return b.s.activities[static_cast<size_t>(id - 1)]; };
   act(1).primary_constraint = constraint(ConstraintKind::StartOnOrAfter, "CS_MSOA", at(2024, 3, 5, 8));
   act(1).secondary_constraint = constraint(ConstraintKind::FinishOnOrBefore, "CS_MEOB", at(2024, 4, 5, 16));
@@ -318,7 +319,7 @@ TEST(HealthChecks, ConstraintsFloatsAndDurations) {
 }
 
 TEST(HealthChecks, DatesProgressAndResources) {
-  ScheduleBuilder b;
+  SmallSchedule b = march_project();
   for (int64_t id = 1; id <= 6; ++id) b.add(id);
   auto act = [&](int64_t id) -> Activity& { return b.s.activities[static_cast<size_t>(id - 1)]; };
   // invalid-dates (data date Monday 4 March 2024 08:00)
@@ -344,7 +345,7 @@ TEST(HealthChecks, DatesProgressAndResources) {
   EXPECT_EQ(check_of(r, "invalid-dates").population, 6u);
 
   // missed-tasks and BEI: planned finishes on or before the data date.
-  ScheduleBuilder p;
+  SmallSchedule p = march_project();
   for (int64_t id = 1; id <= 5; ++id) p.add(id);
   auto pa = [&](int64_t id) -> Activity& { return p.s.activities[static_cast<size_t>(id - 1)]; };
   for (int64_t id : {1, 2}) {
@@ -418,7 +419,7 @@ TEST(HealthChecks, DatesProgressAndResources) {
 }
 
 TEST(HealthEngineChecks, CriticalPathTestAndCircularLogic) {
-  ScheduleBuilder b;
+  SmallSchedule b = march_project();
   b.chain(3);
   HealthReport r = run_health_checks(b.s, 1, {}, true);
   ASSERT_TRUE(r.critical_path_test);
@@ -454,7 +455,7 @@ TEST(HealthEngineChecks, CriticalPathTestAndCircularLogic) {
   // the project's, and a missing project calendar to the continuous one. There the delayed 240 hours
   // run round the clock and the two working-week successors land 12 calendar days (36 x 8 hours) later.
   for (bool drop_project_calendar : {false, true}) {
-    ScheduleBuilder m;
+    SmallSchedule m = march_project();
     m.chain(3);
     m.s.activities[0].calendar_id = 99;
     if (drop_project_calendar) m.project().default_calendar_id = 98;
@@ -466,7 +467,7 @@ TEST(HealthEngineChecks, CriticalPathTestAndCircularLogic) {
 
   // A loop: its sample activities are flagged; no activity that the engine dated is left to delay
   // only when the whole project loops.
-  ScheduleBuilder loop;
+  SmallSchedule loop = march_project();
   loop.chain(3);
   loop.link(3, 2);
   const HealthReport lr = run_health_checks(loop.s, 1, {}, true);
@@ -485,7 +486,7 @@ TEST(HealthEngineChecks, CriticalPathTestAndCircularLogic) {
 
 TEST(HealthEngineChecks, CandidateChoiceAndAFailedTest) {
   // Schedule order puts A2 first; the earlier engine start still picks A1.
-  ScheduleBuilder b;
+  SmallSchedule b = march_project();
   b.add(2);
   b.add(1);
   b.add(3);
@@ -494,7 +495,7 @@ TEST(HealthEngineChecks, CandidateChoiceAndAFailedTest) {
   EXPECT_EQ(run_health_checks(b.s, 1, {}, true).critical_path_test->activity_id, 1);
 
   // Equal starts: the first in schedule order.
-  ScheduleBuilder eq;
+  SmallSchedule eq = march_project();
   eq.add(5);
   eq.add(4);
   eq.add(6);
@@ -503,9 +504,10 @@ TEST(HealthEngineChecks, CandidateChoiceAndAFailedTest) {
   EXPECT_EQ(run_health_checks(eq.s, 1, {}, true).critical_path_test->activity_id, 5);
 
   // A mandatory start pins the successor: the delayed A1 moves the finish by 20 days, not 30.
-  ScheduleBuilder pinned;
+  SmallSchedule pinned = march_project();
   pinned.add(1);
-  pinned.add(2, 10).primary_constraint = constraint(ConstraintKind::MandatoryStart, "CS_MANDSTART", at(2024, 3, 5, 8));
+  pinned.add(2, 10 * 8).primary_constraint =
+      constraint(ConstraintKind::MandatoryStart, "CS_MANDSTART", at(2024, 3, 5, 8));
   pinned.link(1, 2);
   const HealthReport r = run_health_checks(pinned.s, 1, {}, true);
   ASSERT_TRUE(r.critical_path_test);
@@ -516,10 +518,10 @@ TEST(HealthEngineChecks, CandidateChoiceAndAFailedTest) {
 
   // A repeated id is delayed wherever it stands: the 30-day A1 and its 10-day namesake, which the link
   // from id 1 leaves in front of A2, both take 60 days, so the finish moves from day 30 to day 70.
-  ScheduleBuilder twice;
-  twice.add(1, 30);
-  twice.add(1, 10).code = "A1-again";
-  twice.add(2, 10);
+  SmallSchedule twice = march_project();
+  twice.add(1, 30 * 8);
+  twice.add(1, 10 * 8).code = "A1-again";
+  twice.add(2, 10 * 8);
   twice.link(1, 2);
   const HealthReport tr = run_health_checks(twice.s, 1, {}, true);
   ASSERT_TRUE(tr.critical_path_test);
@@ -527,7 +529,7 @@ TEST(HealthEngineChecks, CandidateChoiceAndAFailedTest) {
   EXPECT_EQ(tr.critical_path_test->slip_days, 40.0);
 
   // Nothing to delay: the test record has no activity and no verdict, the check keeps its note.
-  ScheduleBuilder milestones;
+  SmallSchedule milestones = march_project();
   milestones.add(1, 0, ActivityKind::StartMilestone);
   const HealthReport mr = run_health_checks(milestones.s, 1, {}, true);
   ASSERT_TRUE(mr.critical_path_test);

@@ -11,7 +11,7 @@
 namespace norvo::analytics {
 namespace {
 
-using testing::at;
+using test_support::at;
 using testing::base_schedule;
 using testing::task;
 

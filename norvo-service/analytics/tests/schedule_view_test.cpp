@@ -13,7 +13,7 @@
 namespace norvo::analytics {
 namespace {
 
-using testing::at;
+using test_support::at;
 using testing::task;
 
 const ViewActivityRow& row_of(const ScheduleView& v, int64_t id) {
@@ -145,13 +145,13 @@ TEST(ScheduleView, RelationshipsAndCounts) {
   Schedule s = testing::base_schedule();
   s.calendars[0].hours_per_day = 10.0;
   s.activities = {task(1, "T1"), task(2, "T2")};
-  Relationship cross = testing::link(99, 2, RelationshipKind::SS, 5.0);
+  Relationship cross = test_support::link(99, 2, RelationshipKind::SS, 5.0);
   cross.predecessor_project_id = 2;  // from another project, stored with this one
-  Relationship outgoing = testing::link(1, 98);
+  Relationship outgoing = test_support::link(1, 98);
   outgoing.project_id = 2;  // to another project
-  Relationship foreign = testing::link(97, 96);
+  Relationship foreign = test_support::link(97, 96);
   foreign.project_id = foreign.predecessor_project_id = 2;
-  s.relationships = {testing::link(1, 2), cross, outgoing, foreign};
+  s.relationships = {test_support::link(1, 2), cross, outgoing, foreign};
   s.code_types = {ActivityCodeType{1, "Global", std::nullopt, std::nullopt, 0},
                   ActivityCodeType{2, "Mine", "AS_Project", 1, 0}, ActivityCodeType{3, "Theirs", "AS_Project", 2, 0}};
   const ScheduleView v = *build_schedule_view(s, 1);
@@ -219,11 +219,11 @@ TEST(ActivityDetail, LinksAssignmentsCodesFieldsAndPath) {
   Activity other_project = task(3, "O3");
   other_project.project_id = 2;
   s.activities = {pred, focused, other_project};
-  Relationship cross = testing::link(3, 1);
+  Relationship cross = test_support::link(3, 1);
   cross.predecessor_project_id = 2;
-  s.relationships = {testing::link(2, 1, RelationshipKind::FS, 16.0), testing::link(404, 1), cross,
-                     testing::link(1, 2)};
-  s.resources = {testing::resource(5, "ENG1")};
+  s.relationships = {test_support::link(2, 1, RelationshipKind::FS, 16.0), test_support::link(404, 1), cross,
+                     test_support::link(1, 2)};
+  s.resources = {test_support::resource(5, "ENG1")};
   ResourceAssignment as;
   as.activity_id = 1;
   as.resource_id = 5;
@@ -295,8 +295,8 @@ TEST(ActivityDetail, RecordsSharingAnId) {
   Activity early_pred = task(2, "P-early");
   Activity late_pred = task(2, "P-late");
   s.activities = {early_pred, first, late_pred, second};
-  s.relationships = {testing::link(2, 1)};
-  s.resources = {testing::resource(5, "OLD"), testing::resource(5, "NEW")};
+  s.relationships = {test_support::link(2, 1)};
+  s.resources = {test_support::resource(5, "OLD"), test_support::resource(5, "NEW")};
   ResourceAssignment as;
   as.activity_id = 1;
   as.resource_id = 5;
@@ -318,7 +318,7 @@ TEST(ActivityDetail, RecordsSharingAnId) {
   s.activities[1].calendar_id = 7;
   s.udf_types = {UdfType{40, "PROJWBS", "Old", "FT_TEXT"}, UdfType{40, "TASK", "Note", "FT_TEXT"}};
   s.udf_values = {UdfValue{40, 1, 1, "kept", std::nullopt, std::nullopt, std::nullopt}};
-  s.relationships.push_back(testing::link(1, 1));  // a link of the activity to itself is on both lists
+  s.relationships.push_back(test_support::link(1, 1));  // a link of the activity to itself is on both lists
 
   // One index answers every call of a schedule, and a call with one of its own the same.
   const std::shared_ptr<const ActivityDetailIndex> index = build_activity_detail_index(s);

@@ -6,12 +6,13 @@
 namespace norvo::analytics {
 namespace {
 
-using testing::ScheduleBuilder;
+using test_support::SmallSchedule;
+using testing::march_project;
 using Ids = std::vector<int64_t>;
 
 // A hand-made engine result over the builder's activities: every activity scheduled, links as given.
 struct Network {
-  ScheduleBuilder b;
+  SmallSchedule b = march_project();
   cpm::CpmResult result;
   void activity(int64_t id) {
     b.add(id);

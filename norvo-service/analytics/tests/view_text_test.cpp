@@ -89,7 +89,7 @@ TEST(ViewTexts, AwkwardTextsAndNumbersMatchTheirTrees) {
     a.name = n;
     a.remaining_duration_hrs = lags[static_cast<std::size_t>(id) % std::size(lags)];
     s.activities.push_back(a);
-    if (id > 1) s.relationships.push_back(testing::link(id - 1, id, RelationshipKind::SS, lags[id % 7]));
+    if (id > 1) s.relationships.push_back(test_support::link(id - 1, id, RelationshipKind::SS, lags[id % 7]));
     ++id;
   }
   s.projects.front().name = "P \"1\"\n";

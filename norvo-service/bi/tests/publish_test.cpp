@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 
 #include "bi_test_support.hpp"
 #include "norvo/bi/bi_database.hpp"
@@ -17,6 +16,7 @@ namespace norvo::bi {
 namespace {
 
 using nlohmann::json;
+using test_support::read_file_bytes;
 
 const std::filesystem::path kFixtures = NORVO_FIXTURES_DIR;
 
@@ -38,15 +38,7 @@ constexpr const char* kTwoProjects =
     "%T\tTASKRSRC\n%F\ttaskrsrc_id\ttask_id\tproj_id\trsrc_id\ttarget_qty\tremain_qty\ttarget_cost\tremain_cost\n"
     "%R\t700\t11\t1\t9\t16\t16\t1000\t1000\n%E\n";
 
-class PublishTest : public testing::PublishFixture {
- protected:
-  std::string read(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-};
+class PublishTest : public testing::PublishFixture {};
 
 TEST_F(PublishTest, SectionZeroWritesTheScheduleTablesByTheirRules) {
   const int64_t ds = import_text(kTwoProjects, "two.xer");
@@ -117,9 +109,9 @@ TEST_F(PublishTest, CsvCopiesFollowTheCatalogueAndTheAllProjectsCopyKeepsKeysUni
   const int64_t ds = import_text(kTwoProjects, "two.xer");
   publish(ds, 1, {0});
   const auto folder = bi_data_path(service_->data_dir, bi_project_key(ds, 1));
-  const std::string resources = read(folder / "resources.csv");
+  const std::string resources = read_file_bytes(folder / "resources.csv");
   EXPECT_EQ(resources, "resource_id,resource_code,resource_name,resource_type\r\n9,CR,Crane,Nonlabor\r\n");
-  EXPECT_EQ(read(folder / "activities.csv").rfind("activity_id,activity_code,", 0), 0u);
+  EXPECT_EQ(read_file_bytes(folder / "activities.csv").rfind("activity_id,activity_code,", 0), 0u);
   EXPECT_FALSE(std::filesystem::exists(folder / "health_checks.csv"));
 
   auto all = bi_publish_all(*service_);
@@ -127,20 +119,20 @@ TEST_F(PublishTest, CsvCopiesFollowTheCatalogueAndTheAllProjectsCopyKeepsKeysUni
   EXPECT_EQ((*all)["newlySynced"], 1);
   EXPECT_EQ((*all)["projects"], 2);
   const auto all_folder = bi_data_path(service_->data_dir, kBiAllFolder);
-  const std::string activities = read(all_folder / "activities.csv");
+  const std::string activities = read_file_bytes(all_folder / "activities.csv");
   EXPECT_EQ(activities.rfind("pk,activity_id,", 0), 0u);
   // Both projects once; B (short name order second) is position 2.
   EXPECT_NE(activities.find("," + std::to_string(1'000'000'000'011) + ",A1,"), std::string::npos);
   EXPECT_NE(activities.find("," + std::to_string(2'000'000'000'021) + ",B1,"), std::string::npos);
-  const std::string rels = read(all_folder / "relationships.csv");
+  const std::string rels = read_file_bytes(all_folder / "relationships.csv");
   EXPECT_NE(rels.find(",500,11,1000000000012,"), std::string::npos);  // the predecessor keeps its id
-  EXPECT_NE(read(all_folder / "activities.csv").find(",true,"), std::string::npos);
+  EXPECT_NE(read_file_bytes(all_folder / "activities.csv").find(",true,"), std::string::npos);
 
   // Unpublish removes rows, folder and entry, and rebuilds the existing all-projects copies.
   ASSERT_TRUE(bi_unpublish_project(*service_, ds, 1).ok());
   EXPECT_FALSE(std::filesystem::exists(folder));
   EXPECT_TRUE(rows("SELECT * FROM activities WHERE pk='" + bi_project_key(ds, 1) + "'").empty());
-  EXPECT_EQ(read(all_folder / "activities.csv").find(",A1,"), std::string::npos);
+  EXPECT_EQ(read_file_bytes(all_folder / "activities.csv").find(",A1,"), std::string::npos);
   auto list = bi_published_list(service_->data_dir);
   ASSERT_TRUE(list.ok());
   ASSERT_EQ(list->size(), 1u);

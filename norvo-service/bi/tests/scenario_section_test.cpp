@@ -13,6 +13,7 @@
 #include "norvo/core/prepare.hpp"
 #include "norvo/core/scenarios.hpp"
 #include "norvo/planning/scenario_run.hpp"
+#include "norvo/test_support/small_schedule.hpp"
 #include "norvo/wire/delay_event.hpp"
 #include "test_support.hpp"
 
@@ -23,12 +24,11 @@ using nlohmann::json;
 using Rows = std::vector<std::vector<std::string>>;
 const BiValue null_cell = BiNull{};
 
+// A task of project 1 coded "A<id>", of no duration, with its early dates and float, on `calendar` (none
+// unless given).
 Activity activity(int64_t id, std::optional<double> float_hrs, std::optional<LocalDateTime> start,
                   std::optional<LocalDateTime> finish, std::optional<int64_t> calendar = std::nullopt) {
-  Activity a;
-  a.id = id;
-  a.project_id = 1;
-  a.code = std::string("A").append(std::to_string(id));
+  Activity a = test_support::activity(id, std::string("A").append(std::to_string(id)), 0.0);
   a.total_float_hrs = float_hrs;
   a.early_start = start;
   a.early_finish = finish;

@@ -5,6 +5,7 @@
 #include "norvo/bi/section_overview.hpp"
 #include "norvo/bi/section_runs.hpp"
 #include "norvo/bi/sections.hpp"
+#include "norvo/test_support/small_schedule.hpp"
 
 namespace norvo::bi {
 namespace {
@@ -95,12 +96,9 @@ TEST(BiResourceLoadingSection, RowsPerResourceAndPeriod) {
 namespace norvo::bi {
 namespace {
 
+// A task of project 1 on `calendar`, none unless given.
 Activity activity(int64_t id, const char* code, double hours, std::optional<int64_t> calendar = std::nullopt) {
-  Activity a;
-  a.id = id;
-  a.project_id = 1;
-  a.code = code;
-  a.original_duration_hrs = hours;
+  Activity a = test_support::activity(id, code, hours);
   a.calendar_id = calendar;
   return a;
 }

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <initializer_list>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,12 +101,9 @@ class CommandTest : public ::testing::Test {
   }
   // Imports the small schedule with calendars, codes, resources and costs; its dataset id.
   int64_t import_rich() {
-    std::ifstream in(std::filesystem::path(NORVO_SOURCE_DIR) / "norvo-xer/tests/data/rich_schedule.xer",
-                     std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return ok("import_xer_path", {{"path", write_file("rich.xer", bytes.str()).string()}})
-        .value("datasetId", int64_t{-1});
+    const std::string bytes = core::testing::read_file_bytes(std::filesystem::path(NORVO_SOURCE_DIR) /
+                                                             "norvo-xer/tests/data/rich_schedule.xer");
+    return ok("import_xer_path", {{"path", write_file("rich.xer", bytes).string()}}).value("datasetId", int64_t{-1});
   }
 
   core::testing::TempDir dir_;

@@ -29,10 +29,7 @@ class P6RegistrationCommands : public testing::CommandTest {
     ::unsetenv("LOCALAPPDATA");
     for (const auto& [k, v] : saved_) ::setenv(k.c_str(), v.c_str(), 1);
   }
-  std::string config() const {
-    std::ifstream in(config_, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  std::string config() const { return core::testing::read_file_bytes(config_); }
   static constexpr const char* kConfig =
       "<Root>\n  <P6Professional>\n    <External_Applications>\n      <Other/>\n    </External_Applications>\n"
       "  </P6Professional>\n  <P6EPPM/>\n</Root>\n";

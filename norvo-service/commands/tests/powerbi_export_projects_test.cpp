@@ -102,7 +102,7 @@ class PowerBiExportProjectsTest : public CommandTest {
       const auto& t = checked.tables.at(std::string(table.label));
       EXPECT_EQ(t.csv_file, "\\" + std::string(table.name) + ".csv");
       std::string problem;
-      const auto rows = read_csv(pbip::testing::tmdl_read(data / (std::string(table.name) + ".csv")), problem);
+      const auto rows = read_csv(core::testing::read_file_bytes(data / (std::string(table.name) + ".csv")), problem);
       EXPECT_EQ(problem, "");
       ASSERT_FALSE(rows.empty());
       EXPECT_EQ(rows[0], t.m_names);  // the header is the query's column list

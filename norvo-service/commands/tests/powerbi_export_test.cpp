@@ -41,13 +41,13 @@ class PowerBiExportTest : public CommandTest {
   static bool model_reads(const Json& reply, const std::string& folder) {
     const fs::path pbip = reply["pbip"].get<std::string>();
     const fs::path model = pbip.parent_path() / (pbip.stem().string() + ".SemanticModel");
-    return pbip::testing::tmdl_read(model / "definition" / "expressions.tmdl").find(folder) != std::string::npos;
+    return core::testing::read_file_bytes(model / "definition" / "expressions.tmdl").find(folder) != std::string::npos;
   }
   // Whether some file of the written report holds the text.
   static bool report_holds(const Json& reply, const std::string& text) {
     const fs::path pbip = reply["pbip"].get<std::string>();
     for (const auto& entry : fs::recursive_directory_iterator(pbip.parent_path() / (pbip.stem().string() + ".Report")))
-      if (entry.is_regular_file() && pbip::testing::tmdl_read(entry.path()).find(text) != std::string::npos)
+      if (entry.is_regular_file() && core::testing::read_file_bytes(entry.path()).find(text) != std::string::npos)
         return true;
     return false;
   }

@@ -15,6 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test_support::read_file_bytes;
 using test_support::TempDir;
 using testing::fake_config;
 using testing::read_lines;
@@ -103,9 +104,8 @@ TEST(JavaApiBridge, ClassFileIsRewrittenOnlyWhenItDiffers) {
     std::ofstream(dir / "NorvoP6Bridge.class", std::ios::binary | std::ios::trunc) << on_disk;
     auto s = bridge_start(fake_config(write_fake_java(tmp.path(), {kPing, R"({"ok":true})"})), "", tmp.path() / "data");
     ASSERT_TRUE(s.ok()) << s.error().text();
-    std::ifstream in(dir / "NorvoP6Bridge.class", std::ios::binary);
-    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(now, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    EXPECT_EQ(read_file_bytes(dir / "NorvoP6Bridge.class"),
+              std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
 }
 

@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "mapper_support.hpp"
 #include "norvo/connectors/p6xml_import.hpp"
+#include "norvo/test_support/file_bytes.hpp"
 #include "norvo/text/text_bounds.hpp"
 
 namespace norvo::connectors {
@@ -149,10 +148,7 @@ TEST(P6TextBounds, TheRealP6XmlExportIsLeftAsItIs) {
   if (!std::filesystem::exists(path)) {
     GTEST_SKIP() << "the P6 fixtures are not here: " << path;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  auto s = read_p6xml_schedule(bytes.str(), "rates.xml");
+  auto s = read_p6xml_schedule(test_support::read_file_bytes(path), "rates.xml");
   ASSERT_TRUE(s.ok()) << s.error().text();
   for (const std::string& w : s->warnings) {
     EXPECT_EQ(w.find("control characters removed"), std::string::npos) << w;

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "norvo/builder/schedule_builder.hpp"
@@ -18,6 +17,7 @@ namespace norvo::connectors {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::read_file_bytes;
 using testing::make_db;
 
 // Two EPS levels, two projects (one with a deleted twin and a baseline copy), a base-type table.
@@ -89,8 +89,7 @@ TEST_F(P6Db, ProjectListTreeAndBaselines) {
   const std::string path = build(kTreeScript);
   struct stat before {};
   ::stat(path.c_str(), &before);
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = read_file_bytes(path);
 
   auto projects = p6db_list_projects(path);
   ASSERT_TRUE(projects.ok()) << projects.error().text();
@@ -143,8 +142,7 @@ TEST_F(P6Db, ProjectListTreeAndBaselines) {
   ::stat(path.c_str(), &after);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-  std::ifstream again(path, std::ios::binary);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), bytes);
+  EXPECT_EQ(read_file_bytes(path), bytes);
 }
 
 TEST_F(P6Db, FailuresAndOddShapes) {
@@ -241,8 +239,7 @@ TEST_F(P6Db, LoadEqualsTheXerImport) {
   for (const char* name : {"takt.xer", "wk2.xer"}) {
     const fs::path xer = fs::path(NORVO_FIXTURES_DIR) / name;
     if (!fs::exists(xer)) GTEST_SKIP() << "the P6 fixtures are not here: " << NORVO_FIXTURES_DIR;
-    std::ifstream in(xer, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = read_file_bytes(xer);
     auto file = read_xer_tables(bytes);
     ASSERT_TRUE(file.ok());
     // A database's column names are read in lower case; the XER file writes one field in mixed case

@@ -2,14 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "connectors/p6xml_chunks.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"
+#include "norvo/test_support/file_bytes.hpp"
 #include "norvo/xer/decoding.hpp"
 
 namespace norvo::connectors {
@@ -227,10 +226,7 @@ TEST(P6XmlChunks, TheCutsSearchChecksUtf8) {
 TEST(P6XmlChunks, TheRealExportReadsAlike) {
   const std::filesystem::path path = std::filesystem::path(NORVO_FIXTURES_DIR) / "rates.xml";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "the real P6 exports are not here: " << path;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string doc = text.str();
+  const std::string doc = test_support::read_file_bytes(path);
   const P6ObjectSet whole = walked(doc);
   for (std::size_t chunk : {std::size_t{1}, std::size_t{512}, std::size_t{4096}}) {
     const auto chunks = p6xml::read_chunked(doc, chunk).set;

@@ -16,7 +16,7 @@ namespace norvo::core {
 namespace {
 
 using nlohmann::json;
-using testing::at;
+using test_support::at;
 using testing::TempDir;
 using testing::two_project_schedule;
 

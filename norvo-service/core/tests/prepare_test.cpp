@@ -35,9 +35,9 @@ class PrepareTest : public ::testing::Test {
     s.activities.push_back(a);
     // An in-progress activity keeps its stored remaining dates.
     s.activities[0].status = ActivityStatus::InProgress;
-    s.activities[0].actual_start = testing::at(2024, 3, 4, 8);
+    s.activities[0].actual_start = test_support::at(2024, 3, 4, 8);
     s.activities[0].remaining_duration_hrs = 8;
-    s.activities[0].remaining_early_start = testing::at(2030, 1, 1);
+    s.activities[0].remaining_early_start = test_support::at(2030, 1, 1);
     schedule = s;
     auto store = service->store.lock();
     dataset = *store_insert_dataset(**store, "original", "plan", s, std::nullopt);
@@ -61,7 +61,7 @@ TEST_F(PrepareTest, WritesTheEngineDatesIntoACopyOfTheProject) {
   ASSERT_TRUE(waiting.early_start.has_value());
   EXPECT_EQ(waiting.remaining_early_start, waiting.early_start);
   EXPECT_EQ(waiting.remaining_early_finish, waiting.early_finish);
-  EXPECT_EQ(started.remaining_early_start, testing::at(2030, 1, 1));
+  EXPECT_EQ(started.remaining_early_start, test_support::at(2030, 1, 1));
   EXPECT_TRUE(waiting.total_float_hrs.has_value());
   EXPECT_EQ(r.engine_schedule.projects[0].scheduled_end, r.base_result.project_finish);
   EXPECT_TRUE(r.base_result.project_finish.has_value());

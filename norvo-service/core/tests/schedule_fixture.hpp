@@ -1,18 +1,9 @@
 #pragma once
 // Small schedules built in code for the store tests.
 #include "norvo/model/schedule.hpp"
+#include "norvo/test_support/small_schedule.hpp"
 
 namespace norvo::core::testing {
-
-inline LocalDateTime at(int64_t y, int mo, int d, int h = 0, int mi = 0, int s = 0, uint32_t ns = 0) {
-  return LocalDateTime{y,
-                       static_cast<uint8_t>(mo),
-                       static_cast<uint8_t>(d),
-                       static_cast<uint8_t>(h),
-                       static_cast<uint8_t>(mi),
-                       static_cast<uint8_t>(s),
-                       ns};
-}
 
 // One calendar (Mon-Fri 08:00-16:00), project 10 "P1" with three activities in a chain and
 // project 20 "P0" without data date or activities. With guid, project 10 carries one.
@@ -32,8 +23,8 @@ inline Schedule two_project_schedule(bool guid = false) {
   p1.short_name = "P1";
   p1.name = "Plant one";
   p1.default_calendar_id = 1;
-  p1.data_date = at(2024, 3, 4, 8);
-  p1.plan_start = at(2024, 3, 4, 8);
+  p1.data_date = test_support::at(2024, 3, 4, 8);
+  p1.plan_start = test_support::at(2024, 3, 4, 8);
   if (guid) p1.guid = "{GUID-10}";
   Project p0;
   p0.id = 20;

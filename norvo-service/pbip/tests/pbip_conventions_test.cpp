@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "norvo/pbip/files.hpp"
 #include "norvo/pbip/ids.hpp"
@@ -13,17 +11,7 @@
 
 namespace fs = std::filesystem;
 using norvo::pbip::Json;
-
-namespace {
-
-std::string read_all(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-}  // namespace
+using norvo::test_support::read_file_bytes;
 
 TEST(PbipIds, WorkedDigestsAndTags) {
   struct Case {
@@ -191,11 +179,11 @@ TEST(PbipFiles, WritesCreateFoldersAndReplaceInPlace) {
   const fs::path& dir = scratch.path();
   const fs::path file = dir / "a" / "b" / "c.txt";
   ASSERT_TRUE(norvo::pbip::pbip_write_file(file, "long content here"));
-  EXPECT_EQ(read_all(file), "long content here");
+  EXPECT_EQ(read_file_bytes(file), "long content here");
   ASSERT_TRUE(norvo::pbip::pbip_write_file(file, "short"));
-  EXPECT_EQ(read_all(file), "short");
+  EXPECT_EQ(read_file_bytes(file), "short");
   ASSERT_TRUE(norvo::pbip::pbip_write_json(dir / "j.json", Json{{"k", 1}}));
-  EXPECT_EQ(read_all(dir / "j.json"), "{\n  \"k\": 1\n}");
+  EXPECT_EQ(read_file_bytes(dir / "j.json"), "{\n  \"k\": 1\n}");
 
   // A folder where the file should be: "writing {path}" with the system's cause.
   fs::create_directories(dir / "taken");

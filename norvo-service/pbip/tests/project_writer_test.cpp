@@ -21,7 +21,7 @@
 
 namespace fs = std::filesystem;
 using namespace norvo::pbip;
-using norvo::pbip::testing::tmdl_read;
+using norvo::test_support::read_file_bytes;
 
 namespace {
 
@@ -51,7 +51,7 @@ class PbipWriterTest : public ::testing::Test {
   std::map<std::string, std::string> snapshot(const fs::path& dir) {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(dir))
-      if (e.is_regular_file()) out[fs::relative(e.path(), dir).generic_string()] = tmdl_read(e.path());
+      if (e.is_regular_file()) out[fs::relative(e.path(), dir).generic_string()] = read_file_bytes(e.path());
     return out;
   }
 
@@ -111,7 +111,7 @@ TEST_F(PbipWriterTest, ModuleProjectNamesFoldersAndFiles) {
   EXPECT_TRUE(written->created);
 
   EXPECT_EQ(
-      tmdl_read(written->pbip_file),
+      read_file_bytes(written->pbip_file),
       "{\n"
       "  \"$schema\": \"https://developer.microsoft.com/json-schemas/fabric/pbip/pbipProperties/1.0.0/schema.json\",\n"
       "  \"artifacts\": [\n"
@@ -126,10 +126,10 @@ TEST_F(PbipWriterTest, ModuleProjectNamesFoldersAndFiles) {
       "  },\n"
       "  \"version\": \"1.0\"\n"
       "}");
-  const std::string gitignore = tmdl_read(folder / ".gitignore");
+  const std::string gitignore = read_file_bytes(folder / ".gitignore");
   EXPECT_EQ(gitignore, "**/.pbi/localSettings.json\n**/.pbi/cache.abf\n");
   EXPECT_EQ(gitignore.size(), 45u);
-  EXPECT_EQ(tmdl_read(folder / "ABC-100 - Schedule Health.SemanticModel" / ".platform"),
+  EXPECT_EQ(read_file_bytes(folder / "ABC-100 - Schedule Health.SemanticModel" / ".platform"),
             "{\n"
             "  \"$schema\": \"https://developer.microsoft.com/json-schemas/fabric/gitIntegration/platformProperties/"
             "2.0.0/schema.json\",\n"
@@ -155,7 +155,7 @@ TEST_F(PbipWriterTest, ModuleProjectNamesFoldersAndFiles) {
   const auto checked = norvo::pbip::testing::tmdl_check_model(definition);
   EXPECT_TRUE(checked.problems.empty()) << checked.problems.front();
   EXPECT_FALSE(checked.tables.at("WBS").columns.count("Project Key"));
-  EXPECT_EQ(tmdl_read(definition / "expressions.tmdl"), tmdl_expressions_text("/data/powerbi/data/1-2"));
+  EXPECT_EQ(read_file_bytes(definition / "expressions.tmdl"), tmdl_expressions_text("/data/powerbi/data/1-2"));
 
   // Labels are cleaned per level; "&" stays; an unknown or absent module gives all pages.
   auto odd = pbip_write_module(root_, " A/B:C. ", "progress-forecasting", "/d", false);
@@ -199,10 +199,10 @@ TEST_F(PbipWriterTest, AKeptModuleProjectFollowsAMovedDataFolderOnly) {
   auto moved = pbip_write_module(root_, "P", "cost-risk", "/data/two", false);
   ASSERT_TRUE(moved);
   EXPECT_FALSE(moved->created);
-  EXPECT_EQ(tmdl_read(model / "definition" / "expressions.tmdl"), tmdl_expressions_text("/data/two"));
+  EXPECT_EQ(read_file_bytes(model / "definition" / "expressions.tmdl"), tmdl_expressions_text("/data/two"));
   EXPECT_FALSE(fs::exists(model / "definition" / "tables" / "Stale.tmdl"));
-  EXPECT_EQ(tmdl_read(model / ".platform"), "{\"kept\": 1}");
-  EXPECT_EQ(tmdl_read(report_json), "{\"user\": true}");
+  EXPECT_EQ(read_file_bytes(model / ".platform"), "{\"kept\": 1}");
+  EXPECT_EQ(read_file_bytes(report_json), "{\"user\": true}");
   // A missing expressions.tmdl also brings the model back.
   fs::remove(model / "definition" / "expressions.tmdl");
   ASSERT_TRUE(pbip_write_module(root_, "P", "cost-risk", "/data/two", false));
@@ -212,9 +212,9 @@ TEST_F(PbipWriterTest, AKeptModuleProjectFollowsAMovedDataFolderOnly) {
   auto rebuilt = pbip_write_module(root_, "P", "cost-risk", "/data/two", true);
   ASSERT_TRUE(rebuilt);
   EXPECT_TRUE(rebuilt->created);
-  EXPECT_NE(tmdl_read(report_json), "{\"user\": true}");
-  EXPECT_NE(tmdl_read(model / ".platform"), "{\"kept\": 1}");
-  EXPECT_EQ(tmdl_read(folder / ".pbi" / "localSettings.json"), "{}");
+  EXPECT_NE(read_file_bytes(report_json), "{\"user\": true}");
+  EXPECT_NE(read_file_bytes(model / ".platform"), "{\"kept\": 1}");
+  EXPECT_EQ(read_file_bytes(folder / ".pbi" / "localSettings.json"), "{}");
 }
 
 TEST_F(PbipWriterTest, MasterProjectAndItsKeptForm) {
@@ -229,7 +229,8 @@ TEST_F(PbipWriterTest, MasterProjectAndItsKeptForm) {
   const auto checked = norvo::pbip::testing::tmdl_check_model(definition);
   EXPECT_TRUE(checked.problems.empty()) << checked.problems.front();
   EXPECT_TRUE(checked.tables.at("WBS").columns.count("Project Key"));
-  EXPECT_NE(tmdl_read(definition / "relationships.tmdl").find("'WBS Breakdown'.'Project Key'"), std::string::npos);
+  EXPECT_NE(read_file_bytes(definition / "relationships.tmdl").find("'WBS Breakdown'.'Project Key'"),
+            std::string::npos);
 
   // Kept: only the project selectors change, to the new project.
   const auto before = snapshot(folder);
@@ -252,7 +253,7 @@ TEST_F(PbipWriterTest, MasterProjectAndItsKeptForm) {
   auto moved = pbip_write_master(root_, "River's Edge", "/elsewhere/_all", false);
   ASSERT_TRUE(moved);
   EXPECT_FALSE(moved->created);
-  EXPECT_EQ(tmdl_read(definition / "expressions.tmdl"), tmdl_expressions_text("/elsewhere/_all"));
+  EXPECT_EQ(read_file_bytes(definition / "expressions.tmdl"), tmdl_expressions_text("/elsewhere/_all"));
   for (const auto& [path, text] : snapshot(folder)) {
     if (!path.starts_with("All Projects - Norvo Master.SemanticModel/")) {
       EXPECT_EQ(text, after.at(path)) << path;
@@ -299,7 +300,7 @@ std::map<std::string, std::string> tree_of(const fs::path& dir) {
     if (it->is_symlink())
       out[rel] = "-> " + fs::read_symlink(it->path()).string();
     else if (it->is_regular_file())
-      out[rel] = tmdl_read(it->path());
+      out[rel] = read_file_bytes(it->path());
     else
       out[rel] = "(folder)";
   }
@@ -309,7 +310,7 @@ std::map<std::string, std::string> tree_of(const fs::path& dir) {
 // Whether every page that pages.json lists has its page.json, and the project's top files exist.
 bool project_is_whole(const fs::path& folder, const std::string& name) {
   const fs::path pages = folder / (name + ".Report") / "definition" / "pages";
-  const Json list = Json::parse(tmdl_read(pages / "pages.json"), nullptr, false);
+  const Json list = Json::parse(read_file_bytes(pages / "pages.json"), nullptr, false);
   if (!list.is_object() || !list.contains("pageOrder")) return false;
   for (const Json& page : list["pageOrder"])
     if (!fs::is_regular_file(pages / page.get<std::string>() / "page.json")) return false;

@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using norvo::pbip::testing::tmdl_read;
+using norvo::test_support::read_file_bytes;
 
 namespace {
 
@@ -56,7 +56,7 @@ void expect_report_matches_model(const fs::path& project_folder, const std::stri
   ASSERT_TRUE(model.problems.empty()) << model.problems.front();
   const fs::path report = project_folder / (name + ".Report");
   std::set<std::string> registered;
-  const json report_doc = json::parse(tmdl_read(report / "definition" / "report.json"));
+  const json report_doc = json::parse(read_file_bytes(report / "definition" / "report.json"));
   for (const json& package : report_doc["resourcePackages"])
     for (const json& item : package["items"]) registered.insert(item["name"].get<std::string>());
 
@@ -64,7 +64,7 @@ void expect_report_matches_model(const fs::path& project_folder, const std::stri
   for (const auto& entry : fs::recursive_directory_iterator(report / "definition" / "pages")) {
     if (entry.path().filename() != "visual.json") continue;
     ++visuals;
-    const json doc = json::parse(tmdl_read(entry.path()));
+    const json doc = json::parse(read_file_bytes(entry.path()));
     const std::string where =
         name + " " + doc["visual"].value("visualType", "") + " " + entry.path().parent_path().filename().string();
     std::vector<NamedField> fields;

@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 using namespace norvo::pbip;
-using norvo::pbip::testing::tmdl_read;
+using norvo::test_support::read_file_bytes;
 namespace checker = norvo::pbip::testing;
 
 namespace {
@@ -330,7 +330,7 @@ TEST(PbipSemanticModel, WholeModelsPassTheCheckerAndDifferOnlyWhereTheyShould) {
   const auto files = files_under(module);
   ASSERT_EQ(files.size(), 32u + 6u);
   EXPECT_EQ(files, files_under(master));
-  EXPECT_EQ(tmdl_read(module / "definition.pbism"),
+  EXPECT_EQ(read_file_bytes(module / "definition.pbism"),
             "{\n  \"$schema\": \"https://developer.microsoft.com/json-schemas/fabric/item/semanticModel/"
             "definitionProperties/1.0.0/schema.json\",\n  \"settings\": {},\n  \"version\": \"4.0\"\n}");
   for (const fs::path& m : {master, module}) {
@@ -343,27 +343,29 @@ TEST(PbipSemanticModel, WholeModelsPassTheCheckerAndDifferOnlyWhereTheyShould) {
   EXPECT_TRUE(checker::tmdl_check_model(master / "definition").tables.at("Activity").columns.count("Project Key"));
 
   for (const std::string& f : files) {
-    const bool same = tmdl_read(master / f) == tmdl_read(module / f);
+    const bool same = read_file_bytes(master / f) == read_file_bytes(module / f);
     const bool may_differ = f.starts_with("definition/tables/") || f == "definition/relationships.tmdl" ||
                             f == "definition/expressions.tmdl";
     if (!may_differ) {
       EXPECT_TRUE(same) << f;
     }
   }
-  EXPECT_EQ(tmdl_read(master / "definition" / "expressions.tmdl"), tmdl_expressions_text("/data/powerbi/data/_all"));
-  EXPECT_EQ(tmdl_read(module / "definition" / "expressions.tmdl"), tmdl_expressions_text("/data/powerbi/data/1-2"));
-  EXPECT_EQ(tmdl_read(module / "definition" / "relationships.tmdl"),
+  EXPECT_EQ(read_file_bytes(master / "definition" / "expressions.tmdl"),
+            tmdl_expressions_text("/data/powerbi/data/_all"));
+  EXPECT_EQ(read_file_bytes(module / "definition" / "expressions.tmdl"),
+            tmdl_expressions_text("/data/powerbi/data/1-2"));
+  EXPECT_EQ(read_file_bytes(module / "definition" / "relationships.tmdl"),
             tmdl_relationships_text(norvo::bi::pbi_model_relationships()));
 
   // A second run gives byte-identical files; stale definition files go, files beside it stay.
   std::map<std::string, std::string> before;
-  for (const std::string& f : files) before[f] = tmdl_read(module / f);
+  for (const std::string& f : files) before[f] = read_file_bytes(module / f);
   ASSERT_TRUE(norvo::pbip::pbip_write_file(module / "definition" / "tables" / "Stale.tmdl", "x"));
   ASSERT_TRUE(norvo::pbip::pbip_write_file(module / "beside.txt", "keep"));
   ASSERT_TRUE(pbip_write_semantic_model(module, "/data/powerbi/data/1-2", false));
   EXPECT_FALSE(fs::exists(module / "definition" / "tables" / "Stale.tmdl"));
-  EXPECT_EQ(tmdl_read(module / "beside.txt"), "keep");
-  for (const std::string& f : files) EXPECT_EQ(tmdl_read(module / f), before[f]) << f;
+  EXPECT_EQ(read_file_bytes(module / "beside.txt"), "keep");
+  for (const std::string& f : files) EXPECT_EQ(read_file_bytes(module / f), before[f]) << f;
 }
 
 TEST(PbipSemanticModel, AModelFolderThatCannotBeMadeFails) {

@@ -5,12 +5,12 @@
 // names a declared table, column or measure, the M query's renames land on declared columns, and
 // every lineage tag and relationship id is unique.
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "norvo/test_support/file_bytes.hpp"
 
 namespace norvo::pbip::testing {
 
@@ -26,13 +26,6 @@ struct TmdlModel {
   std::map<std::string, TmdlTable> tables;
   std::vector<std::string> problems;
 };
-
-inline std::string tmdl_read(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // A TMDL name at the start of `text` (bare or single-quoted); advances `pos` past it.
 inline std::string tmdl_take_name(const std::string& text, size_t& pos) {
@@ -169,10 +162,11 @@ inline TmdlModel tmdl_check_model(const std::filesystem::path& definition) {
   std::vector<std::pair<std::string, std::string>> refs;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(definition)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".tmdl") continue;
-    tmdl_check_layout(model, entry.path().filename().string(), tmdl_read(entry.path()), dax, refs, tags);
+    tmdl_check_layout(model, entry.path().filename().string(), test_support::read_file_bytes(entry.path()), dax, refs,
+                      tags);
   }
   // Every "ref table" has its file, and that file declares the table.
-  for (const std::string& line : tmdl_lines(tmdl_read(definition / "model.tmdl"))) {
+  for (const std::string& line : tmdl_lines(test_support::read_file_bytes(definition / "model.tmdl"))) {
     if (line.rfind("ref table ", 0) != 0) continue;
     size_t pos = 10;
     const std::string name = tmdl_take_name(line, pos);

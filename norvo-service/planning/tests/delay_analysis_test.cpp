@@ -38,24 +38,13 @@ Schedule hand_schedule() {
   p.plan_start = at(2025, 1, 1);
   s.projects = {p};
   auto act = [](int64_t id, const char* code, double days, ActivityKind kind = ActivityKind::Task) {
-    Activity a;
-    a.id = id;
-    a.project_id = 1;
-    a.calendar_id = 1;
-    a.code = code;
+    Activity a = test_support::activity(id, code, days * 24, kind);
     a.name = code;
-    a.kind = kind;
-    a.original_duration_hrs = a.remaining_duration_hrs = days * 24;
     return a;
   };
   s.activities = {act(1, "A", 5), act(2, "B", 2), act(3, "C", 3), act(4, "M", 0, ActivityKind::FinishMilestone)};
   auto rel = [](int64_t id, int64_t pred, int64_t succ) {
-    Relationship r;
-    r.id = id;
-    r.predecessor_id = pred;
-    r.successor_id = succ;
-    r.project_id = r.predecessor_project_id = 1;
-    return r;
+    return test_support::link(pred, succ, RelationshipKind::FS, 0, id);
   };
   s.relationships = {rel(10, 1, 3), rel(11, 2, 3), rel(12, 3, 4)};
   return s;

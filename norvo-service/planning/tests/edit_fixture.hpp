@@ -4,37 +4,19 @@
 #include <string>
 
 #include "norvo/model/schedule.hpp"
+#include "norvo/test_support/small_schedule.hpp"
 #include "norvo/wire/edit.hpp"
 #include "norvo/wire/json.hpp"
 
 namespace norvo::planning::testing {
 
-inline LocalDateTime at(int64_t y, int mo, int d, int h = 0, int mi = 0) {
-  return LocalDateTime{
-      y, static_cast<uint8_t>(mo), static_cast<uint8_t>(d), static_cast<uint8_t>(h), static_cast<uint8_t>(mi), 0, 0};
-}
-
-inline Activity activity(int64_t id, std::string code, double hours, ActivityKind kind = ActivityKind::Task,
-                         ActivityStatus status = ActivityStatus::NotStarted) {
-  Activity a;
-  a.id = id;
-  a.project_id = 1;
-  a.calendar_id = 1;
-  a.code = std::move(code);
-  a.name = "Task " + a.code;
-  a.kind = kind;
-  a.status = status;
-  a.original_duration_hrs = a.remaining_duration_hrs = hours;
-  return a;
-}
+// The planning tests name test_support's date-times and activities as their own.
+using test_support::activity;
+using test_support::at;
 
 inline Schedule edit_fixture() {
   Schedule s;
-  Calendar eight;
-  eight.id = 1;
-  eight.name = "Standard";
-  eight.hours_per_day = 8;
-  for (int d = 1; d <= 5; ++d) eight.week[d] = {WorkPeriod{480, 720}, WorkPeriod{780, 1020}};
+  const Calendar eight = test_support::standard_calendar(1);
   Calendar ten = eight;
   ten.id = 2;
   ten.name = "Ten hour";
@@ -67,17 +49,9 @@ inline Schedule edit_fixture() {
   Activity foreign = activity(200, "A1000", 8);
   foreign.project_id = 2;
   s.activities.push_back(foreign);
-  auto rel = [](int64_t id, int64_t pred, int64_t succ, RelationshipKind k = RelationshipKind::FS) {
-    Relationship r;
-    r.id = id;
-    r.predecessor_id = pred;
-    r.successor_id = succ;
-    r.project_id = r.predecessor_project_id = 1;
-    r.kind = k;
-    return r;
-  };
-  s.relationships = {rel(500, 100, 101), rel(501, 101, 102), rel(502, 101, 102, RelationshipKind::SS),
-                     rel(503, 102, 103)};
+  using test_support::link;
+  s.relationships = {link(100, 101, RelationshipKind::FS, 0, 500), link(101, 102, RelationshipKind::FS, 0, 501),
+                     link(101, 102, RelationshipKind::SS, 0, 502), link(102, 103, RelationshipKind::FS, 0, 503)};
   return s;
 }
 

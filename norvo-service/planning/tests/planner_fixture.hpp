@@ -1,15 +1,15 @@
 #pragma once
 // Small hand-built projects for the planner tests, and the prepared run the service would make of them.
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "edit_fixture.hpp"
 #include "norvo/builder/schedule_builder.hpp"
 #include "norvo/model/extract.hpp"
+#include "norvo/test_support/file_bytes.hpp"
+#include "norvo/test_support/small_schedule.hpp"
 #include "norvo/wire/prepared_run.hpp"
 #include "norvo/xer/reader.hpp"
 
@@ -29,10 +29,7 @@ inline wire::PreparedRun prepare(const Schedule& whole, int64_t project_id) {
 inline std::optional<Schedule> read_fixture(const char* name) {
   const std::filesystem::path path = std::filesystem::path(NORVO_FIXTURES_DIR) / name;
   if (!std::filesystem::exists(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  auto file = read_xer_tables(text.str());
+  auto file = read_xer_tables(test_support::read_file_bytes(path));
   if (!file) throw std::runtime_error(file.error().text());
   return build_schedule(*file, std::string(name));
 }
@@ -41,12 +38,7 @@ inline std::optional<Schedule> read_fixture(const char* name) {
 // 2025-03-03 08:00, no activities yet.
 inline Schedule empty_project() {
   Schedule s;
-  Calendar c;
-  c.id = 1;
-  c.name = "Standard";
-  c.hours_per_day = 8;
-  for (int d = 1; d <= 5; ++d) c.week[d] = {WorkPeriod{480, 720}, WorkPeriod{780, 1020}};
-  s.calendars = {c};
+  s.calendars = {test_support::standard_calendar(1)};
   Project p;
   p.id = 1;
   p.short_name = "P1";
@@ -57,12 +49,7 @@ inline Schedule empty_project() {
 }
 
 inline void add_resource(Schedule& s, int64_t id, std::string code, std::string kind = "RT_Labor") {
-  Resource r;
-  r.id = id;
-  r.short_name = code;
-  r.name = "Resource " + code;
-  r.kind = std::move(kind);
-  s.resources.push_back(r);
+  s.resources.push_back(test_support::resource(id, std::move(code), std::move(kind)));
 }
 
 inline void assign(Schedule& s, int64_t activity_id, int64_t resource_id, double units, double cost = 0.0) {
@@ -78,14 +65,7 @@ inline void assign(Schedule& s, int64_t activity_id, int64_t resource_id, double
 
 inline void link(Schedule& s, int64_t id, int64_t pred, int64_t succ, RelationshipKind kind = RelationshipKind::FS,
                  double lag_hrs = 0.0) {
-  Relationship r;
-  r.id = id;
-  r.predecessor_id = pred;
-  r.successor_id = succ;
-  r.project_id = r.predecessor_project_id = 1;
-  r.kind = kind;
-  r.lag_hrs = lag_hrs;
-  s.relationships.push_back(r);
+  s.relationships.push_back(test_support::link(pred, succ, kind, lag_hrs, id));
 }
 
 }  // namespace norvo::planning::testing

@@ -13,9 +13,9 @@
 namespace norvo::planning {
 namespace {
 
-using analytics::testing::at;
 using analytics::testing::base_schedule;
 using analytics::testing::task;
+using test_support::at;
 
 Activity dated(int64_t id, std::string code, double hours, LocalDateTime s, LocalDateTime f) {
   Activity a = task(id, std::move(code));

@@ -5,37 +5,22 @@
 #include <string_view>
 
 #include "norvo/planning/apply_edits.hpp"
+#include "norvo/test_support/small_schedule.hpp"
 #include "norvo/wire/delay_event.hpp"
 #include "norvo/wire/edit.hpp"
 
 namespace {
 
 norvo::Schedule small_schedule() {
+  namespace ts = norvo::test_support;
   norvo::Schedule s;
-  norvo::Calendar c;
-  c.id = 1;
-  c.name = "Standard";
-  for (int d = 1; d <= 5; ++d) c.week[d] = {norvo::WorkPeriod{480, 960}};
-  s.calendars = {c};
+  s.calendars = {ts::day_calendar(1, std::nullopt)};
   norvo::Project p;
   p.id = 1;
   p.default_calendar_id = 1;
   s.projects = {p};
-  for (int i = 0; i < 3; ++i) {
-    norvo::Activity a;
-    a.id = 10 + i;
-    a.project_id = 1;
-    a.calendar_id = 1;
-    a.code = "A" + std::to_string(i);
-    a.remaining_duration_hrs = 8;
-    s.activities.push_back(a);
-  }
-  norvo::Relationship r;
-  r.id = 20;
-  r.predecessor_id = 10;
-  r.successor_id = 11;
-  r.project_id = r.predecessor_project_id = 1;
-  s.relationships = {r};
+  for (int i = 0; i < 3; ++i) s.activities.push_back(ts::activity(10 + i, "A" + std::to_string(i), 8));
+  s.relationships = {ts::link(10, 11, norvo::RelationshipKind::FS, 0, 20)};
   return s;
 }
 

@@ -9,42 +9,25 @@
 #include <string_view>
 
 #include "norvo/risk/monte_carlo.hpp"
+#include "norvo/test_support/small_schedule.hpp"
 #include "norvo/wire/json.hpp"
 #include "norvo/wire/mc_config.hpp"
 
 namespace {
 
 norvo::wire::PreparedRun small_run() {
+  namespace ts = norvo::test_support;
   norvo::Schedule s;
-  norvo::Calendar c;
-  c.id = 1;
-  c.name = "Standard";
-  for (int d = 1; d <= 5; ++d) c.week[d] = {norvo::WorkPeriod{480, 960}};
-  s.calendars = {c};
+  s.calendars = {ts::day_calendar(1, std::nullopt)};
   norvo::Project p;
   p.id = 1;
   p.default_calendar_id = 1;
-  p.data_date = norvo::LocalDateTime{2024, 3, 4, 8, 0, 0, 0};
+  p.data_date = ts::at(2024, 3, 4, 8);
   s.projects = {p};
-  const char* codes[] = {"A1", "A2", "M1"};
-  for (int i = 0; i < 3; ++i) {
-    norvo::Activity a;
-    a.id = 10 + i;
-    a.project_id = 1;
-    a.calendar_id = 1;
-    a.code = codes[i];
-    a.kind = i == 2 ? norvo::ActivityKind::FinishMilestone : norvo::ActivityKind::Task;
-    a.remaining_duration_hrs = i == 2 ? 0 : 16;
-    s.activities.push_back(a);
-  }
-  for (int i = 0; i < 2; ++i) {
-    norvo::Relationship r;
-    r.id = 20 + i;
-    r.predecessor_id = 10 + i;
-    r.successor_id = 11 + i;
-    r.project_id = r.predecessor_project_id = 1;
-    s.relationships.push_back(r);
-  }
+  s.activities = {ts::activity(10, "A1", 16), ts::activity(11, "A2", 16),
+                  ts::activity(12, "M1", 0, norvo::ActivityKind::FinishMilestone)};
+  s.relationships = {ts::link(10, 11, norvo::RelationshipKind::FS, 0, 20),
+                     ts::link(11, 12, norvo::RelationshipKind::FS, 0, 21)};
   s.expenses.push_back(norvo::Expense{1, 10, 1, "x", 100, 0, 100});
   norvo::wire::PreparedRun run;
   run.stored_schedule = s;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -33,10 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   auto rewritten = norvo::pbip::pbip_preselect_project(report, label);
   if (rewritten.ok() && *rewritten > 0) {
-    std::ifstream in(visual, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (nlohmann::json::parse(ss.str(), nullptr, false).is_discarded()) std::abort();
+    if (nlohmann::json::parse(norvo::test_support::read_file_bytes(visual), nullptr, false).is_discarded())
+      std::abort();
   }
   return 0;
 }

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "norvo/analytics/compare.hpp"
@@ -12,6 +10,7 @@
 #include "norvo/builder/schedule_builder.hpp"
 #include "norvo/connectors/p6_mapper.hpp"
 #include "norvo/connectors/p6xml_reader.hpp"
+#include "norvo/test_support/file_bytes.hpp"
 #include "norvo/xer/reader.hpp"
 
 namespace norvo::connectors {
@@ -19,27 +18,21 @@ namespace {
 
 using analytics::compare_schedules;
 using analytics::CompareResult;
+using test_support::read_file_bytes;
 
 std::filesystem::path fixture(const char* name) { return std::filesystem::path(NORVO_FIXTURES_DIR) / name; }
-
-std::string read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(P6XmlFixture, RatesXmlAgreesWithRatesXer) {
   if (!std::filesystem::exists(fixture("rates.xml")) || !std::filesystem::exists(fixture("rates.xer"))) {
     GTEST_SKIP() << "the real P6 exports are not here (" << fixture("") << "); they sit beside the repository";
   }
-  auto objects = p6xml_read_objects(read_bytes(fixture("rates.xml")));
+  auto objects = p6xml_read_objects(read_file_bytes(fixture("rates.xml")));
   ASSERT_TRUE(objects.ok()) << objects.error().text();
   auto mapped =
       p6_objects_to_schedule(*objects, P6SourceText{"p6xml", "rates.xml", "P6 XML export"}, PercentForm::Fractions);
   ASSERT_TRUE(mapped.ok()) << mapped.error().text();
   Schedule xml = std::move(mapped).value();
-  auto tables = read_xer_tables(read_bytes(fixture("rates.xer")));
+  auto tables = read_xer_tables(read_file_bytes(fixture("rates.xer")));
   ASSERT_TRUE(tables.ok()) << tables.error().text();
   const Schedule xer = build_schedule(*tables, "rates.xer");
 

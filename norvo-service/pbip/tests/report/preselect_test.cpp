@@ -11,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 using core::testing::TempDir;
 using nlohmann::json;
-using testing::read_text;
+using test_support::read_file_bytes;
 using testing::write_text;
 
 fs::path visual_file(const fs::path& report, const char* page, const char* visual) {
@@ -72,7 +72,7 @@ TEST(PbipPreselect, RewritesOnlyTheProjectSelectors) {
   ASSERT_TRUE(count) << count.error().text();
   EXPECT_EQ(*count, 3u);
   for (const auto& f : files) {
-    const std::string now = read_text(visual_file(report, f.page, f.visual));
+    const std::string now = read_file_bytes(visual_file(report, f.page, f.visual));
     if (!f.changed) {
       EXPECT_EQ(now, f.text) << f.page << "/" << f.visual;
       continue;
@@ -83,13 +83,13 @@ TEST(PbipPreselect, RewritesOnlyTheProjectSelectors) {
     EXPECT_FALSE(doc.at("visual").at("objects").at("general").at(0).at("properties").contains("other"));
     EXPECT_EQ(now, *pbip_json_text(doc));  // written back in the project's JSON form
   }
-  const json first = json::parse(read_text(visual_file(report, "p1", "a")));
+  const json first = json::parse(read_file_bytes(visual_file(report, "p1", "a")));
   EXPECT_EQ(first.at("visual").at("objects").at("selection").dump(), R"([{"properties":{"x":1}}])");
   EXPECT_EQ(first.at("visual").at("syncGroup").at("fieldChanges"), true);
 
   // Preselecting the same project again still rewrites the selectors.
   EXPECT_EQ(*pbip_preselect_project(report, "River's Edge"), 3u);
-  EXPECT_EQ(literal_of(json::parse(read_text(visual_file(report, "p1", "a")))), "'River''s Edge'");
+  EXPECT_EQ(literal_of(json::parse(read_file_bytes(visual_file(report, "p1", "a")))), "'River''s Edge'");
 }
 
 TEST(PbipPreselect, ReportWithoutPagesChangesNothing) {

@@ -1,16 +1,12 @@
 #pragma once
-// Helpers of the report tests: whole files as text.
+// Helpers of the report tests: whole files written as text (read_file_bytes reads them back).
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
-namespace norvo::pbip::testing {
+#include "norvo/test_support/file_bytes.hpp"
 
-inline std::string read_text(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+namespace norvo::pbip::testing {
 
 inline void write_text(const std::filesystem::path& p, const std::string& text) {
   std::filesystem::create_directories(p.parent_path());

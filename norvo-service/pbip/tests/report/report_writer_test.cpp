@@ -14,9 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 using core::testing::TempDir;
 using nlohmann::json;
-using testing::read_text;
+using test_support::read_file_bytes;
 
-json read_json(const fs::path& p) { return json::parse(read_text(p)); }
+json read_json(const fs::path& p) { return json::parse(read_file_bytes(p)); }
 
 size_t entries(const fs::path& folder) {
   size_t n = 0;
@@ -169,7 +169,7 @@ TEST(PbipReportWriter, PageAndVisualFiles) {
   std::vector<PageSpec> three{page, plain_page("a", "x"), plain_page("b", "y")};
   ASSERT_TRUE(pbip_write_report(report, "P.SemanticModel", three, std::string("Alpha")));
   const fs::path page_dir = report / "definition" / "pages" / pbi_object_id(pbip_page_key(page));
-  const std::string page_text = read_text(page_dir / "page.json");
+  const std::string page_text = read_file_bytes(page_dir / "page.json");
   EXPECT_NE(page_text.find("\"height\": 860.0"), std::string::npos);
   EXPECT_NE(page_text.find("\"width\": 1440.0"), std::string::npos);
   EXPECT_EQ(read_json(page_dir / "page.json").at("displayOption"), "FitToWidth");

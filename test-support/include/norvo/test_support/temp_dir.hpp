@@ -1,13 +1,14 @@
 #pragma once
-// The tests' temporary folders: each test makes its own with TempDir, never a path of its own choosing.
+// The tests' temporary folders: each test makes its own with TempDir, never a path of its own choosing;
+// what it wrote there is read back with read_file_bytes.
 #include <stdlib.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
+
+#include "norvo/test_support/file_bytes.hpp"
 
 namespace norvo::test_support {
 
@@ -32,13 +33,5 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
-
-// A file's bytes; empty when it cannot be read.
-inline std::string read_file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 }  // namespace norvo::test_support
