@@ -55,6 +55,21 @@ describe("a running text that breaks at its spaces only", () => {
   });
 });
 
+describe("the IDs of a project in a running text", () => {
+  const KNOWN = new Set(["PP-WELD-A10", "A1010", "EL.1.2/B", "PX-2024-TA-UNIT-04"]);
+  it.each([
+    ["✓ PP-WELD-A10 remaining 2d → 7d", [["✓ ", "plain"], ["PP-WELD-A10", "ident"], [" remaining 2d → 7d", "plain"]]],
+    // A known ID with no hyphen but another place to break, followed by a full stop that ends the sentence.
+    ["after PP-WELD-A10, EL.1.2/B.", [["after ", "plain"], ["PP-WELD-A10,", "ident"], [" ", "plain"], ["EL.1.2/B", "ident"], [".", "plain"]]],
+    ['insert "PX-2024-TA-UNIT-04" (EL.1.2/B)', [['insert ', "plain"], ['"PX-2024-TA-UNIT-04"', "ident"], [" (", "plain"], ["EL.1.2/B", "ident"], [")", "plain"]]],
+    // An ID with nowhere to break needs no run of its own; only the whole word counts.
+    ["A1010 and XEL.1.2/B EL.1.2/BX", [["A1010 and XEL.1.2/B EL.1.2/BX", "plain"]]],
+    ["", []],
+  ])("%s", (text, runs) => {
+    expect(wholeWordRuns(text, KNOWN).map((r) => [r.text, r.kind])).toEqual(runs);
+  });
+});
+
 describe("stored times as the store keeps them", () => {
   it("shows a run's first 16 characters and a baseline's time whole, broken only between date and time", () => {
     expect(storedMinute("2026-03-05 10:11:12.000")).toBe("2026-03-05 10:11");

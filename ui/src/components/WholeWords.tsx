@@ -3,12 +3,12 @@ import type { ReactNode } from "react";
 import { wholeWordRuns } from "./wholeWords";
 
 /**
- * A running text that breaks only at its spaces: its dates and its IDs (any word with a hyphen) each
- * stay on one line. Anything but a text is drawn as it is.
+ * A running text that breaks only at its spaces: its dates and its IDs (any word with a hyphen, and the
+ * IDs of `known`) each stay on one line. Anything but a text is drawn as it is.
  */
-export function WholeWords({ children }: { children: ReactNode }) {
+export function WholeWords({ children, known }: { children: ReactNode; known?: ReadonlySet<string> }) {
   if (typeof children !== "string") return <>{children}</>;
-  const runs = wholeWordRuns(children);
+  const runs = wholeWordRuns(children, known);
   if (!runs.some((r) => r.kind !== "plain")) return <>{children}</>;
   return (
     <>

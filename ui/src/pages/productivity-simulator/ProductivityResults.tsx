@@ -1,7 +1,7 @@
 // What the factors do: the scenario's cards, the labour cost and remaining work, each group's figures and
 // the tabbed details of the run.
-import { Panel, StatCard, formatNumber, formatSigned } from "../../components";
-import { IdentText } from "../../shared/scenario/IdentText";
+import { Panel, StatCard, WholeWords, formatNumber, formatSigned } from "../../components";
+import { contextIds } from "../../shared/scenario/contextIds";
 import { EngineBaseWarning, ScenarioKpis, ScenarioResultTabs } from "../../shared/scenario/ScenarioViews";
 import { scopeText } from "../../shared/scenario/scenarioModel";
 import type { ScenarioContext } from "../../engine/scenarioTypes";
@@ -63,10 +63,10 @@ export function ProductivityResults({
                 <tr key={g.id}>
                   <td>
                     <b>
-                      <IdentText context={context}>{g.label}</IdentText>
+                      <WholeWords known={context ? contextIds(context) : undefined}>{g.label}</WholeWords>
                     </b>
                     <div className="muted small">
-                      <IdentText context={context}>{scopeText(scope, context)}</IdentText>
+                      <WholeWords known={context ? contextIds(context) : undefined}>{scopeText(scope, context)}</WholeWords>
                     </div>
                   </td>
                   <td className="num">{g.factorPct}%</td>

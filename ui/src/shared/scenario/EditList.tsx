@@ -1,7 +1,8 @@
 // The ordered list of a scenario's edits: switch, reorder, remove, and what the last run made of each.
 import { ArrowDown, ArrowUp, X } from "lucide-react";
 import { describeEdit, moved } from "./scenarioModel";
-import { IdentText } from "./IdentText";
+import { WholeWords } from "../../components/WholeWords";
+import { contextIds } from "./contextIds";
 import type { DelayEvent, Edit, EditOutcome, ScenarioContext } from "../../engine/scenarioTypes";
 import "./scenario.css";
 
@@ -30,11 +31,11 @@ export function EditList({
             <input type="checkbox" title="Include this change" aria-label="Include this change" checked={e.enabled} onChange={() => replace(i, { ...e, enabled: !e.enabled })} />
             <div className="sc-edit-text">
               <div>
-                <IdentText context={context}>{describeEdit(e, context)}</IdentText>
+                <WholeWords known={context ? contextIds(context) : undefined}>{describeEdit(e, context)}</WholeWords>
               </div>
               {outcome && (
                 <div className={outcome.ok ? "sc-outcome-ok" : "sc-outcome-bad"}>
-                  <IdentText context={context}>{`${outcome.ok ? "✓" : "✗"} ${outcome.message}`}</IdentText>
+                  <WholeWords known={context ? contextIds(context) : undefined}>{`${outcome.ok ? "✓" : "✗"} ${outcome.message}`}</WholeWords>
                 </div>
               )}
               {events && (
