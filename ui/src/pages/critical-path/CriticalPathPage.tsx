@@ -2,6 +2,7 @@
 // work, traces of driving or full logic from any activity, with a logic diagram of each view.
 import { moduleById } from "../../catalogue/modules";
 import { ErrorBox, Loading, Note, PageHeader, Panel, StatCard, formatDate, formatNumber, pageState } from "../../components";
+import { IdentText } from "../../shared/IdentText";
 import { LogicDiagram } from "./LogicDiagram";
 import { TRACE_LIMITS, dateRange, matchingTargets } from "./criticalModel";
 import { useCriticalPathState } from "./useCriticalPathState";
@@ -66,7 +67,15 @@ export default function CriticalPathPage() {
             <StatCard
               label={reply.target.activityId !== null ? "Target" : "Project finish"}
               value={formatDate(reply.target.activityId !== null ? reply.target.date : reply.norvoFinish)}
-              sub={reply.target.activityId !== null ? `${reply.target.code ?? ""} ${reply.target.name}` : `P6: ${formatDate(reply.p6Finish)}`}
+              sub={
+                reply.target.activityId !== null ? (
+                  <>
+                    <span className="ident">{reply.target.code ?? ""}</span> {reply.target.name}
+                  </>
+                ) : (
+                  `P6: ${formatDate(reply.p6Finish)}`
+                )
+              }
               tone={reply.target.activityId === null && reply.norvoFinish === reply.p6Finish ? "ok" : undefined}
             />
             <StatCard
@@ -128,7 +137,19 @@ export default function CriticalPathPage() {
                 </label>
                 {busy && <Note>Recalculating…</Note>}
               </Panel>
-              <Panel title="Float paths" eyebrow={reply.target.activityId !== null ? `to ${reply.target.code ?? ""}` : "to project finish"} padding={0}>
+              <Panel
+                title="Float paths"
+                eyebrow={
+                  reply.target.activityId !== null ? (
+                    <>
+                      to <span className="ident">{reply.target.code ?? ""}</span>
+                    </>
+                  ) : (
+                    "to project finish"
+                  )
+                }
+                padding={0}
+              >
                 <table className="grid float-paths">
                   <thead>
                     <tr>
@@ -174,7 +195,9 @@ export default function CriticalPathPage() {
                         Back
                       </button>
                     )}
-                    <span className="view-title-text">{content.title}</span>
+                    <span className="view-title-text">
+                      <IdentText text={content.title} ids={content.activities.filter((a) => a.id === content.root).map((a) => a.code)} />
+                    </span>
                   </span>
                 }
                 actions={
@@ -207,7 +230,14 @@ export default function CriticalPathPage() {
                 )}
               </Panel>
               {active ? (
-                <Panel title={`${active.code} — ${active.name}`} eyebrow="Trace dependencies">
+                <Panel
+                  title={
+                    <>
+                      <span className="ident">{active.code}</span> — {active.name}
+                    </>
+                  }
+                  eyebrow="Trace dependencies"
+                >
                   <p>
                     {dateRange(active.start, active.finish)} · TF Norvo {formatNumber(active.totalFloatDays, 1)}d · P6 {formatNumber(active.p6TotalFloatDays, 1)}d
                   </p>
