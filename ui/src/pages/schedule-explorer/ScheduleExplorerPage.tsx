@@ -41,6 +41,7 @@ export function ScheduleExplorerPage() {
     group,
     header,
     list,
+    lowerCut,
     milestones,
     nameWidth,
     onScroll,
@@ -85,18 +86,20 @@ export function ScheduleExplorerPage() {
     wbs,
     widths,
   } = useScheduleExplorerState();
-  const lowerSvg = useMemo(
-    () =>
-      header.lower.map((t) => (
-        <g key={`l${t.t}`}>
-          <line x1={header.x(t.t)} x2={header.x(t.t)} y1={20} y2={HEADER} stroke="var(--grid-border)" />
+  // Drawn again only when the header changes or a label comes to an edge of the pane or leaves it.
+  const lowerSvg = useMemo(() => {
+    const cut = new Set(lowerCut === "" ? [] : lowerCut.split(" ").map(Number));
+    return header.lower.map((t) => (
+      <g key={`l${t.t}`}>
+        <line x1={header.x(t.t)} x2={header.x(t.t)} y1={20} y2={HEADER} stroke="var(--grid-border)" />
+        {!cut.has(t.t) && (
           <text x={header.x(t.t) + 2} y={34} fontSize={9} fill="var(--header-text)">
             {t.text}
           </text>
-        </g>
-      )),
-    [header],
-  );
+        )}
+      </g>
+    ));
+  }, [header, lowerCut]);
   const headerSvg = (
     <svg className="ex-timescale" width={Math.max(1, spanW)} height={HEADER}>
       {header.upper.map((t, i) => {

@@ -29,10 +29,12 @@ import {
   bandOf,
   bandWindow,
   clampSplit,
+  cutTicks,
   defaultSplit,
   drawnSpan,
   fitColumnWidths,
   fittedTableWidth,
+  labelCut,
   spanTimes,
   stickyLabelXs,
   thinTicks,
@@ -81,7 +83,8 @@ export function useScheduleExplorerState() {
   const [nameWidth, setNameWidth] = useState(() => readNameWidth(storedText(NAME_WIDTH_KEY)));
   // The scroll band and the grid's size; the sideways offsets of the table and of the chart.
   const [band, setBand] = useState(0);
-  const [box, setBox] = useState({ width: 1000, height: 600 });
+  // The grid's width, and its scroller's (without the scroller's own vertical bar).
+  const [box, setBox] = useState({ width: 1000, height: 600, inner: 1000 });
   const [dragged, setDragged] = useState<number | null>(null);
   const [tableX, setTableX] = useState(0);
   const [chartX, setChartX] = useState(0);
@@ -131,7 +134,7 @@ export function useScheduleExplorerState() {
     const g = grid.current;
     const el = scroller.current;
     if (!g || !el) return;
-    setBox({ width: g.clientWidth || 1000, height: el.clientHeight || 600 });
+    setBox({ width: g.clientWidth || 1000, height: el.clientHeight || 600, inner: el.clientWidth || g.clientWidth || 1000 });
     setBand(bandOf(el.scrollTop));
   };
   const onScroll = () => {
@@ -223,8 +226,14 @@ export function useScheduleExplorerState() {
     return { x, upper: thinTicks(all.upper, x, UPPER_CHAR_PX), lower: thinTicks(all.lower, x, LOWER_CHAR_PX) };
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [range, label, px, span.from, span.to]);
-  // The upper line's label of the period at the view's left edge stays in view.
-  const upperXs = stickyLabelXs(header.upper, header.x, chartX - span.from, UPPER_CHAR_PX);
+  // The upper line's label of the period at the view's left edge stays in view. A label is drawn whole
+  // or not at all: one that an edge of the chart's pane would cut is left out.
+  const viewLeft = chartX - span.from;
+  const viewRight = viewLeft + Math.max(1, box.inner - split - SPLITTER);
+  const upperXs = stickyLabelXs(header.upper, header.x, viewLeft, UPPER_CHAR_PX).map((x, i) =>
+    x !== null && labelCut(x, header.upper[i], UPPER_CHAR_PX, viewLeft, viewRight) ? null : x,
+  );
+  const lowerCut = cutTicks(header.lower, header.x, LOWER_CHAR_PX, viewLeft, viewRight).join(" ");
   // Stable handlers, so that a row is drawn again only when its own values change.
   const selectRef = useRef(setSelectedActivityId);
   selectRef.current = setSelectedActivityId;
@@ -267,6 +276,7 @@ export function useScheduleExplorerState() {
     group,
     header,
     list,
+    lowerCut,
     milestones,
     nameWidth,
     onScroll,
