@@ -1,6 +1,7 @@
 // The field-by-field change log between two versions of the selected project, ranked by impact.
 import { Note, Panel, StatCard, deltaTone, formatNumber, formatSigned } from "../../components";
 import { ComparisonFrame } from "../../shared/versions/ComparisonFrame";
+import { IdentText } from "../../shared/IdentText";
 import { categoryChips, changeCards, changeLogCsv } from "../../shared/versions/comparisonView";
 import type { ImpactFilter } from "../../shared/versions/comparisonView";
 import { useChangeDetectiveState } from "./useChangeDetectiveState";
@@ -27,7 +28,7 @@ export function ChangeDetectivePage() {
         <>
           <div className="stat-cards">
             {changeCards(reply).map((c) => (
-              <StatCard key={c.label} label={c.label} value={c.value} sub={c.sub} tone={c.tone} />
+              <StatCard key={c.label} label={c.label} value={c.value} sub={c.subIds ? <IdentText text={c.sub ?? ""} ids={c.subIds} /> : c.sub} tone={c.tone} />
             ))}
           </div>
           <Panel padding={0}>
@@ -93,7 +94,7 @@ export function ChangeDetectivePage() {
                         </td>
                         <td>{c.category}</td>
                         <td>
-                          <b className="nowrap">{c.activityCode}</b>
+                          <b className="ident">{c.activityCode}</b>
                           <div className="muted small">{c.activityName}</div>
                         </td>
                         <td>{c.field}</td>

@@ -1,6 +1,7 @@
 // The P6 connection page: what P6 passed at launch, the installations and their aliases, the ways into
 // P6 data, the standalone database, the EPPM and Integration API sign-ins, the file route, the Tools-menu
 // registration and the diagnostics.
+import { Fragment } from "react";
 import { moduleById } from "../../catalogue/modules";
 import { PageHeader } from "../../components/PageHeader";
 import { Panel } from "../../components/Panel";
@@ -11,6 +12,7 @@ import { JavaApiPanel } from "./JavaApiPanel";
 import { contextRows, installationRows, kpis, methodTone, noInstallationsText, projectLabel } from "./p6ConnectionModel";
 import { useP6ConnectionState } from "./useP6ConnectionState";
 import "../../shared/statCards.css";
+import "./p6Connection.css";
 
 const toneColour: Record<string, string> = {
   ok: "var(--ok)",
@@ -19,6 +21,18 @@ const toneColour: Record<string, string> = {
   bad: "var(--bad)",
   muted: "var(--muted)",
 };
+
+/** A card's sub-text; one holding a path may break after each of its separators, as a path reads best. */
+function CardSub({ text }: { text: string }) {
+  const parts = text.split(/(?<=[\\/])/);
+  if (parts.length === 1) return text;
+  return parts.map((part, i) => (
+    <Fragment key={i}>
+      {part}
+      {i < parts.length - 1 && <wbr />}
+    </Fragment>
+  ));
+}
 
 export default function P6ConnectionPage() {
   const {
@@ -53,7 +67,7 @@ export default function P6ConnectionPage() {
       {error && <ErrorBox error={`Error: ${error}`} />}
       <div className="stat-cards" style={{ display: "grid", gridTemplateColumns: "repeat(auto-fit, minmax(150px, 1fr))", gap: 10 }}>
         {kpis(status, desktop, datasetCount).map((k) => (
-          <StatCard key={k.label} label={k.label} value={k.value} sub={k.sub} tone={k.tone} />
+          <StatCard key={k.label} label={k.label} value={k.value} sub={<CardSub text={k.sub} />} tone={k.tone} />
         ))}
       </div>
 
@@ -129,7 +143,8 @@ export default function P6ConnectionPage() {
                   checked={ticked.has(p.id)}
                   onChange={(e) => tick(p.id, e.target.checked)}
                 />{" "}
-                {projectLabel(p)}
+                <span className="ident">{p.shortName}</span>
+                {projectLabel(p).slice(p.shortName.length)}
               </label>
             ))}
           </div>

@@ -1,10 +1,12 @@
 // The project's threats and opportunities: cards, the 5 × 5 matrices before and after response, the table
 // with its filters, and the editor. The register feeds the Monte Carlo simulation.
+import { Fragment } from "react";
 import { moduleById } from "../../catalogue/modules";
 import { EmptyState, ErrorBox, Loading, Note, PageHeader, Panel, StatCard, counted, formatNumber, pageState } from "../../components";
 import { DISTRIBUTIONS } from "../../shared/simulation/mcModel";
 import type { Distribution } from "../../shared/simulation/mcModel";
 import "../../shared/simulation/montecarlo.css";
+import "./riskRegister.css";
 import { RESPONSE_STRATEGIES, RISK_CATEGORIES, afterResponse, linkableActivities, matrixCounts, newRisk, ratingTone, riskRating, riskScore } from "../../shared/risk/riskModel";
 import type { Range3, RangeTexts, Risk, StatusFilter } from "../../shared/risk/riskModel";
 import type { ContextActivity } from "../../engine/scenarioTypes";
@@ -82,7 +84,7 @@ export default function RiskRegisterPage() {
                 {cell && <button className="btn" onClick={() => setCell(null)}>Clear matrix filter</button>}
                 <span>{counted(rows.length, "risk")}</span>
               </div>
-              <table className="grid" data-testid="risk-table">
+              <table className="grid risk-table" data-testid="risk-table">
                 <thead>
                   <tr>
                     <th>ID</th><th>Risk</th><th>Owner</th><th>Status</th><th>P %</th><th>Impact (d)</th><th>Score</th><th>Activities</th><th>Response</th><th>After</th><th>MC</th><th />
@@ -105,7 +107,18 @@ export default function RiskRegisterPage() {
                         <td>{r.probability}</td>
                         <td>{`${r.kind === "opportunity" ? "−" : ""}${r.schedule.min}/${r.schedule.ml}/${r.schedule.max}`}</td>
                         <td style={{ color: `var(--${ratingTone(score)})` }}>{`${score} ${riskRating(score)}`}</td>
-                        <td>{r.activities.length ? r.activities.join(", ") : <span style={{ color: "var(--warn)" }}>none</span>}</td>
+                        <td>
+                          {r.activities.length ? (
+                            r.activities.map((code, i) => (
+                              <Fragment key={code}>
+                                {i > 0 && ", "}
+                                <span className="ident">{code}</span>
+                              </Fragment>
+                            ))
+                          ) : (
+                            <span style={{ color: "var(--warn)" }}>none</span>
+                          )}
+                        </td>
                         <td>{r.response?.strategy}</td>
                         <td style={{ color: `var(--${ratingTone(afterScore)})` }}>{`${afterScore} · ${after.probability}%`}</td>
                         <td>{r.quantify ? "✓" : ""}</td>

@@ -58,7 +58,11 @@ export default function ScenarioManagerPage() {
       {header}
       {error && <ErrorBox error={error} />}
       <Panel
-        title={`Scenarios for ${project?.shortName ?? "the project"}`}
+        title={
+          <>
+            Scenarios for <span className="ident">{project?.shortName ?? "the project"}</span>
+          </>
+        }
         actions={
           <button type="button" className="btn primary" disabled={ticked.size === 0 || busy} onClick={() => void compare()}>
             {busy ? "Calculating…" : `Compare ${ticked.size} selected`}
@@ -136,11 +140,11 @@ export default function ScenarioManagerPage() {
                     {!s.sameBase && <div style={{ color: "var(--warn)" }}>other version</div>}
                   </td>
                   <td>v{s.version}</td>
-                  <td className="date">{formatDate(s.updatedAt, true)}</td>
+                  <td className="date">{s.updatedAt.slice(0, 16)}</td>
                   <td className="num" style={{ color: deltaTone(s.lastSummary?.deltaDays) }}>
                     {s.lastSummary?.deltaDays === undefined ? "—" : formatSigned(s.lastSummary?.deltaDays)}
                   </td>
-                  <td className="date">{s.lastSummary?.ranAt ? formatDate(s.lastSummary.ranAt, true) : "not run"}</td>
+                  <td className="date">{s.lastSummary?.ranAt ? s.lastSummary.ranAt.slice(0, 16) : "not run"}</td>
                   <td>
                     <div className="row gap-s wrap">
                       <button type="button" className="btn small" onClick={() => open(s)}>

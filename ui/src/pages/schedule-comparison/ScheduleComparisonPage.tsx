@@ -35,7 +35,7 @@ function RowsTable({ rows, tab }: { rows: CompareRow[]; tab: CompareTab }) {
   return (
     <>
       <div style={{ overflow: "auto", maxHeight: 620 }}>
-        <table className="grid">
+        <table className="grid compare-rows">
           <thead>
             <tr>
               <th>Activity</th>
@@ -70,7 +70,7 @@ function RowsTable({ rows, tab }: { rows: CompareRow[]; tab: CompareTab }) {
             {shown.map((r, i) => (
               <tr key={`${r.key}-${i}`}>
                 <td>
-                  <b className="nowrap">{r.code}</b>
+                  <b className="ident">{r.code}</b>
                   <div className="muted small">{r.name}</div>
                 </td>
                 <td>
