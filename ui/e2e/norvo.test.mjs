@@ -22,6 +22,7 @@ import { timescaleScenarios } from "./timescaleScenarios.mjs";
 import { smallWindowScenarios } from "./smallWindowScenarios.mjs";
 import { trustScenarios } from "./trustScenarios.mjs";
 import { fitScenarios } from "./fitScenarios.mjs";
+import { layoutCScenarios } from "./layoutCScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
 const missing = existsSync(NORVO) ? false : `the program is not built yet (${NORVO} does not exist)`;
@@ -136,6 +137,7 @@ describe("the page served by norvo", { skip: missing }, () => {
     smallWindowScenarios,
     trustScenarios,
     fitScenarios,
+    layoutCScenarios,
   ];
   // These groups start from an empty store; the others run on what the groups before them left.
   const firstOfGroup = new Set([analysisScenarios, overviewScenarios, powerBiScenarios].map((g) => Object.keys(g)[0]));

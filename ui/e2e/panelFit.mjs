@@ -11,7 +11,8 @@ export const SCROLLING_CHARTS = ".ex-scroller, .ex-hbar, .gantt-scroll, .logic-s
  * Every box inside `root` (the page's main area and the top bar by default) whose content is wider
  * than the box: a scroll box or a clipping box whose scroll width passes its client width. The
  * charts of `SCROLLING_CHARTS` and what they hold are left out, as are cells that cut their text
- * on purpose with an ellipsis and a tooltip holding the whole text.
+ * on purpose with an ellipsis and a tooltip holding the whole text, and text fields, whose own text
+ * scrolls within them as it is typed.
  */
 export const sidewaysBoxes = (page, root = "main.page, .topbar") =>
   page.evaluate(
@@ -30,7 +31,7 @@ export const sidewaysBoxes = (page, root = "main.page, .topbar") =>
       };
       for (const top of document.querySelectorAll(root)) {
         for (const el of [top, ...top.querySelectorAll("*")]) {
-          if (el.closest(charts) || el.closest("svg")) continue;
+          if (el.closest(charts) || el.closest("svg") || el.matches("input, textarea")) continue;
           const cs = getComputedStyle(el);
           if (cs.display === "none" || cs.visibility === "hidden") continue;
           if (!["auto", "scroll", "hidden", "clip"].includes(cs.overflowX)) continue;
@@ -50,7 +51,8 @@ export const sidewaysBoxes = (page, root = "main.page, .topbar") =>
 /**
  * Controls (buttons, inputs, selects) that the box around them cuts, or that lie on another control:
  * the nearest clipping ancestor's edges against the control's, and each pair of controls whose drawn
- * rectangles overlap by more than a pixel both ways.
+ * rectangles overlap by more than a pixel both ways. A control is taken as it shows through the boxes
+ * around it that clip, so that one scrolled out of its list or its page's view lies on nothing.
  */
 export const cutControls = (page, root = "main.page, .topbar") =>
   page.evaluate(
@@ -63,7 +65,18 @@ export const cutControls = (page, root = "main.page, .topbar") =>
           if (el.closest(charts) || el.type === "hidden") continue;
           const r = el.getBoundingClientRect();
           if (r.width === 0 || r.height === 0) continue;
-          controls.push([el, r]);
+          // What of it shows through its clipping boxes.
+          const seen = { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+          for (let box = el.parentElement; box && box !== document.body; box = box.parentElement) {
+            const cs = getComputedStyle(box);
+            if (cs.overflowX === "visible" && cs.overflowY === "visible") continue;
+            const b = box.getBoundingClientRect();
+            seen.left = Math.max(seen.left, b.left);
+            seen.right = Math.min(seen.right, b.right);
+            seen.top = Math.max(seen.top, b.top);
+            seen.bottom = Math.min(seen.bottom, b.bottom);
+          }
+          if (seen.right - seen.left > 0 && seen.bottom - seen.top > 0) controls.push([el, seen]);
           for (let box = el.parentElement; box && box !== document.body; box = box.parentElement) {
             const cs = getComputedStyle(box);
             if (!["auto", "scroll", "hidden", "clip"].includes(cs.overflowX)) continue;
