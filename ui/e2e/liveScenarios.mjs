@@ -10,6 +10,8 @@ import { invoke } from "./steps.mjs";
 
 const USER = "planner";
 const PASSWORD = "hunter2-secret";
+/** The user name and password the fake EPPM server signs in. */
+export const EPPM_SIGN_IN = { user: USER, password: PASSWORD };
 const COOKIE = "JSESSIONID=e2e-session";
 
 // The answers of a small P6 project (object id 77, two activities linked finish-to-start) and one
@@ -31,9 +33,14 @@ const PROJECTS = [
 ];
 const PROJECT_77 = { ObjectId: 77, Id: "P-77", Name: "Plant", DataDate: "2024-03-04T08:00:00", PlannedStartDate: "2024-03-04T08:00:00", ActivityDefaultCalendarObjectId: 5 };
 
-/** A fake EPPM server: signs in planner with the password above, then wants its cookie on every read. */
-function startFakeEppm() {
+/**
+ * A fake EPPM server: signs in planner with the password above, then wants its cookie on every read.
+ * `project` gives project 77 another ID and name.
+ */
+export function startFakeEppm(project = {}) {
   const seen = [];
+  const projects = PROJECTS.map((p) => (p.ObjectId === 77 ? { ...p, ...project } : p));
+  const project77 = { ...PROJECT_77, ...project };
   const server = createServer((req, res) => {
     const url = new URL(req.url, "http://127.0.0.1");
     const entry = { method: req.method, path: url.pathname, filter: url.searchParams.get("Filter"), headers: req.headers };
@@ -52,8 +59,8 @@ function startFakeEppm() {
     if (!(req.headers.cookie ?? "").includes(COOKIE)) return send(401, JSON.stringify({ message: "not signed in" }));
     if (entity === "project") {
       if (entry.filter === "ObjectId :lt: 0") return send(200, "[]");
-      if (entry.filter === "ObjectId :eq: 77") return send(200, JSON.stringify(PROJECT_77));
-      return send(200, JSON.stringify(PROJECTS));
+      if (entry.filter === "ObjectId :eq: 77") return send(200, JSON.stringify(project77));
+      return send(200, JSON.stringify(projects));
     }
     return send(200, JSON.stringify(ROWS[entity] ?? []));
   });

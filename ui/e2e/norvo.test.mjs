@@ -23,6 +23,7 @@ import { smallWindowScenarios } from "./smallWindowScenarios.mjs";
 import { trustScenarios } from "./trustScenarios.mjs";
 import { fitScenarios } from "./fitScenarios.mjs";
 import { layoutBScenarios } from "./layoutBScenarios.mjs";
+import { layoutCScenarios } from "./layoutCScenarios.mjs";
 import { uiAFitScenarios } from "./uiAFitScenarios.mjs";
 
 const NORVO = process.env.NORVO_BIN || path.join(REPO_DIR, "build", "app", "norvo");
@@ -140,6 +141,7 @@ describe("the page served by norvo", { skip: missing }, () => {
     trustScenarios,
     fitScenarios,
     layoutBScenarios,
+    layoutCScenarios,
     uiAFitScenarios,
   ];
   // These groups start from an empty store; the others run on what the groups before them left.

@@ -42,7 +42,7 @@ const sideCode = (k) => `P1EWCC-PWP${String(1 + (k % 9)).padStart(2, "0")}-${300
 export const NEAR_CODES = Array.from({ length: SIDE }, (_, k) => sideCode(k));
 const NAMES = ["Survey for Badgers, Bats, GCN & Reptiles", "Install temporary haul road drainage outfall", "Pour pile caps and ground beams, zone", "Ecology watching brief during site clearance"];
 
-function trustExport({ name = "trust-53.xer", slip = 0 } = {}) {
+export function trustExport({ name = "trust-53.xer", slip = 0 } = {}) {
   const out = [];
   const row = (...cells) => out.push(["%R", ...cells].join("\t"));
   const project = 5301;

@@ -90,29 +90,42 @@ describe("logic diagram", () => {
   it.each([
     // The whole 420 px column where the diagram has room; the floats keep the right-hand end (here
     // "TF Norvo" is 56 px and "153.0" 35 px wide).
-    [1300, "A1", { width: 420, nameX: 148, nameWidth: 153, tfX: 311, p6X: 377 }],
+    [1300, "A1", { width: 420, nameX: 148, nameWidth: 153, tfX: 311, p6X: 377, tfHeading: "TF Norvo" }],
     // 38 % at 1440 px of window; the name starts after the widest ID ("Activity" here).
-    [778, "A1", { width: 296, nameX: 74, nameWidth: 103, tfX: 187, p6X: 253 }],
+    [778, "A1", { width: 296, nameX: 74, nameWidth: 103, tfX: 187, p6X: 253, tfHeading: "TF Norvo" }],
     // At 1100 px the column is 200 px and leaves the name to the tooltip.
-    [518, "A1", { width: 200, nameX: null, nameWidth: 0, tfX: 91, p6X: 157 }],
+    [518, "A1", { width: 200, nameX: null, nameWidth: 0, tfX: 91, p6X: 157, tfHeading: "TF Norvo" }],
     // An 18-character ID is whole at every width: the column grows for it, the name moves right.
-    [1300, "P1EWCC-PWP01-3060A", { width: 420, nameX: 148, nameWidth: 153, tfX: 311, p6X: 377 }],
-    [778, "P1EWCC-PWP01-3060A", { width: 296, nameX: null, nameWidth: 0, tfX: 187, p6X: 253 }],
-    [518, "P1EWCC-PWP01-3060A", { width: 253, nameX: null, nameWidth: 0, tfX: 144, p6X: 210 }],
+    [1300, "P1EWCC-PWP01-3060A", { width: 420, nameX: 148, nameWidth: 153, tfX: 311, p6X: 377, tfHeading: "TF Norvo" }],
+    [778, "P1EWCC-PWP01-3060A", { width: 296, nameX: null, nameWidth: 0, tfX: 187, p6X: 253, tfHeading: "TF Norvo" }],
+    // At 1100 px the IDs and both floats would leave the bars 265 px: the P6 float gives way to the
+    // row's tooltip and the engine's float keeps the right-hand end.
+    [518, "P1EWCC-PWP01-3060A", { width: 208, nameX: null, nameWidth: 0, tfX: 144, p6X: null, tfHeading: "TF Norvo" }],
+    // Narrower still, the engine float's heading shortens; the IDs stay whole.
+    [400, "P1EWCC-PWP01-3060A", { width: 200, nameX: null, nameWidth: 0, tfX: 162, p6X: null, tfHeading: "TF" }],
   ] as [number, string, object][])("lays out the label column of a %d px diagram with IDs like %s", (width, code, layout) => {
     expect(labelLayout(width, texts(code), fixed)).toEqual(layout);
+  });
+  it("gives both floats up to the row's tooltip where not even the short heading fits beside the IDs", () => {
+    const wide = (text: string, bold: boolean) => text.length * (bold ? 9 : 6);
+    expect(labelLayout(400, texts("WWWWWWWWWWWWWWWWWW"), wide)).toEqual({ width: 200, nameX: null, nameWidth: 0, tfX: null, p6X: null, tfHeading: "TF Norvo" });
   });
   it("never lets two texts of a row meet, the name giving way first", () => {
     for (const code of ["A1", "P1EWCC-PWP01-3060", "WWWWWWWWWWWWWWWWWW"])
       for (let width = 400; width <= 1800; width += 25) {
         const l = labelLayout(width, texts(code), fixed);
         const codeEnd = 8 + Math.max(fixed(code, true), fixed("Activity", true));
-        expect(codeEnd).toBeLessThanOrEqual((l.nameX ?? l.tfX) - 10);
-        if (l.nameX !== null) expect(l.nameX + l.nameWidth).toBeLessThanOrEqual(l.tfX - 10);
-        expect(l.tfX + fixed("TF Norvo", true)).toBeLessThanOrEqual(l.p6X - 10);
-        expect(l.p6X + fixed("153.0", true)).toBeLessThanOrEqual(l.width);
-        // Short IDs leave the bars 300 px of the diagram of the smallest window (518 px).
-        if (code === "A1" && width >= 518) expect(width - l.width).toBeGreaterThanOrEqual(300);
+        const floatsEnd = l.p6X ?? l.width + 10 - 8;
+        expect(codeEnd).toBeLessThanOrEqual((l.nameX ?? l.tfX ?? floatsEnd) - 10);
+        if (l.nameX !== null) expect(l.nameX + l.nameWidth).toBeLessThanOrEqual((l.tfX ?? floatsEnd) - 10);
+        if (l.tfX !== null) expect(l.tfX + Math.max(fixed(l.tfHeading, true), fixed("-12.5", false))).toBeLessThanOrEqual(floatsEnd - 8);
+        if (l.p6X !== null) expect(l.p6X + fixed("153.0", true)).toBeLessThanOrEqual(l.width);
+        // The P6 float gives way before the engine's.
+        if (l.tfX === null) expect(l.p6X).toBe(null);
+        // Where the column's least width and the IDs leave it, the bars keep 300 px: the floats give way first.
+        if (width >= 500 && codeEnd + 10 <= width - 300) expect(width - l.width).toBeGreaterThanOrEqual(300);
+        // Short IDs keep both floats in the diagram of the smallest window (518 px).
+        if (code === "A1" && width >= 518) expect(l.p6X).not.toBe(null);
       }
   });
   it.each([

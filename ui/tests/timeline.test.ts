@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { clipBar, drawnSpan, headerTicks, spanTimes, stickyLabelXs, thinTicks } from "../src/shared/timeline";
+import { clipBar, cutTicks, drawnSpan, headerTicks, labelCut, spanTimes, stickyLabelXs, thinTicks } from "../src/shared/timeline";
 import type { Tick } from "../src/shared/timeline";
 
 const DAY = 86_400_000;
@@ -114,6 +114,29 @@ describe("the sticky upper label", () => {
     [-30, [0, 150, 300]],
   ])("with the view's left edge at %d", (left, xs) => {
     expect(stickyLabelXs(ticks, x, left, 6.6)).toEqual(xs);
+  });
+});
+
+describe("a label drawn whole or not at all", () => {
+  // "2015" at 5.8 px a character: 2 + 23.2 px from its tick, and 2 px for a glyph's overhang.
+  const year = { t: 0, text: "2015" };
+  it.each([
+    // Wholly in the view from 100 to 400, or wholly out of it: not cut.
+    [100, false],
+    [372, false],
+    [40, false],
+    [400, false],
+    // Across the left edge (its tick before it, its text reaching in), or across the right one.
+    [99, true],
+    [80, true],
+    [373, true],
+    [399, true],
+  ])("a label at %d px", (at, cut) => {
+    expect(labelCut(at, year, 5.8, 100, 400)).toBe(cut);
+  });
+  it("answers the ticks of a line cut by the view", () => {
+    const ticks = [0, 90, 200, 390].map((t) => ({ t, text: String(2015 + t) }));
+    expect(cutTicks(ticks, (t) => t, 5.8, 100, 400)).toEqual([90, 390]);
   });
 });
 

@@ -102,8 +102,11 @@ export function TopBar() {
         <button type="button" className="btn project-button" onClick={() => app.setPickerOpen(true)}>
           <FolderOpen size={14} />
           {project ? (
-            <span>
-              <b>{project.shortName}</b> — {project.name}
+            <span className="project-label">
+              <b className="ident">{project.shortName}</b>
+              <span className="project-name" title={`${project.shortName} — ${project.name}`}>
+                — {project.name}
+              </span>
             </span>
           ) : (
             <span>Open project…</span>

@@ -123,6 +123,22 @@ export function thinTicks(ticks: readonly Tick[], x: (t: number) => number, char
 /** The estimated width of a label drawn 2 px right of its tick. */
 export const labelWidth = (t: Tick, charPx: number) => 2 + t.text.length * charPx;
 
+/**
+ * Whether the label of `tick`, standing at `at` (its text 2 px right of it), lies across an edge of the
+ * view from `viewLeft` to `viewRight`: such a label is not drawn, for a label is drawn whole or not at
+ * all. One wholly outside the view is not cut (it is not seen). The label is taken from its tick, and
+ * 2 px past its estimated end, for a glyph may reach a little beyond its text's place.
+ */
+export function labelCut(at: number, tick: Tick, charPx: number, viewLeft: number, viewRight: number): boolean {
+  const to = at + labelWidth(tick, charPx) + 2;
+  return (at < viewLeft && to > viewLeft) || (at < viewRight && to > viewRight);
+}
+
+/** The times of the ticks whose labels the view cuts (`labelCut`), in order. */
+export function cutTicks(ticks: readonly Tick[], x: (t: number) => number, charPx: number, viewLeft: number, viewRight: number): number[] {
+  return ticks.filter((t) => labelCut(x(t.t), t, charPx, viewLeft, viewRight)).map((t) => t.t);
+}
+
 /** A stretch of a chart in px from its left edge. */
 export interface PxSpan {
   from: number;

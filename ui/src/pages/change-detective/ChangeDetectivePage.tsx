@@ -1,5 +1,5 @@
 // The field-by-field change log between two versions of the selected project, ranked by impact.
-import { Note, Panel, StatCard, deltaTone, formatNumber, formatSigned } from "../../components";
+import { Note, Panel, StatCard, WholeWords, deltaTone, formatNumber, formatSigned } from "../../components";
 import { ComparisonFrame } from "../../shared/versions/ComparisonFrame";
 import { categoryChips, changeCards, changeLogCsv } from "../../shared/versions/comparisonView";
 import type { ImpactFilter } from "../../shared/versions/comparisonView";
@@ -27,7 +27,7 @@ export function ChangeDetectivePage() {
         <>
           <div className="stat-cards">
             {changeCards(reply).map((c) => (
-              <StatCard key={c.label} label={c.label} value={c.value} sub={c.sub} tone={c.tone} />
+              <StatCard key={c.label} label={c.label} value={c.value} sub={c.subIds ? <WholeWords known={new Set(c.subIds)}>{c.sub ?? ""}</WholeWords> : c.sub} tone={c.tone} />
             ))}
           </div>
           <Panel padding={0}>
@@ -93,7 +93,7 @@ export function ChangeDetectivePage() {
                         </td>
                         <td>{c.category}</td>
                         <td>
-                          <b className="nowrap">{c.activityCode}</b>
+                          <b className="ident">{c.activityCode}</b>
                           <div className="muted small">{c.activityName}</div>
                         </td>
                         <td>{c.field}</td>

@@ -1,7 +1,6 @@
 // The logic diagram of one view: a Gantt of its activities with the relationships drawn as orthogonal
 // links, hand-drawn in SVG, with a fixed label column and four zooms.
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
-import type { RefObject } from "react";
 import { formatDate, formatNumber, parseDate } from "../../components/format";
 import {
   HEAD_H,
@@ -18,9 +17,9 @@ import {
   monthLines,
   orderForDiagram,
 } from "./criticalModel";
-import type { BarBox, LogicLink, MonthLine, PathActivity } from "./criticalModel";
+import type { BarBox, LogicLink, PathActivity } from "./criticalModel";
+import { TopLabels } from "./DiagramTopLabels";
 import { useTextMeasure } from "../../shared/textMeasure";
-import { stickyLabelXs } from "../../shared/timeline";
 
 interface Props {
   activities: PathActivity[];
@@ -35,42 +34,8 @@ interface Props {
 const float1 = (n: number | null) => (n === null ? "" : formatNumber(n, 1));
 
 const float2 = (n: number | null) => (n === null ? "—" : formatNumber(n, 2));
-// The year labels are 10 px bold: a little over their usual advance per character.
-const YEAR_CHAR_PX = 6.6;
-
-/**
- * The year labels along the top of the diagram, each at its January's line; the one of the year the
- * view's left edge (beside the label column) lies in stays whole at that edge, reading its year, and
- * one that would run into it waits until its own January reaches the edge. It follows the scrolling on
- * its own, so that scrolling draws nothing else again.
- */
-function YearLabels({ lines, scroller }: { lines: readonly MonthLine[]; scroller: RefObject<HTMLDivElement | null> }) {
-  const [left, setLeft] = useState(0);
-  useEffect(() => {
-    const el = scroller.current;
-    if (!el) return;
-    const read = () => setLeft(el.scrollLeft);
-    read();
-    el.addEventListener("scroll", read, { passive: true });
-    return () => el.removeEventListener("scroll", read);
-  }, [scroller]);
-  const years = lines.filter((m) => m.year !== null);
-  // The labels stand at their lines' x, which serves as their time.
-  const xs = stickyLabelXs(years.map((m) => ({ t: m.x, text: m.label })), (x) => x, left, YEAR_CHAR_PX);
-  return (
-    <>
-      {years.map((m, i) => {
-        const x = xs[i];
-        return x === null ? null : (
-          <text key={m.x} className="diagram-year" x={x + 3} y={12} fontSize={10} fontWeight={700} fill="var(--muted)">
-            {x > m.x ? String(m.year) : m.label}
-          </text>
-        );
-      })}
-    </>
-  );
-}
-
+/** Both floats as a tooltip gives them: a bar's always, a label row's where the column has no room for them. */
+const floatsLine = (a: PathActivity) => `TF Norvo ${float2(a.totalFloatDays)}d · TF P6 ${float2(a.p6TotalFloatDays)}d`;
 export function LogicDiagram({ activities, relationships, drivingOnly, root, selected, dataDate, onSelect }: Props) {
   const [zoom, setZoom] = useState(2);
   const scroller = useRef<HTMLDivElement>(null);
@@ -142,14 +107,23 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
       <div ref={scroller} className="logic-scroll" style={{ display: "flex", overflow: "auto", maxHeight: 560, border: "1px solid var(--panel-border)" }}>
         <svg ref={labels} className="logic-labels" width={label.width} height={scale.height} style={{ position: "sticky", left: 0, zIndex: 1, background: "var(--panel-bg)", flex: "none" }}>
           <text x={8} y={22} fontSize={11} fontWeight={700} fill="var(--text)">Activity</text>
-          <text x={label.tfX} y={22} fontSize={11} fontWeight={700} fill="var(--text)">TF Norvo</text>
-          <text x={label.p6X} y={22} fontSize={11} fontWeight={700} fill="var(--text)">TF P6</text>
+          {label.tfX !== null && (
+            <text x={label.tfX} y={22} fontSize={11} fontWeight={700} fill="var(--text)">
+              {label.tfHeading !== "TF Norvo" && <title>TF Norvo</title>}
+              {label.tfHeading}
+            </text>
+          )}
+          {label.p6X !== null && (
+            <text x={label.p6X} y={22} fontSize={11} fontWeight={700} fill="var(--text)">
+              TF P6
+            </text>
+          )}
           {rows.map((a, i) => {
             const y = HEAD_H + i * ROW_H;
             const done = a.status === "Completed";
             return (
               <g key={a.id} className="diagram-label" data-activity={a.id} style={{ cursor: "pointer" }} onClick={() => onSelect(a.id)}>
-                <title>{`${a.code} ${a.name}`}</title>
+                <title>{label.p6X === null ? `${a.code} ${a.name}\n${floatsLine(a)}` : `${a.code} ${a.name}`}</title>
                 <rect x={0} y={y} width={label.width} height={ROW_H} fill={a.id === selected ? "var(--accent-bg)" : i % 2 ? "var(--row-alt)" : "transparent"} />
                 {a.id === root && <rect x={0} y={y} width={4} height={ROW_H} fill="var(--accent)" />}
                 <text x={8} y={y + 15} fontSize={11} fontWeight={700} fill={a.critical ? "var(--bar-critical)" : "var(--text)"}>
@@ -160,19 +134,23 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
                     {fitName(a.name, label.nameWidth, measure)}
                   </text>
                 )}
-                <text x={label.tfX} y={y + 15} fontSize={11} fill={a.totalFloatDays !== null && a.totalFloatDays < 0 ? "var(--bad)" : "var(--text)"}>
-                  {done ? "" : float1(a.totalFloatDays)}
-                </text>
-                <text
-                  x={label.p6X}
-                  y={y + 15}
-                  fontSize={11}
-                  className={a.critical !== a.p6Critical ? "p6-disagrees" : undefined}
-                  fontWeight={a.critical !== a.p6Critical ? 700 : 400}
-                  fill={a.critical !== a.p6Critical ? "var(--warn)" : "var(--text)"}
-                >
-                  {done ? "" : float1(a.p6TotalFloatDays)}
-                </text>
+                {label.tfX !== null && (
+                  <text x={label.tfX} y={y + 15} fontSize={11} fill={a.totalFloatDays !== null && a.totalFloatDays < 0 ? "var(--bad)" : "var(--text)"}>
+                    {done ? "" : float1(a.totalFloatDays)}
+                  </text>
+                )}
+                {label.p6X !== null && (
+                  <text
+                    x={label.p6X}
+                    y={y + 15}
+                    fontSize={11}
+                    className={a.critical !== a.p6Critical ? "p6-disagrees" : undefined}
+                    fontWeight={a.critical !== a.p6Critical ? 700 : 400}
+                    fill={a.critical !== a.p6Critical ? "var(--warn)" : "var(--text)"}
+                  >
+                    {done ? "" : float1(a.p6TotalFloatDays)}
+                  </text>
+                )}
               </g>
             );
           })}
@@ -187,23 +165,16 @@ export function LogicDiagram({ activities, relationships, drivingOnly, root, sel
             </marker>
           </defs>
           {lines.map((m) => (
-            <g key={m.x}>
-              <line x1={m.x} x2={m.x} y1={m.year !== null ? 0 : 16} y2={scale.height} stroke="var(--grid-border)" strokeWidth={m.year !== null ? 2 : 1} />
-              {m.year === null && (
-                <text x={m.x + 3} y={28} fontSize={10} fill="var(--muted)">
-                  {m.label}
-                </text>
-              )}
-            </g>
+            <line key={m.x} x1={m.x} x2={m.x} y1={m.year !== null ? 0 : 16} y2={scale.height} stroke="var(--grid-border)" strokeWidth={m.year !== null ? 2 : 1} />
           ))}
-          <YearLabels lines={lines} scroller={scroller} />
+          <TopLabels lines={lines} scroller={scroller} labelWidth={label.width} />
           {dd && (
             <line x1={scale.x(dd.getTime())} x2={scale.x(dd.getTime())} y1={0} y2={scale.height} stroke="var(--bad)" strokeDasharray="4 3" opacity={0.6} />
           )}
           {rows.map((a) => {
             const b = boxes.get(a.id)!;
             const colour = barColour(a);
-            const tip = `${a.code} ${a.name}\n${formatDate(a.start, true)} → ${formatDate(a.finish, true)}\nTF Norvo ${float2(a.totalFloatDays)}d · TF P6 ${float2(a.p6TotalFloatDays)}d`;
+            const tip = `${a.code} ${a.name}\n${formatDate(a.start, true)} → ${formatDate(a.finish, true)}\n${floatsLine(a)}`;
             const milestone = a.kind === "StartMilestone" || a.kind === "FinishMilestone";
             if (milestone) {
               const cx = a.kind === "StartMilestone" ? b.x0 : b.x1;

@@ -65,6 +65,8 @@ export const ROW_H = 22;
 export const HEAD_H = 34;
 export const LABEL_W = 420;
 export const MIN_LABEL_W = 200;
+/** The bars keep this much of the diagram's width where the IDs, drawn whole, leave it. */
+export const MIN_BARS_PX = 300;
 /** An Activity ID longer than this is cut; up to it, it is drawn whole. */
 export const CODE_MAX = 18;
 const NAME_MAX = 26;
@@ -89,8 +91,11 @@ export interface LabelLayout {
   /** The name's x, or null when the column is too narrow for it (the row's tooltip holds it). */
   nameX: number | null;
   nameWidth: number;
-  tfX: number;
-  p6X: number;
+  /** The floats' x, or null where the column gave them up to keep the bars' room (the row's tooltip holds them). */
+  tfX: number | null;
+  p6X: number | null;
+  /** The engine float's heading: "TF Norvo", or "TF" where only that fits. */
+  tfHeading: string;
 }
 
 const widest = (texts: readonly string[], bold: boolean, measure: MeasureText, from: number) =>
@@ -99,24 +104,34 @@ const widest = (texts: readonly string[], bold: boolean, measure: MeasureText, f
 /**
  * The label column of a diagram `diagramWidth` px wide: 420 px where the diagram has room, else 38 %
  * of it but at least 200 px, so that the bars keep most of a small window; wider when its Activity IDs
- * and floats need it, for those are always drawn whole. The two floats keep their place on the right
- * and the name takes what is left between them and the IDs, giving way first.
+ * and floats need it, for those are drawn whole. The two floats keep their place on the right and the
+ * name takes what is left between them and the IDs, giving way first. Where the IDs and both floats
+ * would leave the bars less than 300 px, the P6 float gives way, then the engine float's heading
+ * shortens to "TF", then that float gives way too: the IDs are always drawn whole.
  */
 export function labelLayout(diagramWidth: number, texts: LabelTexts, measure: MeasureText = estimate11): LabelLayout {
-  const codeW = widest(texts.codes, true, measure, measure("Activity", true));
-  const tfW = widest(texts.floats, false, measure, measure("TF Norvo", true));
+  const codeEnd = PAD + widest(texts.codes, true, measure, measure("Activity", true)) + GAP;
+  const values = widest(texts.floats, false, measure, 0);
+  const tfW = Math.max(values, measure("TF Norvo", true));
   // A P6 float that disagrees with the engine is bold.
   const p6W = widest(texts.p6Floats, true, measure, measure("TF P6", true));
   const p6Off = Math.max(42, p6W + PAD);
-  const tfOff = Math.max(102, p6Off + GAP + tfW);
   const share = Math.min(LABEL_W, Math.max(MIN_LABEL_W, diagramWidth * 0.38));
-  const width = Math.ceil(Math.max(share, PAD + codeW + GAP + tfOff));
-  const tfX = width - tfOff;
-  const p6X = width - p6Off;
-  const nameX = Math.ceil(width >= LABEL_W ? Math.max(148, PAD + codeW + GAP) : PAD + codeW + GAP);
-  const nameWidth = Math.floor(tfX - GAP - nameX);
-  if (nameWidth < MIN_NAME_PX) return { width, nameX: null, nameWidth: 0, tfX, p6X };
-  return { width, nameX, nameWidth, tfX, p6X };
+  const room = Math.max(MIN_LABEL_W, diagramWidth - MIN_BARS_PX);
+  // The forms of the floats' end of the column, widest first: [its width, floats shown, TF heading].
+  const forms: [number, number, string][] = [
+    [Math.max(102, p6Off + GAP + tfW), 2, "TF Norvo"],
+    [tfW + PAD, 1, "TF Norvo"],
+    [Math.max(values, measure("TF", true)) + PAD, 1, "TF"],
+  ];
+  const [off, floats, tfHeading] = forms.find(([w]) => codeEnd + w <= room) ?? [0, 0, "TF Norvo"];
+  const width = Math.ceil(Math.max(share, codeEnd + off));
+  const tfX = floats > 0 ? width - off : null;
+  const p6X = floats === 2 ? width - p6Off : null;
+  const nameX = Math.ceil(width >= LABEL_W ? Math.max(148, codeEnd) : codeEnd);
+  const nameWidth = Math.floor((tfX ?? width + GAP - PAD) - GAP - nameX);
+  if (nameWidth < MIN_NAME_PX) return { width, nameX: null, nameWidth: 0, tfX, p6X, tfHeading };
+  return { width, nameX, nameWidth, tfX, p6X, tfHeading };
 }
 
 /**

@@ -1,7 +1,8 @@
 // The critical path explorer's state: the target and the number of paths, the last reply of the
 // paths (a reply for superseded arguments is dropped), the current view with the "Back" stack, the
 // selected activity, the trace's settings, and the operations: tracing, moving between views, the CSV
-// export and the hand-offs to the schedule explorer.
+// export and the hand-offs to the schedule explorer. Each panel takes its own slice: the target, the
+// float paths, the diagram and the trace.
 import { useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { useSelection } from "../../state/AppContext";
@@ -111,31 +112,14 @@ export function useCriticalPathState() {
     selection,
     reply,
     error,
-    busy,
     content,
-    active,
-    path1,
-    view,
-    back,
-    target,
-    setTarget,
-    pathsText,
-    setPathsText,
-    commitPaths,
-    search,
-    setSearch,
-    drivingOnly,
-    setDrivingOnly,
-    traceMax,
-    setTraceMax,
-    selected,
-    setSelected,
-    trace,
-    showView,
-    isCurrent,
-    goBack,
-    showInExplorer,
-    openInExplorer,
     exportCsv,
+    path1,
+    target: { search, setSearch, target, setTarget, pathsText, setPathsText, commitPaths, busy },
+    paths: { view, isCurrent, showView },
+    diagram: { back, goBack, drivingOnly, setDrivingOnly, showInExplorer, selected, setSelected },
+    trace: { active, trace, traceMax, setTraceMax, setTarget, openInExplorer },
   };
 }
+
+export type CriticalPathState = ReturnType<typeof useCriticalPathState>;

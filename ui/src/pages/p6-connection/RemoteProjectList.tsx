@@ -48,12 +48,12 @@ export function RemoteProjectList({
                 return (
                   <tr key={p.ObjectId}>
                     <td>
-                      <b>{p.Id}</b>
+                      <b className="ident">{p.Id}</b>
                     </td>
                     <td>{p.Name ?? ""}</td>
                     <td>{p.ParentEPSName ?? ""}</td>
                     <td>{p.Status ?? ""}</td>
-                    <td>{(p.DataDate ?? "").slice(0, 10)}</td>
+                    <td className="date">{(p.DataDate ?? "").slice(0, 10)}</td>
                     <td style={{ whiteSpace: "nowrap" }}>
                       {mark && (
                         <span className="loaded-mark" title={`Loaded ${mark.loadedAt}`} style={{ color: "var(--ok)", marginRight: 6 }}>

@@ -1,7 +1,7 @@
 // The P6 connection page's state: the connection status (asked when the page appears and after every
 // change), the standalone database path with its project list and ticks, the last registration reply,
-// and the operations of the standalone panel and the Tools-menu registration. One operation runs at a
-// time; its failure is shown on the page.
+// and the operations of the standalone panel and the Tools-menu registration, each panel's in a slice of
+// its own. One operation runs at a time; its failure is shown on the page.
 import { useCallback, useEffect, useState } from "react";
 import { useActions, useSession } from "../../state/AppContext";
 import { callEngine, isDesktop, rejectionText } from "../../engine/bridge";
@@ -83,7 +83,15 @@ export function useP6ConnectionState() {
   const openPicker = () => setPickerOpen(true);
 
   return {
-    desktop, datasetCount: datasets.length, status, error, busy, path, setPath, projects, ticked, tick, registration,
-    refresh, listProjects, chooseForLive, loadSelected, register, openPicker, importSchedule,
+    desktop,
+    datasetCount: datasets.length,
+    status,
+    error,
+    refresh,
+    importSchedule,
+    standalone: { path, setPath, projects, ticked, tick, busy, listProjects, chooseForLive, loadSelected, openPicker },
+    registration: { blocked: !desktop || busy !== null, register, reply: registration },
   };
 }
+
+export type P6ConnectionState = ReturnType<typeof useP6ConnectionState>;

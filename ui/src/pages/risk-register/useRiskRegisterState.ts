@@ -1,5 +1,6 @@
 // The Risk Register page's state: the project's risks, the filters (text, status, a cell of either matrix),
-// the risk being edited, a pending delete, saving and deleting, the CSV; and the editor's own form.
+// the risk being edited, a pending delete, saving and deleting, the CSV, the table's part in a slice of
+// its own; and the editor's own form.
 import { useEffect, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { useActions, useSelection } from "../../state/AppContext";
@@ -73,10 +74,12 @@ export function useRiskRegisterState() {
   if (cell) rows = rows.filter((r) => inCell(r, cell));
 
   return {
-    selection, risks, error, context, editing, setEditing, search, setSearch, status, setStatus, cell, setCell,
-    confirm, setConfirm, cards, rows, exportCsv, remove, save, simulate,
+    selection, risks, error, context, editing, setEditing, cards, cell, setCell, exportCsv, save, simulate,
+    table: { search, setSearch, status, setStatus, cell, setCell, rows, confirm, setConfirm, remove, setEditing },
   };
 }
+
+export type RiskRegisterState = ReturnType<typeof useRiskRegisterState>;
 
 /** The editor's form: the risk as edited, the activity being linked, the after-response ranges as typed. */
 export function useRiskEditor(risk: Risk, activities: ContextActivity[] | null, onSave: (r: Risk) => Promise<void>) {

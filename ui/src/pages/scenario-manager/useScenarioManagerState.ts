@@ -1,13 +1,18 @@
 // The Scenario Manager's state: the project's saved scenarios, the ticked ones and their comparison, the
 // version history shown, the rename in progress and the delete awaiting confirmation, with the operations
-// that change them and the comparison's CSV. An operation that fails shows an error notice; a comparison's failure stays on the page.
+// that change them, the links that open a scenario, and the comparison's CSV. An operation that fails
+// shows an error notice; a comparison's failure stays on the page. Each panel takes its own slice: the
+// list, the version history and the comparison.
 import { useState } from "react";
+import { useNavigate } from "react-router-dom";
+import { useModuleLink } from "../../state/useModuleLink";
+import { scenarioPageFor } from "../../shared/scenario/scenarioModel";
 import { useActions, useSelection } from "../../state/AppContext";
 import { callEngine, rejectionText } from "../../engine/bridge";
 import { useCsvExport } from "../../components";
 import { useScenarioList } from "../../shared/scenario/scenarioHooks";
-import type { SavedScenario, ScenarioCompareReply } from "../../engine/scenarioTypes";
-import { comparisonCsvRows } from "./scenarioManagerModel";
+import type { SavedScenario, SavedScenarioRow, ScenarioCompareReply } from "../../engine/scenarioTypes";
+import { comparisonCsvRows, scenarioComparisonLink } from "./scenarioManagerModel";
 
 export interface Renaming {
   id: number;
@@ -20,6 +25,8 @@ export function useScenarioManagerState() {
   const { setNotice } = useActions();
   const { list, error, reload } = useScenarioList();
   const saveCsv = useCsvExport();
+  const navigate = useNavigate();
+  const link = useModuleLink();
   const [ticked, setTicked] = useState<Set<number>>(new Set());
   const [comparison, setComparison] = useState<ScenarioCompareReply | null>(null);
   const [compareError, setCompareError] = useState<string | null>(null);
@@ -94,8 +101,17 @@ export function useScenarioManagerState() {
     if (comparison) void saveCsv("scenario-comparison.csv", () => comparisonCsvRows(comparison));
   };
 
+  const open = (sc: SavedScenarioRow) => navigate(link(scenarioPageFor(sc.kind), { params: { scenario: sc.id } }));
+  const openComparison = (sc: SavedScenarioRow) => navigate(link("schedule-comparison", scenarioComparisonLink(sc)));
+
   return {
-    selection, project, list, error, ticked, toggle, comparison, compareError, busy, compare, exportComparison,
-    history, setHistory, openHistory, restore, renaming, setRenaming, rename, confirming, setConfirming, duplicate, remove,
+    selection,
+    project,
+    error,
+    list: { list, ticked, toggle, busy, compare, renaming, setRenaming, rename, confirming, setConfirming, duplicate, remove, openHistory, open, openComparison },
+    history: { history, close: () => setHistory(null), restore },
+    comparison: { comparison, compareError, exportComparison },
   };
 }
+
+export type ScenarioManagerState = ReturnType<typeof useScenarioManagerState>;

@@ -1,5 +1,6 @@
 // Schedule Comparison's state: the comparison of the two chosen versions, the tab, filter, "changed
-// only" and order of its rows, and the hand-off of the listed activities to the schedule explorer.
+// only" and order of its rows, and the hand-off of the listed activities to the schedule explorer (the
+// tool row's slice).
 import { useMemo, useState } from "react";
 import { useNavigate } from "react-router-dom";
 import { useModuleLink } from "../../state/useModuleLink";
@@ -25,5 +26,13 @@ export function useScheduleComparisonState() {
   const showInExplorer = () => {
     if (selectionForExplorer) navigate(link("schedule-explorer", { handOff: { explorerFilter: selectionForExplorer } }));
   };
-  return { comparison, tab, setTab, text, setText, changedOnly, setChangedOnly, order, setOrder, rows, canShowInExplorer: selectionForExplorer !== null, showInExplorer };
+  return {
+    comparison,
+    tab,
+    setTab,
+    rows,
+    tools: { text, setText, changedOnly, setChangedOnly, order, setOrder, canShowInExplorer: selectionForExplorer !== null, showInExplorer },
+  };
 }
+
+export type ScheduleComparisonState = ReturnType<typeof useScheduleComparisonState>;

@@ -111,8 +111,10 @@ export function ActivityDetailPanel({
   return (
     <section className="panel detail-panel" aria-label="Activity detail">
       <header className="detail-head row gap">
-        <b>{a?.code ?? fallbackCode}</b>
-        <span className="muted">{a?.name ?? ""}</span>
+        <b className="ident">{a?.code ?? fallbackCode}</b>
+        <span className="muted" title={a?.name ?? ""}>
+          {a?.name ?? ""}
+        </span>
         <TabBar tabs={TABS} current={tab} onChange={setTab} />
         <select
           className="form-control"

@@ -5,7 +5,7 @@ import { formatDate, formatNumber } from "../../components/format";
 import { COLUMNS, ROW_HEIGHT } from "./explorerModel";
 import type { ColumnKey } from "./explorerModel";
 
-export { clipBar, drawnSpan, spanTimes, stickyLabelXs, thinTicks } from "../../shared/timeline";
+export { clipBar, cutTicks, drawnSpan, labelCut, spanTimes, stickyLabelXs, thinTicks } from "../../shared/timeline";
 import type { ViewActivity } from "../../engine/explorerTypes";
 
 /** The whole text of a cell, as drawn and as shown on hover. */

@@ -1,6 +1,7 @@
 // Two bars per activity: A thin and muted above, B thicker below, drawn by hand in SVG under a date axis.
 // The label column stays on the left while the chart scrolls sideways, and only the stretch of the
 // chart around the view is drawn, so a comparison over centuries draws as fast as one over a year.
+// Without rows there is no time range to draw: it says so instead of drawing an axis of no dates.
 import { useLayoutEffect, useMemo, useRef, useState } from "react";
 import { Panel } from "../../components/Panel";
 import { deltaTone, formatDate, parseDate } from "../../components/format";
@@ -18,7 +19,7 @@ import {
   visibleWindow,
 } from "./ganttGeometry";
 import type { CompareRow } from "../../engine/versionTypes";
-import { drawnSpan, headerTicks, spanTimes, stickyLabelXs, thinTicks } from "../timeline";
+import { cutTicks, drawnSpan, headerTicks, labelCut, spanTimes, stickyLabelXs, thinTicks } from "../timeline";
 import { DatedText } from "../../components/DatedText";
 import { useTextMeasure } from "../textMeasure";
 import "./gantt.css";
@@ -65,8 +66,14 @@ export function GanttComparison({
     return { x, upper: thinTicks(all.upper, x, UPPER_CHAR_PX), lower: thinTicks(all.lower, x, LOWER_CHAR_PX) };
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [range, zoom, span.from, span.to]);
-  // The year (or month) at the view's left edge stays in view.
-  const upperXs = stickyLabelXs(axis.upper, axis.x, scroll.left - span.from, UPPER_CHAR_PX);
+  // The year (or month) at the view's left edge stays in view. A label is drawn whole or not at all:
+  // one that the label column or the view's right edge would cut is left out.
+  const viewLeft = scroll.left - span.from;
+  const viewRight = viewLeft + viewW;
+  const upperXs = stickyLabelXs(axis.upper, axis.x, viewLeft, UPPER_CHAR_PX).map((x, i) =>
+    x !== null && labelCut(x, axis.upper[i], UPPER_CHAR_PX, viewLeft, viewRight) ? null : x,
+  );
+  const lowerCut = new Set(cutTicks(axis.lower, axis.x, LOWER_CHAR_PX, viewLeft, viewRight));
 
   const measure = (el: HTMLDivElement) => setScroll({ top: el.scrollTop, left: el.scrollLeft, height: el.clientHeight, width: el.clientWidth });
   useLayoutEffect(() => {
@@ -113,7 +120,13 @@ export function GanttComparison({
       }
       padding={0}
     >
-      <div ref={scroller} className="gantt-scroll" style={{ maxHeight: 520, overflow: "auto" }} onScroll={(e) => measure(e.currentTarget)}>
+      {rows.length === 0 && <p className="muted pad">No differences in this view.</p>}
+      <div
+        ref={scroller}
+        className="gantt-scroll"
+        style={{ maxHeight: 520, overflow: "auto", display: rows.length === 0 ? "none" : undefined }}
+        onScroll={(e) => measure(e.currentTarget)}
+      >
         <div className="gantt-axis" style={{ width: labels.width + width, height: AXIS_HEIGHT }}>
           <svg width={spanW} height={AXIS_HEIGHT} style={stretch}>
             {axis.upper.map((t, i) => {
@@ -127,9 +140,11 @@ export function GanttComparison({
             {axis.lower.map((t) => (
               <g key={`l${t.t}`}>
                 <line x1={axis.x(t.t)} x2={axis.x(t.t)} y1={16} y2={AXIS_HEIGHT} stroke="var(--grid-border)" />
-                <text x={axis.x(t.t) + 2} y={27} fontSize={9} fill="var(--header-text)">
-                  {t.text}
-                </text>
+                {!lowerCut.has(t.t) && (
+                  <text x={axis.x(t.t) + 2} y={27} fontSize={9} fill="var(--header-text)">
+                    {t.text}
+                  </text>
+                )}
               </g>
             ))}
           </svg>

@@ -10,6 +10,8 @@ export interface Card {
   label: string;
   value: string;
   sub?: string;
+  /** the project or activity IDs the sub line holds, each drawn on one line */
+  subIds?: readonly string[];
   tone?: Tone;
 }
 
@@ -147,7 +149,7 @@ export function changeCards(r: CompareReply): Card[] {
   const high = r.changes.filter((c) => c.impact === "high").length;
   const v = r.summary.projectFinishVarDays;
   return [
-    { label: "Changes", value: formatNumber(r.changes.length), sub: `${r.a.shortName} → ${r.b.shortName}` },
+    { label: "Changes", value: formatNumber(r.changes.length), sub: `${r.a.shortName} → ${r.b.shortName}`, subIds: [r.a.shortName, r.b.shortName] },
     { label: "High impact", value: formatNumber(high), sub: "critical now and finishing later", tone: high > 0 ? "bad" : "ok" },
     { label: "Added / deleted", value: `+${r.summary.added} / −${r.summary.deleted}`, sub: "activities" },
     { label: "Logic changes", value: formatNumber(by["Relationship"] ?? 0), sub: "added, deleted or modified relationships" },
