@@ -13,11 +13,16 @@
 #include <optional>
 #include <thread>
 
+#include "blocking_pool.hpp"
+
 namespace norvo::app {
 
-// How long no command runs before the memory goes back: as long as an idle pool thread waits before it
-// ends, so that the program settles once after a burst.
-inline constexpr std::chrono::seconds kMemoryRest{30};
+// How long no command runs before the memory goes back. Shorter than an idle pool thread lives: a thread
+// that ends hands the small blocks it kept for itself back to its arena, where they join free memory to
+// the arena's top, which a trim returns only for the main arena; made while the threads of a burst are
+// still there, the trim has returned those pages already, and the threads' own memory goes as they end.
+inline constexpr std::chrono::seconds kMemoryRest{10};
+static_assert(kMemoryRest < kPoolKeepIdle);
 
 // When the next trim is due, from the commands' beginnings and ends: the rule alone, told the time by its
 // caller.

@@ -16,6 +16,7 @@
 
 #include <httplib.h>
 
+#include "blocking_pool.hpp"
 #include "memory_return.hpp"
 #include "norvo/base/allocator.hpp"
 #include "norvo/test_support/memory_probe.hpp"
@@ -192,24 +193,42 @@ void BM_MemoryAfterBurst(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryAfterBurst)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Resident memory after 100 large replies asked for at once, once the program has rested after the
-// burst (no command for kMemoryRest), against the memory before them.
+// The resident memory once it holds still (a trim of a heap this size takes a second or two).
+long settled_kb() {
+  long kb = norvo::bench::status_kb("VmRSS");
+  for (int i = 0; i < 40; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const long now_kb = norvo::bench::status_kb("VmRSS");
+    const bool still = now_kb > kb - 1024;
+    kb = now_kb;
+    if (still && i >= 3) break;
+  }
+  return kb;
+}
+
+// Resident memory after 100 large replies asked for at once, against the memory before them: once the
+// program has rested (no command for kMemoryRest) and handed its free memory back, and once the threads
+// the burst started have ended too (idle for kPoolKeepIdle).
 void BM_MemoryAfterConcurrentBurst(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
   call_dropping(f);
   const long before_kb = norvo::bench::status_kb("VmRSS");
-  long peak_kb = before_kb, after_kb = before_kb;
+  long peak_kb = before_kb, trimmed_kb = before_kb, after_kb = before_kb;
   for (auto _ : state) {
     std::vector<std::future<size_t>> calls;
     for (int i = 0; i < 100; ++i) calls.push_back(std::async(std::launch::async, [&] { return call_dropping(f); }));
     for (auto& c : calls)
       if (c.get() < 1'000'000) std::abort();
+    const auto burst_end = std::chrono::steady_clock::now();
     peak_kb = norvo::bench::status_kb("VmRSS");
-    std::this_thread::sleep_for(kMemoryRest + std::chrono::seconds(2));
-    after_kb = norvo::bench::status_kb("VmRSS");
+    std::this_thread::sleep_until(burst_end + kMemoryRest);
+    trimmed_kb = settled_kb();
+    std::this_thread::sleep_until(burst_end + kPoolKeepIdle + std::chrono::seconds(2));
+    after_kb = settled_kb();
   }
   state.counters["before_MB"] = before_kb / 1024.0;
   state.counters["right_after_MB"] = peak_kb / 1024.0;
+  state.counters["trimmed_MB"] = trimmed_kb / 1024.0;
   state.counters["rested_MB"] = after_kb / 1024.0;
   state.counters["ratio_rested_to_before"] = static_cast<double>(after_kb) / static_cast<double>(before_kb);
 }
