@@ -12,12 +12,22 @@ void RestRule::ended(Clock::time_point now) {
 }
 
 std::optional<RestRule::Clock::time_point> RestRule::due() const {
-  if (!wanted_ || running_ > 0) return std::nullopt;
-  return last_end_ + rest_;
+  if (running_ > 0) return std::nullopt;
+  switch (stage_) {
+    case Stage::None:
+      return std::nullopt;
+    case Stage::AtRest:
+      return last_end_ + rest_;
+    case Stage::ThreadsGone:
+      return last_end_ + threads_gone_;
+  }
+  return std::nullopt;
 }
 
-MemoryReturn::MemoryReturn(Clock::duration rest, std::function<void()> trim)
-    : trim_(trim ? std::move(trim) : [] { malloc_trim(0); }), rule_(rest) {
+void RestRule::trimming() { stage_ = stage_ == Stage::AtRest ? Stage::ThreadsGone : Stage::None; }
+
+MemoryReturn::MemoryReturn(Clock::duration rest, Clock::duration threads_gone, std::function<void()> trim)
+    : trim_(trim ? std::move(trim) : [] { malloc_trim(0); }), rule_(rest, threads_gone) {
   thread_ = std::thread([this] { run(); });
 }
 

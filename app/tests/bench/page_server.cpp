@@ -16,7 +16,6 @@
 
 #include <httplib.h>
 
-#include "blocking_pool.hpp"
 #include "memory_return.hpp"
 #include "norvo/base/allocator.hpp"
 #include "norvo/test_support/memory_probe.hpp"
@@ -71,6 +70,69 @@ struct Fixture : norvo::test::InProcessServer {
   }
 };
 
+// One command (a large reply unless the service answers it otherwise) read as it comes and dropped, so
+// that the client holds none of it; gives its bytes.
+size_t call_dropping(const norvo::test::InProcessServer& s, const std::string& cmd = "schedule_view") {
+  norvo::test::RawConnection c(s.server->port());
+  const std::string body = R"({"cmd":")" + cmd + R"(","args":{}})";
+  if (!c.send_all("POST /ipc/norvo_call HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(s.server->port()) +
+                  "\r\nAuthorization: Bearer " + s.server->secret() +
+                  "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                  std::to_string(body.size()) + "\r\n\r\n" + body))
+    return 0;
+  char piece[16 * 1024];
+  size_t got = 0;
+  while (true) {
+    const ssize_t n = recv(c.fd(), piece, sizeof piece, 0);
+    if (n <= 0) return got;
+    got += static_cast<size_t>(n);
+  }
+}
+
+// The resident memory once it holds still (a trim of a heap this size takes a second or two).
+long settled_kb() {
+  long kb = norvo::bench::status_kb("VmRSS");
+  for (int i = 0; i < 40; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const long now_kb = norvo::bench::status_kb("VmRSS");
+    const bool still = now_kb > kb - 1024;
+    kb = now_kb;
+    if (still && i >= 3) break;
+  }
+  return kb;
+}
+
+// Resident memory after 100 large replies asked for at once, against the memory at rest before them:
+// once the program has rested (no command for kMemoryRest) and handed its free memory back, and once the
+// threads the burst started have ended and the second trim has followed (kThreadsGone). It runs first,
+// so that no memory another benchmark left weighs in.
+void BM_MemoryAfterConcurrentBurst(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  // The memory before: at rest after one large reply, its memory handed back and its threads gone.
+  call_dropping(f);
+  std::this_thread::sleep_for(kThreadsGone);
+  const long before_kb = settled_kb();
+  long peak_kb = before_kb, trimmed_kb = before_kb, after_kb = before_kb;
+  for (auto _ : state) {
+    std::vector<std::future<size_t>> calls;
+    for (int i = 0; i < 100; ++i) calls.push_back(std::async(std::launch::async, [&] { return call_dropping(f); }));
+    for (auto& c : calls)
+      if (c.get() < 1'000'000) std::abort();
+    const auto burst_end = std::chrono::steady_clock::now();
+    peak_kb = norvo::bench::status_kb("VmRSS");
+    std::this_thread::sleep_until(burst_end + kMemoryRest);
+    trimmed_kb = settled_kb();
+    std::this_thread::sleep_until(burst_end + kThreadsGone);
+    after_kb = settled_kb();
+  }
+  state.counters["before_MB"] = before_kb / 1024.0;
+  state.counters["right_after_MB"] = peak_kb / 1024.0;
+  state.counters["trimmed_MB"] = trimmed_kb / 1024.0;
+  state.counters["rested_MB"] = after_kb / 1024.0;
+  state.counters["ratio_rested_to_before"] = static_cast<double>(after_kb) / static_cast<double>(before_kb);
+}
+BENCHMARK(BM_MemoryAfterConcurrentBurst)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 double seconds_of(const Fixture& f, bool browser, int times) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < times; ++i)
@@ -94,25 +156,6 @@ void BM_LargeReplyBrowserAgainstPlain(benchmark::State& state) {
   state.counters["ratio_browser_to_plain"] = browser / plain;
 }
 BENCHMARK(BM_LargeReplyBrowserAgainstPlain)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-// One command (a large reply unless the service answers it otherwise) read as it comes and dropped, so
-// that the client holds none of it; gives its bytes.
-size_t call_dropping(const norvo::test::InProcessServer& s, const std::string& cmd = "schedule_view") {
-  norvo::test::RawConnection c(s.server->port());
-  const std::string body = R"({"cmd":")" + cmd + R"(","args":{}})";
-  if (!c.send_all("POST /ipc/norvo_call HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(s.server->port()) +
-                  "\r\nAuthorization: Bearer " + s.server->secret() +
-                  "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-                  std::to_string(body.size()) + "\r\n\r\n" + body))
-    return 0;
-  char piece[16 * 1024];
-  size_t got = 0;
-  while (true) {
-    const ssize_t n = recv(c.fd(), piece, sizeof piece, 0);
-    if (n <= 0) return got;
-    got += static_cast<size_t>(n);
-  }
-}
 
 double process_cpu_ms() {
   timespec t{};
@@ -192,47 +235,6 @@ void BM_MemoryAfterBurst(benchmark::State& state) {
   state.counters["ratio_after_to_before"] = static_cast<double>(after_kb) / static_cast<double>(before_kb);
 }
 BENCHMARK(BM_MemoryAfterBurst)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// The resident memory once it holds still (a trim of a heap this size takes a second or two).
-long settled_kb() {
-  long kb = norvo::bench::status_kb("VmRSS");
-  for (int i = 0; i < 40; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const long now_kb = norvo::bench::status_kb("VmRSS");
-    const bool still = now_kb > kb - 1024;
-    kb = now_kb;
-    if (still && i >= 3) break;
-  }
-  return kb;
-}
-
-// Resident memory after 100 large replies asked for at once, against the memory before them: once the
-// program has rested (no command for kMemoryRest) and handed its free memory back, and once the threads
-// the burst started have ended too (idle for kPoolKeepIdle).
-void BM_MemoryAfterConcurrentBurst(benchmark::State& state) {
-  Fixture f(static_cast<int>(state.range(0)));
-  call_dropping(f);
-  const long before_kb = norvo::bench::status_kb("VmRSS");
-  long peak_kb = before_kb, trimmed_kb = before_kb, after_kb = before_kb;
-  for (auto _ : state) {
-    std::vector<std::future<size_t>> calls;
-    for (int i = 0; i < 100; ++i) calls.push_back(std::async(std::launch::async, [&] { return call_dropping(f); }));
-    for (auto& c : calls)
-      if (c.get() < 1'000'000) std::abort();
-    const auto burst_end = std::chrono::steady_clock::now();
-    peak_kb = norvo::bench::status_kb("VmRSS");
-    std::this_thread::sleep_until(burst_end + kMemoryRest);
-    trimmed_kb = settled_kb();
-    std::this_thread::sleep_until(burst_end + kPoolKeepIdle + std::chrono::seconds(2));
-    after_kb = settled_kb();
-  }
-  state.counters["before_MB"] = before_kb / 1024.0;
-  state.counters["right_after_MB"] = peak_kb / 1024.0;
-  state.counters["trimmed_MB"] = trimmed_kb / 1024.0;
-  state.counters["rested_MB"] = after_kb / 1024.0;
-  state.counters["ratio_rested_to_before"] = static_cast<double>(after_kb) / static_cast<double>(before_kb);
-}
-BENCHMARK(BM_MemoryAfterConcurrentBurst)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Sends one command body as a page would, a piece at a time, stopping once it is answered; gives the
 // answer's status (0 on failure).
