@@ -20,9 +20,12 @@
 
 namespace norvo::app {
 
+// How long a thread of the pool waits for a task before it ends.
+inline constexpr std::chrono::seconds kPoolKeepIdle{30};
+
 class BlockingPool {
  public:
-  explicit BlockingPool(size_t max_threads, std::chrono::milliseconds keep_idle = std::chrono::seconds(30));
+  explicit BlockingPool(size_t max_threads, std::chrono::milliseconds keep_idle = kPoolKeepIdle);
   ~BlockingPool();
   BlockingPool(const BlockingPool&) = delete;
   BlockingPool& operator=(const BlockingPool&) = delete;

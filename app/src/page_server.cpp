@@ -22,7 +22,7 @@ namespace {
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-// A reply larger than this hands its memory back to the system once it is written.
+// A reply larger than this hands its memory back to the system once the program rests.
 constexpr size_t kLargeReply = 1u << 20;
 // Between two bytes of a request body.
 constexpr timeval kBodyReadTimeout{30, 0};
@@ -272,6 +272,8 @@ void PageServer::serve(Connection conn, const RequestHead& head) {
 }
 
 bool PageServer::serve_command(Served& s, const RequestHead& head, const std::string& name) {
+  // The program is busy from the body's first byte to the reply's last one: no memory goes back meanwhile.
+  const MemoryReturn::Call busy(memory_);
   // The body: what came with the head, then the rest from the socket, the buffer growing as bytes
   // arrive (never to the announced length before they do). What its tree will cost is known as it
   // comes: a body that would cost more than it may is refused at once, the rest of it unread.

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stop_token>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -33,7 +35,14 @@ struct ServicePort {
   std::shared_ptr<commands::SaveDialogPaths> saved_paths = std::make_shared<commands::SaveDialogPaths>();
 };
 
+// Commands the port answers itself, before the service: a command's name, its arguments and the exit's
+// stop give the command's value or error, or nothing when the name is not one of them. The program a user
+// runs has none; the program built for the tests adds its waiting commands (tests/tools/test_commands.hpp).
+using PortCommands = std::function<std::optional<Result<nlohmann::json>>(
+    const std::string& cmd, const nlohmann::json& args, std::stop_token stop)>;
+
 // Opens the service in the data folder with the launch record (the folder is created when missing).
-Result<ServicePort> open_service_port(const std::filesystem::path& data_folder, const p6::LaunchContext& launch);
+Result<ServicePort> open_service_port(const std::filesystem::path& data_folder, const p6::LaunchContext& launch,
+                                      PortCommands own_commands = {});
 
 }  // namespace norvo::app

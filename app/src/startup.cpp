@@ -356,7 +356,7 @@ void stop_serving(PageSide& page, InstanceGuard& guard, ServicePort& service) {
   page.server.stop();
 }
 
-int start_and_run(int argc, char** argv, const UpdateSettings& updates) {
+int start_and_run(int argc, char** argv, const UpdateSettings& updates, const PortCommands& own_commands) {
   // 1. The arguments, without the program path.
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
@@ -393,7 +393,7 @@ int start_and_run(int argc, char** argv, const UpdateSettings& updates) {
   // 7. Set-up: the service in the user's data folder, with a copy of the launch record.
   auto folder = data_folder(settings.config.identifier);
   if (!folder.ok()) return fail_running("Failed to setup app: " + folder.error().text());
-  auto service_r = open_service_port(*folder, p6::clone_launch_context(launch));
+  auto service_r = open_service_port(*folder, p6::clone_launch_context(launch), own_commands);
   if (!service_r.ok()) return fail_running("Failed to setup app: " + service_r.error().text());
   ServicePort service = std::move(service_r).value();
 
@@ -430,13 +430,13 @@ int start_and_run(int argc, char** argv, const UpdateSettings& updates) {
 
 }  // namespace
 
-int run_program(int argc, char** argv, const UpdateSettings& updates) {
+int run_program(int argc, char** argv, const UpdateSettings& updates, const PortCommands& own_commands) {
   // A few allocator arenas for all threads, so freed memory goes back (see the page server's trim).
   base::share_allocator_arenas();
   // A failure that arrives as an exception (the system refusing a thread or memory) ends the start like
   // any other failure to build or run the program.
   try {
-    return start_and_run(argc, argv, updates);
+    return start_and_run(argc, argv, updates, own_commands);
   } catch (const std::exception& e) {
     return fail_running(e.what());
   }

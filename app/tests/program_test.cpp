@@ -1,4 +1,5 @@
-// The real program, started with NORVO_UI=none in temporary folders.
+// The real program, started with NORVO_UI=none in temporary folders: the tests of calls that wait run the
+// program built for the tests, with its commands that only wait.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -21,7 +22,8 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     norvo = std::make_unique<Norvo>(home, std::vector<std::string>{},
-                                    std::map<std::string, std::string>{{"NORVO_TEST_COMMANDS", "1"}});
+                                    std::map<std::string, std::string>{{"NORVO_TEST_COMMANDS", "1"}}, "norvo",
+                                    NORVO_TEST_PROGRAM);
     auto i = norvo->wait_ready();
     ASSERT_TRUE(i) << norvo->process().stderr_text();
     inst = *i;
@@ -297,14 +299,29 @@ TEST_F(ProgramTest, AStartDuringALongExitKeepsItsInstanceFile) {
   norvo.reset();
 }
 
-TEST(ProgramStart, TestCommandsAreOffByDefault) {
-  TempHome home;
-  Norvo n(home);
-  auto inst = n.wait_ready();
-  ASSERT_TRUE(inst) << n.process().stderr_text();
-  auto [status, reply] = page_command(*inst, "norvo_call", {{"cmd", "test_sleep"}, {"args", {{"ms", 1}}}});
-  EXPECT_EQ(reply["error"], "unknown command 'test_sleep'");
-  EXPECT_EQ(n.stop(), 0);
+// The program a user runs has no test commands, whatever its environment says; the tests' program has
+// them only when asked.
+TEST(ProgramStart, OnlyTheTestsProgramTakesTestCommands) {
+  struct Case {
+    const char* name;
+    const char* program;
+    std::map<std::string, std::string> env;
+  };
+  const Case cases[] = {
+      {"the program a user runs, asked for them", NORVO_BINARY, {{"NORVO_TEST_COMMANDS", "1"}}},
+      {"the tests' program, not asked", NORVO_TEST_PROGRAM, {}},
+  };
+  for (const Case& c : cases) {
+    TempHome home;
+    Norvo n(home, {}, c.env, "norvo", c.program);
+    auto inst = n.wait_ready();
+    ASSERT_TRUE(inst) << c.name << ": " << n.process().stderr_text();
+    for (const char* cmd : {"test_sleep", "test_meet"}) {
+      auto [status, reply] = page_command(*inst, "norvo_call", {{"cmd", cmd}, {"args", {{"ms", 1}}}});
+      EXPECT_EQ(reply["error"], "unknown command '" + std::string(cmd) + "'") << c.name;
+    }
+    EXPECT_EQ(n.stop(), 0) << c.name;
+  }
 }
 
 TEST(ProgramStart, RegistrationModeOpensNoWindow) {

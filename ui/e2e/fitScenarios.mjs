@@ -24,24 +24,11 @@ const THEMES = ["p6-light", "p6-dark"];
 const MODULES = [...readFileSync(path.join(UI_DIR, "src", "catalogue", "modules.ts"), "utf8").matchAll(/^\s+id: "([a-z0-9-]+)"/gm)].map((m) => m[1]);
 const COSTED = "SCALE-4000";
 // The pages whose dates these scenarios hold to; on the others a broken date is noted.
-const OWN_PAGES = [
-  "project-overview", "progress-forecasting", "schedule-risk", "simulation-history", "cost-risk", "turnaround-simulator",
-  "risk-register", "delay-impact", "resource-optimization", "schedule-explorer", "scenario-manager", "project-simulator",
-  "monte-carlo", "schedule-compression", "calendar-simulator", "productivity-simulator", "schedule-health", "critical-path",
-  "schedule-comparison", "change-detective",
-];
+const OWN_PAGES = MODULES;
 // The pages whose layout the every-page check holds to, on the export with hyphenated IDs: no box that
 // needs a sideways scrollbar to show its columns, fields or buttons, no control cut or lying on another,
-// no ID drawn across lines; "topbar" holds the top bar too. On the pages left out each fault is noted
-// (today Resource Optimization, the Calendar and Productivity Simulators, and the top bar with a long
-// project name at 1100).
-const LAID_OUT = [
-  "project-overview", "schedule-explorer", "scenario-manager", "project-simulator", "monte-carlo", "delay-impact",
-  "schedule-compression", "weather-impact", "procurement-risk", "schedule-health", "critical-path", "schedule-comparison",
-  "change-detective", "baseline-manager", "risk-register", "schedule-risk", "cost-risk", "progress-forecasting", "recovery-plan",
-  "turnaround-simulator", "emergent-work", "workforce-shift", "production-loss", "portfolio-simulator", "cross-project",
-  "shared-resources", "ai-assistant", "simulation-history", "reports-export", "p6-connection", "settings", "future-roadmap",
-];
+// no ID drawn across lines; "topbar" holds the top bar too. On a page left out each fault is noted.
+const LAID_OUT = [...MODULES, "topbar"];
 // A small Monte Carlo run: the page's settings with no rules and no register.
 const SMALL_RUN = { iterations: 40, rules: [], estimates: [], useRegister: false, mitigated: false, riskIds: null, scenarioId: null, target: null };
 

@@ -134,13 +134,15 @@ class Process {
   fs::path stderr_file_;
 };
 
-// The program, started with the temporary home.
+// The program, started with the temporary home: the program a user runs (NORVO_BINARY), or the program
+// built for the tests (NORVO_TEST_PROGRAM), which also takes the tests' update settings and commands from
+// its environment.
 class Norvo {
  public:
   Norvo(const TempHome& home, std::vector<std::string> args = {}, std::map<std::string, std::string> env = {},
-        const std::string& log_name = "norvo")
+        const std::string& log_name = "norvo", const std::string& program = NORVO_BINARY)
       : home_(home),
-        proc_(argv_of(args), env_of(home, env), {"DISPLAY", "WAYLAND_DISPLAY", "NORVO_PORT"},
+        proc_(argv_of(args, program), env_of(home, env), {"DISPLAY", "WAYLAND_DISPLAY", "NORVO_PORT"},
               home.root / (log_name + ".log")) {}
 
   Process& process() { return proc_; }
@@ -162,8 +164,8 @@ class Norvo {
     return proc_.wait_exit(timeout);
   }
 
-  static std::vector<std::string> argv_of(std::vector<std::string> args) {
-    args.insert(args.begin(), NORVO_BINARY);
+  static std::vector<std::string> argv_of(std::vector<std::string> args, const std::string& program) {
+    args.insert(args.begin(), program);
     return args;
   }
   static std::map<std::string, std::string> env_of(const TempHome& home, std::map<std::string, std::string> env) {

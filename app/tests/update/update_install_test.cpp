@@ -26,7 +26,7 @@ class UpdateInstallTest : public ::testing::Test {
     tool.emplace(home.root / "keys");
     ASSERT_TRUE(tool->ok());
     fs::create_directories(home.root / "bin");
-    fs::copy_file(NORVO_UPDATE_TEST_PROGRAM, copy);
+    fs::copy_file(NORVO_TEST_PROGRAM, copy);
     original = test_support::read_file_bytes(copy);
     // The package records how it was started, then becomes the built program with those arguments.
     const std::string started = (home.root / "started.txt").string();
