@@ -10,17 +10,12 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 import { UI_DIR } from "./harness.mjs";
 import { farDatesExport, FAR_PROJECT } from "./farDatesExport.mjs";
-import { resourcedExport } from "./smallWindowExport.mjs";
+import { costAssignments, resourcedExport } from "./smallWindowExport.mjs";
 import { exportIds, hyphenIdsExport, HYPHEN_PROJECT } from "./hyphenIdsExport.mjs";
 import { brokenTexts, cutControls, sidewaysBoxes } from "./panelFit.mjs";
-import { importFile, invoke, notice, workFile } from "./steps.mjs";
+import { atEverySize } from "./sizes.mjs";
+import { importFile, invoke, jobEnd, notice, settled, workFile } from "./steps.mjs";
 
-const SIZES = [
-  [1100, 700],
-  [1440, 900],
-  [1920, 1080],
-];
-const THEMES = ["p6-light", "p6-dark"];
 const MODULES = [...readFileSync(path.join(UI_DIR, "src", "catalogue", "modules.ts"), "utf8").matchAll(/^\s+id: "([a-z0-9-]+)"/gm)].map((m) => m[1]);
 const COSTED = "SCALE-4000";
 // The pages whose dates these scenarios hold to; on the others a broken date is noted.
@@ -35,23 +30,7 @@ const SMALL_RUN = { iterations: 40, rules: [], estimates: [], useRegister: false
 /** The resourced export with budgeted costs on every assignment, so that earned value is measured in money. */
 function costedExport() {
   const lines = readFileSync(resourcedExport({ name: "fit-resources-4000.xer" }), "utf8").split("\r\n");
-  const at = lines.indexOf("%T\tTASKRSRC");
-  const fields = lines[at + 1].split("\t").slice(1);
-  const target = fields.indexOf("target_qty");
-  const remain = fields.indexOf("remain_qty");
-  lines[at + 1] += "\ttarget_cost\tremain_cost";
-  for (let i = at + 2; lines[i]?.startsWith("%R"); i++) {
-    const cells = lines[i].split("\t").slice(1);
-    lines[i] += `\t${(Number(cells[target]) * 255).toFixed(2)}\t${(Number(cells[remain]) * 255).toFixed(2)}`;
-  }
-  return workFile("fit-costed-4000.xer", lines.join("\r\n"));
-}
-
-/** Waits until the page shows its header and nothing says it is loading. */
-async function settled(page) {
-  await page.locator(".page-header h1").first().waitFor({ timeout: 30000 });
-  await page.waitForFunction(() => !document.querySelector("main.page .loading"), null, { timeout: 60000 });
-  await page.waitForTimeout(300);
+  return workFile("fit-costed-4000.xer", costAssignments(lines, 255).join("\r\n"));
 }
 
 /** The page's height in screens of its scrolling area. */
@@ -128,26 +107,12 @@ const brokenDates = (page, noted = NOTED) =>
     return { found, elsewhere };
   }, noted);
 
-/** Runs `check` at every size in both themes and answers what it found at each, by size and theme. */
-async function atEverySize(page, check) {
-  const seen = [];
-  for (const [width, height] of SIZES)
-    for (const theme of THEMES) {
-      await page.setViewportSize({ width, height });
-      await page.evaluate((t) => document.documentElement.setAttribute("data-theme", t), theme);
-      // The cards refit when their width changes: a frame or two.
-      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-      seen.push({ at: `${width}×${height} ${theme}`, ...(await check()) });
-    }
-  await page.evaluate(() => document.documentElement.setAttribute("data-theme", "p6-light"));
-  return seen;
-}
-
 /**
  * The cards and dates of the page at every size: no value outside its card, no date broken (but those
  * `noted` selects, which are written out).
  */
 async function assertFitsEverywhere(page, where, noted = NOTED) {
+  // The cards refit when their width changes: the two frames the loop waits.
   const seen = await atEverySize(page, async () => ({ ...(await cardFigures(page)), broken: await brokenDates(page, noted) }));
   const elsewhere = new Set();
   for (const s of seen) {
@@ -189,15 +154,6 @@ function assertRoundMonths(indexes, where) {
   for (let k = 1; k < indexes.length; k++) assert.equal(indexes[k] - indexes[k - 1], step, `${where}: uneven steps`);
   for (const i of indexes) assert.equal(i % step, 0, `${where}: a label off the ${step}-month grid`);
   return step;
-}
-
-/** Waits for a Monte Carlo job to end; answers its state. */
-async function jobEnd(page, jobId) {
-  for (;;) {
-    const s = await invoke(page, "mc_status", { jobId });
-    if (s.state !== "running" && s.state !== "queued") return s.state;
-    await page.waitForTimeout(100);
-  }
 }
 
 /** The lines of every cell of a table as drawn, the most of any cell. */

@@ -4,7 +4,7 @@
 // export with budgeted costs on every assignment, so that the pages that load resources, earn value
 // in money or price a plan have their figures; `exportIds` reads back every ID it holds.
 import { readFileSync } from "node:fs";
-import { resourcedExport } from "./smallWindowExport.mjs";
+import { costAssignments, resourcedExport } from "./smallWindowExport.mjs";
 import { workFile } from "./steps.mjs";
 
 export const HYPHEN_PROJECT = "NRV-TA-2024-U2-RV3";
@@ -36,16 +36,7 @@ export function hyphenIdsExport({ name = "hyphen-ids-4000.xer" } = {}) {
   });
   rewriteTable(lines, "RSRC", (cells, f, k) => (cells[f("rsrc_short_name")] = `CRW-${DISCIPLINES[k % DISCIPLINES.length]}-${String(k + 1).padStart(3, "0")}`));
   // Budgeted costs on every assignment: 255 a unit.
-  const at = lines.indexOf("%T\tTASKRSRC");
-  const fields = lines[at + 1].split("\t").slice(1);
-  const target = fields.indexOf("target_qty");
-  const remain = fields.indexOf("remain_qty");
-  lines[at + 1] += "\ttarget_cost\tremain_cost";
-  for (let i = at + 2; lines[i]?.startsWith("%R"); i++) {
-    const cells = lines[i].split("\t").slice(1);
-    lines[i] += `\t${(Number(cells[target]) * 255).toFixed(2)}\t${(Number(cells[remain]) * 255).toFixed(2)}`;
-  }
-  return workFile(name, lines.join("\r\n"));
+  return workFile(name, costAssignments(lines, 255).join("\r\n"));
 }
 
 /** Every project, activity, WBS and resource ID of an export, those with a hyphen first. */

@@ -7,14 +7,8 @@
 import assert from "node:assert/strict";
 import { exportIds, hyphenIdsExport, HYPHEN_PROJECT } from "./hyphenIdsExport.mjs";
 import { brokenTexts, cutControls, sidewaysBoxes } from "./panelFit.mjs";
-import { importFile, invoke, notice } from "./steps.mjs";
-
-const SIZES = [
-  [1100, 700],
-  [1440, 900],
-  [1920, 1080],
-];
-const THEMES = ["p6-light", "p6-dark"];
+import { atEverySize, SIZES, THEMES } from "./sizes.mjs";
+import { importFile, invoke, jobEnd, notice, settled } from "./steps.mjs";
 
 let exported = null;
 /** The generated export and its IDs, written once per run. */
@@ -42,12 +36,8 @@ export async function selectHyphenProject(page, open) {
   return { selection, ids };
 }
 
-/** Waits until the page shows its header and nothing says it is loading. */
-async function settled(page) {
-  await page.locator(".page-header h1").first().waitFor({ timeout: 30000 });
-  await page.waitForFunction(() => !document.querySelector("main.page .loading"), null, { timeout: 120000 });
-  await page.waitForTimeout(300);
-}
+// How long a page may say it is loading: the analyses of 4,000 activities take their time.
+const SETTLED = { loading: 120000 };
 
 /**
  * The table of the page that needs the most of the room its box gives it: the narrowest it can be drawn
@@ -76,22 +66,20 @@ const neediestTable = (page) =>
  * neediest table.
  */
 export async function assertLaidOut(page, where, ids) {
-  const faults = [];
-  const needs = [];
-  // Drawn as it is at each size: the sizes take their turns, the themes within them.
-  for (const [width, height] of SIZES)
-    for (const theme of THEMES) {
-      await page.setViewportSize({ width, height });
-      await page.evaluate((t) => document.documentElement.setAttribute("data-theme", t), theme);
-      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-      const at = `${width}×${height} ${theme}`;
-      for (const b of await sidewaysBoxes(page, "main.page")) faults.push(`${at}: ${b.where} is ${b.box} px for ${b.content} px`);
-      for (const c of await cutControls(page, "main.page")) faults.push(`${at}: ${c}`);
-      for (const t of await brokenTexts(page, ids)) faults.push(`${at}: ${t}`);
-      if (theme === THEMES[0]) needs.push({ at: `${width}`, ...(await neediestTable(page)) });
-    }
-  await page.evaluate(() => document.documentElement.setAttribute("data-theme", "p6-light"));
-  await page.setViewportSize({ width: 1100, height: 700 });
+  const seen = await atEverySize(
+    page,
+    async ({ at, width, theme }) => ({
+      faults: [
+        ...(await sidewaysBoxes(page, "main.page")).map((b) => `${at}: ${b.where} is ${b.box} px for ${b.content} px`),
+        ...(await cutControls(page, "main.page")).map((c) => `${at}: ${c}`),
+        ...(await brokenTexts(page, ids)).map((t) => `${at}: ${t}`),
+      ],
+      need: theme === THEMES[0] ? { at: `${width}`, ...(await neediestTable(page)) } : null,
+    }),
+    { restore: SIZES[0] },
+  );
+  const faults = seen.flatMap((s) => s.faults);
+  const needs = seen.flatMap((s) => (s.need ? [s.need] : []));
   assert.deepEqual(faults, [], `${where}:\n${faults.join("\n")}`);
   const tables = needs.filter((w) => w.room > 0);
   console.log(`# ${where}: ${tables.length ? `the neediest table at its least over its room ${tables.map((w) => `${w.at}: ${w.least}/${w.room} px`).join(", ")}; ` : ""}no box sideways, no control cut, no ID broken`);
@@ -101,17 +89,8 @@ export async function assertLaidOut(page, where, ids) {
 async function openPage(page, open, hash) {
   const { selection, ids } = await selectHyphenProject(page, open);
   await open(page, hash);
-  await settled(page);
+  await settled(page, SETTLED);
   return { selection, ids };
-}
-
-/** Waits for a Monte Carlo job to end; answers its state. */
-async function jobEnd(page, jobId) {
-  for (;;) {
-    const s = await invoke(page, "mc_status", { jobId });
-    if (s.state !== "running" && s.state !== "queued") return s.state;
-    await page.waitForTimeout(100);
-  }
 }
 
 export const layoutBScenarios = {
@@ -122,7 +101,7 @@ export const layoutBScenarios = {
     await page.getByText("Total float distribution").waitFor({ timeout: 60000 });
     await assertLaidOut(page, "Project Overview", ids);
     await open(page, "#/schedule-health");
-    await settled(page);
+    await settled(page, SETTLED);
     await page.locator(".drill-table").waitFor({ timeout: 60000 });
     await assertLaidOut(page, "Schedule Health", ids);
     // The drill-through beside the checks where the page gives it room for its columns, else below them.
@@ -133,7 +112,7 @@ export const layoutBScenarios = {
     }
     await open(page, `#/progress-forecasting?compare=ds:${selection.datasetId}:${selection.projectId}`);
     await page.locator(".stat-card", { hasText: "BAC" }).waitFor({ timeout: 60000 });
-    await settled(page);
+    await settled(page, SETTLED);
     await assertLaidOut(page, "Progress and Forecasting", ids);
   },
 
@@ -143,19 +122,19 @@ export const layoutBScenarios = {
     const { selection, ids } = await openPage(page, open, "#/monte-carlo");
     await invoke(page, "mc_config_set", { ...selection, config: { iterations: 200, seed: 7 } });
     await page.reload();
-    await settled(page);
+    await settled(page, SETTLED);
     await assertLaidOut(page, "Monte Carlo before a run", ids);
     await page.getByRole("button", { name: "Run simulation" }).click();
     await page.getByTestId("mc-cards").waitFor({ timeout: 120000 });
-    await settled(page);
+    await settled(page, SETTLED);
     await assertLaidOut(page, "Monte Carlo after a run", ids);
     await open(page, "#/cost-risk");
-    await settled(page);
+    await settled(page, SETTLED);
     await assertLaidOut(page, "Cost Risk before a run", ids);
     await page.getByRole("button", { name: "Run cost & schedule simulation" }).click();
     await page.getByRole("button", { name: "Run cost & schedule simulation" }).waitFor({ timeout: 120000 });
     await page.waitForFunction(() => !document.querySelector("main.page .mc-progress-track"), null, { timeout: 120000 });
-    await settled(page);
+    await settled(page, SETTLED);
     await assertLaidOut(page, "Cost Risk after a run", ids);
   },
 
@@ -177,18 +156,18 @@ export const layoutBScenarios = {
     await page.getByRole("button", { name: "Run before vs after response" }).click();
     await notice(page, "Ran the simulation");
     await page.getByTestId("sr-side-by-side").waitFor({ timeout: 30000 });
-    await settled(page);
+    await settled(page, SETTLED);
     await assertLaidOut(page, "Schedule Risk after before vs after", ids);
     // "When" is the stored time's first 16 characters.
     const stored = (await invoke(page, "mc_runs", selection)).map((r) => r.createdAt.slice(0, 16));
     const when = await page.getByTestId("sr-runs").locator("tbody tr:not(.spacer) td:nth-child(3)").allTextContents();
     assert.deepEqual(when, stored.slice(0, when.length));
     await open(page, "#/simulation-history");
-    await settled(page);
+    await settled(page, SETTLED);
     await assertLaidOut(page, "Simulation History before a validation", ids);
     await page.getByRole("button", { name: "Validate CPM engine on this project" }).click();
     await page.getByRole("heading", { name: /^CPM reconciliation — run #\d+$/ }).waitFor({ timeout: 120000 });
-    await settled(page);
+    await settled(page, SETTLED);
     await assertLaidOut(page, "Simulation History after a validation", ids);
   },
 
@@ -202,7 +181,7 @@ export const layoutBScenarios = {
     await page.getByRole("button", { name: "Simulate outage" }).click();
     await page.getByTestId("turnaround-cards").waitFor({ timeout: 120000 });
     await page.getByTestId("shift-table").waitFor();
-    await settled(page);
+    await settled(page, SETTLED);
     await assertLaidOut(page, "Turnaround Simulator after a run", ids);
     // A shift's milestones: the first three on the cell's one line and a count of the others, which
     // lists them all below the table.
@@ -219,12 +198,12 @@ export const layoutBScenarios = {
     await assertLaidOut(page, "Turnaround Simulator with a shift's milestones listed", ids);
     console.log(`# the busiest shift: 3 milestones shown and ${more} more, all ${more + 3} listed below the table`);
     await open(page, "#/schedule-compression");
-    await settled(page);
+    await settled(page, SETTLED);
     await page.getByText("Set a goal and press Compress").waitFor({ timeout: 60000 });
     await assertLaidOut(page, "Schedule Compression before compressing", ids);
     await page.getByRole("button", { name: "Compress" }).click();
     await page.getByTestId("compression-actions").waitFor({ timeout: 120000 });
-    await settled(page);
+    await settled(page, SETTLED);
     await assertLaidOut(page, "Schedule Compression after compressing", ids);
   },
 
@@ -238,14 +217,14 @@ export const layoutBScenarios = {
       await page.getByRole("button", { name: "Create baseline from current schedule" }).click();
       await notice(page, "Baseline created.");
     }
-    await settled(page);
+    await settled(page, SETTLED);
     await assertLaidOut(page, "Baseline Manager with three baselines", ids);
     // "Created" is the stored time.
     const versions = await invoke(page, "versions", selection);
     const created = await page.getByRole("table", { name: "Baselines" }).locator("tbody tr td:nth-child(5)").allTextContents();
     assert.deepEqual(created, versions.baselines.map((b) => `${b.baseline.createdAt}${b.baseline.createdBy ?? ""}`));
     // A row's five actions lie on two lines at most at any size.
-    for (const [width, height] of SIZES) {
+    for (const { width, height } of SIZES) {
       await page.setViewportSize({ width, height });
       const deepest = await page.locator(".baseline-actions").evaluateAll((rows) =>
         Math.max(...rows.map((r) => new Set([...r.children].map((b) => Math.round(b.getBoundingClientRect().top))).size)),

@@ -10,18 +10,12 @@
 // are pixel counts and ratios of positions, never times.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { brokenTexts, cutControls, sidewaysBoxes } from "./panelFit.mjs";
+import { brokenTexts, cutControls, diagramLabels, sidewaysBoxes } from "./panelFit.mjs";
 import { EPPM_SIGN_IN, startFakeEppm } from "./liveScenarios.mjs";
 import { NEAR_CODES, trustExport } from "./trustScenarios.mjs";
 import { largeExport } from "./largeExport.mjs";
-import { freshCopy, importFile, invoke, notice, workFile } from "./steps.mjs";
-
-const SIZES = [
-  [1100, 700],
-  [1440, 900],
-  [1920, 1080],
-];
-const THEMES = ["p6-light", "p6-dark"];
+import { atEverySize, frames, SIZES } from "./sizes.mjs";
+import { freshCopy, importFile, invoke, notice, settled, workFile } from "./steps.mjs";
 
 // Projects whose IDs are 18 characters with four hyphens, as real P6 IDs can be: one in two versions
 // (its near-critical activities' IDs long too), one imported twice unchanged, one read live from EPPM.
@@ -36,31 +30,10 @@ function longProjectExport(id, { name, slip = 0 } = {}) {
   return workFile(name, text);
 }
 
-/** Waits until the page shows its header and nothing says it is loading. */
-async function settled(page) {
-  await page.locator(".page-header h1").first().waitFor({ timeout: 30000 });
-  await page.waitForFunction(() => !document.querySelector("main.page .loading"), null, { timeout: 60000 });
-  await page.waitForTimeout(200);
-}
-
-const frames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-
-/** Runs `check` at every size in both themes; answers what it found, each with where. */
-async function atEverySize(page, check) {
-  const seen = [];
-  for (const [width, height] of SIZES)
-    for (const theme of THEMES) {
-      await page.setViewportSize({ width, height });
-      await page.evaluate((t) => document.documentElement.setAttribute("data-theme", t), theme);
-      await frames(page);
-      await page.waitForTimeout(60);
-      seen.push({ at: `${width}×${height} ${theme}`, width, theme, ...(await check(width, theme)) });
-    }
-  await page.setViewportSize({ width: 1100, height: 700 });
-  await page.evaluate(() => document.documentElement.setAttribute("data-theme", "p6-light"));
-  await frames(page);
-  return seen;
-}
+// Each view checked 60 ms after its refit; the page back at 1100×700 after the views.
+const VIEWS = { wait: 60, restore: SIZES[0] };
+// What a settled page waits past its loading.
+const SETTLED = { pause: 200 };
 
 /** The page's boxes, controls and IDs as drawn: each fault a short text. */
 async function layoutFaults(page) {
@@ -73,7 +46,7 @@ async function layoutFaults(page) {
 
 /** Checks the page at every size in both themes; answers the views seen. `more` adds faults of its own. */
 async function assertLaidOut(page, where, more = async () => []) {
-  const seen = await atEverySize(page, async (width, theme) => ({ faults: [...(await layoutFaults(page)), ...(await more(width, theme))] }));
+  const seen = await atEverySize(page, async ({ width, theme }) => ({ faults: [...(await layoutFaults(page)), ...(await more(width, theme))] }), VIEWS);
   const faults = seen.flatMap((s) => s.faults.map((f) => `${s.at}: ${f}`));
   assert.deepEqual(faults, [], `${where}:\n${faults.join("\n")}`);
   console.log(`# ${where}: ${seen.length} views, no box scrolled sideways, no control cut, no ID broken`);
@@ -107,7 +80,7 @@ async function openProject(page, open, hash, shortName) {
     await page.reload();
   }
   await page.locator(".project-button", { hasText: shortName }).waitFor({ timeout: 30000 });
-  await settled(page);
+  await settled(page, SETTLED);
 }
 
 /** Each card's sub-text that runs past its card's inner edge. */
@@ -157,23 +130,6 @@ const topBarFigures = (page) =>
     const valueCut = ctx.measureText(select.options[select.selectedIndex].text).width + parseFloat(style.paddingLeft) + parseFloat(style.paddingRight) + 20 - select.getBoundingClientRect().width;
     if (valueCut > 0.5) faults.push(`the Scenario select's value is cut by ${valueCut.toFixed(1)} px`);
     return { faults, namePx: Math.round(shown.getBoundingClientRect().width), barPx: Math.round(bar.getBoundingClientRect().height) };
-  });
-
-/** The label rows of the logic diagram as drawn: each row's texts with their edges, in the column's px. */
-const diagramLabels = (page) =>
-  page.locator(".logic-labels").evaluate((svg) => {
-    const box = svg.getBoundingClientRect();
-    const rows = [...svg.querySelectorAll("g.diagram-label")].map((g) =>
-      [...g.querySelectorAll("text")]
-        .filter((t) => t.textContent !== "")
-        .map((t) => {
-          const range = document.createRange();
-          range.selectNodeContents(t);
-          const r = range.getBoundingClientRect();
-          return { text: t.textContent, left: r.left - box.left, right: r.right - box.left };
-        }),
-    );
-    return { width: box.width, view: svg.parentElement.clientWidth, rows };
   });
 
 /** The diagram's labels at its top (months and years) that the label column covers in part. */
@@ -241,7 +197,7 @@ export const layoutCScenarios = {
       const seen = await atEverySize(page, async () => {
         const bar = await topBarFigures(page);
         return { ...bar, faults: [...bar.faults, ...(await cutControls(page, ".topbar")), ...(await sidewaysBoxes(page, ".topbar")).map((b) => `${b.where} shows ${b.box} of ${b.content} px`), ...(await brokenTexts(page, IDS))] };
-      });
+      }, VIEWS);
       const faults = seen.flatMap((s) => s.faults.map((f) => `${s.at}: ${f}`));
       assert.deepEqual(faults, [], `the top bar with a live source:\n${faults.join("\n")}`);
       console.log(`# the top bar with a live source: ${seen.map((s) => `${s.at} name ${s.namePx} px, bar ${s.barPx} px high`).join("; ")}`);
@@ -353,7 +309,7 @@ export const layoutCScenarios = {
     await assertLaidOut(page, "Schedule Comparison's Gantt");
     await open(page, "#/change-detective");
     await page.locator(".stat-card", { has: page.locator(".eyebrow", { hasText: /^Changes$/ }) }).waitFor({ timeout: 60000 });
-    await settled(page);
+    await settled(page, SETTLED);
     await assertLaidOut(page, "Change Detective");
     await page.getByLabel("Impact").selectOption("high");
     await assertLaidOut(page, "Change Detective on its high-impact changes");
@@ -387,7 +343,7 @@ export const layoutCScenarios = {
         edits: [{ id: `e${days}`, enabled: true, op: "duration", activity: "P1EWCC-CRIT-1000", mode: "delta", value: days }],
       });
     await page.reload();
-    await settled(page);
+    await settled(page, SETTLED);
     const stored = async () => {
       const list = await invoke(page, "scenario_list", selection);
       const shown = await page.locator("table.sc-table").first().locator("tbody tr").evaluateAll((rows) =>
@@ -421,7 +377,7 @@ export const layoutCScenarios = {
     await assertLaidOut(page, "Recovery Plan after generating plans");
 
     await open(page, "#/risk-register");
-    await settled(page);
+    await settled(page, SETTLED);
     await assertLaidOut(page, "Risk Register");
     await page.getByRole("button", { name: "New risk" }).click();
     await page.getByPlaceholder("e.g. Late delivery of switchgear").fill("Late delivery of the unit 3 heat exchanger bundles");
@@ -439,7 +395,7 @@ export const layoutCScenarios = {
     await assertLaidOut(page, "Risk Register with a risk");
 
     await open(page, "#/settings");
-    await settled(page);
+    await settled(page, SETTLED);
     await assertLaidOut(page, "Settings");
   },
 };

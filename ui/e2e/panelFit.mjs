@@ -1,7 +1,8 @@
 // What the layout scenarios measure on a page as drawn: boxes whose content is wider than the box
 // (so that only a sideways scrollbar shows a column, a field or a button is there), controls cut by
 // the box around them or lying on each other, and identifiers drawn across lines. Each finding is a
-// short text naming where it stands, so a failing assertion says what to look at.
+// short text naming where it stands, so a failing assertion says what to look at. Beside them, the
+// logic diagram's label rows as drawn, for the scenarios that check them.
 
 // The charts whose time axis scrolls sideways by design: the explorer's and the comparison's Gantt
 // and the critical-path diagram.
@@ -136,3 +137,24 @@ export const brokenTexts = (page, texts) =>
     }
     return found;
   }, texts);
+
+/**
+ * The texts of each label row of the logic diagram as drawn: their text and their left and right edges,
+ * in the label column's px; with the column's width and that of the diagram's view.
+ */
+export const diagramLabels = (page) =>
+  page.locator(".logic-labels").evaluate((svg) => {
+    const box = svg.getBoundingClientRect();
+    const rows = [...svg.querySelectorAll("g.diagram-label")].map((g) =>
+      [...g.querySelectorAll("text")]
+        .filter((t) => t.textContent !== "")
+        .map((t) => {
+          const range = document.createRange();
+          range.selectNodeContents(t);
+          const r = range.getBoundingClientRect();
+          const b = r.width > 0 ? r : t.getBoundingClientRect();
+          return { text: t.textContent, left: b.left - box.left, right: b.right - box.left };
+        }),
+    );
+    return { width: box.width, view: svg.parentElement.clientWidth, rows };
+  });

@@ -42,3 +42,17 @@ export function resourcedExport({ resources = 147, name = "small-window-4000.xer
   writeFileSync(file, `${text.slice(0, end)}${rows.join("\r\n")}\r\n%E\r\n`);
   return file;
 }
+
+/** Puts budgeted costs on every assignment of an export's lines, `perUnit` a unit; answers the lines. */
+export function costAssignments(lines, perUnit = 255) {
+  const at = lines.indexOf("%T\tTASKRSRC");
+  const fields = lines[at + 1].split("\t").slice(1);
+  const target = fields.indexOf("target_qty");
+  const remain = fields.indexOf("remain_qty");
+  lines[at + 1] += "\ttarget_cost\tremain_cost";
+  for (let i = at + 2; lines[i]?.startsWith("%R"); i++) {
+    const cells = lines[i].split("\t").slice(1);
+    lines[i] += `\t${(Number(cells[target]) * perUnit).toFixed(2)}\t${(Number(cells[remain]) * perUnit).toFixed(2)}`;
+  }
+  return lines;
+}

@@ -7,7 +7,7 @@ import { mkdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { UI_DIR } from "./harness.mjs";
 import { resourcedExport } from "./smallWindowExport.mjs";
-import { commandReply, importFile, invoke, notice } from "./steps.mjs";
+import { commandReply, importFile, invoke, notice, settled } from "./steps.mjs";
 
 const RESULTS = path.join(UI_DIR, "test-results", "small-window");
 const MODULES = [...readFileSync(path.join(UI_DIR, "src", "catalogue", "modules.ts"), "utf8").matchAll(/^\s+id: "([a-z0-9-]+)"/gm)].map((m) => m[1]);
@@ -19,13 +19,6 @@ async function keep(page, name) {
 
 /** The page's height in screens of its scrolling area. */
 const screens = (page) => page.locator("main.page").evaluate((el) => el.scrollHeight / el.clientHeight);
-
-/** Waits until the page shows its header and nothing says it is loading. */
-async function settled(page) {
-  await page.locator(".page-header h1").first().waitFor({ timeout: 30000 });
-  await page.waitForFunction(() => !document.querySelector("main.page .loading"), null, { timeout: 60000 });
-  await page.waitForTimeout(300);
-}
 
 /**
  * Every control of the page that cannot be seen whole: one cut off by a box that hides its overflow,

@@ -1,5 +1,6 @@
 // Small steps the browser scenarios share: the notice bar, importing through the top bar, downloads,
-// the page's commands as sent and as a script calls them, and files of the scenarios' own.
+// the page's commands as sent and as a script calls them, waiting for a page or a job, and files of
+// the scenarios' own.
 import assert from "node:assert/strict";
 import { readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
@@ -57,6 +58,25 @@ export async function commandReply(page, name, click) {
 
 /** One command of the service, called from the page through its bridge. */
 export const invoke = (page, cmd, args = {}) => page.evaluate(([c, a]) => window.__NORVO__.invoke("norvo_call", { cmd: c, args: a }), [cmd, args]);
+
+/**
+ * Waits until the page shows its header and nothing says it is loading (for `loading` ms at the most),
+ * then `pause` ms more.
+ */
+export async function settled(page, { loading = 60000, pause = 300 } = {}) {
+  await page.locator(".page-header h1").first().waitFor({ timeout: 30000 });
+  await page.waitForFunction(() => !document.querySelector("main.page .loading"), null, { timeout: loading });
+  await page.waitForTimeout(pause);
+}
+
+/** Waits for a Monte Carlo job to end; answers its state. */
+export async function jobEnd(page, jobId) {
+  for (;;) {
+    const s = await invoke(page, "mc_status", { jobId });
+    if (s.state !== "running" && s.state !== "queued") return s.state;
+    await page.waitForTimeout(100);
+  }
+}
 
 /** Deletes every dataset of the store. */
 export async function deleteDatasets(page) {

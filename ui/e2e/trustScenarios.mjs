@@ -13,15 +13,11 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { UI_DIR } from "./harness.mjs";
 import { FAR_PROJECT, farDatesExport } from "./farDatesExport.mjs";
+import { diagramLabels } from "./panelFit.mjs";
+import { atEverySize, frames, SIZES } from "./sizes.mjs";
 import { importFile, workFile } from "./steps.mjs";
 
 const RESULTS = path.join(UI_DIR, "test-results", "trust");
-const SIZES = [
-  { width: 1100, height: 700 },
-  { width: 1440, height: 900 },
-  { width: 1920, height: 1080 },
-];
-const THEMES = ["p6-light", "p6-dark"];
 const figures = {};
 
 function record(name, value) {
@@ -93,29 +89,6 @@ export function trustExport({ name = "trust-53.xer", slip = 0 } = {}) {
   return workFile(name, `${out.join("\r\n")}\r\n`);
 }
 
-/**
- * A page in a browser context of its own at this size and theme, with the selection of `page`: no
- * style sheet of a page opened before is in it. Answers the page and a function that closes it and
- * asserts that the page raised no error.
- */
-async function freshPage(page, size, theme) {
-  const selection = await page.evaluate(() => localStorage.getItem("norvo.selection"));
-  const context = await page.context().browser().newContext({ viewport: size });
-  await context.addCookies(await page.context().cookies());
-  await context.addInitScript(([sel, th]) => {
-    if (sel) localStorage.setItem("norvo.selection", sel);
-    localStorage.setItem("norvo.theme", JSON.stringify(th));
-  }, [selection, theme]);
-  const fresh = await context.newPage();
-  const errors = [];
-  fresh.on("pageerror", (e) => errors.push(e.message));
-  const close = async () => {
-    await context.close();
-    assert.deepEqual(errors, [], "errors on the page");
-  };
-  return { fresh, close };
-}
-
 let imported = false;
 /** Imports the generated project once in a run; it becomes the selection. */
 async function selectTrustProject(page, open, hash) {
@@ -125,17 +98,8 @@ async function selectTrustProject(page, open, hash) {
   imported = true;
 }
 
-const where = (size, theme) => `${size.width}×${size.height} ${theme}`;
-
 /** Runs `check(fresh, at, size, theme)` on a fresh page at every size in both themes. */
-async function everySizeAndTheme(page, check) {
-  for (const size of SIZES)
-    for (const theme of THEMES) {
-      const { fresh, close } = await freshPage(page, size, theme);
-      await check(fresh, where(size, theme), size, theme);
-      await close();
-    }
-}
+const everySizeAndTheme = (page, check) => atEverySize(page, ({ page: fresh, at, size, theme }) => check(fresh, at, size, theme), { fresh: true });
 
 async function keep(page, name) {
   mkdirSync(RESULTS, { recursive: true });
@@ -213,7 +177,7 @@ const ganttIds = async (page) => {
   let codePx = 0;
   for (const to of ["top", "bottom"]) {
     await scroll.evaluate((el, where) => (el.scrollTop = where === "top" ? 0 : el.scrollHeight), to);
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await frames(page);
     const rows = await scroll.evaluate((el) =>
       [...el.querySelectorAll(".gantt-row .gantt-label")].map((label) => {
         const [code, name, end] = [".gantt-code", ".gantt-name", ".gantt-end"].map((s) => label.querySelector(s));
@@ -300,7 +264,7 @@ async function sweepDiagramYears(page, at) {
   const scroll = page.locator(".logic-scroll");
   for (let left = 0; left <= 640; left += 8) {
     await scroll.evaluate((el, x) => (el.scrollLeft = x), left);
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await frames(page);
     if ((await check()) < left) break;
   }
   assert.ok(held > 0, `${at}: no January passed under the label column`);
@@ -337,24 +301,6 @@ async function simulatorGantt(fresh, at) {
   assert.ok(over <= 1, `${at}: the page scrolls sideways by ${over} px`);
   return { ...labels, ids: await assertGanttIds(fresh, at) };
 }
-
-/** The texts of each label row of the logic diagram, as drawn: their text and their left and right edges. */
-const diagramLabels = (page) =>
-  page.locator(".logic-labels").evaluate((svg) => {
-    const box = svg.getBoundingClientRect();
-    const rows = [...svg.querySelectorAll("g.diagram-label")].map((g) =>
-      [...g.querySelectorAll("text")]
-        .filter((t) => t.textContent !== "")
-        .map((t) => {
-          const range = document.createRange();
-          range.selectNodeContents(t);
-          const r = range.getBoundingClientRect();
-          const b = r.width > 0 ? r : t.getBoundingClientRect();
-          return { text: t.textContent, left: b.left - box.left, right: b.right - box.left };
-        }),
-    );
-    return { width: box.width, view: svg.parentElement.clientWidth, rows };
-  });
 
 export const trustScenarios = {
   async "each simulator's base-vs-scenario Gantt keeps its styles in a browser that opened no other page"(page, { open, skip, program }) {
@@ -489,7 +435,7 @@ export const trustScenarios = {
       let positions = 0;
       for (let dx = 0; dx < 720; dx += 8) {
         await chart.evaluate((el, x) => (el.scrollLeft = x), from + dx);
-        await fresh.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+        await frames(fresh);
         const straddling = await fresh.locator(".ex-timescale").evaluate((svg) => {
           const pane = svg.closest(".ex-chart-pane").getBoundingClientRect();
           const upper = [...svg.querySelectorAll("text")]

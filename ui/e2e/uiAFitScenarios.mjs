@@ -6,14 +6,9 @@
 import assert from "node:assert/strict";
 import { brokenTexts, cutControls, sidewaysBoxes } from "./panelFit.mjs";
 import { IDENTIFIED_PROJECT, identifiedExport } from "./identifiedExport.mjs";
-import { importFile, invoke } from "./steps.mjs";
+import { atEverySize, SIZES, THEMES } from "./sizes.mjs";
+import { importFile, invoke, settled } from "./steps.mjs";
 
-const SIZES = [
-  [1100, 700],
-  [1440, 900],
-  [1920, 1080],
-];
-const THEMES = ["p6-light", "p6-dark"];
 // What the page draws as an ID or a date: activity IDs ("PP-WELD-A10"), resource IDs ("PP-CREW-003"),
 // the project ID, dates ("05-Mar-24", "2024-03-05").
 const WHOLE = /\b[A-Z]{2}-[A-Z]{4}-(?:[A-Z]\d{2}|\d{3})\b|PX-2024-TA-UNIT-04|\b\d{2}-[A-Z][a-z]{2}-\d{2}\b|\b\d{4}-\d{2}-\d{2}\b/g;
@@ -36,12 +31,8 @@ async function openIdentified(page, open, hash) {
   await page.locator(".project-button", { hasText: IDENTIFIED_PROJECT }).waitFor();
 }
 
-/** Waits until the page shows its header and nothing says it is loading. */
-async function settled(page) {
-  await page.locator(".page-header h1").first().waitFor({ timeout: 30000 });
-  await page.waitForFunction(() => !document.querySelector("main.page .loading"), null, { timeout: 120000 });
-  await page.waitForTimeout(300);
-}
+// How long a page may say it is loading: the runs of 4,000 activities take their time.
+const SETTLED = { loading: 120000 };
 
 /** The width of each table `selector` picks against the room of the box that holds it, as "content/box". */
 const tableRoom = (page, selector) =>
@@ -70,20 +61,17 @@ async function faults(page) {
  * tables `tables` picks at each size, for the log.
  */
 async function assertFits(page, where, tables) {
-  const found = [];
-  const rooms = [];
-  for (const [width, height] of SIZES)
-    for (const theme of THEMES) {
-      await page.setViewportSize({ width, height });
-      await page.evaluate((t) => document.documentElement.setAttribute("data-theme", t), theme);
-      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-      // The same fault of many rows is written once, with how many rows have it.
-      const counts = new Map();
-      for (const f of await faults(page)) counts.set(f, (counts.get(f) ?? 0) + 1);
-      for (const [f, n] of counts) found.push(`${width}×${height} ${theme}: ${f}${n > 1 ? ` (${n} times)` : ""}`);
-      if (theme === THEMES[0] && tables) rooms.push(`${width}: ${(await tableRoom(page, tables)).join(", ")}`);
-    }
-  await page.evaluate(() => document.documentElement.setAttribute("data-theme", "p6-light"));
+  const seen = await atEverySize(page, async ({ at, width, theme }) => {
+    // The same fault of many rows is written once, with how many rows have it.
+    const counts = new Map();
+    for (const f of await faults(page)) counts.set(f, (counts.get(f) ?? 0) + 1);
+    return {
+      found: [...counts].map(([f, n]) => `${at}: ${f}${n > 1 ? ` (${n} times)` : ""}`),
+      room: theme === THEMES[0] && tables ? `${width}: ${(await tableRoom(page, tables)).join(", ")}` : null,
+    };
+  });
+  const found = seen.flatMap((s) => s.found);
+  const rooms = seen.flatMap((s) => (s.room ? [s.room] : []));
   assert.deepEqual(found, [], `${where}:\n${found.join("\n")}`);
   console.log(`# ${where}: nothing sideways, cut or broken in ${SIZES.length * THEMES.length} views${tables ? ` (table/box px ${rooms.join("; ")})` : ""}`);
 }
@@ -104,12 +92,12 @@ export const uiAFitScenarios = {
     await openIdentified(page, open, "#/resource-optimization");
     const table = page.getByTestId("resource-table");
     await table.locator("tbody tr:not(.spacer)").first().waitFor({ timeout: 60000 });
-    await settled(page);
+    await settled(page, SETTLED);
     await assertFits(page, "Resource Optimization", "[data-testid=resource-table]");
     await table.getByLabel(/^Limit of /).first().fill("2");
     await page.getByRole("button", { name: "Level resources" }).click();
     await page.getByTestId("levelling-results").waitFor({ timeout: 120000 });
-    await settled(page);
+    await settled(page, SETTLED);
     await assertFits(page, "Resource Optimization after levelling", "[data-testid=resource-table], [data-testid=delay-table]");
     await page.getByRole("tab", { name: "Schedule impact" }).click();
     await assertFits(page, "Resource Optimization's schedule impact");
@@ -120,13 +108,13 @@ export const uiAFitScenarios = {
     await openIdentified(page, open, "#/productivity-simulator");
     const insights = page.getByTestId("insights");
     await insights.locator("tbody tr:not(.spacer)").first().waitFor({ timeout: 60000 });
-    await settled(page);
+    await settled(page, SETTLED);
     await assertFits(page, "Productivity Simulator", "[data-testid=insights]");
     // The activity codes' groups come after the resources': the list scrolls to them.
     await insights.evaluate((t) => (t.closest(".scroll-box").scrollTop = t.scrollHeight));
     await insights.locator("tbody tr", { hasText: "Activity code" }).first().getByRole("button", { name: "Use" }).click();
     await page.locator('[data-testid="groups"] tbody tr').first().waitFor({ timeout: 60000 });
-    await settled(page);
+    await settled(page, SETTLED);
     await assertFits(page, "Productivity Simulator with a factor", "[data-testid=insights], [data-testid=groups]");
     await page.getByRole("tab", { name: /^Moved activities/ }).click();
     await assertFits(page, "Productivity Simulator's moved activities");
@@ -138,7 +126,7 @@ export const uiAFitScenarios = {
     await page.getByRole("button", { name: "Start over" }).click();
     await page.getByTestId("week-editor").waitFor({ timeout: 60000 });
     await card(page, "Finish change").waitFor({ timeout: 60000 });
-    await settled(page);
+    await settled(page, SETTLED);
     // The standard week of two periods a day, each end time whole.
     await page.getByRole("button", { name: "5 × 8" }).click();
     assert.equal(await page.getByLabel("Mon end 2", { exact: true }).inputValue(), "17:00");
@@ -147,7 +135,7 @@ export const uiAFitScenarios = {
     await page.getByRole("button", { name: "Apply work week" }).click();
     await page.getByTestId("calendar-table").getByText("changed").waitFor();
     await card(page, "Finish change").filter({ hasText: /^[-−+]/ }).waitFor({ timeout: 60000 });
-    await settled(page);
+    await settled(page, SETTLED);
     await assertFits(page, "Calendar Simulator after a new work week", "[data-testid=week-editor], [data-testid=calendar-table]");
     await page.getByRole("tab", { name: /^Moved activities/ }).click();
     await assertFits(page, "Calendar Simulator's moved activities");
@@ -166,14 +154,14 @@ export const uiAFitScenarios = {
       await page.getByLabel("Days", { exact: true }).fill(days);
       await page.getByRole("button", { name: "Add change" }).click();
     }
-    await settled(page);
+    await settled(page, SETTLED);
     await assertFits(page, "Delay Impact with two events");
     await page.getByRole("button", { name: "Run analysis" }).click();
     const table = page.getByRole("table", { name: "Event impacts" });
     await table.waitFor({ timeout: 60000 });
     await page.getByLabel("Cost per day of delay").fill("12500");
     await table.locator("th", { hasText: "Exposure" }).waitFor();
-    await settled(page);
+    await settled(page, SETTLED);
     await assertFits(page, "Delay Impact after its analysis", "[aria-label='Event impacts']");
     await page.getByRole("tab", { name: /^Milestones/ }).first().click();
     await assertFits(page, "Delay Impact's milestones");
@@ -184,13 +172,13 @@ export const uiAFitScenarios = {
     await openIdentified(page, open, "#/project-simulator");
     await page.getByRole("button", { name: "Start over" }).click();
     await card(page, "Changes applied").waitFor({ timeout: 60000 });
-    await settled(page);
+    await settled(page, SETTLED);
     await assertFits(page, "Project Simulator");
     await page.getByLabel("Activity", { exact: true }).fill(await openActivity(page));
     await page.getByLabel("Days", { exact: true }).fill("20");
     await page.getByRole("button", { name: "Add change" }).click();
     await card(page, "Changes applied").filter({ hasText: /^1$/ }).waitFor({ timeout: 60000 });
-    await settled(page);
+    await settled(page, SETTLED);
     await assertFits(page, "Project Simulator with a change");
     await page.getByRole("tab", { name: /^Moved activities/ }).click();
     await assertFits(page, "Project Simulator's moved activities");
