@@ -3,28 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 #include "builder/text_bounds.hpp"
 #include "norvo/model/schedule_json.hpp"
 #include "norvo/test_support/file_bytes.hpp"
 #include "norvo/xer/table.hpp"
+#include "support/crafted_texts.hpp"
 #include "support/xer_text.hpp"
 
 namespace norvo {
 namespace {
 
 using testing::build_tables;
+using testing::kNuls;
+using testing::printable;
 using testing::TableText;
-
-const std::string kNuls(std::size_t{1} << 20, '\0');
-
-std::string printable(std::size_t n) {
-  std::mt19937_64 rng(7);
-  std::string s;
-  while (s.size() < n) s.push_back(static_cast<char>(' ' + rng() % 95));
-  return s;
-}
 
 const std::vector<std::string> kTaskFields = {"task_id", "proj_id", "wbs_id", "task_code", "task_name", "guid"};
 const std::vector<std::string> kWbsFields = {"wbs_id",   "proj_id",        "parent_wbs_id", "wbs_short_name",

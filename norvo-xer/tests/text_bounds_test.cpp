@@ -2,22 +2,16 @@
 // limit cut at a character's start.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "norvo/text/text_bounds.hpp"
+#include "support/crafted_texts.hpp"
 
 namespace norvo {
 namespace {
 
-const std::string kNuls(std::size_t{1} << 20, '\0');
-
-std::string printable(std::size_t n) {
-  std::mt19937_64 rng(7);
-  std::string s;
-  while (s.size() < n) s.push_back(static_cast<char>(' ' + rng() % 95));
-  return s;
-}
+using testing::kNuls;
+using testing::printable;
 
 // A NUL, then the text.
 std::string after_nul(std::string text) {
